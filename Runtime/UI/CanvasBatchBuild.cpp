@@ -1,5 +1,6 @@
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchShares.h"
 #include "Runtime/UI/CanvasBatchSort.h"
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 
 namespace UI
@@ -60,6 +62,10 @@ struct CanvasBatchJob
     std::atomic<uint64_t> stageStart[kCanvasBatchStageCount];
     std::atomic<uint64_t> stageEnd[kCanvasBatchStageCount];
     std::atomic<uint64_t> stageBusy[kCanvasBatchStageCount];
+    CanvasBatchTrace trace;
+    std::atomic<int> traceCount{0};
+    // Each stage's jobs take their shares by thread (CanvasBatchShares.h), not by the index they were given.
+    CanvasShareClaims claims[kCanvasBatchStageCount];
 };
 
 namespace
@@ -68,6 +74,7 @@ std::atomic<int> s_LastJobCount{0};
 std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
 std::atomic<bool> s_TimeStages{false};
 CanvasBatchStageTimes s_LastStageTimes;
+CanvasBatchTrace s_LastTrace;
 
 enum Stage { kStageRecords, kStagePrepare, kStageOverlaps, kStageSortRuns, kStageMerge, kStageFill };
 
@@ -75,7 +82,8 @@ enum Stage { kStageRecords, kStagePrepare, kStageOverlaps, kStageSortRuns, kStag
 class StageClock
 {
 public:
-    StageClock(CanvasBatchJob& job, Stage stage) : m_Job(job.timed ? &job : nullptr), m_Stage(stage)
+    StageClock(CanvasBatchJob& job, Stage stage, bool combine = false)
+        : m_Job(job.timed ? &job : nullptr), m_Stage(stage), m_Combine(combine)
     {
         if (m_Job == nullptr)
             return;
@@ -94,6 +102,15 @@ public:
         while (seen < now && !end.compare_exchange_weak(seen, now, std::memory_order_relaxed))
         {
         }
+        const int slot = m_Job->traceCount.fetch_add(1, std::memory_order_relaxed);
+        if (slot >= kCanvasBatchTraceRoom)
+            return;
+        CanvasBatchJobEvent& event = m_Job->trace.events[slot];
+        event.thread = uint64_t(CurrentThreadId());
+        event.start = m_Start;
+        event.end = now;
+        event.stage = uint8_t(m_Stage);
+        event.combine = m_Combine;
     }
     StageClock(const StageClock&) = delete;
     StageClock& operator=(const StageClock&) = delete;
@@ -101,6 +118,7 @@ public:
 private:
     CanvasBatchJob* m_Job;
     Stage m_Stage;
+    bool m_Combine;
     uint64_t m_Start = 0;
 };
 
@@ -116,6 +134,15 @@ void KeepStageTimes(const CanvasBatchJob& job)
         s_LastStageTimes.busy[s] = MachTicksToNanoseconds(job.stageBusy[s].load(std::memory_order_relaxed));
         previous = end;
     }
+    // The wait that calls this comes after every job's clock has closed.
+    s_LastTrace.count = std::min(job.traceCount.load(std::memory_order_relaxed), int(kCanvasBatchTraceRoom));
+    for (int e = 0; e < s_LastTrace.count; ++e)
+    {
+        CanvasBatchJobEvent event = job.trace.events[e];
+        event.start = MachTicksToNanoseconds(event.start > job.scheduled ? event.start - job.scheduled : 0);
+        event.end = MachTicksToNanoseconds(event.end > job.scheduled ? event.end - job.scheduled : 0);
+        s_LastTrace.events[e] = event;
+    }
 }
 
 // The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
@@ -127,9 +154,8 @@ void KeepStageTimes(const CanvasBatchJob& job)
 //   merge (per share, with the briefs)    -> group: batches, draw items, the instances' places
 //   fill (per share of the vertices)      -> finish: bounds, references dropped
 
-void RecordsJob(void* userData, unsigned index)
+void RecordsShare(CanvasBatchJob& job, unsigned index)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     StageClock clock(job, kStageRecords);
     const JobRange& range = job.ranges[index];
     job.rangeRecords[index].set_memory_label(kMemTempJobAlloc);
@@ -139,10 +165,16 @@ void RecordsJob(void* userData, unsigned index)
                          job.rangeTotals[index], &job.rangeReferences[index]);
 }
 
+void RecordsJob(void* userData, unsigned)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    RecordsShare(job, unsigned(job.claims[kStageRecords].Claim(job.rangeCount)));
+}
+
 void CombineJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageRecords);
+    StageClock clock(job, kStageRecords, true);
     int32_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
@@ -173,9 +205,8 @@ void CombineJob(void* userData)
 }
 
 // Prepare job index of the shares: its share of the records in record order, wherever the records jobs left them.
-void PrepareJob(void* userData, unsigned index)
+void PrepareShare(CanvasBatchJob& job, unsigned index)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     StageClock clock(job, kStagePrepare);
     const int32_t begin = job.runStarts[index], end = job.runStarts[index + 1];
     for (int r = 0; r < job.rangeCount; ++r)
@@ -192,9 +223,14 @@ void PrepareJob(void* userData, unsigned index)
     DealCanvasRecordCells(job.depthInputs.data() + begin, end - begin, job.shareCount, job.shareOf.data() + begin);
 }
 
-void OverlapsJob(void* userData, unsigned index)
+void PrepareJob(void* userData, unsigned)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    PrepareShare(job, unsigned(job.claims[kStagePrepare].Claim(job.shareCount)));
+}
+
+void OverlapsShare(CanvasBatchJob& job, unsigned index)
+{
     StageClock clock(job, kStageOverlaps);
     const size_t count = job.depthInputs.size();
     dynamic_array<CanvasDepthOverlap>& overlaps = job.overlaps[index];
@@ -203,43 +239,59 @@ void OverlapsJob(void* userData, unsigned index)
                             count * kCanvasDepthOverlapsPerRecord + 1024, overlaps, job.overlapped.data(), job.overlapsGaveUp);
 }
 
+void OverlapsJob(void* userData, unsigned)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    OverlapsShare(job, unsigned(job.claims[kStageOverlaps].Claim(job.shareCount)));
+}
+
 void DepthsJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageOverlaps);
+    StageClock clock(job, kStageOverlaps, true);
     ResolveCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.overlaps, job.shareCount,
                         job.overlapped.data(), job.overlapsGaveUp.load(), job.depths.data());
     for (int s = 0; s < job.shareCount; ++s)
         job.overlaps[s].clear();
 }
 
-void SortRunJob(void* userData, unsigned index)
+void SortRunShare(CanvasBatchJob& job, unsigned index)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     StageClock clock(job, kStageSortRuns);
     SortCanvasKeyRun(job.identities.data(), job.depths.data(), job.runStarts[index], job.runStarts[index + 1], job.keys.data(),
                      job.spareKeys.data());
 }
 
+void SortRunJob(void* userData, unsigned)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    SortRunShare(job, unsigned(job.claims[kStageSortRuns].Claim(job.shareCount)));
+}
+
 void CutJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageSortRuns);
+    StageClock clock(job, kStageSortRuns, true);
     CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.shareCount, job.shareCount, job.cuts);
 }
 
-void MergeJob(void* userData, unsigned index)
+void MergeShare(CanvasBatchJob& job, unsigned index)
+{
+    StageClock clock(job, kStageMerge);
+    MergeCanvasKeyShareFromIdentities(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(),
+                                      job.identities.data(), job.sorted.data(), job.briefs.data());
+}
+
+void MergeJob(void* userData, unsigned)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageMerge);
-    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(), job.sorted.data(),
-                        job.briefs.data());
+    MergeShare(job, unsigned(job.claims[kStageMerge].Claim(job.shareCount)));
 }
 
 void GroupJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageMerge);
+    StageClock clock(job, kStageMerge, true);
     GroupCanvasBatches(job.sorted.data(), job.briefs.data(), int(job.sorted.size()), job.output);
     const uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
@@ -250,9 +302,8 @@ enum { kFillInstancesAtOnce = 64 };
 
 // Fill job index of the shares: the instances whose first vertex lies in its share of the vertices, so that the
 // jobs write about as many bytes each.
-void FillJob(void* userData, unsigned index)
+void FillShare(CanvasBatchJob& job, unsigned index)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     StageClock clock(job, kStageFill);
     const CanvasInstancePlace* places = job.output.places.data();
     const size_t count = job.output.places.size();
@@ -282,10 +333,16 @@ void FillJob(void* userData, unsigned index)
     }
 }
 
+void FillJob(void* userData, unsigned)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    FillShare(job, unsigned(job.claims[kStageFill].Claim(job.shareCount)));
+}
+
 void FinishJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    StageClock clock(job, kStageFill);
+    StageClock clock(job, kStageFill, true);
     for (int r = 0; r < job.shareCount; ++r)
         job.output.bounds.Encapsulate(job.fillBounds[r]);
     job.output.places.clear();
@@ -309,16 +366,17 @@ void FinishJob(void* userData)
 // A build of one range and one share runs its stages in one job: a small canvas pays for one job, not six.
 void WholeBuildJob(void* userData)
 {
-    RecordsJob(userData, 0);
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    RecordsShare(job, 0);
     CombineJob(userData);
-    PrepareJob(userData, 0);
-    OverlapsJob(userData, 0);
+    PrepareShare(job, 0);
+    OverlapsShare(job, 0);
     DepthsJob(userData);
-    SortRunJob(userData, 0);
+    SortRunShare(job, 0);
     CutJob(userData);
-    MergeJob(userData, 0);
+    MergeShare(job, 0);
     GroupJob(userData);
-    FillJob(userData, 0);
+    FillShare(job, 0);
     FinishJob(userData);
 }
 
@@ -355,6 +413,8 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     job->elements = elements;
     job->parameters = parameters;
     job->canvasAlpha = canvasAlpha;
+    for (CanvasShareClaims& claims : job->claims)
+        claims.Reset();
     job->timed = s_TimeStages.load(std::memory_order_relaxed);
     if (job->timed)
         job->scheduled = GetAbsoluteTimeTicks();
@@ -442,6 +502,11 @@ void SetCanvasBatchStageTimingForTesting(bool on)
 CanvasBatchStageTimes GetLastCanvasBatchStageTimes()
 {
     return s_LastStageTimes;
+}
+
+const CanvasBatchTrace& GetLastCanvasBatchTrace()
+{
+    return s_LastTrace;
 }
 
 void SetCanvasElementsPerJobForTesting(int elementsPerJob)

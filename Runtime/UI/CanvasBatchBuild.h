@@ -80,6 +80,24 @@ struct CanvasBatchStageTimes
 void SetCanvasBatchStageTimingForTesting(bool on);
 // The times of the last timed build.
 CanvasBatchStageTimes GetLastCanvasBatchStageTimes();
+// The stage clock's trace of the last timed build: one event per job and per combine (the serial step that closes a
+// stage), with the thread that ran it and its start and end in nanoseconds after the build's schedule. Events past
+// the array's room are dropped (a build has at most 6 x 17).
+struct CanvasBatchJobEvent
+{
+    uint64_t thread = 0;   // an id of the running thread, equal for the same thread
+    uint64_t start = 0;
+    uint64_t end = 0;
+    uint8_t stage = 0;
+    bool combine = false;
+};
+enum { kCanvasBatchTraceRoom = 128 };
+struct CanvasBatchTrace
+{
+    CanvasBatchJobEvent events[kCanvasBatchTraceRoom];
+    int count = 0;
+};
+const CanvasBatchTrace& GetLastCanvasBatchTrace();
 // Overrides that unit (0 restores 1024; the shares still take a quarter of it): benchmarks and tests split small
 // canvases too.
 void SetCanvasElementsPerJobForTesting(int elementsPerJob);

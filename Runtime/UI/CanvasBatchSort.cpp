@@ -94,8 +94,12 @@ int32_t CanvasKeyShareStart(const int32_t* cuts, const int32_t* runStarts, int r
     return start;
 }
 
-void MergeCanvasKeyShare(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount, int share,
-                         const CanvasRenderRecord* const* records, const CanvasRenderRecord** sorted, CanvasSortedBrief* briefs)
+namespace
+{
+// Merges the pieces of share s, handing each key's record index and output place to emit in key order; returns the
+// share's start.
+template <class Emit>
+int32_t MergeShareKeys(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount, int share, Emit emit)
 {
     const int32_t start = CanvasKeyShareStart(cuts, runStarts, runCount, share);
     int32_t heads[kCanvasMaxKeyRuns];
@@ -128,12 +132,12 @@ void MergeCanvasKeyShare(const CanvasPackedKey* keys, const int32_t* cuts, const
                 if (r != best && keys[heads[r]] < next)
                     next = keys[heads[r]];
             while (heads[best] < limit && keys[heads[best]] < next)
-                sorted[out++] = records[keys[heads[best]++].RecordIndex()];
+                emit(out++, keys[heads[best]++].RecordIndex());
         }
         else
         {
             while (heads[best] < limit)
-                sorted[out++] = records[keys[heads[best]++].RecordIndex()];
+                emit(out++, keys[heads[best]++].RecordIndex());
         }
         if (heads[best] == ends[best])
         {
@@ -142,7 +146,47 @@ void MergeCanvasKeyShare(const CanvasPackedKey* keys, const int32_t* cuts, const
             live--;
         }
     }
-    DescribeSortedCanvasRecords(sorted + start, out - start, briefs + start);
+    return start;
+}
+
+// The fields SameBatchFields compares, from two identities.
+bool SameBatchIdentity(const CanvasBatchIdentity& a, const CanvasBatchIdentity& b)
+{
+    if (a.material != b.material || a.nestedCanvas != b.nestedCanvas || a.clip != b.clip || a.textureID != b.textureID ||
+        a.alphaTexture != b.alphaTexture || a.alphaTextureID != b.alphaTextureID)
+        return false;
+    return !a.clip || std::memcmp(a.clipRect, b.clipRect, sizeof(a.clipRect)) == 0;
+}
+}  // namespace
+
+void MergeCanvasKeyShare(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount, int share,
+                         const CanvasRenderRecord* const* records, const CanvasRenderRecord** sorted, CanvasSortedBrief* briefs)
+{
+    int32_t end = 0;
+    const int32_t start = MergeShareKeys(keys, cuts, runStarts, runCount, share, [&](int32_t out, uint32_t index) {
+        sorted[out] = records[index];
+        end = out + 1;
+    });
+    DescribeSortedCanvasRecords(sorted + start, end > start ? end - start : 0, briefs + start);
+}
+
+void MergeCanvasKeyShareFromIdentities(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount,
+                                       int share, const CanvasRenderRecord* const* records, const CanvasBatchIdentity* identities,
+                                       const CanvasRenderRecord** sorted, CanvasSortedBrief* briefs)
+{
+    const CanvasBatchIdentity* previous = nullptr;
+    MergeShareKeys(keys, cuts, runStarts, runCount, share, [&](int32_t out, uint32_t index) {
+        const CanvasRenderRecord* record = records[index];
+        sorted[out] = record;
+        const CanvasBatchIdentity& identity = identities[index];
+        CanvasSortedBrief& brief = briefs[out];
+        brief.vertexCount = record->subMesh.vertexCount;
+        brief.indexCount = record->subMesh.indexCount;
+        brief.nestedCanvas = identity.nestedCanvas;
+        // A share's first record is compared with nothing, as in the merge from the records.
+        brief.sameAsPrevious = previous != nullptr && SameBatchIdentity(*previous, identity) ? 1 : 0;
+        previous = &identity;
+    });
 }
 
 namespace

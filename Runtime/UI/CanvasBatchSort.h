@@ -30,6 +30,12 @@ int32_t CanvasKeyShareStart(const int32_t* cuts, const int32_t* runStarts, int r
 void MergeCanvasKeyShare(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount, int share,
                          const CanvasRenderRecord* const* records, const CanvasRenderRecord** sorted, CanvasSortedBrief* briefs);
 
+// The same merge with the briefs' batch fields compared through the records' batch identities (by record index)
+// instead of the records: the same sorted pointers and briefs, reading one line of each record (its counts) and a
+// packed identity rather than three lines of a record that on eight workers another thread built.
+void MergeCanvasKeyShareFromIdentities(const CanvasPackedKey* keys, const int32_t* cuts, const int32_t* runStarts, int runCount,
+                                       int share, const CanvasRenderRecord* const* records, const CanvasBatchIdentity* identities,
+                                       const CanvasRenderRecord** sorted, CanvasSortedBrief* briefs);
 // The briefs of sorted records [0, count); the first one is compared with nothing.
 void DescribeSortedCanvasRecords(const CanvasRenderRecord* const* sorted, int count, CanvasSortedBrief* briefs);
 }  // namespace UI

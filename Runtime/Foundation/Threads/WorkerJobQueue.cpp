@@ -1,15 +1,22 @@
 #include "Runtime/Foundation/Threads/WorkerJobQueue.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Threads/NativeThread.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include <new>
+#include <sched.h>
 
 namespace
 {
 enum { kStopNowOnDestroy = 1, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 2 };
+// How many sleeping workers a schedule wakes itself, and how many more each woken worker wakes while some are still
+// owed: a post to a sleeping thread costs the poster a system call (12 to 30 us on the shared virtual machine), so a
+// schedule onto eight sleepers cost its thread a quarter of a millisecond before it could help; this way it pays two
+// posts and the wake-ups spread as a tree (eight sleepers awake after three hops).
+enum { kWakeUpsPosted = 2, kWakeUpsPassedOn = 2 };
 // How long an idle worker watches the queues before it sleeps (monotonic-clock ticks are
 // nanoseconds): longer than a frame's gaps between its parallel passes usually are, short
 // against the frame itself.
@@ -44,6 +51,21 @@ private:
 };
 ThreadWaitSemaphoreKey s_ThreadWaitSemaphore;
 
+// The processors this process may run on (its affinity mask: a process started under a narrower mask than the
+// machine's has fewer than are online).
+int UsableProcessorCount()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0)
+    {
+        const int usable = CPU_COUNT(&mask);
+        if (usable > 0)
+            return usable;
+    }
+    return CpuCoreCount();
+}
+
 inline void SetNext(LockFreeNode* node, void* next)
 {
     __atomic_store_n(&node->next, static_cast<LockFreeNode*>(next), __ATOMIC_RELAXED);
@@ -62,6 +84,7 @@ WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, i
     , m_QueuedJobs(0)
     , m_AwakeWorkers(0)
     , m_WatchingWorkers(0)
+    , m_OwedWakeUps(0)
     , m_QuitMode(kJobQueueRun)
     , m_QueueName(queueName)
     , m_ThreadName(threadName)
@@ -69,6 +92,7 @@ WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, i
     m_DefaultHandle.group = m_DefaultGroup;
     m_DefaultHandle.version = m_DefaultGroup ? static_cast<int32_t>(m_DefaultGroup->state.LoadTag() + 2) : 0;
     m_DefaultFlags = flags;
+    m_FitsProcessors = m_WorkerCount + 1 <= UsableProcessorCount();
     if (!IsValid() || !JobPools::Exist())
     {
         ReportLogMessage("Job queue could not be created", 0, "", 0, 1);
@@ -357,7 +381,8 @@ bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) con
         {
             if (GetAbsoluteTimeTicks() >= deadline)
                 return false;
-            YieldThread();
+            if (YieldsWhileWatching())
+                YieldThread();
         }
         CpuYieldHint();
     }
@@ -481,8 +506,45 @@ void WorkerJobQueue::WakeWorkers(int jobs)
     // Watching workers take jobs without being woken: wake only as many as are missing. The
     // push before this was a locked compare-and-swap, so this look cannot pass it.
     wake -= m_WatchingWorkers.load(std::memory_order_seq_cst);
-    if (wake > 0)
-        m_Semaphore.Release(wake);
+    if (wake <= 0)
+        return;
+    const int posted = wake < kWakeUpsPosted ? wake : kWakeUpsPosted;
+    // Owed before the posts, so that the workers they wake see them; never more than there are workers.
+    if (wake > posted)
+    {
+        int32_t owed = m_OwedWakeUps.load(std::memory_order_relaxed);
+        int32_t raised;
+        do
+            raised = owed + (wake - posted) > m_WorkerCount ? m_WorkerCount : owed + (wake - posted);
+        while (raised > owed && !m_OwedWakeUps.compare_exchange_weak(owed, raised, std::memory_order_seq_cst, std::memory_order_relaxed));
+    }
+    m_Semaphore.Release(posted);
+}
+
+void WorkerJobQueue::PassWakeUpsOn()
+{
+    int32_t owed = m_OwedWakeUps.load(std::memory_order_seq_cst);
+    if (owed <= 0)
+        return;
+    // The jobs may all have been taken meanwhile (by watchers, or by the workers already woken):
+    // then the wake-ups are forgotten rather than passed on, and the next schedule asks for its
+    // own. Awake workers are no measure here: they may all be busy with jobs of their own.
+    if (QueuedJobCount() <= 0)
+    {
+        m_OwedWakeUps.compare_exchange_strong(owed, 0, std::memory_order_seq_cst, std::memory_order_relaxed);
+        return;
+    }
+    for (;;)
+    {
+        const int32_t take = owed < kWakeUpsPassedOn ? owed : kWakeUpsPassedOn;
+        if (m_OwedWakeUps.compare_exchange_weak(owed, owed - take, std::memory_order_seq_cst, std::memory_order_relaxed))
+        {
+            m_Semaphore.Release(take);
+            return;
+        }
+        if (owed <= 0)
+            return;
+    }
 }
 
 void WorkerJobQueue::Execute(JobNode* job, bool counted)
@@ -621,6 +683,16 @@ uint64_t WorkerJobQueue::ReadyActivity() const
     return m_ReadyStack->PeekTag() + (m_SubmitterDeque ? m_SubmitterDeque->Activity() : 0);
 }
 
+bool WorkerJobQueue::YieldsWhileWatching() const
+{
+    // A yield offers the processor to any other runnable thread, and on a machine that other processes keep busy the
+    // scheduler hands it to one of them for its whole slice (a millisecond or more): a watcher of a chain in flight,
+    // which is the next stage's worker, was gone for the rest of a canvas build. Where the queue's own threads
+    // outnumber the processors the yield stays, so that a watcher does not keep a worker holding a job off its
+    // processor.
+    return !m_FitsProcessors || m_QueuedJobs.load(std::memory_order_relaxed) == 0;
+}
+
 bool WorkerJobQueue::LoneJobLeftToItsSubmitter() const
 {
     // More than one job queued: the submitter cannot run them all at once, take one now.
@@ -653,7 +725,7 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
     uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
     for (unsigned look = 1;; ++look)
     {
-        if (look % kLooksPerYield == 0)
+        if (look % kLooksPerYield == 0 && YieldsWhileWatching())
             YieldThread();
         if (m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
             return true;
@@ -710,6 +782,7 @@ void WorkerJobQueue::WorkerLoop()
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+            PassWakeUpsOn();
             watchedInVain = false;
         }
         else

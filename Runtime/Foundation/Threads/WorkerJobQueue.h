@@ -71,6 +71,9 @@ private:
     bool HasVisibleWork() const;
     // Moves whenever ready jobs come or go (stack or deque).
     uint64_t ReadyActivity() const;
+    // Whether a watching thread offers its processor now: not while a chain is in flight (jobs queued on a running
+    // group) and the queue's threads fit the processors.
+    bool YieldsWhileWatching() const;
     // For a watcher that sees work: true when it is a lone job that its submitter took meanwhile.
     bool LoneJobLeftToItsSubmitter() const;
     // True when the group left the released state or ready work appeared within a spin of up to
@@ -96,6 +99,9 @@ private:
     void HandChainToDependency(JobNode* first, JobNode* last, int count, JobGroup* dependency, int32_t dependencyVersion);
     void PushReady(JobNode* first, JobNode* last, int count);
     void WakeWorkers(int jobs);
+    // A worker back from the semaphore: posts up to kWakeUpsPassedOn of the owed wake-ups while jobs are queued, else
+    // forgets them.
+    void PassWakeUpsOn();
 
     LockFreeNodeStack* m_ReadyStack;
     JobStealingDeque* m_SubmitterDeque;  // may be null: everything then goes through the stack
@@ -111,9 +117,14 @@ private:
     std::atomic<int32_t> m_QueuedJobs;
     std::atomic<int32_t> m_AwakeWorkers;
     std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues
-    char m_HotCountsEnd[64 - 3 * sizeof(int32_t)];
+    // Wake-ups a schedule asked for beyond the ones it posted itself: each woken worker passes a few on.
+    std::atomic<int32_t> m_OwedWakeUps;
+    char m_HotCountsEnd[64 - 4 * sizeof(int32_t)];
     std::atomic<int32_t> m_QuitMode;
     const char* m_QueueName;
     const char* m_ThreadName;
     int m_DefaultFlags;
+    // The workers and a waiting thread fit the processors: a yield while watching then only hands the processor to
+    // another process (SpinForWork, SpinWhileRunning).
+    bool m_FitsProcessors;
 };

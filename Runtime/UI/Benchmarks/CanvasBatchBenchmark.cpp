@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include "Runtime/UI/CanvasBatchDepths.h"
@@ -66,40 +69,122 @@ BENCHMARK(BM_RebuildCanvasOnWorkers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Writes a build's per-job trace as lines of "run build stage job|combine thread start end" (run: the benchmark's
+// call, thread numbered in the order of its first event in the build, times in microseconds after the schedule).
+void WriteTrace(std::FILE* file, int run, int64_t build, const CanvasBatchTrace& trace)
+{
+    uint64_t threads[kCanvasBatchTraceRoom];
+    int threadCount = 0;
+    for (int e = 0; e < trace.count; ++e)
+    {
+        const CanvasBatchJobEvent& event = trace.events[e];
+        int t = 0;
+        while (t < threadCount && threads[t] != event.thread)
+            ++t;
+        if (t == threadCount)
+            threads[threadCount++] = event.thread;
+        std::fprintf(file, "%d %lld %d %s %d %.1f %.1f\n", run, static_cast<long long>(build), int(event.stage), event.combine ? "combine" : "job", t,
+                     double(event.start) * 1e-3, double(event.end) * 1e-3);
+    }
+}
+
+// The stage clock's counters over many builds (BM_RebuildStagesOnWorkers says which), and the traces of the first 400
+// builds appended where VELMO_CANVAS_TRACE says.
+class StageCounters
+{
+public:
+    StageCounters()
+    {
+        SetCanvasBatchStageTimingForTesting(true);
+        const char* tracePath = std::getenv("VELMO_CANVAS_TRACE");
+        m_TraceFile = tracePath != nullptr ? std::fopen(tracePath, "a") : nullptr;
+        static int s_Run = 0;
+        m_TraceRun = s_Run++;
+    }
+    ~StageCounters()
+    {
+        if (m_TraceFile != nullptr)
+            std::fclose(m_TraceFile);
+        SetCanvasBatchStageTimingForTesting(false);
+    }
+    StageCounters(const StageCounters&) = delete;
+    StageCounters& operator=(const StageCounters&) = delete;
+
+    // After each build's wait.
+    void Add()
+    {
+        const CanvasBatchStageTimes times = GetLastCanvasBatchStageTimes();
+        const CanvasBatchTrace& trace = GetLastCanvasBatchTrace();
+        for (int s = 0; s < kCanvasBatchStageCount; ++s)
+        {
+            m_HandOver[s] += double(times.handOver[s]);
+            m_RunTime[s] += double(times.run[s]);
+            m_Busy[s] += double(times.busy[s]);
+            uint64_t seen[kCanvasBatchTraceRoom];
+            int seenCount = 0;
+            uint64_t longestJob = 0;
+            for (int e = 0; e < trace.count; ++e)
+            {
+                const CanvasBatchJobEvent& event = trace.events[e];
+                if (event.stage != s || event.combine)
+                    continue;
+                longestJob = std::max(longestJob, event.end - event.start);
+                if (std::find(seen, seen + seenCount, event.thread) == seen + seenCount)
+                    seen[seenCount++] = event.thread;
+            }
+            m_Threads[s] += double(seenCount);
+            m_Longest[s] += double(longestJob);
+        }
+        if (m_TraceFile != nullptr && m_Builds < 400)
+            WriteTrace(m_TraceFile, m_TraceRun, m_Builds, trace);
+        ++m_Builds;
+    }
+    void Report(benchmark::State& state) const
+    {
+        static const char* const kNames[kCanvasBatchStageCount] = {"records", "prepare", "overlaps", "sortRuns", "merge", "fill"};
+        const double builds = double(m_Builds > 0 ? m_Builds : 1);
+        for (int s = 0; s < kCanvasBatchStageCount; ++s)
+        {
+            state.counters[std::string(kNames[s]) + "In"] = m_HandOver[s] * 1e-3 / builds;
+            state.counters[std::string(kNames[s]) + "Run"] = m_RunTime[s] * 1e-3 / builds;
+            state.counters[std::string(kNames[s]) + "Busy"] = m_Busy[s] * 1e-3 / builds;
+            state.counters[std::string(kNames[s]) + "Threads"] = m_Threads[s] / builds;
+            state.counters[std::string(kNames[s]) + "Longest"] = m_Longest[s] * 1e-3 / builds;
+        }
+    }
+
+private:
+    double m_HandOver[kCanvasBatchStageCount] = {}, m_RunTime[kCanvasBatchStageCount] = {}, m_Busy[kCanvasBatchStageCount] = {};
+    double m_Threads[kCanvasBatchStageCount] = {}, m_Longest[kCanvasBatchStageCount] = {};
+    std::FILE* m_TraceFile = nullptr;
+    int m_TraceRun = 0;
+    int64_t m_Builds = 0;
+};
+
 // The same builds with the stage clock on: per stage, microseconds per build from the previous stage's end to its
 // first job ("in" counters: the hand-over), from there to its end ("run") and the time its jobs and combine ran
-// ("busy": run times the threads when every thread worked throughout), on 1 and 8 workers.
+// ("busy": run times the threads when every thread worked throughout), on 1 and 8 workers. From the per-job trace:
+// how many threads took the stage's jobs ("threads") and the longest of its jobs ("longest", microseconds). With
+// VELMO_CANVAS_TRACE set to a path, the first 400 builds' traces are appended there (WriteTrace's lines).
 void BM_RebuildStagesOnWorkers(benchmark::State& state)
 {
     const int count = int(state.range(1));
     const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
-    SetCanvasBatchStageTimingForTesting(true);
     CanvasBatchParameters parameters;
     parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
-    static const char* const kNames[kCanvasBatchStageCount] = {"records", "prepare", "overlaps", "sortRuns", "merge", "fill"};
-    double handOver[kCanvasBatchStageCount] = {}, run[kCanvasBatchStageCount] = {}, busy[kCanvasBatchStageCount] = {};
-    for (auto _ : state)
     {
-        CanvasBatchData data;
-        ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
-        WaitCanvasBatchBuild(data);
-        const CanvasBatchStageTimes times = GetLastCanvasBatchStageTimes();
-        for (int s = 0; s < kCanvasBatchStageCount; ++s)
+        StageCounters counters;
+        for (auto _ : state)
         {
-            handOver[s] += double(times.handOver[s]);
-            run[s] += double(times.run[s]);
-            busy[s] += double(times.busy[s]);
+            CanvasBatchData data;
+            ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
+            WaitCanvasBatchBuild(data);
+            counters.Add();
+            DropCanvasBatchData(data);
         }
-        DropCanvasBatchData(data);
+        counters.Report(state);
     }
-    for (int s = 0; s < kCanvasBatchStageCount; ++s)
-    {
-        state.counters[std::string(kNames[s]) + "In"] = handOver[s] * 1e-3 / double(state.iterations());
-        state.counters[std::string(kNames[s]) + "Run"] = run[s] * 1e-3 / double(state.iterations());
-        state.counters[std::string(kNames[s]) + "Busy"] = busy[s] * 1e-3 / double(state.iterations());
-    }
-    SetCanvasBatchStageTimingForTesting(false);
     CleanupJobSystem();
 }
 BENCHMARK(BM_RebuildStagesOnWorkers)
@@ -108,6 +193,35 @@ BENCHMARK(BM_RebuildStagesOnWorkers)
     ->Args({8, 5000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same 5,000-quad build as a frame meets it: the workers have been idle for 4 ms (asleep after their watch), and
+// only the build is timed; with the stage clock's counters.
+void BM_RebuildCanvasAfterIdleWorkers(benchmark::State& state)
+{
+    const int count = 5000;
+    const dynamic_array<CanvasElement> elements = GridElements(count);
+    InitializeJobSystem(int(state.range(0)));
+    CanvasBatchParameters parameters;
+    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    StageCounters counters;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        state.ResumeTiming();
+        CanvasBatchData data;
+        ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
+        WaitCanvasBatchBuild(data);
+        benchmark::DoNotOptimize(data.vertices.data());
+        state.PauseTiming();
+        counters.Add();
+        DropCanvasBatchData(data);
+        state.ResumeTiming();
+    }
+    counters.Report(state);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_RebuildCanvasAfterIdleWorkers)->ArgNames({"workers"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template <typename T>
 dynamic_array<T> Room(size_t count)

@@ -784,14 +784,28 @@ TEST(CanvasBatchSortTest, RunsAndSharesGiveTheStableOrder)
                                  spare.data());
             std::vector<int32_t> cuts(size_t(split.shares + 1) * size_t(split.runs));
             CutCanvasKeyRuns(keys.data(), runStarts.data(), split.runs, split.shares, cuts.data());
-            std::vector<const CanvasRenderRecord*> sorted(size_t(n) + 1, nullptr);
+            std::vector<const CanvasRenderRecord*> sorted(size_t(n) + 1, nullptr), sortedByIdentity(size_t(n) + 1, nullptr);
             dynamic_array<CanvasSortedBrief> briefs(size_t(n) + 1, CanvasSortedBrief{}, kMemTempAlloc);
+            dynamic_array<CanvasSortedBrief> briefsByIdentity(size_t(n) + 1, CanvasSortedBrief{}, kMemTempAlloc);
             for (int s = split.shares - 1; s >= 0; --s)
             {
                 const int32_t start = CanvasKeyShareStart(cuts.data(), runStarts.data(), split.runs, s);
                 ASSERT_LE(start, CanvasKeyShareStart(cuts.data(), runStarts.data(), split.runs, s + 1));
                 MergeCanvasKeyShare(keys.data(), cuts.data(), runStarts.data(), split.runs, s, described.pointers.data(), sorted.data(),
                                     briefs.data());
+                MergeCanvasKeyShareFromIdentities(keys.data(), cuts.data(), runStarts.data(), split.runs, s, described.pointers.data(),
+                                                  described.identities.data(), sortedByIdentity.data(), briefsByIdentity.data());
+            }
+            // The merge from the identities gives the same order and the same briefs.
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ(sorted[size_t(i)], sortedByIdentity[size_t(i)]) << "place " << i;
+                const CanvasSortedBrief& a = briefs[size_t(i)];
+                const CanvasSortedBrief& b = briefsByIdentity[size_t(i)];
+                ASSERT_EQ(a.vertexCount, b.vertexCount) << "place " << i;
+                ASSERT_EQ(a.indexCount, b.indexCount) << "place " << i;
+                ASSERT_EQ(a.nestedCanvas, b.nestedCanvas) << "place " << i;
+                ASSERT_EQ(a.sameAsPrevious, b.sameAsPrevious) << "place " << i;
             }
             for (int i = 0; i < n; ++i)
             {

@@ -295,6 +295,39 @@ TEST_F(JobSystemFixture, AChainAfterARunningGroupRunsOnTheWorkersAloneOnceTheGro
     }
 }
 
+// A schedule onto sleeping workers posts only a couple of wake-ups itself and each woken worker passes more on: jobs
+// that each hold their worker until released still get every worker, through the pending queue and straight onto the
+// ready jobs, also when other workers are awake but busy (they must not count as takers of the new jobs).
+TEST_F(JobSystemFixture, EverySleepingWorkerWakesForAScheduleThatNeedsThemAll)
+{
+    const int workers = GetJobWorkerThreadCount();
+    for (int flags : {kJobSubmitThroughPendingQueue, kJobSubmitDirectlyReady})
+        for (int busyFirst : {0, workers / 2})
+        {
+            Blockers busy;
+            JobWaitHandle busyHandle;
+            std::vector<JobDescription> busyJobs(static_cast<size_t>(busyFirst), JobDescription{&Block, &busy});
+            if (busyFirst > 0)
+                SubmitJobArray(busyHandle, busyJobs.data(), busyFirst, JobWaitHandle(), kJobSubmitDirectlyReady);
+            while (busy.started.load() < busyFirst)
+                YieldThread();
+            // Long past every idle worker's watch: the others are asleep.
+            SleepForSeconds(0.02);
+            Blockers blockers;
+            JobWaitHandle handle;
+            const int count = workers - busyFirst;
+            std::vector<JobDescription> jobs(static_cast<size_t>(count), JobDescription{&Block, &blockers});
+            SubmitJobArray(handle, jobs.data(), count, JobWaitHandle(), flags);
+            for (int tries = 0; tries < 2500 && blockers.started.load() < count; ++tries)
+                SleepForSeconds(0.002);
+            EXPECT_EQ(blockers.started.load(), count) << "flags " << flags << ", busy " << busyFirst;
+            blockers.release.store(true);
+            busy.release.store(true);
+            WaitForJobCompletion(handle);
+            WaitForJobCompletion(busyHandle);
+        }
+}
+
 TEST_F(JobSystemFixture, AWaiterReleasesAPendingGroupAndHelpsWithReadyJobs)
 {
     Blockers blockers;
