@@ -8,8 +8,10 @@
 // - 1,000 nine-sliced image meshes against 1,000 simple ones of the same sprite, each rebuilt by a rebuild pass.
 // - a rebuild of an unchanged text (the generator's cache answers) against the same rebuild generating the text anew,
 //   and the generation step alone answered from the cache against generated anew, in the built-in font.
-// The collector's bytes per call are reported (0 once warmed up).
+// The layout rebuild and the input-module frame also run by turns with their baselines in one loop, each side timed
+// by the thread's CPU clock. The collector's bytes per call are reported (0 once warmed up).
 #include "Managed/Game/Benchmarks/BenchmarkRuntime.h"
+#include "Managed/Game/Benchmarks/ByTurns.h"
 #include "Managed/Game/Tests/GameScriptingManager.h"
 #include "Managed/GameTests/UiFakeInput.h"
 
@@ -324,23 +326,36 @@ void LayoutRebuildOfAVerticalGroup(benchmark::State& state)
 BENCHMARK(LayoutRebuildOfAVerticalGroup)->Unit(benchmark::kMicrosecond);
 
 // The same anchors, sizes and positions set on the same children from native code.
+void SetTheRectsDirectly(const Column& c)
+{
+    for (size_t i = 0; i < c.children.size(); ++i)
+    {
+        UI::RectTransform* child = c.children[i];
+        child->SetAnchorMin(c.anchorMin[i]);
+        child->SetAnchorMax(c.anchorMax[i]);
+        child->SetSizeDelta(c.sizeDelta[i]);
+        child->SetAnchoredPosition(c.position[i]);
+    }
+    benchmark::ClobberMemory();
+}
+
 void SettingTheSameRectsDirectly(benchmark::State& state)
 {
     Column& c = TheColumn();
     for (auto _ : state)
-    {
-        for (size_t i = 0; i < c.children.size(); ++i)
-        {
-            UI::RectTransform* child = c.children[i];
-            child->SetAnchorMin(c.anchorMin[i]);
-            child->SetAnchorMax(c.anchorMax[i]);
-            child->SetSizeDelta(c.sizeDelta[i]);
-            child->SetAnchoredPosition(c.position[i]);
-        }
-        benchmark::ClobberMemory();
-    }
+        SetTheRectsDirectly(c);
 }
 BENCHMARK(SettingTheSameRectsDirectly)->Unit(benchmark::kMicrosecond);
+
+// The two above by turns, one rebuild against one direct setting a turn: their ratio under one load and cache state.
+void LayoutRebuildAgainstDirectRects(benchmark::State& state)
+{
+    Column& c = TheColumn();
+    game_benchmarks::RunByTurns(
+        state, [&] { VelmoEngine_UI_LayoutRebuild_RebuildImmediate(c.managedRoot, nullptr); }, [&] { SetTheRectsDirectly(c); }, [] {}, 1,
+        1e-6, "rebuild_us", "direct_us");
+}
+BENCHMARK(LayoutRebuildAgainstDirectRects)->Unit(benchmark::kMicrosecond);
 
 // ---- The input module ----------------------------------------------------------------------------------------------
 
@@ -411,6 +426,13 @@ Pointing& ThePointing()
     return made;
 }
 
+void InputModuleFrame(Pointing& p)
+{
+    s_FrameTime += 1.0f / 60.0f;
+    UiFakeInput().mousePosition = PointOf(++p.step);
+    VelmoEngine_EventSystems_EventSystem_Update(p.system, nullptr);
+}
+
 void InputModuleFrameOver200Graphics(benchmark::State& state)
 {
     Pointing& p = ThePointing();
@@ -419,11 +441,7 @@ void InputModuleFrameOver200Graphics(benchmark::State& state)
         state.SkipWithError("the benchmark's input source has no managed instance");
         return;
     }
-    auto frame = [&] {
-        s_FrameTime += 1.0f / 60.0f;
-        UiFakeInput().mousePosition = PointOf(++p.step);
-        VelmoEngine_EventSystems_EventSystem_Update(p.system, nullptr);
-    };
+    auto frame = [&] { InputModuleFrame(p); };
     for (auto _ : state)
         frame();
     state.counters["gc_bytes_per_call"] = game_benchmarks::BytesPerCall(frame);
@@ -434,21 +452,50 @@ void InputModuleFrameOver200Graphics(benchmark::State& state)
 BENCHMARK(InputModuleFrameOver200Graphics)->Unit(benchmark::kMicrosecond);
 
 // The same point tested against the same rectangles, the topmost hit kept.
+void TestTheRectangles(const Pointing& p, int32_t step)
+{
+    const VelmoEngine_Vector2 at = PointOf(step);
+    int32_t top = -1;
+    for (const Pointing::Box& box : p.boxes)
+        if (at.x >= box.x0 && at.x <= box.x1 && at.y >= box.y0 && at.y <= box.y1 && box.depth > top)
+            top = box.depth;
+    benchmark::DoNotOptimize(top);
+}
+
 void PlainLoopOverTheSameRectangles(benchmark::State& state)
 {
     Pointing& p = ThePointing();
     int32_t step = 0;
     for (auto _ : state)
-    {
-        const VelmoEngine_Vector2 at = PointOf(++step);
-        int32_t top = -1;
-        for (const Pointing::Box& box : p.boxes)
-            if (at.x >= box.x0 && at.x <= box.x1 && at.y >= box.y0 && at.y <= box.y1 && box.depth > top)
-                top = box.depth;
-        benchmark::DoNotOptimize(top);
-    }
+        TestTheRectangles(p, ++step);
 }
 BENCHMARK(PlainLoopOverTheSameRectangles);
+
+// The two above by turns, 64 frames against 64 plain loops a turn (a single frame is too short for the clock's read):
+// their ratio under one load and cache state.
+void InputModuleFrameAgainstPlainLoop(benchmark::State& state)
+{
+    Pointing& p = ThePointing();
+    if (p.system == nullptr)
+    {
+        state.SkipWithError("the benchmark's input source has no managed instance");
+        return;
+    }
+    constexpr int kPerTurn = 64;
+    int32_t step = 0;
+    game_benchmarks::RunByTurns(
+        state,
+        [&] {
+            for (int i = 0; i < kPerTurn; ++i)
+                InputModuleFrame(p);
+        },
+        [&] {
+            for (int i = 0; i < kPerTurn; ++i)
+                TestTheRectangles(p, ++step);
+        },
+        [] {}, kPerTurn, 1e-6, "frame_us", "plain_loop_us");
+}
+BENCHMARK(InputModuleFrameAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 
 // ---- Sliced against simple image meshes ------------------------------------------------------------------------------
 
