@@ -5,7 +5,8 @@
 // records keep their arrays, the managed objects theirs), and, in the "IntoEmpty" pair, into objects whose strings and
 // arrays were dropped first, so both allocate them. The "Listed" pair takes the managed objects from a list, as the
 // native reader takes its records; the plain pair reaches each through its behaviour, one more object per read.
-// The "InTurn" pair runs one pass of each writer (or reader) after the other, timed apart, so the passes compared lie
+// "ReadByTree" reads the same bytes by name against the class's type tree, one object at a time (compare it with
+// the listed read). The "InTurn" pair runs one pass of each writer (or reader) after the other, timed apart, so the passes compared lie
 // next to each other in time: this machine's speed moves by half between phases, and the separate benchmarks' medians
 // may come from different phases.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,10 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamReadTransfer.h"
 #include "Runtime/Serialize/StreamWriteTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeConverters.h"
+#include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -252,6 +257,44 @@ BENCHMARK(BM_ManagedFieldsReadListed)->Unit(benchmark::kMillisecond);
 
 void BM_NativeStructsRead(benchmark::State& state) { ReadAll(state, TransferRecords<StreamReadTransfer>); }
 BENCHMARK(BM_NativeStructsRead)->Unit(benchmark::kMillisecond);
+
+// The same bytes read by name against the class's stored type tree (the path a serialized file takes when the stored
+// tree differs from the class's), one transfer per object as the file makes them, into the same objects.
+void BM_ManagedFieldsReadByTree(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    RegisterConverter();
+    static TypeTree* s_Tree = [&] {
+        auto* tree = new TypeTree;
+        const ManagedTarget& first = fixture.targets[0];
+        TypeTreeGenerateTransfer generate(*tree, 0, nullptr, 0);
+        generate.BeginField("Base", ScriptingClassName(first.scriptClass), nullptr, 0);
+        TransferManagedObjectFields(generate, first.instance, first.scriptClass, first.cache);
+        generate.EndField();
+        return tree;
+    }();
+    const uint64_t objectSize = fixture.stream.size() / kObjects;
+    for (auto _ : state)
+    {
+        MemoryCacheReader cache(fixture.stream);
+        bool failed = false;
+        uint64_t position = 0;
+        for (const ManagedTarget& target : fixture.targets)
+        {
+            TypeTreeReadTransfer transfer(s_Tree->Root(), position, objectSize, 0, kMemDefault);
+            transfer.GetReader().Init(&cache, position, objectSize);
+            transfer.BeginField("Base", ScriptingClassName(target.scriptClass), nullptr, 0);
+            TransferManagedObjectFields(transfer, target.instance, target.scriptClass, target.cache);
+            transfer.EndField();
+            failed |= transfer.GetReader().End() != position + objectSize || transfer.GetReader().HasError();
+            position += objectSize;
+        }
+        if (failed)
+            state.SkipWithError("an object was not read by its tree to its end");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_ManagedFieldsReadByTree)->Unit(benchmark::kMillisecond);
 
 void BM_ManagedFieldsReadIntoEmpty(benchmark::State& state) { ReadAll(state, TransferListed<StreamReadTransfer>, EmptyManagedObjects); }
 BENCHMARK(BM_ManagedFieldsReadIntoEmpty)->Unit(benchmark::kMillisecond);
