@@ -623,6 +623,18 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
         {"its layout element destroyed",
          [](T& t) { DestroyObjectChecked(t.rows[2]->GetGameObject()->FindComponent<ZiviDozavadod>(), false); }},
         {"a layout element added", [](T& t) { t.Element(t.rows[0], 70); }},
+        // The row is one element's again, a new one: the votes read the new element, not the one the table named.
+        {"its layout element destroyed and another added",
+         [](T& t) {
+             DestroyObjectChecked(t.rows[2]->GetGameObject()->FindComponent<ZiviDozavadod>(), false);
+             t.Element(t.rows[2], 61);
+         }},
+        {"its layout element destroyed, a collection, another added",
+         [](T& t) {
+             DestroyObjectChecked(t.rows[2]->GetGameObject()->FindComponent<ZiviDozavadod>(), false);
+             corvan::gc::Collect();
+             t.Element(t.rows[2], 62);
+         }},
         {"another layout component added (the row is no longer plain)", [](T& t) { t.Attach(*t.rows[3]->GetGameObject(), "ContentSizeFitter", "VelmoEngine.UI"); }},
         {"a child of its own added (the row is no longer plain)", [](T& t) { t.Element(t.Track(t.Rect("Grandchild", t.rows[0])), 5); }},
         {"reparented out and back",

@@ -151,6 +151,7 @@ void LayoutRebuildAnswers::Empty()
         std::fill(m_Rect, m_Rect + m_Used, nullptr);
         std::fill(m_Items, m_Items + size_t(kKept) * size_t(m_Used), nullptr);
         std::fill(m_Group, m_Group + m_Used, nullptr);
+        std::fill(m_PlainOnly, m_PlainOnly + m_Used, nullptr);
     }
     m_Used = 0;
     m_ListUsed = 0;
@@ -283,6 +284,7 @@ int32_t LayoutRebuildAnswers::NewEntry(VelmoEngine_RectTransform* rect)
     m_Group[entry] = nullptr;
     m_SizesKept[entry] = 0;
     m_Plain[entry] = 0;
+    m_PlainOnly[entry] = nullptr;
     m_Real[entry] = entry;
     return entry;
 }
@@ -351,7 +353,10 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
             // One element that takes part (a size source, as every layout element is).
             const bool single = plain && m_Facts[3 * kept + 2] == 1 && (m_Bits[kKept * kept] & kSizeSourceBit) != 0 && (m_Bits[kKept * kept] & kTakesPartBit) != 0;
             if (real)
+            {
                 m_Plain[kept] = plain ? (single ? kSingleElement : 1) : 0;
+                m_PlainOnly[kept] = plain && m_Facts[3 * kept + 2] == 1 ? m_Items[kKept * kept] : nullptr;
+            }
             allPlain = allPlain && plain;
             list[c] = made;
         }

@@ -170,7 +170,7 @@ __attribute__((always_inline)) inline bool KeptPlain(const LayoutRebuildAnswers&
     if (!answers.IsPlain(entry))
         return false;
     const int32_t count = answers.ComponentCount(entry);
-    return count == 0 || (count == 1 && !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0))->m_IgnoredByLayout);
+    return count == 0 || (count == 1 && !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry))->m_IgnoredByLayout);
 }
 
 // In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept

@@ -139,6 +139,10 @@ public:
     // Whether it is plain with one layout component, a layout element that takes part (the usual row of a list): its
     // votes are that element's fields. What the gather found, so it stands with the table.
     bool IsSingleElement(int32_t entry) const { return m_Plain[entry] == kSingleElement; }
+    // A plain gathered child's one layout component (its Component(entry, 0)), in an array of its own so the walks
+    // over a column read one pointer a row instead of the row's kKept slots; none for any other entry. What the gather
+    // found, so it stands with the table.
+    VelmoEngine_Component* PlainOnly(int32_t entry) const { return m_PlainOnly[entry]; }
     // The entry's sizes on the axis as KeepSizes stored them (for an entry known to have them).
     const float* SizesOf(int32_t entry, int axis) const { return &m_Sizes[6 * entry + 3 * axis]; }
     // A plain child's horizontal placement, kept to be written with its vertical one; Take answers and forgets it.
@@ -244,6 +248,7 @@ private:
     uint8_t m_GroupSizesKept[kEntries];
     uint8_t m_SizesKept[kEntries];
     uint8_t m_Plain[kEntries];
+    VelmoEngine_Component* m_PlainOnly[kEntries];
     float m_Placement[2 * kEntries]; // a plain child's kept horizontal inset and size
     int32_t m_PlacementsKept = 0;
     static constexpr int32_t kPutOff = 8;
@@ -343,8 +348,8 @@ __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& 
         flexible = kept[2];
         return;
     }
-    const auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
-    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)))->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
+    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
+    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
     {
         CountedPlainAxisSizes(answers, entry, axis, min, preferred, flexible);
         return;
