@@ -365,6 +365,18 @@ void InTurn(benchmark::State& state, Pass pass)
     state.SetItemsProcessed(state.iterations() * kObjects * 3);
 }
 
+// The pass of one side: 0 through the behaviours, 1 listed, 2 native.
+template<class TF>
+void TransferSide(Fixture& fixture, TF& transfer, int which)
+{
+    if (which == 0)
+        TransferBehaviours(fixture, transfer);
+    else if (which == 1)
+        TransferListed(fixture, transfer);
+    else
+        TransferRecords(fixture, transfer);
+}
+
 void BM_WritersInTurn(benchmark::State& state)
 {
     dynamic_array<uint8_t> out(kMemTempAlloc);
@@ -375,12 +387,7 @@ void BM_WritersInTurn(benchmark::State& state)
         MemoryCacheWriter cache(out);
         StreamWriteTransfer transfer(0);
         transfer.GetWriter().Init(&cache);
-        if (which == 0)
-            TransferBehaviours(fixture, transfer);
-        else if (which == 1)
-            TransferListed(fixture, transfer);
-        else
-            TransferRecords(fixture, transfer);
+        TransferSide(fixture, transfer, which);
         transfer.GetWriter().CompleteWriting();
         const double elapsed = Milliseconds(start);
         if (out.size() != fixture.stream.size())
@@ -397,12 +404,7 @@ void BM_ReadersInTurn(benchmark::State& state)
         MemoryCacheReader cache(fixture.stream);
         StreamReadTransfer transfer(0);
         transfer.GetReader().Init(&cache, 0, fixture.stream.size());
-        if (which == 0)
-            TransferBehaviours(fixture, transfer);
-        else if (which == 1)
-            TransferListed(fixture, transfer);
-        else
-            TransferRecords(fixture, transfer);
+        TransferSide(fixture, transfer, which);
         const bool complete = transfer.GetReader().End() == fixture.stream.size() && !transfer.GetReader().HasError();
         const double elapsed = Milliseconds(start);
         if (!complete)

@@ -129,9 +129,7 @@ inline uint8_t* StorePlainValue(const uint8_t* value, uint32_t bytes, uint8_t* r
         {
             // The value's bytes first, then zeros, in either byte order.
             uint32_t word = 0;
-            memcpy(&word, value, 1);
-            if (bytes == 2)
-                memcpy(reinterpret_cast<uint8_t*>(&word) + 1, value + 1, 1);
+            memcpy(&word, value, bytes);
             memcpy(room, &word, 4);
             return room + 4;
         }

@@ -96,6 +96,32 @@ std::string TraceText()
         text += entry + ";";
     return text;
 }
+
+// The object's fields after `prefix` bytes into a reused array that holds other bytes, through the class's cached
+// list or through `commands`.
+ByteList WriteAfter(ZiviDozavadod& behaviour, const ByteList& prefix, const dynamic_array<ManagedFieldCommand>* commands)
+{
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    data.resize_uninitialized(1024);
+    memset(data.data(), 0xEE, data.size());
+    data.clear_elements();
+    MemoryCacheWriter cache(data);
+    StreamWriteTransfer transfer(0);
+    transfer.GetWriter().Init(&cache);
+    transfer.TransferBytes(const_cast<uint8_t*>(prefix.data()), prefix.size());
+    if (commands == nullptr)
+        TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(),
+                                    const_cast<MonoScriptCache*>(behaviour.ScriptCache()));
+    else
+    {
+        ManagedFieldTarget target;
+        target.data = behaviour.Instance();
+        target.klass = behaviour.ScriptClass();
+        RunManagedFieldCommands(commands->data(), commands->size(), &transfer, target);
+    }
+    EXPECT_TRUE(transfer.GetWriter().CompleteWriting());
+    return ByteList(data.begin(), data.end());
+}
 } // namespace
 
 TEST_F(ManagedFieldTest, TheExampleClassReadsAndWritesItsStreamForm)
@@ -401,17 +427,11 @@ TEST_F(ManagedFieldTest, StringsAndMatricesWriteAndReadTheSameAtEveryPositionAro
             ByteList prefix(at);
             for (size_t i = 0; i < at; ++i)
                 prefix[i] = static_cast<uint8_t>(i * 7 + 1);
-            data.resize_uninitialized(1024);
-            memset(data.data(), 0xEE, data.size());
+            const ByteList written = WriteAfter(*behaviour, prefix, nullptr);
+            EXPECT_EQ(written, LayoutBytes(0, 0, name, {1, 2, 3}, {4, 5}, prefix)) << name << " after " << at << " bytes";
             data.clear_elements();
-            MemoryCacheWriter cache(data);
-            StreamWriteTransfer transfer(0);
-            transfer.GetWriter().Init(&cache);
-            transfer.TransferBytes(prefix.data(), prefix.size());
-            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(), CacheOf(*behaviour));
-            ASSERT_TRUE(transfer.GetWriter().CompleteWriting());
-            EXPECT_EQ(ByteList(data.begin(), data.end()), LayoutBytes(0, 0, name, {1, 2, 3}, {4, 5}, prefix))
-                << name << " after " << at << " bytes";
+            for (uint8_t byte : written)
+                data.push_back(byte);
 
             ScriptingObjectPtr object = behaviour->Instance();
             float* const matrix = &ManagedField<float>(object, "matrix");
@@ -544,31 +564,6 @@ size_t AppendWithoutRuns(const ManagedFieldCommand* first, size_t count, dynamic
     return out.size() - start;
 }
 
-// The object's fields after `prefix` bytes into a reused array that holds other bytes, through the class's cached
-// list or through `commands`.
-ByteList WriteAfter(ZiviDozavadod& behaviour, const ByteList& prefix, const dynamic_array<ManagedFieldCommand>* commands)
-{
-    dynamic_array<uint8_t> data(kMemTempAlloc);
-    data.resize_uninitialized(1024);
-    memset(data.data(), 0xEE, data.size());
-    data.clear_elements();
-    MemoryCacheWriter cache(data);
-    StreamWriteTransfer transfer(0);
-    transfer.GetWriter().Init(&cache);
-    transfer.TransferBytes(const_cast<uint8_t*>(prefix.data()), prefix.size());
-    if (commands == nullptr)
-        TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(),
-                                    const_cast<MonoScriptCache*>(behaviour.ScriptCache()));
-    else
-    {
-        ManagedFieldTarget target;
-        target.data = behaviour.Instance();
-        target.klass = behaviour.ScriptClass();
-        RunManagedFieldCommands(commands->data(), commands->size(), &transfer, target);
-    }
-    EXPECT_TRUE(transfer.GetWriter().CompleteWriting());
-    return ByteList(data.begin(), data.end());
-}
 } // namespace
 
 // A plain run stores what its fields' own commands store and reads it back where they would put it, from every

@@ -40,14 +40,21 @@ dynamic_array<CanvasElement> GridElements(int count = kElements)
     return elements;
 }
 
+// The build's parameters for the grid's 1,024-unit square.
+CanvasBatchParameters GridParameters()
+{
+    CanvasBatchParameters parameters;
+    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    return parameters;
+}
+
 void BM_RebuildCanvasOnWorkers(benchmark::State& state)
 {
     const int count = int(state.range(1));
     const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
     SetCanvasElementsPerJobForTesting(int(state.range(2)));
-    CanvasBatchParameters parameters;
-    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    const CanvasBatchParameters parameters = GridParameters();
     for (auto _ : state)
     {
         CanvasBatchData data;
@@ -171,8 +178,7 @@ void BM_RebuildStagesOnWorkers(benchmark::State& state)
     const int count = int(state.range(1));
     const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
-    CanvasBatchParameters parameters;
-    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    const CanvasBatchParameters parameters = GridParameters();
     {
         StageCounters counters;
         for (auto _ : state)
@@ -201,8 +207,7 @@ void BM_RebuildCanvasAfterIdleWorkers(benchmark::State& state)
     const int count = 5000;
     const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
-    CanvasBatchParameters parameters;
-    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    const CanvasBatchParameters parameters = GridParameters();
     StageCounters counters;
     for (auto _ : state)
     {
@@ -240,8 +245,7 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
     const int runs = int(state.range(1));
     const int shares = int(state.range(2));
     const dynamic_array<CanvasElement> elements = GridElements(count);
-    CanvasBatchParameters parameters;
-    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    const CanvasBatchParameters parameters = GridParameters();
     enum { kRecords, kCombine, kPrepare, kOverlaps, kDepths, kRuns, kCut, kMerge, kGroup, kFill, kFinish, kStages };
     static const char* const kNames[kStages] = {"records", "combine", "prepare", "overlaps", "depths", "sortRuns",
                                                 "cut", "merge", "group", "fill", "finish"};
