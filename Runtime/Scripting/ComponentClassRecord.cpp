@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -73,6 +74,7 @@ void ComponentClassRecord::SetClasses(const ScriptingClassPtr* classes, int coun
     m_Kept.clear();
     m_Used = 0;
     m_RecordsMade = 0;
+    m_Checks = 0;
 }
 
 uint8_t ComponentClassRecord::BitsOf(Velmo::Component& component, ScriptingClassPtr own, bool& behaviour) const
@@ -90,6 +92,7 @@ uint8_t ComponentClassRecord::BitsOf(Velmo::Component& component, ScriptingClass
 bool ComponentClassRecord::Make(Kept& kept, GameObject& gameObject)
 {
     kept.object = nullptr;
+    kept.checked = false;
     const size_t count = gameObject.GetComponentCount();
     if (count > static_cast<size_t>(kKeptComponents))
         return false;
@@ -188,13 +191,33 @@ void ComponentClassRecord::Grow()
     }
 }
 
+// Whether the record may be trusted without looking at the object's list or its behaviours: the same object (its
+// instance id tells a new object at a freed one's address apart) with the structure count where it was last checked.
+bool ComponentClassRecord::StillChecked(const Kept& kept, const GameObject& gameObject, uint64_t changes)
+{
+    return kept.checked && kept.checkedAt == changes && kept.object == &gameObject && kept.instanceID == gameObject.GetInstanceID();
+}
+
 int ComponentClassRecord::Find(GameObject& gameObject, uint32_t wanted, bool enabledOnly, Match* out, int capacity)
 {
     if (m_ClassCount == 0)
         return 0;
     Kept& kept = SlotFor(gameObject);
-    if (!StillMatches(kept, gameObject) && !Make(kept, gameObject))
-        return FindWithoutRecord(gameObject, wanted, enabledOnly, out, capacity);
+    // Read before anything is asked of the object: a change made while the record is checked or made moves the count
+    // past it, so the record is checked again next time.
+    const uint64_t changes = g_GameObjectStructureChanges.Current();
+    if (!StillChecked(kept, gameObject, changes))
+    {
+        if (!StillMatches(kept, gameObject) && !Make(kept, gameObject))
+            return FindWithoutRecord(gameObject, wanted, enabledOnly, out, capacity);
+        kept.takesPart = 0;
+        for (int i = 0; i < kept.componentCount; ++i)
+            if (kept.bits[i] != 0 && TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0))
+                kept.takesPart |= static_cast<uint8_t>(1u << i);
+        kept.checkedAt = changes;
+        kept.checked = true;
+        ++m_Checks;
+    }
     if ((kept.anyBits & wanted) == 0)
         return 0;
     int found = 0;
@@ -202,7 +225,7 @@ int ComponentClassRecord::Find(GameObject& gameObject, uint32_t wanted, bool ena
     {
         if ((kept.bits[i] & wanted) == 0)
             continue;
-        const bool takesPart = TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0);
+        const bool takesPart = (kept.takesPart & (1u << i)) != 0;
         if (enabledOnly && !takesPart)
             continue;
         if (found < capacity)

@@ -1,9 +1,11 @@
 // Which of a few managed classes (interfaces or classes) each component of a game object is or implements, kept per
 // game object: a walk that asks the same objects about the same classes thousands of times a frame (the UI layout's)
 // answers from the record for as long as the object's component list is the one the record was made from. The
-// record is checked against the list on every use (each component, its type and, for a script, its class), so any
-// change of the list (a component added, removed or destroyed, a script assigned) makes it again; whether a behaviour
-// is active and enabled is read at each use. Main thread.
+// record is checked against the list (each component, its type and, for a script, its class), so any change of the
+// list (a component added, removed or destroyed, a script assigned) makes it again. The check, and whether each
+// behaviour is active and enabled, are trusted while the game object structure change count (which every one of those
+// changes notes, GameObjectStructureChanges.h) stands at what it was when they were last read: an unchanged object's
+// question is then a compare. Main thread.
 #pragma once
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -44,6 +46,9 @@ public:
 
     // How many objects' records were made since the classes were set (tests see a record kept or made again).
     uint64_t RecordsMade() const { return m_RecordsMade; }
+    // How many times a record was checked against its object (or made) since the classes were set: a question asked
+    // while the structure count stands adds none.
+    uint64_t Checks() const { return m_Checks; }
 
     // One object's record: its components as they were when it was made, each one's bits, and which are behaviours.
     static constexpr int kKeptComponents = 8;
@@ -51,11 +56,15 @@ public:
     {
         GameObject* key = nullptr;          // the slot's owner, kept when its record is not valid
         const GameObject* object = nullptr; // set while the record is valid
+        // The structure change count at which the record was last found to match the object and `takesPart` read.
+        uint64_t checkedAt = 0;
+        bool checked = false;
         int32_t instanceID = 0;
         uint8_t componentCount = 0;
         uint8_t anyBits = 0;
         uint8_t behaviours = 0; // bit per component
         uint8_t scripts = 0;    // bit per component
+        uint8_t takesPart = 0;  // bit per component, read at checkedAt
         uint8_t bits[kKeptComponents];
         int32_t typeIndex[kKeptComponents];
         Velmo::Component* components[kKeptComponents];
@@ -67,6 +76,7 @@ private:
     void Grow();
     uint8_t BitsOf(Velmo::Component& component, ScriptingClassPtr own, bool& behaviour) const;
     bool Make(Kept& kept, GameObject& gameObject);
+    static bool StillChecked(const Kept& kept, const GameObject& gameObject, uint64_t changes);
     int FindWithoutRecord(GameObject& gameObject, uint32_t wanted, bool enabledOnly, Match* out, int capacity) const;
 
     ScriptingClassPtr m_Classes[kMaxClasses];
@@ -75,4 +85,5 @@ private:
     dynamic_array<Kept> m_Kept;
     size_t m_Used = 0;
     uint64_t m_RecordsMade = 0;
+    uint64_t m_Checks = 0;
 };

@@ -23,6 +23,16 @@ void SetClasses(intptr_t filterClasses, int32_t filterCount, intptr_t handlerCla
     EventHandlerClassRecord().SetClasses(reinterpret_cast<const ScriptingClassPtr*>(handlerClasses), handlerCount, behaviourClass);
 }
 
+// The component's wrapper: read in place from the strong handle that holds it (every engine component's once it was
+// handed out, a script's instance), else looked up; the same answer as ScriptingWrapperForObject's either way.
+ScriptingObjectPtr WrapperOf(Velmo::Component* component)
+{
+    const ManagedObjectHandle& handle = component->GetManagedObjectHandle();
+    if (handle.kind == kManagedHandleStrong && handle.cachedWrapper != nullptr)
+        return static_cast<ScriptingObjectPtr>(handle.cachedWrapper);
+    return ScriptingWrapperForObject(component);
+}
+
 // The record's matches on the object written as wrappers (and each one's bits where asked); a script component
 // without a managed instance has no wrapper to hand on and is left out, as a component search leaves it out. When more
 // match than fit, the answer is more than the capacity (the caller then searches on its own): the matches past the
@@ -39,7 +49,7 @@ int32_t WriteMatches(ComponentClassRecord& record, GameObject& gameObject, uint3
     auto* bytes = reinterpret_cast<uint8_t*>(bits);
     int32_t written = 0;
     for (int32_t i = 0; i < count && i < kept; ++i)
-        if (ScriptingObjectPtr wrapper = ScriptingWrapperForObject(found[i].component))
+        if (ScriptingObjectPtr wrapper = WrapperOf(found[i].component))
         {
             wrappers[written] = wrapper;
             if (bytes != nullptr)
