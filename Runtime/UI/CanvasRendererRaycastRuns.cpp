@@ -10,6 +10,7 @@
 #include "Runtime/UI/CanvasRendererRaycastSteps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +44,23 @@ struct KeptEntry
     RectTransform::Rect rect;
 };
 
+// The kept boxes of a run sorted into the columns and rows of a grid over their extent: bit i of a column's (row's)
+// mask is set when entry i's box reaches into it. An entry whose box holds a point lies in the point's column and row
+// (a cell's index only grows with the coordinate, rounding included), so the entries of both masks are every entry the
+// box test could pass, in the run's order; only those are tested. Made from the entries alone, so it stands while they
+// do (MakeAndAnswer forgets it).
+constexpr int kIndexCells = 16;
+static_assert(kKeptRendererRun <= 64, "an entry is a bit of a 64-bit mask");
+struct BoxIndex
+{
+    bool made;
+    bool usable; // false when the extent is no finite, non-empty area (the boxes are then tested one by one)
+    float x0, y0;
+    float toColumn, toRow; // cells per unit
+    uint64_t columns[kIndexCells];
+    uint64_t rows[kIndexCells];
+};
+
 struct KeptRun
 {
     uint64_t elementChanges;
@@ -59,6 +77,7 @@ struct KeptRun
     // the caller's list they came from and their place in it (0: none).
     int64_t listStamp;
     int32_t listStart;
+    BoxIndex index;
     const void* keys[kKeptRendererRun];
     Object* objects[kKeptRendererRun];
     KeptEntry entries[kKeptRendererRun];
@@ -85,6 +104,7 @@ struct KeptRuns
                 run.count = -1;
                 run.renderersSettled = false;
                 run.listStamp = 0;
+                run.index.made = false;
             }
         }
         for (KeptRun& run : runs)
@@ -98,6 +118,7 @@ struct KeptRuns
         replaced.listStamp = 0;
         replaced.count = -1;
         replaced.renderersSettled = false;
+        replaced.index.made = false;
         return replaced;
     }
 
@@ -261,6 +282,57 @@ void NoteSettled(KeptRun& run, uint64_t rendererChanges, bool anyMayHaveMoved)
     run.rendererChanges = rendererChanges;
 }
 
+// The cell of a coordinate, from the grid's start and cells per unit; outside the grid, its first or last cell.
+int CellOf(float at, float start, float perUnit)
+{
+    const float cell = (at - start) * perUnit;
+    return cell < 1.0f ? 0 : (cell >= float(kIndexCells - 1) ? kIndexCells - 1 : int(cell));
+}
+
+// The cells from the one of `from` to the one of `to`, as one mask of the entries reaching into any of them.
+uint64_t EntriesOver(const uint64_t* cells, float from, float to, float start, float perUnit)
+{
+    uint64_t entries = 0;
+    for (int c = CellOf(from, start, perUnit), last = CellOf(to, start, perUnit); c <= last; ++c)
+        entries |= cells[c];
+    return entries;
+}
+
+void MakeIndex(KeptRun& run)
+{
+    BoxIndex& index = run.index;
+    index.made = true;
+    index.usable = false;
+    if (run.count <= 0)
+        return;
+    float x0 = run.entries[0].x0, y0 = run.entries[0].y0, x1 = run.entries[0].x1, y1 = run.entries[0].y1;
+    for (int32_t i = 1; i < run.count; ++i)
+    {
+        x0 = std::min(x0, run.entries[i].x0);
+        y0 = std::min(y0, run.entries[i].y0);
+        x1 = std::max(x1, run.entries[i].x1);
+        y1 = std::max(y1, run.entries[i].y1);
+    }
+    index.x0 = x0;
+    index.y0 = y0;
+    index.toColumn = float(kIndexCells) / (x1 - x0);
+    index.toRow = float(kIndexCells) / (y1 - y0);
+    if (!std::isfinite(index.toColumn) || !std::isfinite(index.toRow) || !(index.toColumn > 0.0f) || !(index.toRow > 0.0f))
+        return;
+    std::fill(std::begin(index.columns), std::end(index.columns), 0);
+    std::fill(std::begin(index.rows), std::end(index.rows), 0);
+    for (int32_t i = 0; i < run.count; ++i)
+    {
+        const KeptEntry& entry = run.entries[i];
+        const uint64_t bit = uint64_t(1) << i;
+        for (int c = CellOf(entry.x0, x0, index.toColumn), last = CellOf(entry.x1, x0, index.toColumn); c <= last; ++c)
+            index.columns[c] |= bit;
+        for (int r = CellOf(entry.y0, y0, index.toRow), last = CellOf(entry.y1, y0, index.toRow); r <= last; ++r)
+            index.rows[r] |= bit;
+    }
+    index.usable = true;
+}
+
 // Every entry a kept box of one canvas, the ray along the canvas's z axis: one point against every box.
 int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                             RendererRunReport& report)
@@ -270,9 +342,18 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
     int32_t written = 0;
     if (RenderersSettled(run))
     {
-        for (int32_t i = 0; i < run.count; ++i)
+        if (!run.index.made)
+            MakeIndex(run);
+        const BoxIndex& index = run.index;
+        // A point that is no finite number is tested against every box, as are the boxes of an index not made.
+        uint64_t candidates = run.count >= 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
+        if (index.usable && std::isfinite(left) && std::isfinite(right) && std::isfinite(below) && std::isfinite(above))
+            candidates = EntriesOver(index.columns, left, right, index.x0, index.toColumn) & EntriesOver(index.rows, below, above, index.y0, index.toRow);
+        for (; candidates != 0; candidates &= candidates - 1)
         {
+            const int32_t i = std::countr_zero(candidates);
             const KeptEntry& entry = run.entries[i];
+            ++report.boxesCompared;
             if (right < entry.x0 || left > entry.x1 || above < entry.y0 || below > entry.y1)
                 continue;
             if (ScaleOnlyRayHitsRect(entry.scale, sieve.ray, entry.rect))
@@ -387,6 +468,7 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* k
     report.madeAfresh = true;
     if (run == nullptr)
         return written;
+    run->index.made = false;
     // A rectangle brought up to date during the tests (or anything they caused) may have changed what an entry made
     // earlier holds: such a run is made again next time.
     const bool settled = elementChanges == g_CanvasElementChanges.Current() && quietWrites == g_TransformQuietWrites.Current();

@@ -69,6 +69,9 @@ struct RendererRunReport
 {
     int32_t fromBoxes = 0;
     int32_t oneByOne = 0;
+    // Of the kept boxes, those whose box was compared with the point (the settled straight run compares only those in
+    // the point's column and row of its index).
+    int32_t boxesCompared = 0;
     bool madeAfresh = false;
     bool byKeys = false; // answered from the keys alone
     bool byStamp = false; // found by the caller's list stamp (no comparison of the keys)

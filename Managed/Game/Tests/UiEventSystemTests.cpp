@@ -6,8 +6,11 @@
 #include "Managed/GameTests/UiFakeInput.h"
 #include "Managed/GameTests/UiFixtureHits.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Scripting/ComponentClassRecord.h"
+#include "Runtime/UI/Bindings/EventComponentBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <cmath>
@@ -152,6 +155,10 @@ protected:
         return VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(lastModule, key, nullptr);
     }
     static Trace Take() { return TakeSceneTrace(); }
+    static void Send(GameObject* go)
+    {
+        VelmoEngine_EventSystems_EventDispatch_SendToHandlers(ManagedGameObject(go), NewPointer(), VelmoEngine_EventSystems_HandlerKind_PointerDown, nullptr);
+    }
     static VelmoEngine_GameObject* Wrapper(GameObject* go) { return ManagedGameObject(go); }
     static VelmoEngine_EventSystems_EventDataBase* NewPointer() { return NewPointerEvent(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData")); }
 
@@ -347,6 +354,87 @@ TEST_F(UiEventSystemTest, TheReceiversFollowTheObjectsComponentsBetweenSends)
     go->Deactivate(0);
     EXPECT_FALSE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
     EXPECT_EQ(Take(), Trace{});
+}
+
+// The engine answers a second question about an unchanged object from its kept record without checking it again; each
+// change between two sends must still be seen by the next one.
+TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<GameObject*(GameObject* parent, GameObject* go, ZiviDozavadod* press)> change; // the object then asked
+        Trace expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject*, GameObject* go, ZiviDozavadod*) { return go; }, Trace{"Press.Down:Go"}},
+        {"a receiver added",
+         [this](GameObject*, GameObject* go, ZiviDozavadod*) {
+             Attach(*go, "UiPressProbe");
+             return go;
+         },
+         Trace{"Press.Down:Go", "Press.Down:Go"}},
+        {"the receiver destroyed",
+         [](GameObject*, GameObject* go, ZiviDozavadod* press) {
+             DestroyObjectChecked(press, false);
+             return go;
+         },
+         Trace{}},
+        {"the receiver disabled",
+         [](GameObject*, GameObject* go, ZiviDozavadod* press) {
+             press->SetEnabled(false);
+             return go;
+         },
+         Trace{}},
+        {"the receiver disabled and enabled again",
+         [this](GameObject*, GameObject* go, ZiviDozavadod* press) {
+             press->SetEnabled(false);
+             Send(go);
+             press->SetEnabled(true);
+             return go;
+         },
+         Trace{"Press.Down:Go"}},
+        {"the parent deactivated",
+         [](GameObject* parent, GameObject* go, ZiviDozavadod*) {
+             parent->Deactivate(0);
+             return go;
+         },
+         Trace{}},
+        // The destroyed object's memory may be taken by a new one: its record must not answer for the new object.
+        {"the object destroyed, a collection, a new object made",
+         [this](GameObject* parent, GameObject* go, ZiviDozavadod*) {
+             const void* was = go;
+             DestroyObjectChecked(go, false);
+             corvan::gc::Collect();
+             GameObject* made = nullptr;
+             for (int i = 0; i < 64 && made != was; ++i)
+             {
+                 made = Node("Go", parent);
+                 Attach(*made, "UiHoverProbe");
+             }
+             return made;
+         },
+         Trace{}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* parent = Node("Parent");
+        GameObject* go = Node("Go", parent);
+        ZiviDozavadod* press = Attach(*go, "UiPressProbe");
+        parent->Activate();
+        Send(go);
+        EXPECT_EQ(Take(), (Trace{"Press.Down:Go"}));
+        const uint64_t checks = EventHandlerClassRecord().Checks();
+        Send(go);
+        EXPECT_EQ(EventHandlerClassRecord().Checks(), checks) << "the second send answered from the kept record";
+        EXPECT_EQ(Take(), (Trace{"Press.Down:Go"}));
+        GameObject* asked = c.change(parent, go, press);
+        Take();
+        Send(asked);
+        EXPECT_EQ(Take(), c.expected);
+        DestroyGameObjectHierarchy(*parent);
+    }
 }
 
 // A hovered object destroyed between two frames gets no exit; the rest of the hovered chain exits and the new

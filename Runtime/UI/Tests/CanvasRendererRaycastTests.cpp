@@ -247,6 +247,30 @@ TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersItsRunsFromKeptBoxesAsTh
     EXPECT_EQ(CompareRunWithTheChain("turned"), 0) << "a turned element is tested one by one";
 }
 
+// A run of 64 small quads, some overlapping, some apart, one without width, spread wider than the points asked (so the
+// grid over the kept boxes has points outside it on every side and cells holding several quads): every answer of the
+// settled run, which tests only the boxes in the point's column and row, is the chain's, in list order.
+TEST_F(CanvasRendererRaycastTest, AFullRunOfKeptBoxesAnswersEveryPointAsTheChainDoes)
+{
+    MakeScene(false);
+    for (int i = int(renderers.size()); i < kKeptRendererRun; ++i)
+    {
+        // No edge on a point asked: there the record's arithmetic and the chain's may round apart.
+        const float x = -110.3f + 27.0f * float(i % 9) + (i % 3 == 0 ? 9.0f : 0.0f);
+        const float y = -75.3f + 21.0f * float(i / 9);
+        AddQuad(Vector2f(x, y), Vector2f(i == 17 ? 0.0f : 16.1f + float(i % 4) * 7.0f, 12.1f + float(i % 5) * 4.0f));
+    }
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    const std::vector<Object*> objects(renderers.begin(), renderers.end());
+    EXPECT_EQ(CompareOneRunWithTheChain("a full run", objects, false), 2 * 41 * 41 * kKeptRendererRun) << "every entry from its kept box";
+    // The settled straight run through the scene's centre compares a few boxes, not all.
+    std::vector<int32_t> answers(2 * objects.size());
+    RaycastRendererRun(objects.data(), int32_t(objects.size()), Vector3f(400, 300, -1000), Vector3f(0, 0, 1), answers.data());
+    EXPECT_TRUE(LastRendererRunReport().renderersSettled);
+    EXPECT_GT(LastRendererRunReport().boxesCompared, 0);
+    EXPECT_LT(LastRendererRunReport().boxesCompared, kKeptRendererRun / 4);
+}
+
 // Each change made after a run was kept and before the next update: the kept run must not answer for what changed,
 // before the update or after it, and after the update the unchanged, unturned renderers answer from kept boxes again.
 TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBeforeAndAfterTheUpdate)
