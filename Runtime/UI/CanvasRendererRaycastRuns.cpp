@@ -55,7 +55,7 @@ struct BoxIndex
 {
     bool made;
     bool usable; // false when the extent is no finite, non-empty area (the boxes are then tested one by one)
-    float x0, y0;
+    float x0, y0, x1, y1; // the extent of every box
     float toColumn, toRow; // cells per unit
     uint64_t columns[kIndexCells];
     uint64_t rows[kIndexCells];
@@ -85,6 +85,14 @@ struct KeptRun
 
 constexpr size_t kKeptRuns = 16;
 constexpr float kSieveRoom = 1e-4f;
+
+// Whether the run may answer for these keys by them alone (the keys themselves still to be matched): every entry a kept
+// box of one canvas, made at the counts that stand.
+bool MayAnswerByKeys(const KeptRun& run, const void* const* keys, int32_t count)
+{
+    return run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
+           run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current();
+}
 
 // A raycaster asks its runs in the same order every frame, a few per canvas: the runs are found by their first object
 // and length among a few kept ones, and a new run takes the place of the one made longest ago.
@@ -132,8 +140,7 @@ struct KeptRuns
         for (size_t k = 0; k < n; ++k, i = i + 1 == n ? 0 : i + 1)
         {
             KeptRun& run = runs[i];
-            if (run.keys[0] != keys[0] || run.length != count || run.count != count || run.soleCanvas == nullptr ||
-                run.elementChanges != g_CanvasElementChanges.Current() || run.quietWrites != g_TransformQuietWrites.Current())
+            if (!MayAnswerByKeys(run, keys, count))
                 continue;
             const bool same = call.listStamp != 0 ? run.listStamp == call.listStamp && run.listStart == call.listStart
                                                   : std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0;
@@ -148,6 +155,29 @@ struct KeptRuns
 };
 thread_local KeptRuns t_Kept;
 thread_local RendererRunReport t_Report;
+
+// The kept runs this thread last answered for one stamped list, by their place in it (an index into t_Kept's runs, -1
+// for none): the next call for the same stamp goes to them directly, each still checked as ByKeys checks it.
+constexpr int32_t kListedRuns = 8;
+struct KeptList
+{
+    int64_t stamp = 0;
+    int32_t runs[kListedRuns];
+};
+thread_local KeptList t_List;
+
+// The run answered for the call's list at its place, noted for the next call with the same stamp.
+void NoteListedRun(const RendererRunCall& call, const KeptRun* run)
+{
+    if (call.listStamp == 0 || run == nullptr || call.listStart % kKeptRendererRun != 0 || call.listStart / kKeptRendererRun >= kListedRuns)
+        return;
+    if (t_List.stamp != call.listStamp)
+    {
+        t_List.stamp = call.listStamp;
+        std::fill(std::begin(t_List.runs), std::end(t_List.runs), -1);
+    }
+    t_List.runs[call.listStart / kKeptRendererRun] = int32_t(run - t_Kept.runs.data());
+}
 
 CanvasRenderer* AsRenderer(Object* object)
 {
@@ -315,6 +345,8 @@ void MakeIndex(KeptRun& run)
     }
     index.x0 = x0;
     index.y0 = y0;
+    index.x1 = x1;
+    index.y1 = y1;
     index.toColumn = float(kIndexCells) / (x1 - x0);
     index.toRow = float(kIndexCells) / (y1 - y0);
     if (!std::isfinite(index.toColumn) || !std::isfinite(index.toRow) || !(index.toColumn > 0.0f) || !(index.toRow > 0.0f))
@@ -347,7 +379,10 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
         const BoxIndex& index = run.index;
         // A point that is no finite number is tested against every box, as are the boxes of an index not made.
         uint64_t candidates = run.count >= 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
-        if (index.usable && std::isfinite(left) && std::isfinite(right) && std::isfinite(below) && std::isfinite(above))
+        // Clearly outside every box (a comparison no number fails, as the loop's).
+        if (index.usable && (right < index.x0 || left > index.x1 || above < index.y0 || below > index.y1))
+            candidates = 0;
+        else if (index.usable && std::isfinite(left) && std::isfinite(right) && std::isfinite(below) && std::isfinite(above))
             candidates = EntriesOver(index.columns, left, right, index.x0, index.toColumn) & EntriesOver(index.rows, below, above, index.y0, index.toRow);
         for (; candidates != 0; candidates &= candidates - 1)
         {
@@ -382,6 +417,20 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
     report.fromBoxes = run.count - report.oneByOne;
     NoteSettled(run, rendererChanges, report.oneByOne != 0);
     return written;
+}
+
+// Whether a kept run that AnswerKept would answer from its settled straight boxes clearly holds no box at the call's
+// point (outside the extent of every box, as AnswerStraightBoxes finds first): its answer is then none without the rest
+// of the steps. False whenever any of those conditions is not known to hold.
+bool ClearlyMissesSettledRun(const KeptRun& run, RendererRunCall& call)
+{
+    const SieveRay& sieve = SieveOf(call);
+    if (run.soleCanvas == nullptr || sieve.ray.canvas != run.soleCanvas || !sieve.usable || !sieve.straight || !run.index.made || !run.index.usable ||
+        !RenderersSettled(run))
+        return false;
+    const BoxIndex& index = run.index;
+    const float x = sieve.ray.origin.x, y = sieve.ray.origin.y, room = sieve.originRoom;
+    return x + room < index.x0 || x - room > index.x1 || y + room < index.y0 || y - room > index.y1;
 }
 
 int32_t AnswerKept(KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report, RendererRunCall& call)
@@ -509,6 +558,8 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
         }
         else
             written = MakeAndAnswer(run, objects, keys, count, origin, direction, answers, report, shared);
+        if (keys != nullptr)
+            NoteListedRun(shared, run);
     }
     t_Report = report;
     return written;
@@ -528,12 +579,54 @@ int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vec
     KeptRun* run = t_Kept.ByKeys(keys, count, shared);
     if (run == nullptr)
         return -1;
+    NoteListedRun(shared, run);
     RendererRunReport report;
     const int32_t written = AnswerKept(*run, origin, direction, answers, report, shared);
     report.byKeys = true;
     report.byStamp = shared.listStamp != 0;
     t_Report = report;
     return written;
+}
+
+int32_t RaycastKeptRendererList(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                                int32_t& written, RendererRunCall& call)
+{
+    if (call.listStamp == 0 || t_List.stamp != call.listStamp)
+        return 0;
+    int32_t start = 0;
+    bool any = false;
+    RendererRunReport report;
+    for (; start < count; start += kKeptRendererRun)
+    {
+        const int32_t place = start / kKeptRendererRun;
+        const int32_t length = std::min(kKeptRendererRun, count - start);
+        if (place >= kListedRuns || t_List.runs[place] < 0 || size_t(t_List.runs[place]) >= t_Kept.runs.size())
+            break;
+        KeptRun& run = t_Kept.runs[size_t(t_List.runs[place])];
+        if (!MayAnswerByKeys(run, keys + start, length) || run.listStamp != call.listStamp || run.listStart != start)
+            break;
+        call.listStart = start;
+        report = RendererRunReport{};
+        if (ClearlyMissesSettledRun(run, call))
+        {
+            report.fromBoxes = run.count;
+            report.renderersSettled = true;
+            any = true;
+            continue;
+        }
+        const int32_t found = AnswerKept(run, origin, direction, answers + 2 * written, report, call);
+        for (int32_t h = written; h < written + found; ++h)
+            answers[2 * h] += start;
+        written += found;
+        any = true;
+    }
+    if (any)
+    {
+        report.byKeys = true;
+        report.byStamp = true;
+        t_Report = report;
+    }
+    return start;
 }
 
 const RendererRunReport& LastRendererRunReport()

@@ -64,6 +64,14 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
 int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                                RendererRunCall* call = nullptr);
 
+// The runs of the call's stamped list answered from its start by the kept runs this thread last answered for that
+// stamp at those places, each checked as RaycastKeptRendererRun checks the one it finds and answered as it would answer
+// it, without the search: pairs are appended at `answers + 2 * written` (indices counted from the list's start) and
+// `written` grows by them. Answers where it stopped: `count` when every run was answered, else the start of the first
+// run left for the caller to ask run by run.
+int32_t RaycastKeptRendererList(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                                int32_t& written, RendererRunCall& call);
+
 // How the last run's entries were answered (tests): kept boxes, renderer by renderer, or the run made afresh.
 struct RendererRunReport
 {

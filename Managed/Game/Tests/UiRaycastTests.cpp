@@ -801,6 +801,47 @@ TEST_F(UiRaycastTest, ARaycastRunFromAFilterLeavesTheOuterRaycastsHitsWhole)
 // in depth order: with more graphics than one run holds, graphics keeping no renderer (their own lookup then runs),
 // one whose renderer was destroyed, one not a raycast target, one moved and one added since the canvas's last update,
 // on an overlay canvas and on a camera canvas.
+// The graphics of the canvas's table each graphic's own probe finds at the point, front-most first: what a raycast
+// there must answer.
+std::vector<VelmoEngine_UI_Graphic*> EachProbesHits(VelmoEngine_Canvas* canvas, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 at)
+{
+    VelmoEngine_Vector3 origin{at.x, at.y, -1000.0f}, direction{0, 0, 1};
+    if (eventCamera != nullptr)
+    {
+        const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(eventCamera, VelmoEngine_Vector3{at.x, at.y, 0}, nullptr);
+        origin = ray.m_Origin;
+        direction = ray.m_Direction;
+    }
+    std::vector<std::pair<int32_t, VelmoEngine_UI_Graphic*>> found;
+    System_Collections_Generic_List_1_Object* all = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+    for (int32_t i = 0; i < all->_size; ++i)
+    {
+        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(velmo_ui::ItemOf(all, i));
+        int32_t depth = -1;
+        if (VelmoEngine_UI_Graphic_get_raycastTarget(graphic, nullptr) &&
+            VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
+                                                        VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), &origin, &direction, &depth, nullptr))
+            found.emplace_back(depth, graphic);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<VelmoEngine_UI_Graphic*> graphics;
+    for (const auto& f : found)
+        graphics.push_back(f.second);
+    return graphics;
+}
+
+// The graphics the raycaster's list raycast hits at the point must be those each graphic's own probe hits.
+void RaycastAsEachProbe(VelmoEngine_Canvas* canvas, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 at, System_Collections_Generic_List_1_Object* hits,
+                        const std::string& where)
+{
+    System_Collections_Generic_List_1_Object_Clear(hits, nullptr);
+    VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, eventCamera, at, VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr), hits, nullptr);
+    const std::vector<VelmoEngine_UI_Graphic*> expected = EachProbesHits(canvas, eventCamera, at);
+    ASSERT_EQ(hits->_size, int32_t(expected.size())) << "at " << at.x << ", " << at.y << where;
+    for (int32_t i = 0; i < hits->_size; ++i)
+        EXPECT_EQ(static_cast<void*>(velmo_ui::ItemOf(hits, i)), static_cast<void*>(expected[size_t(i)])) << "hit " << i << " at " << at.x << ", " << at.y << where;
+}
+
 TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFinds)
 {
     if (UI::GetCanvasManager() == nullptr)
@@ -858,37 +899,89 @@ TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFin
                 const VelmoEngine_Vector2 at = cameraSpace ? VelmoEngine_Vector2{x, y} : VelmoEngine_Vector2{centre.x + (x - 100.0f) * 0.6f, centre.y + (y - 50.0f) * 0.8f};
                 made[3]->m_CanvasRenderer = nullptr;
                 made[66]->m_CanvasRenderer = nullptr;
-                System_Collections_Generic_List_1_Object_Clear(hits, nullptr);
-                VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, eventCamera, at, VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr), hits, nullptr);
-                // Each graphic alone, as the raycaster tested them before the runs.
-                VelmoEngine_Vector3 origin{at.x, at.y, -1000.0f}, direction{0, 0, 1};
-                if (eventCamera != nullptr)
-                {
-                    const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(eventCamera, VelmoEngine_Vector3{at.x, at.y, 0}, nullptr);
-                    origin = ray.m_Origin;
-                    direction = ray.m_Direction;
-                }
-                std::vector<std::pair<int32_t, void*>> expected;
-                System_Collections_Generic_List_1_Object* all = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
-                for (int32_t i = 0; i < all->_size; ++i)
-                {
-                    auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(velmo_ui::ItemOf(all, i));
-                    int32_t depth = -1;
-                    if (VelmoEngine_UI_Graphic_get_raycastTarget(graphic, nullptr) &&
-                        VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
-                                                                    VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), &origin, &direction, &depth, nullptr))
-                        expected.emplace_back(depth, graphic);
-                }
-                std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-                ASSERT_EQ(hits->_size, int32_t(expected.size())) << "at " << at.x << ", " << at.y << (cameraSpace ? " (camera)" : " (overlay)");
-                for (int32_t i = 0; i < hits->_size; ++i)
-                    EXPECT_EQ(static_cast<void*>(velmo_ui::ItemOf(hits, i)), expected[size_t(i)].second) << "hit " << i << " at " << at.x << ", " << at.y;
+                RaycastAsEachProbe(canvas, eventCamera, at, hits, cameraSpace ? " (camera)" : " (overlay)");
                 ++points;
                 hitPoints += hits->_size > 0 ? 1 : 0;
             }
         EXPECT_GT(hitPoints, points / 10) << (cameraSpace ? "camera" : "overlay");
         EXPECT_LT(hitPoints, points) << (cameraSpace ? "camera" : "overlay");
     }
+}
+
+// An overlay canvas of 150 unturned quads (three runs of the raycaster's list): once its runs are kept and settled the
+// raycast answers the whole list from them, and each change between two raycasts must be seen by the next one, on
+// whichever run it falls.
+TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::Canvas::SetDisplaySizeQuery(&DisplaySize);
+    UI::RectTransform* root = Rect("Overlay Canvas");
+    auto* nativeCanvas = AddNative<UI::Canvas>(*root->GetGameObject());
+    std::vector<VelmoEngine_UI_Graphic*> made;
+    std::vector<UI::RectTransform*> rects;
+    auto addQuad = [&](int i) {
+        UI::RectTransform* rect = Rect("Quad", root);
+        rects.push_back(rect);
+        rect->SetSizeDelta(Vector2f(14.3f + float(i % 5), 10.3f + float(i % 3)));
+        rect->SetAnchoredPosition(Vector2f(float(i % 15) * 11.0f - 80.3f, float(i / 15) * 9.0f - 45.3f));
+        AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+        made.push_back(Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic")));
+    };
+    for (int i = 0; i < 150; ++i)
+        addQuad(i);
+    auto* raycaster = Managed<VelmoEngine_UI_GraphicRaycaster>(Attach(*root->GetGameObject(), "GraphicRaycaster", "VelmoEngine.UI"));
+    root->GetGameObject()->Activate();
+    nativeCanvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    UI::GetCanvasManager()->UpdateAllCanvasBatches();
+    auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(nativeCanvas));
+    auto* hits = NewHitList();
+    const Vector3f centre = root->ComputeWorldPosition();
+    // Through the raycaster, whose kept gathering gives the engine the list's stamp.
+    auto everyPoint = [&](const std::string& when) {
+        for (float y = -50.0f; y <= 50.0f; y += 2.5f)
+            for (float x = -90.0f; x <= 90.0f; x += 2.5f)
+            {
+                System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult_Clear(hits, nullptr);
+                VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster),
+                                                                       PointerAt(centre.x + x, centre.y + y), hits);
+                const std::vector<VelmoEngine_UI_Graphic*> expected = EachProbesHits(canvas, nullptr, VelmoEngine_Vector2{centre.x + x, centre.y + y});
+                const auto* found = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items));
+                ASSERT_EQ(hits->_size, int32_t(expected.size())) << "at " << x << ", " << y << ", " << when;
+                for (int32_t i = 0; i < hits->_size; ++i)
+                    EXPECT_EQ(found[i].m_GameObject, VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(expected[size_t(i)]), nullptr))
+                        << "hit " << i << " at " << x << ", " << y << ", " << when;
+            }
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a quad of the first run moved", [&] { rects[5]->SetAnchoredPosition(Vector2f(7, 3)); }},
+        {"a quad of the last run resized", [&] { rects[140]->SetSizeDelta(Vector2f(40, 6)); }},
+        {"a quad of the middle run no raycast target", [&] { VelmoEngine_UI_Graphic_set_raycastTarget(made[100], false, nullptr); }},
+        {"a graphic of the first run disabled", [&] { VelmoEngine_Behaviour_set_enabled(corvan::vm::AsBase<VelmoEngine_Behaviour>(made[20]), false, nullptr); }},
+        {"a quad of the middle run deactivated", [&] { rects[70]->GetGameObject()->Deactivate(0); }},
+        {"a quad added", [&] { addQuad(150); }},
+        {"the canvas moved", [&] { root->SetAnchoredPosition(Vector2f(4, -3)); }},
+        // Last: its run then has an entry that is no kept box, which no longer answers by the stamp.
+        {"a renderer of the last run destroyed", [&] { DestroyObjectChecked(rects[130]->GetGameObject()->FindComponent<UI::CanvasRenderer>(), false); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        everyPoint("before");
+        everyPoint("kept");
+        EXPECT_TRUE(UI::LastRendererRunReport().byStamp) << "the last run answered from the kept list";
+        c.change();
+        everyPoint("changed");
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        everyPoint("updated");
+    }
+    UI::Canvas::SetDisplaySizeQuery(nullptr);
 }
 
 } // namespace

@@ -61,7 +61,9 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, int64_t listStamp, c
     // The runs share the ray taken into their canvas and the search for the next kept run.
     UI::RendererRunCall call;
     call.listStamp = listStamp;
-    for (int32_t start = 0; start < count; start += UI::kKeptRendererRun)
+    // The list's kept runs first, as long as they answer; the rest run by run.
+    const auto* allKeys = reinterpret_cast<const void* const*>(wrappers);
+    for (int32_t start = UI::RaycastKeptRendererList(allKeys, count, o, d, answers, written, call); start < count; start += UI::kKeptRendererRun)
     {
         const int32_t run = std::min(UI::kKeptRendererRun, count - start);
         call.listStart = start;
