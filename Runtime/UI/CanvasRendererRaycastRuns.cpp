@@ -315,8 +315,8 @@ void NoteSettled(KeptRun& run, uint64_t rendererChanges, bool anyMayHaveMoved)
 // The cell of a coordinate, from the grid's start and cells per unit; outside the grid, its first or last cell.
 int CellOf(float at, float start, float perUnit)
 {
-    const float cell = (at - start) * perUnit;
-    return cell < 1.0f ? 0 : (cell >= float(kIndexCells - 1) ? kIndexCells - 1 : int(cell));
+    // Both values are finite numbers here (the index's and the point's are checked), so the clamp never meets a NaN.
+    return int(std::clamp((at - start) * perUnit, 0.0f, float(kIndexCells - 1)));
 }
 
 // The cells from the one of `from` to the one of `to`, as one mask of the entries reaching into any of them.
@@ -378,12 +378,15 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
             MakeIndex(run);
         const BoxIndex& index = run.index;
         // A point that is no finite number is tested against every box, as are the boxes of an index not made.
-        uint64_t candidates = run.count >= 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
-        // Clearly outside every box (a comparison no number fails, as the loop's).
+        uint64_t candidates = 0;
+        // Clearly outside every box (a comparison no number fails, as the loop's), else the boxes in the point's column
+        // and row; every box for a point that is no finite number or an index that could not be made.
         if (index.usable && (right < index.x0 || left > index.x1 || above < index.y0 || below > index.y1))
             candidates = 0;
         else if (index.usable && std::isfinite(left) && std::isfinite(right) && std::isfinite(below) && std::isfinite(above))
             candidates = EntriesOver(index.columns, left, right, index.x0, index.toColumn) & EntriesOver(index.rows, below, above, index.y0, index.toRow);
+        else
+            candidates = run.count >= 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
         for (; candidates != 0; candidates &= candidates - 1)
         {
             const int32_t i = std::countr_zero(candidates);

@@ -71,8 +71,11 @@ VelmoEngine_Camera* VelmoEngine_UI_GraphicRaycaster_get_rayCamera(Raycaster* rec
     if (!IsAlive(canvas))
         return nullptr;
     const VelmoEngine_RenderMode mode = VelmoEngine_Canvas_get_renderMode(canvas, nullptr);
+    // An overlay has none whatever its world camera: that getter is not asked.
+    if (mode == VelmoEngine_RenderMode_ScreenSpaceOverlay)
+        return nullptr;
     VelmoEngine_Camera* world = VelmoEngine_Canvas_get_worldCamera(canvas, nullptr);
-    if (mode == VelmoEngine_RenderMode_ScreenSpaceOverlay || (mode == VelmoEngine_RenderMode_ScreenSpaceCamera && !IsAlive(world)))
+    if (mode == VelmoEngine_RenderMode_ScreenSpaceCamera && !IsAlive(world))
         return nullptr;
     return IsAlive(world) ? world : VelmoEngine_Camera_get_main(nullptr);
 }
