@@ -149,7 +149,7 @@ int ComponentClassRecord::FindWithoutRecord(GameObject& gameObject, uint32_t wan
     return found;
 }
 
-ComponentClassRecord::Kept& ComponentClassRecord::SlotFor(GameObject& gameObject)
+[[gnu::noinline]] ComponentClassRecord::Kept& ComponentClassRecord::SlotFor(GameObject& gameObject)
 {
     if (m_Kept.empty() || (m_Used + 1) * 2 > m_Kept.size())
         Grow();
@@ -198,26 +198,34 @@ bool ComponentClassRecord::StillChecked(const Kept& kept, const GameObject& game
     return kept.checked && kept.checkedAt == changes && kept.object == &gameObject && kept.instanceID == gameObject.GetInstanceID();
 }
 
+// The record checked against the object (made again where it no longer matches) and each component's part read; false
+// when the object has more components than a record holds. Out of line: the common question needs none of it.
+[[gnu::noinline]] bool ComponentClassRecord::Check(Kept& kept, GameObject& gameObject, uint64_t changes)
+{
+    if (!StillMatches(kept, gameObject) && !Make(kept, gameObject))
+        return false;
+    kept.takesPart = 0;
+    for (int i = 0; i < kept.componentCount; ++i)
+        if (kept.bits[i] != 0 && TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0))
+            kept.takesPart |= static_cast<uint8_t>(1u << i);
+    kept.checkedAt = changes;
+    kept.checked = true;
+    ++m_Checks;
+    return true;
+}
+
 int ComponentClassRecord::Find(GameObject& gameObject, uint32_t wanted, bool enabledOnly, Match* out, int capacity)
 {
     if (m_ClassCount == 0)
         return 0;
-    Kept& kept = SlotFor(gameObject);
+    // The object's slot where it was placed first (the common case) without the table's own search.
+    Kept* first = m_Kept.empty() ? nullptr : &m_Kept[HashOf(gameObject) & (m_Kept.size() - 1)];
+    Kept& kept = first != nullptr && first->key == &gameObject ? *first : SlotFor(gameObject);
     // Read before anything is asked of the object: a change made while the record is checked or made moves the count
     // past it, so the record is checked again next time.
     const uint64_t changes = g_GameObjectStructureChanges.Current();
-    if (!StillChecked(kept, gameObject, changes))
-    {
-        if (!StillMatches(kept, gameObject) && !Make(kept, gameObject))
-            return FindWithoutRecord(gameObject, wanted, enabledOnly, out, capacity);
-        kept.takesPart = 0;
-        for (int i = 0; i < kept.componentCount; ++i)
-            if (kept.bits[i] != 0 && TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0))
-                kept.takesPart |= static_cast<uint8_t>(1u << i);
-        kept.checkedAt = changes;
-        kept.checked = true;
-        ++m_Checks;
-    }
+    if (!StillChecked(kept, gameObject, changes) && !Check(kept, gameObject, changes))
+        return FindWithoutRecord(gameObject, wanted, enabledOnly, out, capacity);
     if ((kept.anyBits & wanted) == 0)
         return 0;
     int found = 0;

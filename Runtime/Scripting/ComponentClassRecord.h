@@ -77,6 +77,7 @@ private:
     uint8_t BitsOf(Velmo::Component& component, ScriptingClassPtr own, bool& behaviour) const;
     bool Make(Kept& kept, GameObject& gameObject);
     static bool StillChecked(const Kept& kept, const GameObject& gameObject, uint64_t changes);
+    bool Check(Kept& kept, GameObject& gameObject, uint64_t changes);
     int FindWithoutRecord(GameObject& gameObject, uint32_t wanted, bool enabledOnly, Match* out, int capacity) const;
 
     ScriptingClassPtr m_Classes[kMaxClasses];
