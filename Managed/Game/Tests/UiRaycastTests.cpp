@@ -121,6 +121,17 @@ protected:
         go->Activate();
         return go;
     }
+    // A quad graphic (a renderer and the test graphic) of the size at the place under the parent, noted in both lists.
+    void AddGraphicQuad(UI::RectTransform* parent, const Vector2f& size, const Vector2f& at, std::vector<UI::RectTransform*>& rects,
+                        std::vector<VelmoEngine_UI_Graphic*>& made)
+    {
+        UI::RectTransform* rect = Rect("Quad", parent);
+        rects.push_back(rect);
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(at);
+        AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+        made.push_back(Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic")));
+    }
     // A list of hits the package made (the scratch list of a module of its own).
     System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult* NewHitList()
     {
@@ -857,12 +868,8 @@ TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFin
         std::vector<VelmoEngine_UI_Graphic*> made;
         std::vector<UI::RectTransform*> rects;
         auto addQuad = [&](int i) {
-            UI::RectTransform* rect = Rect("Quad", group);
-            rects.push_back(rect);
-            rect->SetSizeDelta(Vector2f(14.0f + float(i % 5), 10.0f + float(i % 3)));
-            rect->SetAnchoredPosition(Vector2f(float(i % 10) * 9.0f - 45.0f, float(i / 10) * 7.0f - 25.0f));
-            AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
-            made.push_back(Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic")));
+            AddGraphicQuad(group, Vector2f(14.0f + float(i % 5), 10.0f + float(i % 3)), Vector2f(float(i % 10) * 9.0f - 45.0f, float(i / 10) * 7.0f - 25.0f),
+                           rects, made);
         };
         for (int i = 0; i < 70; ++i)
             addQuad(i);
@@ -921,12 +928,8 @@ TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
     std::vector<VelmoEngine_UI_Graphic*> made;
     std::vector<UI::RectTransform*> rects;
     auto addQuad = [&](int i) {
-        UI::RectTransform* rect = Rect("Quad", root);
-        rects.push_back(rect);
-        rect->SetSizeDelta(Vector2f(14.3f + float(i % 5), 10.3f + float(i % 3)));
-        rect->SetAnchoredPosition(Vector2f(float(i % 15) * 11.0f - 80.3f, float(i / 15) * 9.0f - 45.3f));
-        AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
-        made.push_back(Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic")));
+        AddGraphicQuad(root, Vector2f(14.3f + float(i % 5), 10.3f + float(i % 3)), Vector2f(float(i % 15) * 11.0f - 80.3f, float(i / 15) * 9.0f - 45.3f),
+                       rects, made);
     };
     for (int i = 0; i < 150; ++i)
         addQuad(i);
