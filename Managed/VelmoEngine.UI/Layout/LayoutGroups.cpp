@@ -590,17 +590,26 @@ public:
             m_Flexible += flexible;
         }
     }
-    // The group's totals, over count layout children.
+    // The group's totals, over count layout children: stored, or only answered.
     void Store(int32_t count)
     {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        Totals(count, min, preferred, flexible);
+        VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(AsGroup(m_Receiver), min, preferred, flexible, m_Axis, nullptr);
+    }
+    void Totals(int32_t count, float& min, float& preferred, float& flexible) const
+    {
+        min = m_Min;
+        preferred = m_Preferred;
         if (!m_Across && count > 0)
         {
-            m_Min -= m_Receiver->m_Spacing;
-            m_Preferred -= m_Receiver->m_Spacing;
+            min -= m_Receiver->m_Spacing;
+            preferred -= m_Receiver->m_Spacing;
         }
-        m_Preferred = std::max(m_Min, m_Preferred);
-        VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(AsGroup(m_Receiver), m_Min, m_Preferred, m_Flexible, m_Axis, nullptr);
+        preferred = std::max(min, preferred);
+        flexible = m_Flexible;
     }
+    float Padding() const { return m_Pad; }
 
 private:
     Linear* m_Receiver;
@@ -617,6 +626,11 @@ private:
 // where its ignorer's field was just read). Nothing in the gathering of plain children calls out, so the votes and
 // totals are those of the gathering followed by ComputeAlongAxis. False where it does not apply (then the two run one
 // after the other).
+//
+// When the group resizes heights too, each row's heights are voted in the same loop (the same element line) and
+// stored unmarked, with the group's vertical totals: its vertical vote takes them when nothing they were made from
+// changed since (LayoutRebuildAnswers::PreVotedHeights), else votes the rows again. Only rows of one element are
+// voted ahead (any other row leaves the group to its vertical vote).
 bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
 {
     Group* group = AsGroup(receiver);
@@ -632,7 +646,11 @@ bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
     if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count) || !answers->ChildrenPlain(entry))
         return false;
     AxisTotals totals(receiver, 0, isVertical);
+    AxisTotals heights(receiver, 1, isVertical);
     const bool expand = receiver->m_ExpandChildWidth;
+    const bool expandHeight = receiver->m_ExpandChildHeight;
+    const uint64_t elementChanges = LayoutElementFieldChanges();
+    bool preVote = receiver->m_ResizeChildHeight;
     CollectKeptChildrenWith(group, answers, entry, [&](int32_t own, bool stands) __attribute__((always_inline)) {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         // Every gathered child is plain: nothing in the gathering calls out, so a count that stood at its start stands.
@@ -643,10 +661,40 @@ bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
         if (expand && flexible < 1.0f)
             flexible = 1.0f;
         totals.Add(min, preferred, flexible);
+        if (!preVote)
+            return;
+        // The row's heights from the line just read: kept ones (an earlier vote of this rebuild) stand as they are.
+        if (const float* kept = answers->KeptSizes(own, 1))
+        {
+            min = kept[0];
+            preferred = kept[1];
+            flexible = kept[2];
+        }
+        else if (stands ? SingleElementAxisSizes<true>(*answers, own, 1, min, preferred, flexible)
+                        : SingleElementAxisSizes<false>(*answers, own, 1, min, preferred, flexible))
+            answers->StoreSizes(own, 1, min, preferred, flexible);
+        else
+        {
+            preVote = false;
+            return;
+        }
+        if (expandHeight && flexible < 1.0f)
+            flexible = 1.0f;
+        heights.Add(min, preferred, flexible);
     });
     // Every layout child now has its widths kept.
     answers->NoteGroupSizesKept(entry, 0);
-    totals.Store(CountOf(group->m_LayoutChildren));
+    const int32_t layoutCount = CountOf(group->m_LayoutChildren);
+    totals.Store(layoutCount);
+    // Noted only for a list the table keeps (the vertical vote finds it by the same pointer).
+    const int32_t* list = preVote ? answers->GroupChildren(entry, group, layoutCount) : nullptr;
+    if (list != nullptr)
+    {
+        LayoutRebuildAnswers::PreVotedHeights note{
+            group, entry, list, layoutCount, elementChanges, receiver->m_Spacing, heights.Padding(), expandHeight, 0.0f, 0.0f, 0.0f};
+        heights.Totals(layoutCount, note.min, note.preferred, note.flexible);
+        answers->PreVote(note);
+    }
     return true;
 }
 } // namespace
@@ -664,6 +712,16 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto add = [&](float min, float preferred, float flexible) { totals.Add(min, preferred, flexible); };
     const int32_t count = CountOf(children);
+    LayoutRebuildAnswers::PreVotedHeights preVoted{};
+    if (plain && resize && axis == 1 &&
+        answers->TakePreVote(groupEntry, group, kept, count, receiver->m_Spacing, PaddingSum(group, 1), expand, preVoted))
+    {
+        // Voted at the group's horizontal gathering, and nothing they were made from changed since: every row's
+        // heights are now kept, and the totals are those the loop below would add.
+        answers->NoteGroupSizesKept(groupEntry, 1);
+        VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(group, preVoted.min, preVoted.preferred, preVoted.flexible, 1, nullptr);
+        return;
+    }
     if (plain && resize)
     {
         // Plain children only (a list's rows): each one's sizes are its elements' fields, read from the table.

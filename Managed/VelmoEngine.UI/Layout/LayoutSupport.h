@@ -4,11 +4,27 @@
 
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
 namespace velmo_ui::layout
 {
+// A count of the changes to a layout element's fields made while the program runs: each setter that changes a value
+// and the animation message (written after an animation's native write) note one; a field read from storage is a new
+// object's or moves the game object structure count (the behaviour's stored-field read notes it). A group's height
+// votes taken at its horizontal gathering (LayoutRebuildAnswers::PreVotedHeights) stand while this count and the
+// structure count stand. Relaxed: a reader only asks whether it moved.
+inline std::atomic<uint64_t> g_LayoutElementFieldChanges{0};
+inline uint64_t LayoutElementFieldChanges()
+{
+    return g_LayoutElementFieldChanges.load(std::memory_order_relaxed);
+}
+inline void NoteLayoutElementFieldChange()
+{
+    g_LayoutElementFieldChanges.store(g_LayoutElementFieldChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 // A behaviour that is not active-and-enabled takes no part; components that are not behaviours always do.
 inline bool TakesPart(VelmoEngine_Component* component, VmClassRecord* behaviourClass)
 {
@@ -134,6 +150,45 @@ public:
         m_SizesKept[entry] |= uint8_t(1 << axis);
     }
 
+    // The entry's sizes on the axis stored without marking them kept (a vote taken ahead, which PreVotedHeights may
+    // later mark kept); MarkSizesKept marks the given entries' stored sizes on the axis kept.
+    void StoreSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+    {
+        float* sizes = &m_Sizes[6 * entry + 3 * axis];
+        sizes[0] = min;
+        sizes[1] = preferred;
+        sizes[2] = flexible;
+    }
+    void MarkSizesKept(const int32_t* entries, int32_t count, int axis)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            m_SizesKept[entries[i]] |= uint8_t(1 << axis);
+    }
+
+    // A linear group's height votes taken ahead, at its horizontal gathering (where each row's element fields are read
+    // for its widths anyway): each row's heights stored unmarked (StoreSizes) and the group's totals, with what the
+    // totals were made from. Its vertical vote takes them instead of reading every row's element again when nothing
+    // they were made from can have changed: the same group and kept list, the group's spacing, vertical padding sum
+    // and expand flag as they were, no layout element field changed (LayoutElementFieldChanges) and no structure
+    // changed since the table opened (Stands).
+    struct PreVotedHeights
+    {
+        const void* group;
+        int32_t parent; // the entry of the group's rectangle
+        const int32_t* children;
+        int32_t count;
+        uint64_t elementChanges;
+        float spacing, padding;
+        bool expand;
+        float min, preferred, flexible; // the group's totals on axis 1
+    };
+    // False when there is no room (the vertical vote then reads the rows).
+    bool PreVote(const PreVotedHeights& heights);
+    // The group's pre-voted heights, forgotten, when they still stand (the rows' heights then marked kept); false
+    // otherwise (the rows' stored heights are left unmarked, so they are voted afresh).
+    bool TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count, float spacing, float padding, bool expand,
+                     PreVotedHeights& out);
+
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
     // Whether it is plain with one layout component, a layout element that takes part (the usual row of a list): its
@@ -254,6 +309,8 @@ private:
     static constexpr int32_t kPutOff = 8;
     PutOffAcross m_PutOff[kPutOff];
     int32_t m_PutOffCount = 0;
+    PreVotedHeights m_PreVoted[kPutOff];
+    int32_t m_PreVotedCount = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
     // The gathered children lists, entries one after another (kept with the table).
@@ -337,6 +394,26 @@ void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axi
 // for the usual row of a list: kept sizes, else one element's fields. Standing: the caller knows no structure changed
 // since the table opened (LayoutRebuildAnswers::Stands, with nothing between that and this vote calling out), so the
 // element the gather found is alive (destroying it moves the count) and its liveness is not read.
+//
+// SingleElementAxisSizes is the inline step: the usual row's sizes from its one element's fields, nothing kept; false
+// for any other plain child (the general count's).
+template <bool Standing = false>
+__attribute__((always_inline)) inline bool SingleElementAxisSizes(const LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min,
+                                                                  float& preferred, float& flexible)
+{
+    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
+    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
+        return false;
+    // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
+    // lowest priority ties with the tallies' start, which the general count keeps apart).
+    const float values[3] = {axis == 0 ? only->m_MinWidth : only->m_MinHeight, axis == 0 ? only->m_PreferredWidth : only->m_PreferredHeight,
+                             axis == 0 ? only->m_FlexibleWidth : only->m_FlexibleHeight};
+    min = values[0] >= 0.0f ? values[0] : 0.0f;
+    const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
+    preferred = wanted > min ? wanted : min;
+    flexible = values[2] >= 0.0f ? values[2] : 0.0f;
+    return true;
+}
 template <bool Standing = false>
 __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred,
                                                           float& flexible)
@@ -348,20 +425,11 @@ __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& 
         flexible = kept[2];
         return;
     }
-    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
-    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
+    if (!SingleElementAxisSizes<Standing>(answers, entry, axis, min, preferred, flexible))
     {
         CountedPlainAxisSizes(answers, entry, axis, min, preferred, flexible);
         return;
     }
-    // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
-    // lowest priority ties with the tallies' start, which the general count keeps apart).
-    const float values[3] = {axis == 0 ? only->m_MinWidth : only->m_MinHeight, axis == 0 ? only->m_PreferredWidth : only->m_PreferredHeight,
-                             axis == 0 ? only->m_FlexibleWidth : only->m_FlexibleHeight};
-    min = values[0] >= 0.0f ? values[0] : 0.0f;
-    const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
-    preferred = wanted > min ? wanted : min;
-    flexible = values[2] >= 0.0f ? values[2] : 0.0f;
     answers.KeepSizes(entry, axis, min, preferred, flexible);
 }
 
