@@ -447,22 +447,16 @@ bool LayoutRebuildAnswers::PreVote(const PreVotedHeights& heights)
     return true;
 }
 
-bool LayoutRebuildAnswers::TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count, float spacing, float padding,
-                                       bool expand, PreVotedHeights& out)
+bool LayoutRebuildAnswers::TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count)
 {
     for (int32_t i = 0; i < m_PreVotedCount; ++i)
         if (m_PreVoted[i].parent == parent && m_PreVoted[i].group == group)
         {
-            out = m_PreVoted[i];
+            const PreVotedHeights noted = m_PreVoted[i];
             std::copy(m_PreVoted + i + 1, m_PreVoted + m_PreVotedCount, m_PreVoted + i);
             m_PreVoted[--m_PreVotedCount] = PreVotedHeights{};
-            // What the votes and totals were made from, all as they were: nothing a row's vote reads changed (its
-            // element's fields, its element's liveness and part), nor what the totals add.
-            const bool stands = out.children == children && out.count == count && out.spacing == spacing && out.padding == padding &&
-                                out.expand == expand && out.elementChanges == LayoutElementFieldChanges() && Stands();
-            if (stands)
-                MarkSizesKept(children, count, 1);
-            return stands;
+            // Nothing a row's vote reads changed: its element's fields, its element's liveness and part.
+            return noted.children == children && noted.count == count && noted.elementChanges == LayoutElementFieldChanges() && Stands();
         }
     return false;
 }

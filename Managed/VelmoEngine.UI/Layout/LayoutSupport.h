@@ -46,6 +46,12 @@ enum : int32_t
 // Set by the engine in a component's bits when it takes part (not a behaviour, or an active and enabled one).
 constexpr uint8_t kTakesPartBit = 0x80;
 
+// One axis's three votes.
+struct AxisSizes
+{
+    float min, preferred, flexible;
+};
+
 // The answers of one layout rebuild: each rectangle's layout components (all five interfaces, each with its bits and
 // whether it takes part) are asked of the engine at the rectangle's first question in the rebuild and kept for its
 // later ones, so a walk that asks every child nine times crosses into the engine once per child. The rule that follows:
@@ -159,18 +165,28 @@ public:
         sizes[1] = preferred;
         sizes[2] = flexible;
     }
-    void MarkSizesKept(const int32_t* entries, int32_t count, int axis)
+    // Whether neither axis's sizes of the entry are kept yet; KeepWidthsStoreHeights keeps the widths on axis 0 and
+    // stores the heights on axis 1 unmarked (the two axes' six values are one run in the table).
+    bool NoSizesKept(int32_t entry) const { return (m_SizesKept[entry] & 3) == 0; }
+    void KeepWidthsStoreHeights(int32_t entry, const AxisSizes& widths, const AxisSizes& heights)
     {
-        for (int32_t i = 0; i < count; ++i)
-            m_SizesKept[entries[i]] |= uint8_t(1 << axis);
+        float* out = &m_Sizes[6 * entry];
+        out[0] = widths.min;
+        out[1] = widths.preferred;
+        out[2] = widths.flexible;
+        out[3] = heights.min;
+        out[4] = heights.preferred;
+        out[5] = heights.flexible;
+        m_SizesKept[entry] |= 1;
     }
+    void MarkSizesKept(int32_t entry, int axis) { m_SizesKept[entry] |= uint8_t(1 << axis); }
 
     // A linear group's height votes taken ahead, at its horizontal gathering (where each row's element fields are read
-    // for its widths anyway): each row's heights stored unmarked (StoreSizes) and the group's totals, with what the
-    // totals were made from. Its vertical vote takes them instead of reading every row's element again when nothing
-    // they were made from can have changed: the same group and kept list, the group's spacing, vertical padding sum
-    // and expand flag as they were, no layout element field changed (LayoutElementFieldChanges) and no structure
-    // changed since the table opened (Stands).
+    // for its widths anyway): each row's heights stored unmarked (StoreSizes), the group noted with its kept list and
+    // the count of layout element field changes at the gathering. Its vertical vote takes them (marks each row's
+    // heights kept and adds them up itself, with the group's spacing and padding of that moment, in the order it
+    // always did) instead of reading every row's element again when its kept list is the same, no layout element
+    // field changed (LayoutElementFieldChanges) and no structure changed since the table opened (Stands).
     struct PreVotedHeights
     {
         const void* group;
@@ -178,16 +194,12 @@ public:
         const int32_t* children;
         int32_t count;
         uint64_t elementChanges;
-        float spacing, padding;
-        bool expand;
-        float min, preferred, flexible; // the group's totals on axis 1
     };
     // False when there is no room (the vertical vote then reads the rows).
     bool PreVote(const PreVotedHeights& heights);
-    // The group's pre-voted heights, forgotten, when they still stand (the rows' heights then marked kept); false
-    // otherwise (the rows' stored heights are left unmarked, so they are voted afresh).
-    bool TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count, float spacing, float padding, bool expand,
-                     PreVotedHeights& out);
+    // Whether the group's pre-voted heights still stand (the note forgotten either way; when they do not, the rows'
+    // stored heights stay unmarked and are voted afresh).
+    bool TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count);
 
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
@@ -412,6 +424,31 @@ __attribute__((always_inline)) inline bool SingleElementAxisSizes(const LayoutRe
     const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
     preferred = wanted > min ? wanted : min;
     flexible = values[2] >= 0.0f ? values[2] : 0.0f;
+    return true;
+}
+// Both axes of the usual row in one read of its element (a column's gathering, which votes the heights ahead): its
+// widths kept and its heights stored unmarked. False when either axis is kept already or the row is not one
+// element's (each axis is then voted on its own).
+__attribute__((always_inline)) inline AxisSizes SingleElementSizes(float min, float preferred, float flexible)
+{
+    // As SingleElementAxisSizes.
+    AxisSizes out;
+    out.min = min >= 0.0f ? min : 0.0f;
+    const float wanted = preferred >= 0.0f ? preferred : 0.0f;
+    out.preferred = wanted > out.min ? wanted : out.min;
+    out.flexible = flexible >= 0.0f ? flexible : 0.0f;
+    return out;
+}
+template <bool Standing>
+__attribute__((always_inline)) inline bool VoteSingleElementBothAxes(LayoutRebuildAnswers& answers, int32_t entry, AxisSizes& widths, AxisSizes& heights)
+{
+    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
+    if (!answers.NoSizesKept(entry) || only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) ||
+        only->m_SizePriority == INT32_MIN)
+        return false;
+    widths = SingleElementSizes(only->m_MinWidth, only->m_PreferredWidth, only->m_FlexibleWidth);
+    heights = SingleElementSizes(only->m_MinHeight, only->m_PreferredHeight, only->m_FlexibleHeight);
+    answers.KeepWidthsStoreHeights(entry, widths, heights);
     return true;
 }
 template <bool Standing = false>
