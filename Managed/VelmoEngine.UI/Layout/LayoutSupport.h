@@ -156,8 +156,8 @@ public:
         m_SizesKept[entry] |= uint8_t(1 << axis);
     }
 
-    // The entry's sizes on the axis stored without marking them kept (a vote taken ahead, which PreVotedHeights may
-    // later mark kept); MarkSizesKept marks the given entries' stored sizes on the axis kept.
+    // The entry's sizes on the axis stored without marking them kept (a vote taken ahead, which the group's vertical
+    // vote may later mark kept, MarkSizesKept).
     void StoreSizes(int32_t entry, int axis, float min, float preferred, float flexible)
     {
         float* sizes = &m_Sizes[6 * entry + 3 * axis];
@@ -407,31 +407,20 @@ void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axi
 // since the table opened (LayoutRebuildAnswers::Stands, with nothing between that and this vote calling out), so the
 // element the gather found is alive (destroying it moves the count) and its liveness is not read.
 //
-// SingleElementAxisSizes is the inline step: the usual row's sizes from its one element's fields, nothing kept; false
-// for any other plain child (the general count's).
-template <bool Standing = false>
-__attribute__((always_inline)) inline bool SingleElementAxisSizes(const LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min,
-                                                                  float& preferred, float& flexible)
+// The inline steps: SingleElementOf is the usual row's one element (none for any other plain child, which the general
+// count votes), SingleElementSizes one axis's votes from its three fields, SingleElementAxisSizes both together.
+template <bool Standing>
+__attribute__((always_inline)) inline VelmoEngine_UI_LayoutElement* SingleElementOf(const LayoutRebuildAnswers& answers, int32_t entry)
 {
     auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
     if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
-        return false;
-    // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
-    // lowest priority ties with the tallies' start, which the general count keeps apart).
-    const float values[3] = {axis == 0 ? only->m_MinWidth : only->m_MinHeight, axis == 0 ? only->m_PreferredWidth : only->m_PreferredHeight,
-                             axis == 0 ? only->m_FlexibleWidth : only->m_FlexibleHeight};
-    min = values[0] >= 0.0f ? values[0] : 0.0f;
-    const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
-    preferred = wanted > min ? wanted : min;
-    flexible = values[2] >= 0.0f ? values[2] : 0.0f;
-    return true;
+        return nullptr;
+    return only;
 }
-// Both axes of the usual row in one read of its element (a column's gathering, which votes the heights ahead): its
-// widths kept and its heights stored unmarked. False when either axis is kept already or the row is not one
-// element's (each axis is then voted on its own).
+// One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
+// lowest priority ties with the tallies' start, which the general count keeps apart).
 __attribute__((always_inline)) inline AxisSizes SingleElementSizes(float min, float preferred, float flexible)
 {
-    // As SingleElementAxisSizes.
     AxisSizes out;
     out.min = min >= 0.0f ? min : 0.0f;
     const float wanted = preferred >= 0.0f ? preferred : 0.0f;
@@ -439,12 +428,28 @@ __attribute__((always_inline)) inline AxisSizes SingleElementSizes(float min, fl
     out.flexible = flexible >= 0.0f ? flexible : 0.0f;
     return out;
 }
+template <bool Standing = false>
+__attribute__((always_inline)) inline bool SingleElementAxisSizes(const LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min,
+                                                                  float& preferred, float& flexible)
+{
+    VelmoEngine_UI_LayoutElement* only = SingleElementOf<Standing>(answers, entry);
+    if (only == nullptr)
+        return false;
+    const AxisSizes sizes = axis == 0 ? SingleElementSizes(only->m_MinWidth, only->m_PreferredWidth, only->m_FlexibleWidth)
+                                      : SingleElementSizes(only->m_MinHeight, only->m_PreferredHeight, only->m_FlexibleHeight);
+    min = sizes.min;
+    preferred = sizes.preferred;
+    flexible = sizes.flexible;
+    return true;
+}
+// Both axes of the usual row in one read of its element (a column's gathering, which votes the heights ahead): its
+// widths kept and its heights stored unmarked. False when either axis is kept already or the row is not one
+// element's (each axis is then voted on its own).
 template <bool Standing>
 __attribute__((always_inline)) inline bool VoteSingleElementBothAxes(LayoutRebuildAnswers& answers, int32_t entry, AxisSizes& widths, AxisSizes& heights)
 {
-    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
-    if (!answers.NoSizesKept(entry) || only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) ||
-        only->m_SizePriority == INT32_MIN)
+    VelmoEngine_UI_LayoutElement* only = answers.NoSizesKept(entry) ? SingleElementOf<Standing>(answers, entry) : nullptr;
+    if (only == nullptr)
         return false;
     widths = SingleElementSizes(only->m_MinWidth, only->m_PreferredWidth, only->m_FlexibleWidth);
     heights = SingleElementSizes(only->m_MinHeight, only->m_PreferredHeight, only->m_FlexibleHeight);
