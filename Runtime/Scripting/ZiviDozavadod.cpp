@@ -405,6 +405,12 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
     // matches.
     if constexpr (!TransferFunction::kGeneratesTypeTree)
         if (ScriptingObjectPtr instance = Instance())
+        {
+            // Fields read in place (as the game object's list and activity are): readers that trust a behaviour's
+            // fields while the structure count stands (the UI layout's votes taken ahead) see them change.
+            if constexpr (TransferFunction::kIsReading)
+                g_GameObjectStructureChanges.Note();
             TransferManagedObjectFields(transfer, instance, ScriptClass(), m_ScriptCache);
+        }
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(ZiviDozavadod)

@@ -513,6 +513,57 @@ TEST_F(UiLayoutRecordTest, AnElementDestroyedBetweenTheTwoVotesIsLeftOutOfTheSec
     EXPECT_EQ(kept, oneByOne);
 }
 
+// A column's height votes are taken at its horizontal gathering and trusted by its vertical vote only while nothing
+// they were made from changed. Each change made between the horizontal walks and the vertical ones (as a controller
+// run by the horizontal placement walk makes it: through an element's setter, an animation's write and its message,
+// or the group's own fields) is placed as the one-by-one walks place it.
+TEST_F(UiLayoutRecordTest, AChangeBetweenTheHorizontalAndVerticalWalksIsPlacedAsTheOneByOneWalks)
+{
+    auto linear = [this] { return corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour)); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a row's preferred height set", [this] { VelmoEngine_UI_LayoutElement_set_preferredHeight(elements[0], 45, nullptr); }},
+        {"a row's minimum height set", [this] { VelmoEngine_UI_LayoutElement_set_minHeight(elements[1], 50, nullptr); }},
+        {"a row's flexible height set", [this] { VelmoEngine_UI_LayoutElement_set_flexibleHeight(elements[2], 1, nullptr); }},
+        {"a row's height animated",
+         [this] {
+             elements[1]->m_PreferredHeight = 64;
+             VelmoEngine_UI_LayoutElement_OnDidApplyAnimationProperties(elements[1], nullptr);
+         }},
+        {"the group's spacing written", [linear] { linear()->m_Spacing = 7; }},
+        {"the group's top padding written", [linear] { corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear())->m_Padding->m_Top = 5; }},
+        {"the group's expand flag written", [linear] { linear()->m_ExpandChildHeight = true; }},
+    };
+    // The rows' poses and, after them, the group's three vertical totals (what a parent's vote reads of it).
+    auto placed = [&](const std::function<void()>& change) {
+        std::vector<Vector2f> totals;
+        auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
+            auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+            VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+            VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+            change();
+            VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+            VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+            auto* group = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear());
+            totals.emplace_back(VelmoEngine_UI_LayoutGroupBase_GetMinTotal(group, 1, nullptr),
+                                VelmoEngine_UI_LayoutGroupBase_GetPreferredTotal(group, 1, nullptr));
+            totals.emplace_back(VelmoEngine_UI_LayoutGroupBase_GetFlexibleTotal(group, 1, nullptr), 0.0f);
+        });
+        oneByOne.insert(oneByOne.end(), totals.begin(), totals.begin() + 2);
+        kept.insert(kept.end(), totals.begin() + 2, totals.end());
+        rows.clear();
+        elements.clear();
+        return std::pair{oneByOne, kept};
+    };
+    const auto [unchanged, unchangedKept] = placed([] {});
+    EXPECT_EQ(unchangedKept, unchanged);
+    for (const auto& [name, change] : changes)
+    {
+        const auto [oneByOne, kept] = placed(change);
+        EXPECT_NE(oneByOne, unchanged) << name << ": the change moves a row or the totals";
+        EXPECT_EQ(kept, oneByOne) << name;
+    }
+}
+
 // A row destroyed after the rebuild gathered it (its rectangle still in the gathered list) is left out by its group's
 // gathering: the count moved, so liveness is asked again, and the rows after it close up as the one-by-one walks
 // place them.

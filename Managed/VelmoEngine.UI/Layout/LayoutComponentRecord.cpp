@@ -122,6 +122,7 @@ void LayoutRebuildAnswers::Open(VelmoEngine_RectTransform* root, int64_t stamp, 
     m_GroupsNoted = 0;
     m_PlacementsKept = 0;
     m_PutOffCount = 0;
+    m_PreVotedCount = 0;
 }
 
 bool LayoutRebuildAnswers::Stands() const
@@ -131,6 +132,10 @@ bool LayoutRebuildAnswers::Stands() const
 
 void LayoutRebuildAnswers::Close(bool completed, int64_t stamp)
 {
+    // Pre-voted heights are one rebuild's (a group whose vertical vote did not come leaves its note): none outlives it,
+    // so the table names no group past its rebuild.
+    std::fill(m_PreVoted, m_PreVoted + m_PreVotedCount, PreVotedHeights{});
+    m_PreVotedCount = 0;
     bool keep = completed && m_Answers && !m_Refused && stamp == m_Stamp;
     // A rectangle destroyed before the rebuild can still have been asked about (no components): not kept, as its
     // answer would outlive what the count covers.
@@ -423,6 +428,35 @@ bool LayoutRebuildAnswers::TakePutOff(int32_t parent, const void* group, PutOffA
             std::copy(m_PutOff + i + 1, m_PutOff + m_PutOffCount, m_PutOff + i);
             --m_PutOffCount;
             return true;
+        }
+    return false;
+}
+
+bool LayoutRebuildAnswers::PreVote(const PreVotedHeights& heights)
+{
+    // A group gathered again in the same rebuild replaces its earlier note.
+    for (int32_t i = 0; i < m_PreVotedCount; ++i)
+        if (m_PreVoted[i].parent == heights.parent && m_PreVoted[i].group == heights.group)
+        {
+            m_PreVoted[i] = heights;
+            return true;
+        }
+    if (m_PreVotedCount == kPutOff)
+        return false;
+    m_PreVoted[m_PreVotedCount++] = heights;
+    return true;
+}
+
+bool LayoutRebuildAnswers::TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count)
+{
+    for (int32_t i = 0; i < m_PreVotedCount; ++i)
+        if (m_PreVoted[i].parent == parent && m_PreVoted[i].group == group)
+        {
+            const PreVotedHeights noted = m_PreVoted[i];
+            std::copy(m_PreVoted + i + 1, m_PreVoted + m_PreVotedCount, m_PreVoted + i);
+            m_PreVoted[--m_PreVotedCount] = PreVotedHeights{};
+            // Nothing a row's vote reads changed: its element's fields, its element's liveness and part.
+            return noted.children == children && noted.count == count && noted.elementChanges == LayoutElementFieldChanges() && Stands();
         }
     return false;
 }

@@ -1,5 +1,6 @@
 // Bodies of VelmoEngine.UI.LayoutElement: sizes that override what the object's other sources report (at priority 1
 // by default, above graphics and groups), and leaving the parent group's layout. Every change marks the layout.
+#include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
 using namespace velmo_ui;
@@ -15,6 +16,8 @@ void SetIfChanged(Element* element, T& field, T value)
     if (field == value)
         return;
     field = value;
+    // Noted before the mark, which may call out: votes taken ahead in a running rebuild are not trusted past it.
+    layout::NoteLayoutElementFieldChange();
     VelmoEngine_UI_LayoutElement_MarkDirty(element, nullptr);
 }
 } // namespace
@@ -63,6 +66,11 @@ void VelmoEngine_UI_LayoutElement_MarkDirty(Element* receiver, const VmMethodRec
 
 void VelmoEngine_UI_LayoutElement_OnEnable(Element* receiver, const VmMethodRecord*) { VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr); }
 void VelmoEngine_UI_LayoutElement_OnDisable(Element* receiver, const VmMethodRecord*) { VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr); }
-void VelmoEngine_UI_LayoutElement_OnDidApplyAnimationProperties(Element* receiver, const VmMethodRecord*) { VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr); }
+// An animation writes the fields natively, then sends this.
+void VelmoEngine_UI_LayoutElement_OnDidApplyAnimationProperties(Element* receiver, const VmMethodRecord*)
+{
+    layout::NoteLayoutElementFieldChange();
+    VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr);
+}
 void VelmoEngine_UI_LayoutElement_OnBeforeTransformParentChanged(Element* receiver, const VmMethodRecord*) { VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr); }
 void VelmoEngine_UI_LayoutElement_OnTransformParentChanged(Element* receiver, const VmMethodRecord*) { VelmoEngine_UI_LayoutElement_MarkDirty(receiver, nullptr); }

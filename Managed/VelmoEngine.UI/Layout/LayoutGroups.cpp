@@ -164,10 +164,12 @@ bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
 }
 
 // A plain child's components are all the package's layout element, each an ignorer: none, or one that does not
-// ignore, keeps it (inline in the gathering's loop; any other answer is KeptByIgnorers').
+// ignore, keeps it (inline in the gathering's loop; any other answer is KeptByIgnorers'). Known: the caller knows the
+// child is plain.
+template <bool Known>
 __attribute__((always_inline)) inline bool KeptPlain(const LayoutRebuildAnswers& answers, int32_t entry)
 {
-    if (!answers.IsPlain(entry))
+    if (!Known && !answers.IsPlain(entry))
         return false;
     const int32_t count = answers.ComponentCount(entry);
     return count == 0 || (count == 1 && !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry))->m_IgnoredByLayout);
@@ -178,8 +180,8 @@ __attribute__((always_inline)) inline bool KeptPlain(const LayoutRebuildAnswers&
 // list is compared with them in place and written only when they differ: a rebuild of an unchanged group leaves its
 // list as it is (the items would be the same). While no structure changed since the rebuild opened its table, the
 // gathered children are the live ones they were (no liveness asked). Each layout child's entry is handed to
-// eachKept as it is found.
-template <class EachKept>
+// eachKept as it is found. AllPlain: the caller knows every gathered child is kept and plain (ChildrenPlain).
+template <bool AllPlain, class EachKept>
 bool CollectKeptChildrenWith(Group* group, LayoutRebuildAnswers* answers, int32_t entry, EachKept eachKept)
 {
     const int32_t* children = nullptr;
@@ -197,22 +199,26 @@ bool CollectKeptChildrenWith(Group* group, LayoutRebuildAnswers* answers, int32_
     bool plain = true;
     ObjectList* list = group->m_LayoutChildren;
     // How many of the list's items, from the first, are the layout children found so far; on the first that differs
-    // the list is written whole. Read afresh at each child: an ignorer's own answer is managed code.
+    // the list is written whole. Read afresh at each child (an ignorer's own answer is managed code), except where every
+    // child is plain: their ignorers are the package's layout elements, read by field, so nothing in the loop calls out.
     int32_t same = 0;
+    const int32_t listCount = AllPlain ? CountOf(list) : 0;
+    CorvanObject* const* listItems = AllPlain ? ItemsOf(list) : nullptr;
     for (int32_t i = 0; i < count; ++i)
     {
         VelmoEngine_RectTransform* child = answers->RectOf(children[i]);
         if (!answers->ActiveInHierarchy(children[i]) || (!stands && !IsAlive(child)))
             continue;
         const int32_t own = answers->Kept(children[i]);
-        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptPlain(*answers, own) || KeptByIgnorers(*answers, own)
-                                                             : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
+        const bool keep = AllPlain || own != LayoutRebuildAnswers::kNone ? KeptPlain<AllPlain>(*answers, own) || KeptByIgnorers(*answers, own)
+                                                                         : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
         if (!keep)
             continue;
-        if (same == layoutCount && same < CountOf(list) && ItemsOf(list)[same] == reinterpret_cast<CorvanObject*>(child))
+        if (same == layoutCount && (AllPlain ? same < listCount && listItems[same] == reinterpret_cast<CorvanObject*>(child)
+                                             : same < CountOf(list) && ItemsOf(list)[same] == reinterpret_cast<CorvanObject*>(child)))
             ++same;
         rects[layoutCount] = child;
-        plain = plain && own != LayoutRebuildAnswers::kNone && answers->IsPlain(own);
+        plain = AllPlain || (plain && own != LayoutRebuildAnswers::kNone && answers->IsPlain(own));
         kept[layoutCount++] = own;
         eachKept(own, stands);
     }
@@ -230,7 +236,7 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 {
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
     const int32_t entry = answers != nullptr ? answers->EntryOf(rect) : LayoutRebuildAnswers::kNone;
-    return CollectKeptChildrenWith(group, answers, entry, [](int32_t, bool) {});
+    return CollectKeptChildrenWith<false>(group, answers, entry, [](int32_t, bool) {});
 }
 } // namespace
 
@@ -617,6 +623,12 @@ private:
 // where its ignorer's field was just read). Nothing in the gathering of plain children calls out, so the votes and
 // totals are those of the gathering followed by ComputeAlongAxis. False where it does not apply (then the two run one
 // after the other).
+//
+// When the group resizes heights too, each row's heights are voted in the same loop (the same element line) and
+// stored unmarked: its vertical vote takes them when nothing they were made from changed since
+// (LayoutRebuildAnswers::PreVotedHeights), else votes the rows again. Only rows of one element are voted ahead (any
+// other row leaves the group to its vertical vote). The heights are not added up here: a second running sum in this
+// loop is a chain through memory per row (the loop has no registers to spare), which costs what the element read saved.
 bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
 {
     Group* group = AsGroup(receiver);
@@ -633,9 +645,18 @@ bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
         return false;
     AxisTotals totals(receiver, 0, isVertical);
     const bool expand = receiver->m_ExpandChildWidth;
-    CollectKeptChildrenWith(group, answers, entry, [&](int32_t own, bool stands) __attribute__((always_inline)) {
-        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+    const uint64_t elementChanges = LayoutElementFieldChanges();
+    bool preVote = receiver->m_ResizeChildHeight;
+    CollectKeptChildrenWith<true>(group, answers, entry, [&](int32_t own, bool stands) __attribute__((always_inline)) {
         // Every gathered child is plain: nothing in the gathering calls out, so a count that stood at its start stands.
+        AxisSizes w, h;
+        if (preVote && (stands ? VoteSingleElementBothAxes<true>(*answers, own, w, h) : VoteSingleElementBothAxes<false>(*answers, own, w, h)))
+        {
+            // The usual row: both axes from one read of its element.
+            totals.Add(w.min, w.preferred, expand && w.flexible < 1.0f ? 1.0f : w.flexible);
+            return;
+        }
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         if (stands)
             PlainAxisSizes<true>(*answers, own, 0, min, preferred, flexible);
         else
@@ -643,10 +664,22 @@ bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
         if (expand && flexible < 1.0f)
             flexible = 1.0f;
         totals.Add(min, preferred, flexible);
+        if (!preVote || answers->KeptSizes(own, 1) != nullptr)
+            // Kept heights (an earlier vote of this rebuild) stand as they are.
+            return;
+        if (stands ? SingleElementAxisSizes<true>(*answers, own, 1, min, preferred, flexible)
+                   : SingleElementAxisSizes<false>(*answers, own, 1, min, preferred, flexible))
+            answers->StoreSizes(own, 1, min, preferred, flexible);
+        else
+            preVote = false;
     });
     // Every layout child now has its widths kept.
     answers->NoteGroupSizesKept(entry, 0);
-    totals.Store(CountOf(group->m_LayoutChildren));
+    const int32_t layoutCount = CountOf(group->m_LayoutChildren);
+    totals.Store(layoutCount);
+    // Noted only for a list the table keeps (the vertical vote finds it by the same pointer).
+    if (const int32_t* list = preVote ? answers->GroupChildren(entry, group, layoutCount) : nullptr)
+        answers->PreVote({group, entry, list, layoutCount, elementChanges});
     return true;
 }
 } // namespace
@@ -664,6 +697,20 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto add = [&](float min, float preferred, float flexible) { totals.Add(min, preferred, flexible); };
     const int32_t count = CountOf(children);
+    if (plain && resize && axis == 1 && answers->TakePreVote(groupEntry, group, kept, count))
+    {
+        // Voted at the group's horizontal gathering, and nothing they were made from changed since: each row's heights
+        // are marked kept and added up as the loop below adds them, without reading its element again.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            answers->MarkSizesKept(kept[i], 1);
+            const float* sizes = answers->SizesOf(kept[i], 1);
+            add(sizes[0], sizes[1], expand && sizes[2] < 1.0f ? 1.0f : sizes[2]);
+        }
+        answers->NoteGroupSizesKept(groupEntry, 1);
+        totals.Store(count);
+        return;
+    }
     if (plain && resize)
     {
         // Plain children only (a list's rows): each one's sizes are its elements' fields, read from the table.

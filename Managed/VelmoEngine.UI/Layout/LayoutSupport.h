@@ -4,11 +4,27 @@
 
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
 namespace velmo_ui::layout
 {
+// A count of the changes to a layout element's fields made while the program runs: each setter that changes a value
+// and the animation message (written after an animation's native write) note one; a field read from storage is a new
+// object's or moves the game object structure count (the behaviour's stored-field read notes it). A group's height
+// votes taken at its horizontal gathering (LayoutRebuildAnswers::PreVotedHeights) stand while this count and the
+// structure count stand. Relaxed: a reader only asks whether it moved.
+inline std::atomic<uint64_t> g_LayoutElementFieldChanges{0};
+inline uint64_t LayoutElementFieldChanges()
+{
+    return g_LayoutElementFieldChanges.load(std::memory_order_relaxed);
+}
+inline void NoteLayoutElementFieldChange()
+{
+    g_LayoutElementFieldChanges.store(g_LayoutElementFieldChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 // A behaviour that is not active-and-enabled takes no part; components that are not behaviours always do.
 inline bool TakesPart(VelmoEngine_Component* component, VmClassRecord* behaviourClass)
 {
@@ -29,6 +45,12 @@ enum : int32_t
 
 // Set by the engine in a component's bits when it takes part (not a behaviour, or an active and enabled one).
 constexpr uint8_t kTakesPartBit = 0x80;
+
+// One axis's three votes.
+struct AxisSizes
+{
+    float min, preferred, flexible;
+};
 
 // The answers of one layout rebuild: each rectangle's layout components (all five interfaces, each with its bits and
 // whether it takes part) are asked of the engine at the rectangle's first question in the rebuild and kept for its
@@ -133,6 +155,51 @@ public:
         sizes[2] = flexible;
         m_SizesKept[entry] |= uint8_t(1 << axis);
     }
+
+    // The entry's sizes on the axis stored without marking them kept (a vote taken ahead, which the group's vertical
+    // vote may later mark kept, MarkSizesKept).
+    void StoreSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+    {
+        float* sizes = &m_Sizes[6 * entry + 3 * axis];
+        sizes[0] = min;
+        sizes[1] = preferred;
+        sizes[2] = flexible;
+    }
+    // Whether neither axis's sizes of the entry are kept yet; KeepWidthsStoreHeights keeps the widths on axis 0 and
+    // stores the heights on axis 1 unmarked (the two axes' six values are one run in the table).
+    bool NoSizesKept(int32_t entry) const { return (m_SizesKept[entry] & 3) == 0; }
+    void KeepWidthsStoreHeights(int32_t entry, const AxisSizes& widths, const AxisSizes& heights)
+    {
+        float* out = &m_Sizes[6 * entry];
+        out[0] = widths.min;
+        out[1] = widths.preferred;
+        out[2] = widths.flexible;
+        out[3] = heights.min;
+        out[4] = heights.preferred;
+        out[5] = heights.flexible;
+        m_SizesKept[entry] |= 1;
+    }
+    void MarkSizesKept(int32_t entry, int axis) { m_SizesKept[entry] |= uint8_t(1 << axis); }
+
+    // A linear group's height votes taken ahead, at its horizontal gathering (where each row's element fields are read
+    // for its widths anyway): each row's heights stored unmarked (StoreSizes), the group noted with its kept list and
+    // the count of layout element field changes at the gathering. Its vertical vote takes them (marks each row's
+    // heights kept and adds them up itself, with the group's spacing and padding of that moment, in the order it
+    // always did) instead of reading every row's element again when its kept list is the same, no layout element
+    // field changed (LayoutElementFieldChanges) and no structure changed since the table opened (Stands).
+    struct PreVotedHeights
+    {
+        const void* group;
+        int32_t parent; // the entry of the group's rectangle
+        const int32_t* children;
+        int32_t count;
+        uint64_t elementChanges;
+    };
+    // False when there is no room (the vertical vote then reads the rows).
+    bool PreVote(const PreVotedHeights& heights);
+    // Whether the group's pre-voted heights still stand (the note forgotten either way; when they do not, the rows'
+    // stored heights stay unmarked and are voted afresh).
+    bool TakePreVote(int32_t parent, const void* group, const int32_t* children, int32_t count);
 
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
@@ -254,6 +321,8 @@ private:
     static constexpr int32_t kPutOff = 8;
     PutOffAcross m_PutOff[kPutOff];
     int32_t m_PutOffCount = 0;
+    PreVotedHeights m_PreVoted[kPutOff];
+    int32_t m_PreVotedCount = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
     // The gathered children lists, entries one after another (kept with the table).
@@ -337,6 +406,56 @@ void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axi
 // for the usual row of a list: kept sizes, else one element's fields. Standing: the caller knows no structure changed
 // since the table opened (LayoutRebuildAnswers::Stands, with nothing between that and this vote calling out), so the
 // element the gather found is alive (destroying it moves the count) and its liveness is not read.
+//
+// The inline steps: SingleElementOf is the usual row's one element (none for any other plain child, which the general
+// count votes), SingleElementSizes one axis's votes from its three fields, SingleElementAxisSizes both together.
+template <bool Standing>
+__attribute__((always_inline)) inline VelmoEngine_UI_LayoutElement* SingleElementOf(const LayoutRebuildAnswers& answers, int32_t entry)
+{
+    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
+    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
+        return nullptr;
+    return only;
+}
+// One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
+// lowest priority ties with the tallies' start, which the general count keeps apart).
+__attribute__((always_inline)) inline AxisSizes SingleElementSizes(float min, float preferred, float flexible)
+{
+    AxisSizes out;
+    out.min = min >= 0.0f ? min : 0.0f;
+    const float wanted = preferred >= 0.0f ? preferred : 0.0f;
+    out.preferred = wanted > out.min ? wanted : out.min;
+    out.flexible = flexible >= 0.0f ? flexible : 0.0f;
+    return out;
+}
+template <bool Standing = false>
+__attribute__((always_inline)) inline bool SingleElementAxisSizes(const LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min,
+                                                                  float& preferred, float& flexible)
+{
+    VelmoEngine_UI_LayoutElement* only = SingleElementOf<Standing>(answers, entry);
+    if (only == nullptr)
+        return false;
+    const AxisSizes sizes = axis == 0 ? SingleElementSizes(only->m_MinWidth, only->m_PreferredWidth, only->m_FlexibleWidth)
+                                      : SingleElementSizes(only->m_MinHeight, only->m_PreferredHeight, only->m_FlexibleHeight);
+    min = sizes.min;
+    preferred = sizes.preferred;
+    flexible = sizes.flexible;
+    return true;
+}
+// Both axes of the usual row in one read of its element (a column's gathering, which votes the heights ahead): its
+// widths kept and its heights stored unmarked. False when either axis is kept already or the row is not one
+// element's (each axis is then voted on its own).
+template <bool Standing>
+__attribute__((always_inline)) inline bool VoteSingleElementBothAxes(LayoutRebuildAnswers& answers, int32_t entry, AxisSizes& widths, AxisSizes& heights)
+{
+    VelmoEngine_UI_LayoutElement* only = answers.NoSizesKept(entry) ? SingleElementOf<Standing>(answers, entry) : nullptr;
+    if (only == nullptr)
+        return false;
+    widths = SingleElementSizes(only->m_MinWidth, only->m_PreferredWidth, only->m_FlexibleWidth);
+    heights = SingleElementSizes(only->m_MinHeight, only->m_PreferredHeight, only->m_FlexibleHeight);
+    answers.KeepWidthsStoreHeights(entry, widths, heights);
+    return true;
+}
 template <bool Standing = false>
 __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred,
                                                           float& flexible)
@@ -348,20 +467,11 @@ __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& 
         flexible = kept[2];
         return;
     }
-    auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.PlainOnly(entry)) : nullptr;
-    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(only)->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
+    if (!SingleElementAxisSizes<Standing>(answers, entry, axis, min, preferred, flexible))
     {
         CountedPlainAxisSizes(answers, entry, axis, min, preferred, flexible);
         return;
     }
-    // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
-    // lowest priority ties with the tallies' start, which the general count keeps apart).
-    const float values[3] = {axis == 0 ? only->m_MinWidth : only->m_MinHeight, axis == 0 ? only->m_PreferredWidth : only->m_PreferredHeight,
-                             axis == 0 ? only->m_FlexibleWidth : only->m_FlexibleHeight};
-    min = values[0] >= 0.0f ? values[0] : 0.0f;
-    const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
-    preferred = wanted > min ? wanted : min;
-    flexible = values[2] >= 0.0f ? values[2] : 0.0f;
     answers.KeepSizes(entry, axis, min, preferred, flexible);
 }
 
