@@ -43,6 +43,14 @@ struct CanvasBatchJob
     dynamic_array<CanvasDepthOverlap> overlaps[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> overlapped{kMemTempJobAlloc};
     dynamic_array<uint8_t> shareOf{kMemTempJobAlloc};
+    // Per prepare share, its records listed by the overlaps share that owns their cell (ListCanvasRecordsByShare), so
+    // an overlaps share reads its own records' indices instead of every record's share byte.
+    // (Each share's starts on lines of their own: the prepare shares write them at once.)
+    dynamic_array<int32_t> shareLists[kMaxJobsPerParallelFor];
+    struct alignas(64) ShareListStarts
+    {
+        int32_t at[kCanvasMaxDepthShares + 1] = {};
+    } shareListStarts[kMaxJobsPerParallelFor];
     std::atomic<bool> overlapsGaveUp{false};
     dynamic_array<CanvasPackedKey> keys{kMemTempJobAlloc};
     dynamic_array<CanvasPackedKey> spareKeys{kMemTempJobAlloc};
@@ -221,6 +229,8 @@ void PrepareShare(CanvasBatchJob& job, unsigned index)
         return;
     std::memset(job.overlapped.data() + begin, 0, size_t(end - begin));
     DealCanvasRecordCells(job.depthInputs.data() + begin, end - begin, job.shareCount, job.shareOf.data() + begin);
+    job.shareLists[index].set_memory_label(kMemTempJobAlloc);
+    ListCanvasRecordsByShare(job.shareOf.data(), begin, end, job.shareCount, job.shareLists[index], job.shareListStarts[index].at);
 }
 
 void PrepareJob(void* userData, unsigned)
@@ -235,8 +245,17 @@ void OverlapsShare(CanvasBatchJob& job, unsigned index)
     const size_t count = job.depthInputs.size();
     dynamic_array<CanvasDepthOverlap>& overlaps = job.overlaps[index];
     overlaps.set_memory_label(kMemTempJobAlloc);
-    FindCanvasDepthOverlaps(job.depthInputs.data(), job.identities.data(), job.shareOf.data(), int(count), int(index), job.shareCount,
-                            count * kCanvasDepthOverlapsPerRecord + 1024, overlaps, job.overlapped.data(), job.overlapsGaveUp);
+    // The records of this share's cells, prepare share by prepare share (whose record ranges follow one another).
+    const int32_t* runs[kMaxJobsPerParallelFor];
+    int32_t runCounts[kMaxJobsPerParallelFor];
+    for (int p = 0; p < job.shareCount; ++p)
+    {
+        const int32_t* starts = job.shareListStarts[p].at;
+        runs[p] = job.shareLists[p].data() + starts[index];
+        runCounts[p] = starts[index + 1] - starts[index];
+    }
+    FindCanvasDepthOverlapsInRuns(job.depthInputs.data(), job.identities.data(), runs, runCounts, job.shareCount, int(index), job.shareCount,
+                                  count * kCanvasDepthOverlapsPerRecord + 1024, overlaps, job.overlapped.data(), job.overlapsGaveUp);
 }
 
 void OverlapsJob(void* userData, unsigned)

@@ -188,55 +188,130 @@ void DealCanvasRecordCells(const CanvasDepthInput* inputs, int count, int shareC
     }
 }
 
+namespace
+{
+// One share's search for overlaps, record by record in record order, with a grid of its own cells.
+class CanvasOverlapFinder
+{
+public:
+    CanvasOverlapFinder(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, int share, int shareCount, size_t limit,
+                        dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped, std::atomic<bool>& gaveUp)
+        : m_Inputs(inputs), m_Identities(identities), m_Share(share), m_ShareCount(shareCount), m_Limit(limit), m_Overlaps(overlaps),
+          m_Overlapped(overlapped), m_GaveUp(gaveUp)
+    {
+    }
+
+    // Record i (of this share's cells, or of several); false once the shares give up.
+    bool Visit(int i)
+    {
+        const CanvasDepthInput& input = m_Inputs[i];
+        if (!input.InGrid())
+        {
+            m_GridDirty = true;
+            return true;
+        }
+        if (m_GridDirty)
+        {
+            m_Grid.Clear();
+            m_GridDirty = false;
+        }
+        const Vector4f a(input.rectA);
+        const size_t before = m_Overlaps.size();
+        for (int32_t x = input.cellX0; x < input.cellX1; ++x)
+            for (int32_t y = input.cellY0; y < input.cellY1; ++y)
+            {
+                const uint64_t cell = CellKey(x, y);
+                if (ShareOfCell(cell, m_ShareCount) != m_Share)
+                    continue;
+                ForEachOverlap(m_Grid, cell, a, [&](int32_t older, int32_t) {
+                    const int32_t blocks = CanCanvasIdentitiesBatch(m_Identities[older], m_Identities[i]) ? 0 : 1;
+                    m_Overlaps.push_back(CanvasDepthOverlap{i, older, blocks});
+                });
+                m_Grid.Add(cell, Vector4f(input.rectB), i, 0);
+            }
+        if (m_Overlaps.size() != before)
+        {
+            std::atomic_ref<uint8_t>(m_Overlapped[i]).store(1, std::memory_order_relaxed);
+            if (m_Overlaps.size() > m_Limit || m_GaveUp.load(std::memory_order_relaxed))
+            {
+                m_GaveUp.store(true, std::memory_order_relaxed);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const CanvasDepthInput* m_Inputs;
+    const CanvasBatchIdentity* m_Identities;
+    int m_Share;
+    int m_ShareCount;
+    size_t m_Limit;
+    dynamic_array<CanvasDepthOverlap>& m_Overlaps;
+    uint8_t* m_Overlapped;
+    std::atomic<bool>& m_GaveUp;
+    CanvasDepthGrid m_Grid;
+    bool m_GridDirty = false;
+};
+}  // namespace
+
 void FindCanvasDepthOverlaps(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, const uint8_t* shareOf,
                              int count, int share, int shareCount, size_t limit, dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped,
                              std::atomic<bool>& gaveUp)
 {
-    CanvasDepthGrid grid;
-    bool gridDirty = false;
+    CanvasOverlapFinder finder(inputs, identities, share, shareCount, limit, overlaps, overlapped, gaveUp);
     const uint8_t mine = uint8_t(share);
     for (int i = 0; i < count; ++i)
     {
         // Most records lie in one cell: a share passes over those of other shares' cells on one byte each.
         while (i < count && shareOf[i] != mine && shareOf[i] != kCanvasSeveralShares)
             ++i;
-        if (i == count)
-            break;
-        const CanvasDepthInput& input = inputs[i];
-        if (!input.InGrid())
-        {
-            gridDirty = true;
-            continue;
-        }
-        if (gridDirty)
-        {
-            grid.Clear();
-            gridDirty = false;
-        }
-        const Vector4f a(input.rectA);
-        const size_t before = overlaps.size();
-        for (int32_t x = input.cellX0; x < input.cellX1; ++x)
-            for (int32_t y = input.cellY0; y < input.cellY1; ++y)
-            {
-                const uint64_t cell = CellKey(x, y);
-                if (ShareOfCell(cell, shareCount) != share)
-                    continue;
-                ForEachOverlap(grid, cell, a, [&](int32_t older, int32_t) {
-                    const int32_t blocks = CanCanvasIdentitiesBatch(identities[older], identities[i]) ? 0 : 1;
-                    overlaps.push_back(CanvasDepthOverlap{i, older, blocks});
-                });
-                grid.Add(cell, Vector4f(input.rectB), i, 0);
-            }
-        if (overlaps.size() != before)
-        {
-            std::atomic_ref<uint8_t>(overlapped[i]).store(1, std::memory_order_relaxed);
-            if (overlaps.size() > limit || gaveUp.load(std::memory_order_relaxed))
-            {
-                gaveUp.store(true, std::memory_order_relaxed);
-                return;
-            }
-        }
+        if (i == count || !finder.Visit(i))
+            return;
     }
+}
+
+void ListCanvasRecordsByShare(const uint8_t* shareOf, int32_t begin, int32_t end, int shareCount, dynamic_array<int32_t>& list,
+                              int32_t* starts)
+{
+    int32_t counts[kCanvasMaxDepthShares] = {};
+    int32_t several = 0;
+    for (int32_t i = begin; i < end; ++i)
+    {
+        if (shareOf[i] == kCanvasSeveralShares)
+            ++several;
+        else
+            ++counts[shareOf[i]];
+    }
+    int32_t place[kCanvasMaxDepthShares];
+    starts[0] = 0;
+    for (int t = 0; t < shareCount; ++t)
+    {
+        place[t] = starts[t];
+        starts[t + 1] = starts[t] + counts[t] + several;
+    }
+    list.resize_uninitialized(size_t(starts[shareCount]));
+    int32_t* const out = list.data();
+    for (int32_t i = begin; i < end; ++i)
+    {
+        const uint8_t s = shareOf[i];
+        if (s != kCanvasSeveralShares)
+            out[place[s]++] = i;
+        else
+            for (int t = 0; t < shareCount; ++t)
+                out[place[t]++] = i;
+    }
+}
+
+void FindCanvasDepthOverlapsInRuns(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, const int32_t* const* runs,
+                                   const int32_t* runCounts, int runCount, int share, int shareCount, size_t limit,
+                                   dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped, std::atomic<bool>& gaveUp)
+{
+    CanvasOverlapFinder finder(inputs, identities, share, shareCount, limit, overlaps, overlapped, gaveUp);
+    for (int r = 0; r < runCount; ++r)
+        for (int32_t k = 0; k < runCounts[r]; ++k)
+            if (!finder.Visit(runs[r][k]))
+                return;
 }
 
 void ResolveCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, int count,

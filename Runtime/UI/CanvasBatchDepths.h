@@ -48,6 +48,16 @@ void DealCanvasRecordCells(const CanvasDepthInput* inputs, int count, int shareC
 void FindCanvasDepthOverlaps(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, const uint8_t* shareOf,
                              int count, int share, int shareCount, size_t limit, dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped,
                              std::atomic<bool>& gaveUp);
+// Records [begin, end) listed by the share of shareCount that owns their one cell, a record of several cells or none
+// in every share's list: share t's list is list[starts[t], starts[t + 1]), in record order (prepare makes these, so
+// that each overlaps share reads its own records only).
+void ListCanvasRecordsByShare(const uint8_t* shareOf, int32_t begin, int32_t end, int shareCount, dynamic_array<int32_t>& list,
+                              int32_t* starts);
+// FindCanvasDepthOverlaps over the records of runCount lists instead of a walk over every record's share byte: run r
+// holds runCounts[r] record indices at runs[r], in record order, each run's after the one before.
+void FindCanvasDepthOverlapsInRuns(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, const int32_t* const* runs,
+                                   const int32_t* runCounts, int runCount, int share, int shareCount, size_t limit,
+                                   dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped, std::atomic<bool>& gaveUp);
 // The depths from the overlaps of all shares, in record order; with gaveUp set, the whole walk instead.
 void ResolveCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, int count,
                          const dynamic_array<CanvasDepthOverlap>* overlaps, int shareCount, const uint8_t* overlapped, bool gaveUp,

@@ -689,16 +689,39 @@ struct DescribedRecords
     int Count() const { return int(records.size()); }
 };
 
-dynamic_array<int32_t> DepthsFromShares(const DescribedRecords& described, int shares, size_t limit, bool* gaveUpOut = nullptr)
+// The depths through shares of the cells, each finding its overlaps by walking every record's share byte or, with
+// fromLists, through the lists of its records that shares of the records in record order made (as prepare does).
+dynamic_array<int32_t> DepthsFromShares(const DescribedRecords& described, int shares, size_t limit, bool* gaveUpOut = nullptr,
+                                        bool fromLists = false)
 {
     const int n = described.Count();
     dynamic_array<uint8_t> shareOf(size_t(n), 0, kMemTempAlloc), overlapped(size_t(n), 0, kMemTempAlloc);
     DealCanvasRecordCells(described.inputs.data(), n, shares, shareOf.data());
+    std::vector<dynamic_array<int32_t>> lists(static_cast<size_t>(shares));
+    std::vector<std::vector<int32_t>> starts(static_cast<size_t>(shares), std::vector<int32_t>(kCanvasMaxDepthShares + 1, 0));
+    for (int p = 0; p < shares; ++p)   // uneven ranges, the first ones empty when there are more shares than records
+        ListCanvasRecordsByShare(shareOf.data(), std::min(n, n * p * p / (shares * shares)), std::min(n, n * (p + 1) * (p + 1) / (shares * shares)),
+                                 shares, lists[size_t(p)], starts[size_t(p)].data());
     std::vector<dynamic_array<CanvasDepthOverlap>> overlaps(static_cast<size_t>(shares));
     std::atomic<bool> gaveUp{false};
     for (int s = shares - 1; s >= 0; --s)   // any order
-        FindCanvasDepthOverlaps(described.inputs.data(), described.identities.data(), shareOf.data(), n, s, shares, limit,
-                                overlaps[size_t(s)], overlapped.data(), gaveUp);
+    {
+        if (!fromLists)
+        {
+            FindCanvasDepthOverlaps(described.inputs.data(), described.identities.data(), shareOf.data(), n, s, shares, limit,
+                                    overlaps[size_t(s)], overlapped.data(), gaveUp);
+            continue;
+        }
+        std::vector<const int32_t*> runs;
+        std::vector<int32_t> runCounts;
+        for (int p = 0; p < shares; ++p)
+        {
+            runs.push_back(lists[size_t(p)].data() + starts[size_t(p)][size_t(s)]);
+            runCounts.push_back(starts[size_t(p)][size_t(s) + 1] - starts[size_t(p)][size_t(s)]);
+        }
+        FindCanvasDepthOverlapsInRuns(described.inputs.data(), described.identities.data(), runs.data(), runCounts.data(), shares, s,
+                                      shares, limit, overlaps[size_t(s)], overlapped.data(), gaveUp);
+    }
     dynamic_array<int32_t> depths(size_t(n), -7, kMemTempAlloc);
     ResolveCanvasDepths(described.inputs.data(), described.identities.data(), n, overlaps.data(), shares, overlapped.data(),
                         gaveUp.load(), depths.data());
@@ -724,16 +747,19 @@ TEST(CanvasBatchDepthSharesTest, SharesGiveTheDepthsOfTheWholeWalk)
             std::string(c.name) != "one element" && std::string(c.name) != "equal keys" && std::string(c.name) != "nothing drawn";
         EXPECT_EQ(overlapping, n > 0 && *std::max_element(whole.begin(), whole.end()) > 1);
         for (int shares : {1, 2, 3, 9, 16})
-        {
-            SCOPED_TRACE(shares);
-            bool gaveUp = false;
-            dynamic_array<int32_t> depths = DepthsFromShares(described, shares, size_t(n) * kCanvasDepthOverlapsPerRecord + 1024, &gaveUp);
-            EXPECT_EQ(std::string(c.name) == "pile", gaveUp);
-            ASSERT_TRUE(SameBytes(whole.data(), depths.data(), size_t(n) * sizeof(int32_t)));
-            // With room for only a few overlaps the shares give up wherever there is any overlap: the same depths.
-            dynamic_array<int32_t> cramped = DepthsFromShares(described, shares, 3);
-            ASSERT_TRUE(SameBytes(whole.data(), cramped.data(), size_t(n) * sizeof(int32_t)));
-        }
+            for (bool fromLists : {false, true})
+            {
+                SCOPED_TRACE(shares);
+                SCOPED_TRACE(fromLists ? "records from the lists" : "every record's share byte");
+                bool gaveUp = false;
+                dynamic_array<int32_t> depths =
+                    DepthsFromShares(described, shares, size_t(n) * kCanvasDepthOverlapsPerRecord + 1024, &gaveUp, fromLists);
+                EXPECT_EQ(std::string(c.name) == "pile", gaveUp);
+                ASSERT_TRUE(SameBytes(whole.data(), depths.data(), size_t(n) * sizeof(int32_t)));
+                // With room for only a few overlaps the shares give up wherever there is any overlap: the same depths.
+                dynamic_array<int32_t> cramped = DepthsFromShares(described, shares, 3, nullptr, fromLists);
+                ASSERT_TRUE(SameBytes(whole.data(), cramped.data(), size_t(n) * sizeof(int32_t)));
+            }
     }
     quad->Release();
 }
