@@ -2,6 +2,7 @@
 // totals it reports to the group above, and the horizontal and vertical groups that size their children between min
 // and preferred and share extra room by the flexible sizes.
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+#include "Managed/VelmoEngine/DrivenProperties.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
@@ -464,10 +465,13 @@ bool AllSizesKept(const int32_t* kept, int32_t count, int32_t axis)
     return true;
 }
 
+// The tracker hears each placed child where the one-by-one placement tells it; the player's tracker records nothing
+// (DrivenProperties.h), so the call, one or two a row in the placement loops, is left out while it does not.
 void TellTracker(Group* group, VelmoEngine_RectTransform* child)
 {
-    VelmoEngine_DrivenPropertyTracker_Add(&group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(group), child,
-                                          static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+    if constexpr (velmo_engine::kDrivenPropertiesRecorded)
+        VelmoEngine_DrivenPropertyTracker_Add(&group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(group), child,
+                                              static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
 }
 
 // A group's children placed on one axis in runs, each run one engine call; the driven-property tracker hears each
@@ -584,20 +588,17 @@ public:
     void Add(float min, float preferred, float flexible)
     {
         if (m_Across)
-            Accumulate<true>(m_Min, m_Preferred, m_Flexible, min, preferred, flexible, m_Pad, 0.0f);
+        {
+            m_Min = std::max(min + m_Pad, m_Min);
+            m_Preferred = std::max(preferred + m_Pad, m_Preferred);
+            m_Flexible = std::max(flexible, m_Flexible);
+        }
         else
-            Accumulate<false>(m_Min, m_Preferred, m_Flexible, min, preferred, flexible, 0.0f, m_Receiver->m_Spacing);
-    }
-    // Many votes at once, votes(i) giving the i-th (min, preferred, flexible) without calling out: the spacing is read
-    // once and the totals run in registers (a vote's store into the table could otherwise be a write to them), added in
-    // the order and with the arithmetic Add uses; the loop is made for each direction, so no row tests it.
-    template <class Votes>
-    __attribute__((always_inline)) void AddRun(int32_t count, Votes votes)
-    {
-        if (m_Across)
-            AddRunOf<true>(count, votes);
-        else
-            AddRunOf<false>(count, votes);
+        {
+            m_Min += min + m_Receiver->m_Spacing;
+            m_Preferred += preferred + m_Receiver->m_Spacing;
+            m_Flexible += flexible;
+        }
     }
     // The group's totals, over count layout children.
     void Store(int32_t count)
@@ -612,40 +613,6 @@ public:
     }
 
 private:
-    template <bool Across, class Votes>
-    __attribute__((always_inline)) void AddRunOf(int32_t count, Votes& votes)
-    {
-        float sumMin = m_Min, sumPreferred = m_Preferred, sumFlexible = m_Flexible;
-        const float spacing = m_Receiver->m_Spacing, pad = m_Pad;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            votes(i, min, preferred, flexible);
-            Accumulate<Across>(sumMin, sumPreferred, sumFlexible, min, preferred, flexible, pad, spacing);
-        }
-        m_Min = sumMin;
-        m_Preferred = sumPreferred;
-        m_Flexible = sumFlexible;
-    }
-    // One vote into the totals: across, the largest with the padding; along, the sum with the spacing.
-    template <bool Across>
-    __attribute__((always_inline)) static void Accumulate(float& sumMin, float& sumPreferred, float& sumFlexible, float min, float preferred, float flexible,
-                                                          float pad, float spacing)
-    {
-        if (Across)
-        {
-            sumMin = std::max(min + pad, sumMin);
-            sumPreferred = std::max(preferred + pad, sumPreferred);
-            sumFlexible = std::max(flexible, sumFlexible);
-        }
-        else
-        {
-            sumMin += min + spacing;
-            sumPreferred += preferred + spacing;
-            sumFlexible += flexible;
-        }
-    }
-
     Linear* m_Receiver;
     int32_t m_Axis;
     bool m_Across;
@@ -738,15 +705,12 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     {
         // Voted at the group's horizontal gathering, and nothing they were made from changed since: each row's heights
         // are marked kept and added up as the loop below adds them, without reading its element again.
-        totals.AddRun(count, [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
-            // The entry read once: the mark's byte store could be a write to the list.
-            const int32_t entry = kept[i];
-            answers->MarkSizesKept(entry, 1);
-            const float* sizes = answers->SizesOf(entry, 1);
-            min = sizes[0];
-            preferred = sizes[1];
-            flexible = expand && sizes[2] < 1.0f ? 1.0f : sizes[2];
-        });
+        for (int32_t i = 0; i < count; ++i)
+        {
+            answers->MarkSizesKept(kept[i], 1);
+            const float* sizes = answers->SizesOf(kept[i], 1);
+            add(sizes[0], sizes[1], expand && sizes[2] < 1.0f ? 1.0f : sizes[2]);
+        }
         answers->NoteGroupSizesKept(groupEntry, 1);
         totals.Store(count);
         return;
