@@ -1,6 +1,7 @@
 // Method bodies of VelmoEngine.RectTransform: its rectangle and anchors, the event asking layout components to set
 // again what they drive, and the player's driven-property tracker, which records nothing.
 #include "Managed/VelmoEngine/DelegateChains.h"
+#include "Managed/VelmoEngine/DrivenProperties.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
@@ -35,7 +36,9 @@ void VelmoEngine_RectTransform_remove_onReapplyDrivenProperties(ReapplyHandler* 
     chain = velmo_engine::Rechained(chain, value, uses.ReapplyDrivenPropertiesHandler, false);
 }
 
-// Driven properties are marked for editing tools; the player keeps no record and changes no value.
+// Driven properties are marked for editing tools; the player keeps no record and changes no value. Callers in hot
+// loops leave these calls out on the constant (DrivenProperties.h): a body that records must set it.
+static_assert(!velmo_engine::kDrivenPropertiesRecorded, "the tracker's bodies record nothing while the constant says so");
 void VelmoEngine_DrivenPropertyTracker_Add(VelmoEngine_DrivenPropertyTracker*, VelmoEngine_Object*, VelmoEngine_RectTransform*, VelmoEngine_DrivenTransformProperties,
                                            const VmMethodRecord*)
 {

@@ -14,6 +14,7 @@
 #include "Runtime/UI/Bindings/LayoutComponentBindings.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace game_scene_tests
@@ -588,6 +589,51 @@ TEST_F(UiLayoutRecordTest, ARowDestroyedAfterItsGatherIsLeftOutOfItsGroup)
     rows.erase(rows.begin() + 1);
     EXPECT_EQ(Placement(), (Rows{{10, 0}, {30, 15}}));
     EXPECT_EQ(velmo_ui::CountOf(corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_LayoutChildren), 2);
+}
+
+// A rebuild of a column whose rows are in place writes nothing; a row moved off its place by game code between two
+// rebuilds (any one of its placement values, or its pivot) is put back by the next, kept rebuild as the one-by-one
+// walks put it: the in-place test of the both-axes write looks at every value.
+TEST_F(UiLayoutRecordTest, ARowMovedOffItsPlaceBetweenRebuildsIsPutBack)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Move
+    {
+        const char* name;
+        std::function<void(UI::RectTransform&)> move;
+    };
+    const Move cases[] = {
+        {"anchor min x", [](UI::RectTransform& r) { r.SetAnchorMin(Vector2f(0.25f, r.GetAnchorMin().y)); }},
+        {"anchor min y", [](UI::RectTransform& r) { r.SetAnchorMin(Vector2f(r.GetAnchorMin().x, 0.5f)); }},
+        {"anchor max x", [](UI::RectTransform& r) { r.SetAnchorMax(Vector2f(0.75f, r.GetAnchorMax().y)); }},
+        {"anchor max y", [](UI::RectTransform& r) { r.SetAnchorMax(Vector2f(r.GetAnchorMax().x, 0.5f)); }},
+        {"width", [](UI::RectTransform& r) { r.SetSizeDelta(Vector2f(r.GetSizeDelta().x + 3, r.GetSizeDelta().y)); }},
+        {"height", [](UI::RectTransform& r) { r.SetSizeDelta(Vector2f(r.GetSizeDelta().x, r.GetSizeDelta().y + 3)); }},
+        {"position x", [](UI::RectTransform& r) { r.SetAnchoredPosition(Vector2f(r.GetAnchoredPosition().x + 7, r.GetAnchoredPosition().y)); }},
+        {"position y", [](UI::RectTransform& r) { r.SetAnchoredPosition(Vector2f(r.GetAnchoredPosition().x, r.GetAnchoredPosition().y - 7)); }},
+        {"position y not a number", [nan](UI::RectTransform& r) { r.SetAnchoredPosition(Vector2f(r.GetAnchoredPosition().x, nan)); }},
+        {"pivot (the position follows)", [](UI::RectTransform& r) { r.SetPivot(Vector2f(0.25f, 0.75f)); }},
+    };
+    for (const Move& c : cases)
+    {
+        rows.clear();
+        elements.clear();
+        MakeColumn(4);
+        auto* group = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour));
+        group->m_ResizeChildWidth = true;
+        group->m_ResizeChildHeight = true;
+        Rebuild();
+        const uint64_t asked = UI::ChildGathersAsked();
+        Rebuild();
+        ASSERT_EQ(UI::ChildGathersAsked(), asked) << c.name << ": the second rebuild is answered by the kept table";
+        c.move(*rows[2]);
+        Rebuild();
+        const std::vector<Vector2f> kept = RowPoses();
+        // The same row moved off again, and placed by the walks one by one.
+        rows[2]->SetAnchoredPosition(Vector2f(123, 456));
+        RebuildOneByOne(reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)));
+        EXPECT_EQ(kept, RowPoses()) << c.name;
+    }
 }
 
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds

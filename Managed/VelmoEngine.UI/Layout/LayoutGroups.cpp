@@ -2,6 +2,7 @@
 // totals it reports to the group above, and the horizontal and vertical groups that size their children between min
 // and preferred and share extra room by the flexible sizes.
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+#include "Managed/VelmoEngine/DrivenProperties.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
@@ -464,10 +465,13 @@ bool AllSizesKept(const int32_t* kept, int32_t count, int32_t axis)
     return true;
 }
 
+// The tracker hears each placed child where the one-by-one placement tells it; the player's tracker records nothing
+// (DrivenProperties.h), so the call, one or two a row in the placement loops, is left out while it does not.
 void TellTracker(Group* group, VelmoEngine_RectTransform* child)
 {
-    VelmoEngine_DrivenPropertyTracker_Add(&group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(group), child,
-                                          static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+    if constexpr (velmo_engine::kDrivenPropertiesRecorded)
+        VelmoEngine_DrivenPropertyTracker_Add(&group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(group), child,
+                                              static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
 }
 
 // A group's children placed on one axis in runs, each run one engine call; the driven-property tracker hears each

@@ -35,11 +35,8 @@ void PlaceChildFromParentEdge(UI::RectTransform& child, int axis, float inset, f
     child.SetPlacement(p.anchorMin, p.anchorMax, p.sizeDelta, p.position);
 }
 
-void PlaceChildFromParentEdges(UI::RectTransform& child, float insetX, float sizeX, float insetY, float sizeY)
+void WriteChildEdgesPlacement(UI::RectTransform& child, Vector2f size, Vector2f position)
 {
-    Placement p = Current(child);
-    const Vector2f pivot = child.GetPivot();
-    OnAxis(p, pivot, 0, insetX, sizeX);
-    OnAxis(p, pivot, 1, insetY, sizeY);
-    child.SetPlacement(p.anchorMin, p.anchorMax, p.sizeDelta, p.position);
+    const Vector2f anchor(0.0f, 1.0f);
+    child.SetPlacement(anchor, anchor, size, position);
 }

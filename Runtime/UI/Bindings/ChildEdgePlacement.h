@@ -3,14 +3,27 @@
 // through it.
 #pragma once
 
-namespace UI
-{
-class RectTransform;
-}
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransformPlacementCompare.h"
 
 // Anchors of the axis on the edge, the size on the axis, the position placing the pivot at the inset; the four values
 // compared with the stored ones and written together, with one change sent when any changed (RectTransform's
 // SetPlacement), which leaves them as the four setters in turn would.
 void PlaceChildFromParentEdge(UI::RectTransform& child, int axis, float inset, float size);
-// Both axes in one write: what placing axis 0 and then axis 1 leaves, with at most one change sent.
-void PlaceChildFromParentEdges(UI::RectTransform& child, float insetX, float sizeX, float insetY, float sizeY);
+// The write of a child placed on both axes that is not already there (out of line: the caller's loop then keeps its
+// values in registers and stores none for the usual child, which is in place).
+void WriteChildEdgesPlacement(UI::RectTransform& child, Vector2f size, Vector2f position);
+// Both axes in one write: what placing axis 0 and then axis 1 leaves, with at most one change sent. Inline in the
+// whole-group placement's loop: a child already in place (the usual rebuild) is tested there, with no call.
+inline void PlaceChildFromParentEdges(UI::RectTransform& child, float insetX, float sizeX, float insetY, float sizeY)
+{
+    // Both axes set every one of the four values, so none is read first: anchors on the left and top edges, the size,
+    // the pivot placed at the insets (the one-axis placement's arithmetic for each axis), no value built in memory.
+    const Vector2f pivot = child.GetPivot();
+    const Vector2f anchor(0.0f, 1.0f);
+    const Vector2f size(sizeX, sizeY);
+    const Vector2f position(insetX + sizeX * pivot.x, -insetY - sizeY * (1.0f - pivot.y));
+    if (RectPlacement::AllEqual(child.GetAnchorMin(), anchor, child.GetAnchorMax(), anchor, child.GetSizeDelta(), size, child.GetAnchoredPosition(), position))
+        return;
+    WriteChildEdgesPlacement(child, size, position);
+}
