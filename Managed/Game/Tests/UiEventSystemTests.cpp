@@ -437,6 +437,79 @@ TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
     }
 }
 
+// A hover change answers an object found without a receiver of its kind from the kept answer while the engine's
+// structure stamp stands: each change between two frames that gives the object a receiver must be seen by the next
+// change. A and B have no hover receiver; the pointer goes back and forth between them, then the change, then the
+// pointer comes back to A (or to the object made where A was).
+TEST_F(UiEventSystemTest, AKeptAnswerOfNoReceiverFollowsEachChangeBetweenFrames)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameObject* parent, GameObject*& a, ZiviDozavadod* aHover)> change;
+        Trace expected;
+        std::function<void(GameObject* a, ZiviDozavadod* aHover)> before = nullptr; // before the pointer's visits
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject*, GameObject*&, ZiviDozavadod*) {}, Trace{}},
+        {"a hover receiver added", [this](GameObject*, GameObject*& a, ZiviDozavadod*) { Attach(*a, "UiHoverProbe"); }, Trace{"Hover.Enter:A"}},
+        {"the disabled hover receiver enabled", [](GameObject*, GameObject*&, ZiviDozavadod* aHover) { aHover->SetEnabled(true); }, Trace{"Hover.Enter:A"}},
+        {"the object, inactive with an enabled hover receiver, activated", [](GameObject*, GameObject*& a, ZiviDozavadod*) { a->Activate(); },
+         Trace{"Hover.Enter:A"},
+         [](GameObject* a, ZiviDozavadod* aHover) {
+             aHover->SetEnabled(true);
+             a->Deactivate(0);
+         }},
+        // The destroyed object's memory (and its wrapper's) may be taken by a new one: A's answer must not stand for it.
+        {"the object destroyed, a collection, a new object made",
+         [this](GameObject* parent, GameObject*& a, ZiviDozavadod*) {
+             const void* was = a;
+             columns[1].clear();
+             DestroyObjectChecked(a, false);
+             corvan::gc::Collect();
+             GameObject* made = nullptr;
+             for (int i = 0; i < 64 && made != was; ++i)
+             {
+                 made = Node("A", parent);
+                 Attach(*made, "UiHoverProbe");
+                 made->Activate();
+             }
+             a = made;
+             columns[1].push_back(made);
+         },
+         Trace{"Hover.Enter:A"}},
+    };
+    NewEventSystem();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        columns.clear();
+        GameObject* parent = Node("Parent");
+        GameObject* a = Target("A", 1, "UiPressProbe", parent);
+        ZiviDozavadod* aHover = Attach(*a, "UiHoverProbe");
+        Target("B", 2, "UiPressProbe", parent);
+        parent->Activate();
+        aHover->SetEnabled(false);
+        if (c.before)
+            c.before(a, aHover);
+        for (int i = 0; i < 2; ++i)
+        {
+            Mouse(150, 10);
+            Mouse(250, 10);
+        }
+        EXPECT_EQ(Take(), Trace{});
+        c.change(parent, a, aHover);
+        Take();
+        Mouse(150, 10);
+        EXPECT_EQ(Take(), c.expected);
+        Mouse(250, 10);
+        Take();
+        DestroyGameObjectHierarchy(*parent);
+        Mouse(-1000, 10);
+        Take();
+    }
+}
+
 // A hovered object destroyed between two frames gets no exit; the rest of the hovered chain exits and the new
 // target's chain enters, as when the target was lost.
 TEST_F(UiEventSystemTest, AHoveredObjectDestroyedBetweenFramesIsPassedOverAndTheNextTargetEntered)
