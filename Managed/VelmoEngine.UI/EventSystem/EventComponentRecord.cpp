@@ -29,6 +29,7 @@ void VelmoEngine_UI_EventComponentRecord_Install(const VmMethodRecord*)
     VelmoEngine_UI_EventComponentRecord_SetClasses(reinterpret_cast<intptr_t>(filters), 3, reinterpret_cast<intptr_t>(handlers), kRecordedHandlerKinds,
                                                    reinterpret_cast<intptr_t>(uses.Behaviour), nullptr);
     ForgetKeptNoReceivers();
+    ForgetKeptFilterAnswers();
     statics->s_Installed = true;
 }
 

@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine.UI/EventComponents.h"
 #include "Managed/VelmoEngine.UI/EventSystem/EventSending.h"
 #include "Managed/VelmoEngine.UI/EventSystem/HandlerEligibility.h"
+#include "Managed/VelmoEngine.UI/KeptByObject.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
@@ -74,77 +75,12 @@ void LogCaught(CorvanObject* error)
     VelmoEngine_Debug_LogException(reinterpret_cast<System_Exception*>(error), nullptr);
 }
 
-// The kinds an object was last found to have no receiver of, kept while the engine's structure stamp stands
-// (LayoutComponentRecord.StructureChanges: it moves with every component list change, activity change, enabled
-// change, script change and parent change, which are all an answer of none depends on). A slot is the object's only
-// while its stamp is the current one: a slot of an older stamp counts as empty, so no clearing is needed when the
-// stamp moves. The object is told by its wrapper and the engine object the wrapper holds; a new object at a freed
-// one's address comes into being through changes the stamp notes, so an answer kept for the old one never stands for
-// it. Main thread, like every dispatch.
-struct KeptNone
+// The kinds an object was last found to have no receiver of (a bit per handler kind, 1 << kind), kept while the
+// structure stamp stands (KeptByObject.h): the hover over a few hundred graphics fits with room.
+KeptByObject<int32_t, 512>& KeptNones()
 {
-    VelmoEngine_GameObject* wrapper = nullptr;
-    intptr_t engineObject = 0;
-    uint64_t stamp = 0;
-    int32_t kinds = 0; // a bit per handler kind (1 << kind) with no receiver
-};
-constexpr int32_t kKeptNoneSlots = 512; // a power of two; the hover over a few hundred graphics fits with room
-constexpr int32_t kKeptNoneProbes = 8;
-struct KeptNoneTable
-{
-    KeptNone slots[kKeptNoneSlots];
-};
-KeptNoneTable& KeptNones()
-{
-    static KeptNoneTable table;
+    static KeptByObject<int32_t, 512> table;
     return table;
-}
-
-int32_t HomeSlotOf(const VelmoEngine_GameObject* wrapper)
-{
-    const uint64_t key = reinterpret_cast<uintptr_t>(wrapper) * 0x9E3779B97F4A7C15ull;
-    return static_cast<int32_t>(key >> 55) & (kKeptNoneSlots - 1);
-}
-
-// The stamp the kept answers are compared with; never 0, which an empty slot holds.
-uint64_t KeptNoneStamp()
-{
-    return static_cast<uint64_t>(VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr)) + 1;
-}
-
-// The slot holding the object's kept answer at the stamp, or null.
-const KeptNone* KeptNoneOf(VelmoEngine_GameObject* wrapper, uint64_t stamp)
-{
-    KeptNoneTable& table = KeptNones();
-    for (int32_t probe = 0, at = HomeSlotOf(wrapper); probe < kKeptNoneProbes; ++probe, at = (at + 1) & (kKeptNoneSlots - 1))
-    {
-        const KeptNone& slot = table.slots[at];
-        if (slot.stamp != stamp)
-            return nullptr;
-        if (slot.wrapper == wrapper)
-            return slot.engineObject == reinterpret_cast<VelmoEngine_Object*>(wrapper)->cachedPtr ? &slot : nullptr;
-    }
-    return nullptr;
-}
-
-void NoteNone(VelmoEngine_GameObject* wrapper, int32_t kind, uint64_t stamp)
-{
-    KeptNoneTable& table = KeptNones();
-    const int32_t home = HomeSlotOf(wrapper);
-    KeptNone* chosen = &table.slots[home];
-    for (int32_t probe = 0, at = home; probe < kKeptNoneProbes; ++probe, at = (at + 1) & (kKeptNoneSlots - 1))
-    {
-        KeptNone& slot = table.slots[at];
-        if (slot.stamp != stamp || slot.wrapper == wrapper)
-        {
-            chosen = &slot;
-            break;
-        }
-    }
-    const intptr_t engineObject = reinterpret_cast<VelmoEngine_Object*>(wrapper)->cachedPtr;
-    if (chosen->stamp != stamp || chosen->wrapper != wrapper || chosen->engineObject != engineObject)
-        *chosen = KeptNone{wrapper, engineObject, stamp, 0};
-    chosen->kinds |= kind;
 }
 } // namespace
 
@@ -152,7 +88,7 @@ void NoteNone(VelmoEngine_GameObject* wrapper, int32_t kind, uint64_t stamp)
 // the answers kept before are of other classes.
 void velmo_ui::ForgetKeptNoReceivers()
 {
-    KeptNones() = KeptNoneTable{};
+    KeptNones().Forget();
 }
 
 bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets, const Kind* kinds, int32_t count, VelmoEngine_Component** found,
@@ -169,12 +105,12 @@ bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets
         wanted[i] = 1 << static_cast<int32_t>(kinds[i]);
     }
     // Every object with a kept answer of none for its kind needs no engine call; otherwise all are asked at once.
-    const uint64_t stamp = KeptNoneStamp();
+    const uint64_t stamp = KeptAnswerStamp();
     bool allKept = true;
     for (int32_t i = 0; i < count && allKept; ++i)
     {
-        const KeptNone* kept = targets[i] != nullptr ? KeptNoneOf(targets[i], stamp) : nullptr;
-        allKept = kept != nullptr && (kept->kinds & wanted[i]) != 0;
+        const int32_t* none = targets[i] != nullptr ? KeptNones().Find(targets[i], stamp) : nullptr;
+        allKept = none != nullptr && (*none & wanted[i]) != 0;
     }
     if (allKept)
     {
@@ -185,8 +121,11 @@ bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets
     VelmoEngine_UI_EventComponentRecord_FindHandlersOfEach(reinterpret_cast<intptr_t>(targets), reinterpret_cast<intptr_t>(wanted), count,
                                                            reinterpret_cast<intptr_t>(found), reinterpret_cast<intptr_t>(counts), capacity, nullptr);
     for (int32_t i = 0; i < count; ++i)
-            if (counts[i] == 0 && targets[i] != nullptr && reinterpret_cast<VelmoEngine_Object*>(targets[i])->cachedPtr != 0)
-            NoteNone(targets[i], wanted[i], stamp);
+        if (counts[i] == 0 && targets[i] != nullptr && reinterpret_cast<VelmoEngine_Object*>(targets[i])->cachedPtr != 0)
+        {
+            bool made = false;
+            KeptNones().Keep(targets[i], stamp, made) |= wanted[i];
+        }
     return true;
 }
 
