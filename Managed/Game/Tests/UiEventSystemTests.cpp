@@ -155,6 +155,21 @@ protected:
         return VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(lastModule, key, nullptr);
     }
     static Trace Take() { return TakeSceneTrace(); }
+    // The object destroyed, a collection, then new objects (each with a hover probe) made under the parent until one
+    // takes the destroyed one's memory (or 64 were made): the last one made.
+    GameObject* RemadeAfterACollection(GameObject* go, const char* name, GameObject* parent)
+    {
+        const void* was = go;
+        DestroyObjectChecked(go, false);
+        corvan::gc::Collect();
+        GameObject* made = nullptr;
+        for (int i = 0; i < 64 && made != was; ++i)
+        {
+            made = Node(name, parent);
+            Attach(*made, "UiHoverProbe");
+        }
+        return made;
+    }
     static void Send(GameObject* go)
     {
         VelmoEngine_EventSystems_EventDispatch_SendToHandlers(ManagedGameObject(go), NewPointer(), VelmoEngine_EventSystems_HandlerKind_PointerDown, nullptr);
@@ -402,18 +417,7 @@ TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
          Trace{}},
         // The destroyed object's memory may be taken by a new one: its record must not answer for the new object.
         {"the object destroyed, a collection, a new object made",
-         [this](GameObject* parent, GameObject* go, ZiviDozavadod*) {
-             const void* was = go;
-             DestroyObjectChecked(go, false);
-             corvan::gc::Collect();
-             GameObject* made = nullptr;
-             for (int i = 0; i < 64 && made != was; ++i)
-             {
-                 made = Node("Go", parent);
-                 Attach(*made, "UiHoverProbe");
-             }
-             return made;
-         },
+         [this](GameObject* parent, GameObject* go, ZiviDozavadod*) { return RemadeAfterACollection(go, "Go", parent); },
          Trace{}},
     };
     for (const Case& c : cases)
@@ -463,19 +467,10 @@ TEST_F(UiEventSystemTest, AKeptAnswerOfNoReceiverFollowsEachChangeBetweenFrames)
         // The destroyed object's memory (and its wrapper's) may be taken by a new one: A's answer must not stand for it.
         {"the object destroyed, a collection, a new object made",
          [this](GameObject* parent, GameObject*& a, ZiviDozavadod*) {
-             const void* was = a;
              columns[1].clear();
-             DestroyObjectChecked(a, false);
-             corvan::gc::Collect();
-             GameObject* made = nullptr;
-             for (int i = 0; i < 64 && made != was; ++i)
-             {
-                 made = Node("A", parent);
-                 Attach(*made, "UiHoverProbe");
-                 made->Activate();
-             }
-             a = made;
-             columns[1].push_back(made);
+             a = RemadeAfterACollection(a, "A", parent);
+             a->Activate();
+             columns[1].push_back(a);
          },
          Trace{"Hover.Enter:A"}},
     };
