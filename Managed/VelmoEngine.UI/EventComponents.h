@@ -20,4 +20,8 @@ constexpr int32_t kEventComponentCapacity = 16;
 
 // Whether the engine answers (the records installed once per run of the runtime).
 bool EventRecordsAnswer();
+// Forget the dispatch's kept answers of no receiver (EventDispatch.cpp) and the filter walk's kept levels
+// (GraphicRaycastFilter.cpp): the record's classes were handed over anew.
+void ForgetKeptNoReceivers();
+void ForgetKeptFilterAnswers();
 } // namespace velmo_ui

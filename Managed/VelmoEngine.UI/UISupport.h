@@ -93,10 +93,14 @@ inline System_Type* TypeObjectOf(const TypeDescriptor* type)
     return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(type));
 }
 
+// The engine's null rule (VelmoEngine.Object's implicit test, Managed/VelmoEngine/Object.cpp): a wrapper is alive
+// while bound to an engine object, whose destruction clears the pointer. Read in place: the input module's walks ask
+// it dozens of times a frame, and the operator's call was most of each answer.
 template <typename T>
 inline bool IsAlive(T* engineObject)
 {
-    return VelmoEngine_Object_op_Implicit(reinterpret_cast<VelmoEngine_Object*>(engineObject), nullptr);
+    const auto* object = reinterpret_cast<const VelmoEngine_Object*>(engineObject);
+    return object != nullptr && object->cachedPtr != 0;
 }
 
 // The engine's equality: a destroyed object equals none.

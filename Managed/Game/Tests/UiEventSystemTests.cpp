@@ -155,6 +155,21 @@ protected:
         return VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(lastModule, key, nullptr);
     }
     static Trace Take() { return TakeSceneTrace(); }
+    // The object destroyed, a collection, then new objects (each with a hover probe) made under the parent until one
+    // takes the destroyed one's memory (or 64 were made): the last one made.
+    GameObject* RemadeAfterACollection(GameObject* go, const char* name, GameObject* parent)
+    {
+        const void* was = go;
+        DestroyObjectChecked(go, false);
+        corvan::gc::Collect();
+        GameObject* made = nullptr;
+        for (int i = 0; i < 64 && made != was; ++i)
+        {
+            made = Node(name, parent);
+            Attach(*made, "UiHoverProbe");
+        }
+        return made;
+    }
     static void Send(GameObject* go)
     {
         VelmoEngine_EventSystems_EventDispatch_SendToHandlers(ManagedGameObject(go), NewPointer(), VelmoEngine_EventSystems_HandlerKind_PointerDown, nullptr);
@@ -402,18 +417,7 @@ TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
          Trace{}},
         // The destroyed object's memory may be taken by a new one: its record must not answer for the new object.
         {"the object destroyed, a collection, a new object made",
-         [this](GameObject* parent, GameObject* go, ZiviDozavadod*) {
-             const void* was = go;
-             DestroyObjectChecked(go, false);
-             corvan::gc::Collect();
-             GameObject* made = nullptr;
-             for (int i = 0; i < 64 && made != was; ++i)
-             {
-                 made = Node("Go", parent);
-                 Attach(*made, "UiHoverProbe");
-             }
-             return made;
-         },
+         [this](GameObject* parent, GameObject* go, ZiviDozavadod*) { return RemadeAfterACollection(go, "Go", parent); },
          Trace{}},
     };
     for (const Case& c : cases)
@@ -434,6 +438,70 @@ TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
         Send(asked);
         EXPECT_EQ(Take(), c.expected);
         DestroyGameObjectHierarchy(*parent);
+    }
+}
+
+// A hover change answers an object found without a receiver of its kind from the kept answer while the engine's
+// structure stamp stands: each change between two frames that gives the object a receiver must be seen by the next
+// change. A and B have no hover receiver; the pointer goes back and forth between them, then the change, then the
+// pointer comes back to A (or to the object made where A was).
+TEST_F(UiEventSystemTest, AKeptAnswerOfNoReceiverFollowsEachChangeBetweenFrames)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameObject* parent, GameObject*& a, ZiviDozavadod* aHover)> change;
+        Trace expected;
+        std::function<void(GameObject* a, ZiviDozavadod* aHover)> before = nullptr; // before the pointer's visits
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject*, GameObject*&, ZiviDozavadod*) {}, Trace{}},
+        {"a hover receiver added", [this](GameObject*, GameObject*& a, ZiviDozavadod*) { Attach(*a, "UiHoverProbe"); }, Trace{"Hover.Enter:A"}},
+        {"the disabled hover receiver enabled", [](GameObject*, GameObject*&, ZiviDozavadod* aHover) { aHover->SetEnabled(true); }, Trace{"Hover.Enter:A"}},
+        {"the object, inactive with an enabled hover receiver, activated", [](GameObject*, GameObject*& a, ZiviDozavadod*) { a->Activate(); },
+         Trace{"Hover.Enter:A"},
+         [](GameObject* a, ZiviDozavadod* aHover) {
+             aHover->SetEnabled(true);
+             a->Deactivate(0);
+         }},
+        // The destroyed object's memory (and its wrapper's) may be taken by a new one: A's answer must not stand for it.
+        {"the object destroyed, a collection, a new object made",
+         [this](GameObject* parent, GameObject*& a, ZiviDozavadod*) {
+             columns[1].clear();
+             a = RemadeAfterACollection(a, "A", parent);
+             a->Activate();
+             columns[1].push_back(a);
+         },
+         Trace{"Hover.Enter:A"}},
+    };
+    NewEventSystem();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        columns.clear();
+        GameObject* parent = Node("Parent");
+        GameObject* a = Target("A", 1, "UiPressProbe", parent);
+        ZiviDozavadod* aHover = Attach(*a, "UiHoverProbe");
+        Target("B", 2, "UiPressProbe", parent);
+        parent->Activate();
+        aHover->SetEnabled(false);
+        if (c.before)
+            c.before(a, aHover);
+        for (int i = 0; i < 2; ++i)
+        {
+            Mouse(150, 10);
+            Mouse(250, 10);
+        }
+        EXPECT_EQ(Take(), Trace{});
+        c.change(parent, a, aHover);
+        Take();
+        Mouse(150, 10);
+        EXPECT_EQ(Take(), c.expected);
+        Mouse(250, 10);
+        Take();
+        DestroyGameObjectHierarchy(*parent);
+        Mouse(-1000, 10);
+        Take();
     }
 }
 

@@ -3,6 +3,7 @@
 // group asked. Each level's filters and canvases come from the engine's kept record of the object's components (one
 // call, no type test per component); where it does not answer, the level's components are searched by type.
 #include "Managed/VelmoEngine.UI/EventComponents.h"
+#include "Managed/VelmoEngine.UI/KeptByObject.h"
 
 using namespace velmo_ui;
 
@@ -32,15 +33,57 @@ struct FilterWalk
     }
 };
 
-// The level's components from the engine's record: -1 where it does not answer, else 0 (a filter refused) or 1.
+// A level's filters and canvases as the engine's record answered them (enabled or not, so they depend only on what
+// the structure stamp notes), kept for a level with few of them: the walk over a few hundred graphics fits with room.
+constexpr int32_t kKeptFilters = 4;
+struct KeptFilters
+{
+    int32_t count = 0;
+    VelmoEngine_Component* found[kKeptFilters] = {};
+    uint8_t bits[kKeptFilters] = {};
+};
+KeptByObject<KeptFilters, 512>& KeptLevels()
+{
+    static KeptByObject<KeptFilters, 512> table;
+    return table;
+}
+
+// The level's components from the engine's record (or their kept answer): -1 where it does not answer, else 0 (a
+// filter refused) or 1. The answer is copied before the first filter runs (outside code, which may change the level).
 int32_t AskRecordedLevel(FilterWalk& walk, VelmoEngine_Transform* t)
 {
     if (!EventRecordsAnswer())
         return -1;
     VelmoEngine_Component* found[kEventComponentCapacity];
     uint8_t bits[kEventComponentCapacity];
-    const int32_t count = VelmoEngine_UI_EventComponentRecord_FindFilters(corvan::vm::AsBase<VelmoEngine_Component>(t), reinterpret_cast<intptr_t>(found),
-                                                                          reinterpret_cast<intptr_t>(bits), kEventComponentCapacity, nullptr);
+    int32_t count = 0;
+    const uint64_t stamp = KeptAnswerStamp();
+    if (const KeptFilters* kept = KeptLevels().Find(t, stamp))
+    {
+        // The whole kept arrays, a fixed size, in a few moves.
+        count = kept->count;
+        for (int32_t i = 0; i < kKeptFilters; ++i)
+        {
+            found[i] = kept->found[i];
+            bits[i] = kept->bits[i];
+        }
+    }
+    else
+    {
+        count = VelmoEngine_UI_EventComponentRecord_FindFilters(corvan::vm::AsBase<VelmoEngine_Component>(t), reinterpret_cast<intptr_t>(found),
+                                                                reinterpret_cast<intptr_t>(bits), kEventComponentCapacity, nullptr);
+        if (count >= 0 && count <= kKeptFilters && reinterpret_cast<VelmoEngine_Object*>(t)->cachedPtr != 0)
+        {
+            bool made = false;
+            KeptFilters& keep = KeptLevels().Keep(t, stamp, made);
+            keep.count = count;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                keep.found[i] = found[i];
+                keep.bits[i] = bits[i];
+            }
+        }
+    }
     if (count > kEventComponentCapacity)
         return -1;
     for (int32_t i = 0; i < count; ++i)
@@ -49,6 +92,12 @@ int32_t AskRecordedLevel(FilterWalk& walk, VelmoEngine_Transform* t)
     return 1;
 }
 } // namespace
+
+// The record's classes handed over anew: the levels' kept answers are of other classes.
+void velmo_ui::ForgetKeptFilterAnswers()
+{
+    KeptLevels().Forget();
+}
 
 bool VelmoEngine_UI_Graphic_AcceptsRaycast(VelmoEngine_UI_Graphic* receiver, VelmoEngine_Vector2 sp, VelmoEngine_Camera* eventCamera, const VmMethodRecord*)
 {

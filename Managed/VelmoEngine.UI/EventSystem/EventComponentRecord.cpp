@@ -28,6 +28,8 @@ void VelmoEngine_UI_EventComponentRecord_Install(const VmMethodRecord*)
                                                             uses.IDragBeginHandler};
     VelmoEngine_UI_EventComponentRecord_SetClasses(reinterpret_cast<intptr_t>(filters), 3, reinterpret_cast<intptr_t>(handlers), kRecordedHandlerKinds,
                                                    reinterpret_cast<intptr_t>(uses.Behaviour), nullptr);
+    ForgetKeptNoReceivers();
+    ForgetKeptFilterAnswers();
     statics->s_Installed = true;
 }
 

@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine.UI/EventComponents.h"
 #include "Managed/VelmoEngine.UI/EventSystem/EventSending.h"
 #include "Managed/VelmoEngine.UI/EventSystem/HandlerEligibility.h"
+#include "Managed/VelmoEngine.UI/KeptByObject.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
@@ -73,7 +74,22 @@ void LogCaught(CorvanObject* error)
 {
     VelmoEngine_Debug_LogException(reinterpret_cast<System_Exception*>(error), nullptr);
 }
+
+// The kinds an object was last found to have no receiver of (a bit per handler kind, 1 << kind), kept while the
+// structure stamp stands (KeptByObject.h): the hover over a few hundred graphics fits with room.
+KeptByObject<int32_t, 512>& KeptNones()
+{
+    static KeptByObject<int32_t, 512> table;
+    return table;
+}
 } // namespace
+
+// The record's classes handed over anew (a new run of the runtime, whose wrappers may sit where the last one's did):
+// the answers kept before are of other classes.
+void velmo_ui::ForgetKeptNoReceivers()
+{
+    KeptNones().Forget();
+}
 
 bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets, const Kind* kinds, int32_t count, VelmoEngine_Component** found,
                                           int32_t capacity, int32_t* counts)
@@ -88,8 +104,28 @@ bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets
             return false;
         wanted[i] = 1 << static_cast<int32_t>(kinds[i]);
     }
+    // Every object with a kept answer of none for its kind needs no engine call; otherwise all are asked at once.
+    const uint64_t stamp = KeptAnswerStamp();
+    bool allKept = true;
+    for (int32_t i = 0; i < count && allKept; ++i)
+    {
+        const int32_t* none = targets[i] != nullptr ? KeptNones().Find(targets[i], stamp) : nullptr;
+        allKept = none != nullptr && (*none & wanted[i]) != 0;
+    }
+    if (allKept)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            counts[i] = 0;
+        return true;
+    }
     VelmoEngine_UI_EventComponentRecord_FindHandlersOfEach(reinterpret_cast<intptr_t>(targets), reinterpret_cast<intptr_t>(wanted), count,
                                                            reinterpret_cast<intptr_t>(found), reinterpret_cast<intptr_t>(counts), capacity, nullptr);
+    for (int32_t i = 0; i < count; ++i)
+        if (counts[i] == 0 && targets[i] != nullptr && reinterpret_cast<VelmoEngine_Object*>(targets[i])->cachedPtr != 0)
+        {
+            bool made = false;
+            KeptNones().Keep(targets[i], stamp, made) |= wanted[i];
+        }
     return true;
 }
 

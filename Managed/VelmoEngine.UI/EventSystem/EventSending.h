@@ -25,7 +25,9 @@ inline VelmoEngine_GameObject* HandlerTarget(VelmoEngine_GameObject* root, Velmo
 // SendToHandlers asks them (none for a missing or inactive object): written one object after the other to `found`
 // (room for `capacity`), each object's number to `counts` (-1: it must be asked on its own). False where the record
 // does not answer (a kind it has no bit for, an engine without the record): each object is then sent to as before.
-// The answers stand only until outside code runs (a handler may add, remove or switch off a receiver).
+// The answers stand only until outside code runs (a handler may add, remove or switch off a receiver). An object
+// found with no receiver of its kind is answered so again without the engine call while the engine's structure stamp
+// stands (EventDispatch.cpp, KeptByObject.h).
 bool FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets, const VelmoEngine_EventSystems_HandlerKind* kinds, int32_t count,
                                 VelmoEngine_Component** found, int32_t capacity, int32_t* counts);
 // The receivers found for an object called with the record, each error logged (SendToHandlers's calls); whether there

@@ -266,7 +266,9 @@ void ChangeHoverAlongChains(Pointer* record, VelmoEngine_GameObject* newTarget, 
     // One level's send: from the answers while they stand, else asked afresh.
     auto send = [&](int32_t level) {
         const int32_t count = answered ? counts[level] : -1;
-        const bool handled = count >= 0 ? SendToFound(found + firsts[level], count, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kinds[level])
+        if (count == 0)
+            return;
+        const bool handled = count > 0 ? SendToFound(found + firsts[level], count, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kinds[level])
                                         : Send(objects[level], record, kinds[level]);
         if (handled)
             answered = false;
