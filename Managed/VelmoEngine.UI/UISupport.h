@@ -5,6 +5,8 @@
 #include "VelmoEngine.gen.h"
 #include "VelmoEngine.UI.gen.h"
 
+#include "Managed/VelmoEngine/ObjectAlive.h"
+
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -93,14 +95,12 @@ inline System_Type* TypeObjectOf(const TypeDescriptor* type)
     return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(type));
 }
 
-// The engine's null rule (VelmoEngine.Object's implicit test, Managed/VelmoEngine/Object.cpp): a wrapper is alive
-// while bound to an engine object, whose destruction clears the pointer. Read in place: the input module's walks ask
-// it dozens of times a frame, and the operator's call was most of each answer.
+// The engine's null rule, read in place: the input module's walks ask it dozens of times a frame, and the implicit
+// operator's call was most of each answer.
 template <typename T>
 inline bool IsAlive(T* engineObject)
 {
-    const auto* object = reinterpret_cast<const VelmoEngine_Object*>(engineObject);
-    return object != nullptr && object->cachedPtr != 0;
+    return velmo_engine::IsEngineObjectAlive(reinterpret_cast<const VelmoEngine_Object*>(engineObject));
 }
 
 // The engine's equality: a destroyed object equals none.

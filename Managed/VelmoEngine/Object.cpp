@@ -1,6 +1,8 @@
 // Method bodies of VelmoEngine.Object: the null rule (a wrapper whose engine object is gone equals null).
 #include "VelmoEngine.gen.h"
 
+#include "Managed/VelmoEngine/ObjectAlive.h"
+
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -11,10 +13,9 @@
 
 namespace
 {
-// Alive: the wrapper is bound to an engine object that still exists (destruction clears the pointer).
 bool IsAlive(const VelmoEngine_Object* object)
 {
-    return object != nullptr && object->cachedPtr != 0;
+    return velmo_engine::IsEngineObjectAlive(object);
 }
 } // namespace
 

@@ -72,7 +72,7 @@ int32_t AskRecordedLevel(FilterWalk& walk, VelmoEngine_Transform* t)
     {
         count = VelmoEngine_UI_EventComponentRecord_FindFilters(corvan::vm::AsBase<VelmoEngine_Component>(t), reinterpret_cast<intptr_t>(found),
                                                                 reinterpret_cast<intptr_t>(bits), kEventComponentCapacity, nullptr);
-        if (count >= 0 && count <= kKeptFilters && reinterpret_cast<VelmoEngine_Object*>(t)->cachedPtr != 0)
+        if (count >= 0 && count <= kKeptFilters && IsAlive(t))
         {
             bool made = false;
             KeptFilters& keep = KeptLevels().Keep(t, stamp, made);

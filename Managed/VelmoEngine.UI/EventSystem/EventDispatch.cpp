@@ -121,7 +121,7 @@ bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets
     VelmoEngine_UI_EventComponentRecord_FindHandlersOfEach(reinterpret_cast<intptr_t>(targets), reinterpret_cast<intptr_t>(wanted), count,
                                                            reinterpret_cast<intptr_t>(found), reinterpret_cast<intptr_t>(counts), capacity, nullptr);
     for (int32_t i = 0; i < count; ++i)
-        if (counts[i] == 0 && targets[i] != nullptr && reinterpret_cast<VelmoEngine_Object*>(targets[i])->cachedPtr != 0)
+        if (counts[i] == 0 && IsAlive(targets[i]))
         {
             bool made = false;
             KeptNones().Keep(targets[i], stamp, made) |= wanted[i];
