@@ -149,11 +149,8 @@ public:
     const float* KeptSizes(int32_t entry, int axis) const { return (m_SizesKept[entry] & (1 << axis)) != 0 ? &m_Sizes[6 * entry + 3 * axis] : nullptr; }
     void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
     {
-        float* sizes = &m_Sizes[6 * entry + 3 * axis];
-        sizes[0] = min;
-        sizes[1] = preferred;
-        sizes[2] = flexible;
-        m_SizesKept[entry] |= uint8_t(1 << axis);
+        StoreSizes(entry, axis, min, preferred, flexible);
+        MarkSizesKept(entry, axis);
     }
 
     // The entry's sizes on the axis stored without marking them kept (a vote taken ahead, which the group's vertical
@@ -170,14 +167,8 @@ public:
     bool NoSizesKept(int32_t entry) const { return (m_SizesKept[entry] & 3) == 0; }
     void KeepWidthsStoreHeights(int32_t entry, const AxisSizes& widths, const AxisSizes& heights)
     {
-        float* out = &m_Sizes[6 * entry];
-        out[0] = widths.min;
-        out[1] = widths.preferred;
-        out[2] = widths.flexible;
-        out[3] = heights.min;
-        out[4] = heights.preferred;
-        out[5] = heights.flexible;
-        m_SizesKept[entry] |= 1;
+        KeepSizes(entry, 0, widths.min, widths.preferred, widths.flexible);
+        StoreSizes(entry, 1, heights.min, heights.preferred, heights.flexible);
     }
     void MarkSizesKept(int32_t entry, int axis) { m_SizesKept[entry] |= uint8_t(1 << axis); }
 

@@ -16,10 +16,7 @@ void OnAxis(Placement& p, const Vector2f& pivot, int axis, float inset, float si
     p.anchorMin[a] = edge;
     p.anchorMax[a] = edge;
     p.sizeDelta[a] = size;
-    if (a == 0)
-        p.position.x = inset + size * pivot.x;
-    else
-        p.position.y = -inset - size * (1.0f - pivot.y);
+    p.position[a] = PositionFromParentEdge(a, inset, size, pivot);
 }
 
 Placement Current(const UI::RectTransform& child)
