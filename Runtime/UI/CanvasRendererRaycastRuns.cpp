@@ -377,10 +377,9 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
         if (!run.index.made)
             MakeIndex(run);
         const BoxIndex& index = run.index;
-        // A point that is no finite number is tested against every box, as are the boxes of an index not made.
+        // None for a point clearly outside every box (a comparison no number fails, as the loop's), else the boxes in
+        // the point's column and row; every box for a point that is no finite number or an index that could not be made.
         uint64_t candidates = 0;
-        // Clearly outside every box (a comparison no number fails, as the loop's), else the boxes in the point's column
-        // and row; every box for a point that is no finite number or an index that could not be made.
         if (index.usable && (right < index.x0 || left > index.x1 || above < index.y0 || below > index.y1))
             candidates = 0;
         else if (index.usable && std::isfinite(left) && std::isfinite(right) && std::isfinite(below) && std::isfinite(above))
