@@ -84,6 +84,9 @@ struct GameRun
     std::string output;
     time_t before = 0;
     time_t after = 0;
+    // The run's fixed clock: the game's "now" is the wall clock when the notification centre took the clock plus the
+    // frames' simulated seconds, which a run faster than real time puts ahead of the wall clock at its end.
+    time_t simulatedSeconds = 0;
 };
 
 // The game's bundle on a home of its own, in UTC, with a touch script of lifecycle lines and, when given, a launch
@@ -96,6 +99,7 @@ GameRun PlayGame(const Home& home, int frames, const std::string& script, const 
     if (!launchFile.empty())
         command += " --launch-notification '" + launchFile + "'";
     GameRun run;
+    run.simulatedSeconds = (frames + 29) / 30;
     run.before = time(nullptr);
     run.output = RunCommand(command);
     run.after = time(nullptr);
@@ -109,7 +113,8 @@ std::string NewFolder()
 }
 
 // Each expected reminder: its level, title and day offset; the date lies between the window-kept moments that many
-// days after the run's start and end (whole seconds: the printed date is cut to the second).
+// days after the run's start and its end with the fixed clock's lead (whole seconds: the printed date is cut to the
+// second).
 struct Expected
 {
     int id;
@@ -130,7 +135,7 @@ void ExpectReminders(const std::vector<Scheduled>& scheduled, const std::vector<
         ASSERT_NE(found, nullptr) << run.output;
         EXPECT_EQ(found->title, e.title);
         const time_t earliest = KeptInWindow(run.before + e.days * 86400) - 1;
-        const time_t latest = KeptInWindow(run.after + e.days * 86400) + 1;
+        const time_t latest = KeptInWindow(run.after + run.simulatedSeconds + e.days * 86400) + 1;
         EXPECT_GE(found->at, earliest) << found->at - run.before;
         EXPECT_LE(found->at, latest) << found->at - run.before;
         tm parts{};
