@@ -1,5 +1,7 @@
 #include "Tools/metagen/AssemblyHeaderWriter.h"
 
+#include "Tools/metagen/AssemblyReferences.h"
+
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/MarshallingWriter.h"
 #include "Tools/metagen/FieldLayout.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +20,8 @@ namespace metagen
 {
 namespace
 {
+const char* const kInterfaceCheckMarker = "\n// The version check of this header";
+
 const std::set<std::string> kCppKeywords = {
     "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
     "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export", "extern",
@@ -52,6 +57,12 @@ public:
     HeaderBuilder(const Program& program, int32_t assembly, Diagnostics* diagnostics)
         : m_Program(program), m_Assembly(assembly), m_Diagnostics(diagnostics)
     {
+        // What the header may look at besides the assembly itself: what it references. Nothing of another
+        // assembly of the program enters, so the header is the same in every program that holds the assembly.
+        m_Visible = program.assemblyReferences.size() > static_cast<size_t>(assembly)
+                        ? ReferencedAssemblyClosure(program.assemblyReferences, assembly)
+                        : std::set<int32_t>();
+        m_Visible.insert(assembly);
     }
 
     std::string Build()
@@ -65,8 +76,12 @@ public:
               << "#include \"Libraries/libcorvan/include/vm/ObjectHeaders.h\"\n"
               << "#include \"Libraries/libcorvan/include/codegen/TypedCalls.h\"\n\n"
               << "#include <atomic>\n#include <cstddef>\n#include <cstdint>\n";
+        // By name: two referenced assemblies that do not reference each other may be listed either way round.
+        std::set<std::string> includes;
         for (int32_t other : ReferencedAssemblies())
-            m_Out << "#include \"" << AssemblyHeaderFileName(m_Program.assemblies[other]) << "\"\n";
+            includes.insert(AssemblyHeaderFileName(m_Program.assemblies[other]));
+        for (const std::string& include : includes)
+            m_Out << "#include \"" << include << "\"\n";
         m_Out << "\n";
 
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
@@ -75,7 +90,12 @@ public:
             if (!type.IsInterface() && type.kind != TypeKind::kEnum && !type.IsGeneric())
                 m_Out << "struct " << type.cppName << ";\n";
         }
-        const std::set<int32_t> instances = UsedInstances();
+        // By name, not by the program's numbering, which depends on the other assemblies.
+        const std::set<int32_t> used = UsedInstances();
+        std::vector<int32_t> instances(used.begin(), used.end());
+        std::sort(instances.begin(), instances.end(), [this](int32_t a, int32_t b) {
+            return GenericInstanceCppName(m_Program, a) < GenericInstanceCppName(m_Program, b);
+        });
         for (int32_t instance : instances)
             m_Out << "struct " << GenericInstanceCppName(m_Program, instance) << ";\n";
         m_Out << "\n";
@@ -108,7 +128,19 @@ public:
             m_Out << "// The headers that define the inline bodies.\n";
         for (const std::string& header : decl.inlineBodyHeaders)
             m_Out << "#include \"" << header << "\"\n";
+        EmitInterfaceCheck();
         return m_Out.str();
+    }
+
+    // Every file compiled against this header refers to a symbol named by the header's hash, and only the
+    // registration written with the same header defines it: bodies compiled against another version of the
+    // header (a stale object) do not link, and the linker names the assembly in the missing symbol.
+    void EmitInterfaceCheck()
+    {
+        const std::string symbol = AssemblyInterfaceSymbol(m_Program.assemblies[m_Assembly], m_Out.str());
+        m_Out << kInterfaceCheckMarker << " (see Tools/metagen/DECLARATIONS.md, Programs and assemblies).\n"
+              << "extern \"C\" const char " << symbol << ";\nnamespace\n{\n[[gnu::used]] const char* const "
+              << "corvan_interface_check_" << AssemblySymbol() << " = &" << symbol << ";\n}\n";
     }
 
 private:
@@ -519,12 +551,17 @@ private:
         if (used.empty())
             return;
         m_Out << "// Usage slots: filled on a method's first call from its usage list. Bodies read them through their\n"
-              << "// method's usage accessor (<body>_Uses()), never directly.\nnamespace corvan_usage_slots\n{\n";
+              << "// method's usage accessor (<body>_Uses()), never directly.\nnamespace corvan_usage_slots\n{\n"
+              << "// Where the program's registration numbers this assembly's usage lists: the lists of its methods,\n"
+              << "// then those of its interfaces' call stubs.\n"
+              << "extern const uint32_t " << AssemblySymbol() << "_MethodUsageListBase;\n"
+              << "extern const uint32_t " << AssemblySymbol() << "_InterfaceUsageListBase;\n";
+        // By name: the program numbers a slot where any of its assemblies first names it.
+        std::map<std::string, const UsageSlot*> byName;
         for (uint32_t slot : used)
-        {
-            const UsageSlot& usage = m_Program.slots[slot];
-            m_Out << "extern " << usage.cppType << " " << usage.cppName << ";  // " << usage.description << "\n";
-        }
+            byName.emplace(m_Program.slots[slot].cppName, &m_Program.slots[slot]);
+        for (const auto& [name, usage] : byName)
+            m_Out << "extern " << usage->cppType << " " << name << ";  // " << usage->description << "\n";
         m_Out << "} // namespace corvan_usage_slots\n\n";
     }
 
@@ -532,7 +569,9 @@ private:
     {
         const std::string& symbol = method.symbol;
         m_Out << "namespace corvan_usage_slots\n{\ninline uint8_t " << symbol << "_Initialized = 0;\n"
-              << "inline constexpr uint32_t " << symbol << "_UsageListId = " << method.usageListId << ";\n"
+              << "inline constexpr uint32_t " << symbol << "_UsageListId = "
+              << method.usageListId - m_Program.resolvedAssemblies[m_Assembly].methodUsageListBase
+              << ";  // after " << AssemblySymbol() << "_MethodUsageListBase\n"
               << "} // namespace corvan_usage_slots\n";
         const auto& pairs = m_Program.usageLists[method.usageListId].pairs;
         std::map<std::string, int> counts;
@@ -552,8 +591,8 @@ private:
               << "// The usage slots of this method, resolved on its first call.\n"
               << "inline " << symbol << "_UsesRecord " << symbol << "_Uses()\n{\n"
               << "    using namespace corvan_usage_slots;\n"
-              << "    corvan::vm::EnsureMethodUsagesResolved(" << symbol << "_Initialized, " << symbol
-              << "_UsageListId);\n    return {";
+              << "    corvan::vm::EnsureMethodUsagesResolved(" << symbol << "_Initialized, " << AssemblySymbol()
+              << "_MethodUsageListBase, " << symbol << "_UsageListId);\n    return {";
         for (size_t i = 0; i < members.size(); ++i)
             m_Out << (i == 0 ? "" : ", ") << members[i].second->cppName;
         m_Out << "};\n}\n";
@@ -603,7 +642,10 @@ private:
                           << "    // This call site's last receiver class and where that class holds the method.\n"
                           << "    static std::atomic<uint64_t> cache{0};\n"
                           << "    return corvan::vm::CallInterfaceStub<" << result << ">(" << type.cppName
-                          << "_Interface_Initialized, " << type.interfaceUsageListId << ", "
+                          << "_Interface_Initialized, " << AssemblySymbol() << "_InterfaceUsageListBase, "
+                          << type.interfaceUsageListId -
+                                 m_Program.resolvedAssemblies[m_Assembly].interfaceUsageListBase
+                          << ", "
                           << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot << ", "
                           << "cache, corvan::vm::AsObject(receiver)" << arguments
                           << ");\n}\n\n";
@@ -757,7 +799,8 @@ private:
     {
         for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
         {
-            if (instance.templateDefinition != definition || instance.templateArguments.size() != arguments.size())
+            if (instance.templateDefinition != definition || instance.templateArguments.size() != arguments.size() ||
+                !m_Visible.count(instance.assembly))
                 continue;
             bool same = true;
             for (size_t i = 0; i < arguments.size() && same; ++i)
@@ -781,7 +824,7 @@ private:
     bool HasInstanceAlias(int32_t definition) const
     {
         for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
-            if (instance.templateDefinition == definition)
+            if (instance.templateDefinition == definition && m_Visible.count(instance.assembly))
                 return true;
         return false;
     }
@@ -934,9 +977,12 @@ private:
               << macro << "\n\n";
     }
 
+    std::string AssemblySymbol() const { return AssemblyCppName(m_Program.assemblies[m_Assembly]); }
+
     const Program& m_Program;
     int32_t m_Assembly;
     Diagnostics* m_Diagnostics;
+    std::set<int32_t> m_Visible;  // the assembly and those it references
     std::ostringstream m_Out;
     std::set<int32_t> m_Emitted;
     std::set<int32_t> m_EmittedInstances;
@@ -954,6 +1000,28 @@ std::string ParameterCppName(const std::string& name)
 std::string AssemblyHeaderFileName(const AssemblyDecl& assembly)
 {
     return assembly.name + ".gen.h";
+}
+
+std::string AssemblyInterfaceSymbolOfHeader(const AssemblyDecl& assembly, const std::string& header)
+{
+    const size_t check = header.rfind(kInterfaceCheckMarker);
+    return AssemblyInterfaceSymbol(assembly, check == std::string::npos ? header : header.substr(0, check));
+}
+
+std::string AssemblyCppName(const AssemblyDecl& assembly)
+{
+    return MangleName(assembly.name);
+}
+
+std::string AssemblyInterfaceSymbol(const AssemblyDecl& assembly, const std::string& headerText)
+{
+    // FNV-1a over the header's text up to the check itself.
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : headerText)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(hash));
+    return "CorvanInterface_" + AssemblyCppName(assembly) + "_" + hex;
 }
 
 std::string BuildAssemblyHeader(const Program& program, int32_t assembly, Diagnostics* diagnostics)

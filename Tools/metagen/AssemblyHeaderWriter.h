@@ -11,6 +11,13 @@
 namespace metagen
 {
 std::string AssemblyHeaderFileName(const AssemblyDecl& assembly);
+// The assembly's name as a C++ name part ("VelmoEngine.UI" is "VelmoEngine_UI").
+std::string AssemblyCppName(const AssemblyDecl& assembly);
+// The symbol that names a version of the assembly's header: "CorvanInterface_<Assembly>_<hash of the text>", over
+// the text before the check that refers to it.
+std::string AssemblyInterfaceSymbol(const AssemblyDecl& assembly, const std::string& headerText);
+// The same read off a whole header as BuildAssemblyHeader writes it.
+std::string AssemblyInterfaceSymbolOfHeader(const AssemblyDecl& assembly, const std::string& header);
 std::string BuildAssemblyHeader(const Program& program, int32_t assembly, Diagnostics* diagnostics);
 
 // The C++ name of a parameter in prototypes (keywords and the reserved "receiver" and "method" get a '_').

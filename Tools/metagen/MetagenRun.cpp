@@ -54,14 +54,24 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
     program.inputsDigest = DigestOfFiles(inputs);
 
     std::vector<std::string> headers;
+    int32_t only = -1;
     for (size_t a = 0; a < program.assemblies.size(); ++a)
+    {
         headers.push_back(BuildAssemblyHeader(program, static_cast<int32_t>(a), diagnostics));
-    const std::string registration = BuildRegistrationSource(program);
+        if (program.assemblies[a].name == options.headerOf)
+            only = static_cast<int32_t>(a);
+    }
+    if (!options.headerOf.empty() && only < 0)
+        diagnostics->Error(options.headerOf, "no declaration given is of this assembly");
+    const std::string registration = options.headerOf.empty() ? BuildRegistrationSource(program, headers) : "";
     if (diagnostics->HasErrors())
         return false;
 
     std::error_code error;
-    for (const std::string& directory : {options.metadataDirectory, options.sourceDirectory})
+    std::vector<std::string> directories = {options.sourceDirectory};
+    if (options.headerOf.empty())
+        directories.push_back(options.metadataDirectory);
+    for (const std::string& directory : directories)
     {
         std::filesystem::create_directories(directory, error);
         if (error)
@@ -71,8 +81,11 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
         }
     }
     for (size_t a = 0; a < program.assemblies.size(); ++a)
-        WriteOutputText(options.sourceDirectory + "/" + AssemblyHeaderFileName(program.assemblies[a]), headers[a],
-                        diagnostics);
+        if (static_cast<int32_t>(a) == only || (only < 0 && !options.noHeaders))
+            WriteOutputText(options.sourceDirectory + "/" + AssemblyHeaderFileName(program.assemblies[a]), headers[a],
+                            diagnostics);
+    if (only >= 0)
+        return !diagnostics->HasErrors();
     WriteOutputText(options.sourceDirectory + "/" + kRegistrationSourceName, registration, diagnostics);
     WriteMetadataFile(program, options.metadataDirectory + "/global-metadata.dat", diagnostics);
     return !diagnostics->HasErrors();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -348,6 +349,9 @@ struct ResolvedAssembly
     int32_t typeCount = 0;
     int32_t entryPoint = -1;
     int32_t customAttributeIndex = kNoCustomAttributes;
+    // The first usage list of the assembly's methods and of its interfaces' call stubs (see ResolveUsages).
+    int32_t methodUsageListBase = 0;
+    int32_t interfaceUsageListBase = 0;
 };
 
 // Declarations are referred to by address, so the program moves but never copies.
@@ -384,6 +388,8 @@ struct Program
     std::vector<std::vector<int32_t>> unresolvedCalls;
     // Applied attributes, by custom-attribute index - 1 (index 0 means none).
     std::vector<AttributeSet> attributeSets;
+    // Per assembly, the other assemblies its declarations name (AssemblyReferences.h).
+    std::vector<std::set<int32_t>> assemblyReferences;
 
     // Interning of uses, argument lists, generic classes and method specifications (see TypeUses.h).
     std::map<decltype(TypeUse{}.Key()), int32_t> useIndexes;

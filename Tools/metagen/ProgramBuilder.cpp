@@ -1,5 +1,7 @@
 #include "Tools/metagen/ProgramBuilder.h"
 
+#include "Tools/metagen/AssemblyReferences.h"
+
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/CustomAttributeResolver.h"
@@ -105,6 +107,9 @@ public:
             ComputeGenericInstanceLayouts(m_Program, m_Diagnostics);
         if (!m_Diagnostics.HasErrors())
             AssignCallAdapters(m_Program, m_Diagnostics);
+        // Also after other errors: an assembly listed too early is often their cause.
+        m_Program.assemblyReferences = DirectAssemblyReferences(m_Program);
+        CheckAssemblyOrder(m_Program, m_Program.assemblyReferences, &m_Diagnostics);
     }
 
 private:
@@ -1357,6 +1362,46 @@ private:
             type.interfaceSlot = slot;
             m_Program.usageLists.push_back(list);
         }
+        AssignUsageListBases();
+    }
+
+    // Usage lists are numbered program-wide, the methods' first and the interfaces' after them, each kind assembly
+    // by assembly in image order. A generated header names a list by its place among its own assembly's lists of
+    // that kind, added to the assembly's base, which only the program's registration defines: so the header is the
+    // same in every program that holds the assembly.
+    void AssignUsageListBases()
+    {
+        const size_t count = m_Program.assemblies.size();
+        std::vector<int32_t> methodLists(count, 0), interfaceLists(count, 0);
+        for (const ResolvedType& type : m_Program.types)
+        {
+            for (const ResolvedMethod& method : type.methods)
+                methodLists[type.assembly] += method.usageListId >= 0 ? 1 : 0;
+            interfaceLists[type.assembly] += type.interfaceUsageListId >= 0 ? 1 : 0;
+        }
+        int32_t methodBase = 0;
+        int32_t interfaceBase = 0;
+        for (size_t a = 0; a < count; ++a)
+            interfaceBase += methodLists[a];
+        for (size_t a = 0; a < count; ++a)
+        {
+            m_Program.resolvedAssemblies[a].methodUsageListBase = methodBase;
+            m_Program.resolvedAssemblies[a].interfaceUsageListBase = interfaceBase;
+            methodBase += methodLists[a];
+            interfaceBase += interfaceLists[a];
+        }
+        for (const ResolvedType& type : m_Program.types)
+        {
+            const ResolvedAssembly& assembly = m_Program.resolvedAssemblies[type.assembly];
+            for (const ResolvedMethod& method : type.methods)
+                if (method.usageListId >= 0 && (method.usageListId < assembly.methodUsageListBase ||
+                                                method.usageListId >= assembly.methodUsageListBase + methodLists[type.assembly]))
+                    m_Diagnostics.Error(type.fullName + "::" + method.name, "internal: usage list outside its assembly's range");
+            if (type.interfaceUsageListId >= 0 &&
+                (type.interfaceUsageListId < assembly.interfaceUsageListBase ||
+                 type.interfaceUsageListId >= assembly.interfaceUsageListBase + interfaceLists[type.assembly]))
+                m_Diagnostics.Error(type.fullName, "internal: interface usage list outside its assembly's range");
+        }
     }
 
     // ---- generic context tables, generic method code, encoded vtables ----
@@ -1508,10 +1553,14 @@ private:
         const int32_t objectUse = ResolveTypeText("object", 0, "object");
         // Shared generic classes already expanded, by any assembly: an instance another assembly declares again
         // (List<string> in the game, List<object> in the core library) adds nothing.
-        std::set<int32_t> expanded;
+        std::map<int32_t, int32_t> expanded;  // shared generic class, the assembly that gave it
         std::set<std::pair<int32_t, int32_t>> instanced;  // (assembly, definition) with an instance line so far
+        // What each assembly references so far (its instance lines aside): an instance may be left to an assembly
+        // it references, whose entry points every program holding it has, never to one beside it.
+        const std::vector<std::set<int32_t>> references = DirectAssemblyReferences(m_Program);
         for (size_t a = 0; a < m_Program.assemblies.size(); ++a)
         {
+            const std::set<int32_t> visible = ReferencedAssemblyClosure(references, static_cast<int32_t>(a));
             for (const std::string& text : m_Program.assemblies[a].instances)
             {
                 const std::string where = m_Program.assemblies[a].sourcePath + " instances " + text;
@@ -1556,8 +1605,19 @@ private:
                 }
                 const int32_t classInst = InternGenericInst(m_Program, shared);
                 const int32_t sharedUse = GenericInstanceUse(m_Program, definition, classInst);
-                if (!expanded.insert(m_Program.uses[sharedUse].genericClass).second)
-                    continue;  // another line already gave the shared instance (List<string>, List<object>)
+                const auto [given, first] =
+                    expanded.emplace(m_Program.uses[sharedUse].genericClass, static_cast<int32_t>(a));
+                if (!first)
+                {
+                    // Another line already gave the shared instance (List<string>, List<object>).
+                    if (given->second != static_cast<int32_t>(a) && !visible.count(given->second))
+                        m_Diagnostics.Error(where, "its shared instance " + DisplayNameOfUse(m_Program, sharedUse) +
+                                                       " is also given by the assembly '" +
+                                                       m_Program.assemblies[given->second].name +
+                                                       "', which this assembly does not reference: give it in an "
+                                                       "assembly both reference");
+                    continue;
+                }
                 std::map<std::string, int> overloads, ordinals;
                 for (const ResolvedMethod& method : type.methods)
                     ++overloads[method.name];

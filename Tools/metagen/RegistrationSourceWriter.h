@@ -6,10 +6,14 @@
 #include "Tools/metagen/Program.h"
 
 #include <string>
+#include <vector>
 
 namespace metagen
 {
 inline constexpr const char* kRegistrationSourceName = "CorvanRegistration.gen.cpp";
 
+// `headers` are the assembly headers as BuildAssemblyHeader writes them (in assembly order): the registration
+// defines the version symbol each one names. Without them it builds them itself.
+std::string BuildRegistrationSource(const Program& program, const std::vector<std::string>& headers);
 std::string BuildRegistrationSource(const Program& program);
 } // namespace metagen

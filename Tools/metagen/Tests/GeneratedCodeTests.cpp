@@ -235,7 +235,7 @@ TEST_F(GeneratedCode, UsageListsNameTheGeneratedSlots)
     // and literals named by assembly and text.
     using namespace corvan_usage_slots;
     const MetadataRegistration* metadata = corvan::vm::GetMetadataRegistration();
-    const UsageListRecord& list = m_File.Entry<UsageListRecord>(kTableUsageLists, CorvanTests_Program_Main_UsageListId);
+    const UsageListRecord& list = m_File.Entry<UsageListRecord>(kTableUsageLists, CorvanTests_MethodUsageListBase + CorvanTests_Program_Main_UsageListId);
     ASSERT_EQ(list.count, 6u);
     void** const expected[] = {
         static_cast<void**>(static_cast<void*>(&CorvanClass_CorvanTests_Circle)),

@@ -16,4 +16,13 @@ inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, uint32_t usageL
     // Published after every slot: a thread that sees the flag also sees the slots.
     __atomic_store_n(&initializedFlag, uint8_t{1}, __ATOMIC_RELEASE);
 }
+
+// The same for a list numbered within its assembly: the assembly's first list (which only the program's registration
+// knows) is read on the first call only.
+inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly)
+{
+    if ((__atomic_load_n(&initializedFlag, __ATOMIC_ACQUIRE) & 1) != 0)
+        return;
+    EnsureMethodUsagesResolved(initializedFlag, assemblyListBase + listInAssembly);
+}
 } // namespace corvan::vm

@@ -109,12 +109,12 @@ inline uint64_t InterfaceCallSiteWord(const VmClassRecord* klass, const VmVTable
 // A typed interface stub's miss: the stub's usage list (which holds the interface class) is resolved only here, so
 // a call that meets the class it met last reads neither the list's flag nor the interface.
 template <typename Result, typename Receiver, typename... Arguments>
-__attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag, uint32_t usageListId,
-                                                       VmClassRecord* const& itf, uint16_t slot,
-                                                       std::atomic<uint64_t>& cache, Receiver* receiver,
-                                                       Arguments... arguments)
+__attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag, const uint32_t& assemblyListBase,
+                                                       uint32_t listInAssembly, VmClassRecord* const& itf,
+                                                       uint16_t slot, std::atomic<uint64_t>& cache,
+                                                       Receiver* receiver, Arguments... arguments)
 {
-    EnsureMethodUsagesResolved(initializedFlag, usageListId);
+    EnsureMethodUsagesResolved(initializedFlag, assemblyListBase, listInAssembly);
     const auto* obj = reinterpret_cast<const CorvanObject*>(receiver);
     const VmVTableEntry& entry = GetInterfaceInvokeDataFromVTable(obj, itf, slot);
     if (const uint64_t word = InterfaceCallSiteWord(obj->klass, entry))
@@ -124,8 +124,9 @@ __attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag,
 
 // What a typed interface stub calls: the call site's class compare and the pair's load; everything else on a miss.
 template <typename Result, typename Receiver, typename... Arguments>
-inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, VmClassRecord* const& itf,
-                                uint16_t slot, std::atomic<uint64_t>& cache, Receiver* receiver, Arguments... arguments)
+inline Result CallInterfaceStub(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly,
+                                VmClassRecord* const& itf, uint16_t slot, std::atomic<uint64_t>& cache,
+                                Receiver* receiver, Arguments... arguments)
 {
     const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
     const VmClassRecord* klass = obj->klass;
@@ -134,6 +135,7 @@ inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, 
         return CallVTableEntry<Result>(
             *reinterpret_cast<const VmVTableEntry*>(reinterpret_cast<const char*>(klass) + (seen & 0xffff)), receiver,
             arguments...);
-    return CallInterfaceStubMiss<Result>(initializedFlag, usageListId, itf, slot, cache, receiver, arguments...);
+    return CallInterfaceStubMiss<Result>(initializedFlag, assemblyListBase, listInAssembly, itf, slot, cache, receiver,
+                                         arguments...);
 }
 } // namespace corvan::vm

@@ -1,14 +1,7 @@
 # cmake -DCOMPILER=<c++> -DSOURCE=<MisTypedCalls.cpp> -DINCLUDES=<dir|dir|...> -DDEFINITIONS=<d|d|...> -P MisTypedCalls.cmake
 # Compiles each case of SOURCE: case 0 must compile, every other must fail naming what it got wrong.
-string(REPLACE "|" ";" include_list "${INCLUDES}")
-string(REPLACE "|" ";" definition_list "${DEFINITIONS}")
-set(flags -std=c++20 -fsyntax-only)
-foreach(dir IN LISTS include_list)
-  list(APPEND flags "-I${dir}")
-endforeach()
-foreach(definition IN LISTS definition_list)
-  list(APPEND flags "-D${definition}")
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/CompileFlags.cmake")
+compile_check_flags(-std=c++20 -fsyntax-only)
 # case number, text the compiler's message must hold
 set(cases
   "1|Examples_Shape_Area_Virtual"
