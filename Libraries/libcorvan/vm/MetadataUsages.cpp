@@ -71,4 +71,11 @@ void ResolveMethodMetadataUsages(uint32_t usageListId)
         __atomic_store_n(slot, UsageValue(pair->encoded_source_index), __ATOMIC_RELEASE);
     }
 }
+
+void ResolveAssemblyMethodUsages(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly)
+{
+    ResolveMethodMetadataUsages(assemblyListBase + listInAssembly);
+    // Published after every slot: a thread that sees the flag also sees the slots.
+    __atomic_store_n(&initializedFlag, uint8_t{1}, __ATOMIC_RELEASE);
+}
 } // namespace corvan::vm

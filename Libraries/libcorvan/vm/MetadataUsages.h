@@ -11,6 +11,8 @@ namespace corvan::vm
 // Writes every slot of usage list `usageListId`; slots already holding their value are written again. Indexes are
 // trusted to agree with the registration tables.
 void ResolveMethodMetadataUsages(uint32_t usageListId);
+// A method's first call: resolves list `assemblyListBase + listInAssembly`, then publishes `initializedFlag`.
+void ResolveAssemblyMethodUsages(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly);
 
 // The class of type index `typeIndex`, set up (its static constructor does not run), through the class-by-type-index
 // cache; null when the type has no class.

@@ -18,11 +18,11 @@ inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, uint32_t usageL
 }
 
 // The same for a list numbered within its assembly: the assembly's first list (which only the program's registration
-// knows) is read on the first call only.
+// knows) is read on the first call only, out of line, so the prologue a body inlines is no larger than the one above.
 inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly)
 {
     if ((__atomic_load_n(&initializedFlag, __ATOMIC_ACQUIRE) & 1) != 0)
         return;
-    EnsureMethodUsagesResolved(initializedFlag, assemblyListBase + listInAssembly);
+    ResolveAssemblyMethodUsages(initializedFlag, assemblyListBase, listInAssembly);
 }
 } // namespace corvan::vm
