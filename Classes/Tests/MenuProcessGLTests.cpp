@@ -5,6 +5,7 @@
 
 #include "Platform/EGL/PngReadback.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -313,4 +314,28 @@ TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
     EXPECT_NE(opened[0].find("1000000001"), std::string::npos) << opened[0];
     EXPECT_EQ(LinesWith(output, "velmo-player: open URL ").size(), 1u) << output;
     EXPECT_NE(SavedProgress(runs.home()).find("\"ratePrompt\":{\"enabled\":false"), std::string::npos) << SavedProgress(runs.home());
+}
+
+// A tap on the leave popup's "Stay" is the popup's alone: the board tile under the button does not turn. The same
+// popup closed by the back key (which presses "Stay" without a touch) leaves the board as the tap must: the two
+// frames agree over the tile, once the popup has slid out.
+TEST(MenuProcess, ATapOnStayTurnsNoTileUnderIt)
+{
+    MenuRuns runs;
+    const int asked = kFirstTapFrame + 20, shot = asked + 60;
+    const std::string tap = "frame " + std::to_string(asked + 20) + " began 0 121 368.5\nframe " + std::to_string(asked + 21) + " ended 0 121 368.5\n";
+    Shot tapped, keyed;
+    const std::string output = runs.Run(shot, Key(asked, "escape") + tap, shot, &tapped);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    runs.Run(shot, Key(asked, "escape") + Key(asked + 20, "escape"), shot, &keyed);
+    ASSERT_EQ(tapped.w, keyed.w);
+    // The tile under the button, 28 points across (about its hub and the inner halves of its arms).
+    float largest = 0.0f;
+    for (int y = 368 - 14; y <= 368 + 14; ++y)
+        for (int x = 121 - 14; x <= 121 + 14; ++x)
+        {
+            const Colour a = tapped.At(x, y), b = keyed.At(x, y);
+            largest = std::max({largest, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+        }
+    EXPECT_LE(largest, 3.0f) << output;
 }
