@@ -70,6 +70,25 @@ std::string TempFolder()
 }
 }
 
+// The player's two streams kept apart, and its exit status.
+struct SplitRun
+{
+    int status = -1;
+    std::string out, err;
+};
+
+SplitRun RunPlayerSplit(const std::string& arguments, const std::string& folder)
+{
+    SplitRun run;
+    const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
+    const int status = std::system((std::string(VELMO_PLAYER_PATH) + " " + arguments + " > '" + out + "' 2> '" + err + "'").c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream outFile(out), errFile(err);
+    run.out.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
+    run.err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
+    return run;
+}
+
 TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
 {
     const std::string folder = TempFolder();
@@ -1689,5 +1708,32 @@ TEST(PlayerProcess, ATapOnTheProbeFieldOpensTheKeyboardWhoseTypingTheFieldPrints
               (std::vector<std::string>{"UI probe field changed hello", "UI probe field changed hello field", "UI probe field ended hello field"}))
         << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
+// A screenshot the player cannot store fails the run with the file's name: a folder that does not exist is refused
+// before the run (one line, on the error stream only); a frame the writer cannot store (a folder that takes no files)
+// is named after the run and ends it with status 3, never as "not presented".
+TEST(PlayerProcess, AScreenshotThatCannotBeStoredFailsTheRunNamingTheFile)
+{
+    const std::string folder = TempFolder();
+    const std::string missing = folder + "/missing/shot.png";
+    SplitRun run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + missing, folder);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "velmo-player: --screenshot cannot write " + missing + ": the folder " + folder + "/missing does not exist (see --help)\n");
+    EXPECT_EQ(Find(run.out, missing.c_str()), std::string::npos) << run.out;
+    EXPECT_EQ(Find(run.out, "-> managed runtime started"), std::string::npos) << "refused before the run\n" << run.out;
+
+    run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + folder, folder);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "velmo-player: --screenshot cannot write " + folder + ": it is a folder (see --help)\n");
+
+    const std::string unstorable = "/proc/velmo-shot.png";
+    run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + unstorable, folder);
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_EQ(LinesWith(run.out, "no screenshot written"),
+              std::vector<std::string>{"velmo-player: no screenshot written (frame 3 could not be stored to " + unstorable + ")"})
+        << run.out;
+    EXPECT_EQ(LinesWith(run.out + run.err, "Failed to store screen shot (" + unstorable + ")").size(), 1u) << run.out << run.err;
     std::filesystem::remove_all(folder);
 }
