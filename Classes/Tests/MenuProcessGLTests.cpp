@@ -3,6 +3,7 @@
 // touch-script taps and the back key, and what their buttons leave on disk (the share's picture, the saved switches).
 #include "Classes/Tests/SavedProgressRuns.h"
 
+#include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Platform/EGL/PngReadback.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ public:
     }
     ~MenuRuns() { std::filesystem::remove_all(m_Folder); }
     const Home& home() const { return m_Home; }
+    const std::string& folder() const { return m_Folder; }
     std::string persistent() const { return m_Folder + "/home/velmo-home/Documents"; }
     // The presenter's record of what the player showed (share sheets, opened links).
     std::string presented() const { return m_Folder + "/home/velmo-home/Library/Caches/Presenter/presented.jsonl"; }
@@ -338,4 +340,46 @@ TEST(MenuProcess, ATapOnStayTurnsNoTileUnderIt)
             largest = std::max({largest, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
         }
     EXPECT_LE(largest, 3.0f) << output;
+}
+
+// With the sound switched off in the saved settings a start is silent from its first sample: the first scene's click
+// and the board's music start before the menu that shows the switches loads, and the mixer starts with every sound
+// on. The same start with the sound on is heard.
+TEST(MenuProcess, ASavedSoundOffStartIsSilentFromItsFirstSample)
+{
+    const struct
+    {
+        const char* settings;
+        bool heard;
+    } cases[] = {
+        {"{\"audioChannel0\":false,\"audioChannel1\":false,\"audioChannel2\":false,\"gameServicesSignIn\":false,\"seenKeys\":[]}", false},
+        {"{\"audioChannel0\":true,\"audioChannel1\":true,\"audioChannel2\":true,\"gameServicesSignIn\":false,\"seenKeys\":[]}", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        MenuRuns runs;
+        std::filesystem::create_directories(runs.home().preferencesFolder());
+        std::string stored = EncodeSaved(c.settings);
+        // The preferences file stores the saved text as a JSON string.
+        std::string escaped;
+        for (const char ch : stored)
+            escaped += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
+        std::ofstream(runs.home().preferencesFolder() + "/velmo-player.json") << "{\"settings\":{\"type\":\"string\",\"value\":\"" << escaped << "\"}}";
+        const std::string capture = runs.folder() + "/mix.wav";
+        const std::string output = RunCommand(PlayerCommand(runs.home(), 60, "") + " --audio-out '" + capture + "'");
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        std::ifstream file(capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        AudioKit::DecodedSound decoded;
+        ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk) << output;
+        ASSERT_GT(decoded.frames, 48000u) << output;
+        float peak = 0.0f;
+        for (const float sample : decoded.samples)
+            peak = std::max(peak, std::fabs(sample));
+        if (c.heard)
+            EXPECT_GT(peak, 0.1f) << output;
+        else
+            EXPECT_EQ(peak, 0.0f) << output;
+    }
 }
