@@ -1253,7 +1253,8 @@ TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
 
 // Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
 // rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
-// so the main camera's hit stands). A press dragged off the view and a tap between two circles click nothing.
+// so the main camera's hit stands). A press dragged off the view, a tap between two circles and a tap on a widget
+// over a view click nothing.
 TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
 {
     // 256 x 256 at scale 1 with the main camera's 8 units of height: 32 pixels a unit, the world origin in the middle;
@@ -1270,16 +1271,23 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
     const float gapX = (first[0] + second[0]) * 0.5f;
     const float gapY = first[1] + 0.9f * kTileViewColliderRadius;
     ASSERT_GT(std::hypot(gapX - first[0], gapY - first[1]), kTileViewColliderRadius);
+    // The second view's centre lies on the top edge of the scene's probe dropdown, a widget that takes the touch
+    // from the collider under it: that view is tapped a quarter unit above its centre, clear of the dropdown.
+    const float secondTapY = second[1] + 0.25f;
+    ASSERT_LT(0.25f, kTileViewColliderRadius);
     const std::string folder = TempFolder();
-    std::ofstream(folder + "/taps.txt") << "frame 4 began 0 " << viewPoint(second[0], second[1]) << "\n"
-                                        << "frame 5 ended 0 " << viewPoint(second[0], second[1]) << "\n"
+    std::ofstream(folder + "/taps.txt") << "frame 4 began 0 " << viewPoint(second[0], secondTapY) << "\n"
+                                        << "frame 5 ended 0 " << viewPoint(second[0], secondTapY) << "\n"
                                         << "frame 7 began 0 " << viewPoint(first[0], first[1]) << "\n"
                                         << "frame 8 moved 0 " << viewPoint(-3.0f, -3.0f) << "\n"
                                         << "frame 9 ended 0 " << viewPoint(-3.0f, -3.0f) << "\n"
                                         << "frame 11 began 0 " << viewPoint(gapX, gapY) << "\n"
                                         << "frame 12 ended 0 " << viewPoint(gapX, gapY) << "\n"
                                         << "frame 14 began 0 " << viewPoint(third[0], third[1]) << "\n"
-                                        << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n";
+                                        << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n"
+                                        // On the dropdown over the second view: the widget's, no click.
+                                        << "frame 16 began 0 " << viewPoint(second[0], second[1] - 0.1f) << "\n"
+                                        << "frame 17 ended 0 " << viewPoint(second[0], second[1] - 0.1f) << "\n";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " +
                                     folder + "/taps.txt");
     ASSERT_EQ(run.status, 0) << run.output;
