@@ -44,4 +44,4 @@ std::string PlayerUsageText(const std::string& defaultBundle);
 // "velmo-player 2017.1.1f1 (<revision>)".
 std::string PlayerVersionText();
 
-enum PlayerExitCode { kPlayerExitOk = 0, kPlayerExitStartupFailure = 1, kPlayerExitBadCommandLine = 2 };
+enum PlayerExitCode { kPlayerExitOk = 0, kPlayerExitStartupFailure = 1, kPlayerExitBadCommandLine = 2, kPlayerExitScreenshotNotWritten = 3 };

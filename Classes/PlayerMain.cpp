@@ -272,8 +272,17 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (!ConfigureAudioPlayerRun(audio, error))
         return Fail(error);
 
+    s_Screenshot = ScreenshotRequest{"", 0, false, false};
     if (!options.screenshot.empty())
     {
+        // Found before the run, not after it: the capture's own failure would come only at the frame, after the
+        // whole run's time.
+        std::error_code folderError;
+        const std::string folder = ParentFolder(options.screenshot);
+        if (!std::filesystem::is_directory(folder, folderError))
+            return Fail("--screenshot cannot write " + options.screenshot + ": the folder " + folder + " does not exist");
+        if (std::filesystem::is_directory(options.screenshot, folderError))
+            return Fail("--screenshot cannot write " + options.screenshot + ": it is a folder");
         s_Screenshot.path = options.screenshot;
         s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
     }
@@ -338,10 +347,14 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         PumpWindowInput();
     });
 
+    // A frame that was captured but could not be stored has had its error logged by the capture's writer.
+    const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;
     if (!s_Screenshot.path.empty())
     {
         if (s_Screenshot.written)
             printf("velmo-player: screenshot of frame %d written to %s\n", s_Screenshot.frame, s_Screenshot.path.c_str());
+        else if (screenshotFailed)
+            printf("velmo-player: no screenshot written (frame %d could not be stored to %s)\n", s_Screenshot.frame, s_Screenshot.path.c_str());
         else
             printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);
     }
@@ -351,5 +364,5 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                static_cast<double>(mixed.peak));
     EndAudioPlayerRun();
     fflush(stdout);
-    return kPlayerExitOk;
+    return screenshotFailed ? kPlayerExitScreenshotNotWritten : kPlayerExitOk;
 }

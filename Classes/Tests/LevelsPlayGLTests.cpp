@@ -161,10 +161,12 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
                 break;
             }
             at = won;
-            // The continue tap lands on a tile of the solved board too: it may turn it, never win the level again.
             const std::string wonLine = "analytics: level_won level=" + std::to_string(level);
             EXPECT_EQ(LinesWith(output, wonLine), std::vector<std::string>{wonLine}) << output;
         }
+        // The continue tap is the overlay's alone: the tile under it stays as it is, so the solved board is not
+        // solved again and the won sequence (whose end is the end-of-level prompt) runs once per level.
+        EXPECT_EQ(LinesWith(output, "analytics: level_end_prompt").size(), size_t(kLastLevel - kFirstLevel + 1)) << output;
         // A log's managed stack trace names the managed methods on the stack, and no native code laid out after one
         // of them (no swipe is made, so the swipe callback is never on the stack).
         const size_t generatedOne = output.find("Generated level 1 on attempt");
@@ -426,4 +428,33 @@ TEST(LevelsPlay, ABundleNamedRelativeToTheWorkingFolderKeepsItsRecordsInTheHomeB
     EXPECT_TRUE(std::getline(scores, line)) << output;
     EXPECT_EQ(line, "{\"leaderboard\": \"levels_completed\", \"score\": 1}");
     std::filesystem::remove_all(folder);
+}
+
+// A tap on the dimmed board while the menu is open closes the menu and turns nothing: the tile under the tap (the
+// first the level's script turns) keeps its rotation, so the script's own taps still solve the level.
+TEST(LevelsPlay, ATapThatClosesTheMenuTurnsNoTileUnderIt)
+{
+    const std::string solve = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
+    const std::vector<Press> presses = LevelPresses(solve);
+    ASSERT_FALSE(presses.empty()) << solve;
+    ASSERT_GT(presses.front().frame, 42) << solve;
+    char first[160];
+    std::snprintf(first, sizeof first, "frame 40 began 0 %.2f %.2f\nframe 41 ended 0 %.2f %.2f\n", double(presses.front().x), double(presses.front().y),
+                  double(presses.front().x), double(presses.front().y));
+    const std::string script = "frame 20 began 0 34 34\nframe 21 ended 0 34 34\n" + std::string(first) + solve;
+    int lastFrame = 0;
+    {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);)
+            std::sscanf(line.c_str(), "frame %d", &lastFrame);
+    }
+    char pattern[] = "/tmp/velmo-menu-tap-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::ofstream(folder + "/script.txt") << script;
+    const std::string bundle = FreshBundle(folder + "/run");
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
+                                          std::to_string(lastFrame + 30) + " --touches " + folder + "/script.txt");
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_EQ(LinesWith(output, "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << output;
 }

@@ -3,8 +3,10 @@
 // touch-script taps and the back key, and what their buttons leave on disk (the share's picture, the saved switches).
 #include "Classes/Tests/SavedProgressRuns.h"
 
+#include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Platform/EGL/PngReadback.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -50,6 +52,7 @@ public:
     }
     ~MenuRuns() { std::filesystem::remove_all(m_Folder); }
     const Home& home() const { return m_Home; }
+    const std::string& folder() const { return m_Folder; }
     std::string persistent() const { return m_Folder + "/home/velmo-home/Documents"; }
     // The presenter's record of what the player showed (share sheets, opened links).
     std::string presented() const { return m_Folder + "/home/velmo-home/Library/Caches/Presenter/presented.jsonl"; }
@@ -313,4 +316,70 @@ TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
     EXPECT_NE(opened[0].find("1000000001"), std::string::npos) << opened[0];
     EXPECT_EQ(LinesWith(output, "velmo-player: open URL ").size(), 1u) << output;
     EXPECT_NE(SavedProgress(runs.home()).find("\"ratePrompt\":{\"enabled\":false"), std::string::npos) << SavedProgress(runs.home());
+}
+
+// A tap on the leave popup's "Stay" is the popup's alone: the board tile under the button does not turn. The same
+// popup closed by the back key (which presses "Stay" without a touch) leaves the board as the tap must: the two
+// frames agree over the tile, once the popup has slid out.
+TEST(MenuProcess, ATapOnStayTurnsNoTileUnderIt)
+{
+    MenuRuns runs;
+    const int asked = kFirstTapFrame + 20, shot = asked + 60;
+    const std::string tap = "frame " + std::to_string(asked + 20) + " began 0 121 368.5\nframe " + std::to_string(asked + 21) + " ended 0 121 368.5\n";
+    Shot tapped, keyed;
+    const std::string output = runs.Run(shot, Key(asked, "escape") + tap, shot, &tapped);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    runs.Run(shot, Key(asked, "escape") + Key(asked + 20, "escape"), shot, &keyed);
+    ASSERT_EQ(tapped.w, keyed.w);
+    // The tile under the button, 28 points across (about its hub and the inner halves of its arms).
+    float largest = 0.0f;
+    for (int y = 368 - 14; y <= 368 + 14; ++y)
+        for (int x = 121 - 14; x <= 121 + 14; ++x)
+        {
+            const Colour a = tapped.At(x, y), b = keyed.At(x, y);
+            largest = std::max({largest, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+        }
+    EXPECT_LE(largest, 3.0f) << output;
+}
+
+// With the sound switched off in the saved settings a start is silent from its first sample: the first scene's click
+// and the board's music start before the menu that shows the switches loads, and the mixer starts with every sound
+// on. The same start with the sound on is heard.
+TEST(MenuProcess, ASavedSoundOffStartIsSilentFromItsFirstSample)
+{
+    const struct
+    {
+        const char* settings;
+        bool heard;
+    } cases[] = {
+        {"{\"audioChannel0\":false,\"audioChannel1\":false,\"audioChannel2\":false,\"gameServicesSignIn\":false,\"seenKeys\":[]}", false},
+        {"{\"audioChannel0\":true,\"audioChannel1\":true,\"audioChannel2\":true,\"gameServicesSignIn\":false,\"seenKeys\":[]}", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        MenuRuns runs;
+        std::filesystem::create_directories(runs.home().preferencesFolder());
+        std::string stored = EncodeSaved(c.settings);
+        // The preferences file stores the saved text as a JSON string.
+        std::string escaped;
+        for (const char ch : stored)
+            escaped += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
+        std::ofstream(runs.home().preferencesFolder() + "/velmo-player.json") << "{\"settings\":{\"type\":\"string\",\"value\":\"" << escaped << "\"}}";
+        const std::string capture = runs.folder() + "/mix.wav";
+        const std::string output = RunCommand(PlayerCommand(runs.home(), 60, "") + " --audio-out '" + capture + "'");
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        std::ifstream file(capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        AudioKit::DecodedSound decoded;
+        ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk) << output;
+        ASSERT_GT(decoded.frames, 48000u) << output;
+        float peak = 0.0f;
+        for (const float sample : decoded.samples)
+            peak = std::max(peak, std::fabs(sample));
+        if (c.heard)
+            EXPECT_GT(peak, 0.1f) << output;
+        else
+            EXPECT_EQ(peak, 0.0f) << output;
+    }
 }

@@ -70,6 +70,25 @@ std::string TempFolder()
 }
 }
 
+// The player's two streams kept apart, and its exit status.
+struct SplitRun
+{
+    int status = -1;
+    std::string out, err;
+};
+
+SplitRun RunPlayerSplit(const std::string& arguments, const std::string& folder)
+{
+    SplitRun run;
+    const std::string out = folder + "/stdout.txt", err = folder + "/stderr.txt";
+    const int status = std::system((std::string(VELMO_PLAYER_PATH) + " " + arguments + " > '" + out + "' 2> '" + err + "'").c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream outFile(out), errFile(err);
+    run.out.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
+    run.err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
+    return run;
+}
+
 TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
 {
     const std::string folder = TempFolder();
@@ -1234,7 +1253,8 @@ TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
 
 // Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
 // rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
-// so the main camera's hit stands). A press dragged off the view and a tap between two circles click nothing.
+// so the main camera's hit stands). A press dragged off the view, a tap between two circles and a tap on a widget
+// over a view click nothing.
 TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
 {
     // 256 x 256 at scale 1 with the main camera's 8 units of height: 32 pixels a unit, the world origin in the middle;
@@ -1251,16 +1271,23 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
     const float gapX = (first[0] + second[0]) * 0.5f;
     const float gapY = first[1] + 0.9f * kTileViewColliderRadius;
     ASSERT_GT(std::hypot(gapX - first[0], gapY - first[1]), kTileViewColliderRadius);
+    // The second view's centre lies on the top edge of the scene's probe dropdown, a widget that takes the touch
+    // from the collider under it: that view is tapped a quarter unit above its centre, clear of the dropdown.
+    const float secondTapY = second[1] + 0.25f;
+    ASSERT_LT(0.25f, kTileViewColliderRadius);
     const std::string folder = TempFolder();
-    std::ofstream(folder + "/taps.txt") << "frame 4 began 0 " << viewPoint(second[0], second[1]) << "\n"
-                                        << "frame 5 ended 0 " << viewPoint(second[0], second[1]) << "\n"
+    std::ofstream(folder + "/taps.txt") << "frame 4 began 0 " << viewPoint(second[0], secondTapY) << "\n"
+                                        << "frame 5 ended 0 " << viewPoint(second[0], secondTapY) << "\n"
                                         << "frame 7 began 0 " << viewPoint(first[0], first[1]) << "\n"
                                         << "frame 8 moved 0 " << viewPoint(-3.0f, -3.0f) << "\n"
                                         << "frame 9 ended 0 " << viewPoint(-3.0f, -3.0f) << "\n"
                                         << "frame 11 began 0 " << viewPoint(gapX, gapY) << "\n"
                                         << "frame 12 ended 0 " << viewPoint(gapX, gapY) << "\n"
                                         << "frame 14 began 0 " << viewPoint(third[0], third[1]) << "\n"
-                                        << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n";
+                                        << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n"
+                                        // On the dropdown over the second view: the widget's, no click.
+                                        << "frame 16 began 0 " << viewPoint(second[0], second[1] - 0.1f) << "\n"
+                                        << "frame 17 ended 0 " << viewPoint(second[0], second[1] - 0.1f) << "\n";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " +
                                     folder + "/taps.txt");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -1689,5 +1716,32 @@ TEST(PlayerProcess, ATapOnTheProbeFieldOpensTheKeyboardWhoseTypingTheFieldPrints
               (std::vector<std::string>{"UI probe field changed hello", "UI probe field changed hello field", "UI probe field ended hello field"}))
         << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
+// A screenshot the player cannot store fails the run with the file's name: a folder that does not exist is refused
+// before the run (one line, on the error stream only); a frame the writer cannot store (a folder that takes no files)
+// is named after the run and ends it with status 3, never as "not presented".
+TEST(PlayerProcess, AScreenshotThatCannotBeStoredFailsTheRunNamingTheFile)
+{
+    const std::string folder = TempFolder();
+    const std::string missing = folder + "/missing/shot.png";
+    SplitRun run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + missing, folder);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "velmo-player: --screenshot cannot write " + missing + ": the folder " + folder + "/missing does not exist (see --help)\n");
+    EXPECT_EQ(Find(run.out, missing.c_str()), std::string::npos) << run.out;
+    EXPECT_EQ(Find(run.out, "-> managed runtime started"), std::string::npos) << "refused before the run\n" << run.out;
+
+    run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + folder, folder);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "velmo-player: --screenshot cannot write " + folder + ": it is a folder (see --help)\n");
+
+    const std::string unstorable = "/proc/velmo-shot.png";
+    run = RunPlayerSplit("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screenshot " + unstorable, folder);
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_EQ(LinesWith(run.out, "no screenshot written"),
+              std::vector<std::string>{"velmo-player: no screenshot written (frame 3 could not be stored to " + unstorable + ")"})
+        << run.out;
+    EXPECT_EQ(LinesWith(run.out + run.err, "Failed to store screen shot (" + unstorable + ")").size(), 1u) << run.out << run.err;
     std::filesystem::remove_all(folder);
 }

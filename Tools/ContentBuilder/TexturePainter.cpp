@@ -127,7 +127,8 @@ Image PaintConnectionTile(const std::string& pattern)
 Image PaintGlow()
 {
     return PaintRound([](float r, float radius) {
-        const float fade = 1.0f - r / radius;
+        // Squared, the fade would grow again past the rim and light the square's corners.
+        const float fade = std::max(0.0f, 1.0f - r / radius);
         return fade * fade;
     });
 }

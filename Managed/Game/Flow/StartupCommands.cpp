@@ -1,5 +1,6 @@
 // Bodies of Game.StartupCommand and Game.InitProgressStoreCommand: the game's start-up.
 #include "Managed/Game/Flow/FlowSupport.h"
+#include "Managed/Game/Framework/ViewSupport.h"
 
 using corvan::vm::CodegenNullCheck;
 
@@ -25,5 +26,17 @@ void Game_InitProgressStoreCommand_Execute(Game_InitProgressStoreCommand* receiv
     Game_CloudSaveBackend_ctor(cloud, uses.Str_progress, nullptr);
     auto* prefs = corvan::vm::NewObject<Game_PrefsSaveBackend>(uses.PrefsSaveBackend);
     Game_PrefsSaveBackend_ctor(prefs, uses.Str_settings, nullptr);
-    Game_IPlayerProgress_Init_Interface(CodegenNullCheck(receiver)->progressStore_k__BackingField, &cloud->object, &prefs->object);
+    CorvanObject* progress = CodegenNullCheck(receiver)->progressStore_k__BackingField;
+    Game_IPlayerProgress_Init_Interface(progress, &cloud->object, &prefs->object);
+    // The saved sound switches reach the mixer now, at once: the mixer starts with every sound on, and the first
+    // scene's sounds play before the menu that shows the switches loads, so a player who turned the sound off would
+    // hear the start of every run.
+    auto* sound = reinterpret_cast<Game_SoundSettings*>(
+        VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.SoundSettingsType), nullptr));
+    if (!game::framework::IsAlive(sound))
+        return;
+    Game_SoundSettings_SetSwitch(sound, Game_SoundSwitch_Master, Game_IPlayerProgress_get_audioChannel0_Interface(progress), nullptr);
+    Game_SoundSettings_SetSwitch(sound, Game_SoundSwitch_ChannelA, Game_IPlayerProgress_get_audioChannel1_Interface(progress), nullptr);
+    Game_SoundSettings_SetSwitch(sound, Game_SoundSwitch_ChannelB, Game_IPlayerProgress_get_audioChannel2_Interface(progress), nullptr);
+    Game_SoundSettings_ApplyNow(sound, nullptr);
 }

@@ -39,4 +39,11 @@ bool SendToFound(VelmoEngine_Component* const* found, int32_t count, VelmoEngine
 void PressPointer(VelmoEngine_EventSystems_PointerInputModuleBase* module, VelmoEngine_EventSystems_PointerEventData* record, VelmoEngine_GameObject* current,
                   bool moveHover);
 void ReleasePointer(VelmoEngine_EventSystems_PointerEventData* record, VelmoEngine_GameObject* current);
+
+// A pointer over something the event system's raycasters find, or held since a press that began on such an object,
+// is the event system's: the frame loop's mouse-event pass, which raycasts the scenes' colliders on its own and runs
+// before the event system each frame, casts no rays on its next call. So a tap a widget takes (and a press that began
+// on one and was dragged off it) never also reaches the collider under the widget. `held`: the pointer is down this
+// frame (a touch's record, which lasts from its press to its release, always is).
+void KeepFromMouseEvents(VelmoEngine_EventSystems_PointerEventData* record, bool held);
 } // namespace velmo_ui

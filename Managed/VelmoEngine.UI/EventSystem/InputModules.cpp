@@ -533,6 +533,12 @@ void velmo_ui::ReleasePointer(VelmoEngine_EventSystems_PointerEventData* record,
     record->dragTarget = nullptr;
 }
 
+void velmo_ui::KeepFromMouseEvents(VelmoEngine_EventSystems_PointerEventData* record, bool held)
+{
+    if (IsAlive(record->pointerCurrentRaycast.m_GameObject) || (held && IsAlive(record->pointerPressRaycast.m_GameObject)))
+        VelmoEngine_SendMouseEvents_SetMouseMoved(nullptr);
+}
+
 void VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(PointerModule* receiver, Pointer* record, bool pressed, bool released,
                                                                      const VmMethodRecord*)
 {
@@ -547,7 +553,8 @@ void VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(PointerMod
     }
 }
 
-// Indirect touches are ignored; a released touch's record is dropped in its last frame.
+// Indirect touches are ignored; a released touch's record is dropped in its last frame. The first touch is the one
+// the engine's mouse stands for, so only it can keep the mouse-event pass off the colliders.
 bool VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(PointerModule* receiver, const VmMethodRecord*)
 {
     Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
@@ -559,6 +566,8 @@ bool VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(PointerModul
         bool pressed = false, released = false;
         Pointer* record = VelmoEngine_EventSystems_PointerInputModuleBase_TouchToPointer(receiver, touch, &pressed, &released, nullptr);
         VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(receiver, record, pressed, released, nullptr);
+        if (i == 0)
+            KeepFromMouseEvents(record, true);
         if (!released)
         {
             VelmoEngine_EventSystems_PointerInputModuleBase_HandleHover_Virtual(receiver, record);

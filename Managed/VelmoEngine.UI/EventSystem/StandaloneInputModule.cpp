@@ -292,6 +292,8 @@ void VelmoEngine_EventSystems_StandaloneInputModule_ProcessMouse_1(StandaloneMod
     ButtonData* left = VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SlotFor(frame, VelmoEngine_EventSystems_PointerButton_Left, nullptr)->m_Data;
     receiver->m_FocusedObject = left->record->pointerCurrentRaycast.m_GameObject;
     VelmoEngine_EventSystems_StandaloneInputModule_HandleMouseButton(receiver, left, nullptr);
+    KeepFromMouseEvents(left->record, VelmoEngine_EventSystems_InputSource_GetMouseButton_Virtual(SourceOf(receiver), 0) ||
+                                          VelmoEngine_EventSystems_PointerInputModuleBase_ButtonFrameData_WasReleased(left, nullptr));
     VelmoEngine_EventSystems_PointerInputModuleBase_HandleHover_Virtual(pointerModule, left->record);
     VelmoEngine_EventSystems_PointerInputModuleBase_HandleDrag_Virtual(pointerModule, left->record);
     for (const auto button : {VelmoEngine_EventSystems_PointerButton_Right, VelmoEngine_EventSystems_PointerButton_Middle})

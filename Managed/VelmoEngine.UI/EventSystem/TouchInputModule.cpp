@@ -92,6 +92,8 @@ void VelmoEngine_EventSystems_TouchInputModule_MouseAsTouch(TouchModule* receive
         left->record->positionDelta = VelmoEngine_Vector2{0.0f, 0.0f};
     VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(pointerModule, left->record, pressed,
                                                                     VelmoEngine_EventSystems_PointerInputModuleBase_ButtonFrameData_WasReleased(left, nullptr), nullptr);
+    KeepFromMouseEvents(left->record, VelmoEngine_EventSystems_InputSource_GetMouseButton_Virtual(SourceOf(receiver), 0) ||
+                                          VelmoEngine_EventSystems_PointerInputModuleBase_ButtonFrameData_WasReleased(left, nullptr));
     if (VelmoEngine_EventSystems_InputSource_GetMouseButton_Virtual(SourceOf(receiver), 0))
     {
         VelmoEngine_EventSystems_PointerInputModuleBase_HandleHover_Virtual(pointerModule, left->record);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -98,6 +100,33 @@ TEST(TextureImport, TheCommittedPNGsAreThePaintersOutput)
         EXPECT_FALSE(painted.empty()) << name;
         EXPECT_EQ(painted, ReadFile(committed + "/" + name)) << name << ": run velmo-paint-textures Content/Textures";
     }
+}
+
+// The glow fades to nothing at its rim and stays clear beyond it: the corners of its square show no faint frame
+// around the tiles it lights.
+TEST(TextureImport, TheGlowIsClearOutsideItsCircle)
+{
+    Image glow = PaintGlow();
+    const int32_t size = glow.width;
+    const float half = static_cast<float>(size) * 0.5f;
+    int32_t outside = 0, lit = 0, largestOutside = 0;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const uint8_t alpha = glow.RowPointer(y)[static_cast<size_t>(x) * 4 + 3];
+            if (std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) >= half)
+            {
+                ++outside;
+                largestOutside = std::max<int32_t>(largestOutside, alpha);
+            }
+            else
+                lit += alpha > 0;
+        }
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(largestOutside, 0) << "the largest alpha outside the circle";
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(glow.RowPointer(size / 2)[static_cast<size_t>(size / 2) * 4 + 3], 240) << "nearly opaque at the centre";
+    glow.FreePixels();
 }
 
 TEST(TextureImport, SidecarAndFileErrorsNameTheFileAndLine)

@@ -156,6 +156,15 @@ bool Game_SoundSettings_ApplyRoutine_MoveNext(ApplyRoutine* receiver, const VmMe
     return false;
 }
 
+// StopAllCoroutines(); ChooseSnapshot().TransitionTo(0); onApplied?.Invoke();
+void Game_SoundSettings_ApplyNow(Game_SoundSettings* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_ZiviDozavadod_StopAllCoroutines(AsBase<VelmoEngine_ZiviDozavadod>(CodegenNullCheck(receiver)), nullptr);
+    VelmoEngine_Audio_AudioMixerSnapshot_TransitionTo(CodegenNullCheck(Game_SoundSettings_ChooseSnapshot(receiver, nullptr)), 0.0f, nullptr);
+    if (receiver->onApplied != nullptr)
+        VelmoEngine_EventCallback_Invoke(receiver->onApplied, nullptr);
+}
+
 CorvanObject* Game_SoundSettings_ApplyRoutine_get_Current(ApplyRoutine*, const VmMethodRecord*) { return nullptr; }
 
 void Game_SoundSettings_ApplyRoutine_Reset(ApplyRoutine*, const VmMethodRecord*) { RaiseIteratorResetNotSupported(); }
