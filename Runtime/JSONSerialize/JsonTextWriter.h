@@ -34,6 +34,11 @@ struct JsonModuleWriter : Base
         char text[kJsonDoubleTextRoom];
         return this->RawValue(text, PrintJsonDouble(d, text), rapidjson::kNumberType);
     }
+    // A number's text as it stands (the base writer would quote it).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool = false)
+    {
+        return this->RawValue(text, length, rapidjson::kNumberType);
+    }
     bool String(const char* text, rapidjson::SizeType length, bool copy = false)
     {
         if (!HoldsEncodedSurrogate(text, length))
@@ -109,7 +114,8 @@ public:
     void EndArray() { Write([](auto& w) { w.EndArray(); }); }
     // A whole document value.
     void Value(const JsonValue& value);
-    // Text that this module's printer made, printed again in this printer's form (the same values, keys and order).
+    // Text that this module's printer made, printed again in this printer's form (the same values, keys and order;
+    // numbers keep their text).
     void Reprint(const char* text);
 
     // The text so far, NUL-terminated.
