@@ -1,6 +1,7 @@
 // JSON documents of the module: RapidJSON's DOM over the engine's temporary memory, the parse (one value per text,
-// NaN and infinities accepted, no comments, nesting bounded) and the printing (compact or with four-space indents,
-// zero of either sign as 0.0, NaN and the infinities as bare words).
+// NaN and infinities accepted, numbers correctly rounded, no comments, nesting bounded) and the printing (compact or
+// with four-space indents, doubles with their fewest digits, zero of either sign as 0.0, NaN and the infinities as
+// bare words).
 #pragma once
 // The pretty writer of RapidJSON 1.1.0 drops its own write flags from its base writer: the writers' default flags
 // carry the bare words for NaN and the infinities instead. Set before RapidJSON's first header, in every unit that

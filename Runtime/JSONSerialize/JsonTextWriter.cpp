@@ -65,8 +65,9 @@ void JsonTextWriter::Value(const JsonValue& value)
 
 void JsonTextWriter::Reprint(const char* text)
 {
-    // Full precision: each number must read back as the double that was printed, so that it prints the same again.
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
+    // Numbers as their text: the printer's own text of each number is printed again as it is, with no round trip
+    // through a double that might read an ulp apart.
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::StringStream stream(text);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
     Write([&](auto& w) { reader.Parse<kFlags>(stream, w); });

@@ -3,26 +3,52 @@
 // bare words (the writers' default flags, JsonDocument.h).
 #pragma once
 #include "Runtime/JSONSerialize/JsonDocument.h"
+#include "Runtime/JSONSerialize/JsonNumberText.h"
 #include "Runtime/JSONSerialize/JsonUtf16StringText.h"
+#include "Runtime/JSONSerialize/JsonUtf8StringText.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "NaN and infinities print as words");
 
 typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
 
-// The module's two writers: zero of either sign prints as 0.0 (the writer would keep the sign of -0.0), and a
-// string value can be printed by the caller straight into the buffer.
+// The module's two writers: a finite double prints with its shortest digits (the writer's own digits are longer for
+// about one double in 400) and zero of either sign as 0.0; a string holding a surrogate's bytes prints it escaped, so
+// the text stays valid UTF-8; and a string value can be printed by the caller straight into the buffer.
 template<class Base, bool kIndented>
 struct JsonModuleWriter : Base
 {
     using Base::Base;
-    bool Double(double d) { return Base::Double(d == 0.0 ? 0.0 : d); }
+    bool Double(double d)
+    {
+        if (!std::isfinite(d))
+            return Base::Double(d);
+        char text[kJsonDoubleTextRoom];
+        return this->RawValue(text, PrintJsonDouble(d, text), rapidjson::kNumberType);
+    }
+    // A number's text as it stands (the base writer would quote it).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool = false)
+    {
+        return this->RawValue(text, length, rapidjson::kNumberType);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy = false)
+    {
+        if (!HoldsEncodedSurrogate(text, length))
+            return Base::String(text, length, copy);
+        PrintedString(JsonUtf8StringCapacity(length), [=](char* room) { return PrintJsonStringEscapingSurrogates(text, length, room); });
+        return true;
+    }
+    bool String(const char* text) { return String(text, static_cast<rapidjson::SizeType>(strlen(text))); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy = false) { return String(text, length, copy); }
+    bool Key(const char* text) { return String(text); }
 
     // `print` writes a string value's printed form (quotes and escapes included) into room for `capacity` bytes and
     // returns the bytes it used.
@@ -88,7 +114,8 @@ public:
     void EndArray() { Write([](auto& w) { w.EndArray(); }); }
     // A whole document value.
     void Value(const JsonValue& value);
-    // Text that this module's printer made, printed again in this printer's form (the same values, keys and order).
+    // Text that this module's printer made, printed again in this printer's form (the same values, keys and order;
+    // numbers keep their text).
     void Reprint(const char* text);
 
     // The text so far, NUL-terminated.

@@ -1,6 +1,7 @@
 #include "Runtime/JSONSerialize/JsonUtf16StringText.h"
 
 #include "Runtime/Foundation/Utilities/Utf8Conversion.h"
+#include "Runtime/JSONSerialize/JsonStringEscapes.h"
 
 #include <cstring>
 
@@ -24,20 +25,6 @@ constexpr bool NeedsEscapeOrEncoding(uint64_t lanes)
            HasZeroLane(lanes ^ ('\\' * kLaneOnes));
 }
 
-// The printer's escapes of the units below U+0080: 'u' for \u00XX, 0 for none.
-struct EscapeTable
-{
-    char escape[128] = {};
-    constexpr EscapeTable()
-    {
-        for (int c = 0; c < 0x20; ++c)
-            escape[c] = 'u';
-        escape['\b'] = 'b', escape['\t'] = 't', escape['\n'] = 'n', escape['\f'] = 'f', escape['\r'] = 'r';
-        escape['"'] = '"', escape['\\'] = '\\';
-    }
-};
-constexpr EscapeTable kEscapes;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
 size_t PrintJsonStringFromUtf16(const uint16_t* units, size_t count, char* output)
@@ -68,7 +55,7 @@ size_t PrintJsonStringFromUtf16(const uint16_t* units, size_t count, char* outpu
             break;
         if (unit < 0x80)
         {
-            const char escape = kEscapes.escape[unit];
+            const char escape = kJsonEscapes.escape[unit];
             if (escape == 0)
                 *out++ = static_cast<char>(unit);
             else
@@ -79,8 +66,8 @@ size_t PrintJsonStringFromUtf16(const uint16_t* units, size_t count, char* outpu
                 {
                     *out++ = '0';
                     *out++ = '0';
-                    *out++ = kHexDigits[unit >> 4];
-                    *out++ = kHexDigits[unit & 0xF];
+                    *out++ = kJsonHexDigits[unit >> 4];
+                    *out++ = kJsonHexDigits[unit & 0xF];
                 }
             }
             ++i;

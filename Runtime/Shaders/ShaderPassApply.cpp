@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+
+#include <mutex>
 
 namespace
 {
@@ -71,14 +74,31 @@ __attribute__((always_inline)) inline void ApplyDeviceStates(GfxDevice& device, 
         device.SetStencilState(nullptr, reference);
 }
 
-// The device as the threadable kind (which takes prepared streams), or null; remembered per thread.
+// The device as the threadable kind (which takes prepared streams), or null; remembered per thread with the shader
+// pass epoch, which the device's clean-up advances: a device made later at the freed one's address is asked again,
+// and kept passes holding the old device are made again.
+void ForgetDevices()
+{
+    AdvanceShaderPassEpoch();
+}
+
 GfxThreadableDevice* AsThreadable(GfxDevice& device)
 {
     thread_local GfxDevice* s_Device = nullptr;
+    thread_local uint32_t s_Epoch = 0;
     thread_local GfxThreadableDevice* s_Threadable = nullptr;
-    if (s_Device != &device)
+    const uint32_t epoch = ShaderPassEpoch();
+    if (s_Device != &device || s_Epoch != epoch)
     {
+        {
+            static std::mutex s_RegisterLock;
+            std::lock_guard<std::mutex> lock(s_RegisterLock);
+            CallbackList<>& cleanup = GetGfxDeviceCallbacks().cleanup;
+            if (!cleanup.IsRegistered(&ForgetDevices))
+                cleanup.Register(&ForgetDevices);
+        }
         s_Device = &device;
+        s_Epoch = epoch;
         s_Threadable = dynamic_cast<GfxThreadableDevice*>(&device);
     }
     return s_Threadable;

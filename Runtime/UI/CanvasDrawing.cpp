@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -85,27 +86,41 @@ bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
 }
 
 // One white texel, made on the device at its first use: what a renderer without a texture of its own samples
-// (the player has no default textures for unbound samplers). Made again on another device.
+// (the player has no default textures for unbound samplers). Made again on another device. The device's clean-up
+// forgets it (and gives it back): a device made later, even at the freed one's address, gets a texel of its own.
+GfxDevice* s_WhiteDevice = nullptr;
+int32_t s_WhiteTexture = 0;
+
+void ForgetWhiteTexture()
+{
+    // The clean-up runs while the main device still exists.
+    if (s_WhiteTexture != 0 && HasGfxDevice() && &GetGfxDevice() == s_WhiteDevice)
+        s_WhiteDevice->DeleteTexture(s_WhiteTexture);
+    s_WhiteDevice = nullptr;
+    s_WhiteTexture = 0;
+}
+
 int32_t WhiteTextureOf(GfxDevice& device)
 {
-    static GfxDevice* s_Device = nullptr;
-    static int32_t s_White = 0;
-    if (s_Device != &device || s_White == 0)
+    if (s_WhiteDevice != &device || s_WhiteTexture == 0)
     {
+        CallbackList<>& cleanup = GetGfxDeviceCallbacks().cleanup;
+        if (!cleanup.IsRegistered(&ForgetWhiteTexture))
+            cleanup.Register(&ForgetWhiteTexture);
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
-        s_White = device.CreateTextureID();
+        s_WhiteTexture = device.CreateTextureID();
         GfxTextureUpload upload;
         upload.data = kWhite;
         upload.dataSize = sizeof(kWhite);
         upload.width = upload.height = 1;
-        device.UploadTexture2D(s_White, upload);
+        device.UploadTexture2D(s_WhiteTexture, upload);
         GfxSamplerDesc sampler;
         sampler.filter = 0;
         sampler.wrapU = sampler.wrapV = sampler.wrapW = 1;
-        device.SetTextureParams(s_White, sampler);
-        s_Device = &device;
+        device.SetTextureParams(s_WhiteTexture, sampler);
+        s_WhiteDevice = &device;
     }
-    return s_White;
+    return s_WhiteTexture;
 }
 
 void FillDrawSheet(ShaderPropertySheet& sheet, const CanvasDrawProperties& p, int32_t white)

@@ -118,11 +118,18 @@ void CloudManagerTest::Body()
     VmClassRecord* keysClass = NestedClass(managerClass, "KeyValueStoreChangedHandler");
     VmClassRecord* documentsClass = NestedClass(managerClass, "DocumentStoreUpdatedHandler");
     ASSERT_TRUE(keysClass != nullptr && documentsClass != nullptr);
+    static bool s_ClassStarted = false;
+    const bool classStartedBefore = s_ClassStarted;
+    s_ClassStarted = true;
     Heard().clear();
 
     auto* onKeys = Handler<Game_iCloudManager_KeyValueStoreChangedHandler>(keysClass, target, oneArgument, &HeardKeys);
     const auto raised = RaisedBy([&] { Game_iCloudManager_add_KeyValueStoreChanged(onKeys, nullptr); });
     ASSERT_TRUE(raised.first.empty()) << raised.first << ": " << raised.second;
+    // The class starts once per runtime, and the runtime once per process: when an earlier run of this case started
+    // it (and its tear-down took the manager's object away), the case makes the object as the class start does.
+    if (classStartedBefore)
+        Game_iCloudManager_cctor(nullptr);
     VelmoEngine_GameObject* holder = VelmoEngine_GameObject_Find(Text("iCloudManager"), nullptr);
     ASSERT_TRUE(game::framework::IsAlive(holder)) << "touching the class made the manager's object";
     VelmoEngine_Transform* parent = VelmoEngine_Transform_get_parent(VelmoEngine_GameObject_get_transform(holder, nullptr), nullptr);

@@ -164,7 +164,10 @@ void Transform::SetWorldPositionAndRotationWithoutNotify(const Vector3f& positio
     const bool positionChanged = StorePosition(h, m_NodeIndex, p);
     const bool rotationChanged = StoreRotation(h, m_NodeIndex, q);
     if (positionChanged || rotationChanged)
+    {
         h.FlagSystemsInSubtree(m_NodeIndex, rotationChanged ? RotationMask(h) : PositionMask(h));
+        g_TransformQuietWrites.Note();
+    }
 }
 
 void Transform::SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -186,7 +189,10 @@ void Transform::PlaceAtWorldPositionSilently(const Vector3f& position)
     TransformHierarchy& h = *m_Hierarchy;
     const int32_t parent = h.parentIndices[m_NodeIndex];
     if (StorePosition(h, m_NodeIndex, parent == -1 ? position : InverseTransformPointOfNode(h, parent, position)))
+    {
         h.FlagSystemsInSubtree(m_NodeIndex, PositionMask(h));
+        g_TransformQuietWrites.Note();
+    }
 }
 
 void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
@@ -196,7 +202,10 @@ void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
     TransformHierarchy& h = *m_Hierarchy;
     const int32_t parent = h.parentIndices[m_NodeIndex];
     if (StoreRotation(h, m_NodeIndex, parent == -1 ? rotation : WorldToLocalRotationOfNode(h, parent, rotation)))
+    {
         h.FlagSystemsInSubtree(m_NodeIndex, RotationMask(h));
+        g_TransformQuietWrites.Note();
+    }
 }
 
 Vector3f Transform::ComputeWorldPosition() const { return ::ComputeWorldPosition(*m_Hierarchy, m_NodeIndex); }

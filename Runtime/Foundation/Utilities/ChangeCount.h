@@ -1,7 +1,8 @@
 // A count of changes that only grows, for readers that keep answers derived from what changes: a reader keeps the
-// count its answers were made at and trusts them while the count stands. Written by a plain load and store rather
-// than a locked add (writers sit on hot paths); two threads noting at once may lose an increment, but the count still
-// moves, which is all a reader asks. Relaxed atomics, so a reader on another thread is no data race.
+// count its answers were made at and trusts them while the count stands. Each change is an atomic increment: with a
+// plain load and store, two threads noting at once (the loading thread and the main thread) could both store the
+// same value, and a reader that kept the count after the first change would trust its answers past the second.
+// Reads stay a relaxed load; relaxed order is enough, as a reader only asks whether the count moved.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,7 +11,7 @@ class ChangeCount
 {
 public:
     uint64_t Current() const { return m_Count.load(std::memory_order_relaxed); }
-    void Note() { m_Count.store(m_Count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    void Note() { m_Count.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     std::atomic<uint64_t> m_Count{0};

@@ -135,6 +135,24 @@ TEST(JsonDocument, StringsEscapeOnlyQuotesBackslashesAndControlBytes)
     EXPECT_EQ(DocumentPrinted("[\"\xC3\xA9\xFF\"]", false), "[\"\xC3\xA9\xFF\"]");
 }
 
+TEST(JsonDocument, ASurrogateWithoutItsPartnerPrintsAsItsEscape)
+{
+    // The parser decodes a lone low surrogate into its three bytes, which are no UTF-8: the printed text escapes them.
+    const struct
+    {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"[\"\\uDC00\"]", "[\"\\uDC00\"]"},
+        {"{\"k\\uDFFF\":\"a\\uDC01\\n\\u0001\xC3\xA9\"}", "{\"k\\uDFFF\":\"a\\uDC01\\n\\u0001\xC3\xA9\"}"},
+        {"[\"\xED\xA0\x80\xED\xB0\x80\"]", "[\"\\uD800\\uDC00\"]"},
+        {"[\"\xED\x9F\xBF\\uD83D\\uDE00\"]", "[\"\xED\x9F\xBF\xF0\x9F\x98\x80\"]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentPrinted(c.text, false), c.printed) << c.text;
+    EXPECT_EQ(DocumentPrinted("{\"a\":\"\\uDC00\"}", true), "{\n    \"a\": \"\\uDC00\"\n}");
+}
+
 TEST(JsonDocument, PrettyPrintIndentsFourSpacesAndKeepsEmptyBracketsShut)
 {
     EXPECT_EQ(DocumentPrinted("{\"a\":1}", true), "{\n    \"a\": 1\n}");

@@ -31,6 +31,26 @@ TEST(PlatformServices, AFramesAccelerationEventsKeepTheFirstHundredTwenty)
     EXPECT_EQ(GetAccelerationEvents(events, 4), 0);
 }
 
+TEST(PlatformServices, TheFirstSampleAfterATouchResetHasNoDeltaTime)
+{
+    ResetTouchState();
+    AddAccelerationSample(1, 0, 0, 20.0);
+    AddAccelerationSample(2, 0, 0, 20.5);
+    AccelerationEvent events[4];
+    ASSERT_EQ(GetAccelerationEvents(events, 4), 2);
+    EXPECT_NEAR(events[1].deltaTime, 0.5f, 1e-6f);
+    // A restart resets the touches, and the samples start again as at start-up.
+    ResetTouchState();
+    AddAccelerationSample(3, 0, 0, 30.0);
+    ASSERT_EQ(GetAccelerationEvents(events, 4), 1);
+    EXPECT_EQ(events[0].deltaTime, 0.0f);
+    ShutdownTouchInput();
+    AddAccelerationSample(4, 0, 0, 31.0);
+    ASSERT_EQ(GetAccelerationEvents(events, 4), 1);
+    EXPECT_EQ(events[0].deltaTime, 0.0f) << "after the touch input's shutdown too";
+    ResetTouchState();
+}
+
 TEST(PlatformServices, SamplesFromAnotherThreadAreSerialised)
 {
     ResetTouchState();

@@ -60,6 +60,7 @@ protected:
             UI::ReleaseCanvasIntermediateRenderers();
             for (GameObject* go : gameObjects)
                 DestroyGameObjectHierarchy(*go);
+            gameObjects.clear();
             quad->Release();
             for (Object* object : {static_cast<Object*>(sprite), static_cast<Object*>(texture), static_cast<Object*>(spriteMaterial),
                                    static_cast<Object*>(uiMaterial), static_cast<Object*>(spriteShader), static_cast<Object*>(uiShader)})
@@ -154,5 +155,55 @@ TEST_F(WorldCanvasGLTest, ANearerSpriteHidesTheCanvasBehindIt)
     // After the frame the canvas's renderers are gone and the camera sees the canvas no more until it is emitted again.
     UI::ReleaseCanvasIntermediateRenderers();
     EXPECT_TRUE(canvas->GetIntermediateRenderers().IsEmpty());
+}
+
+// An untextured square samples the canvases' white texel: drawn on a second device made at the first one's address,
+// and again after the device reloaded its resources, it is still white (a texel kept from the freed device drew it
+// black).
+TEST_F(WorldCanvasGLTest, AnUntexturedSquareStaysWhiteOnANewDeviceAtTheOldAddressAndAfterAReload)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no Mesa context";
+    auto squareCentre = [this](const char* when) {
+        GameObject* canvasObject = Add("Canvas", "RectTransform", "Canvas", Vector3f(0, 0, 5));
+        UI::Canvas* canvas = canvasObject->FindComponent<UI::Canvas>();
+        canvas->SetRenderMode(UI::kCanvasWorldSpace);
+        UI::CanvasRenderer* square =
+            UI::testing::MakeQuadRenderer("Square", static_cast<Transform*>(canvasObject->GetTransformComponent()), quad, -2.0f, -2.0f, 4.0f, 4.0f);
+        square->SetMaterial(uiMaterial, 0);
+        square->SetColor(ColorRGBAf(1, 1, 1, 1));
+        Camera* camera = Add("Camera", "Transform", "Camera", Vector3f(0, 0, -10))->FindComponent<Camera>();
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(4.0f);
+        camera->AssignClearFlags(kCameraClearSolidColor);
+        camera->AssignBackgroundColor(kBackground);
+        UI::GetCanvasManager()->WillRenderCanvases();
+        UI::EmitCanvasesForAllCameras(1);
+        device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+        EXPECT_TRUE(RenderCamera(*device, *camera)) << when;
+        std::vector<uint8_t> pixels(size_t(kSize * kSize * 4), 0);
+        ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0)) << when;
+        UI::ReleaseCanvasIntermediateRenderers();
+        return At(pixels, 0.5f, 0.5f);
+    };
+    auto expectWhite = [](const ColorRGBA32& c, const char* when) {
+        EXPECT_EQ(c.r, 255) << when;
+        EXPECT_EQ(c.g, 255) << when;
+        EXPECT_EQ(c.b, 255) << when;
+    };
+    expectWhite(squareCentre("the first device"), "the first device");
+
+    // The whole world again, on a new device in the freed one's block.
+    const GfxDevice* firstAddress = device;
+    keepDeviceBlock = true;
+    TearDown();
+    SetUp();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(static_cast<const GfxDevice*>(device), firstAddress);
+    expectWhite(squareCentre("the second device"), "the second device");
+
+    device->ReloadGraphicsResources(4);
+    expectWhite(squareCentre("after the reload"), "after the reload");
 }
 }  // namespace

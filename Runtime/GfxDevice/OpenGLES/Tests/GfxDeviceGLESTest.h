@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -46,7 +47,20 @@ protected:
         MesaContextTest::SetUp();
         InstallGfxDeviceGLES();
         SetGLESApiVersion(0);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kRendererOpenGLES3));
+        if (keptDeviceBlock != nullptr)
+        {
+            // The device the factory would make (OpenGL ES 3 at its highest level), in the block of the last one.
+            device = new (keptDeviceBlock) GfxDeviceGLES();
+            keptDeviceBlock = nullptr;
+            if (!device->Init(kGLES31AEP))
+            {
+                device->~GfxDeviceGLES();
+                VELMO_FREE(kMemGfxDevice, device);
+                device = nullptr;
+            }
+        }
+        else
+            device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kRendererOpenGLES3));
         ASSERT_NE(device, nullptr);
         SetGfxDevice(device);
         SetApiGfxDevice(device);
@@ -55,11 +69,18 @@ protected:
     {
         if (device != nullptr)
         {
+            // As the engine does before it destroys its device: owners drop what they made on it.
+            InvokeGfxDeviceCleanupCallbacks();
             VertexFormatCache::Instance().Clear();
             SetGfxDevice(nullptr);
             SetApiGfxDevice(nullptr);
             device->~GfxDeviceGLES();
-            VELMO_FREE(kMemGfxDevice, device);
+            if (keepDeviceBlock)
+                keptDeviceBlock = device;
+            else
+                VELMO_FREE(kMemGfxDevice, device);
+            keepDeviceBlock = false;
+            device = nullptr;
         }
         if (TextureIdMap::IsInitialized())
             TextureIdMap::Cleanup();
@@ -270,6 +291,10 @@ protected:
     }
 
     GfxDeviceGLES* device = nullptr;
+    // Set by a test before it calls TearDown and SetUp itself: the next device is made at the address of this one, as
+    // an allocator may give a freed block back.
+    bool keepDeviceBlock = false;
+    void* keptDeviceBlock = nullptr;
     uint8_t texels[64];
     int32_t colorID = 0;
     RenderSurfaceHandle color = nullptr;
