@@ -14,6 +14,12 @@ bool IsLevelIndex(int32_t index, size_t count)
     return index >= 0 && static_cast<size_t>(index) < count;
 }
 
+// Without stored levels the default level stands as level 0 (GetCurrent answers it).
+size_t LevelCount(const QualitySettings& settings)
+{
+    return settings.m_QualitySettings.empty() ? 1 : settings.m_QualitySettings.size();
+}
+
 // Where an index outside the levels lands, whether it was loaded or chosen by the player.
 int32_t FallbackLevel(int32_t index, size_t count)
 {
@@ -98,26 +104,26 @@ void QualitySettings::PostLoad(int mode)
     if (s_Preference.read == nullptr)
         return;
     const int32_t chosen = s_Preference.read(kQualityLevelPreferenceKey, m_CurrentQuality);
-    if (IsLevelIndex(chosen, m_QualitySettings.size()))
+    if (IsLevelIndex(chosen, LevelCount(*this)))
     {
         m_CurrentQuality = chosen;
         return;
     }
     const char* source = s_Preference.source != nullptr ? s_Preference.source() : "";
-    const int32_t fallback = FallbackLevel(chosen, m_QualitySettings.size());
+    const int32_t fallback = FallbackLevel(chosen, LevelCount(*this));
     const std::string message = std::string("Quality settings: \"") + kQualityLevelPreferenceKey + "\" = " + std::to_string(chosen) +
                                 (source != nullptr && source[0] != 0 ? std::string(" in ") + source : std::string()) + " is outside the " +
-                                std::to_string(m_QualitySettings.size()) + " levels; level " + std::to_string(fallback) + " is used";
+                                std::to_string(LevelCount(*this)) + " levels; level " + std::to_string(fallback) + " is used";
     ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
     m_CurrentQuality = fallback;
 }
 
 bool QualitySettings::SetCurrentLevel(int32_t index)
 {
-    if (!IsLevelIndex(index, m_QualitySettings.size()))
+    if (!IsLevelIndex(index, LevelCount(*this)))
     {
         const std::string message = "Quality settings: level " + std::to_string(index) + " is outside the " +
-                                    std::to_string(m_QualitySettings.size()) + " levels; the level stays " + std::to_string(m_CurrentQuality);
+                                    std::to_string(LevelCount(*this)) + " levels; the level stays " + std::to_string(m_CurrentQuality);
         ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
         return false;
     }

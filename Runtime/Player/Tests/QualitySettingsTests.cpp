@@ -106,3 +106,23 @@ TEST_F(QualitySettingsTest, WithoutAPreferenceTheLoadedLevelStays)
     EXPECT_TRUE(s_Stored.empty());
 }
 }
+
+namespace
+{
+// A build that stores no level plays at the default level, which is level 0.
+TEST_F(QualitySettingsTest, WithoutStoredLevelsOnlyLevelZeroIsChosen)
+{
+    settings->m_QualitySettings.clear_elements();
+    s_Stored[kQualityLevelPreferenceKey] = 0;
+    settings->PostLoad(3);
+    EXPECT_EQ(settings->m_CurrentQuality, 0);
+    s_Stored[kQualityLevelPreferenceKey] = 1;
+    PlayerLogCapture log;
+    settings->PostLoad(3);
+    EXPECT_EQ(settings->m_CurrentQuality, 0);
+    EXPECT_EQ(log.Count("Quality settings: \"VelmoGraphicsQuality\" = 1 in /home/app/Library/Preferences/velmo-player.json is outside the 1 levels; "
+                        "level 0 is used"),
+              1u);
+    EXPECT_TRUE(settings->SetCurrentLevel(0));
+}
+}
