@@ -57,6 +57,8 @@ void ClearAccelerationEvents()
     std::lock_guard<std::recursive_mutex> lock(a.mutex);
     a.count = 0;
     a.last[0] = a.last[1] = a.last[2] = 0;
+    // The next run's first sample has no previous one: a delta across the restart would be negative.
+    a.previousTime = -1;
 }
 
 int GetAccelerationEvents(AccelerationEvent* out, int capacity)
