@@ -131,6 +131,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--device-report")
+            out.deviceReport = true;
         else if (arg == "--device")
         {
             if (!value(out.deviceFile))
@@ -437,6 +439,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
          "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
          "                         model iPhone9,1)\n"
+         "  --device-report        start, print the device facts as the analytics report reads them\n"
+         "                         (os, cpu, model, memory, displays, rendering, advertising), exit\n"
          "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"

@@ -11,6 +11,7 @@ struct PlayerCommandLine
 {
     bool help = false;
     bool version = false;
+    bool deviceReport = false;  // start, print the device facts after the first frame, exit
     std::string bundle;
     int frames = 300;
     bool realtime = false;

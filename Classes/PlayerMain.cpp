@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 #include <sys/stat.h>
+#include "Classes/DeviceReport.h"
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
 #include "Runtime/Player/FirstSceneName.h"
 #include "Runtime/Player/PlayerMessages.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/PlayerPlatform/AdsIdHandler.h"
@@ -215,6 +217,12 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     }
     if (!LoadPlayerTouches(options, error))
         return Fail(error);
+    // The rendering API is the shell's choice when graphics start: one frame makes it.
+    if (options.deviceReport)
+    {
+        options.frames = 1;
+        options.screenshot.clear();
+    }
     if (!options.deviceFile.empty() && !LoadHostDeviceFile(options.deviceFile, error))
         return Fail(error);
     if (!options.servicesFile.empty() && !LoadHostServiceSettings(options.servicesFile, error))
@@ -318,6 +326,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
+    if (const QualitySettings* quality = QualitySettingsInstance())
+        printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
     DeliverTouchesForTick(options.touches, 0);
     int reportedTick = 0;
     int deliveredTick = 0;
@@ -358,6 +368,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         else
             printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);
     }
+    if (options.deviceReport)
+        fputs(DeviceReportText().c_str(), stdout);
     const AudioPlayerRunTotals mixed = GetAudioPlayerRunTotals();
     if (mixed.started)
         printf("velmo-player: audio mixed %llu frames at %d Hz, peak %.4f\n", static_cast<unsigned long long>(mixed.frames), mixed.sampleRate,

@@ -18,6 +18,7 @@
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostDevice.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+#include "Runtime/Foundation/Utilities/FileSystemApplicationPaths.h"
 
 namespace
 {
@@ -350,6 +351,19 @@ TEST(PlayerCommandLine, AScriptFileCarriesAlertPressesAndRemoteNotifications)
     EXPECT_FALSE(LoadPlayerTouches(options, error));
     EXPECT_EQ(error.rfind(options.touchesFile + ":2: ", 0), 0u) << error;
     std::filesystem::remove_all(folder);
+}
+
+TEST(ShellPaths, TheBundleCacheRootFollowsTheLibraryFolderOnceItIsKnown)
+{
+    ResetShellPaths();
+    SetApplicationLibraryDirectory("");
+    EXPECT_EQ(AssetBundleCacheRoot(), core::string()) << "no Library folder yet";
+    SetApplicationLibraryDirectory("/home/app/Library");
+    EXPECT_EQ(AssetBundleCacheRoot(), core::string("/home/app/Library/VelmoCache"));
+    SetApplicationLibraryDirectory("/elsewhere");
+    EXPECT_EQ(AssetBundleCacheRoot(), core::string("/home/app/Library/VelmoCache")) << "the same text on every call";
+    SetApplicationLibraryDirectory("");
+    ResetShellPaths();
 }
 
 TEST(ShellPaths, FolderAnswersAreKeptOnceTheHostHasThem)

@@ -6,6 +6,7 @@
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Utilities/FileSystemApplicationPaths.h"
 #include "Runtime/Foundation/Utilities/FileSystemLocaliPhone.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -38,6 +39,12 @@ const char* ShellBundlePath() { return CachedPath(s_Bundle, GetApplicationBundle
 const char* ShellDocumentsPath() { return CachedPath(s_Documents, GetDocumentsDirectory()); }
 const char* ShellLibraryPath() { return CachedPath(s_Library, GetApplicationLibraryDirectory()); }
 const char* ShellCachesPath() { return CachedPath(s_Caches, GetCachesDirectory()); }
+
+core::string AssetBundleCacheRoot()
+{
+    const char* library = ShellLibraryPath();
+    return library != nullptr ? JoinPaths(library, "VelmoCache") : core::string();
+}
 
 void ResetShellPaths()
 {

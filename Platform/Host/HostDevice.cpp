@@ -34,6 +34,12 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
         error = path + ": processorCount must be a whole number from 1 to " + std::to_string(INT_MAX);
         return false;
     }
+    if (const std::string* v = file.Find("advertisingTrackingEnabled");
+        v != nullptr && *v != "true" && *v != "YES" && *v != "1" && *v != "false" && *v != "NO" && *v != "0")
+    {
+        error = path + ": advertisingTrackingEnabled must be true or false, not \"" + *v + "\"";
+        return false;
+    }
     if (const std::string* v = file.Find("name")) facts.name = *v;
     if (const std::string* v = file.Find("systemName")) facts.systemName = *v;
     if (const std::string* v = file.Find("systemVersion")) facts.systemVersion = *v;

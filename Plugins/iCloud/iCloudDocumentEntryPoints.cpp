@@ -103,8 +103,7 @@ int32_t iCloud_AddFile(const char* name)
         Log("file does not exist: " + local);
         return 0;
     }
-    if (manager.QueryStarted())
-        Log("metadataQuery started");
+    manager.LogQueryState();
     std::string error;
     if (!Documents().MoveIn(local, *checked, error))
     {

@@ -2,6 +2,8 @@
 // empty key; setters change the store in memory and the game synchronises when it wants to.
 #include "Plugins/iCloud/iCloudManager.h"
 
+#include "Platform/Ubiquity/UbiquityJson.h"
+
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -125,17 +127,23 @@ void iCloud_SetString(const char* value, const char* key)
     Store().Set(icloud_plugin::TextOf(key), UbiquityValue::String(icloud_plugin::TextOf(value)));
 }
 
+// A dictionary another device stored is written out again, so one JSON cannot express reads as "{}" (logged).
 char* iCloud_GetDictionary(const char* key)
 {
     const std::optional<UbiquityValue> value = Store().Get(icloud_plugin::TextOf(key));
-    return icloud_plugin::CopyForCaller(value && value->kind == ValueKind::kDictionary ? value->text : std::string("{}"));
+    if (!value || value->kind != ValueKind::kDictionary)
+        return icloud_plugin::CopyForCaller("{}");
+    const ubiquity::JsonObjectRead read = ubiquity::ObjectFromJson(value->text);
+    return icloud_plugin::CopyForCaller(read.status == ubiquity::JsonObjectRead::kNotJson ? std::string("{}") : read.json);
 }
 
-// Only a JSON object is stored; anything else stores nothing and reports nothing.
+// Only a JSON object JSON can write back is stored; a text that is no UTF-8 or an object with a non-finite number
+// is logged and stores nothing, any other text stores nothing silently.
 void iCloud_SetDictionary(const char* json, const char* key)
 {
-    if (const std::optional<std::string> object = ubiquity::CompactObjectJson(icloud_plugin::TextOf(json)))
-        Store().Set(icloud_plugin::TextOf(key), UbiquityValue::Dictionary(*object));
+    const ubiquity::JsonObjectRead read = ubiquity::ObjectFromJson(icloud_plugin::TextOf(json));
+    if (read.status == ubiquity::JsonObjectRead::kObject)
+        Store().Set(icloud_plugin::TextOf(key), UbiquityValue::Dictionary(read.json));
 }
 
 float iCloud_GetDouble(const char* key) { return static_cast<float>(NumberOf(Store().Get(icloud_plugin::TextOf(key)))); }

@@ -110,7 +110,10 @@ void ICloudManager::Launch(const LaunchSettings& settings)
     m_HomeFolder = settings.homeFolder;
     m_ListenPending.store(false);
     m_UpdatePending.store(false);
+    // The earlier launch's query is released: it has stopped until a container is found again.
+    m_QueryStopped = m_QueryStarted || m_QueryStopped;
     m_QueryStarted = false;
+    m_QueryGathering = false;
     ubiquity::UbiquityStore& store = ubiquity::UbiquityStore::Default();
     store.ForgetObservers();
     store.ObserveChanges(&KeyValueStoreDidChange);
@@ -134,12 +137,30 @@ void ICloudManager::ListenForDocumentChanges()
 {
     Log("listening for Document changes...");
     m_QueryStarted = true;
+    m_QueryStopped = false;
     m_UpdatePending.store(false);
     QueryDidFinishGathering();
 }
 
+void ICloudManager::LogQueryState() const
+{
+    if (m_QueryStarted)
+        Log("metadataQuery started");
+    if (m_QueryGathering)
+        Log("metadataQuery gathering");
+    if (m_QueryStopped)
+        Log("metadataQuery stopped");
+}
+
+// An update is reported the same way: the whole list, once.
 void ICloudManager::QueryDidFinishGathering()
 {
+    struct Gathering
+    {
+        bool& flag;
+        explicit Gathering(bool& f) : flag(f) { flag = true; }
+        ~Gathering() { flag = false; }
+    } gathering(m_QueryGathering);
     const std::vector<ubiquity::DocumentItem> items = ubiquity::UbiquityDocuments::Default().Scan();
     std::string json = "[";
     bool first = true;

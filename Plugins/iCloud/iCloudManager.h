@@ -36,8 +36,9 @@ public:
     void RequestUpdate() { m_UpdatePending.store(true, std::memory_order_release); }
 
     const std::string& HomeFolder() const { return m_HomeFolder; }
-    // The query's state lines of an add.
-    bool QueryStarted() const { return m_QueryStarted; }
+    // Logs the document query's state, one line per state that holds: "metadataQuery started" (watching),
+    // "metadataQuery gathering" (a scan and its list under way), "metadataQuery stopped" (replaced by a new launch).
+    void LogQueryState() const;
 
 private:
     void ListenForDocumentChanges();
@@ -47,5 +48,7 @@ private:
     std::atomic<bool> m_ListenPending{false};
     std::atomic<bool> m_UpdatePending{false};
     bool m_QueryStarted = false;
+    bool m_QueryGathering = false;
+    bool m_QueryStopped = false;
 };
 } // namespace icloud_plugin

@@ -66,10 +66,17 @@ public:
     const char* GetObjectName() const override { return "QualitySettings"; }
     void RestoreDefaults() override;
     void CheckConsistency() override;
+    // The level the player chose in an earlier run ("VelmoGraphicsQuality", the loaded level by
+    // default); one outside the levels is refused with a line naming its file and falls back as a
+    // loaded one does.
+    void PostLoad(int mode) override;
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     // The level in use (a default level while there is none).
     const QualitySetting& GetCurrent() const;
+    // Makes the level current, applies it and keeps it for later runs; false (logged, nothing
+    // changed) for an index outside the levels.
+    bool SetCurrentLevel(int32_t index);
 
     dynamic_array<QualitySetting> m_QualitySettings;
     int32_t m_StrippedMaximumLODLevel = 0;

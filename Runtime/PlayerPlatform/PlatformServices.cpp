@@ -57,7 +57,8 @@ void ClearAccelerationEvents()
     std::lock_guard<std::recursive_mutex> lock(a.mutex);
     a.count = 0;
     a.last[0] = a.last[1] = a.last[2] = 0;
-    // A reset starts the samples afresh, as at start-up: the first one after it has no previous one to measure from.
+    // A reset starts the samples afresh, as at start-up: the first one after it has no previous one to measure from
+    // (a delta across a restart would be negative).
     a.previousTime = -1;
     a.frame = 0;
 }

@@ -1,8 +1,10 @@
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
+#include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Player/InputManagerHooks.h"
 #include "Runtime/Player/JoystickRegistry.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
+#include "Runtime/Player/QualityLevelPreference.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/Splash.h"
 #include "Runtime/PlayerPlatform/PlatformServices.h"
@@ -101,6 +103,13 @@ void InstallPlayerPlatformLeastForms()
 
     SetSplashClock(&RealtimeSinceFirstQuery);
     SetJoystickNamesSource(&GetJoystickNames);
+
+    static const QualityLevelPreference kQualityPreference = {
+        [](const char* key, int32_t defaultValue) { return PlayerPrefsStore::ReadInt(key, defaultValue); },
+        [](const char* key, int32_t value) { PlayerPrefsStore::WriteInt(key, value); },
+        [] { return HostUserDefaults::FilePath().c_str(); },
+    };
+    SetQualityLevelPreference(&kQualityPreference);
 }
 
 void SetDisplayClearColor(const float color[4])

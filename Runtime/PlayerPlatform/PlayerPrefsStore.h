@@ -7,6 +7,9 @@
 
 namespace PlayerPrefsStore
 {
+// The store's own entry: the defaults keys written through it, so DeleteAll leaves the entries of
+// other parts of the application alone.
+inline constexpr const char* kKeyIndexKey = "velmo.player_prefs_keys";
 // The defaults key of a name: every "@" becomes "_".
 core::string MakeKey(const core::string& name);
 // The writes always answer true: the store in memory takes every value.
@@ -17,7 +20,8 @@ bool WriteString(const core::string& name, const core::string& value);
 int32_t ReadInt(const core::string& name, int32_t defaultValue);
 core::string ReadString(const core::string& name, const core::string& defaultValue);
 void DeleteKey(const core::string& name);
-// Hooks with 0, every defaults entry removed, hooks with 1, then Sync.
+// Hooks with 0; the entries written through the store and the engine's own keys removed (every
+// entry when the key index is damaged, logged); hooks with 1; then Sync.
 void DeleteAll();
 // Writes the store to disk; a failed write is logged.
 void Sync();

@@ -32,8 +32,9 @@ void AlignRequestedSize(int32_t orientation)
     if ((portrait && s_State.requestedHeight < s_State.requestedWidth) || (landscape && s_State.requestedWidth < s_State.requestedHeight))
         std::swap(s_State.requestedWidth, s_State.requestedHeight);
 }
+}
 
-void SetIdleTimerDisabled(bool disabled)
+void SetScreenIdleTimerDisabled(bool disabled)
 {
     if (s_Platform.setIdleTimerDisabled != nullptr)
         s_Platform.setIdleTimerDisabled(disabled);
@@ -41,10 +42,9 @@ void SetIdleTimerDisabled(bool disabled)
         s_IdleTimerDisabled = disabled;
 }
 
-bool IdleTimerDisabled()
+bool ScreenIdleTimerDisabled()
 {
     return s_Platform.idleTimerDisabled != nullptr ? s_Platform.idleTimerDisabled() : s_IdleTimerDisabled;
-}
 }
 
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
@@ -62,12 +62,12 @@ ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
 
 int32_t ScreenManagerIPhone::GetSleepTimeout() const
 {
-    return IdleTimerDisabled() ? -1 : 15;
+    return ScreenIdleTimerDisabled() ? -1 : 15;
 }
 
 void ScreenManagerIPhone::SetSleepTimeout(int32_t value)
 {
-    SetIdleTimerDisabled(value == -1);
+    SetScreenIdleTimerDisabled(value == -1);
 }
 
 int32_t ScreenManagerIPhone::GetWidth() const

@@ -37,6 +37,9 @@ struct ScreenPlatformHooks
     float (*deviceDPI)();
 };
 void SetScreenPlatformHooks(const ScreenPlatformHooks* hooks);
+// The platform's idle timer, through the hooks (a flag of its own without them).
+bool ScreenIdleTimerDisabled();
+void SetScreenIdleTimerDisabled(bool disabled);
 
 // Back to the state at process start (tests run many launches).
 void ResetScreenManager();

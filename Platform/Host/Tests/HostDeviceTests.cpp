@@ -51,6 +51,8 @@ TEST_F(HostDeviceTest, NumbersOutsideTheirFieldsRangeAreRefusedAndChangeNothing)
         {"processorCount = 2147483647\n", "", 0, 2147483647},
         {"processorCount = 0\n", "processorCount must be a whole number from 1 to 2147483647", 0, 0},
         {"name = Changed\nprocessorCount = 9223372036854775807\n", "processorCount must be a whole number from 1 to 2147483647", 0, 0},
+        {"name = Changed\nadvertisingTrackingEnabled = maybe\n", "advertisingTrackingEnabled must be true or false, not \"maybe\"", 0, 0},
+        {"advertisingTrackingEnabled = YES\n", "", 0, 0},
     };
     for (const Case& c : cases)
     {

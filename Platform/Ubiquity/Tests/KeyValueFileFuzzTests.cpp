@@ -1,5 +1,6 @@
 // The key-value file reader over damaged bytes: every truncation and many single-bit flips of a real file are read
 // as a whole store or refused with a reason, never a crash, and a refused text leaves the map as it was.
+#include "Platform/Ubiquity/UbiquityJson.h"
 #include "Platform/Ubiquity/UbiquityValue.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,50 @@ void ExpectWholeOrRefused(const std::string& text, const UbiquityMap& before)
     UbiquityMap again;
     ASSERT_TRUE(ubiquity::ReadKeyValueText(ubiquity::WriteKeyValueText(values), again, error)) << error;
     EXPECT_EQ(again, values);
+}
+
+// The dictionary reader answers an object that reads again the same, or "{}" on its error paths, or nothing.
+void ExpectObjectOrNothing(const std::string& text)
+{
+    const ubiquity::JsonObjectRead read = ubiquity::ObjectFromJson(text);
+    switch (read.status)
+    {
+        case ubiquity::JsonObjectRead::kObject:
+        {
+            const ubiquity::JsonObjectRead again = ubiquity::ObjectFromJson(read.json);
+            EXPECT_EQ(again.status, ubiquity::JsonObjectRead::kObject);
+            EXPECT_EQ(again.json, read.json);
+            break;
+        }
+        case ubiquity::JsonObjectRead::kNoUtf8Data:
+        case ubiquity::JsonObjectRead::kNotExpressible: EXPECT_EQ(read.json, "{}"); break;
+        case ubiquity::JsonObjectRead::kNotJson: EXPECT_EQ(read.json, ""); break;
+    }
+}
+
+std::string RealDictionary()
+{
+    return R"({"list":[1,2.5,{"deep":null,"n":NaN}],"s":"café )" "\xC3\xA9" R"(","inf":-Infinity,"t":true})";
+}
+
+TEST(KeyValueFileFuzz, DictionaryTextsAreReadAsObjectsOrRefused)
+{
+    for (const std::string& source : {RealFile(), RealDictionary(), std::string(R"({"a":{"b":[1,2,3]},"c":"d"})")})
+    {
+        for (size_t length = 0; length <= source.size(); ++length)
+            ExpectObjectOrNothing(source.substr(0, length));
+        std::mt19937 random(23);
+        for (int round = 0; round < 3000; ++round)
+        {
+            std::string text = source;
+            const int flips = 1 + round % 3;
+            for (int i = 0; i < flips; ++i)
+                text[random() % text.size()] ^= static_cast<char>(1 << (random() % 8));
+            ExpectObjectOrNothing(text);
+        }
+    }
+    EXPECT_EQ(ubiquity::ObjectFromJson(RealDictionary()).status, ubiquity::JsonObjectRead::kNotExpressible);
+    EXPECT_EQ(ubiquity::ObjectFromJson("{\"a\":" + std::string(100000, '[')).status, ubiquity::JsonObjectRead::kNotJson);
 }
 
 TEST(KeyValueFileFuzz, EveryTruncationIsReadWholeOrRefused)

@@ -82,6 +82,75 @@ TEST_F(ICloudPluginTest, AddingMovesTheLocalFileAndTheNextUpdateListsIt)
     EXPECT_NE(sent[0].argument.find("\"filename\":\"save.txt\""), std::string::npos);
 }
 
+std::vector<std::string> QueryStateLines(const std::vector<CapturedLogEntry>& entries)
+{
+    std::vector<std::string> lines;
+    for (const CapturedLogEntry& entry : entries)
+        if (entry.message.rfind("metadataQuery ", 0) == 0)
+            lines.push_back(entry.message);
+    return lines;
+}
+
+TEST_F(ICloudPluginTest, AnAddWhileTheQueryWatchesLogsItStarted)
+{
+    Launch(true);
+    WriteText(home / "Documents/save.txt", "local");
+    LogCapture log;
+    EXPECT_EQ(iCloud_AddFile("save.txt"), 1);
+    EXPECT_EQ(QueryStateLines(log.Take()), std::vector<std::string>{"metadataQuery started"});
+}
+
+// The game may answer the list by adding a file at once: the query is still gathering then.
+TEST_F(ICloudPluginTest, AnAddDuringTheGatheringLogsItGathering)
+{
+    Launch(true);
+    WriteText(home / "Documents/save.txt", "local");
+    std::vector<std::string> lines;
+    icloud_plugin::SetMessagePoster([&lines](const char*, const char* method, const char*) {
+        if (std::string(method) != "documentStoreUpdated" || !lines.empty())
+            return;
+        LogCapture log;
+        iCloud_AddFile("save.txt");
+        lines = QueryStateLines(log.Take());
+    });
+    icloud_plugin::RequestDocumentUpdate();
+    icloud_plugin::RunMainQueue();
+    EXPECT_EQ(lines, (std::vector<std::string>{"metadataQuery started", "metadataQuery gathering"}));
+    EXPECT_EQ(ReadText(container + "/save.txt"), "local");
+}
+
+TEST_F(ICloudPluginTest, AnAddAfterTheQueryWasReplacedLogsItStopped)
+{
+    Launch(true);
+    Launch(false);
+    WriteText(home / "Documents/save.txt", "local");
+    {
+        LogCapture log;
+        EXPECT_EQ(iCloud_AddFile("save.txt"), 0);
+        EXPECT_EQ(QueryStateLines(log.Take()), std::vector<std::string>{"metadataQuery stopped"});
+    }
+    Launch(true);
+    LogCapture log;
+    EXPECT_EQ(iCloud_AddFile("save.txt"), 1);
+    EXPECT_EQ(QueryStateLines(log.Take()), std::vector<std::string>{"metadataQuery started"}) << "a new query watches again";
+}
+
+TEST_F(ICloudPluginTest, AnUpdateSendsTheWholeListOnceLikeAGathering)
+{
+    WriteText(container + "/a.txt", "a");
+    Launch(true);
+    ForgetMessages();
+    WriteText(container + "/b.txt", "b");
+    icloud_plugin::RequestDocumentUpdate();
+    icloud_plugin::RequestDocumentUpdate();
+    icloud_plugin::RunMainQueue();
+    const auto sent = Messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "documentStoreUpdated");
+    EXPECT_NE(sent[0].argument.find("\"filename\":\"a.txt\""), std::string::npos) << sent[0].argument;
+    EXPECT_NE(sent[0].argument.find("\"filename\":\"b.txt\""), std::string::npos) << sent[0].argument;
+}
+
 TEST_F(ICloudPluginTest, AskingAboutAnEvictedFileStartsItsDownload)
 {
     WriteText(container + "/save.txt", "cloud");

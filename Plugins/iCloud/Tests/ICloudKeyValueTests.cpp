@@ -11,6 +11,7 @@ using icloud_tests::ICloudPluginTest;
 using icloud_tests::Logged;
 using icloud_tests::Message;
 using icloud_tests::Take;
+using ubiquity::UbiquityValue;
 
 TEST_F(ICloudPluginTest, StringsAndDictionariesComeBackOnlyAsTheirOwnKind)
 {
@@ -30,6 +31,37 @@ TEST_F(ICloudPluginTest, StringsAndDictionariesComeBackOnlyAsTheirOwnKind)
     EXPECT_EQ(Take(iCloud_GetDictionary("missing")), "{}");
     EXPECT_FALSE(iCloud_HasKey("list")) << "an array is no dictionary: nothing is stored";
     EXPECT_FALSE(iCloud_HasKey("broken"));
+}
+
+// The platform's two JSON error paths: logged, "{}" or the empty dictionary, and nothing stored either way.
+TEST_F(ICloudPluginTest, DictionariesJsonCannotHoldAreLoggedAndNotStored)
+{
+    Launch(false);
+    const struct
+    {
+        const char* what;
+        std::string json;
+        const char* line;
+    } cases[] = {
+        {"a non-finite number", R"({"ratio": NaN})", "json serialization error: Invalid number value (NaN or infinity) in JSON write"},
+        {"an infinite number deep inside", R"({"a": [1, {"b": -Infinity}]})", "json serialization error: Invalid number value (NaN or infinity) in JSON write"},
+        {"a text that is no UTF-8", "{\"name\": \"caf\xE9\"}", "jsonData was null when converted from the passed in string"},
+        {"a lone continuation byte outside strings", "{\"a\": 1}\x80", "jsonData was null when converted from the passed in string"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        iCloud_SetDictionary(c.json.c_str(), "settings");
+        EXPECT_FALSE(iCloud_HasKey("settings")) << c.what;
+        EXPECT_TRUE(Logged(log.Take(), c.line)) << c.what;
+    }
+    // Another device may store what JSON cannot write: the read gives "{}" after the log line.
+    ubiquity::UbiquityStore::Default().ReportExternalChange({0, {"remote"}}, {{"remote", UbiquityValue::Dictionary(R"({"x": Infinity})")}});
+    LogCapture log;
+    EXPECT_EQ(Take(iCloud_GetDictionary("remote")), "{}");
+    EXPECT_TRUE(Logged(log.Take(), "json serialization error: Invalid number value (NaN or infinity) in JSON write"));
+    ubiquity::UbiquityStore::Default().ReportExternalChange({0, {"remote"}}, {{"remote", UbiquityValue::Dictionary("{\"x\": \"\xFF\"}")}});
+    EXPECT_EQ(Take(iCloud_GetDictionary("remote")), "{}");
 }
 
 TEST_F(ICloudPluginTest, NumbersAndBoolsReadAcrossKinds)

@@ -3,10 +3,10 @@
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
 #include "Platform/Host/HostDevice.h"
-#include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/SystemInformation.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -103,19 +103,14 @@ void DisplayGetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
     CallShellDisplayRenderingSize(display, width, height);
 }
 
-// One display on this platform: every position is display 0's origin.
-int32_t DisplayRelativeMouseAtImpl(int32_t, int32_t, int32_t* x, int32_t* y)
+int32_t DisplayRelativeMouseAtImpl(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY)
 {
-    *x = 0;
-    *y = 0;
-    return 0;
+    return DisplayRelativeMouseAt(x, y, relativeX, relativeY);
 }
 
 ScriptingStringPtr SystemInfoGetOperatingSystem()
 {
-    const HostDeviceFacts& device = HostDevice();
-    const core::string text = FormatString("%s %s", device.systemName.c_str(), device.systemVersion.c_str());
-    return ScriptingStringFromUtf8WithLength(text.c_str(), uint32_t(text.size()));
+    return Text(OperatingSystemName());
 }
 
 int32_t SystemInfoGetOperatingSystemFamily()

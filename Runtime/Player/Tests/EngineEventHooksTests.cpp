@@ -19,6 +19,8 @@ int s_ModulesCreated = 0;
 
 TEST(EngineEventHooksTest, ModulesRegisterOnce)
 {
+    s_ModuleListRuns = 0;
+    s_ModulesCreated = 0;
     ResetEngineEventHooks();
     SetEngineModuleList([](EngineEventHooks& hooks) {
         ++s_ModuleListRuns;

@@ -94,7 +94,8 @@ TEST_F(PlayerSceneHooksTest, EntriesAlreadyInstalledAreKept)
     EXPECT_NE(core.updateBehaviours, nullptr);
     EXPECT_NE(GetPlayerStartupHooks().startBatchDeleteThread, nullptr);
     EXPECT_NE(GetSceneManagerHooks().unloadCurrentLevel, nullptr);
-    static int s_Own = 0;
+    static int s_Own;
+    s_Own = 0;
     core.updateBehaviours = [] { ++s_Own; };
     SetPlayerCoreHooks(&core);
     InstallPlayerSceneHooks();

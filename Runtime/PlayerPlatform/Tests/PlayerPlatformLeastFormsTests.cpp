@@ -20,6 +20,7 @@ int s_OwnResets = 0;
 
 TEST(PlayerPlatformLeastForms, FillOnlyTheEntriesNoOwnerInstalled)
 {
+    s_OwnResets = 0;
     PlayerStartupHooks startup = {};
     startup.resetTouchState = [] { ++s_OwnResets; };
     SetPlayerStartupHooks(&startup);

@@ -1,14 +1,24 @@
 // Player preferences over the user defaults.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
 
 namespace
 {
 std::vector<std::string> s_Events;
+std::vector<std::string> s_Errors;
+
+void RecordError(const LogEntry& entry, LogType, bool)
+{
+    if (entry.mode & kLogModeError)
+        s_Errors.emplace_back(entry.message);
+}
 
 class PlayerPrefsStoreTest : public ::testing::Test
 {
@@ -19,9 +29,12 @@ protected:
         folder = mkdtemp(pattern);
         HostUserDefaults::Open(folder + "/Preferences/com.velmo.test.json");
         s_Events.clear();
+        s_Errors.clear();
+        GetEngineCallbacks().logEntry.Register(&RecordError);
     }
     void TearDown() override
     {
+        GetEngineCallbacks().logEntry.Unregister(&RecordError);
         HostUserDefaults::Reset();
         std::system(("rm -rf " + folder).c_str());
     }
@@ -38,40 +51,106 @@ TEST_F(PlayerPrefsStoreTest, NamesWithAtShareTheUnderscoreEntry)
     EXPECT_EQ(HostUserDefaults::ValueForKey("best@level"), nullptr);
 }
 
-TEST_F(PlayerPrefsStoreTest, ReadsAnswerTheDefaultForValuesOfAnotherKind)
+// Each case stores one value (through the store or as another part of the application would) and reads it back.
+TEST_F(PlayerPrefsStoreTest, ReadsAnswerTheStoredValueOnlyForTheirOwnKind)
 {
-    EXPECT_TRUE(PlayerPrefsStore::WriteFloat("volume", 2.5f));
-    EXPECT_TRUE(PlayerPrefsStore::WriteString("name", "Ada"));
-    HostUserDefaults::SetBool("sound", true);
-    HostUserDefaults::SetBool("music", false);
-    HostUserDefaults::SetDouble("ratio", 0.5);
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("volume", 7), 7) << "a float is not an integer";
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("ratio", 7), 7);
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("name", 7), 7);
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("missing", 7), 7);
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("sound", 7), 1);
-    EXPECT_EQ(PlayerPrefsStore::ReadInt("music", 7), 0);
-    EXPECT_EQ(PlayerPrefsStore::ReadString("name", "x"), core::string("Ada"));
-    EXPECT_EQ(PlayerPrefsStore::ReadString("volume", "x"), core::string("x")) << "a number is not a string";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> store;
+        const char* readName;
+        int32_t expectedInt;       // ReadInt with default 7
+        const char* expectedText;  // ReadString with default "x"
+    };
+    const Case cases[] = {
+        {"float 2.5", [] { PlayerPrefsStore::WriteFloat("volume", 2.5f); }, "volume", 7, "x"},
+        {"double", [] { HostUserDefaults::SetDouble("ratio", 0.5); }, "ratio", 7, "x"},
+        {"boolean true", [] { HostUserDefaults::SetBool("sound", true); }, "sound", 1, "x"},
+        {"boolean false", [] { HostUserDefaults::SetBool("music", false); }, "music", 0, "x"},
+        {"64-bit int", [] { HostUserDefaults::SetInteger("big", 5); }, "big", 5, "x"},
+        {"int under a@b read as a_b", [] { PlayerPrefsStore::WriteInt("a@b", 4); }, "a_b", 4, "x"},
+        {"int under a_b read as a@b", [] { PlayerPrefsStore::WriteInt("a_b", 6); }, "a@b", 6, "x"},
+        {"string", [] { PlayerPrefsStore::WriteString("name", "Ada"); }, "name", 7, "Ada"},
+        {"int read as a string", [] { PlayerPrefsStore::WriteInt("count", 3); }, "count", 3, "x"},
+        {"nothing", [] {}, "missing", 7, "x"},
+    };
+    for (const Case& c : cases)
+    {
+        HostUserDefaults::Reset();
+        c.store();
+        EXPECT_EQ(PlayerPrefsStore::ReadInt(c.readName, 7), c.expectedInt) << c.what;
+        EXPECT_EQ(PlayerPrefsStore::ReadString(c.readName, "x"), core::string(c.expectedText)) << c.what;
+    }
+    PlayerPrefsStore::WriteString("name", "Ada");
     PlayerPrefsStore::DeleteKey("name");
     EXPECT_EQ(PlayerPrefsStore::ReadString("name", "x"), core::string("x"));
 }
 
-TEST_F(PlayerPrefsStoreTest, DeleteAllRunsTheHooksAroundRemovingEveryEntryAndSyncsOnce)
+TEST_F(PlayerPrefsStoreTest, DeleteAllRunsTheHooksAroundTheRemovalAndSyncs)
 {
     PlayerPrefsStore::WriteInt("level", 3);
-    HostUserDefaults::SetString("other.part", "kept by nobody");
+    PlayerPrefsStore::WriteString("velmo.cloud_userid", "old");
     auto hook = [](int phase) {
-        s_Events.push_back("hook " + std::to_string(phase) + " with " + std::to_string(HostUserDefaults::Keys().size()) + " keys");
+        s_Events.push_back("hook " + std::to_string(phase) + (HostUserDefaults::ValueForKey("level") ? " with" : " without") + " level");
         if (phase == 1)
             PlayerPrefsStore::WriteString("velmo.cloud_userid", "restored");
     };
     PlayerPrefsDeleteAllHooks().Register(hook);
     PlayerPrefsStore::DeleteAll();
     PlayerPrefsDeleteAllHooks().Unregister(hook);
-    const std::vector<std::string> expected = {"hook 0 with 2 keys", "hook 1 with 0 keys"};
+    const std::vector<std::string> expected = {"hook 0 with level", "hook 1 without level"};
     EXPECT_EQ(s_Events, expected);
     HostUserDefaults::Open(HostUserDefaults::FilePath());
-    EXPECT_EQ(HostUserDefaults::Keys(), std::vector<std::string>{"velmo.cloud_userid"}) << "the synchronised file holds the restored key only";
+    EXPECT_EQ(PlayerPrefsStore::ReadString("velmo.cloud_userid", ""), core::string("restored")) << "the synchronised file holds what the hook wrote back";
+    EXPECT_EQ(PlayerPrefsStore::ReadInt("level", -1), -1);
+}
+
+// The rating prompt keeps its answers in the same defaults: a player who chose "never" must not be asked again.
+TEST_F(PlayerPrefsStoreTest, DeleteAllLeavesTheEntriesOfOtherPartsOfTheApplication)
+{
+    HostUserDefaults::SetBool("NeverRate", true);
+    HostUserDefaults::SetInteger("GamePlayCount", 12);
+    HostUserDefaults::SetDouble("LastTime", 800000000.5);
+    HostUserDefaults::SetBool("AppRated_1", false);
+    PlayerPrefsStore::WriteInt("best", 9);
+    PlayerPrefsStore::WriteFloat("volume", 0.5f);
+    PlayerPrefsStore::WriteString("name", "Ada");
+    PlayerPrefsStore::WriteInt("kept@then@deleted", 1);
+    PlayerPrefsStore::DeleteKey("kept@then@deleted");
+    HostUserDefaults::SetInteger("VelmoGraphicsQuality", 2);  // an engine key, however it was written
+    ASSERT_EQ(HostUserDefaults::ValueForKey("best")->typeCode, 'i') << "values keep their form beside the index";
+    ASSERT_EQ(HostUserDefaults::ValueForKey("volume")->typeCode, 'f');
+
+    PlayerPrefsStore::DeleteAll();
+    HostUserDefaults::Open(HostUserDefaults::FilePath());
+    const std::vector<std::string> expected = {"AppRated_1", "GamePlayCount", "LastTime", "NeverRate"};
+    ASSERT_EQ(HostUserDefaults::Keys(), expected);
+    EXPECT_EQ(HostUserDefaults::ValueForKey("NeverRate")->typeCode, 'c');
+    EXPECT_EQ(HostUserDefaults::ValueForKey("LastTime")->number, 800000000.5);
+    EXPECT_TRUE(s_Errors.empty());
+}
+
+TEST_F(PlayerPrefsStoreTest, ADamagedKeyIndexIsLoggedAndDeleteAllRemovesEveryEntry)
+{
+    const char* damaged[] = {"[\"best\", 3]", "[\"best\"", "{}", "\xff"};
+    for (const char* text : damaged)
+    {
+        HostUserDefaults::Reset();
+        s_Errors.clear();
+        HostUserDefaults::SetBool("NeverRate", true);
+        PlayerPrefsStore::WriteInt("best", 9);
+        HostUserDefaults::SetString(PlayerPrefsStore::kKeyIndexKey, text);
+        PlayerPrefsStore::WriteInt("later", 1);
+        PlayerPrefsStore::DeleteAll();
+        EXPECT_TRUE(HostUserDefaults::Keys().empty()) << text;
+        ASSERT_EQ(s_Errors.size(), 1u) << text;
+        EXPECT_NE(s_Errors[0].find("key index \"velmo.player_prefs_keys\""), std::string::npos) << s_Errors[0];
+        EXPECT_NE(s_Errors[0].find("removing every preferences entry"), std::string::npos) << s_Errors[0];
+    }
+    HostUserDefaults::Reset();
+    HostUserDefaults::SetInteger(PlayerPrefsStore::kKeyIndexKey, 3);
+    HostUserDefaults::SetBool("NeverRate", true);
+    PlayerPrefsStore::DeleteAll();
+    EXPECT_TRUE(HostUserDefaults::Keys().empty()) << "an index that is no text is damaged too";
 }
 }
