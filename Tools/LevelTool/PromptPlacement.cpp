@@ -2,7 +2,6 @@
 
 #include "Tools/LevelTool/ContentSource.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace prompt_placement
@@ -53,9 +52,10 @@ bool ReadRatingPanelContent(const std::string& contentFolder, RatingPanelContent
 
 int PromptedLevel(const RatingPanelContent& content, int first, int last)
 {
-    // The win of level L makes the highest level won L + 1.
-    const int level = std::max(first, content.promptStartLevel - 1);
-    return level <= last ? level : -1;
+    // The win of level L makes the highest level won L + 1; on a home that was never prompted the panel opens after
+    // the win that reaches the start level, and a range that starts later was played on a home that was.
+    const int level = content.promptStartLevel - 1;
+    return level >= first && level <= last ? level : -1;
 }
 
 solving_script::ViewPoint LaterPoint(const RatingPanelContent& content, const solving_script::Screen& screen)

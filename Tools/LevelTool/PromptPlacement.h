@@ -21,8 +21,8 @@ struct RatingPanelContent
 // `contentFolder`; false with `error` naming what is missing.
 bool ReadRatingPanelContent(const std::string& contentFolder, RatingPanelContent& out, std::string& error);
 
-// The level among FIRST ... LAST whose win opens the panel on a fresh home (its win makes the highest level won
-// level + 1), or -1 when none does.
+// The level among FIRST ... LAST whose win opens the panel on a home never prompted (the win that makes the highest
+// level won, level + 1, reach the start level), or -1 when the range does not hold it.
 int PromptedLevel(const RatingPanelContent& content, int first, int last);
 
 // "Later"'s centre in view points on that screen (the canvas scaled to the screen's pixels as the scaler does).

@@ -195,14 +195,14 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
         std::string screen;
         double width, height, scale;
         int first, last;
-        // On a fresh home the win that makes the highest level won 5 opens the rating panel (or the range's first
-        // win, once past it): its "Later", 96 canvas units right of the screen's centre and 45 below, the canvas
-        // scaled by the blend of the width and height ratios to 375 x 667.
+        // On a home never prompted the win of level 4 (the highest level won becomes 5) opens the rating panel, so a
+        // range that holds level 4 taps its "Later", 96 canvas units right of the screen's centre and 45 below, the
+        // canvas scaled by the blend of the width and height ratios to 375 x 667.
         int prompted;
         float laterX, laterY;
     };
-    for (const Case& c : {Case{"", 375, 667, 2, 0, 99, 4, 283.5f, 378.5f}, Case{"--screen 320x480@1 ", 320, 480, 1, 5, 7, 5, 235.23f, 275.27f},
-                          Case{"", 375, 667, 2, 0, 3, -1, 0, 0}})
+    for (const Case& c : {Case{"", 375, 667, 2, 0, 99, 4, 283.5f, 378.5f}, Case{"--screen 320x480@1 ", 320, 480, 1, 3, 7, 4, 235.23f, 275.27f},
+                          Case{"", 375, 667, 2, 0, 3, -1, 0, 0}, Case{"", 375, 667, 2, 5, 7, -1, 0, 0}})
     {
         SCOPED_TRACE(c.screen + std::to_string(c.first) + " " + std::to_string(c.last));
         const Result script = RunTool(set + "--content " + ContentFolder() + " " + c.screen + "touches " + std::to_string(c.first) + " " +
