@@ -1,5 +1,6 @@
 // Entry point of the player process.
 #include "Classes/EngineModuleList.h"
+#include "Classes/ExecutableFolder.h"
 #include "Classes/GpuSupportCheck.h"
 #include "Classes/CloudServices.h"
 #include "Classes/HostServices.h"
@@ -37,10 +38,6 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libLLVM\n";
 }
-#endif
-
-#ifndef VELMO_DEFAULT_BUNDLE
-#define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
 #endif
 
 int main(int argc, const char** argv)
@@ -95,5 +92,8 @@ int main(int argc, const char** argv)
     InstallNotificationServices();
     InstallCloudServices();
     InstallOpenedLinks();
-    return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
+    // The bundle beside the executable, and so the home beside it: a copied or moved build reads its own bundle and
+    // keeps its own saves.
+    const std::string bundle = DefaultBundleBesideExecutable();
+    return VelmoPlayerMain(argc, argv, bundle.c_str());
 }

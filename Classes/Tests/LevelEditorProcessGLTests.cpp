@@ -189,3 +189,47 @@ TEST(LevelEditorProcess, ThePanelsButtonsResizeTheBoardSwitchItToSquareTilesAndR
     EXPECT_TRUE(LinesWith(run.output, "LevelEditorPanel:").empty()) << "the load found a level of the board's kind: " << run.output;
     std::filesystem::remove_all(run.folder);
 }
+
+// An edit survives a new size and the other grid kind, the random turn fills the blank square cells, and the save
+// writes every cell shown; each of the scene's buttons shows its label: dark text pixels inside its disc, where a
+// plain button has only its own colour.
+TEST(LevelEditorProcess, EditsSurviveTheGridButtonsTheRandomTurnFillsTheSquareBoardAndEveryButtonIsLabelled)
+{
+    const World random{0.5f, -3.4f};
+    const EditorRun run = RunEditor(Taps(12, {HexToggle(0, 0, kHexUp), kWider, kGridKind, random, kSave}), 45, true);
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    const std::string path = SavedPath(run.output);
+    ASSERT_FALSE(path.empty()) << run.output;
+    const std::string read = ReadBack(path);
+    EXPECT_NE(read.find(" name Edited index 0 grid square size 4x2 tiles 8 solved "), std::string::npos) << read;
+    // The hex Up of (0, 0) is the square Up: kept through both rebuilds, then turned at random as one connection.
+    std::istringstream lines(read);
+    bool kept = false;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("tile 0 0 0 ", 0) == 0)
+            kept = std::count(line.begin(), line.end(), ',') == 1;
+    EXPECT_TRUE(kept) << read;
+
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA((run.folder + "/shot.png").c_str(), &w, &h, pixels)) << run.output;
+    ASSERT_EQ(w, 750u);
+    // Inside a disc of 0.2 units about the button's centre (the button's is 0.32): pixels of the label's dark text.
+    const float radius = 0.2f * kPointsPerUnit * 2.0f;
+    for (const World button : {kWider, World{-0.85f, 3.3f}, World{0.0f, 3.3f}, World{0.85f, 3.3f}, kGridKind, kLoad, World{-0.5f, -3.4f}, random, kReload,
+                               kSave})
+    {
+        const float cx = (187.5f + button.x * kPointsPerUnit) * 2.0f, cy = (333.5f - button.y * kPointsPerUnit) * 2.0f;
+        int dark = 0;
+        for (int y = int(cy - radius); y <= int(cy + radius); ++y)
+            for (int x = int(cx - radius); x <= int(cx + radius); ++x)
+            {
+                if ((float(x) - cx) * (float(x) - cx) + (float(y) - cy) * (float(y) - cy) > radius * radius)
+                    continue;
+                const size_t i = (size_t(y) * w + size_t(x)) * 4;
+                dark += pixels[i] < 70 && pixels[i + 1] < 70 && pixels[i + 2] < 70 ? 1 : 0;
+            }
+        EXPECT_GT(dark, 40) << "the button at (" << button.x << ", " << button.y << ") shows no label";
+    }
+    std::filesystem::remove_all(run.folder);
+}

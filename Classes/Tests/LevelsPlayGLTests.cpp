@@ -458,3 +458,31 @@ TEST(LevelsPlay, ATapThatClosesTheMenuTurnsNoTileUnderIt)
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
     EXPECT_EQ(LinesWith(output, "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << output;
 }
+
+// Thirty levels in one run on a fresh home: the fifth win opens the rating panel over the board, and the script's
+// tap on its "Later" closes it before the continue tap, so every level is won once, in order, and nothing is rated.
+TEST(LevelsPlay, ThirtyLevelsArePlayedThroughPastTheRatingPanel)
+{
+    constexpr int kLast = 29;
+    char pattern[] = "/tmp/velmo-thirty-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string bundle = FreshBundle(folder + "/game");
+    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 " + std::to_string(kLast));
+    std::ofstream(folder + "/solve.txt") << script;
+    int lastFrame = 0;
+    {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);)
+            std::sscanf(line.c_str(), "frame %d", &lastFrame);
+    }
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
+                                          std::to_string(lastFrame + 60) + " --touches " + folder + "/solve.txt");
+    std::vector<std::string> expected;
+    for (int level = 0; level <= kLast; ++level)
+        expected.push_back("analytics: level_won level=" + std::to_string(level));
+    EXPECT_EQ(LinesWith(output, "analytics: level_won"), expected) << output;
+    EXPECT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), 1u) << output;
+    EXPECT_TRUE(LinesWith(output, "analytics: rate_button").empty()) << output;
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    std::filesystem::remove_all(folder);
+}

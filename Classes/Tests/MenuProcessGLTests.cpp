@@ -383,3 +383,35 @@ TEST(MenuProcess, ASavedSoundOffStartIsSilentFromItsFirstSample)
             EXPECT_EQ(peak, 0.0f) << output;
     }
 }
+
+// On a fresh home the sign-in toggle shows off; the leaderboard button signs the player in, and the toggle follows
+// at once (its figure filled white). Its first click then switches it off (the figure an outline over the panel's
+// dark) and stores the choice off.
+TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitchesItOff)
+{
+    constexpr int kLeaderboardButton[2] = {38, 146};
+    constexpr int kSignInToggle[2] = {38, 198};
+    // The middle of the figure's body: white on the "on" picture, inside the outline on the "off" one.
+    constexpr int kFigureBody[2] = {38, 210};
+    const std::string script = Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kLeaderboardButton[0], kLeaderboardButton[1]) +
+                               Tap(kFirstTapFrame + 35, kSignInToggle[0], kSignInToggle[1]);
+    auto white = [](Colour c) { return c.r > 200.0f && c.g > 200.0f && c.b > 200.0f; };
+    Shot before, signedIn, clicked;
+    {
+        MenuRuns runs;
+        runs.Run(kFirstTapFrame + 14, script, kFirstTapFrame + 14, &before);
+    }
+    {
+        MenuRuns runs;
+        const std::string output = runs.Run(kFirstTapFrame + 34, script, kFirstTapFrame + 34, &signedIn);
+        EXPECT_NE(output.find("Game services: sign-in answered true"), std::string::npos) << output;
+    }
+    MenuRuns runs;
+    const std::string output = runs.Run(kFirstTapFrame + 50, script, kFirstTapFrame + 50, &clicked);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_FALSE(white(before.At(kFigureBody[0], kFigureBody[1]))) << "a fresh player's toggle is off: " << Text(before.At(kFigureBody[0], kFigureBody[1]));
+    EXPECT_TRUE(white(signedIn.At(kFigureBody[0], kFigureBody[1]))) << "the toggle follows the sign-in: " << Text(signedIn.At(kFigureBody[0], kFigureBody[1]));
+    EXPECT_FALSE(white(clicked.At(kFigureBody[0], kFigureBody[1]))) << "the first click switches it off: " << Text(clicked.At(kFigureBody[0], kFigureBody[1]));
+    const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
+    EXPECT_NE(saved.find("\"gameServicesSignIn\":false"), std::string::npos) << saved << "\n" << output;
+}

@@ -1,65 +1,17 @@
 #include "Tools/LevelTool/BoardPlacement.h"
 
-#include "Tools/ContentBuilder/ObjectText.h"
+#include "Tools/LevelTool/ContentSource.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace board_placement
 {
-namespace
-{
-bool ReadSource(const std::string& folder, const std::string& path, ObjectText& out, std::string& error)
-{
-    std::ifstream in(folder + "/" + path, std::ios::binary);
-    if (!in)
-    {
-        error = "cannot read " + folder + "/" + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseObjectText(text.str(), path, out, error);
-}
-
-const TextBlock* Block(const ObjectText& text, const std::string& id)
-{
-    for (const TextBlock& block : text.blocks)
-        if (block.id == id)
-            return &block;
-    return nullptr;
-}
-
-// The block of that class that follows the object block with that id.
-const TextBlock* ComponentOf(const ObjectText& text, const std::string& objectId, const std::string& className)
-{
-    bool inside = false;
-    for (const TextBlock& block : text.blocks)
-    {
-        if (block.kind == TextBlock::kObject)
-            inside = block.id == objectId;
-        else if (inside && block.className == className)
-            return &block;
-    }
-    return nullptr;
-}
-
-// A number field, or the value the content builder leaves when the source gives none.
-float Number(const TextBlock* block, const char* name, float fallback)
-{
-    const TextValue* value = FieldValue(block, name);
-    return value != nullptr && value->kind == TextValue::kNumber ? float(value->number) : fallback;
-}
-
-// Component `index` of a tuple field, or the fallback.
-float Component(const TextBlock* block, const char* name, size_t index, float fallback)
-{
-    const TextValue* value = FieldValue(block, name);
-    return value != nullptr && value->numbers.size() > index ? float(value->numbers[index]) : fallback;
-}
-} // namespace
+using content_source::Block;
+using content_source::Component;
+using content_source::ComponentOf;
+using content_source::Number;
+using content_source::ReadSource;
 
 bool ReadBoardContent(const std::string& contentFolder, BoardContent& out, std::string& error)
 {

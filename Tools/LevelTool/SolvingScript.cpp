@@ -31,6 +31,12 @@ std::string WriteScript(const std::vector<LevelTaps>& levels, const Screen& scre
         }
         // The last release was tapEvery - 1 frames ago.
         frame += timings.wonWait - timings.tapEvery + 1;
+        for (const ViewPoint& tap : level.promptTaps)
+        {
+            text += "# level " + std::to_string(level.level) + " solved: close the prompt\n";
+            Tap(text, frame, tap);
+            frame += 1 + timings.promptWait;
+        }
         text += "# level " + std::to_string(level.level) + " solved: continue\n";
         Tap(text, frame, centre);
         if (lastFrame != nullptr)

@@ -4,6 +4,7 @@
 #include "Managed/Game/Native/LevelText.h"
 #include "Platform/Host/ScreenSizeText.h"
 #include "Tools/LevelTool/BoardPlacement.h"
+#include "Tools/LevelTool/PromptPlacement.h"
 #include "Tools/LevelTool/SolvingScript.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -54,7 +55,11 @@ constexpr const char kUsage[] =
     "default: Content). Points are view points of a screen of W x H points at scale S (default 375x667@2, the\n"
     "player's). Frames: the first press at frame 45, a press every 4 frames, each released on the next frame; 60\n"
     "frames after a level's last press a tap at the screen's centre continues, and the next level's first press\n"
-    "comes 45 frames after that release. A comment line heads each level.\n"
+    "comes 45 frames after that release. The win that makes the highest level won reach the prompts' start level\n"
+    "(Settings/GeneralParameters.asset) opens the rating panel on a home never prompted, as a fresh one is: when the\n"
+    "range holds that level, its continue tap comes 21 frames after a tap on the panel's \"Later\" (placed from\n"
+    "Prefabs/RatingPanel.prefab and the start-up scene's window canvas). The panel opens at most once a calendar\n"
+    "day: a run that crosses midnight meets it again and is not played through. A comment line heads each level.\n"
     "\n"
     "'file' reads a level text file (the level editor's saved levels; the form is in docs/level-editor.md) and\n"
     "prints it as a level is printed above, headed (the name with the form's escapes)\n"
@@ -255,12 +260,19 @@ int Run(const Request& request, const game_content::GeneratorParameterValues& va
         std::string error;
         if (!board_placement::ReadBoardContent(request.contentFolder, content, error))
             return Fail(error);
+        prompt_placement::RatingPanelContent rating;
+        if (!prompt_placement::ReadRatingPanelContent(request.contentFolder, rating, error))
+            return Fail(error);
+        const int prompted = prompt_placement::PromptedLevel(rating, request.first, request.last);
         std::vector<solving_script::LevelTaps> levels;
         for (int32_t level = request.first;; ++level)
         {
             levels.emplace_back();
             if (int status = SolvingTaps(generator, level, request, content, levels.back()); status != 0)
                 return status;
+            // The rating panel over the board would take the continue tap: "Later" closes it first.
+            if (level == prompted)
+                levels.back().promptTaps.push_back(prompt_placement::LaterPoint(rating, request.screen));
             if (level == request.last)
                 break;
         }

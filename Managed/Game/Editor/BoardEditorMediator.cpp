@@ -1,9 +1,13 @@
 // Bodies of Game.BoardEditorMediator: the editor board built, saved, turned at random, closed and loaded on its
 // signals.
 #include "Managed/Game/Board/BoardSupport.h"
+#include "Managed/Game/Editor/EditorToggles.h"
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+
+#include <utility>
+#include <vector>
 
 using namespace corvan::vm;
 using game::board::Handler;
@@ -66,15 +70,21 @@ void Game_BoardEditorMediator_OnRemove(Game_BoardEditorMediator* receiver, const
                                          nullptr);
 }
 
-// view.DestroyTiles(); view.size = size; view.isHex = isHex; int index = 0;
-// for (i < size.x) for (j < size.y) { var tile = isHex ? tileFactory.CreateHexTile((i, j), view.tileParent, size)
-//                                                      : tileFactory.CreateSquareTile(...); view.tiles[index] = tile; index++; }
+// var kept = the active connections of every tile, by position; view.DestroyTiles(); view.size = size; view.isHex = isHex;
+// int index = 0; for (i < size.x) for (j < size.y) { var tile = isHex ? tileFactory.CreateHexTile((i, j), view.tileParent, size)
+//     : tileFactory.CreateSquareTile(...); view.tiles[index] = tile; index++; if (kept has (i, j)) tile.SetActiveConnections(kept[(i, j)]); }
 // A rebuild destroys the tiles of the build before: left in the dictionary they would stay on screen and be saved,
-// off the new grid.
+// off the new grid. What the new grid can keep of them is kept: a cell still on it gets its connections back (those
+// of directions the grid kind has), so a new size or grid kind does not silently drop every edit.
 void Game_BoardEditorMediator_OnBuildBoard(Game_BoardEditorMediator* receiver, Game_GridCoord size, bool isHex, const VmMethodRecord*)
 {
     const auto uses = Game_BoardEditorMediator_OnBuildBoard_Uses();
     Game_BoardEditorView* view = ViewOf(receiver);
+    std::vector<std::pair<Game_GridCoord, std::vector<Game_GridCoord>>> kept;
+    for (Game_EditorTileView* tile : game::editor::TilesInOrder(view))
+        if (game::board::Alive(tile))
+            if (std::vector<Game_GridCoord> directions = game::editor::ActiveDirections(tile); !directions.empty())
+                kept.emplace_back(tile->position, std::move(directions));
     Game_BoardEditorView_DestroyTiles(view, nullptr);
     // Built before the view's start made its dictionary: made here, and the start keeps it.
     if (view->m_tiles == nullptr)
@@ -96,7 +106,12 @@ void Game_BoardEditorMediator_OnBuildBoard(Game_BoardEditorMediator* receiver, G
                                               : Game_EditorTileFactory_CreateSquareTile(factory, pos, view->tileParent, size, nullptr);
             // A cell whose tile could not be made (logged by the factory) keeps its index and holds nothing.
             if (tile != nullptr)
+            {
                 System_Collections_Generic_Dictionary_2_Int32_Object_set_Item(tiles, index, &tile->object, nullptr);
+                for (const auto& [position, directions] : kept)
+                    if (game::SameCoord(position, pos))
+                        game::editor::ApplyDirections(tile, directions);
+            }
             ++index;
         }
 }

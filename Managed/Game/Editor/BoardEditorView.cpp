@@ -1,6 +1,7 @@
 // Bodies of Game.BoardEditorView: the editor board's tiles by creation index and the whole-board operations, each
 // visiting the tiles in the dictionary's order.
 #include "Managed/Game/Board/BoardSupport.h"
+#include "Managed/Game/Editor/EditorToggles.h"
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -12,21 +13,65 @@ using namespace corvan::vm;
 namespace
 {
 using Tiles = System_Collections_Generic_Dictionary_2_Int32_Object;
+using game::editor::TilesInOrder;
 
-// The tiles in the dictionary's order, taken before the visit (a visit that changes the dictionary changes no
-// running enumeration).
-std::vector<Game_EditorTileView*> TilesOf(Game_BoardEditorView* view)
+// Gives every tile without connections some, at random, so that a blank board (a new size, the other grid kind)
+// becomes a board to play: each edge between two such tiles is on with even odds, and a tile left without any then
+// connects to a random one of its neighbours without connections (or, having none, points one way at random). Tiles
+// that carry connections keep them: a fill never undoes an edit.
+void FillEmptyTiles(Game_BoardEditorView* view)
 {
-    std::vector<Game_EditorTileView*> tiles;
-    auto* dictionary = reinterpret_cast<Tiles*>(CodegenNullCheck(view)->m_tiles);
-    if (dictionary == nullptr)
-        return tiles;
-    auto* values = System_Collections_Generic_Dictionary_2_Int32_Object_get_Values(dictionary, nullptr);
-    auto cursor = System_Collections_Generic_Dictionary_2_ValueCollection_Int32_Object_GetEnumerator(values, nullptr);
-    while (System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_Int32_Object_MoveNext(&cursor, nullptr))
-        tiles.push_back(reinterpret_cast<Game_EditorTileView*>(
-            System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_Int32_Object_get_Current(&cursor, nullptr)));
-    return tiles;
+    const std::vector<Game_EditorTileView*> tiles = TilesInOrder(view);
+    std::vector<size_t> empty;
+    std::vector<std::vector<Game_GridCoord>> made(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (game::board::Alive(tiles[i]) && game::editor::ToggleCount(tiles[i]) > 0 && game::editor::ActiveDirections(tiles[i]).empty())
+            empty.push_back(i);
+    if (empty.empty())
+        return;
+    // The empty tile at a cell, by its index in `tiles`; tiles.size() for none.
+    const auto emptyAt = [&](Game_GridCoord cell) {
+        for (size_t i : empty)
+            if (game::SameCoord(tiles[i]->position, cell))
+                return i;
+        return tiles.size();
+    };
+    const auto connect = [&](size_t a, size_t b, Game_GridCoord direction) {
+        made[a].push_back(direction);
+        if (b < tiles.size())
+            made[b].push_back(game::Coord(-direction.x, -direction.y));
+    };
+    for (size_t a : empty)
+        for (uint32_t k = 0; k < game::editor::ToggleCount(tiles[a]); ++k)
+        {
+            const Game_GridCoord direction = CodegenNullCheck(game::editor::ToggleAt(tiles[a], k))->direction;
+            const size_t b = emptyAt(game::editor::NeighbourOf(tiles[a]->position, direction, view->isHex));
+            // Each edge is drawn once, from the tile that comes first.
+            if (b < tiles.size() && b > a && VelmoEngine_Random_RangeOfInts(0, 2, nullptr) == 1)
+                connect(a, b, direction);
+        }
+    for (size_t a : empty)
+    {
+        if (!made[a].empty())
+            continue;
+        std::vector<std::pair<Game_GridCoord, size_t>> choices;
+        for (uint32_t k = 0; k < game::editor::ToggleCount(tiles[a]); ++k)
+        {
+            const Game_GridCoord direction = CodegenNullCheck(game::editor::ToggleAt(tiles[a], k))->direction;
+            if (const size_t b = emptyAt(game::editor::NeighbourOf(tiles[a]->position, direction, view->isHex)); b < tiles.size())
+                choices.emplace_back(direction, b);
+        }
+        if (choices.empty())
+        {
+            const uint32_t k = uint32_t(VelmoEngine_Random_RangeOfInts(0, int32_t(game::editor::ToggleCount(tiles[a])), nullptr));
+            connect(a, tiles.size(), CodegenNullCheck(game::editor::ToggleAt(tiles[a], k))->direction);
+            continue;
+        }
+        const auto& [direction, b] = choices[size_t(VelmoEngine_Random_RangeOfInts(0, int32_t(choices.size()), nullptr))];
+        connect(a, b, direction);
+    }
+    for (size_t a : empty)
+        game::editor::ApplyDirections(tiles[a], made[a]);
 }
 } // namespace
 
@@ -64,24 +109,27 @@ void Game_BoardEditorView_set_tiles(Game_BoardEditorView* receiver, System_Colle
 void Game_BoardEditorView_ClearConnections(Game_BoardEditorView* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_BoardEditorView_ClearConnections_Uses();
-    for (Game_EditorTileView* tile : TilesOf(receiver))
+    for (Game_EditorTileView* tile : TilesInOrder(receiver))
         Game_EditorTileView_SetActiveConnections(tile, game::NewCoordList(uses.System_Collections_Generic_List_1_Game_GridCoord, 0), nullptr);
 }
 
 // return tiles.Values.FirstOrDefault(t => t.position == position);
 Game_EditorTileView* Game_BoardEditorView_FindTileAt(Game_BoardEditorView* receiver, Game_GridCoord position, const VmMethodRecord*)
 {
-    for (Game_EditorTileView* tile : TilesOf(receiver))
+    for (Game_EditorTileView* tile : TilesInOrder(receiver))
         if (game::board::Alive(tile) && game::SameCoord(tile->position, position))
             return tile;
     return nullptr;
 }
 
-// foreach (var tile in tiles.Values) { int n = Random.Range(0, isHex ? 6 : 4); for (i < n) tile.RotateOnce(); }
+// FillEmptyTiles(); foreach (var tile in tiles.Values) { int n = Random.Range(0, isHex ? 6 : 4); for (i < n) tile.RotateOnce(); }
+// Turning tiles without connections changes nothing, so on a blank board the random turn did nothing at all and
+// the board saved as a level of no tiles: the blank tiles are filled first.
 void Game_BoardEditorView_RandomizeRotations(Game_BoardEditorView* receiver, const VmMethodRecord*)
 {
     const int32_t values = CodegenNullCheck(receiver)->isHex ? game::kHexDirectionCount : game::kSquareDirectionCount;
-    for (Game_EditorTileView* tile : TilesOf(receiver))
+    FillEmptyTiles(receiver);
+    for (Game_EditorTileView* tile : TilesInOrder(receiver))
     {
         const int32_t turns = VelmoEngine_Random_RangeOfInts(0, values, nullptr);
         for (int32_t i = 0; i < turns; ++i)
@@ -92,7 +140,7 @@ void Game_BoardEditorView_RandomizeRotations(Game_BoardEditorView* receiver, con
 // foreach (var tile in tiles.Values) tile.RotateOnce();
 void Game_BoardEditorView_RotateAll(Game_BoardEditorView* receiver, const VmMethodRecord*)
 {
-    for (Game_EditorTileView* tile : TilesOf(CodegenNullCheck(receiver)))
+    for (Game_EditorTileView* tile : TilesInOrder(CodegenNullCheck(receiver)))
         if (game::board::Alive(tile))
             Game_EditorTileView_RotateOnce(tile, nullptr);
 }
@@ -100,7 +148,7 @@ void Game_BoardEditorView_RotateAll(Game_BoardEditorView* receiver, const VmMeth
 // foreach (var tile in tiles.Values) if (tile != null) DestroyImmediate(tile.gameObject); tiles.Clear();
 void Game_BoardEditorView_DestroyTiles(Game_BoardEditorView* receiver, const VmMethodRecord*)
 {
-    for (Game_EditorTileView* tile : TilesOf(receiver))
+    for (Game_EditorTileView* tile : TilesInOrder(receiver))
         if (game::board::Alive(tile))
             VelmoEngine_Object_DestroyWithoutDelay(
                 AsBase<VelmoEngine_Object>(VelmoEngine_Component_get_gameObject(AsBase<VelmoEngine_Component>(tile), nullptr)), nullptr);

@@ -103,9 +103,27 @@ void Game_SignInToggleMediator_ctor(Game_SignInToggleMediator* receiver, const V
     Game_ButtonMediator_1_Object_ctor(game::menus::AsButtonMediator(receiver), nullptr);
 }
 
+// Refresh(); gameServices.onSignedIn += OnSignedIn;   A sign-in made elsewhere (the leaderboard button's) switches
+// the toggle on: without it the toggle showed off while the player was signed in and the choice stored on, so its
+// first click only "switched on" what already was, signing in no one and storing nothing new.
 void Game_SignInToggleMediator_OnRegister(Game_SignInToggleMediator* receiver, const VmMethodRecord*)
 {
+    const auto uses = Game_SignInToggleMediator_OnRegister_Uses();
     Game_SignInToggleMediator_Refresh(receiver, nullptr);
+    Game_GameServices* services = receiver->gameServices_k__BackingField;
+    if (services == nullptr || receiver->m_signedInHandler != nullptr)
+        return;
+    receiver->m_signedInHandler = game::shell::NewHandler<System_Action>(uses.Action, receiver, uses.SignInToggleMediator_OnSignedIn);
+    services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Combine(
+        reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
+}
+
+// view.SetOn(true): the toggle shows the sign-in that happened; the stored choice is the signer's to write.
+void Game_SignInToggleMediator_OnSignedIn(Game_SignInToggleMediator* receiver, const VmMethodRecord*)
+{
+    auto* view = reinterpret_cast<Game_SignInToggleView*>(reinterpret_cast<Game_TypedMediator_1_Object*>(CodegenNullCheck(receiver))->m_view);
+    if (IsAlive(view))
+        Game_SignInToggleView_SetOn(view, true, nullptr);
 }
 
 // view.SetOn(progress.gameServicesSignIn);   The stored choice, not always on: a player who switched the sign-in off
@@ -146,4 +164,8 @@ void Game_SignInToggleMediator_OnSignInFailed(Game_SignInToggleMediator* receive
 void Game_SignInToggleMediator_OnRemove(Game_SignInToggleMediator* receiver, const VmMethodRecord*)
 {
     StopListening(CodegenNullCheck(receiver));
+    if (Game_GameServices* services = receiver->gameServices_k__BackingField; services != nullptr && receiver->m_signedInHandler != nullptr)
+        services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Remove(
+            reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
+    receiver->m_signedInHandler = nullptr;
 }

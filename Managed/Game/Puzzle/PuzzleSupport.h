@@ -65,6 +65,21 @@ constexpr int32_t kHexDirectionCount = 6;
 constexpr int32_t kSquareDirectionCount = 4;
 constexpr Game_GridCoord kInvalidPosition{-1, -1};
 
+// The neighbour of `p` in hex direction `value`: even columns sit half a row higher than odd ones.
+constexpr Game_GridCoord HexNeighbour(Game_GridCoord p, int32_t value)
+{
+    const bool odd = (p.x & 1) != 0;
+    switch (value)
+    {
+    case Game_HexDirection_Up: return Coord(p.x, p.y + 1);
+    case Game_HexDirection_UpRight: return odd ? Coord(p.x + 1, p.y) : Coord(p.x + 1, p.y + 1);
+    case Game_HexDirection_DownRight: return odd ? Coord(p.x + 1, p.y - 1) : Coord(p.x + 1, p.y);
+    case Game_HexDirection_Down: return Coord(p.x, p.y - 1);
+    case Game_HexDirection_DownLeft: return odd ? Coord(p.x - 1, p.y - 1) : Coord(p.x - 1, p.y);
+    default: return odd ? Coord(p.x - 1, p.y) : Coord(p.x - 1, p.y + 1);
+    }
+}
+
 // The accessor loop of an event field: combine (or remove) against the value read, publish it only if the field
 // still holds that value, else try again with what it holds now.
 template <typename Delegate, typename Change>

@@ -9,21 +9,6 @@ using game::CoordList;
 
 namespace
 {
-// The neighbour of `p` in hex direction `value`: even columns sit half a row higher than odd ones.
-Game_GridCoord HexNeighbour(Game_GridCoord p, int32_t value)
-{
-    const bool odd = (p.x & 1) != 0;
-    switch (value)
-    {
-    case Game_HexDirection_Up: return Coord(p.x, p.y + 1);
-    case Game_HexDirection_UpRight: return odd ? Coord(p.x + 1, p.y) : Coord(p.x + 1, p.y + 1);
-    case Game_HexDirection_DownRight: return odd ? Coord(p.x + 1, p.y - 1) : Coord(p.x + 1, p.y);
-    case Game_HexDirection_Down: return Coord(p.x, p.y - 1);
-    case Game_HexDirection_DownLeft: return odd ? Coord(p.x - 1, p.y - 1) : Coord(p.x - 1, p.y);
-    default: return odd ? Coord(p.x - 1, p.y) : Coord(p.x - 1, p.y + 1);
-    }
-}
-
 Game_Tile* TileAtIfInside(Game_HexMap* map, Game_GridCoord n)
 {
     return Game_HexMap_IsInside(map, n, nullptr) ? Game_HexMap_GetTile_At(map, n, nullptr) : nullptr;
@@ -110,7 +95,7 @@ Game_GridCoord Game_HexGridTopology_GetNeighbourPosition(Game_HexGridTopology*, 
                                                          Game_HexMap* map, const VmMethodRecord*)
 {
     const int32_t value = Game_GridCoord_OffsetToDirection(&direction, Game_DirectionType_Hex, nullptr);
-    const Game_GridCoord n = HexNeighbour(position, value);
+    const Game_GridCoord n = game::HexNeighbour(position, value);
     return Game_HexMap_IsInside(corvan::vm::CodegenNullCheck(map), n, nullptr) ? n : game::kInvalidPosition;
 }
 

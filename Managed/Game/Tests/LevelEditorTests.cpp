@@ -244,6 +244,83 @@ TEST_F(LevelEditorTest, ASecondBuildDestroysTheEarlierTilesSoASmallerBoardSavesN
     EXPECT_EQ(saved->size.y, 1);
 }
 
+// A new size or grid kind keeps what the new grid can hold: cells still on it keep their connections, less the
+// directions the new kind lacks (the square grid has Up and Down of the hex ones); cells off it are gone.
+TEST_F(LevelEditorTest, ARebuildKeepsTheConnectionsOfTheCellsTheNewGridStillHas)
+{
+    using Records = std::vector<std::pair<Coords, Coords>>;
+    struct Case
+    {
+        const char* what;
+        Game_GridCoord size;
+        bool hex;
+        Records kept;
+    };
+    const Case cases[] = {
+        {"wider", {4, 2}, true, {{{{0, 0}}, {{0, 1}, {1, 1}}}, {{{2, 1}}, {{0, -1}}}}},
+        {"narrower", {2, 2}, true, {{{{0, 0}}, {{0, 1}, {1, 1}}}}},
+        {"shorter", {3, 1}, true, {{{{0, 0}}, {{0, 1}, {1, 1}}}}},
+        {"square", {3, 2}, false, {{{{0, 0}}, {{0, 1}}}, {{{2, 1}}, {{0, -1}}}}},
+    };
+    StartEditor(Game_GridCoord{3, 2}, true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each case from the same edited 3 x 2 hex board: (0, 0) Up and UpRight, (2, 1) Down.
+        panel->size = Game_GridCoord{3, 2};
+        panel->isHex = true;
+        Game_LevelEditorPanel_Rebuild(panel, nullptr);
+        Game_BoardEditorView_ClearConnections(board, nullptr);
+        Game_EditorConnectionToggle_Toggle(Toggle(TileAt(0, 0), 0), nullptr);
+        Game_EditorConnectionToggle_Toggle(Toggle(TileAt(0, 0), 1), nullptr);
+        Game_EditorConnectionToggle_Toggle(Toggle(TileAt(2, 1), 3), nullptr);
+        panel->size = c.size;
+        panel->isHex = c.hex;
+        Game_LevelEditorPanel_Rebuild(panel, nullptr);
+        ASSERT_EQ(TilesByKey().size(), size_t(c.size.x * c.size.y));
+        panel->level = nullptr;
+        EXPECT_EQ(RecordsOf(Save()), c.kept);
+    }
+}
+
+// The random turn on a board of blank cells (a new size, the other grid kind) fills them first: every cell shown
+// carries connections and is saved; an edited tile keeps its own connections, only turned.
+TEST_F(LevelEditorTest, RandomTurnsOnABlankBoardFillEveryCellSoTheSaveHoldsEveryCellShown)
+{
+    struct Case
+    {
+        Game_GridCoord size;
+        bool hex;
+    };
+    StartEditor(Game_GridCoord{3, 2}, true);
+    VelmoEngine_Random_InitState(77, nullptr);
+    for (const Case& c : {Case{{4, 2}, false}, Case{{3, 2}, true}, Case{{1, 1}, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + (c.hex ? " hex" : " square"));
+        panel->size = c.size;
+        panel->isHex = c.hex;
+        Game_LevelEditorPanel_Rebuild(panel, nullptr);
+        Game_BoardEditorView_ClearConnections(board, nullptr);
+        panel->level = nullptr;
+        EXPECT_TRUE(RecordsOf(Save()).empty()) << "blank before the random turn";
+        Game_LevelEditorPanel_Randomize(panel, nullptr);
+        for (const auto& [key, tile] : TilesByKey())
+            EXPECT_FALSE(ActiveToggles(tile).empty()) << "tile " << key;
+        panel->level = nullptr;
+        EXPECT_EQ(RecordsOf(Save()).size(), size_t(c.size.x * c.size.y));
+    }
+    // An edited tile beside blank ones: its one connection stays one (turned), and no fill reaches into it.
+    panel->size = Game_GridCoord{3, 2};
+    panel->isHex = true;
+    Game_LevelEditorPanel_Rebuild(panel, nullptr);
+    Game_BoardEditorView_ClearConnections(board, nullptr);
+    Game_EditorConnectionToggle_Toggle(Toggle(TileAt(1, 0), 0), nullptr);
+    Game_LevelEditorPanel_Randomize(panel, nullptr);
+    EXPECT_EQ(ActiveToggles(TileAt(1, 0)).size(), 1u);
+    for (const auto& [key, tile] : TilesByKey())
+        EXPECT_FALSE(ActiveToggles(tile).empty()) << "tile " << key;
+}
+
 TEST_F(LevelEditorTest, SavingKeepsOnlyTilesWithConnectionsInDictionaryOrderAtRotationZero)
 {
     StartEditor(Game_GridCoord{3, 2}, true);

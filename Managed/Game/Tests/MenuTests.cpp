@@ -292,6 +292,41 @@ TEST_F(MenuTest, TheSignInToggleSwitchesOffWithoutASignInAndOnWithOneThatMayFail
     EXPECT_FALSE(mediator->listening);
 }
 
+// A sign-in made elsewhere (the leaderboard's) switches the toggle on, so its first click then switches it off and
+// stores the choice off; before, the toggle stayed off while the player was signed in and the click changed nothing
+// but its picture. Once removed, the mediator hears no sign-in.
+TEST_F(MenuTest, TheSignInToggleShowsASignInMadeElsewhereSoItsFirstClickSwitchesItOff)
+{
+    Game_SaveStore_set_gameServicesSignIn(store, false, nullptr);
+    VelmoEngine_UI_ImageGraphic* image = nullptr;
+    auto* view = ButtonObject<Game_SignInToggleView>("SignInToggleView", &image);
+    view->image = image;
+    view->spriteOn = NewSprite("on");
+    view->spriteOff = NewSprite("off");
+    auto* mediator = MediatorOn<Game_SignInToggleMediator>(view, "SignInToggleMediator");
+    Game_GameServices* services = NewServices();
+    mediator->gameServices_k__BackingField = services;
+    mediator->progress_k__BackingField = &store->object;
+    mediator->popupFactory_k__BackingField = factory;
+    Game_SignInToggleMediator_OnRegister(mediator, nullptr);
+    EXPECT_EQ(SpriteName(image), "off") << "a fresh player's stored choice";
+
+    // The leaderboard's way: the choice stored on, then the board asked for, which signs in first.
+    Game_SaveStore_set_gameServicesSignIn(store, true, nullptr);
+    Game_GameServices_ShowBoard(services, nullptr);
+    AnswerSignIn(true);
+    EXPECT_EQ(SpriteName(image), "on") << "the toggle shows the sign-in";
+    const int asked = Platform().requests;
+
+    Game_SignInToggleMediator_OnClicked(mediator, nullptr);
+    EXPECT_EQ(SpriteName(image), "off");
+    EXPECT_FALSE(Game_SaveStore_get_gameServicesSignIn(store, nullptr)) << "the click stores the choice off";
+    EXPECT_EQ(Platform().requests, asked) << "switching off starts no sign-in";
+
+    Game_SignInToggleMediator_OnRemove(mediator, nullptr);
+    EXPECT_EQ(services->onSignedIn, nullptr) << "the removed mediator no longer listens";
+}
+
 TEST_F(MenuTest, TwoLeaderboardClicksBeforeAFailureListenOnceAndTheFailureClosesTheWaitingPopup)
 {
     factory->autoClosePopup = WindowPrefab<Game_AutoClosePanel>("Waiting", "AutoClosePanel");

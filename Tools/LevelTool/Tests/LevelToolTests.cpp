@@ -195,9 +195,16 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
         std::string screen;
         double width, height, scale;
         int first, last;
+        // On a home never prompted the win of level 4 (the highest level won becomes 5) opens the rating panel, so a
+        // range that holds level 4 taps its "Later", 96 canvas units right of the screen's centre and 45 below, the
+        // canvas scaled by the blend of the width and height ratios to 375 x 667.
+        int prompted;
+        float laterX, laterY;
     };
-    for (const Case& c : {Case{"", 375, 667, 2, 0, 99}, Case{"--screen 320x480@1 ", 320, 480, 1, 5, 7}})
+    for (const Case& c : {Case{"", 375, 667, 2, 0, 99, 4, 283.5f, 378.5f}, Case{"--screen 320x480@1 ", 320, 480, 1, 3, 7, 4, 235.23f, 275.27f},
+                          Case{"", 375, 667, 2, 0, 3, -1, 0, 0}, Case{"", 375, 667, 2, 5, 7, -1, 0, 0}})
     {
+        SCOPED_TRACE(c.screen + std::to_string(c.first) + " " + std::to_string(c.last));
         const Result script = RunTool(set + "--content " + ContentFolder() + " " + c.screen + "touches " + std::to_string(c.first) + " " +
                                       std::to_string(c.last));
         ASSERT_EQ(script.status, 0) << script.output;
@@ -234,7 +241,8 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
         std::istringstream lines(script.output);
         size_t event = 0;
         int level = c.first - 1, taps = 0;
-        bool continuing = false;
+        bool continuing = false, closing = false;
+        std::vector<int> closedAfter;
         std::vector<std::pair<float, float>> centres;
         std::map<std::pair<float, float>, int> perTile;
         for (std::string line; std::getline(lines, line);)
@@ -256,6 +264,13 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
                 perTile.clear();
                 continue;
             }
+            if (line.find("solved: close the prompt") != std::string::npos)
+            {
+                EXPECT_EQ(taps, 0) << "level " << level << ": its heading counts other taps";
+                closedAfter.push_back(level);
+                closing = true;
+                continue;
+            }
             if (line.find("solved: continue") != std::string::npos)
             {
                 EXPECT_EQ(taps, 0) << "level " << level << ": its heading counts other taps";
@@ -267,6 +282,13 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
             ASSERT_LT(event, events.size());
             const HostTouchEvent& press = events[event];
             event += 2;
+            if (closing)
+            {
+                EXPECT_NEAR(press.x, c.laterX, 0.01) << line;
+                EXPECT_NEAR(press.y, c.laterY, 0.01) << line;
+                closing = false;
+                continue;
+            }
             if (continuing)
             {
                 EXPECT_NEAR(press.x, c.width / 2, 0.01) << line;
@@ -287,6 +309,7 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
         }
         EXPECT_EQ(level, c.last);
         EXPECT_EQ(event, events.size());
+        EXPECT_EQ(closedAfter, c.prompted < 0 ? std::vector<int>{} : std::vector<int>{c.prompted});
     }
 }
 
