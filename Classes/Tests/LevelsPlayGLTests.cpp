@@ -298,8 +298,9 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
 }
 
 // A level reached by continuing is drawn as the same level started afresh: levels 0 to 3 are played through and
-// continued into level 4, whose ground (before its first tap) must be its own palette's second colour, as a later
-// run that starts at level 4 from the saved progress shows it, not the ground of the level the run began with.
+// continued into level 4, whose ground (before its first tap) must be its own palette's second colour and whose
+// menu toggle its main colour, as a later run that starts at level 4 from the saved progress shows them, not the
+// colours of the level the run began with.
 TEST(LevelsPlay, AContinuedLevelHasTheGroundOfTheSameLevelStartedAfresh)
 {
     constexpr int kContinued = 4;
@@ -340,6 +341,14 @@ TEST(LevelsPlay, AContinuedLevelHasTheGroundOfTheSameLevelStartedAfresh)
     EXPECT_TRUE(Near(fresh, ground)) << fresh.r << " " << fresh.g << " " << fresh.b;
     EXPECT_TRUE(Near(continued, fresh)) << continued.r << " " << continued.g << " " << continued.b << " against " << fresh.r << " "
                                         << fresh.g << " " << fresh.b;
+    // The menu toggle's top bar (the icon in the upper left corner) in the level's main colour, in both runs.
+    const Colour main = PaletteColour(palette, "mainColor");
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t p = (size_t(48) * read[i].w + 68) * 4;
+        const Colour bar{float(read[i].pixels[p]), float(read[i].pixels[p + 1]), float(read[i].pixels[p + 2])};
+        EXPECT_TRUE(Near(bar, main)) << (i == 0 ? "continued" : "fresh") << ": " << bar.r << " " << bar.g << " " << bar.b;
+    }
 }
 
 // The tiles' hexagonal colliders: level 0 is solved by the tool's taps moved from each tile's centre into one of its
