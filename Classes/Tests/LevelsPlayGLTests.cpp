@@ -106,6 +106,24 @@ struct Shot
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels{kMemTempAlloc};
 };
+
+// The ground in the screen's lower left corner, where neither the board nor a label nor the menu draws.
+Colour GroundOf(const Shot& shot)
+{
+    const size_t p = (size_t(shot.h - 8) * shot.w + 8) * 4;
+    return {float(shot.pixels[p]), float(shot.pixels[p + 1]), float(shot.pixels[p + 2])};
+}
+
+// The level's palette as the board scene's line "-> board of level L: N tile views, palette P, ..." names it.
+int PaletteOfBoardLine(const std::string& output, int level)
+{
+    const std::string head = "-> board of level " + std::to_string(level) + ": ";
+    const size_t at = output.find(head);
+    int palette = -1;
+    if (at == std::string::npos || std::sscanf(output.c_str() + at + head.size(), "%*d tile views, palette %d", &palette) != 1)
+        ADD_FAILURE() << "no line " << head << "\n" << output;
+    return palette;
+}
 } // namespace
 
 TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsItsArmsInTheWonColour)
@@ -219,6 +237,13 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
     const Colour main = PaletteColour(paletteIndex, "mainColor");
     const Colour wonColour = PaletteColour(paletteIndex, "thirdColor");
     ASSERT_FALSE(Near(main, wonColour)) << "the palette must tell the won colour from the main one";
+    // The ground behind the board: the palette's second colour while the level is played, its fourth once it is
+    // solved, which shows the whole screen waiting for the continue tap.
+    const Colour playing = PaletteColour(paletteIndex, "secondColor"), solved = PaletteColour(paletteIndex, "fourthColor");
+    ASSERT_FALSE(Near(playing, solved));
+    const Colour grounds[2] = {GroundOf(shots[0]), GroundOf(shots[1])};
+    EXPECT_TRUE(Near(grounds[0], playing)) << grounds[0].r << " " << grounds[0].g << " " << grounds[0].b;
+    EXPECT_TRUE(Near(grounds[1], solved)) << grounds[1].r << " " << grounds[1].g << " " << grounds[1].b;
 
     board_placement::BoardContent content;
     std::string error;
@@ -271,6 +296,60 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
             const Colour p = pixel(cx + r * std::cos(angle), cy + r * std::sin(angle));
             EXPECT_EQ(Near(p, shown), arm[d]) << "shot " << i << " tile " << tile.id << " direction " << d << ": " << p.r << " " << p.g << " " << p.b;
         }
+    }
+}
+
+// A level reached by continuing is drawn as the same level started afresh: levels 0 to 3 are played through and
+// continued into level 4, whose ground (before its first tap) must be its own palette's second colour and whose
+// menu toggle its main colour, as a later run that starts at level 4 from the saved progress shows them, not the
+// colours of the level the run began with.
+TEST(LevelsPlay, AContinuedLevelHasTheGroundOfTheSameLevelStartedAfresh)
+{
+    constexpr int kContinued = 4;
+    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 " + std::to_string(kContinued));
+    int firstPress = 0;
+    {
+        const size_t header = script.find("# level " + std::to_string(kContinued) + ":");
+        ASSERT_NE(header, std::string::npos) << script;
+        ASSERT_EQ(std::sscanf(script.c_str() + script.find('\n', header) + 1, "frame %d", &firstPress), 1) << script;
+    }
+    char pattern[] = "/tmp/velmo-ground-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string scriptPath = folder + "/solve.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string bundle = FreshBundle(folder + "/home");
+    const std::string shots[2] = {folder + "/continued.png", folder + "/fresh.png"};
+    // The first run stops on the frame of level 4's first press (nothing of level 4 turned yet); the second starts
+    // where the first left the saved progress.
+    const std::string outputs[2] = {
+        RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " + std::to_string(firstPress) +
+                   " --touches " + scriptPath + " --screenshot " + shots[0]),
+        RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames 60 --screenshot " + shots[1])};
+    Shot read[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(ReadPngRGBA(shots[i].c_str(), &read[i].w, &read[i].h, read[i].pixels)) << outputs[i];
+        EXPECT_TRUE(LinesWith(outputs[i], "Exception").empty()) << outputs[i];
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(LinesWith(outputs[0], "analytics: level_start level=" + std::to_string(kContinued)).empty()) << outputs[0];
+    const int palette = PaletteOfBoardLine(outputs[1], kContinued);
+    const int first = PaletteOfBoardLine(outputs[0], 0);
+    ASSERT_GE(palette, 0);
+    ASSERT_GE(first, 0);
+    const Colour ground = PaletteColour(palette, "secondColor");
+    ASSERT_FALSE(Near(ground, PaletteColour(first, "secondColor"))) << "level 4 must not share level 0's ground";
+    const Colour continued = GroundOf(read[0]), fresh = GroundOf(read[1]);
+    EXPECT_TRUE(Near(fresh, ground)) << fresh.r << " " << fresh.g << " " << fresh.b;
+    EXPECT_TRUE(Near(continued, fresh)) << continued.r << " " << continued.g << " " << continued.b << " against " << fresh.r << " "
+                                        << fresh.g << " " << fresh.b;
+    // The menu toggle's top bar (the icon in the upper left corner) in the level's main colour, in both runs.
+    const Colour main = PaletteColour(palette, "mainColor");
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t p = (size_t(48) * read[i].w + 68) * 4;
+        const Colour bar{float(read[i].pixels[p]), float(read[i].pixels[p + 1]), float(read[i].pixels[p + 2])};
+        EXPECT_TRUE(Near(bar, main)) << (i == 0 ? "continued" : "fresh") << ": " << bar.r << " " << bar.g << " " << bar.b;
     }
 }
 

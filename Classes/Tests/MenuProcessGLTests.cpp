@@ -58,11 +58,11 @@ public:
     std::string presented() const { return m_Folder + "/home/velmo-home/Library/Caches/Presenter/presented.jsonl"; }
 
     // A run of `frames` ticks with the script's lines; the frame of tick `shotFrame` is read back when it is given.
-    std::string Run(int frames, const std::string& script, int shotFrame = 0, Shot* shot = nullptr)
+    std::string Run(int frames, const std::string& script, int shotFrame = 0, Shot* shot = nullptr, const std::string& options = "")
     {
         const std::string scriptPath = m_Folder + "/script" + std::to_string(m_Runs) + ".txt";
         std::ofstream(scriptPath) << script;
-        std::string command = PlayerCommand(m_Home, frames, scriptPath);
+        std::string command = PlayerCommand(m_Home, frames, scriptPath) + options;
         const std::string shotPath = m_Folder + "/shot" + std::to_string(m_Runs++) + ".png";
         if (shot != nullptr)
             command += " --screenshot-frame " + std::to_string(shotFrame) + " --screenshot '" + shotPath + "'";
@@ -72,6 +72,14 @@ public:
             EXPECT_TRUE(ReadPngRGBA(shotPath.c_str(), &shot->w, &shot->h, shot->pixels)) << output;
         }
         return output;
+    }
+
+    // A device file telling the player's preferred language, as the --device option for Run.
+    std::string Device(const std::string& language) const
+    {
+        const std::string path = m_Folder + "/device-" + language + ".txt";
+        std::ofstream(path) << "preferredLanguage = " << language << "\n";
+        return " --device '" + path + "'";
     }
 
 private:
@@ -414,4 +422,101 @@ TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitc
     EXPECT_FALSE(white(clicked.At(kFigureBody[0], kFigureBody[1]))) << "the first click switches it off: " << Text(clicked.At(kFigureBody[0], kFigureBody[1]));
     const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
     EXPECT_NE(saved.find("\"gameServicesSignIn\":false"), std::string::npos) << saved << "\n" << output;
+}
+
+// The rating panel in the device's language. Each of its texts is the table's translation, as the run prints what
+// it set: German as written, Arabic in its joined forms laid out right to left (reversed for left-to-right drawing).
+// On screen the panel's question band differs from the English one, pixel for pixel.
+TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
+{
+    struct Case
+    {
+        const char* language;  // none: no device file, English
+        const char* question;  // none: checked as Arabic below
+        const char* rate;
+    };
+    // "تقييم" joined: teh initial, qaf medial, yeh medial twice, meem final, the last drawn first.
+    const Case cases[] = {
+        {nullptr, "Enjoying the puzzles?", "Rate"},
+        {"de", "Gefallen dir die Rätsel?", "Bewerten"},
+        {"ar", nullptr, "\uFEE2\uFEF4\uFEF4\uFED8\uFE97"},
+    };
+    const std::string level = TouchScript(5, 5);
+    const int continued = LastFrameOf(level);
+    // The question's band on the panel (300 x 170 in the middle of the screen, the question 16 points below its top).
+    constexpr int kLeft = 50, kRight = 325, kTop = 265, kBottom = 296;
+    // The Rate button: 84 x 48, 12 points in from the panel's left and 16 up from its bottom.
+    constexpr int kRateLeft = 50, kRateRight = 133, kRateTop = 355, kRateBottom = 402;
+    std::vector<std::vector<bool>> inks;
+    std::vector<double> middles;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language != nullptr ? c.language : "English");
+        MenuRuns runs;
+        std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+        std::ofstream(runs.home().standInFile(), std::ios::binary) << EncodeSaved(ProgressJson(5));
+        Shot shown;
+        const std::string output =
+            runs.Run(continued + 40, level, continued + 35, &shown, c.language != nullptr ? runs.Device(c.language) : std::string());
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        EXPECT_TRUE(LinesWith(output, "Localisation:").empty()) << output;
+        ASSERT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), 1u) << output;
+        EXPECT_EQ(LinesWith(output, "localized text rating_rate: "), std::vector<std::string>{std::string("localized text rating_rate: ") + c.rate})
+            << output;
+        const std::vector<std::string> questions = LinesWith(output, "localized text rating_question: ");
+        ASSERT_EQ(questions.size(), 1u) << output;
+        if (c.question != nullptr)
+            EXPECT_EQ(questions[0], std::string("localized text rating_question: ") + c.question);
+        else
+        {
+            // Only Arabic presentation forms, spaces and the question mark, which comes first once reversed.
+            const std::string text = questions[0].substr(std::string("localized text rating_question: ").size());
+            EXPECT_EQ(text.rfind("\u061F", 0), 0u) << text;
+            for (size_t i = 0; i < text.size();)
+            {
+                const unsigned char lead = static_cast<unsigned char>(text[i]);
+                const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                const std::string glyph = text.substr(i, length);
+                EXPECT_TRUE(glyph == " " || glyph == "\u061F" || (glyph >= "\uFE70" && glyph <= "\uFEFC")) << text << " at byte " << i;
+                i += length;
+            }
+        }
+        // Light text on the dark panel.
+        std::vector<bool> ink;
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+            {
+                const Colour p = shown.At(x, y);
+                ink.push_back(p.r > 150.0f && p.g > 150.0f && p.b > 150.0f);
+            }
+        EXPECT_GT(std::count(ink.begin(), ink.end(), true), 100) << "no text in the question's band";
+        inks.push_back(ink);
+        // The height of the "Rate" label's text: its ink's mean row.
+        double rows = 0, inked = 0;
+        for (int y = kRateTop; y < kRateBottom; ++y)
+            for (int x = kRateLeft; x < kRateRight; ++x)
+            {
+                const Colour p = shown.At(x, y);
+                if (p.r > 150.0f && p.g > 150.0f && p.b > 150.0f)
+                    rows += y, inked += 1;
+            }
+        ASSERT_GT(inked, 20.0) << "no text on the Rate button";
+        middles.push_back(rows / inked);
+    }
+    ASSERT_EQ(middles.size(), 3u);
+    // Not lifted off its place (a text ending in an empty line stands half a line, some 10 points, higher): Arabic
+    // letters reach further down than Latin ones, so its ink may sit a little lower, never higher.
+    for (size_t i = 1; i < middles.size(); ++i)
+    {
+        EXPECT_GT(middles[i], middles[0] - 2.0) << cases[i].language << ": the Rate label stands above the English one";
+        EXPECT_LT(middles[i], middles[0] + 6.0) << cases[i].language << ": the Rate label stands below the English one";
+    }
+    ASSERT_EQ(inks.size(), 3u);
+    for (size_t i = 1; i < inks.size(); ++i)
+    {
+        size_t differing = 0;
+        for (size_t p = 0; p < inks[0].size(); ++p)
+            differing += inks[0][p] != inks[i][p];
+        EXPECT_GT(differing, 200u) << cases[i].language << " looks like English";
+    }
 }

@@ -42,18 +42,27 @@ void Game_SceneContextA_MapBindings(Game_SceneContextA* receiver, const VmMethod
     game::flow::BindMediator(context, uses.BoardHolderViewType, uses.BoardHolderMediatorType);
 }
 
-// override void PostBindings() { injectionMap.GetInstance<ContinueIfWonSignal>().Dispatch(); base.PostBindings(); }
+// override void PostBindings()
+// {
+//     var ground = FindFirstOfType<BoardGround>(); if (ground != null) { injectionMap.injector.Inject(ground); ground.Subscribe(); }
+//     injectionMap.GetInstance<ContinueIfWonSignal>().Dispatch(); base.PostBindings();
+// }
 void Game_SceneContextA_PostBindings(Game_SceneContextA* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_SceneContextA_PostBindings_Uses();
     Game_AppContext* context = AsBase<Game_AppContext>(receiver);
+    VelmoEngine_Object* ground = VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.BoardGroundType), nullptr);
+    if (ground != nullptr)
+    {
+        Game_Injector_Inject(CodegenNullCheck(Game_InjectionMap_get_injector(game::flow::InjectionMapOf(context), nullptr)), &ground->object, nullptr);
+        Game_BoardGround_Subscribe(reinterpret_cast<Game_BoardGround*>(ground), nullptr);
+    }
     game::flow::Dispatch(game::flow::InstanceOf(context, uses.ContinueIfWonSignalType));
     Game_AppContext_PostBindings(context, nullptr);
     Game_SceneContextA_ShowBoard(receiver, nullptr);
 }
 
 // var board = FindFirstOfType<BoardHolderView>()?.current; if (board == null) return;
-// Camera.main.backgroundColor = paletteProvider.GetSecondColor();
 // Console.WriteLine($"-> board of level {levelCounter.Value}: {board.tileViewCount} tile views, palette {index}, scale {s:F3}");
 void Game_SceneContextA_ShowBoard(Game_SceneContextA* receiver, const VmMethodRecord*)
 {
@@ -68,14 +77,11 @@ void Game_SceneContextA_ShowBoard(Game_SceneContextA* receiver, const VmMethodRe
         return;
     auto* palette = reinterpret_cast<Game_PaletteProvider*>(game::flow::InstanceOf(context, uses.PaletteProviderType));
     auto* counter = reinterpret_cast<Game_LevelCounter*>(game::flow::InstanceOf(context, uses.LevelCounterType));
-    VelmoEngine_Camera* camera = VelmoEngine_Camera_get_main(nullptr);
-    if (camera != nullptr && VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(camera), nullptr))
-        VelmoEngine_Camera_set_backgroundColor(camera, Game_PaletteProvider_GetSecondColor(CodegenNullCheck(palette), nullptr), nullptr);
     const float scale =
         VelmoEngine_Transform_get_localScale(VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(board), nullptr), nullptr).x;
     char line[160];
     std::snprintf(line, sizeof line, "-> board of level %d: %d tile views, palette %d, scale %.3f", Game_LevelCounter_get_Value(CodegenNullCheck(counter), nullptr),
-                  Game_BoardView_get_tileViewCount(board, nullptr), palette->paletteIndex, double(scale));
+                  Game_BoardView_get_tileViewCount(board, nullptr), CodegenNullCheck(palette)->paletteIndex, double(scale));
     System_Console_WriteLine_String(NewStringFromUtf8(line), nullptr);
 }
 
