@@ -434,7 +434,9 @@ bool PersistentManager::LoadFileObjects(const core::string& path, const int64_t*
             const TypeRecord* type = file.GetTypes()[object.typeIndex].type;
             if (type == nullptr || type->factory == nullptr || type->isAbstract || IsDestroyed(*entry, object.localIdentifier))
                 continue;
-            listed.push_back(object.localIdentifier);
+            // A copy: push_back takes a reference, and the entry's field is packed (not 8-byte aligned).
+            const int64_t localIdentifier = object.localIdentifier;
+            listed.push_back(localIdentifier);
             listedEntries.push_back(&object);
         }
         localIdentifiers = listed.data();

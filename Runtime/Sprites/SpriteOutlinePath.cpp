@@ -199,12 +199,15 @@ void OutlinePath::Refine(const std::vector<OutlineCorner>& traced, float pushOut
 
 void OutlinePath::ClipToBounds()
 {
-    if (kind != kOutlinePathOutline || points.empty())
+    if (points.empty())
         return;
-    points = ClipAgainst(points, true, minX, 1.0f);
-    points = ClipAgainst(points, true, maxX, -1.0f);
-    points = ClipAgainst(points, false, minY, 1.0f);
-    points = ClipAgainst(points, false, maxY, -1.0f);
+    // An outline keeps inside its own traced bounds; a hole, whose simplification and push may carry a point past
+    // the sprite's edge, inside the sprite's rectangle.
+    const bool outline = kind == kOutlinePathOutline;
+    points = ClipAgainst(points, true, outline ? minX : 0.0f, 1.0f);
+    points = ClipAgainst(points, true, outline ? maxX : float(width), -1.0f);
+    points = ClipAgainst(points, false, outline ? minY : 0.0f, 1.0f);
+    points = ClipAgainst(points, false, outline ? maxY : float(height), -1.0f);
 }
 
 void OutlinePath::RoundPoints()

@@ -1,4 +1,6 @@
 #include "Runtime/TextRendering/RichText.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,7 +232,8 @@ void RichTextParser::Parse(const uint16_t* text, int32_t length, RichTextTagList
             else if (kind == kKindQuad)
                 ReadQuadAttributes(text, length, tag, pos, value);
         }
-        tag.length = pos - tag.start + 1;
+        // A quad cut off by the text's end (no '>') ends with the text.
+        tag.length = std::min(pos + 1, length) - tag.start;
         tags.push_back(tag);
         if (kind == kKindQuad && !closing)
         {

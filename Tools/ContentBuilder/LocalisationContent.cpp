@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/LocalisationContent.h"
 
+#include "Managed/Game/Native/TranslationFormat.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
@@ -46,6 +47,30 @@ const TextValue* RecordField(const TextValue& record, const char* name)
     return nullptr;
 }
 
+// Every line's translation (after its first '=') is a format text the game can show; the player would skip any
+// other line with a warning, so the build refuses it, naming file, line and key.
+bool CheckTranslations(std::string_view bytes, const std::string& source)
+{
+    int line = 1;
+    for (size_t start = 0; start <= bytes.size(); ++line)
+    {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view text = bytes.substr(start, end - start);
+        const size_t separator = text.find('=');
+        std::string problem;
+        if (separator != std::string_view::npos && !game::IsTranslationFormat(text.substr(separator + 1), &problem))
+        {
+            fprintf(stderr, "%s:%d: the translation of '%s' is no format text: %s\n", source.c_str(), line,
+                    std::string(text.substr(0, separator)).c_str(), problem.c_str());
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool AddTextTables(const std::string& contentFolder, ObjectTreeTarget& target)
 {
     const std::string folder = contentFolder + "/" + kFolder;
@@ -63,6 +88,8 @@ bool AddTextTables(const std::string& contentFolder, ObjectTreeTarget& target)
             fprintf(stderr, "%s:%d: the text table is not UTF-8\n", source.c_str(), line);
             return false;
         }
+        if (!CheckTranslations(bytes, source))
+            return false;
         const std::string stem = name.substr(0, name.size() - 4);
         TextAsset* table = static_cast<TextAsset*>(Object::Produce(TextAsset::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
         target.made.push_back(table);

@@ -3,6 +3,8 @@
 // the form; classes, fields and references are the builder's (ObjectTreeBuilder.h).
 #pragma once
 
+#include "Tools/ContentBuilder/NamedValue.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +31,7 @@ struct TextValue
     bool flag = false;
     std::vector<double> numbers;
     std::vector<TextValue> items;
-    std::vector<std::pair<std::string, TextValue>> fields;
+    std::vector<NamedValue<TextValue>> fields;
 };
 
 struct TextField

@@ -4,6 +4,8 @@
 // tree generator, so the bundle builder runs the managed runtime over the player's assemblies; without it (the tests'
 // bundles) script objects have no instance and are stored without fields.
 #pragma once
+#include "Tools/ContentBuilder/NamedValue.h"
+
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 #include <string>
@@ -68,7 +70,7 @@ struct ContentValue
     bool flag = false;
     std::vector<double> numbers;
     std::vector<ContentValue> items;
-    std::vector<std::pair<std::string, ContentValue>> fields;
+    std::vector<NamedValue<ContentValue>> fields;
     Object* reference = nullptr;
     int line = 0;  // where the content source writes it (0: not from a source)
 

@@ -91,7 +91,8 @@ std::string ConvertUtf16(const char16_t* units, int64_t count)
         return out;
     const bool bounded = count >= 0;
     int64_t i = 0;
-    while ((!bounded || i < count) && units[i] != 0)
+    // A counted text is the managed string's own units, zeros included; only a C string ends at its first zero.
+    while (bounded ? i < count : units[i] != 0)
     {
         uint32_t value = units[i++];
         // A high surrogate pairs only with a following low one; otherwise it keeps its own value,

@@ -17,7 +17,8 @@ inline Utf16String Utf8ToUtf16(const std::string& text)
 }
 // Stops at the first zero unit. A surrogate without its partner is written as its own value.
 std::string Utf16ToUtf8(const char16_t* units);
-// count -1 reads up to the first zero unit; otherwise at most count units (and still stops at zero).
+// count -1 reads up to the first zero unit; otherwise exactly count units, zero units included (a managed string
+// may hold U+0000 anywhere).
 std::string Utf16ToUtf8Counted(const char16_t* units, int64_t count);
 
 // Decodes one code point leniently: an invalid or cut byte yields 0xDC00 + that byte and advances by one.

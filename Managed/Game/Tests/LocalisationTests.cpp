@@ -126,19 +126,27 @@ TEST_F(LocalisationTest, NoEntryAndNoDefaultShowsEveryKey)
 
 TEST_F(LocalisationTest, TableLinesDuplicatesAndDamage)
 {
-    Entry("en", "us", "\xEF\xBB\xBFtitle=Hex=Spin\r\nlevel=Level {0} of {1}\r\n\r\nno separator here\n=no key\ntitle=Second\nbraces={{{0}}}\n");
+    Entry("en", "us", "\xEF\xBB\xBFtitle=Hex=Spin\r\nlevel=Level {0,3} ({0:D2})\r\n\r\nno separator here\n=no key\ntitle=Second\nbraces={{{0}}}\n"
+                      "open=Level {0\nsecond={1}\nclosing=Level }\n");
     Game_LocalizationManager_LoadLanguage(manager, nullptr);
     EXPECT_EQ(Translate("title"), "Second") << "the later line wins";
     EXPECT_EQ(Count(0, "'title' is in the text table twice"), 1);
     EXPECT_EQ(Count(2, "line 3 has no '='"), 1);
     EXPECT_EQ(Count(2, "line 4 has no '='"), 1);
     EXPECT_EQ(Count(2, "line 5 has no key"), 1);
-    EXPECT_EQ(Count(2, "line 8"), 0) << "the closing line break is no line";
+    EXPECT_EQ(Count(2, "line 11"), 0) << "the closing line break is no line";
+    // A translation that is no format text the game can show is refused when the table is read, naming its key, and
+    // the key falls back as a missing one does (it would otherwise raise a format error each time it is shown).
+    EXPECT_EQ(Count(2, "line 8 (the key 'open') is no format text"), 1);
+    EXPECT_EQ(Count(2, "line 9 (the key 'second') is no format text"), 1);
+    EXPECT_EQ(Count(2, "line 10 (the key 'closing') is no format text"), 1);
 
     ManagedArrayHeader* arguments = Arguments({BoxInt(4), Text("20")});
-    EXPECT_EQ(Translate("level", 0, arguments), "Level 4 of 20");
+    EXPECT_EQ(Translate("level", 0, arguments), "Level   4 (04)");
     EXPECT_EQ(Translate("braces", 0, arguments), "{4}");
     EXPECT_EQ(Translate("missing"), "missing");
+    for (const char* refused : {"open", "second", "closing"})
+        EXPECT_EQ(Translate(refused, 0, arguments), refused);
 }
 
 TEST_F(LocalisationTest, RightToLeftLinesAreShapedReversedAndEndWithALineBreak)

@@ -58,7 +58,8 @@ protected:
     {
         const void* function = corvan::vm::LookupInternalCall(name);
         EXPECT_NE(function, nullptr) << name;
-        return reinterpret_cast<F>(function);
+        // The lookup answers a const pointer to the function; the cast to its type drops only that const.
+        return reinterpret_cast<F>(const_cast<void*>(function));
     }
 };
 }  // namespace

@@ -177,6 +177,35 @@ TEST(SpriteOutlineGenerator, AnOpaqueRectangleStaysWithinItsBounds)
     EXPECT_NEAR(double(w * h), CheckedArea(TessellateAll(g)), 1e-3);
 }
 
+// Holes of random rings near the edges, simplified and pushed hard: every point stays on the sprite's rectangle.
+TEST(SpriteOutlineGenerator, HolePointsStayInsideTheSpritesRectangle)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 200; ++round)
+    {
+        const int width = 4 + int(next(20)), height = 4 + int(next(20));
+        const int x0 = int(next(uint32_t(width - 2))) + 1, y0 = int(next(uint32_t(height - 2))) + 1;
+        const int x1 = x0 + 1 + int(next(uint32_t(width - x0 - 1))), y1 = y0 + 1 + int(next(uint32_t(height - y0 - 1)));
+        const auto ring = [&](int x, int y) { return !(x >= x0 && x < x1 && y >= y0 && y < y1) && next(16) != 0; };
+        const std::vector<uint8_t> pixels = Pixels(width, height, ring);
+        SpriteOutlineGenerator g;
+        const float reduction = float(next(101)) / 100.0f, pushOut = float(next(40)) / 4.0f;
+        g.Generate(pixels.data(), width, height, 0, 1, int(next(3)), reduction, pushOut);
+        for (size_t p = 0; p < g.GetPathCount(); ++p)
+            for (const OutlinePoint& point : g.GetPath(p).points)
+            {
+                ASSERT_GE(point.x, 0.0f) << round;
+                ASSERT_LE(point.x, float(width)) << round;
+                ASSERT_GE(point.y, 0.0f) << round;
+                ASSERT_LE(point.y, float(height)) << round;
+            }
+    }
+}
+
 TEST(SpriteOutlineGenerator, ARingKeepsItsHoleOnlyWhenAskedAndLargeEnough)
 {
     const int size = 16;

@@ -89,6 +89,21 @@ TEST(RichText, AQuadReadsItsAttributesAndClosesItself)
     EXPECT_EQ(tags[1].length, 0);
 }
 
+// A quad cut off by the text's end runs to the end, never past it (its renderer skips that many units).
+TEST(RichText, AQuadCutByTheEndOfTheTextEndsWithIt)
+{
+    for (const char* text : {"ab<quad ", "ab<quad", "ab<quad size=2", "ab<quad size=", "<quad x=0.5 y"})
+    {
+        const std::u16string units = U(text);
+        const RichTextTagList tags = Parse(units);
+        for (const RichTextTag& tag : tags)
+        {
+            EXPECT_GE(tag.start, 0) << text;
+            EXPECT_LE(tag.start + tag.length, int32_t(units.size())) << text;
+        }
+    }
+}
+
 TEST(RichText, UnbalancedMarkupIsPlainText)
 {
     for (const char* text : {"<b><i>x</b></i>", "</b>x", "<b>x", "<x=1>a", "<size=10>a</color>", "<b>a</quad>"})

@@ -182,6 +182,10 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Localisation/Localization.asset", "textTable = @\"Localisation/English\", ", "", kAtTheChange,
          "the language entry 'en' has no text table (textTable = @\"Localisation/<Language>\")"},
         {"Localisation/German.txt", "loading=L\xC3\xA4" "dt", "loading=L\xE4" "dt", kAtTheChange, "the text table is not UTF-8"},
+        {"Localisation/German.txt", "level_label=Stufe {0}", "level_label=Stufe {0", kAtTheChange,
+         "the translation of 'level_label' is no format text: a format item that is not closed by '}'"},
+        {"Localisation/English.txt", "level_label=Level {0}", "level_label=Level {1}", kAtTheChange,
+         "the translation of 'level_label' is no format text: the argument {1}, which the game never gives (it gives 1)"},
     };
     ContentCopy content;
     for (const Case& c : cases)

@@ -56,11 +56,9 @@ TEST(Utf16ConversionTest, LoneSurrogatesKeepTheirValueAndNeverSwallowOrOverread)
     EXPECT_EQ(Utf16ToUtf8(highThenLetter.c_str()), "\xED\xA0\xBD" "A");
     const Utf16String highLast{u'a', 0xD83D};
     EXPECT_EQ(Utf16ToUtf8(highLast.c_str()), "a\xED\xA0\xBD");
-    // The counted form stops at its count even inside a pair, and at a zero unit before it.
+    // The counted form stops at its count even inside a pair.
     const char16_t pair[] = {0xD83D, 0xDE00};
     EXPECT_EQ(Utf16ToUtf8Counted(pair, 1), "\xED\xA0\xBD");
-    const char16_t withZero[] = {u'a', 0, u'b'};
-    EXPECT_EQ(Utf16ToUtf8Counted(withZero, 3), "a");
     EXPECT_EQ(Utf16ToUtf8Counted(u"abc", -1), "abc");
     EXPECT_EQ(Utf16ToUtf8(nullptr), "");
 }
@@ -75,4 +73,28 @@ TEST(Utf16ConversionTest, LenientDecodingMarksInvalidBytes)
     EXPECT_EQ(value, 0xDC00u + 0xFF);
     EXPECT_EQ(DecodeUtf8Lenient(bytes + 3, 2, &value), 1u) << "a cut sequence is not read past the end";
     EXPECT_EQ(DecodeUtf8Lenient(bytes, 0, &value), 0u);
+}
+
+// A managed string may hold U+0000 anywhere: a counted conversion converts the whole count, both ways; only the
+// uncounted form (a C string) ends at its first zero.
+TEST(Utf16ConversionTest, CountedTextKeepsEveryZeroUnit)
+{
+    struct Case
+    {
+        Utf16String utf16;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {Utf16String(u"\0ab", 3), std::string("\0ab", 3)},
+        {Utf16String(u"x\0y", 3), std::string("x\0y", 3)},
+        {Utf16String(u"ab\0", 3), std::string("ab\0", 3)},
+        {Utf16String(u"\0", 1), std::string("\0", 1)},
+        {Utf16String(u"\u00e4\0\U0001F600\0", 5), std::string("\xC3\xA4\0\xF0\x9F\x98\x80\0", 8)},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Utf16ToUtf8Counted(c.utf16.data(), static_cast<int64_t>(c.utf16.size())), c.utf8);
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+        EXPECT_EQ(Utf16ToUtf8(c.utf16.c_str()), std::string(c.utf8.c_str())) << "the C-string form ends at the zero";
+    }
 }

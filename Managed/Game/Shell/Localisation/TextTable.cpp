@@ -2,6 +2,10 @@
 // line costs only itself: it is skipped with a warning naming its number and the rest of the table is read.
 #include "Managed/Game/Shell/Localisation/LocalisationSupport.h"
 
+#include "Managed/Game/Native/TranslationFormat.h"
+
+#include <string_view>
+
 using namespace corvan::vm;
 using namespace game::localisation;
 
@@ -53,7 +57,17 @@ void Game_LocalizationManager_ParseTextTable(Game_LocalizationManager* receiver,
         else if (StringLength(key) == 0)
             LogWarning("Localisation: text table line " + std::to_string(line) + " has no key and is skipped");
         else
-            Game_LocalizationManager_AddText(receiver, key, Cleaned(units + cut + 1, end - start - cut - 1), nullptr);
+        {
+            ManagedStringHeader* translation = Cleaned(units + cut + 1, end - start - cut - 1);
+            std::string problem;
+            // Refused here, or it would raise a format error each time its key is shown; the key then falls back
+            // as a missing one does.
+            if (!game::IsTranslationFormat(std::u16string_view(StringChars(translation), StringLength(translation)), &problem))
+                LogWarning("Localisation: text table line " + std::to_string(line) + " (the key '" + Utf8(key) +
+                           "') is no format text: " + problem + "; it is skipped");
+            else
+                Game_LocalizationManager_AddText(receiver, key, translation, nullptr);
+        }
         start = end + 1;
     }
 }

@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -45,6 +47,38 @@ inline void Rec(const char* format, ...)
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     S().calls.push_back(text);
+}
+
+// A stub of exactly a GL entry point's type (a call through another type is undefined, and the sanitizer stops it):
+// it does nothing and answers zero.
+template <typename Function>
+struct TypedStub;
+template <typename Result, typename... Arguments>
+struct TypedStub<Result(GL_APIENTRY*)(Arguments...)>
+{
+    static Result GL_APIENTRY Call(Arguments...)
+    {
+        if constexpr (!std::is_void_v<Result>)
+            return Result{};
+    }
+};
+
+// The stub for a name the back end may ask: a table slot's own name, or the slot's name with an extension's suffix
+// (the fallbacks ask "glDrawBuffersEXT" for glDrawBuffers); null for any other name.
+inline void* TypedStubFor(const std::string& name)
+{
+#define RECGL_TYPED_STUB(slot, type, esLevel, desktopLevel) \
+    if (name == #slot)                                      \
+        return reinterpret_cast<void*>(&TypedStub<type>::Call);
+    VELMO_GL_FUNCTIONS(RECGL_TYPED_STUB)
+#undef RECGL_TYPED_STUB
+    for (const char* suffix : {"EXT", "OES", "KHR", "ARB", "NV", "ANGLE", "APPLE", "IMG", "QCOM", "ARM", "MESA"})
+    {
+        const size_t length = strlen(suffix);
+        if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
+            return TypedStubFor(name.substr(0, name.size() - length));
+    }
+    return nullptr;
 }
 
 inline void Stub() {}
@@ -217,6 +251,8 @@ inline void* Resolve(const char* name)
     if (n == "glGetString") return reinterpret_cast<void*>(&GetString);
     if (n == "glGetStringi") return reinterpret_cast<void*>(&GetStringi);
     if (n == "glGetIntegerv") return reinterpret_cast<void*>(&GetIntegerv);
+    if (void* stub = TypedStubFor(n))
+        return stub;
     return reinterpret_cast<void*>(&Stub);
 }
 
