@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/TextRendering/Font.h"
@@ -26,6 +27,20 @@ int32_t EffectiveSize(const Font& font, const TextMeshSettings& settings)
         return 0;
     return int32_t(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
+
+// Forbids destroying objects at once while the font may rebuild its texture (which calls out to managed code);
+// the previous guard flags come back however the scope ends.
+class ForbidImmediateDestroyScope
+{
+public:
+    ForbidImmediateDestroyScope() : m_Previous(ExchangeObjectGuardFlags(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy)) {}
+    ~ForbidImmediateDestroyScope() { ExchangeObjectGuardFlags(m_Previous); }
+    ForbidImmediateDestroyScope(const ForbidImmediateDestroyScope&) = delete;
+    ForbidImmediateDestroyScope& operator=(const ForbidImmediateDestroyScope&) = delete;
+
+private:
+    uint32_t m_Previous;
+};
 
 int32_t TruncToInt(double value)
 {
@@ -105,13 +120,18 @@ void TextMeshGenerator::Prepare()
         }
     }
     FontImpl& impl = m_Font.Impl();
-    const uint16_t space = ' ';
-    impl.RequestCharacters(&space, 1, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelUnit);
-    impl.RequestCharacters(text, length, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelUnit, &m_Tags);
+    {
+        ForbidImmediateDestroyScope guard;
+        const uint16_t space = ' ';
+        impl.RequestCharacters(&space, 1, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelUnit);
+        impl.RequestCharacters(text, length, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelUnit, &m_Tags);
+    }
     m_SpaceAdvance = impl.GetCharacterAdvance(' ', m_EffectiveSize, m_Settings.fontStyle, nullptr, m_Settings.pixelUnit);
-    m_TabWidth = int64_t(TruncToInt(double(m_Settings.tabSize) * m_SpaceAdvance));
-    // A tab stop of 0 (no space advance, or tab size 0) would divide by zero: 4 units instead.
-    if (m_SpaceAdvance == 0.0f || m_TabWidth <= 0)
+    // A font without a space advance still spaces its tab stops by the tab size, in units of 4.
+    const float stopUnit = m_SpaceAdvance != 0.0f ? m_SpaceAdvance : 4.0f;
+    m_TabWidth = int64_t(TruncToInt(double(m_Settings.tabSize) * stopUnit));
+    // A tab size of 0 or less would give stops that never advance (or a division by zero): 4 units apart instead.
+    if (m_TabWidth <= 0)
         m_TabWidth = 4;
     m_MinY = FLT_MAX;
     m_MaxY = 0.0f;
@@ -119,22 +139,25 @@ void TextMeshGenerator::Prepare()
     m_PenX = m_PenY = m_PenZ = 0.0f;
     m_Widest = 0.0f;
 
-    int64_t limit = length;
-    if (m_Vertices.size() >= 4)
-        limit = std::min<int64_t>((int64_t(m_Vertices.size()) - 4) / 4, length);
+    // The caller's array bounds the layout: one quad per character and one for the end of the text. An array too
+    // small for even that last quad lays nothing out (limit -1), and is never grown or written past.
+    const int64_t quads = int64_t(m_Vertices.size() / 4);
+    int64_t limit = std::min<int64_t>(quads - 1, length);
+    if (limit < 0)
+        VELMO_LOG_ERROR_FORMAT("TextMeshGenerator: a vertex array of %zu vertices holds no quad; nothing is laid out.",
+                               m_Vertices.size());
     if (limit * 4 + 4 >= 65536)
     {
         VELMO_LOG_ERROR("String too long for TextMeshGenerator. Cutting off characters.");
         limit = kMaxTextMeshCharacters;
     }
     m_Limit = int32_t(limit);
-    if (m_Vertices.size() < size_t(m_Limit + 1) * 4)
-        m_Vertices.resize_initialized(size_t(m_Limit + 1) * 4, UIVertex());
-    m_Cursors.resize_initialized(size_t(m_Limit) + 1, Vector2f());
-    m_Advances.resize_initialized(size_t(m_Limit) + 1, 0.0f);
-    m_Sizes.resize_initialized(size_t(m_Limit) + 1, 0.0f);
+    const size_t entries = size_t(m_Limit + 1);
+    m_Cursors.resize_initialized(entries, Vector2f());
+    m_Advances.resize_initialized(entries, 0.0f);
+    m_Sizes.resize_initialized(entries, 0.0f);
     // The first material takes every glyph of a text without material tags: its list never grows in Generate.
-    m_Indices[0].reserve(size_t(m_Limit + 1) * 6);
+    m_Indices[0].reserve(entries * 6);
     m_WritePos = 0;
     m_Fits = true;
 }
@@ -160,6 +183,8 @@ void TextMeshGenerator::AddIndices(int32_t i)
 bool TextMeshGenerator::Generate(uint32_t& errors)
 {
     const uint16_t* text = m_Text.GetData();
+    if (m_Limit < 0)
+        return false;
     for (int32_t i = 0; i <= m_Limit; ++i)
     {
         if (!ApplyTags(i))

@@ -1,6 +1,7 @@
 // Text layout on a static font made in memory (advance 10, glyph boxes 8 × 10 above the baseline,
 // ascent 10, descent −2, line spacing 12, size 10).
 #include <string>
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 
@@ -32,10 +33,11 @@ protected:
         font = NewStaticFont();
         settings.height = 1000.0f;
     }
-    Layout& Run(const std::u16string& text)
+    Layout& Run(const std::u16string& text) { return Run(text, text.size() * 4 + 4); }
+    Layout& Run(const std::u16string& text, size_t vertexCount)
     {
         m_Layout = std::make_unique<Layout>();
-        m_Layout->vertices.resize_initialized(text.size() * 4 + 4, UIVertex());
+        m_Layout->vertices.resize_initialized(vertexCount, UIVertex());
         m_Layout->generator = std::make_unique<TextMeshGenerator>(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), *font,
                                                                   settings, m_Layout->vertices);
         m_Layout->generator->Prepare();
@@ -88,6 +90,71 @@ TEST_F(TextLayoutTest, TabsGoToTheNextStop)
     settings.tabSize = 0;
     Layout& zero = Run(U("\t\ta"));
     EXPECT_EQ(zero.generator->GetCursorPositions()[2].x, 8.0f);
+}
+
+TEST_F(TextLayoutTest, TabStopsOfAFontWithoutASpaceAdvanceAreTheTabSizeTimesFour)
+{
+    struct Case
+    {
+        int32_t tabSize;
+        float tracking;
+        float secondStop;
+    };
+    for (const Case& c : {Case{4, 1.0f, 80.0f}, Case{4, 0.0f, 32.0f}, Case{2, 0.0f, 16.0f}, Case{0, 0.0f, 8.0f}})
+    {
+        font->Impl().m_Tracking = c.tracking;
+        settings.tabSize = c.tabSize;
+        Layout& layout = Run(U("\t\ta"));
+        EXPECT_EQ(layout.generator->GetCursorPositions()[2].x, c.secondStop) << "tab size " << c.tabSize << ", tracking " << c.tracking;
+    }
+}
+
+TEST_F(TextLayoutTest, TheVertexArrayOnEntryBoundsTheCharactersLaidOut)
+{
+    struct Case
+    {
+        size_t vertices;
+        int32_t limit;
+    };
+    for (const Case& c : {Case{0, -1}, Case{3, -1}, Case{4, 0}, Case{7, 0}, Case{8, 1}, Case{16, 3}, Case{400, 3}})
+    {
+        LogCapture log;
+        Layout& layout = Run(U("abc"), c.vertices);
+        EXPECT_EQ(layout.generator->GetCharacterLimit(), c.limit) << c.vertices << " vertices";
+        EXPECT_EQ(layout.vertices.size(), c.vertices) << "the caller's array is never grown";
+        EXPECT_LE(layout.generator->GetVertexCount(), c.vertices);
+        EXPECT_EQ(layout.generator->GetVertexCount(), size_t(c.limit + 1) * 4);
+        EXPECT_EQ(layout.generator->GetCursorPositions().size(), size_t(c.limit + 1));
+        EXPECT_EQ(layout.fits, c.limit >= 0) << c.vertices << " vertices";
+        EXPECT_EQ(HasLogged(log.Take(), "holds no quad; nothing is laid out."), c.limit < 0) << c.vertices << " vertices";
+    }
+}
+
+namespace
+{
+uint32_t s_GuardDuringRebuild = 0;
+int s_RebuildsSeen = 0;
+void RecordGuardFlags()
+{
+    s_GuardDuringRebuild = ReadObjectGuardFlags();
+    ++s_RebuildsSeen;
+}
+}  // namespace
+
+TEST_F(TextLayoutTest, GlyphRequestsRunWithImmediateDestructionForbidden)
+{
+    font = LoadDejaVu();
+    s_RebuildsSeen = 0;
+    SetFontTextureRebuiltHook(&RecordGuardFlags);
+    const uint32_t before = ExchangeObjectGuardFlags(kObjectGuardForbidSendMessage);
+    settings.fontSize = 500;  // one glyph this size outgrows the first texture: the font rebuilds it
+    Run(U("W"));
+    const uint32_t after = ExchangeObjectGuardFlags(before);
+    SetFontTextureRebuiltHook(nullptr);
+    ASSERT_GE(s_RebuildsSeen, 1);
+    EXPECT_EQ(s_GuardDuringRebuild, kObjectGuardForbidSendMessage | kObjectGuardForbidImmediateDestroy)
+        << "the flag is added to the ones already set";
+    EXPECT_EQ(after, kObjectGuardForbidSendMessage) << "the flags come back after the request";
 }
 
 TEST_F(TextLayoutTest, AlignmentCentresOrEndsLinesOnZero)
