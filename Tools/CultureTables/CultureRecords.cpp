@@ -266,11 +266,18 @@ void BuildNumber(const LocaleNumberData& data, CultureValues* values, NumberReco
     record->percentSymbol = values->Text("percent-symbol", data.percentSymbol);
     record->nanSymbol = values->Text("nan-symbol", data.nanSymbol);
     record->perMilleSymbol = values->Text("per-mille-symbol", data.perMilleSymbol);
-    // The locale data's infinity is a sign; the class library writes a word, whose texts the values file holds.
-    record->negativeInfinitySymbol = values->Text("negative-infinity-symbol", "-Infinity");
-    record->positiveInfinitySymbol = values->Text("positive-infinity-symbol", "Infinity");
     record->negativeSign = values->Text("negative-sign", WithoutDirectionalMarks(data.minusSign));
     record->positiveSign = values->Text("positive-sign", WithoutDirectionalMarks(data.plusSign));
+    // The locale data's infinity is a sign; the class library writes a word unless the values file names the
+    // culture's infinity "sign": then the locale data's sign, after the culture's minus sign for the negative one.
+    const std::string infinity = values->Text("infinity", "word");
+    if (infinity != "word" && infinity != "sign")
+        values->Error("infinity", "is 'word' or 'sign', not '" + infinity + "'");
+    const bool sign = infinity == "sign";
+    record->negativeInfinitySymbol =
+        values->Text("negative-infinity-symbol", sign ? record->negativeSign + data.infinitySymbol : "-Infinity");
+    record->positiveInfinitySymbol =
+        values->Text("positive-infinity-symbol", sign ? data.infinitySymbol : "Infinity");
     for (const std::string* text : {&record->decimalSeparator, &record->groupSeparator, &record->negativeSign,
                                     &record->positiveSign})
         if (text->empty())

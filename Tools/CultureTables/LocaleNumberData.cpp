@@ -59,6 +59,7 @@ bool ReadLocaleNumberData(const std::string& locale, LocaleNumberData* out, std:
     out->plusSign = Utf8(symbols.getSymbol(Symbol::kPlusSignSymbol));
     out->minusSign = Utf8(symbols.getSymbol(Symbol::kMinusSignSymbol));
     out->nanSymbol = Utf8(symbols.getSymbol(Symbol::kNaNSymbol));
+    out->infinitySymbol = Utf8(symbols.getSymbol(Symbol::kInfinitySymbol));
     out->currencySymbol = Utf8(symbols.getSymbol(Symbol::kCurrencySymbol));
     if (!ReadPattern(icuLocale, UNUM_DECIMAL, &out->decimalPattern) ||
         !ReadPattern(icuLocale, UNUM_PERCENT, &out->percentPattern) ||

@@ -16,6 +16,7 @@ struct LocaleNumberData
     std::string plusSign;
     std::string minusSign;
     std::string nanSymbol;
+    std::string infinitySymbol;  // a sign ("∞"), without the minus
     std::string currencySymbol;  // the locale's own currency
     std::string decimalPattern;  // "#,##0.###"
     std::string percentPattern;  // "#,##0 %"

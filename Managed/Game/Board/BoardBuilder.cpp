@@ -39,7 +39,7 @@ Game_StepSequence* Game_BoardBuilder_BuildBoard(Game_BoardBuilder* receiver, Gam
     const int32_t level = Game_LevelCounter_get_Value(receiver->levelCounter_k__BackingField, nullptr);
     VelmoEngine_Transform* parent = CodegenNullCheck(boardView)->tileParent;
     game::ForEachTile(map, [&](int32_t x, int32_t, Game_Tile* tile) {
-        Game_TileView* view = Game_TileViewFactory_CreateTileView(factory, tile, parent, map, Game_BoardLayout_ShouldHighlight(level, x, nullptr), nullptr);
+        Game_TileView* view = Game_TileViewFactory_CreateTileView(factory, tile, parent, map, Game_BoardBuilder_ShouldHighlight(receiver, level, x, nullptr), nullptr);
         if (!Alive(view))
             return;
         Game_BoardView_Register(boardView, view, nullptr);
@@ -50,6 +50,30 @@ Game_StepSequence* Game_BoardBuilder_BuildBoard(Game_BoardBuilder* receiver, Gam
         Game_StepSequence_Add(result, &steps->object, nullptr);
     });
     return result;
+}
+
+// bool ShouldHighlight(int level, int column) => BoardLayout.ShouldHighlight(level, column);
+bool Game_BoardBuilder_ShouldHighlight(Game_BoardBuilder*, int32_t level, int32_t column, const VmMethodRecord*)
+{
+    return Game_BoardLayout_ShouldHighlight(level, column, nullptr);
+}
+
+// bool IsHighlightColumn(int column) => BoardLayout.IsHighlightColumn(column);
+bool Game_BoardBuilder_IsHighlightColumn(Game_BoardBuilder*, int32_t column, const VmMethodRecord*)
+{
+    return Game_BoardLayout_IsHighlightColumn(column, nullptr);
+}
+
+// bool CanBuildBoard() => true;
+bool Game_BoardBuilder_CanBuildBoard(Game_BoardBuilder*, const VmMethodRecord*)
+{
+    return true;
+}
+
+// bool CanBuildRotation() => true;
+bool Game_BoardBuilder_CanBuildRotation(Game_BoardBuilder*, const VmMethodRecord*)
+{
+    return true;
 }
 
 // StepSequence BuildRotation(BoardView boardView, Tile tile, bool immediate)

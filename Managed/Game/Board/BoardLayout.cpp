@@ -5,7 +5,8 @@
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
-#include <string>
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -13,6 +14,34 @@ constexpr float kSqrt3 = 1.7320508f;
 constexpr int32_t kHexTurns = 6;
 
 using PatternList = System_Collections_Generic_List_1_Object;
+
+// A hex pattern text: one '0' or '1' per direction.
+using HexText = std::array<char16_t, kHexTurns>;
+
+HexText HexTextOf(ManagedStringHeader* text)
+{
+    HexText flags{};
+    std::copy_n(corvan::vm::StringChars(text), kHexTurns, flags.begin());
+    return flags;
+}
+
+// RotatePatternText's turn: a '1' at k moves to (k + 1) mod 6.
+HexText Turned(const HexText& text)
+{
+    HexText turned;
+    turned.fill(u'0');
+    for (size_t k = 0; k < text.size(); ++k)
+        if (text[k] == u'1')
+            turned[(k + 1) % text.size()] = u'1';
+    return turned;
+}
+
+// Ordinal equality of a stored pattern (null never matches) with the wanted text.
+bool SameText(ManagedStringHeader* pattern, const HexText& wanted)
+{
+    return pattern != nullptr && corvan::vm::StringLength(pattern) == kHexTurns &&
+           std::equal(wanted.begin(), wanted.end(), corvan::vm::StringChars(pattern));
+}
 
 struct Box
 {
@@ -73,21 +102,22 @@ Game_Pair_2_Game_ConnectionPattern_Int32* Game_BoardLayout_MatchPattern(System_C
 {
     const auto uses = Game_BoardLayout_MatchPattern_Uses();
     auto* list = reinterpret_cast<PatternList*>(corvan::vm::CodegenNullCheck(patterns));
-    ManagedStringHeader* text = Game_PatternText_BuildHexPatternText(connections, nullptr);
+    // The tile's text is made once and turned in place; each pattern is compared in its own characters, so a board
+    // of many tiles against a long pattern list makes no text per pattern and turn.
+    HexText wanted = HexTextOf(Game_PatternText_BuildHexPatternText(connections, nullptr));
     for (int32_t turns = 0; turns < kHexTurns; ++turns)
     {
-        const std::string wanted = corvan::vm::StringToUtf8(text);
         for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(list, nullptr); ++i)
         {
             auto* pattern = reinterpret_cast<Game_ConnectionPattern*>(System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr));
-            if (pattern == nullptr || pattern->pattern == nullptr || corvan::vm::StringToUtf8(pattern->pattern) != wanted)
+            if (pattern == nullptr || !SameText(pattern->pattern, wanted))
                 continue;
             auto* match = corvan::vm::NewObject<Game_Pair_2_Game_ConnectionPattern_Int32>(uses.Game_Pair_2_Game_ConnectionPattern_Int32);
             match->m_First = pattern;
             match->m_Second = kHexTurns - turns;
             return match;
         }
-        text = Game_PatternText_RotatePatternText(text, nullptr);
+        wanted = Turned(wanted);
     }
     return nullptr;
 }

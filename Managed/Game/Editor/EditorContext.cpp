@@ -16,10 +16,10 @@ void Game_EditorContext_ctor(Game_EditorContext* receiver, Game_ContextRoot* roo
 //     injectionMap.Bind<EditorTileFactory>().ToValue(FindFirstOfType<EditorTileFactory>()); (and LevelEditorPanel)
 //     injectionMap.Bind<EditorStartSignal>().ToSingleton(); ... (the rows below, shared where marked)
 //     injectionMap.Bind<IAnalytics>().To<ConsoleAnalytics>().Shared();
-//     commandMap.Bind<EditorStartSignal>().To<EditorStartCommand>(); commandMap.Bind<SaveEditorLevelSignal>().To<SaveEditedLevelCommand>();
 //     injectionMap.Bind<ILevelSource>().ToValue(FindFirstOfType<LevelEditorPanel>());
-//     commandMap.Bind<EditorReloadSignal>().To<ReloadCurrentLevelCommand>();
+//     commandMap.Bind<EditorStartSignal>().To<EditorStartCommand>(); commandMap.Bind<SaveEditorLevelSignal>().To<SaveEditedLevelCommand>();
 //     commandMap.Bind<MapReadySignal>().To<SetupLevelCommand>(); commandMap.Bind<StartLevelSignal>().To<StartLevelCommand>();
+//     commandMap.Bind<EditorReloadSignal>().To<ReloadCurrentLevelCommand>();
 //     mediationMap.Bind<BoardEditorView>().To<BoardEditorMediator>();
 // }
 void Game_EditorContext_MapBindings(Game_EditorContext* receiver, const VmMethodRecord*)
@@ -68,10 +68,10 @@ void Game_EditorContext_MapBindings(Game_EditorContext* receiver, const VmMethod
         game::flow::BindValue(context, uses.ILevelSourceType, panel != nullptr ? &panel->object : nullptr, false, false);
     }
     game::flow::BindCommands(context, uses.EditorStartSignalType, {uses.EditorStartCommandType});
-    game::flow::BindCommands(context, uses.EditorReloadSignalType, {uses.ReloadCurrentLevelCommandType});
     game::flow::BindCommands(context, uses.SaveEditorLevelSignalType, {uses.SaveEditedLevelCommandType});
     game::flow::BindCommands(context, uses.MapReadySignalType, {uses.SetupLevelCommandType});
     game::flow::BindCommands(context, uses.StartLevelSignalType, {uses.StartLevelCommandType});
+    game::flow::BindCommands(context, uses.EditorReloadSignalType, {uses.ReloadCurrentLevelCommandType});
     game::flow::BindMediator(context, uses.BoardEditorViewType, uses.BoardEditorMediatorType);
 }
 

@@ -141,6 +141,23 @@ TEST_F(BoardBuildTest, EveryMatchedTileGetsAPlacedColouredTurnedViewAndTheStepsF
     EXPECT_GT(FramesUntilFinished(10, 0.1f), 0);
 }
 
+TEST_F(BoardBuildTest, TheBuilderAnswersItsHighlightAndReadinessQuestions)
+{
+    struct Case
+    {
+        int32_t level, column;
+        bool pulses;
+    };
+    const Case cases[] = {{0, 2, true}, {0, 4, true}, {0, 3, false}, {0, 0, false}, {1, 0, true},
+                          {2, 7, true}, {3, 2, false}, {-1, 2, false}, {100, 4, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Game_BoardBuilder_ShouldHighlight(builder, c.level, c.column, nullptr), c.pulses) << c.level << "/" << c.column;
+    for (int32_t column = -1; column <= 5; ++column)
+        EXPECT_EQ(Game_BoardBuilder_IsHighlightColumn(builder, column, nullptr), column == 2 || column == 4) << column;
+    EXPECT_TRUE(Game_BoardBuilder_CanBuildBoard(builder, nullptr));
+    EXPECT_TRUE(Game_BoardBuilder_CanBuildRotation(builder, nullptr));
+}
+
 TEST_F(BoardBuildTest, APrefabLackingAReferenceIsReportedAndSkippedAndTheRestStillRuns)
 {
     prefab.view->rotor = nullptr;

@@ -142,6 +142,12 @@ TEST_F(BoardLayoutTest, ConnectionsNoPatternMatchesUnderAnyTurnLeaveAHole)
     GameTests_Patterns_Add(patterns, S("10010"), nullptr);
     EXPECT_EQ(Game_BoardLayout_MatchPattern(patterns, game_tests::List({{0, 1}, {0, -1}}), nullptr), nullptr);
     EXPECT_EQ(Game_BoardLayout_MatchPattern(GameTests_Patterns_NewList(nullptr), game_tests::List(kAllSix), nullptr), nullptr);
+    // Texts that start like the tile's "100000", or that it starts like, are other texts.
+    auto* prefixes = GameTests_Patterns_NewList(nullptr);
+    GameTests_Patterns_Add(prefixes, S("1000000"), nullptr);
+    GameTests_Patterns_Add(prefixes, S("10000"), nullptr);
+    GameTests_Patterns_Add(prefixes, S(""), nullptr);
+    EXPECT_EQ(Game_BoardLayout_MatchPattern(prefixes, game_tests::List({{0, 1}}), nullptr), nullptr);
 }
 
 TEST_F(BoardLayoutTest, TutorialLevelsPulseTheirHexTiles)

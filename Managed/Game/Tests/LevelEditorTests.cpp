@@ -431,6 +431,23 @@ TEST_F(LevelEditorTest, AnEmptyNameBecomesTheDateNameBeforeItIsWrittenIntoTheAss
     EXPECT_EQ(path, "Levels/Edited/" + name + ".level");
 }
 
+TEST_F(LevelEditorTest, TheCommandPairsAreBoundStartSaveSetUpLevelStartThenReload)
+{
+    StartEditor(Game_GridCoord{3, 2}, true);
+    auto* registry = reinterpret_cast<Game_BindingRegistry*>(context->m_commandMap);
+    auto* bindings = reinterpret_cast<System_Collections_Generic_Dictionary_2_Object_Object*>(corvan::vm::CodegenNullCheck(registry)->m_bindings);
+    std::vector<CorvanObject*> keys;
+    System_Collections_Generic_Dictionary_2_Enumerator_Object_Object entries =
+        System_Collections_Generic_Dictionary_2_Object_Object_GetEnumerator(bindings, nullptr);
+    while (System_Collections_Generic_Dictionary_2_Enumerator_Object_Object_MoveNext(&entries, nullptr))
+        keys.push_back(System_Collections_Generic_Dictionary_2_Enumerator_Object_Object_get_Current(&entries, nullptr).key);
+    // The registry's keys, the context's signal instances, in the order they were bound.
+    std::vector<CorvanObject*> expected;
+    for (const char* signal : {"EditorStartSignal", "SaveEditorLevelSignal", "MapReadySignal", "StartLevelSignal", "EditorReloadSignal"})
+        expected.push_back(Instance(signal));
+    EXPECT_EQ(keys, expected);
+}
+
 TEST_F(LevelEditorTest, TheEditorsOwnMapReadySignalReachesItsOwnSetUp)
 {
     StartEditor(Game_GridCoord{3, 2}, true);

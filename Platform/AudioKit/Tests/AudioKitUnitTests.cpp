@@ -191,6 +191,7 @@ float QuarterAttenuation(Channel*, float distance)
 
 TEST_F(UnitFixture, ThreeDGainComesFromTheRolloffCallbackAtTheListenersDistance)
 {
+    s_LastDistance = -1.0f;  // an earlier run of this case in the process left its distance
     ASSERT_EQ(system->set3DRolloffCallback(&QuarterAttenuation), kOk);
     const Vector3 listener{1.0f, 2.0f, 3.0f};
     ASSERT_EQ(system->set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr), kOk);

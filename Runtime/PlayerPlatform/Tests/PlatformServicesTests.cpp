@@ -51,7 +51,9 @@ TEST(PlatformServices, TheFirstSampleAfterATouchResetHasNoDeltaTime)
     ResetTouchState();
 }
 
-TEST(PlatformServices, SamplesFromAnotherThreadAreSerialised)
+// A race between the sensor queue's thread and the main thread shows only under the thread sanitizer: without the
+// lock this case still passes in a plain build (the torn windows are a few instructions wide).
+TEST(PlatformServices, SamplesFromAnotherThreadAreSerialisedAsSeenByThreadSanitizer)
 {
     ResetTouchState();
     std::thread worker([] {

@@ -228,6 +228,34 @@ TEST(CultureTablesTest, UnitedStatesEnglish)
                   (std::vector<int32_t>{3, -1, -1, -1, -1}));
 }
 
+// Number symbols and patterns of cultures the values file once typed by hand: each is the build's ICU's own (its
+// no-break spaces, its Arabic percent sign, its infinity sign and its negative currency form).
+TEST(CultureTablesTest, NumberTextsOfRussianAndSaudiArabicAreTheLocaleDatas)
+{
+    struct TextCase
+    {
+        const char* culture;
+        NumberText text;
+        const char* expected;
+    };
+    const TextCase texts[] = {
+        {"ru-RU", kNanSymbol, "\xD0\xBD\xD0\xB5\xC2\xA0\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"},
+        {"ru-RU", kPositiveInfinitySymbol, "\xE2\x88\x9E"},
+        {"ru-RU", kNegativeInfinitySymbol, "-\xE2\x88\x9E"},
+        {"ar-SA", kNanSymbol, "\xD9\x84\xD9\x8A\xD8\xB3\xC2\xA0\xD8\xB1\xD9\x82\xD9\x85\xD9\x8B\xD8\xA7"},
+        {"ar-SA", kPercentSymbol, "\xD9\xAA"},
+    };
+    for (const TextCase& c : texts)
+    {
+        const NumberFormatEntry& numbers = CultureTables::s_NumberFormats[Culture(c.culture).number_index];
+        EXPECT_EQ(Text(numbers.texts[c.text]), c.expected) << c.culture << " text " << int(c.text);
+    }
+    // ICU's "\u200F#,##0.00 \u00A4;\u200F-#,##0.00 \u00A4": the symbol after the number in both forms.
+    const NumberFormatEntry& saudi = CultureTables::s_NumberFormats[Culture("ar-SA").number_index];
+    EXPECT_EQ(saudi.settings[kCurrencyPositivePattern], 3);  // "n $"
+    EXPECT_EQ(saudi.settings[kCurrencyNegativePattern], 8);  // "-n $"
+}
+
 TEST(CultureTablesTest, ArabicCodePagesAndDataBlocks)
 {
     const CultureEntry& saudi = Culture("ar-SA");

@@ -205,7 +205,9 @@ TEST_F(NumberTextTests, ComparedCulturesWriteTheTextScriptsExpect)
         {"ru-RU", 12345.6, "N1", "12\xC2\xA0" "345,6"},
         {"ru-RU", 1.2345, "P1", "123,5%"},
         {"ru-RU", -0.5, "P0", "-50%"},
-        {"ru-RU", std::numeric_limits<double>::quiet_NaN(), nullptr, "\xD0\xBD\xD0\xB5 \xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"},
+        {"ru-RU", std::numeric_limits<double>::quiet_NaN(), nullptr, "\xD0\xBD\xD0\xB5\xC2\xA0\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"},
+        {"ru-RU", kInfinity, nullptr, "\xE2\x88\x9E"},
+        {"ru-RU", -kInfinity, nullptr, "-\xE2\x88\x9E"},
         {"ja-JP", 1234.5, "P1", "123,450.0%"},
         {"ja-JP", -42, "C", "-\xEF\xBF\xA5" "42"},
         {"pt-BR", 0.5, "P0", "50%"},
@@ -214,8 +216,11 @@ TEST_F(NumberTextTests, ComparedCulturesWriteTheTextScriptsExpect)
         {"de-DE", -kInfinity, "F2", "-unendlich"},
         {"de-DE", 0.5, "P0", "50 %"},
         {"ar-SA", -1234.5, "N2", "1,234.50-"},
-        {"ar-SA", 1234.5, "C", "\xD8\xB1.\xD8\xB3.\xE2\x80\x8F 1,234.50"},
-        {"ar-SA", std::numeric_limits<double>::quiet_NaN(), nullptr, "\xD9\x84\xD9\x8A\xD8\xB3 \xD8\xB1\xD9\x82\xD9\x85"},
+        {"ar-SA", 1234.5, "C", "1,234.50 \xD8\xB1.\xD8\xB3.\xE2\x80\x8F"},
+        {"ar-SA", -1234.5, "C", "-1,234.50 \xD8\xB1.\xD8\xB3.\xE2\x80\x8F"},
+        {"ar-SA", 0.5, "P0", "50 \xD9\xAA"},
+        {"ar-SA", std::numeric_limits<double>::quiet_NaN(), nullptr,
+         "\xD9\x84\xD9\x8A\xD8\xB3\xC2\xA0\xD8\xB1\xD9\x82\xD9\x85\xD9\x8B\xD8\xA7"},
     };
     for (const Case& c : cases)
     {
@@ -237,6 +242,7 @@ TEST_F(NumberTextTests, ComparedCulturesWriteTheTextScriptsExpect)
     const Parse parses[] = {
         {"de-DE", "+unendlich", kInfinity}, {"de-DE", "-unendlich", -kInfinity}, {"fr-FR", "-Infini", -kInfinity},
         {"pt-BR", "+Infinito", kInfinity},  {"fr-FR", "12 345,6", 12345.6},      {"ru-RU", "12 345,6", 12345.6},
+        {"ru-RU", "\xE2\x88\x9E", kInfinity}, {"ru-RU", "-\xE2\x88\x9E", -kInfinity},
     };
     for (const Parse& p : parses)
     {
@@ -247,7 +253,7 @@ TEST_F(NumberTextTests, ComparedCulturesWriteTheTextScriptsExpect)
     }
     UseCulture("ru-RU");
     double nan = 0;
-    EXPECT_TRUE(System_Double_TryParse_String(Str("\xD0\xBD\xD0\xB5 \xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"), &nan, nullptr));
+    EXPECT_TRUE(System_Double_TryParse_String(Str("\xD0\xBD\xD0\xB5\xC2\xA0\xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"), &nan, nullptr));
     EXPECT_TRUE(std::isnan(nan));
 }
 
