@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include "Platform/Host/HostAtomicFile.h"
+#include "Platform/Host/HostDefaultsNumber.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
@@ -37,12 +38,34 @@ bool IsTypeCode(char c)
     return c == 'c' || c == 'i' || c == 'q' || c == 'f' || c == 'd';
 }
 
-// {"key": {"type": "i", "value": 3}, "name": {"type": "string", "value": "text"}}
-bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& out, std::string& problem)
+constexpr unsigned kReadFlags = rapidjson::kParseNanAndInfFlag;
+constexpr unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
+
+// The number texts of the entries, in the order of the document's members: the reader's own conversion to double
+// is not correctly rounded, so the value is read from its text. Null where an entry's value is no number.
+std::vector<const rapidjson::Value*> NumberTexts(const rapidjson::Document& document, const rapidjson::Document& texts)
 {
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError())
+    std::vector<const rapidjson::Value*> out;
+    for (auto it = texts.MemberBegin(); it != texts.MemberEnd(); ++it)
+    {
+        const rapidjson::Value& entry = it->value;
+        const rapidjson::Value* value = nullptr;
+        if (entry.IsObject())
+            if (const auto found = entry.FindMember("value"); found != entry.MemberEnd() && found->value.IsString())
+                value = &found->value;
+        out.push_back(value);
+    }
+    return out.size() == document.MemberCount() ? out : std::vector<const rapidjson::Value*>();
+}
+
+// {"key": {"type": "i", "value": 3}, "name": {"type": "string", "value": "text"}}
+// A number outside the type its entry names leaves that entry out, noted in `refused`.
+bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& out, std::string& problem, std::vector<std::string>& refused)
+{
+    rapidjson::Document document, texts;
+    document.Parse<kReadFlags>(text.data(), text.size());
+    texts.Parse<kReadFlags | rapidjson::kParseNumbersAsStringsFlag>(text.data(), text.size());
+    if (document.HasParseError() || texts.HasParseError())
     {
         problem = "not JSON";
         return false;
@@ -52,7 +75,9 @@ bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& ou
         problem = "not a JSON object";
         return false;
     }
-    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+    const std::vector<const rapidjson::Value*> numberTexts = NumberTexts(document, texts);
+    size_t index = 0;
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it, ++index)
     {
         const std::string key(it->name.GetString(), it->name.GetStringLength());
         const rapidjson::Value& entry = it->value;
@@ -69,10 +94,16 @@ bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& ou
             v.kind = HostDefaultsValue::kString;
             v.text.assign(value.GetString(), value.GetStringLength());
         }
-        else if (type.size() == 1 && IsTypeCode(type[0]) && value.IsNumber())
+        else if (type.size() == 1 && IsTypeCode(type[0]) && value.IsNumber() && index < numberTexts.size() && numberTexts[index] != nullptr)
         {
             v.typeCode = type[0];
-            v.number = value.GetDouble();
+            const rapidjson::Value& number = *numberTexts[index];
+            const std::string numberText(number.GetString(), number.GetStringLength());
+            if (!ReadHostDefaultsNumberText(numberText.data(), numberText.size(), v.number) || !HostDefaultsNumberFitsType(v.typeCode, v.number))
+            {
+                refused.push_back("entry \"" + key + "\" holds " + numberText + ", which is no value of its type \"" + type + "\"");
+                continue;
+            }
         }
         else
         {
@@ -84,13 +115,22 @@ bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& ou
     return true;
 }
 
-std::string Serialize(const std::map<std::string, HostDefaultsValue>& values)
+// Numbers outside their type are left out, each named in `refused`.
+std::string Serialize(const std::map<std::string, HostDefaultsValue>& values, std::vector<std::string>& refused)
 {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, kWriteFlags> writer(buffer);
     writer.StartObject();
     for (const auto& [key, v] : values)
     {
+        int64_t integer = 0;
+        const bool isInteger = v.kind == HostDefaultsValue::kNumber && v.typeCode != 'f' && v.typeCode != 'd';
+        if ((isInteger && !HostDefaultsIntegerValue(v.typeCode, v.number, integer)) ||
+            (v.kind == HostDefaultsValue::kNumber && !HostDefaultsNumberFitsType(v.typeCode, v.number)))
+        {
+            refused.push_back("entry \"" + key + "\" holds a number that is no value of its type \"" + std::string(1, v.typeCode) + "\"");
+            continue;
+        }
         writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
         writer.StartObject();
         writer.Key("type");
@@ -105,10 +145,11 @@ std::string Serialize(const std::map<std::string, HostDefaultsValue>& values)
             const char code[2] = {v.typeCode, 0};
             writer.String(code);
             writer.Key("value");
-            if (v.typeCode == 'f' || v.typeCode == 'd')
-                writer.Double(std::isfinite(v.number) ? v.number : 0.0);
+            // NaN and the infinities as the reader's words, so that every double reads back as it was set.
+            if (!isInteger)
+                writer.Double(v.number);
             else
-                writer.Int64(static_cast<int64_t>(v.number));
+                writer.Int64(integer);
         }
         writer.EndObject();
     }
@@ -149,8 +190,11 @@ void HostUserDefaults::Open(const std::string& path)
     if (!exists)
         return;
     std::map<std::string, HostDefaultsValue> values;
-    if (Parse(text, values, problem))
+    std::vector<std::string> refused;
+    if (Parse(text, values, problem, refused))
     {
+        for (const std::string& entry : refused)
+            LogError("Preferences: " + path + ": " + entry + "; it is left out");
         store.values.swap(values);
         return;
     }
@@ -172,7 +216,8 @@ const std::string& HostUserDefaults::FilePath()
 
 void HostUserDefaults::SetInteger(const std::string& key, int64_t value)
 {
-    Set(key, Number(value >= INT32_MIN && value <= INT32_MAX ? 'i' : 'q', static_cast<double>(value)));
+    // The largest int64 values round up to 2^63, past the type: they keep the largest double below it.
+    Set(key, Number(value >= INT32_MIN && value <= INT32_MAX ? 'i' : 'q', std::fmin(static_cast<double>(value), 0x1.fffffffffffffp62)));
 }
 
 void HostUserDefaults::SetBool(const std::string& key, bool value)
@@ -230,7 +275,11 @@ bool HostUserDefaults::Synchronize()
     }
     host_files::MakeFolders(host_files::FolderOfPath(store.path));
     std::string error;
-    return host_files::WriteFileAtomically(store.path, Serialize(store.values), "Preferences", error);
+    std::vector<std::string> refused;
+    const std::string text = Serialize(store.values, refused);
+    for (const std::string& entry : refused)
+        LogError("Preferences: " + store.path + ": " + entry + "; it is not written");
+    return host_files::WriteFileAtomically(store.path, text, "Preferences", error);
 }
 
 void HostUserDefaults::Reset()

@@ -323,6 +323,7 @@ void RegisterNativeClassList()
         if (const NativeClassBinding* binding = FindBinding(entry.classID))
         {
             registration.record = binding->record;
+            registration.replaces = entry.record;
             // An abstract class keeps a factory that yields nothing, whatever is bound.
             if (!registration.isAbstract)
                 registration.factory = binding->factory;

@@ -72,6 +72,9 @@ struct TypeRegistration
     const TypeAttribute* attributes = nullptr;
     uint64_t attributeCount = 0;
     TypeRecord* record = nullptr;
+    // The record of the same class that this one knowingly takes over (a class list's stand-in, registered before
+    // the class was bound): no conflict.
+    const TypeRecord* replaces = nullptr;
     ClassCallback initCallback = nullptr;
     ClassCallback postInitCallback = nullptr;
     ClassCallback cleanupCallback = nullptr;

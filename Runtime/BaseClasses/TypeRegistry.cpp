@@ -112,7 +112,7 @@ TypeRegistry::~TypeRegistry()
 void TypeRegistry::CheckClassIDConflict(const TypeRegistration& registration) const
 {
     ClassIDMap::const_iterator found = m_Maps->classIDs.find(registration.classID);
-    if (found == m_Maps->classIDs.end())
+    if (found == m_Maps->classIDs.end() || (registration.replaces != nullptr && found->second == registration.replaces))
         return;
     char message[512];
     std::snprintf(message, sizeof(message), "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
@@ -127,6 +127,10 @@ void TypeRegistry::RegisterType(const TypeRegistration& registration)
         VELMO_LOG_ERROR("A type registration without its static record was ignored.");
         return;
     }
+    // The same class met again (the class list registered before the object model comes up, and once more
+    // when it does): it is registered already, so it is neither a conflict nor a second registration.
+    if (FindTypeByClassID(registration.classID) == registration.record)
+        return;
     CheckClassIDConflict(registration);
 
     TypeRecord& record = *registration.record;

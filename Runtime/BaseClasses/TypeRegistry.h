@@ -25,7 +25,8 @@ public:
     static void Destroy();
     static TypeRegistry* Get();
 
-    // Logs a ClassID conflict and goes on: the later class wins the ClassID map.
+    // Logs a ClassID conflict and goes on: the later class wins the ClassID map. A record already
+    // registered under its ClassID is left as it is.
     void RegisterType(const TypeRegistration& registration);
     // A non-object type: no base, no factory, size 0, no flags, attributes or callbacks.
     void RegisterValueType(int32_t classID, TypeRecord& record, const char* name, const char* classNamespace);

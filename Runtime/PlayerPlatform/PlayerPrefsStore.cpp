@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include "Platform/Host/HostDefaultsNumber.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
@@ -130,10 +131,18 @@ bool PlayerPrefsStore::WriteString(const core::string& name, const core::string&
 
 int32_t PlayerPrefsStore::ReadInt(const core::string& name, int32_t defaultValue)
 {
-    const HostDefaultsValue* value = HostUserDefaults::ValueForKey(Key(name));
+    const std::string key = Key(name);
+    const HostDefaultsValue* value = HostUserDefaults::ValueForKey(key);
     if (value == nullptr || value->kind != HostDefaultsValue::kNumber || (value->typeCode != 'c' && value->typeCode != 'i' && value->typeCode != 'q'))
         return defaultValue;
-    return static_cast<int32_t>(static_cast<int64_t>(value->number));
+    int64_t integer = 0;
+    if (!HostDefaultsIntegerValue(value->typeCode, value->number, integer))
+    {
+        LogError("Preferences: \"" + key + "\" holds a number that is no value of its integer type; reading the default");
+        return defaultValue;
+    }
+    // A 64-bit value keeps its low 32 bits, as the platform's int reading of a long long does.
+    return static_cast<int32_t>(integer);
 }
 
 core::string PlayerPrefsStore::ReadString(const core::string& name, const core::string& defaultValue)

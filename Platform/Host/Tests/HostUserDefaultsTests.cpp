@@ -1,10 +1,13 @@
 // The user-defaults file: typed values across a reopen, damaged files kept aside, and whole states
 // only, whenever the writer dies.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -88,6 +91,143 @@ TEST_F(HostUserDefaultsTest, TypedValuesSurviveAReopen)
     HostUserDefaults::RemoveObjectForKey("level");
     EXPECT_EQ(HostUserDefaults::ValueForKey("level"), nullptr);
     EXPECT_TRUE(s_Errors.empty());
+}
+
+// One number entry beside a string: it reads as the correctly rounded value of its text when that is a value of its
+// type; otherwise it alone is left out, with an error, and the file's other entries stay.
+TEST_F(HostUserDefaultsTest, NumbersInTheFileReadExactlyOrAreLeftOutWhenOutsideTheirType)
+{
+    struct Case
+    {
+        const char* type;
+        const char* text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"d", "0.1", true},
+        {"d", "8.41e21", true},
+        {"d", "5.801671264117486e-308", true},
+        {"d", "2.2250738585072011e-308", true},
+        {"d", "1.7976931348623157e308", true},
+        {"d", "4.9406564584124654e-324", true},
+        {"d", "0.30000000000000004", true},
+        {"d", "9007199254740993", true},
+        {"d", "-0.0", true},
+        {"d", "NaN", true},
+        {"d", "-Infinity", true},
+        {"f", "Infinity", true},
+        {"f", "3.4028234663852886e38", true},
+        {"f", "1e300", false},
+        {"i", "-2147483648", true},
+        {"i", "2147483648", false},
+        {"i", "1e300", false},
+        {"i", "2.5", false},
+        {"i", "NaN", false},
+        {"c", "127", true},
+        {"c", "128", false},
+        {"q", "-9223372036854775808", true},
+        {"q", "9223372036854775808", false},
+        {"q", "1e300", false},
+        {"q", "-1e300", false},
+        {"q", "-Infinity", false},
+    };
+    mkdir((folder + "/Preferences").c_str(), 0755);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        Write(path, std::string("{\"n\": {\"type\": \"") + c.type + "\", \"value\": " + c.text + "}, \"keep\": {\"type\": \"string\", \"value\": \"k\"}}");
+        s_Errors.clear();
+        HostUserDefaults::Open(path);
+        ASSERT_NE(HostUserDefaults::ValueForKey("keep"), nullptr);
+        const HostDefaultsValue* n = HostUserDefaults::ValueForKey("n");
+        if (!c.kept)
+        {
+            EXPECT_EQ(n, nullptr);
+            ASSERT_EQ(s_Errors.size(), 1u);
+            EXPECT_NE(s_Errors[0].find("entry \"n\" holds " + std::string(c.text) + ", which is no value of its type"), std::string::npos) << s_Errors[0];
+            EXPECT_TRUE(HostUserDefaults::Synchronize());
+            HostUserDefaults::Open(path);
+            EXPECT_EQ(HostUserDefaults::ValueForKey("n"), nullptr);
+            EXPECT_NE(HostUserDefaults::ValueForKey("keep"), nullptr);
+            EXPECT_EQ(s_Errors.size(), 1u) << "the written file holds no refused entry";
+            continue;
+        }
+        ASSERT_TRUE(s_Errors.empty()) << s_Errors[0];
+        ASSERT_NE(n, nullptr);
+        const double expected = std::strtod(c.text, nullptr);
+        const double read = n->number;
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(read)) << read;
+        else
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " for " << expected;
+        // And again after a save: the text written reads back as the same value.
+        EXPECT_TRUE(HostUserDefaults::Synchronize());
+        HostUserDefaults::Open(path);
+        ASSERT_NE(HostUserDefaults::ValueForKey("n"), nullptr);
+        const double again = HostUserDefaults::ValueForKey("n")->number;
+        EXPECT_TRUE(std::isnan(expected) ? std::isnan(again) : std::memcmp(&again, &expected, sizeof again) == 0) << again;
+    }
+}
+
+// Doubles and floats of every bit pattern, and the 64-bit integers at the ends of the type, across a save and a read.
+TEST_F(HostUserDefaultsTest, EveryDoubleAndFloatReadsBackAsItWasSet)
+{
+    HostUserDefaults::Open(path);
+    std::mt19937_64 random(120);
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        // Short decimal texts too, the values a game sets most.
+        if (i % 3 == 0)
+            d = static_cast<double>(static_cast<int64_t>(bits % 2000000) - 1000000) / 1000.0;
+        const uint32_t floatBits = static_cast<uint32_t>(bits >> 17);
+        float f;
+        std::memcpy(&f, &floatBits, sizeof f);
+        doubles.push_back(d);
+        floats.push_back(f);
+        HostUserDefaults::SetDouble("d" + std::to_string(i), d);
+        HostUserDefaults::SetFloat("f" + std::to_string(i), f);
+    }
+    for (const double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(), -0.0, std::numeric_limits<double>::denorm_min()})
+    {
+        doubles.push_back(d);
+        HostUserDefaults::SetDouble("d" + std::to_string(doubles.size() - 1), d);
+    }
+    HostUserDefaults::SetInteger("max", std::numeric_limits<int64_t>::max());
+    HostUserDefaults::SetInteger("min", std::numeric_limits<int64_t>::min());
+    ASSERT_TRUE(HostUserDefaults::Synchronize());
+    HostUserDefaults::Open(path);
+    ASSERT_TRUE(s_Errors.empty()) << s_Errors[0];
+    int moved = 0;
+    for (size_t i = 0; i < doubles.size() && moved < 5; ++i)
+    {
+        const HostDefaultsValue* v = HostUserDefaults::ValueForKey("d" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << i;
+        const bool same = std::isnan(doubles[i]) ? std::isnan(v->number) : std::memcmp(&v->number, &doubles[i], sizeof(double)) == 0;
+        moved += same ? 0 : 1;
+        EXPECT_TRUE(same) << i << ": " << doubles[i] << " read as " << v->number;
+    }
+    for (size_t i = 0; i < floats.size() && moved < 10; ++i)
+    {
+        const HostDefaultsValue* v = HostUserDefaults::ValueForKey("f" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << i;
+        const double expected = floats[i];
+        const bool same = std::isnan(expected) ? std::isnan(v->number) : v->number == expected;
+        moved += same ? 0 : 1;
+        EXPECT_TRUE(same) << i << ": " << expected << " read as " << v->number;
+    }
+    for (const char* key : {"max", "min"})
+    {
+        const HostDefaultsValue* v = HostUserDefaults::ValueForKey(key);
+        ASSERT_NE(v, nullptr) << key;
+        EXPECT_EQ(v->typeCode, 'q') << key;
+        EXPECT_GT(std::fabs(v->number), 9.2e18) << key;
+    }
 }
 
 TEST_F(HostUserDefaultsTest, DamagedFilesAreLoggedKeptAsideAndTheStoreStartsEmpty)

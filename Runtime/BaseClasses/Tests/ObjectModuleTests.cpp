@@ -82,6 +82,30 @@ TEST(ObjectModule, ComesUpWithTheRuntimeInitializePassAndCanBeBroughtUpAgain)
     RegisterRuntimeInitializeAndCleanup::CleanupAll();
 }
 
+// Test programs register the class list for their objects, and a player start-up in the same process brings the
+// model up over that registry: each class stays registered once, with no conflict line.
+TEST(ObjectModel, ComesUpOverAClassListRegisteredBeforeWithEachClassOnce)
+{
+    RegisterRuntimeInitializeAndCleanup::InitializeAll();
+    RecordedLogEntries log;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        InitializeObjectModule();
+        RegisterNativeClassList();
+        TypeRegistry::Get()->InitializeRuntimeTypeIndices();
+        InitializeObjectModel();
+        EXPECT_FALSE(log.Contains("conflicts with that of another class"));
+        EXPECT_EQ(FindTypeByName("Transform"), Transform::GetTypeRecordStatic());
+        EXPECT_EQ(FindTypeByClassID(100000), IntValueType());
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 99);
+        CleanupObjectModel();
+        EXPECT_EQ(TypeRegistry::Get(), nullptr);
+    }
+    EXPECT_EQ(log.Count(), 0u);
+    RegisterRuntimeInitializeAndCleanup::CleanupAll();
+}
+
 TEST(ObjectModule, RegisteringTheClassListWithoutARegistryIsReportedNotACrash)
 {
     RecordedLogEntries log;

@@ -1,4 +1,4 @@
-// Test helpers: the object module with every native class registered (once per test program), and
+// Test helpers: the object module with every native class registered (once per registry), and
 // a concrete object whose class record the test chooses.
 #pragma once
 #include "Runtime/BaseClasses/NativeClassList.h"
@@ -8,13 +8,13 @@
 
 inline void EnsureNativeClassesRegistered()
 {
-    static const bool registered = [] {
-        InitializeObjectModule();
-        RegisterNativeClassList();
-        TypeRegistry::Get()->InitializeRuntimeTypeIndices();
-        return true;
-    }();
-    (void)registered;
+    // Once per registry: a test that took the object model down (a player start-up and shutdown) leaves none, and
+    // the next test registers into a new one.
+    if (TypeRegistry::Get() != nullptr && FindTypeByName("GameObject") != nullptr)
+        return;
+    InitializeObjectModule();
+    RegisterNativeClassList();
+    TypeRegistry::Get()->InitializeRuntimeTypeIndices();
 }
 
 // Answers with the registered class named at construction ("GameObject" unless set otherwise).

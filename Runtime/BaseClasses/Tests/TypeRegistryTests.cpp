@@ -188,6 +188,42 @@ TEST_F(TypeRegistryTest, PlaceholdersAreMadeOnceAndStayOutOfTheClassIDMap)
         EXPECT_EQ(record, seen[0]);
 }
 
+// A class registered again (the same record), or its own record taking over the stand-in it names, is no conflict;
+// a record that names another one it replaces still is.
+TEST(TypeRegistryOfItsOwn, TheSameClassAgainIsNoConflict)
+{
+    struct Case
+    {
+        const char* what;
+        bool sameRecord;
+        bool namesTheStandIn;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"the same record again", true, false, false},
+        {"its own record over the stand-in it names", false, true, false},
+        {"another record naming no stand-in", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TypeRegistry registry;
+        TypeRecord standIn, own, elsewhere;
+        TypeRegistration registration;
+        registration.className = "AudioManager";
+        registration.classID = 11;
+        registration.record = &standIn;
+        RecordedLogEntries log;
+        registry.RegisterType(registration);
+        registration.record = c.sameRecord ? &standIn : &own;
+        registration.replaces = c.namesTheStandIn ? &standIn : c.sameRecord ? nullptr : &elsewhere;
+        registry.RegisterType(registration);
+        EXPECT_EQ(log.Count(), c.conflict ? 1u : 0u);
+        EXPECT_EQ(registry.FindTypeByClassID(11), registration.record);
+        EXPECT_EQ(registry.FindTypeByName("AudioManager"), registration.record);
+    }
+}
+
 TEST(TypeRegistryOfItsOwn, ReportsAClassIDConflictAndLetsTheLaterClassWin)
 {
     TypeRegistry registry;

@@ -1,6 +1,8 @@
 // Player preferences over the user defaults.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +86,36 @@ TEST_F(PlayerPrefsStoreTest, ReadsAnswerTheStoredValueOnlyForTheirOwnKind)
     PlayerPrefsStore::WriteString("name", "Ada");
     PlayerPrefsStore::DeleteKey("name");
     EXPECT_EQ(PlayerPrefsStore::ReadString("name", "x"), core::string("x"));
+}
+
+// Integers as a file may hold them: those outside their type are refused with the store's error and the
+// preference reads its default; a 64-bit one keeps its low 32 bits.
+TEST_F(PlayerPrefsStoreTest, IntegersOutsideTheirTypeInTheFileReadTheDefault)
+{
+    struct Case
+    {
+        const char* type;
+        const char* text;
+        int32_t expected;  // ReadInt with default 7
+    };
+    const Case cases[] = {
+        {"i", "1e300", 7},  {"q", "1e300", 7},      {"q", "-1e300", 7}, {"q", "9223372036854775808", 7}, {"i", "4294967301", 7},
+        {"i", "3.5", 7},    {"q", "4294967301", 5}, {"i", "-12", -12},  {"c", "1", 1},
+    };
+    mkdir((folder + "/Preferences").c_str(), 0755);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        {
+            std::ofstream out(HostUserDefaults::FilePath(), std::ios::binary | std::ios::trunc);
+            out << "{\"level\": {\"type\": \"" << c.type << "\", \"value\": " << c.text << "}}";
+        }
+        s_Errors.clear();
+        HostUserDefaults::Open(HostUserDefaults::FilePath());
+        EXPECT_EQ(PlayerPrefsStore::ReadInt("level", 7), c.expected);
+        EXPECT_EQ(s_Errors.size(), c.expected == 7 ? 1u : 0u);
+        PlayerPrefsStore::Sync();
+    }
 }
 
 TEST_F(PlayerPrefsStoreTest, DeleteAllRunsTheHooksAroundTheRemovalAndSyncs)
