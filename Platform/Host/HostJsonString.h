@@ -32,6 +32,19 @@ inline size_t Utf8SequenceLength(const std::string& text, size_t i)
     return length;
 }
 
+// Whether the whole text is well-formed UTF-8 (each sequence as Utf8SequenceLength accepts it).
+inline bool IsWellFormedUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // A JSON string literal of the text: quotes and backslashes escaped, control characters as \u00XX, and every byte
 // that does not begin a well-formed UTF-8 sequence as \ufffd, so the literal is valid whatever the bytes were.
 inline std::string JsonString(const std::string& text)

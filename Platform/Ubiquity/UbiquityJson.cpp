@@ -12,17 +12,6 @@ namespace ubiquity
 {
 namespace
 {
-bool IsUtf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const size_t length = host_json::Utf8SequenceLength(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 void Log(const std::string& line)
 {
@@ -33,7 +22,7 @@ void Log(const std::string& line)
 JsonObjectRead ObjectFromJson(const std::string& text)
 {
     JsonObjectRead read;
-    if (!IsUtf8(text))
+    if (!host_json::IsWellFormedUtf8(text))
     {
         Log("jsonData was null when converted from the passed in string");
         read.status = JsonObjectRead::kNoUtf8Data;

@@ -3,24 +3,9 @@
 #include "Platform/Host/HostJsonString.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
-namespace
-{
-bool IsUtf8(const std::string& text)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const size_t length = host_json::Utf8SequenceLength(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-}
-
 core::string StringFromNSString(const HostPropertyValue* value)
 {
-    if (value == nullptr || value->kind != HostPropertyValue::kString || !IsUtf8(value->text))
+    if (value == nullptr || value->kind != HostPropertyValue::kString || !host_json::IsWellFormedUtf8(value->text))
         return core::string();
     return core::string(value->text.data(), value->text.size());
 }
@@ -30,7 +15,7 @@ HostPropertyValue NSStringFromString(const char* text)
     if (text == nullptr)
         return HostPropertyValue::String("");
     const std::string bytes(text);
-    if (!IsUtf8(bytes))
+    if (!host_json::IsWellFormedUtf8(bytes))
     {
         VELMO_LOG_ERROR("Platform string: the text is not UTF-8; the empty string stands for it");
         return HostPropertyValue::String("");
@@ -51,7 +36,7 @@ bool DictionarySetString(HostPropertyValue& dictionary, const core::string& key,
         VELMO_LOG_ERROR(("Platform dictionary: \"" + keyText + "\" not stored: the target is not a dictionary").c_str());
         return false;
     }
-    if (!IsUtf8(keyText) || !IsUtf8(valueText))
+    if (!host_json::IsWellFormedUtf8(keyText) || !host_json::IsWellFormedUtf8(valueText))
     {
         VELMO_LOG_ERROR("Platform dictionary: an entry whose key or value is not UTF-8 is not stored");
         return false;
