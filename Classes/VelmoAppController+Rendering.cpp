@@ -8,6 +8,7 @@
 #include "Classes/Velmo/GlesHelper.h"
 #include "Classes/Velmo/ObjCRuntime.h"
 #include "Classes/Velmo/RenderPluginDelegate.h"
+#include "Classes/Velmo/ShellPaths.h"
 #include "Platform/EGL/EaglContext.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Player/ShellFunctions.h"
@@ -305,5 +306,7 @@ void InstallShellFunctionsForPlayer()
     table.ShellReleaseDisplaySurfaces = &ShellReleaseDisplaySurfaces;
     table.ShellAttemptRotation = &AttemptRotation;
     table.DeviceSupportsStylus = &DeviceSupportsStylus;
+    table.ShellIsGyroAvailable = &DeviceHasGyroscope;
+    table.ShellFallbackFontNames = &ShellFallbackFontNames;
     InstallShellFunctions(&table);
 }

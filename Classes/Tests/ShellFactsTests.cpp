@@ -17,6 +17,9 @@
 #include "Classes/Velmo/ShellPaths.h"
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostDevice.h"
+#include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/PlatformServices.h"
+#include "Runtime/PlayerPlatform/SystemInformation.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Utilities/FileSystemApplicationPaths.h"
 
@@ -142,6 +145,15 @@ TEST(ShellPaths, FallbackFontsFollowThePreferredLanguageOnTheFirstCallOnly)
     EXPECT_STREQ(ShellFallbackFontNames()[0], "Apple SD Gothic Neo");
     HostDevice() = HostDeviceFacts();
     ResetDeviceInfoCaches();
+    ResetShellFallbackFontNames();
+}
+
+TEST(ShellPaths, ThePlayersFontsForTheLanguageAreTheShellsFallbackNames)
+{
+    InstallShellFunctionsForPlayer();
+    EXPECT_EQ(SystemFontForLanguage(), ShellFallbackFontNames());
+    EXPECT_FALSE(IsGyroAvailable()) << "the host has no motion manager";
+    InstallShellFunctions(nullptr);
     ResetShellFallbackFontNames();
 }
 

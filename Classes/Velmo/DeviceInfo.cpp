@@ -178,6 +178,11 @@ bool DeviceSupportsStylus()
     return g == 27 || g == 30 || g == 35 || g == 36;
 }
 
+bool DeviceHasGyroscope()
+{
+    return false;
+}
+
 float DeviceDPIForGeneration(unsigned g)
 {
     switch (g)

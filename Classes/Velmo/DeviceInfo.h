@@ -15,6 +15,8 @@ int DeviceProcessorCount();
 const char* DevicePreferredLanguage();
 unsigned DeviceGeneration();
 bool DeviceSupportsStylus();
+// The host has no motion manager, so no gyroscope.
+bool DeviceHasGyroscope();
 float DeviceDPI();
 
 // The generation code of a hardware model and the density of a generation (the rules behind

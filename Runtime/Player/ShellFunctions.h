@@ -41,6 +41,10 @@ struct ShellFunctions
     // The game controllers the shell reports: their number, and the name of one written into the buffer.
     int (*ShellJoystickCount)();
     void (*ShellJoystickName)(int index, char* buffer, int size);
+    // Whether the motion manager reports a gyroscope.
+    bool (*ShellIsGyroAvailable)();
+    // The fallback font names for the user's language: 16 names, then null.
+    const char* const* (*ShellFallbackFontNames)();
 };
 
 // Installs the table (copied); null removes it. Any entry may be null.

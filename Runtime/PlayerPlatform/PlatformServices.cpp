@@ -27,11 +27,14 @@ AccelerationState& Acceleration()
 struct MotionSample
 {
     float rotationRate[3];
+    float rotationRateUnbiased[3];
     float gravity[3];
     float userAcceleration[3];
     float attitude[4];
 };
-MotionSample s_Motion = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 1}};
+MotionSample s_Motion = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 1}};
+CompassSample s_Compass;
+LocationSample s_Location;
 OpenURLHandler s_OpenURL = nullptr;
 }
 
@@ -86,6 +89,18 @@ void SetGyroRotationRate(float x, float y, float z)
     s_Motion.rotationRate[2] = z;
 }
 
+void SetGyroRotationRateUnbiased(float x, float y, float z)
+{
+    s_Motion.rotationRateUnbiased[0] = x;
+    s_Motion.rotationRateUnbiased[1] = y;
+    s_Motion.rotationRateUnbiased[2] = z;
+}
+
+void GetGyroRotationRateUnbiased(float out[3])
+{
+    memcpy(out, s_Motion.rotationRateUnbiased, sizeof(s_Motion.rotationRateUnbiased));
+}
+
 void SetGravity(float x, float y, float z)
 {
     s_Motion.gravity[0] = x;
@@ -111,6 +126,39 @@ void SetAttitude(float x, float y, float z, float w)
 void GetAttitude(float out[4])
 {
     memcpy(out, s_Motion.attitude, sizeof(s_Motion.attitude));
+}
+
+bool IsGyroAvailable()
+{
+    const ShellFunctions& shell = GetShellFunctions();
+    return shell.ShellIsGyroAvailable != nullptr && shell.ShellIsGyroAvailable();
+}
+
+void SetCompassSample(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    // The accuracy is not the shell's to give: it keeps what it was.
+    s_Compass.magneticHeading = magneticHeading;
+    s_Compass.trueHeading = trueHeading;
+    s_Compass.rawVector[0] = rawX;
+    s_Compass.rawVector[1] = rawY;
+    s_Compass.rawVector[2] = rawZ;
+    s_Compass.timestamp = timestamp;
+}
+
+void SetLocationSample(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                       float verticalAccuracy)
+{
+    s_Location = LocationSample{timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy};
+}
+
+CompassSample GetCompassSample()
+{
+    return s_Compass;
+}
+
+LocationSample GetLocationSample()
+{
+    return s_Location;
 }
 
 void SetJoystickAxis(int32_t joystick, int32_t axis, float value)

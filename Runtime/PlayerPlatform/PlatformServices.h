@@ -23,10 +23,34 @@ int GetAccelerationEvents(AccelerationEvent* out, int capacity);
 void GetLastAcceleration(float out[3]);
 
 void SetGyroRotationRate(float x, float y, float z);
+void SetGyroRotationRateUnbiased(float x, float y, float z);
+void GetGyroRotationRateUnbiased(float out[3]);
 void SetGravity(float x, float y, float z);
 void SetUserAcceleration(float x, float y, float z);
 void SetAttitude(float x, float y, float z, float w);
 void GetAttitude(float out[4]);
+// The shell's answer; false without a shell.
+bool IsGyroAvailable();
+
+// The latest compass and location samples the shell pushed in (zero until then). Timestamps are seconds since 1970.
+struct CompassSample
+{
+    float magneticHeading = 0, trueHeading = 0;
+    float headingAccuracy = 0;  // the shell's entry point does not give it
+    float rawVector[3] = {0, 0, 0};
+    double timestamp = 0;
+};
+struct LocationSample
+{
+    double timestamp = 0;
+    float latitude = 0, longitude = 0, altitude = 0;
+    float horizontalAccuracy = 0, verticalAccuracy = 0;
+};
+void SetCompassSample(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+void SetLocationSample(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                       float verticalAccuracy);
+CompassSample GetCompassSample();
+LocationSample GetLocationSample();
 
 // Joystick input from the shell's game controllers.
 void SetJoystickAxis(int32_t joystick, int32_t axis, float value);

@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include "Platform/Host/HostDevice.h"
 #include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/PlatformServices.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 
 namespace
@@ -19,6 +20,23 @@ const char* KeptText(const std::string& text)
 
 // -1 unknown, else 0 or 1.
 int s_IsIPhone = -1;
+// -1 not asked yet.
+int32_t s_SystemLanguage = -1;
+}
+
+int32_t SystemLanguage()
+{
+    if (s_SystemLanguage < 0)
+        s_SystemLanguage = SystemLanguageForCode(HostDevice().preferredLanguage.c_str());
+    return s_SystemLanguage;
+}
+
+const char* const* SystemFontForLanguage()
+{
+    static const char* const kNoNames[] = {nullptr};
+    const ShellFunctions& shell = GetShellFunctions();
+    const char* const* names = shell.ShellFallbackFontNames != nullptr ? shell.ShellFallbackFontNames() : nullptr;
+    return names != nullptr ? names : kNoNames;
 }
 
 const char* OperatingSystemName()
@@ -93,4 +111,5 @@ void SetSystemIdleTimerEnabled(bool enabled)
 void ResetSystemInformationCaches()
 {
     s_IsIPhone = -1;
+    s_SystemLanguage = -1;
 }

@@ -11,6 +11,11 @@ const char* OperatingSystemName();
 const char* ProcessorTypeName();
 // The value the analytics device report asks after the memory size: none on this device.
 int32_t ZeroDeviceValue();
+// The managed SystemLanguage value of the user's first preferred language (42, unknown, without one); the first
+// answer is kept.
+int32_t SystemLanguage();
+// The shell's fallback font names for the user's language, ending in null; an empty list without a shell.
+const char* const* SystemFontForLanguage();
 // Whether the device model is an iPhone; the first answer is kept.
 bool IsIPhone();
 bool IsIPhoneModel(const char* model);

@@ -1,4 +1,5 @@
-// VelmoEngine.Application's player values: quitting, the platform, paths and versions, URLs and the frame rate.
+// VelmoEngine.Application's player values: quitting, the platform, the system language, paths and versions, URLs and
+// the frame rate.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerPlatform/ApplicationInfo.h"
 #include "Runtime/PlayerPlatform/PlatformServices.h"
+#include "Runtime/PlayerPlatform/SystemInformation.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -53,6 +55,11 @@ int32_t ApplicationGetPlatform()
 ScriptingStringPtr ApplicationGetPersistentDataPath()
 {
     return ManagedText(ComputePersistentDataPath());
+}
+
+int32_t ApplicationGetSystemLanguage()
+{
+    return SystemLanguage();
 }
 
 ScriptingStringPtr ApplicationGetVersion()
@@ -103,6 +110,7 @@ void RegisterApplicationInternalCalls()
         {"VelmoEngine.Application::get_isEditor", reinterpret_cast<const void*>(&ApplicationGetIsEditor)},
         {"VelmoEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationGetPlatform)},
         {"VelmoEngine.Application::get_persistentDataPath", reinterpret_cast<const void*>(&ApplicationGetPersistentDataPath)},
+        {"VelmoEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationGetSystemLanguage)},
         {"VelmoEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationGetVersion)},
         {"VelmoEngine.Application::get_cloudProjectId", reinterpret_cast<const void*>(&ApplicationGetCloudProjectId)},
         {"VelmoEngine.Application::OpenURL", reinterpret_cast<const void*>(&ApplicationOpenURL)},

@@ -6,11 +6,13 @@
 
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Platform/Host/HostDevice.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
+#include "Runtime/PlayerPlatform/SystemInformation.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 
 #include <string>
@@ -113,6 +115,21 @@ TEST_F(PlayerBindingsTest, TheApplicationAndDeviceValuesOfThisPlatform)
     // Without the shell's identifier source the text is empty, never made from null.
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_SystemInfo_get_deviceUniqueIdentifier(nullptr)), "");
     EXPECT_FALSE(corvan::vm::StringToUtf8(VelmoEngine_SystemInfo_get_operatingSystem(nullptr)).empty());
+}
+
+// Application.systemLanguage from managed code: the device's preferred language as the enum, kept once answered.
+TEST_F(PlayerBindingsTest, TheSystemLanguageIsTheDevicesPreferredLanguage)
+{
+    const std::string kept = HostDevice().preferredLanguage;
+    ResetSystemInformationCaches();
+    HostDevice().preferredLanguage = "de-AT";
+    EXPECT_EQ(VelmoEngine_Application_get_systemLanguage(nullptr), VelmoEngine_SystemLanguage_German);
+    HostDevice().preferredLanguage = "ru";
+    EXPECT_EQ(VelmoEngine_Application_get_systemLanguage(nullptr), VelmoEngine_SystemLanguage_German) << "kept once answered";
+    ResetSystemInformationCaches();
+    EXPECT_EQ(VelmoEngine_Application_get_systemLanguage(nullptr), VelmoEngine_SystemLanguage_Russian);
+    HostDevice().preferredLanguage = kept;
+    ResetSystemInformationCaches();
 }
 
 TEST_F(PlayerBindingsTest, OpenURLKeepsTheTextAndRunsNothing)

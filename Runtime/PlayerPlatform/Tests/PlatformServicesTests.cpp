@@ -112,6 +112,44 @@ TEST(PlatformServices, URLsGoToTheHandlerOnlyAndErrorPagesAreEscaped)
 }
 }
 
+TEST(PlatformServices, TheGyroscopeIsTheShellsAnswer)
+{
+    EXPECT_FALSE(IsGyroAvailable()) << "no shell, no gyroscope";
+    ShellFunctions shell = {};
+    shell.ShellIsGyroAvailable = [] { return true; };
+    InstallShellFunctions(&shell);
+    EXPECT_TRUE(IsGyroAvailable());
+    InstallShellFunctions(nullptr);
+}
+
+TEST(PlatformServices, TheLatestSensorSamplesAreKept)
+{
+    SetGyroRotationRateUnbiased(0.5f, -1.5f, 2.0f);
+    float rate[3];
+    GetGyroRotationRateUnbiased(rate);
+    EXPECT_EQ(rate[0], 0.5f);
+    EXPECT_EQ(rate[1], -1.5f);
+    EXPECT_EQ(rate[2], 2.0f);
+
+    SetCompassSample(90.0f, 92.5f, 1.0f, 2.0f, 3.0f, 1.7e9);
+    SetCompassSample(180.0f, 182.5f, -1.0f, -2.0f, -3.0f, 1.7e9 + 0.25);
+    const CompassSample compass = GetCompassSample();
+    EXPECT_EQ(compass.magneticHeading, 180.0f);
+    EXPECT_EQ(compass.trueHeading, 182.5f);
+    EXPECT_EQ(compass.headingAccuracy, 0.0f) << "not the shell's to give";
+    EXPECT_EQ(compass.rawVector[2], -3.0f);
+    EXPECT_EQ(compass.timestamp, 1.7e9 + 0.25) << "seconds since 1970 keep their fraction";
+
+    SetLocationSample(1.7e9 + 0.5, 48.25f, 11.5f, 520.0f, 5.0f, 8.0f);
+    const LocationSample location = GetLocationSample();
+    EXPECT_EQ(location.timestamp, 1.7e9 + 0.5);
+    EXPECT_EQ(location.latitude, 48.25f);
+    EXPECT_EQ(location.longitude, 11.5f);
+    EXPECT_EQ(location.altitude, 520.0f);
+    EXPECT_EQ(location.horizontalAccuracy, 5.0f);
+    EXPECT_EQ(location.verticalAccuracy, 8.0f);
+}
+
 TEST(PlatformServices, JoystickNamesAreTheShellsControllersCutTo128Bytes)
 {
     dynamic_array<core::string> names(kMemTempAlloc);

@@ -145,3 +145,38 @@ TEST(PlatformStrings, HeaderDictionariesTakeOnlyTextsThePlatformCanHold)
     EXPECT_FALSE(DictionarySetString(notADictionary, "a", "b"));
 }
 }
+
+TEST_F(SystemInformationTest, TheSystemLanguageIsThePreferredLanguagesAndIsKept)
+{
+    struct Case
+    {
+        const char* preferred;
+        int32_t language;
+    };
+    for (const Case& c : {Case{"en", 10}, Case{"zh-HK", 41}, Case{"zh", 6}, Case{"pt-BR", 28}, Case{"xx", 42}, Case{"", 42}})
+    {
+        HostDevice().preferredLanguage = c.preferred;
+        ResetSystemInformationCaches();
+        EXPECT_EQ(SystemLanguage(), c.language) << '"' << c.preferred << '"';
+    }
+    HostDevice().preferredLanguage = "de";
+    ResetSystemInformationCaches();
+    EXPECT_EQ(SystemLanguage(), 15);
+    HostDevice().preferredLanguage = "fr";
+    EXPECT_EQ(SystemLanguage(), 15) << "the first answer is kept";
+}
+
+TEST_F(SystemInformationTest, TheFontsForTheLanguageAreTheShellsFallbackNames)
+{
+    ASSERT_NE(SystemFontForLanguage(), nullptr);
+    EXPECT_EQ(SystemFontForLanguage()[0], nullptr) << "no shell: an empty list";
+    static const char* const kNames[] = {"First Face", "Second Face", nullptr};
+    ShellFunctions shell = {};
+    shell.ShellFallbackFontNames = [] { return static_cast<const char* const*>(kNames); };
+    InstallShellFunctions(&shell);
+    EXPECT_EQ(SystemFontForLanguage(), kNames);
+    shell.ShellFallbackFontNames = [] { return static_cast<const char* const*>(nullptr); };
+    InstallShellFunctions(&shell);
+    ASSERT_NE(SystemFontForLanguage(), nullptr) << "a shell without a list gives the empty one";
+    EXPECT_EQ(SystemFontForLanguage()[0], nullptr);
+}
