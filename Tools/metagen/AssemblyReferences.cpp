@@ -44,11 +44,11 @@ public:
             Definition(m_Program.methods[definition].type);
     }
 
-    void Spec(int32_t spec)
+    void MethodSpecification(int32_t index)
     {
-        if (spec <= 0 || spec >= static_cast<int32_t>(m_Program.methodSpecs.size()))
+        if (index <= 0 || index >= static_cast<int32_t>(m_Program.methodSpecs.size()))
             return;
-        const MethodSpec& record = m_Program.methodSpecs[spec];
+        const MethodSpec& record = m_Program.methodSpecs[index];
         Method(record.method);
         Inst(record.classInst);
         Inst(record.methodInst);
@@ -62,7 +62,7 @@ public:
             case kEncodedClass:
             case kEncodedType: Use(index); break;
             case kEncodedMethodDefinition: Method(index); break;
-            case kEncodedMethodSpec: Spec(index); break;
+            case kEncodedMethodSpec: MethodSpecification(index); break;
             case kEncodedFieldRef:
                 if (index < static_cast<int32_t>(m_Program.fieldRefs.size()))
                     Use(m_Program.fieldRefs[index].typeUse);
@@ -98,7 +98,7 @@ public:
         {
             const RgctxEntry& entry = m_Program.rgctxEntries[i];
             if (entry.kind == 3)
-                Spec(entry.data);
+                MethodSpecification(entry.data);
             else
                 Use(entry.data);
         }
@@ -150,7 +150,7 @@ std::vector<std::set<int32_t>> DirectAssemblyReferences(const Program& program)
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
             if (instance.assembly == static_cast<int32_t>(a))
             {
-                walker.Spec(instance.methodSpec);
+                walker.MethodSpecification(instance.methodSpec);
                 walker.Use(instance.receiverUse);
                 walker.Use(instance.returnUse);
                 for (int32_t use : instance.parameterUses)

@@ -53,16 +53,18 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
         return false;
     program.inputsDigest = DigestOfFiles(inputs);
 
-    std::vector<std::string> headers;
     int32_t only = -1;
     for (size_t a = 0; a < program.assemblies.size(); ++a)
-    {
-        headers.push_back(BuildAssemblyHeader(program, static_cast<int32_t>(a), diagnostics));
         if (program.assemblies[a].name == options.headerOf)
             only = static_cast<int32_t>(a);
-    }
     if (!options.headerOf.empty() && only < 0)
         diagnostics->Error(options.headerOf, "no declaration given is of this assembly");
+    // An assembly's own run writes its header alone; a program's needs every header (the registration names the
+    // version of each).
+    std::vector<std::string> headers(program.assemblies.size());
+    for (size_t a = 0; a < program.assemblies.size(); ++a)
+        if (options.headerOf.empty() || static_cast<int32_t>(a) == only)
+            headers[a] = BuildAssemblyHeader(program, static_cast<int32_t>(a), diagnostics);
     const std::string registration = options.headerOf.empty() ? BuildRegistrationSource(program, headers) : "";
     if (diagnostics->HasErrors())
         return false;
