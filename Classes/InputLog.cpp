@@ -1,7 +1,9 @@
 #include "Classes/InputLog.h"
 #include <cstdio>
+#include <cstring>
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
+#include "Runtime/PlayerPlatform/PlatformServices.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 
 namespace
@@ -27,6 +29,10 @@ void UpdateTouchesAndLog()
             printf("velmo-player: input %d: touch %d %s at %.1f %.1f delta %.1f %.1f\n", tick, t.fingerId, PhaseName(t.phase), t.position[0],
                    t.position[1], t.deltaPosition[0], t.deltaPosition[1]);
     }
+    AccelerationEvent events[kMaxAccelerationEventsPerFrame];
+    const int eventCount = GetAccelerationEvents(events, kMaxAccelerationEventsPerFrame);
+    for (int i = 0; i < eventCount && i < kMaxAccelerationEventsPerFrame; ++i)
+        printf("velmo-player: input %d: acceleration %.2f %.2f %.2f\n", tick, events[i].x, events[i].y, events[i].z);
     const InputManager* input = InputManagerInstance();
     if (input == nullptr)
     {
@@ -46,6 +52,8 @@ void UpdateTouchesAndLog()
             if (mouse)
                 printf("velmo-player: input %d: mouse %d %s at %.1f %.1f\n", tick, key - kKeyCodeMouse0, pass == 0 ? "down" : "up",
                        input->GetMousePosition()[0], input->GetMousePosition()[1]);
+            else if (strncmp(KeyNameFromCode(key), "joystick ", 9) == 0)
+                printf("velmo-player: input %d: %s %s\n", tick, KeyNameFromCode(key), pass == 0 ? "down" : "up");
             else
                 printf("velmo-player: input %d: key \"%s\" %s\n", tick, KeyNameFromCode(key), pass == 0 ? "down" : "up");
         }

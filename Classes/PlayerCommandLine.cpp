@@ -2,6 +2,7 @@
 #include "Classes/CloudServices.h"
 #include "Classes/KeyboardScriptLines.h"
 #include "Classes/KeyScriptLines.h"
+#include "Classes/SensorScriptLines.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +139,11 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             if (!value(out.deviceFile))
                 return false;
         }
+        else if (arg == "--controllers")
+        {
+            if (!value(out.controllersFile))
+                return false;
+        }
         else if (arg == "--services")
         {
             if (!value(out.servicesFile))
@@ -236,6 +242,20 @@ bool ParseRemoteNotificationLine(const std::string& line, RemoteNotificationScri
     return true;
 }
 
+// The script-line kinds whose lines their own files keep until their tick, by the line's third word.
+using ScriptLineAdder = bool (*)(const std::string& line, std::string& problem);
+ScriptLineAdder KeptLineAdderFor(const std::string& kind)
+{
+    static const struct { const char* kind; ScriptLineAdder add; } kAdders[] = {
+        {"cloud-change", &AddCloudChangeLine}, {"keyboard", &AddKeyboardScriptLine}, {"key", &AddKeyScriptLine},
+        {"pad", &AddSensorScriptLine},         {"accel", &AddSensorScriptLine},
+    };
+    for (const auto& a : kAdders)
+        if (kind == a.kind)
+            return a.add;
+    return nullptr;
+}
+
 // The script without the player's own lines, remote notifications, alert presses and cloud changes (blank in their
 // place, so the touch parser's line numbers stay).
 bool TakePlayerScriptLines(const std::string& text, const std::string& name, PlayerCommandLine& out, std::string& rest, std::string& error)
@@ -271,30 +291,10 @@ bool TakePlayerScriptLines(const std::string& text, const std::string& name, Pla
             out.presses.push_back(press);
             line.clear();
         }
-        else if (kind == "cloud-change")
+        else if (ScriptLineAdder add = KeptLineAdderFor(kind))
         {
             std::string problem;
-            if (!AddCloudChangeLine(line, problem))
-            {
-                error = name + ":" + std::to_string(number) + ": " + problem;
-                return false;
-            }
-            line.clear();
-        }
-        else if (kind == "keyboard")
-        {
-            std::string problem;
-            if (!AddKeyboardScriptLine(line, problem))
-            {
-                error = name + ":" + std::to_string(number) + ": " + problem;
-                return false;
-            }
-            line.clear();
-        }
-        else if (kind == "key")
-        {
-            std::string problem;
-            if (!AddKeyScriptLine(line, problem))
+            if (!add(line, problem))
             {
                 error = name + ":" + std::to_string(number) + ": " + problem;
                 return false;
@@ -349,27 +349,9 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
             out.remoteNotifications.push_back(remote);
             continue;
         }
-        if (third == "cloud-change")
+        if (ScriptLineAdder add = KeptLineAdderFor(third))
         {
-            if (!AddCloudChangeLine(out.touchLines[i], problem))
-            {
-                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
-                return false;
-            }
-            continue;
-        }
-        if (third == "keyboard")
-        {
-            if (!AddKeyboardScriptLine(out.touchLines[i], problem))
-            {
-                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
-                return false;
-            }
-            continue;
-        }
-        if (third == "key")
-        {
-            if (!AddKeyScriptLine(out.touchLines[i], problem))
+            if (!add(out.touchLines[i], problem))
             {
                 error = "--touch \"" + out.touchLines[i] + "\": " + problem;
                 return false;
@@ -441,13 +423,16 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         model iPhone9,1)\n"
          "  --device-report        start, print the device facts as the analytics report reads them\n"
          "                         (os, cpu, model, memory, displays, rendering, advertising), exit\n"
+         "  --controllers FILE     game controllers attached, one per line:\n"
+         "                         <wired|wireless> <extended|basic> <motion|still> <vendor name>\n"
          "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
-         "                         mouse-button and key changes (default: off)\n"
+         "                         mouse-button, key and joystick-button changes and acceleration\n"
+         "                         samples (default: off)\n"
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"
@@ -476,6 +461,11 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            (in the text, \\n is a line feed and \\\\ a backslash)\n"
          "and key lines (also as --touch), a key pressed before tick n and released before the next:\n"
          "            frame <n> key <escape|menu|code>   (escape is the back key, 27; menu 319)\n"
+         "and device lines (also as --touch), what controller i (1..16) and the accelerometer read from tick n:\n"
+         "            frame <n> pad <i> button <a|b|x|y|up|right|down|left|leftShoulder|rightShoulder> <down|up>\n"
+         "            frame <n> pad <i> <trigger <left|right> <0..1>|stick <left|right> <x> <y>|pause>\n"
+         "            frame <n> pad <i> motion <gravity|user|rate> <x> <y> <z>\n"
+         "            frame <n> accel <x> <y> <z>\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

@@ -22,6 +22,7 @@ struct PlayerCommandLine
     std::vector<std::string> touchLines;
     double screenWidth = 375, screenHeight = 667, screenScale = 2;
     std::string deviceFile;
+    std::string controllersFile;  // the game controllers attached (Platform/GameController/ControllersFile.h); empty: none
     std::string servicesFile;  // the outside services' host settings (HostServiceSettings.h); empty: defaults
     std::string audioOut;  // the mix as a 48 kHz float stereo WAV; empty: not written
     bool window = false;

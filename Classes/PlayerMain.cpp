@@ -1,4 +1,6 @@
 #include "Classes/PlayerMain.h"
+#include "Classes/SensorScriptLines.h"
+#include "Platform/GameController/ControllersFile.h"
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -227,6 +229,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         return Fail(error);
     if (!options.servicesFile.empty() && !LoadHostServiceSettings(options.servicesFile, error))
         return Fail(error);
+    if (!options.controllersFile.empty() && !LoadControllersFile(options.controllersFile, error))
+        return Fail(error);
     if (!HostInfoPlist().Load(options.bundle + "/Info.plist", true, error))
         return Fail(error);
     // The player's application facts (launch storyboard, bundle version) come from the same file.
@@ -351,6 +355,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverPressesForTick(options.presses, deliveredTick);
             DeliverKeyboardLinesForTick(deliveredTick);
             DeliverKeyLinesForTick(deliveredTick);
+            DeliverSensorLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
         DeliverDueUserNotifications();

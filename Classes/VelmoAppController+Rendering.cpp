@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
@@ -306,7 +307,7 @@ void InstallShellFunctionsForPlayer()
     table.ShellReleaseDisplaySurfaces = &ShellReleaseDisplaySurfaces;
     table.ShellAttemptRotation = &AttemptRotation;
     table.DeviceSupportsStylus = &DeviceSupportsStylus;
-    table.ShellIsGyroAvailable = &DeviceHasGyroscope;
     table.ShellFallbackFontNames = &ShellFallbackFontNames;
     InstallShellFunctions(&table);
+    InstallSensorShellFunctions();
 }

@@ -16,7 +16,10 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
 {
     HostKeyValueFile file;
     static const char* const kKnown[] = {"name", "systemName", "systemVersion", "model", "preferredLanguage", "idiom", "processorCount",
-                                         "advertisingIdentifier", "advertisingTrackingEnabled", nullptr};
+                                         "advertisingIdentifier", "advertisingTrackingEnabled", "accelerometerAvailable",
+                                         "gyroAvailable", "deviceMotionAvailable", "headingAvailable", nullptr};
+    static const char* const kBooleans[] = {"advertisingTrackingEnabled", "accelerometerAvailable", "gyroAvailable", "deviceMotionAvailable",
+                                            "headingAvailable"};
     if (!file.Load(path, false, error) || !file.CheckKeys(kKnown, error))
         return false;
     // Each number is checked in the range of the field it fills before it is narrowed to it, and nothing is
@@ -34,12 +37,13 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
         error = path + ": processorCount must be a whole number from 1 to " + std::to_string(INT_MAX);
         return false;
     }
-    if (const std::string* v = file.Find("advertisingTrackingEnabled");
-        v != nullptr && *v != "true" && *v != "YES" && *v != "1" && *v != "false" && *v != "NO" && *v != "0")
-    {
-        error = path + ": advertisingTrackingEnabled must be true or false, not \"" + *v + "\"";
-        return false;
-    }
+    for (const char* key : kBooleans)
+        if (const std::string* v = file.Find(key);
+            v != nullptr && *v != "true" && *v != "YES" && *v != "1" && *v != "false" && *v != "NO" && *v != "0")
+        {
+            error = path + ": " + key + " must be true or false, not \"" + *v + "\"";
+            return false;
+        }
     if (const std::string* v = file.Find("name")) facts.name = *v;
     if (const std::string* v = file.Find("systemName")) facts.systemName = *v;
     if (const std::string* v = file.Find("systemVersion")) facts.systemVersion = *v;
@@ -53,6 +57,10 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
         facts.advertisingIdentifier = *v;
     }
     facts.advertisingTrackingEnabled = file.Boolean("advertisingTrackingEnabled", facts.advertisingTrackingEnabled);
+    facts.accelerometerAvailable = file.Boolean("accelerometerAvailable", facts.accelerometerAvailable);
+    facts.gyroAvailable = file.Boolean("gyroAvailable", facts.gyroAvailable);
+    facts.deviceMotionAvailable = file.Boolean("deviceMotionAvailable", facts.deviceMotionAvailable);
+    facts.headingAvailable = file.Boolean("headingAvailable", facts.headingAvailable);
     HostDevice() = facts;
     return true;
 }

@@ -15,6 +15,11 @@ struct HostDeviceFacts
     bool advertisingAvailable = false;
     std::string advertisingIdentifier;
     bool advertisingTrackingEnabled = false;
+    // The motion and location hardware the motion manager and the location manager report.
+    bool accelerometerAvailable = true;
+    bool gyroAvailable = false;
+    bool deviceMotionAvailable = false;
+    bool headingAvailable = false;
 };
 
 HostDeviceFacts& HostDevice();

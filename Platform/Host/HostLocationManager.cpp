@@ -1,0 +1,8 @@
+#include "Platform/Host/HostLocationManager.h"
+
+#include "Platform/Host/HostDevice.h"
+
+bool HostLocationManager::headingAvailable()
+{
+    return HostDevice().headingAvailable;
+}
