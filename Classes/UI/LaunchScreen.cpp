@@ -1,7 +1,10 @@
 #include "Classes/UI/LaunchScreen.h"
 #include <algorithm>
-#include <sys/stat.h>
+#include <cstdio>
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/Velmo/DisplayManager.h"
 #include "Classes/VelmoAppController.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostKeyValueFile.h"
@@ -12,18 +15,12 @@ namespace
 {
 struct LaunchScreenRecord
 {
-    bool shown = false;
-    HostView* view = nullptr;
+    SplashScreenController* controller = nullptr;
     std::string imageFile;
-    bool indicator = false;
+    ActivityIndicator* indicator = nullptr;
 };
 LaunchScreenRecord s_Launch;
 
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 }
 
 LaunchScreenState LaunchScreenStateFor(const LaunchScreenInputs& in)
@@ -111,50 +108,34 @@ std::string LaunchImageFileName(const LaunchScreenInputs& in, const LaunchScreen
 void ShowLaunchScreen(HostWindow* window)
 {
     HideLaunchScreen();  // there is only ever one launch screen
-    HostKeyValueFile& plist = HostInfoPlist();
-    LaunchScreenInputs in = {};
-    in.idiom = HostDevice().idiom;
-    in.width = HostScreen::Main()->bounds.width;
-    in.height = HostScreen::Main()->bounds.height;
-    in.scale = HostScreen::Main()->scale;
-    in.osAtLeast70 = ShellState().osAtLeast70;
-    in.osAtLeast80 = ShellState().osAtLeast80;
-    if (const std::vector<std::string>* list = plist.FindList("UISupportedInterfaceOrientations"))
-    {
-        for (const std::string& o : *list)
-        {
-            in.portraitSupported |= o == "UIInterfaceOrientationPortrait";
-            in.upsideDownSupported |= o == "UIInterfaceOrientationPortraitUpsideDown";
-            in.landscapeRightSupported |= o == "UIInterfaceOrientationLandscapeRight";
-            in.landscapeLeftSupported |= o == "UIInterfaceOrientationLandscapeLeft";
-        }
-    }
-    in.storyboardName = LaunchStoryboardName();
-    const LaunchScreenState state = LaunchScreenStateFor(in);
-    const int orientation = state.launchScreenRotates ? 1 : state.launchScreenOrientation;
-    s_Launch.imageFile = LaunchImageFileName(in, state, orientation) + ".png";
-    const std::string path = ShellBundlePathString() + "/" + s_Launch.imageFile;
-    if (!FileExists(path))
-        s_Launch.imageFile.clear();  // no launch image: the launch screen stays empty
-    s_Launch.view = new HostView(in.width, in.height);
-    if (window)
-    {
-        window->AddSubview(s_Launch.view);
-        window->BringSubviewToFront(s_Launch.view);
-    }
-    s_Launch.shown = true;
+    s_Launch.controller = new SplashScreenController();
+    s_Launch.controller->create(window);
+    SplashScreen* view = SplashScreen::Instance();
+    s_Launch.imageFile = view != nullptr ? view->ShownName() : std::string();
+    const LaunchScreenState& state = s_Launch.controller->State();
+    printf("launch screen: %s, orientation %d\n", s_Launch.imageFile.empty() ? "none" : s_Launch.imageFile.c_str(),
+           state.launchScreenRotates ? ControllerOrientation(s_Launch.controller) : state.launchScreenOrientation);
 }
 
 void HideLaunchScreen()
 {
-    delete s_Launch.view;
-    s_Launch.view = nullptr;
-    s_Launch.shown = false;
+    if (s_Launch.controller == nullptr)
+        return;
+    HostView* view = s_Launch.controller->view;
+    if (view != nullptr)
+        view->RemoveFromSuperview();
+    if (SplashScreen* splash = SplashScreen::Instance())
+        splash->FreeSubviews();
+    delete view;
+    s_Launch.controller->view = nullptr;
+    delete s_Launch.controller;
+    s_Launch.controller = nullptr;
+    printf("launch screen removed\n");
 }
 
 bool IsLaunchScreenShown()
 {
-    return s_Launch.shown;
+    return s_Launch.controller != nullptr;
 }
 
 const std::string& LaunchScreenImageFile()
@@ -162,18 +143,31 @@ const std::string& LaunchScreenImageFile()
     return s_Launch.imageFile;
 }
 
-void ShowActivityIndicator(HostView*, int style)
+void ShowActivityIndicator(HostView* parent, int style)
 {
-    if (!s_Launch.indicator && style >= 0)
-        s_Launch.indicator = true;
+    if (s_Launch.indicator != nullptr || style < 0)
+        return;
+    s_Launch.indicator = new ActivityIndicator(style);
+    s_Launch.indicator->contentScaleFactor = ScreenScale(HostScreen::Main());
+    s_Launch.indicator->show(parent);
 }
 
 void HideActivityIndicator()
 {
-    s_Launch.indicator = false;
+    if (s_Launch.indicator == nullptr)
+        return;
+    s_Launch.indicator->StopAnimating();
+    s_Launch.indicator->RemoveFromSuperview();
+    delete s_Launch.indicator;
+    s_Launch.indicator = nullptr;
 }
 
 bool IsActivityIndicatorShown()
+{
+    return s_Launch.indicator != nullptr;
+}
+
+const ActivityIndicator* LaunchActivityIndicator()
 {
     return s_Launch.indicator;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+class ActivityIndicator;
 class HostWindow;
 class HostView;
 
@@ -33,8 +34,9 @@ std::string LaunchImageFileName(const LaunchScreenInputs& inputs, const LaunchSc
 // Mask of the supported flags (bit 2 portrait, 4 upside down, 8 landscape right, 16 landscape left).
 unsigned LaunchScreenSupportedOrientations(const LaunchScreenState& state);
 
-// Shows the launch screen in the window (reading the Info.plist's supported orientations) and
-// hides it again; the chosen image file is remembered for the log and tests.
+// Shows the launch screen in the window (its controller reads the Info.plist's supported orientations) and hides it
+// again, printing "launch screen: <shown>, orientation <n>" and "launch screen removed"; the image file (or the
+// storyboard) shown is remembered for tests.
 void ShowLaunchScreen(HostWindow* window);
 void HideLaunchScreen();
 bool IsLaunchScreenShown();
@@ -43,3 +45,5 @@ const std::string& LaunchScreenImageFile();
 void ShowActivityIndicator(HostView* parent, int style);
 void HideActivityIndicator();
 bool IsActivityIndicatorShown();
+// The indicator while it is shown, else null.
+const ActivityIndicator* LaunchActivityIndicator();

@@ -6,6 +6,7 @@
 #include "Platform/Host/HostScreen.h"
 
 #include "Platform/Host/HostTouch.h"
+#include "Platform/Host/HostTransform.h"
 
 class HostViewController;
 
@@ -19,6 +20,7 @@ public:
 
     HostSize bounds;
     HostPoint origin = {0, 0};  // in the superview, points
+    HostTransform transform = HostTransform::Identity();
     double contentScaleFactor = 1;
     int autoresizingMask = 0;
     bool hidden = false;

@@ -2,16 +2,8 @@
 // portrait, 2 upside down, 3 landscape right, 4 landscape left), the orientations it supports (mask,
 // bit o for o) and the appearance and size-transition calls the host makes.
 #pragma once
+#include "Platform/Host/HostTransform.h"
 #include "Platform/Host/HostView.h"
-
-// A rotation as the host describes a transition: the transform's a and b terms.
-struct HostTransform
-{
-    double a, b, c, d;
-    static HostTransform Rotation(double radians);
-    static HostTransform Identity() { return HostTransform{1, 0, 0, 1}; }
-    static HostTransform Zero() { return HostTransform{0, 0, 0, 0}; }
-};
 
 class HostViewController
 {

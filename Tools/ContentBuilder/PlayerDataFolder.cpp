@@ -1,4 +1,5 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include "Tools/ContentBuilder/LaunchImagePainter.h"
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -707,6 +708,9 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
     if (!WriteBuiltinResources(data, built))
+        return false;
+    // The launch image is the game's: written with the game's content, never for a bare data folder.
+    if (contentFolder != nullptr && !WriteLaunchImage(bundle.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }
