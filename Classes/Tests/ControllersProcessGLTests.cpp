@@ -80,6 +80,20 @@ TEST_F(ControllersProcessTest, PadsAndTheAccelerometerReachTheInputAtTheirTicks)
     EXPECT_TRUE(LinesWith(output, "acceleration 0.00 0.00 -1.00").size() > 0) << "at rest before the line: face up\n" << output;
 }
 
+// What scripts see: the tests' scene's probe reads "joystick button 14" and the default "Horizontal" axis (the left
+// stick's x past its dead zone of 0.19) through the managed input class.
+TEST_F(ControllersProcessTest, ScriptsSeeTheAggregatedButtonAndTheStickThroughTheDefaultAxes)
+{
+    const std::string pads = Write("pads.txt", "wired extended still Velmo Test Pad\nwireless extended still Second\n");
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
+                                          " --fixed-fps 30 --frames 14 --controllers " + pads +
+                                          " --touch 'frame 4 pad 2 button a down' --touch 'frame 6 pad 1 stick left 0.5 0'"
+                                          " --touch 'frame 8 pad 2 button a up'");
+    const std::vector<std::string> want = {"Joystick probe: button 14 held, horizontal 0.00", "Joystick probe: button 14 held, horizontal 0.38",
+                                           "Joystick probe: button 14 up, horizontal 0.38"};
+    EXPECT_EQ(LinesWith(output, "Joystick probe:"), want) << output;
+}
+
 TEST_F(ControllersProcessTest, BadControllersFilesAndLinesStopTheStartNamingFileAndLine)
 {
     const std::string bad = Write("bad.txt", "wired extended still Pad\ncabled basic still Other\n");
