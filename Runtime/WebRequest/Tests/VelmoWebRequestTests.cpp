@@ -13,6 +13,7 @@
 #include "Runtime/WebRequest/Tests/ScriptedConnection.h"
 #include "Runtime/WebRequest/UploadHandler.h"
 #include "Runtime/WebRequest/VelmoWebRequest.h"
+#include "Runtime/WebRequest/VelmoWebRequestAsyncOperation.h"
 #include "Runtime/WebRequest/VelmoWebRequestManager.h"
 #include "Runtime/WebRequest/WebRequestSteps.h"
 
@@ -414,6 +415,49 @@ TEST_F(WebRequestTest, ShutdownAbortsRunningRequests)
     ASSERT_TRUE(PumpUntil([request] { return request->IsDone(); }));
     EXPECT_EQ(request->GetError(), 17);
     GetWebRequestManager().Initialize();
+    request->Release();
+}
+} // namespace
+
+namespace
+{
+TEST_F(WebRequestTest, TheWaitedOperationFollowsTheRequest)
+{
+    ScriptedResponse slow = Answer(200, std::string(400, 'p'));
+    slow.hang = true;
+    m_Server.Route("http://h/slow", slow);
+    VelmoWebRequest* request = Make("http://h/slow");
+    int32_t error = -1;
+    VelmoWebRequestAsyncOperation* operation = VelmoWebRequestAsyncOperation::Send(*request, &error);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(VelmoWebRequestAsyncOperation::Send(*request, &error), nullptr);
+    EXPECT_EQ(error, 35);
+    m_Server.WaitForHang();
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_FLOAT_EQ(operation->GetProgress(), request->GetDownloadProgress());
+    request->Abort();
+    ASSERT_TRUE(PumpUntil([operation] { return operation->IsDone() && operation->GetRefCount() == 1; }));
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    request->Release();
+    operation->Release(); // the last reference: the operation and then the request go
+}
+
+TEST_F(WebRequestTest, AnOperationWithoutHandlersReportsNoProgressUntilDone)
+{
+    m_Server.Route("http://h/a", Answer(204));
+    VelmoWebRequest* request = Make("http://h/a", kWebMethodHead, false);
+    int32_t error = -1;
+    VelmoWebRequestAsyncOperation* operation = VelmoWebRequestAsyncOperation::Send(*request, &error);
+    ASSERT_NE(operation, nullptr);
+    if (!operation->IsDone())
+    {
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 0.0f);
+    }
+    ASSERT_TRUE(PumpUntil([operation] { return operation->IsDone() && operation->GetRefCount() == 1; }));
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    operation->Release();
     request->Release();
 }
 } // namespace
