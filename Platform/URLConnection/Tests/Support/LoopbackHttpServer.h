@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -88,7 +89,7 @@ public:
     void SetRoute(const std::string& target, const Route& route)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Routes[target] = route;
+        m_Routes[target] = std::make_shared<const Route>(route);
     }
     std::string Address(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(m_Port) + target; }
     uint16_t Port() const { return m_Port; }
@@ -189,7 +190,7 @@ private:
         Request request;
         if (!ReadRequest(peer, request))
             return;
-        Route route;
+        std::shared_ptr<const Route> chosen;
         {
             std::lock_guard<std::mutex> guard(m_Lock);
             m_Requests.push_back(request);
@@ -197,15 +198,19 @@ private:
             const auto found = m_Routes.find(path);
             if (found == m_Routes.end())
             {
-                route.status = 404;
-                route.reason = "Not Found";
-                route.body = "no route";
+                Route missing;
+                missing.status = 404;
+                missing.reason = "Not Found";
+                missing.body = "no route";
+                chosen = std::make_shared<const Route>(missing);
             }
             else
-                route = found->second;
+                chosen = found->second;
         }
+        const Route& route = *chosen;
         Pause(route.delayMs);
-        std::string head, body;
+        std::string head, chunks;
+        const std::string* body = &chunks;
         if (!route.raw.empty())
             head = route.raw;
         else
@@ -221,24 +226,25 @@ private:
                     const std::string piece = route.body.substr(at, 100);
                     char size[32];
                     snprintf(size, sizeof(size), "%zx\r\n", piece.size());
-                    body += size + piece + "\r\n";
+                    chunks += size + piece + "\r\n";
                 }
-                body += "0\r\n\r\n";
+                chunks += "0\r\n\r\n";
             }
             else
             {
                 if (route.sendLength)
                     head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
-                body = route.body;
+                body = &route.body;
             }
             head += "Connection: close\r\n\r\n";
         }
+        const std::string nothing;
         if (request.method == "HEAD")
-            body.clear();
+            body = &nothing;
         size_t budget = route.closeAfter < 0 ? std::string::npos : static_cast<size_t>(route.closeAfter);
         Send(peer, head, budget);
         Pause(route.silentMs);
-        Send(peer, body, budget);
+        Send(peer, *body, budget);
     }
 
     void Send(int peer, const std::string& bytes, size_t& budget)
@@ -260,7 +266,7 @@ private:
     uint16_t m_Port = 0;
     std::atomic<bool> m_Stopping{false};
     mutable std::mutex m_Lock;
-    std::map<std::string, Route> m_Routes;
+    std::map<std::string, std::shared_ptr<const Route>> m_Routes;  // shared, so a large body is not copied per answer
     std::vector<Request> m_Requests;
     std::thread m_Thread;
 };
