@@ -52,6 +52,27 @@ URLConnectionSettings GetURLConnectionSettings()
     return s_Settings;
 }
 
+// Names under ".invalid" never resolve (RFC 6761), so they are answered here without asking a name server.
+static bool NamesAnInvalidHost(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    bool invalid = false;
+    char* host = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+    {
+        std::string name = host;
+        for (char& c : name)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        while (!name.empty() && name.back() == '.')
+            name.pop_back();
+        invalid = name == "invalid" || (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return invalid;
+}
+
 std::string SplitUrlCredentials(const std::string& url, std::string* user, std::string* password)
 {
     user->clear();
@@ -269,6 +290,12 @@ void URLConnection::Run()
         return;
     }
     InitializeCurlOnce();
+    if (NamesAnInvalidHost(m_Request.url))
+    {
+        m_Client->DidFail(-1003, "A server with the specified hostname could not be found.");
+        End();
+        return;
+    }
     const std::string scheme = LowerScheme(m_Request.url);
     std::string user, password;
     const std::string url = SplitUrlCredentials(m_Request.url, &user, &password);

@@ -200,11 +200,17 @@ TEST_F(URLConnectionTest, AStalledTransferTimesOut)
     EXPECT_EQ(client.events.back(), "fail -1001");
 }
 
+// Names under ".invalid" are answered without a name server, so no test asks beyond the machine.
 TEST_F(URLConnectionTest, AnInvalidHostIsNotFound)
 {
-    RecordingClient client;
-    Transfer(Request("http://no-such-host.invalid/x"), client);
-    EXPECT_EQ(client.events, std::vector<std::string>{"fail -1003"});
+    for (const char* url : {"http://no-such-host.invalid/x", "https://A.B.INVALID./x", "http://invalid:80/"})
+    {
+        RecordingClient client;
+        const auto start = std::chrono::steady_clock::now();
+        Transfer(Request(url), client);
+        EXPECT_EQ(client.events, std::vector<std::string>{"fail -1003"}) << url;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << url;
+    }
 }
 
 TEST_F(URLConnectionTest, AFileUrlAnswersTwoHundredWithoutHeaders)
