@@ -7,6 +7,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/CanvasModule.h"
 #include "Classes/Velmo/ShellPaths.h"
+#include "Classes/WebRequestModule.h"
 
 void RegisterPlayerEngineModules(EngineEventHooks& hooks)
 {
@@ -17,4 +18,5 @@ void RegisterPlayerEngineModules(EngineEventHooks& hooks)
     // The plug-in registry sets itself up at start-up once it is part of the program.
     (void)GetPluginInterfaceRegistry();
     RegisterCanvasModule(hooks);
+    RegisterWebRequestModule(hooks);
 }

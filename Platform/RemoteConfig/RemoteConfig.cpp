@@ -1,21 +1,17 @@
 #include "Platform/RemoteConfig/RemoteConfig.h"
 
+#include "Platform/URLConnection/URLConnection.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace remote_config
@@ -61,62 +57,66 @@ bool ParseAddress(const std::string& address, uint16_t& port, std::string& path)
     return true;
 }
 
-// The body of a 200 answer to a GET; false with `error` otherwise.
-bool HttpGet(uint16_t port, const std::string& path, std::string& body, std::string& error)
+// Collects a GET's answer, up to kMaxResponseBytes of body.
+class CollectingClient final : public url_connection::URLConnectionClient
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+public:
+    explicit CollectingClient(url_connection::URLConnection*& connection) : m_Connection(connection) {}
+    void DidReceiveResponse(const url_connection::URLResponse& response) override { status = response.status; }
+    void DidReceiveData(const void* bytes, size_t length) override
     {
-        error = std::string("socket: ") + std::strerror(errno);
-        return false;
-    }
-    timeval timeout{kTimeoutSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string response;
-    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
-    if (!ok)
-        error = std::string("connect: ") + std::strerror(errno);
-    if (ok)
-    {
-        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-        if (!ok)
-            error = "the request could not be sent";
-    }
-    char buffer[4096];
-    while (ok)
-    {
-        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-        if (got == 0)
-            break;
-        if (got < 0 || response.size() + static_cast<size_t>(got) > kMaxResponseBytes)
+        if (tooLarge || body.size() + length > kMaxResponseBytes)
         {
-            error = got < 0 ? std::string("receive: ") + std::strerror(errno) : "the answer is too large";
-            ok = false;
-            break;
+            tooLarge = true;
+            m_Connection->Cancel();
+            return;
         }
-        response.append(buffer, static_cast<size_t>(got));
+        body.append(static_cast<const char*>(bytes), length);
     }
-    ::close(fd);
-    if (!ok)
-        return false;
-    const size_t headerEnd = response.find("\r\n\r\n");
-    if (response.rfind("HTTP/1.", 0) != 0 || headerEnd == std::string::npos || response.size() < 12)
+    void DidSendBodyData(uint64_t) override {}
+    void DidFail(int64_t code, const std::string& description) override
     {
-        error = "the answer is not HTTP";
-        return false;
+        failed = true;
+        failure = description + " (" + std::to_string(code) + ")";
     }
-    if (response.compare(9, 3, "200") != 0)
+    void DidFinish() override {}
+
+    int64_t status = 0;
+    std::string body, failure;
+    bool failed = false, tooLarge = false;
+
+private:
+    url_connection::URLConnection*& m_Connection;
+};
+
+// The body of a 200 answer to a GET; false with `error` otherwise.
+bool HttpGet(const std::string& address, std::string& body, std::string& error)
+{
+    url_connection::URLRequest request;
+    request.url = address;
+    request.timeoutSeconds = kTimeoutSeconds;
+    url_connection::URLConnection* connection = nullptr;
+    CollectingClient client(connection);
+    url_connection::URLConnection transfer(request, &client);
+    connection = &transfer;
+    transfer.Start();
+    transfer.Wait();
+    if (client.tooLarge)
     {
-        error = "the server answered " + response.substr(9, 3);
+        error = "the answer is too large";
         return false;
     }
-    body = response.substr(headerEnd + 4);
+    if (client.failed)
+    {
+        error = client.failure;
+        return false;
+    }
+    if (client.status != 200)
+    {
+        error = "the server answered " + std::to_string(client.status);
+        return false;
+    }
+    body.swap(client.body);
     return true;
 }
 } // namespace
@@ -264,11 +264,12 @@ std::shared_ptr<const FetchTask> Fetch()
         fetch->answered = true;
         return fetch->task;
     }
-    client.workers.emplace_back([fetch, port, path] {
+    const std::string address = client.settings.address;
+    client.workers.emplace_back([fetch, address] {
         std::string body;
         std::string error;
         std::map<std::string, std::string> values;
-        const bool ok = HttpGet(port, path, body, error) && ParseValues(body, values, error);
+        const bool ok = HttpGet(address, body, error) && ParseValues(body, values, error);
         if (!ok)
             LogError("Remote config: the fetch failed, values kept: " + error);
         std::lock_guard<std::mutex> done(TheClient().lock);

@@ -61,7 +61,7 @@ TEST_F(RemoteConfigTest, DefaultsThenAFetchedValueOnceActivated)
     EXPECT_FALSE(task->IsDone()) << "done on a later frame, never inside the call";
     EXPECT_EQ(FramesUntilDone(task), 1);
     EXPECT_TRUE(task->Succeeded());
-    EXPECT_EQ(server.Request(), "GET /config HTTP/1.0");
+    EXPECT_EQ(server.Request(), "GET /config HTTP/1.1");
     EXPECT_EQ(remote_config::GetValue("hint_delay").AsLong(), 3) << "fetched values wait for the activation";
     EXPECT_TRUE(remote_config::Activate());
     EXPECT_EQ(remote_config::GetValue("hint_delay").AsLong(), 7);

@@ -35,13 +35,6 @@ void ConvertBackslashes(core::string& text)
 }
 } // namespace
 
-bool MemoryFileSystem::ByteLess::operator()(const core::string& a, const core::string& b) const
-{
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    const int order = memcmp(a.c_str(), b.c_str(), n);
-    return order != 0 ? order < 0 : a.size() < b.size();
-}
-
 MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Prefix(prefix != nullptr ? prefix : "", kMemFile)
 {
     if (!m_Prefix.empty() && m_Prefix.back() == '/')
@@ -51,9 +44,10 @@ MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Prefix(prefix != null
 
 MemoryFileSystem::~MemoryFileSystem()
 {
-    for (auto& item : m_Nodes)
-        DestroyNode(item.second);
-    m_Nodes.clear();
+    for (MemoryFileMap::Node* it = m_Nodes.First(); it != m_Nodes.End(); it = m_Nodes.Next(it))
+        if (it->value != nullptr)
+            DestroyNode(it->value);
+    m_Nodes.Clear();
 }
 
 core::string MemoryFileSystem::NameOf(const char* path) const
@@ -85,8 +79,8 @@ core::string MemoryFileSystem::KeyOf(const char* path) const
 
 MemoryFileSystem::Node* MemoryFileSystem::FindNode(const core::string& key)
 {
-    NodeMap::iterator found = m_Nodes.find(key);
-    return found != m_Nodes.end() ? found->second : nullptr;
+    MemoryFileMap::Node* found = m_Nodes.Find(key);
+    return found != m_Nodes.End() ? found->value : nullptr;
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const core::string& key, const char* path, bool withData)
@@ -97,7 +91,10 @@ MemoryFileSystem::Node* MemoryFileSystem::CreateNode(const core::string& key, co
     const core::string name = NameOf(path);
     if (!(name == key))
         node->name.assign(name.c_str(), name.size());
-    m_Nodes[key] = node;
+    MemoryFileMap::Node* slot = m_Nodes.Insert(key, nullptr).first;
+    if (slot->value != nullptr)
+        DestroyNode(slot->value);
+    slot->value = node;
     return node;
 }
 
@@ -345,27 +342,29 @@ bool MemoryFileSystem::Delete(FilePathEntry& entry, bool recursive)
 {
     RecursiveMutex::AutoLock lock(m_Mutex);
     const core::string key = KeyOf(entry.GetPath());
-    NodeMap::iterator self = key.empty() ? m_Nodes.end() : m_Nodes.find(key);
-    if (self == m_Nodes.end())
+    MemoryFileMap::Node* self = key.empty() ? m_Nodes.End() : m_Nodes.Find(key);
+    if (self == m_Nodes.End())
         return false;
-    if (self->second->data == nullptr)
+    if (self->value->data == nullptr)
     {
-        NodeMap::iterator it = self;
-        for (++it; it != m_Nodes.end() && it->first.size() >= key.size() && memcmp(it->first.c_str(), key.c_str(), key.size()) == 0;)
+        MemoryFileMap::Node* it = m_Nodes.Next(self);
+        while (it != m_Nodes.End() && it->key.size() >= key.size() && memcmp(it->key.c_str(), key.c_str(), key.size()) == 0)
         {
-            if (it->first.size() == key.size() || it->first[key.size()] != '/')
+            if (it->key.size() == key.size() || it->key[key.size()] != '/')
             {
-                ++it;  // a sibling such as "dx" next to "d"
+                it = m_Nodes.Next(it);  // a sibling such as "d.x" or "dx" next to "d"
                 continue;
             }
             if (!recursive)
                 return false;
-            DestroyNode(it->second);
-            it = m_Nodes.erase(it);
+            DestroyNode(it->value);
+            it->value = nullptr;
+            it = m_Nodes.Erase(it);
         }
     }
-    DestroyNode(self->second);
-    m_Nodes.erase(self);
+    DestroyNode(self->value);
+    self->value = nullptr;
+    m_Nodes.Erase(self);
     return true;
 }
 
@@ -411,14 +410,15 @@ bool MemoryFileSystem::Move(FilePathEntry& from, FilePathEntry& to)
 
     // Everything to move: the node and, for a directory, every node below it.
     dynamic_array<core::string> keys(kMemTempAlloc);
-    for (NodeMap::iterator it = m_Nodes.find(fromKey);
-         it != m_Nodes.end() && it->first.size() >= fromKey.size() && memcmp(it->first.c_str(), fromKey.c_str(), fromKey.size()) == 0; ++it)
+    for (MemoryFileMap::Node* it = m_Nodes.Find(fromKey);
+         it != m_Nodes.End() && it->key.size() >= fromKey.size() && memcmp(it->key.c_str(), fromKey.c_str(), fromKey.size()) == 0;
+         it = m_Nodes.Next(it))
     {
-        if (!IsPathPrefixIgnoringCase(it->first, fromKey))
+        if (!IsPathPrefixIgnoringCase(it->key, fromKey))
             continue;  // a sibling such as "d-x" sorts between "d" and "d/x"
-        if (it->second->data != nullptr && it->second->state == kNodeOpenForWriting)
+        if (it->value->data != nullptr && it->value->state == kNodeOpenForWriting)
             return false;
-        keys.push_back(it->first);
+        keys.push_back(it->key);
         if (source->data != nullptr)
             break;
     }
@@ -449,7 +449,7 @@ bool MemoryFileSystem::Move(FilePathEntry& from, FilePathEntry& to)
         target->shared = moved->shared;
         moved->data = nullptr;
         DestroyNode(moved);
-        m_Nodes.erase(key);
+        m_Nodes.Erase(m_Nodes.Find(key));
     }
     return true;
 }
@@ -459,20 +459,14 @@ bool MemoryFileSystem::Enumerate(FilePathEntry& directory, dynamic_array<FileEnt
     RecursiveMutex::AutoLock lock(m_Mutex);
     const bool absolute = IsAbsolutePath(directory.GetPath());
     const core::string key = KeyOf(directory.GetPath());
-    NodeMap::iterator it;
-    if (key.empty())
-        it = m_Nodes.find(key);
-    else
-    {
-        it = m_Nodes.find(key);
-        if (it == m_Nodes.end())
-            return false;
-    }
-    ++it;
+    MemoryFileMap::Node* it = m_Nodes.Find(key);
+    if (it == m_Nodes.End())
+        return false;
+    it = m_Nodes.Next(it);
     bool inside = false;
-    for (; it != m_Nodes.end(); ++it)
+    for (; it != m_Nodes.End(); it = m_Nodes.Next(it))
     {
-        const core::string& candidate = it->first;
+        const core::string& candidate = it->key;
         if (!key.empty() && !IsPathPrefixIgnoringCase(candidate, key))
         {
             if (inside)
@@ -483,7 +477,7 @@ bool MemoryFileSystem::Enumerate(FilePathEntry& directory, dynamic_array<FileEnt
         const size_t start = key.empty() ? 0 : key.size() + 1;
         if (!recursive && candidate.size() > start && strchr(candidate.c_str() + start, '/') != nullptr)
             continue;
-        const Node* node = it->second;
+        const Node* node = it->value;
         const core::string& name = node->name.empty() ? candidate : node->name;
         core::string path(kMemTempAlloc);
         if (absolute)

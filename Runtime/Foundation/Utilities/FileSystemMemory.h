@@ -2,10 +2,9 @@
 // prefix ("mem:" for the root's instance). Names are case-insensitive; a listing shows the case a
 // name was first created with. Copies share their bytes until the first write to either side.
 #pragma once
-#include <map>
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Utilities/FileSystemHandler.h"
-#include "Runtime/Foundation/Utilities/StlAllocator.h"
+#include "Runtime/Foundation/Utilities/MemoryFileMap.h"
 
 class MemoryFileData;
 
@@ -13,6 +12,18 @@ class MemoryFileData;
 // folded to lower case (so UTF-8 sequences compare exactly), and the path ends there, goes on with '/', or the folder
 // ends in '/'. Every path lies in the empty folder. The directory walk stops at the first entry for which it is false.
 bool IsPathPrefixIgnoringCase(const core::string& path, const core::string& folder);
+
+// A file or directory of the memory file system.
+struct MemoryFileEntry
+{
+    enum State { kOpenForReading = 1, kOpenForWriting = 2, kClosed = 8 };
+    MemoryFileData* data = nullptr;  // null for a directory
+    FileTicks modificationTime = 0;
+    int state = kClosed;
+    uint32_t flags = 0;
+    bool shared = false;             // clone the data before the first write
+    core::string name{kMemString};   // the created text when it differs from the key
+};
 
 class MemoryFileSystem : public FileSystemHandler
 {
@@ -68,28 +79,15 @@ public:
     core::string KeyOf(const char* path) const;
 
 private:
-    enum NodeState { kNodeOpenForReading = 1, kNodeOpenForWriting = 2, kNodeClosed = 8 };
-    struct Node
-    {
-        MemoryFileData* data = nullptr;  // null for a directory
-        FileTicks modificationTime = 0;
-        int state = kNodeClosed;
-        uint32_t flags = 0;
-        bool shared = false;             // clone the data before the first write
-        core::string name{kMemString};   // the created text when it differs from the key
-    };
-    struct ByteLess
-    {
-        bool operator()(const core::string& a, const core::string& b) const;
-    };
-    typedef std::map<core::string, Node*, ByteLess, stl_allocator<std::pair<const core::string, Node*>, kMemFile>> NodeMap;
+    typedef MemoryFileEntry Node;
+    enum NodeState { kNodeOpenForReading = Node::kOpenForReading, kNodeOpenForWriting = Node::kOpenForWriting, kNodeClosed = Node::kClosed };
 
     core::string NameOf(const char* path) const;
     Node* FindNode(const core::string& key);
     Node* CreateNode(const core::string& key, const char* path, bool withData);
     void DestroyNode(Node* node);
 
-    NodeMap m_Nodes;
+    MemoryFileMap m_Nodes;
     RecursiveMutex m_Mutex;
     core::string m_Prefix;
 };

@@ -288,6 +288,19 @@ TEST_F(MemoryFiles, DeletesDirectoriesOnlyWithTheirDescendants)
     EXPECT_FALSE(fs.Delete(root, true));
 }
 
+TEST_F(MemoryFiles, ADotNameBetweenADirectoryAndItsContentsIsNotPartOfIt)
+{
+    FilePathEntry d = Entry("mem:/D/");
+    ASSERT_TRUE(fs.CreateDirectory(d));
+    ASSERT_TRUE(WriteText("mem:/d.x", "sibling"));
+    ASSERT_TRUE(WriteText("mem:/d/a", "child"));
+    EXPECT_EQ(List("mem:/d/", false), (std::vector<std::string>{"mem:/d/a"}));
+    FilePathEntry upper = Entry("mem:/D");
+    EXPECT_TRUE(fs.Delete(upper, true));
+    EXPECT_EQ(List("", true), (std::vector<std::string>{"d.x"}));
+    EXPECT_STREQ(fs.GetName(), "Memory");
+}
+
 TEST_F(MemoryFiles, MovesTreesAndListsThemByLevel)
 {
     FilePathEntry from = Entry("mem:/From");
