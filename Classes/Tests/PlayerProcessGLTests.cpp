@@ -791,15 +791,15 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 65 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
+    // The first scene's 66 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
-    // the scroll list's, one the line probe's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
+    // the scroll list's, one the line probe's, one the joystick probe's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
     // inactive template's ten are not counted) and two for each view (its root and the child); only the roots carry the
     // suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "74 game objects in the scene, 3 tile-view Awake calls"),
+                            "75 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
