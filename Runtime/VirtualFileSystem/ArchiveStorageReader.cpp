@@ -166,14 +166,34 @@ bool ArchiveStorageReader::ReadRange(uint64_t position, uint64_t size, void* des
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t total = 0;
     uint64_t remaining = size;
+    bool first = true;
     for (; block < m_Blocks.size() && remaining > 0; ++block)
     {
-        const uint64_t inBlock = total == 0 ? position - starts[block] : 0;
-        const uint64_t available = m_Blocks[block].uncompressedSize - inBlock;
+        const uint64_t inBlock = first ? position - starts[block] : 0;
+        first = false;
+        uint64_t available = m_Blocks[block].uncompressedSize - inBlock;
+        uint64_t pieceRead = 0;
+        if (m_Blocks[block].CompressionType() == 0)
+        {
+            // Consecutive stored blocks lie end to end in the file (their sizes agree): one raw read serves them all.
+            uint32_t last = block;
+            while (available < remaining && last + 1 < m_Blocks.size() && m_Blocks[last + 1].CompressionType() == 0)
+                available += m_Blocks[++last].uncompressedSize;
+            const uint64_t piece = std::min(available, remaining);
+            if (piece == 0)
+                continue;
+            if (!ReadRaw(m_CompressedStarts[block] + inBlock, piece, out + total, &pieceRead))
+                return false;
+            total += pieceRead;
+            remaining -= pieceRead;
+            if (pieceRead < piece)
+                break;
+            block = last;
+            continue;
+        }
         const uint32_t piece = static_cast<uint32_t>(std::min(available, remaining));
         if (piece == 0)
             continue;
-        uint64_t pieceRead = 0;
         if (!ReadFromBlock(block, static_cast<uint32_t>(inBlock), piece, out + total, &pieceRead))
             return false;
         total += pieceRead;
@@ -224,6 +244,10 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint32_t offset, uint32
     const ArchiveBlock& record = m_Blocks[block];
     if (record.CompressionType() == 0)
         return ReadRaw(m_CompressedStarts[block] + offset, size, destination, read);
+
+    // A whole block wanted at once is decoded straight into the destination: the cache would only add a copy.
+    if (!record.IsStreamed() && offset == 0 && size == record.uncompressedSize && record.compressedSize != record.uncompressedSize)
+        return DecodeWholeBlockInto(block, destination, read);
 
     ArchiveCacheEntry* entry = FindCachedBlock(block, offset);
     int status = 0;
@@ -425,6 +449,27 @@ int ArchiveStorageReader::DecompressBlock(ArchiveCacheEntry& entry)
     entry.chunk.SetLength(produced);
     m_WholeBlockDecodes.fetch_add(1, std::memory_order_relaxed);
     return 0;
+}
+
+bool ArchiveStorageReader::DecodeWholeBlockInto(uint32_t block, uint8_t* destination, uint64_t* read)
+{
+    const ArchiveBlock& record = m_Blocks[block];
+    const IDecompressor* decoder = GetDecoder(record.CompressionType());
+    if (decoder == nullptr)
+        return false;
+    // The compressed bytes of one block at a time, per thread, kept for the next block.
+    thread_local ArchiveBuffer input;
+    if (!input.Reserve(record.compressedSize))
+        return false;
+    uint64_t got = 0;
+    if (!ReadRaw(m_CompressedStarts[block], record.compressedSize, input.Data(), &got) || got != record.compressedSize)
+        return false;
+    size_t consumed = record.compressedSize;
+    size_t produced = record.uncompressedSize;
+    if (!decoder->Decompress(input.Data(), consumed, destination, produced) || produced != record.uncompressedSize)
+        return false;
+    *read = produced;
+    return true;
 }
 
 int ArchiveStorageReader::DecompressNextChunk(ArchiveCacheEntry& entry)

@@ -71,6 +71,7 @@ private:
     void ResetCacheEntry(ArchiveCacheEntry& entry, uint32_t block);
     int DecompressBlock(ArchiveCacheEntry& entry);
     int DecompressNextChunk(ArchiveCacheEntry& entry);
+    bool DecodeWholeBlockInto(uint32_t block, uint8_t* destination, uint64_t* read);
     const IDecompressor* GetDecoder(uint32_t compressionType);
     void DestroyCache();
     bool LoadLegacyDirectory();
