@@ -100,9 +100,17 @@ void VisitRecord(UnusedAssetCollectionState& state, uint32_t index, UnusedAssetM
     const TypeRecord* type = object.GetTypeRecord();
     if (type == GameObject::GetTypeRecordStatic() && !object.IsPersistent())
         return;  // only a stored game object holds its components here; a scene's are roots themselves
+    if (state.includeManaged && type == ZiviDozavadod::GetTypeRecordStatic())
+    {
+        // Its fields are managed: the managed walk from its instance finds what they reach.
+        ZiviDozavadod& behaviour = static_cast<ZiviDozavadod&>(object);
+        MarkDuringTraversal(behaviour.GetGameObjectInstanceID(), context);
+        MarkDuringTraversal(behaviour.GetScript().GetInstanceID(), context);
+        if (s_Hooks.markManagedFromBehaviour != nullptr)
+            s_Hooks.markManagedFromBehaviour(object, context);
+        return;
+    }
     RemapObjectReferences(object, functor, 0x2002000u, false);
-    if (state.includeManaged && type == ZiviDozavadod::GetTypeRecordStatic() && s_Hooks.markManagedFromBehaviour != nullptr)
-        s_Hooks.markManagedFromBehaviour(object, context);
 }
 
 // Step 1's decision for one record: -1 remove, 1 root, 0 candidate.
@@ -203,7 +211,11 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
     context.pending.reserve(state.records.size());
     MarkingFunctor functor(context);
     if (includeManagedRoots)
+    {
         BeginLiveScriptingObjectWalk(context);
+        if (s_Hooks.beginManagedWalk != nullptr)
+            s_Hooks.beginManagedWalk(context, static_cast<int32_t>(state.records.size()));
+    }
     InvokeUnusedAssetMarkCallbacks(UnusedAssetMarkCallbacks(), context);
     if (includeManagedRoots && s_Hooks.markManagedRoots != nullptr)
         s_Hooks.markManagedRoots(context);
@@ -226,7 +238,11 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
     }
     context.markSeconds += Seconds() - markStart;
     if (includeManagedRoots)
+    {
+        if (s_Hooks.endManagedWalk != nullptr)
+            s_Hooks.endManagedWalk(context);
         EndLiveScriptingObjectWalk(context);
+    }
     const double marked = Seconds();
 
     // 4. Nothing may have been loaded meanwhile.

@@ -10,6 +10,9 @@ class Object;
 
 struct UnusedAssetCollectorHooks
 {
+    // Around the marking when managed roots are included: a managed-heap walk lives from begin to end.
+    void (*beginManagedWalk)(UnusedAssetMarkingContext& context, int32_t capacity);
+    void (*endManagedWalk)(UnusedAssetMarkingContext& context);
     // Marks, through context.markReachable, every engine object reachable from managed roots (statics, stacks,
     // handles). Null: managed code holds nothing.
     void (*markManagedRoots)(UnusedAssetMarkingContext& context);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -90,6 +91,15 @@ void FakeManagedRoots(UnusedAssetMarkingContext& context)
         context.markReachable(id, context);
 }
 
+// What a behaviour's managed fields hold, by behaviour.
+std::map<int32_t, int32_t> s_FieldOf;
+void FakeManagedFields(Object& behaviour, UnusedAssetMarkingContext& context)
+{
+    auto found = s_FieldOf.find(behaviour.GetInstanceID());
+    if (found != s_FieldOf.end())
+        context.markReachable(found->second, context);
+}
+
 template<class T>
 T* Make()
 {
@@ -109,7 +119,8 @@ protected:
         EnsurePlayerTypesRegistered();
         AssetReferenceStorage::Install();
         s_ManagedHeld.clear();
-        SetUnusedAssetCollectorHooks(UnusedAssetCollectorHooks{&FakeManagedRoots, nullptr});
+        s_FieldOf.clear();
+        SetUnusedAssetCollectorHooks(UnusedAssetCollectorHooks{nullptr, nullptr, &FakeManagedRoots, &FakeManagedFields});
         m_Previous = GetConsoleOutputHandler();
         SetConsoleOutputHandler(&CaptureConsole);
         // What earlier tests left unreferenced goes first, so each case counts only its own objects.
@@ -203,6 +214,21 @@ TEST_F(UnusedAssetCollectorTest, AScriptAssetHeldOnlyByManagedCodeNeedsManagedRo
     EXPECT_TRUE(Alive(id));
     UnloadUnusedAssetsImmediate(false);
     EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(UnusedAssetCollectorTest, ABehavioursManagedFieldsKeepWhatTheyHoldWithManagedRoots)
+{
+    ZiviDozavadod* behaviour = Own<ZiviDozavadod>();
+    behaviour->ApplyHideFlags(32);
+    TestLeafAsset* sprite = Own<TestLeafAsset>();
+    s_FieldOf[behaviour->GetInstanceID()] = sprite->GetInstanceID();
+    UnloadUnusedAssetsImmediate(true);
+    EXPECT_TRUE(Alive(sprite->GetInstanceID()));
+    // Without managed roots the behaviour's stored fields are all there is (none here).
+    const int32_t id = sprite->GetInstanceID();
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_TRUE(Alive(behaviour->GetInstanceID()));
 }
 
 TEST_F(UnusedAssetCollectorTest, NoReferencesClassesAreMarkedButNeverVisited)
