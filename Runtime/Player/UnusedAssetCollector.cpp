@@ -13,6 +13,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -207,6 +208,13 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
         if (GameManager* manager = GameManagerInSlotIfLoaded(slot))
             state.MarkInstanceID(manager->GetInstanceID(), state.roots);
+    // What finished bundle requests loaded stays for the scripts that asked for it.
+    {
+        dynamic_array<int32_t> requested(kMemTempAlloc);
+        AssetBundleManagerInstance().CollectPendingRequestRoots(requested);
+        for (int32_t id : requested)
+            state.MarkInstanceID(id, state.roots);
+    }
     UnusedAssetMarkingContext context(&state, &MarkDuringTraversal);
     context.pending.reserve(state.records.size());
     MarkingFunctor functor(context);

@@ -19,6 +19,7 @@
 #include "Runtime/Player/UnusedAssetCollector.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/Serialize/TransferField.h"
 
 namespace
@@ -243,6 +244,29 @@ TEST_F(UnusedAssetCollectorTest, NoReferencesClassesAreMarkedButNeverVisited)
     UnloadUnusedAssetsImmediate(false);
     EXPECT_TRUE(Alive(preload->GetInstanceID()));
     EXPECT_FALSE(Alive(listed->GetInstanceID()));
+}
+
+TEST_F(UnusedAssetCollectorTest, WhatAFinishedBundleRequestLoadedStays)
+{
+    class FinishedRequest : public AssetBundleLoadRequest
+    {
+    public:
+        explicit FinishedRequest(int32_t id) : m_ID(id) {}
+        bool IsDone() const override { return true; }
+        void CollectHeldIDs(dynamic_array<int32_t>& out) const override { out.push_back(m_ID); }
+
+    private:
+        int32_t m_ID;
+    };
+    TestLeafAsset* loaded = Own<TestLeafAsset>();
+    FinishedRequest request(loaded->GetInstanceID());
+    AssetBundleManagerInstance().AddPendingRequest(&request);
+    UnloadUnusedAssetsImmediate(false);
+    AssetBundleManagerInstance().Clear();
+    EXPECT_TRUE(Alive(loaded->GetInstanceID()));
+    const int32_t id = loaded->GetInstanceID();
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(id));
 }
 
 TEST_F(UnusedAssetCollectorTest, ObjectsMadeDuringTheCollectionAreReportedAndKept)
