@@ -5,6 +5,8 @@
 #include <cstring>
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -31,26 +33,23 @@ bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<u
                                static_cast<unsigned long long>(resource.m_Size));
         return false;
     }
-    FILE* file = std::fopen(resource.m_Source.c_str(), "rb");
-    if (file == nullptr)
+    // Through the file-system root: the resource file may live in the player data archive.
+    FileAccessor file;
+    if (!file.OpenPath(ResolveAbsolutePath(resource.m_Source).c_str(), kFileOpenRead))
     {
         VELMO_LOG_ERROR_FORMAT("The audio resource file %s cannot be opened.", resource.m_Source.c_str());
         return false;
     }
     bool read = false;
-    if (std::fseek(file, 0, SEEK_END) == 0)
+    // The range must lie inside the file; offset + size is checked without overflowing.
+    const uint64_t length = file.GetSize();
+    if (resource.m_Offset <= length && resource.m_Size <= length - resource.m_Offset)
     {
-        long length = std::ftell(file);
-        // The range must lie inside the file; offset + size is checked without overflowing.
-        if (length >= 0 && resource.m_Offset <= static_cast<uint64_t>(length) &&
-            resource.m_Size <= static_cast<uint64_t>(length) - resource.m_Offset &&
-            std::fseek(file, static_cast<long>(resource.m_Offset), SEEK_SET) == 0)
-        {
-            bytes.resize_uninitialized(static_cast<size_t>(resource.m_Size));
-            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
+        bytes.resize_uninitialized(static_cast<size_t>(resource.m_Size));
+        uint64_t got = 0;
+        read = file.ReadAt(resource.m_Offset, bytes.size(), bytes.data(), &got) && got == bytes.size();
     }
-    std::fclose(file);
+    file.Close();
     if (!read)
     {
         bytes.clear();

@@ -36,6 +36,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
+#include "Runtime/VirtualFileSystem/PlayerDataArchive.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -162,9 +163,9 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     // After the object model: attribute queries of script classes come from the managers and components that follow.
     CreateManagedAttributeManager();
     CreateExecutionOrderTable();
-    const core::string archive = JoinPaths(dataFolder, core::string("data.velmo3d"));
-    if (FileExistsAt(archive))
-        CallHook(Startup().mountDataArchive, archive.c_str());
+    // A missing or damaged archive leaves the loose files in charge (the install says so on the console).
+    const core::string archive = JoinPaths(dataFolder, core::string(kPlayerDataArchiveName));
+    InstallPlayerDataArchive(FileSystemRootInstance(), dataFolder.c_str(), archive.c_str());
 
     const core::string managersPath = JoinPaths(dataFolder, core::string("globalgamemanagers"));
     if (!FileExistsAt(managersPath))

@@ -10,7 +10,6 @@ struct PlayerStartupHooks
     void (*registerResourcePath)(const char* virtualPath, const char* filePath);
     // The instance identifier of (file path, local identifier), made without loading the object.
     int32_t (*instanceIDForFileObject)(const char* path, int64_t localIdentifier);  // 0
-    bool (*mountDataArchive)(const char* archivePath);                              // false
     // The class of a stored object that is not loaded, from its file's object table.
     const struct TypeRecord* (*storedObjectType)(int32_t instanceID);               // null
     void (*startBatchDeleteThread)();

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -83,8 +84,11 @@ void LoadSceneOperation::LoadPreloadList(dynamic_array<int32_t>& preload)
         object = manager.LoadObjectNow(id);
     if (object == nullptr || !object->Is<PreloadData>())
         return;
-    for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
+    const PreloadData& data = *static_cast<PreloadData*>(object);
+    for (const PPtr<Object>& asset : data.m_Assets)
         preload.push_back(asset.GetInstanceID());
+    // Across the bundles the scene depends on, and into load order: scripts first, then file by file.
+    AssetBundleManagerInstance().CollectPreloadClosure(nullptr, data.m_Dependencies, preload, false);
 }
 
 void LoadSceneOperation::Perform()

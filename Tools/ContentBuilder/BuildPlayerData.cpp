@@ -1,8 +1,9 @@
-// velmo-build-data BUNDLE [CONTENT [SCENE]]: writes the player's bundle: BUNDLE/Info.plist and the data folder
+// velmo-build-data [--pack] BUNDLE [CONTENT [SCENE]]: writes the player's bundle: BUNDLE/Info.plist and the data folder
 // BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a
 // content folder is given. SCENE is the only scene's text source as a content path without ".scene" (default: the
 // game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process tests' bundle is built with "Tests/Board"). The managed runtime runs over the player's assemblies (compiled into this program), so the
-// content's script objects are stored with their fields.
+// content's script objects are stored with their fields. With --pack the data folder's files (but the managed metadata)
+// end in its player data archive "data.velmo3d".
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -11,12 +12,21 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include "Tools/ContentBuilder/PlayerDataPacker.h"
+#include <cstring>
+#include <string>
 
 int main(int argc, char** argv)
 {
+    const bool pack = argc > 1 && strcmp(argv[1], "--pack") == 0;
+    if (pack)
+    {
+        ++argv;
+        --argc;
+    }
     if (argc < 2 || argc > 4)
     {
-        fprintf(stderr, "usage: velmo-build-data BUNDLE [CONTENT [SCENE]]\n");
+        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE]]\n");
         return 2;
     }
     InitializeMemorySystem();
@@ -29,7 +39,13 @@ int main(int argc, char** argv)
         CleanupMemorySystem();
         return 1;
     }
-    const bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, argc == 4 ? argv[3] : nullptr);
+    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, argc == 4 ? argv[3] : nullptr);
+    std::string error;
+    if (written && pack && !PackPlayerDataFolder(std::string(argv[1]) + "/Data", error))
+    {
+        fprintf(stderr, "velmo-build-data: %s\n", error.c_str());
+        written = false;
+    }
     ShutdownScriptingRuntime();
     // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
     CleanupMemorySystem();

@@ -1,0 +1,333 @@
+// The unused-asset collection over objects made at run time: what roots keep, what goes, the report lines, managed
+// roots through a fake walk, and random graphs checked against a brute-force reachability.
+#include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Player/AssetReferenceStorage.h"
+#include "Runtime/Player/LoadedObjects.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/UnusedAssetCollector.h"
+#include "Runtime/Player/UnusedAssetMarking.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
+#include "Runtime/Serialize/TransferField.h"
+
+namespace
+{
+// An asset that references nothing, bound as the list's Mesh (ClassID 43, a class without references).
+class TestLeafAsset : public NamedObject
+{
+    VELMO_NATIVE_CLASS(TestLeafAsset)
+public:
+    TestLeafAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    VELMO_DECLARE_OBJECT_TRANSFERS
+};
+template<class TransferFunction>
+void TestLeafAsset::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestLeafAsset)
+VELMO_DEFINE_NATIVE_CLASS(TestLeafAsset, 43, &ProduceNativeObject<TestLeafAsset>, nullptr, nullptr, nullptr)
+
+// An asset that references others, bound as the list's Material (ClassID 21).
+class TestLinkAsset : public NamedObject
+{
+    VELMO_NATIVE_CLASS(TestLinkAsset)
+public:
+    TestLinkAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    dynamic_array<PPtr<Object>> m_Links;
+};
+template<class TransferFunction>
+void TestLinkAsset::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    TransferField(transfer, "m_Links", m_Links);
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestLinkAsset)
+VELMO_DEFINE_NATIVE_CLASS(TestLinkAsset, 21, &ProduceNativeObject<TestLinkAsset>, nullptr, nullptr, nullptr)
+
+// A component bound as the list's MeshFilter (ClassID 33): a root, holding what it references.
+class TestHolder : public Velmo::Component
+{
+    VELMO_NATIVE_CLASS(TestHolder)
+public:
+    TestHolder(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    PPtr<Object> m_Held;
+};
+template<class TransferFunction>
+void TestHolder::Transfer(TransferFunction& transfer)
+{
+    Velmo::Component::Transfer(transfer);
+    TransferField(transfer, "m_Held", m_Held);
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestHolder)
+VELMO_DEFINE_NATIVE_CLASS(TestHolder, 33, &ProduceNativeObject<TestHolder>, nullptr, nullptr, nullptr)
+
+std::string s_Console;
+bool CaptureConsole(int, const char* format, va_list args)
+{
+    char line[1024];
+    vsnprintf(line, sizeof(line), format, args);
+    s_Console += line;
+    return false;
+}
+
+std::set<int32_t> s_ManagedHeld;
+void FakeManagedRoots(UnusedAssetMarkingContext& context)
+{
+    for (int32_t id : s_ManagedHeld)
+        context.markReachable(id, context);
+}
+
+// What a behaviour's managed fields hold, by behaviour.
+std::map<int32_t, int32_t> s_FieldOf;
+void FakeManagedFields(Object& behaviour, UnusedAssetMarkingContext& context)
+{
+    auto found = s_FieldOf.find(behaviour.GetInstanceID());
+    if (found != s_FieldOf.end())
+        context.markReachable(found->second, context);
+}
+
+template<class T>
+T* Make()
+{
+    return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+}
+
+bool Alive(int32_t id)
+{
+    return FindLoadedObject(id) != nullptr;
+}
+
+class UnusedAssetCollectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsurePlayerTypesRegistered();
+        AssetReferenceStorage::Install();
+        s_ManagedHeld.clear();
+        s_FieldOf.clear();
+        SetUnusedAssetCollectorHooks(UnusedAssetCollectorHooks{nullptr, nullptr, &FakeManagedRoots, &FakeManagedFields});
+        m_Previous = GetConsoleOutputHandler();
+        SetConsoleOutputHandler(&CaptureConsole);
+        // What earlier tests left unreferenced goes first, so each case counts only its own objects.
+        UnloadUnusedAssetsImmediate(false);
+        s_Console.clear();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Made)
+            if (Object* object = FindLoadedObject(id))
+                DeleteObjectNow(object);
+        SetConsoleOutputHandler(m_Previous);
+        SetUnusedAssetCollectorHooks(UnusedAssetCollectorHooks{});
+        AssetReferenceStorage::Uninstall();
+    }
+    template<class T>
+    T* Own()
+    {
+        T* object = Make<T>();
+        m_Made.push_back(object->GetInstanceID());
+        return object;
+    }
+
+    std::vector<int32_t> m_Made;
+    ConsoleOutputHandler m_Previous = nullptr;
+};
+}  // namespace
+
+TEST_F(UnusedAssetCollectorTest, AnUnreferencedAssetGoesAndOneAComponentHoldsStays)
+{
+    TestLeafAsset* loose = Own<TestLeafAsset>();
+    TestLeafAsset* held = Own<TestLeafAsset>();
+    TestHolder* filter = Own<TestHolder>();
+    filter->m_Held = PPtr<Object>(held->GetInstanceID());
+    const int32_t looseID = loose->GetInstanceID(), heldID = held->GetInstanceID();
+    const size_t before = GetInstanceIdMap()->Size();
+    EXPECT_EQ(UnloadUnusedAssetsImmediate(false), 1);
+    EXPECT_FALSE(Alive(looseID));
+    EXPECT_TRUE(Alive(heldID));
+    const std::string expected = "\nUnloading 1 unused Assets to reduce memory usage. Loaded Objects now: " + std::to_string(before - 1) + ".\n";
+    EXPECT_EQ(s_Console.substr(0, expected.size()), expected);
+    EXPECT_NE(s_Console.find("Total: "), std::string::npos);
+    EXPECT_NE(s_Console.find(" ms (FindLiveObjects: "), std::string::npos);
+    EXPECT_NE(s_Console.find(" ms CreateObjectMapping: "), std::string::npos);
+    EXPECT_NE(s_Console.find(" ms  DeleteObjects: "), std::string::npos);
+}
+
+TEST_F(UnusedAssetCollectorTest, ChainsFromARootAreKeptWholeAndHideFlag32Keeps)
+{
+    TestLeafAsset* texture = Own<TestLeafAsset>();
+    TestLinkAsset* material = Own<TestLinkAsset>();
+    material->m_Links.push_back(PPtr<Object>(texture->GetInstanceID()));
+    TestHolder* renderer = Own<TestHolder>();
+    renderer->m_Held = PPtr<Object>(material->GetInstanceID());
+    TestLeafAsset* kept = Own<TestLeafAsset>();
+    kept->ApplyHideFlags(32);
+    EXPECT_EQ(UnloadUnusedAssetsImmediate(false), 0);
+    EXPECT_TRUE(Alive(texture->GetInstanceID()));
+    EXPECT_TRUE(Alive(material->GetInstanceID()));
+    EXPECT_TRUE(Alive(kept->GetInstanceID()));
+    EXPECT_EQ(s_Console.rfind("\nUnloading 0 unused Assets", 0), 0u) << s_Console;
+}
+
+TEST_F(UnusedAssetCollectorTest, AnAssetReferenceKeepsItsObjectUntilTheLastHandleGoes)
+{
+    TestLeafAsset* clip = Own<TestLeafAsset>();
+    const int32_t id = clip->GetInstanceID();
+    {
+        AssetReference first(id);
+        {
+            AssetReference second;
+            second = first;
+            EXPECT_EQ(AssetReferenceStorage::GetReferenceCount(id), 2);
+            UnloadUnusedAssetsImmediate(false);
+            EXPECT_TRUE(Alive(id));
+        }
+        UnloadUnusedAssetsImmediate(false);
+        EXPECT_TRUE(Alive(id));
+    }
+    EXPECT_EQ(AssetReferenceStorage::GetReferenceCount(id), 0);
+    EXPECT_EQ(UnloadUnusedAssetsImmediate(false), 1);
+    EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(UnusedAssetCollectorTest, AScriptAssetHeldOnlyByManagedCodeNeedsManagedRoots)
+{
+    ZiviDozavadod* script = Own<ZiviDozavadod>();
+    const int32_t id = script->GetInstanceID();
+    s_ManagedHeld.insert(id);
+    UnloadUnusedAssetsImmediate(true);
+    EXPECT_TRUE(Alive(id));
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(UnusedAssetCollectorTest, ABehavioursManagedFieldsKeepWhatTheyHoldWithManagedRoots)
+{
+    ZiviDozavadod* behaviour = Own<ZiviDozavadod>();
+    behaviour->ApplyHideFlags(32);
+    TestLeafAsset* sprite = Own<TestLeafAsset>();
+    s_FieldOf[behaviour->GetInstanceID()] = sprite->GetInstanceID();
+    UnloadUnusedAssetsImmediate(true);
+    EXPECT_TRUE(Alive(sprite->GetInstanceID()));
+    // Without managed roots the behaviour's stored fields are all there is (none here).
+    const int32_t id = sprite->GetInstanceID();
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_TRUE(Alive(behaviour->GetInstanceID()));
+}
+
+TEST_F(UnusedAssetCollectorTest, NoReferencesClassesAreMarkedButNeverVisited)
+{
+    PreloadData* preload = Own<PreloadData>();
+    BuildNoReferencesTypeSet();
+    ASSERT_TRUE(IsNoReferencesType(preload->GetRuntimeTypeIndex()));
+    ASSERT_FALSE(IsNoReferencesType(TestLinkAsset::GetTypeRecordStatic()->runtimeTypeIndex));
+    TestLeafAsset* listed = Own<TestLeafAsset>();
+    preload->m_Assets.push_back(PPtr<Object>(listed->GetInstanceID()));
+    preload->ApplyHideFlags(32);
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_TRUE(Alive(preload->GetInstanceID()));
+    EXPECT_FALSE(Alive(listed->GetInstanceID()));
+}
+
+TEST_F(UnusedAssetCollectorTest, WhatAFinishedBundleRequestLoadedStays)
+{
+    class FinishedRequest : public AssetBundleLoadRequest
+    {
+    public:
+        explicit FinishedRequest(int32_t id) : m_ID(id) {}
+        bool IsDone() const override { return true; }
+        void CollectHeldIDs(dynamic_array<int32_t>& out) const override { out.push_back(m_ID); }
+
+    private:
+        int32_t m_ID;
+    };
+    TestLeafAsset* loaded = Own<TestLeafAsset>();
+    FinishedRequest request(loaded->GetInstanceID());
+    AssetBundleManagerInstance().AddPendingRequest(&request);
+    UnloadUnusedAssetsImmediate(false);
+    AssetBundleManagerInstance().Clear();
+    EXPECT_TRUE(Alive(loaded->GetInstanceID()));
+    const int32_t id = loaded->GetInstanceID();
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(UnusedAssetCollectorTest, ObjectsMadeDuringTheCollectionAreReportedAndKept)
+{
+    static int32_t s_Made = 0;
+    auto makeOne = [](UnusedAssetMarkingContext&) { s_Made = Make<TestLeafAsset>()->GetInstanceID(); };
+    UnusedAssetMarkCallbacks().Register(makeOne);
+    LogCapture log;
+    UnloadUnusedAssetsImmediate(false);
+    UnusedAssetMarkCallbacks().Unregister(makeOne);
+    m_Made.push_back(s_Made);
+    EXPECT_EQ(log.Count("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes."), 1u);
+    EXPECT_TRUE(Alive(s_Made));
+}
+
+TEST_F(UnusedAssetCollectorTest, NothingARootReachesIsEverDeletedOnRandomGraphs)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round)
+    {
+        const int count = 40;
+        std::vector<TestLinkAsset*> assets;
+        for (int i = 0; i < count; ++i)
+            assets.push_back(Own<TestLinkAsset>());
+        std::vector<std::vector<int>> edges(count);
+        for (int i = 0; i < count; ++i)
+            for (int e = int(random() % 3); e > 0; --e)
+            {
+                const int to = int(random() % count);
+                edges[i].push_back(to);
+                assets[i]->m_Links.push_back(PPtr<Object>(assets[to]->GetInstanceID()));
+            }
+        std::vector<int> roots;
+        std::vector<TestHolder*> holders;
+        for (int r = int(random() % 4); r > 0; --r)
+        {
+            const int at = int(random() % count);
+            roots.push_back(at);
+            TestHolder* holder = Own<TestHolder>();
+            holder->m_Held = PPtr<Object>(assets[at]->GetInstanceID());
+            holders.push_back(holder);
+        }
+        std::set<int> reachable;
+        std::vector<int> stack = roots;
+        while (!stack.empty())
+        {
+            const int at = stack.back();
+            stack.pop_back();
+            if (!reachable.insert(at).second)
+                continue;
+            for (int to : edges[at])
+                stack.push_back(to);
+        }
+        std::vector<int32_t> ids;
+        for (TestLinkAsset* asset : assets)
+            ids.push_back(asset->GetInstanceID());
+        EXPECT_EQ(UnloadUnusedAssetsImmediate(false), count - int(reachable.size()));
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(Alive(ids[size_t(i)]), reachable.count(i) == 1) << "round " << round << " asset " << i;
+        for (TestHolder* holder : holders)
+            DeleteObjectNow(holder);
+        UnloadUnusedAssetsImmediate(false);
+    }
+}

@@ -1,0 +1,142 @@
+// Bundle file names and mount paths, scene lookups with empty and registered tables, the roots of finished requests
+// and the preload closure across bundle dependencies.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/SceneManager/AssetBundleManager.h"
+#include "Runtime/SceneManager/AssetBundleNames.h"
+
+namespace
+{
+std::vector<int32_t> Ids(const dynamic_array<int32_t>& ids)
+{
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
+dynamic_array<int32_t> Array(std::initializer_list<int32_t> values)
+{
+    dynamic_array<int32_t> ids;
+    for (int32_t value : values)
+        ids.push_back(value);
+    return ids;
+}
+
+class FixedRequest : public AssetBundleLoadRequest
+{
+public:
+    FixedRequest(bool done, std::initializer_list<int32_t> ids) : m_Done(done), m_IDs(ids) {}
+    bool IsDone() const override { return m_Done; }
+    void CollectHeldIDs(dynamic_array<int32_t>& out) const override
+    {
+        for (int32_t id : m_IDs)
+            out.push_back(id);
+    }
+
+private:
+    bool m_Done;
+    std::vector<int32_t> m_IDs;
+};
+
+class AssetBundleManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AssetBundleManagerInstance().Clear(); }
+    void TearDown() override { AssetBundleManagerInstance().Clear(); }
+};
+}  // namespace
+
+TEST(AssetBundleNames, MountPathsFollowTheFileNames)
+{
+    struct Case
+    {
+        const char* file;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"CAB-0123", "archive:/CAB-0123/"},
+        {"CustomAssetBundle-9", "archive:/CustomAssetBundle-9/"},
+        {"BuildPlayer-Main.sharedAssets", "archive:/BuildPlayer-Main/"},
+        {"BuildPlayer-Main", "archive:/BuildPlayer-Main/"},
+        {"level0", "archive:/"},
+        {"cab-0123", "archive:/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(ArchiveMountPath(core::string(c.file)).c_str(), c.path) << c.file;
+}
+
+TEST_F(AssetBundleManagerTest, EmptyTablesFindNoSceneAndTheClosureIsTheScenesOwnIds)
+{
+    AssetBundleManager& manager = AssetBundleManagerInstance();
+    core::string scene, file;
+    for (const char* name : {"Board", "Assets/Scenes/Board.velmo", "Scenes/Board", ""})
+        EXPECT_FALSE(manager.GetSceneFileInBundle(core::string(name), scene, file)) << name;
+    dynamic_array<int32_t> ids = Array({1200001, 1200005, 1200003});
+    dynamic_array<core::string> dependencies;
+    dependencies.push_back(core::string("absent"));
+    manager.CollectPreloadClosure(nullptr, dependencies, ids, false);
+    EXPECT_EQ(Ids(ids), (std::vector<int32_t>{1200001, 1200003, 1200005}));
+    dynamic_array<int32_t> roots;
+    manager.CollectPendingRequestRoots(roots);
+    EXPECT_TRUE(roots.empty());
+}
+
+TEST_F(AssetBundleManagerTest, RegisteredScenesAreFoundByNameAndPath)
+{
+    AssetBundleRecord bundle;
+    bundle.name = "scenes";
+    bundle.archiveFiles.push_back(core::string("CAB-0123"));
+    bundle.scenePaths.push_back(core::string("Assets/Scenes/Main.velmo"));
+    AssetBundleManagerInstance().AddBundle(&bundle);
+    core::string scene, file;
+    ASSERT_TRUE(AssetBundleManagerInstance().GetSceneFileInBundle(core::string("Main"), scene, file));
+    EXPECT_STREQ(scene.c_str(), "Assets/Scenes/Main.velmo");
+    EXPECT_STREQ(file.c_str(), "archive:/CAB-0123/BuildPlayer-Main");
+    core::string byPath;
+    EXPECT_EQ(AssetBundleManagerInstance().FindSceneBundle(core::string("Assets/Scenes/Main.velmo"), byPath), &bundle);
+    EXPECT_STREQ(byPath.c_str(), "Assets/Scenes/Main.velmo");
+
+    AssetBundleRecord noArchive;
+    noArchive.name = "bare";
+    noArchive.scenePaths.push_back(core::string("Assets/Scenes/Other.velmo"));
+    AssetBundleManagerInstance().AddBundle(&noArchive);
+    EXPECT_FALSE(AssetBundleManagerInstance().GetSceneFileInBundle(core::string("Other"), scene, file));
+}
+
+TEST_F(AssetBundleManagerTest, FinishedRequestsHoldTheirIdsOnceInOrder)
+{
+    FixedRequest done(true, {9, 3, 9}), other(true, {4}), loading(false, {1});
+    AssetBundleManagerInstance().AddPendingRequest(&done);
+    AssetBundleManagerInstance().AddPendingRequest(&other);
+    AssetBundleManagerInstance().AddPendingRequest(&loading);
+    dynamic_array<int32_t> roots;
+    AssetBundleManagerInstance().CollectPendingRequestRoots(roots);
+    EXPECT_EQ(Ids(roots), (std::vector<int32_t>{3, 4, 9}));
+}
+
+TEST_F(AssetBundleManagerTest, TheClosureFollowsPreloadRangesAcrossDependencies)
+{
+    // a's asset 1300010 needs 1300020 and 1300030; 1300030 lives in b, which needs 1300040 of c.
+    AssetBundleRecord a, b, c;
+    a.name = "a";
+    a.preloadTable = Array({1300020, 1300030});
+    a.assetRanges[1300010] = {0, 2};
+    a.dependencies.push_back(core::string("b"));
+    b.name = "b";
+    b.preloadTable = Array({1300040});
+    b.assetRanges[1300030] = {0, 1};
+    b.dependencies.push_back(core::string("c"));
+    c.name = "c";
+    c.preloadTable = Array({1300050});
+    c.assetRanges[1300040] = {0, 1};
+    c.assetRanges[1300050] = {5, 9};  // a range outside its table adds nothing
+    for (AssetBundleRecord* bundle : {&a, &b, &c})
+        AssetBundleManagerInstance().AddBundle(bundle);
+    dynamic_array<int32_t> ids = Array({1300010, 1300099});
+    dynamic_array<core::string> names;
+    names.push_back(core::string("a"));
+    AssetBundleManagerInstance().CollectPreloadClosure(nullptr, names, ids, false);
+    EXPECT_EQ(Ids(ids), (std::vector<int32_t>{1300010, 1300020, 1300030, 1300040, 1300050, 1300099}));
+    dynamic_array<int32_t> scripts = Array({1300010});
+    AssetBundleManagerInstance().CollectPreloadClosure(nullptr, names, scripts, true);
+    EXPECT_TRUE(scripts.empty());
+}
