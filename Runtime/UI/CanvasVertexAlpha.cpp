@@ -14,7 +14,8 @@ bool SubMeshVerticesFullyTransparent(const SharedMeshData& mesh, const SubMesh& 
         return false;
     const StreamInfo& stream = vertices.GetStream(channel.stream);
     const uint8_t* alpha = data + stream.offset + channel.offset + size_t(subMesh.firstVertex) * stream.stride;
-    if (channel.format == kChannelFormatColor || channel.format == kChannelFormatUNorm8)
+    // The batch fill reads colours of these two formats only (any other draws white), so only they can hide.
+    if (channel.format == kChannelFormatColor)
     {
         alpha += 3;
         for (uint32_t v = 0; v < subMesh.vertexCount; ++v, alpha += stream.stride)

@@ -7,6 +7,6 @@
 struct SharedMeshData;
 struct SubMesh;
 
-// True when the mesh has a colour channel of bytes or floats and every vertex of the submesh's range has alpha 0.
-// A mesh without colours draws white (opaque), so it answers false.
+// True when the mesh has a colour channel of the batch fill's byte colour or float format and every vertex of the
+// submesh's range has alpha 0. A mesh without such colours draws white (opaque), so it answers false.
 bool SubMeshVerticesFullyTransparent(const SharedMeshData& mesh, const SubMesh& subMesh);

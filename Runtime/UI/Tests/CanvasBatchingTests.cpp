@@ -241,6 +241,40 @@ TEST(CanvasVertexAlphaTest, SubmeshIsFullyTransparentOnlyWhenEveryVertexOfItsRan
         EXPECT_FALSE(SubMeshVerticesFullyTransparent(*mesh, outside)) << c.name;
         mesh->Release();
     }
+    // The batch fill reads byte colours and floats only: clear colours of another format still draw (white).
+    struct FormatCase
+    {
+        uint8_t format;
+        float alpha;   // every vertex's, in the channel's own encoding
+        bool transparent;
+    };
+    const FormatCase formats[] = {{kChannelFormatFloat, 0.0f, true},
+                                  {kChannelFormatFloat, 0.001f, false},
+                                  {kChannelFormatFloat, -0.5f, false},
+                                  {kChannelFormatUNorm8, 0.0f, false}};
+    for (const FormatCase& c : formats)
+    {
+        VertexChannelFormats layout;
+        std::memcpy(layout, kDefaultVertexChannelFormats, sizeof(layout));
+        layout[kShaderChannelColor] = VertexChannelFormatDim{c.format, 4};
+        SharedMeshData* mesh = SharedMeshData::Create(kMemTempAlloc);
+        mesh->vertexData.Resize(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, kDefaultVertexStreamMasks, layout);
+        StrideIterator colour = mesh->vertexData.ChannelAccess(kShaderChannelColor);
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            if (c.format == kChannelFormatFloat)
+            {
+                const float rgba[4] = {1, 1, 1, c.alpha};
+                std::memcpy(colour.pointer + v * colour.stride, rgba, sizeof(rgba));
+            }
+            else
+                std::memset(colour.pointer + v * colour.stride, 0, 4);
+        }
+        SubMesh all;
+        all.vertexCount = 4;
+        EXPECT_EQ(SubMeshVerticesFullyTransparent(*mesh, all), c.transparent) << int(c.format) << " " << c.alpha;
+        mesh->Release();
+    }
     // Without a colour channel a mesh draws white.
     SharedMeshData* plain = SharedMeshData::Create(kMemTempAlloc);
     plain->vertexData.Resize(4, 1u << kShaderChannelVertex, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
