@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferMacros.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
@@ -377,6 +379,17 @@ bool SpriteRenderer::PrepareForDraw(bool checkOnly)
     return true;
 }
 
+namespace
+{
+// The built-in sprite shader multiplies its output by the renderer's tint and blends by source alpha, so a tint of
+// alpha 0 leaves every pixel as it was. Other shaders may ignore the tint.
+bool TintAlphaHidesDraw(const Material* material)
+{
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    return shader != nullptr && strcmp(shader->GetObjectName(), "Sprites/Default") == 0;
+}
+}  // namespace
+
 int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
     if (GetMaterialCount() >= 2)
@@ -410,6 +423,13 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeReque
         // The main thread emits the node again and takes its own reference then.
         mesh->Release();
         return kRenderNodeLeftToMainThread;
+    }
+    if (!(m_Color.a > 0.0f) && node.materialCount == 1 && TintAlphaHidesDraw(node.materials[0].material))
+    {
+        // Every fragment would blend to the target's own value: shading them changes no pixel.
+        node.ReleaseMaterials();
+        mesh->Release();
+        return -1;
     }
     ShareSheetWithNode(node, m_Properties);
     SetupSpriteRenderNode(*request.scratch, node, data->GetMeshBuffers(), mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, m_CachedSprite->GetRenderID());

@@ -152,6 +152,12 @@ Material* Canvas::GetETC1SupportedCanvasMaterial()
     return DefaultMaterial(s_ETC1MaterialID, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 
+void Canvas::GetDefaultMaterialIDs(int32_t ids[2])
+{
+    ids[0] = s_DefaultMaterialID;
+    ids[1] = s_ETC1MaterialID;
+}
+
 void Canvas::ForgetDefaultMaterials()
 {
     s_DefaultMaterialID = 0;

@@ -144,6 +144,8 @@ public:
     static Material* GetDefaultCanvasMaterial();
     static Material* GetETC1SupportedCanvasMaterial();
     static void ForgetDefaultMaterials();
+    // Their instance ids (0 for one not made yet), without making them.
+    static void GetDefaultMaterialIDs(int32_t ids[2]);
 
     // Size of a display (index above 0 and below the display count), else of the screen.
     typedef void (*DisplaySizeQuery)(int display, float& width, float& height);

@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/UI/CanvasBatchDepths.h"
 #include "Runtime/UI/CanvasBatchSort.h"
+#include "Runtime/UI/CanvasVertexAlpha.h"
 
 namespace UI
 {
@@ -49,6 +50,13 @@ bool MaterialExists(const CanvasBatchParameters& parameters, int32_t material)
     if (material == 0)
         return false;
     return parameters.materialExists == nullptr || parameters.materialExists(material);
+}
+
+bool HiddenByVertexAlpha(const CanvasBatchParameters& parameters, int32_t material, const SubMesh& subMesh, const SharedMeshData& mesh)
+{
+    if (material != parameters.vertexAlphaMaterials[0] && material != parameters.vertexAlphaMaterials[1])
+        return false;
+    return SubMeshVerticesFullyTransparent(mesh, subMesh);
 }
 }  // namespace
 
@@ -245,6 +253,8 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
             if (subMesh.vertexCount == 0 || subMesh.indexCount == 0 || !MaterialExists(parameters, element.materials[k]))
                 continue;
             if (!check.Fits(subMesh, *element.mesh))
+                continue;
+            if (HiddenByVertexAlpha(parameters, element.materials[k], subMesh, *element.mesh))
                 continue;
             if (subMesh.vertexCount > kCanvasMaxDrawItemVertices)
             {

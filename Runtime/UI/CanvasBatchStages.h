@@ -19,6 +19,9 @@ struct CanvasBatchParameters
     int32_t channelFlags = 0;          // the canvas's m_AdditionalShaderChannelsFlag
     bool linear = false;               // active colour space is linear
     CanvasMaterialExists materialExists = nullptr;   // null: every non-zero id exists
+    // Materials (0: none) whose draw leaves a pixel unchanged where the vertex alpha is 0 (the default canvas
+    // materials blend by it): a submesh of theirs whose vertices all have alpha 0 is left out.
+    int32_t vertexAlphaMaterials[2] = {0, 0};
 };
 
 // Records of elements [begin, end): one per drawn submesh (a placeholder gives one), each holding a

@@ -223,6 +223,7 @@ void Canvas::UpdateCanvasBatches(bool driveTransforms)
         parameters.channelFlags = m_AdditionalShaderChannelsFlag;
         parameters.linear = GetActiveColorSpace() == 1;
         parameters.materialExists = &LiveMaterial;
+        GetDefaultMaterialIDs(parameters.vertexAlphaMaterials);
         Transform* t = TransformOf(*this);
         if (t != nullptr && t->GetTypeRecord() == RectTransform::GetTypeRecordStatic())
         {

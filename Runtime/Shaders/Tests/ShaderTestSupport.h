@@ -299,4 +299,8 @@ struct ShaderWorld : ShaderRuntimeTest
     }
     void Stop() { TearDown(); }
     Material* NewFlatMaterial() { return MakeMaterial(MakeShader(FlatShader("Tests/Flat", "FLAT"))); }
+    Material* NewFlatMaterialNamed(const std::string& shaderName, const std::string& tag)
+    {
+        return MakeMaterial(MakeShader(FlatShader(shaderName, tag)));
+    }
 };

@@ -3,6 +3,8 @@
 // their work first; a ready frame leaves nothing to it. Masks always take the main-thread step. The module's device hooks
 // make the stencil states with a device and drop them, with the renderers' own buffers, at its clean-up.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -122,6 +124,41 @@ TEST_F(SpriteRendererPreparationTest, WithoutCallbacksEveryRendererIsFilledOnThe
         // Emission prepares the renderer itself.
         EXPECT_EQ(NodesOf(results), 1);
         EXPECT_TRUE(sprite->IsReadyToDraw());
+    }
+}
+
+// The built-in sprite shader multiplies by the tint and blends by source alpha: a tint of alpha 0 changes no pixel,
+// so such a renderer gets no node. A shader that may ignore the tint draws whatever the tint.
+TEST_F(SpriteRendererPreparationTest, ClearTintWithTheSpriteShaderDrawsNothing)
+{
+    Material* spriteMaterial = shaders.NewFlatMaterialNamed("Sprites/Default", "SPRITE");
+    Material* otherMaterial = shaders.NewFlatMaterial();
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 32, 32});
+    struct Case
+    {
+        Material* material;
+        float alpha;
+        bool drawn;
+    };
+    const Case cases[] = {{spriteMaterial, 0.0f, false}, {spriteMaterial, -0.25f, false}, {spriteMaterial, 0.002f, true},
+                          {spriteMaterial, 1.0f, true},  {otherMaterial, 0.0f, true}};
+    std::vector<SpriteRenderer*> renderers;
+    for (const Case& c : cases)
+    {
+        SpriteRenderer* renderer = NewRenderer(sprite);
+        renderer->SetMaterialInstanceID(0, c.material->GetInstanceID());
+        renderer->SetColor(ColorRGBAf(1, 1, 1, c.alpha));
+        renderers.push_back(renderer);
+    }
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        std::vector<const Renderer*> drawn;
+        for (const RenderNode& node : results.nodes.nodes)
+            drawn.push_back(node.renderer);
+        for (size_t i = 0; i < renderers.size(); ++i)
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), renderers[i]), cases[i].drawn ? 1 : 0) << "case " << i << " frame " << frame;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include "Runtime/UI/CanvasBatchDepths.h"
 #include "Runtime/UI/CanvasBatchSort.h"
+#include "Runtime/UI/CanvasVertexAlpha.h"
 #include "Runtime/UI/Tests/CanvasTestGeometry.h"
 
 using namespace UI;
@@ -200,6 +201,114 @@ TEST_F(CanvasBatchingTest, TransparentOrUnusableElementsMakeNoRecord)
     StagedBuild build(elements);
     EXPECT_EQ(0u, build.records.size());
     EXPECT_EQ(1, quad->GetRefCount());
+}
+
+namespace
+{
+// Sets the alpha byte of the mesh's vertices [first, first + count).
+void SetVertexAlpha(SharedMeshData& mesh, uint32_t first, uint32_t count, uint8_t alpha)
+{
+    StrideIterator c = mesh.vertexData.ChannelAccess(kShaderChannelColor);
+    for (uint32_t v = first; v < first + count; ++v)
+        c.pointer[v * c.stride + 3] = alpha;
+}
+}  // namespace
+
+// A submesh is invisible by its vertices only when every vertex of its own range has alpha 0.
+TEST(CanvasVertexAlphaTest, SubmeshIsFullyTransparentOnlyWhenEveryVertexOfItsRangeIs)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t clearFirst, clearCount;   // vertices of the two-quad mesh given alpha 0
+        int subMesh;                       // of the mesh's two submeshes (one quad each)
+        bool transparent;
+    };
+    const Case cases[] = {
+        {"every vertex clear", 0, 8, 0, true},
+        {"its own quad clear, the other not", 0, 4, 0, true},
+        {"the other quad clear", 0, 4, 1, false},
+        {"one vertex of its quad visible", 4, 3, 1, false},
+        {"none clear", 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SharedMeshData* mesh = MakeQuadMesh(2, 2);
+        SetVertexAlpha(*mesh, c.clearFirst, c.clearCount, 0);
+        EXPECT_EQ(SubMeshVerticesFullyTransparent(*mesh, mesh->m_SubMeshes[size_t(c.subMesh)]), c.transparent) << c.name;
+        SubMesh outside = mesh->m_SubMeshes[0];
+        outside.firstVertex = 6;   // reaches past the last vertex
+        EXPECT_FALSE(SubMeshVerticesFullyTransparent(*mesh, outside)) << c.name;
+        mesh->Release();
+    }
+    // The batch fill reads byte colours and floats only: clear colours of another format still draw (white).
+    struct FormatCase
+    {
+        uint8_t format;
+        float alpha;   // every vertex's, in the channel's own encoding
+        bool transparent;
+    };
+    const FormatCase formats[] = {{kChannelFormatFloat, 0.0f, true},
+                                  {kChannelFormatFloat, 0.001f, false},
+                                  {kChannelFormatFloat, -0.5f, false},
+                                  {kChannelFormatUNorm8, 0.0f, false}};
+    for (const FormatCase& c : formats)
+    {
+        VertexChannelFormats layout;
+        std::memcpy(layout, kDefaultVertexChannelFormats, sizeof(layout));
+        layout[kShaderChannelColor] = VertexChannelFormatDim{c.format, 4};
+        SharedMeshData* mesh = SharedMeshData::Create(kMemTempAlloc);
+        mesh->vertexData.Resize(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, kDefaultVertexStreamMasks, layout);
+        StrideIterator colour = mesh->vertexData.ChannelAccess(kShaderChannelColor);
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            if (c.format == kChannelFormatFloat)
+            {
+                const float rgba[4] = {1, 1, 1, c.alpha};
+                std::memcpy(colour.pointer + v * colour.stride, rgba, sizeof(rgba));
+            }
+            else
+                std::memset(colour.pointer + v * colour.stride, 0, 4);
+        }
+        SubMesh all;
+        all.vertexCount = 4;
+        EXPECT_EQ(SubMeshVerticesFullyTransparent(*mesh, all), c.transparent) << int(c.format) << " " << c.alpha;
+        mesh->Release();
+    }
+    // Without a colour channel a mesh draws white.
+    SharedMeshData* plain = SharedMeshData::Create(kMemTempAlloc);
+    plain->vertexData.Resize(4, 1u << kShaderChannelVertex, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
+    SubMesh all;
+    all.vertexCount = 4;
+    EXPECT_FALSE(SubMeshVerticesFullyTransparent(*plain, all));
+    plain->Release();
+}
+
+// With a material that blends by the vertex alpha, a submesh whose vertices are all clear makes no record; the same
+// mesh with another material, or a partly visible one, still draws.
+TEST_F(CanvasBatchingTest, ClearVerticesWithABlendingMaterialMakeNoRecord)
+{
+    SharedMeshData* clear = MakeQuadMesh(1);
+    SetVertexAlpha(*clear, 0, 4, 0);
+    SharedMeshData* partly = MakeQuadMesh(1);
+    SetVertexAlpha(*partly, 0, 3, 0);
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(clear, 10, 1, 0, 0, 10, 10));
+    elements.push_back(MakeElement(clear, 20, 1, 0, 0, 10, 10));
+    elements.push_back(MakeElement(partly, 10, 1, 0, 0, 10, 10));
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 10, 10));
+    CanvasBatchParameters parameters;
+    parameters.vertexAlphaMaterials[1] = 10;
+    {
+        StagedBuild build(elements, 1.0f, parameters);
+        ASSERT_EQ(3u, build.records.size());
+        EXPECT_EQ(20, build.records[0].material);
+        EXPECT_EQ(partly, build.records[1].mesh);
+        EXPECT_EQ(quad, build.records[2].mesh);
+    }
+    EXPECT_EQ(1, clear->GetRefCount());
+    clear->Release();
+    partly->Release();
 }
 
 TEST(CanvasBatchingSubmeshTest, RecordsFollowTheSmallerOfSubmeshesAndMaterials)
