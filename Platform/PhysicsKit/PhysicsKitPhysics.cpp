@@ -38,6 +38,11 @@ PxMaterial* PxPhysics::createMaterial(float staticFriction, float dynamicFrictio
         PxReportError(eINVALID_PARAMETER, __FILE__, __LINE__, "PxPhysics::createMaterial: invalid friction or restitution");
         return nullptr;
     }
+    if (m_Materials.size() >= kPxMaxMaterials)
+    {
+        PxReportError(eOUT_OF_MEMORY, __FILE__, __LINE__, "PxPhysics::createMaterial: the limit of %u materials is reached", unsigned(kPxMaxMaterials));
+        return nullptr;
+    }
     PxMaterial* material = new PxMaterial(*this, staticFriction, dynamicFriction, restitution);
     m_Materials.push_back(material);
     return material;

@@ -10,6 +10,9 @@ class PxFoundation;
 class PxScene;
 struct PxSceneDesc;
 
+// Material indices are 16 bits wide in the kit's contact records.
+constexpr uint32_t kPxMaxMaterials = 65535;
+
 struct PxTolerancesScale
 {
     float length = 1.0f;
