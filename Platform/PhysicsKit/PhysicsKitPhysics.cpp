@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
 #include <algorithm>
+#include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 
@@ -62,6 +63,16 @@ PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
         return nullptr;
     }
     return new PxScene(*this, desc);
+}
+
+PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
+{
+    return new PxRigidStatic(*this, pose);
+}
+
+PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& pose)
+{
+    return new PxRigidDynamic(*this, pose);
 }
 
 void PxPhysics::release()

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKitMaterial.h"
+#include "Platform/PhysicsKit/PhysicsKitVector.h"
 
 namespace physx
 {
 class PxFoundation;
+class PxRigidDynamic;
+class PxRigidStatic;
 class PxScene;
 struct PxSceneDesc;
 
-// Material indices are 16 bits wide in the kit's contact records.
+// Material indices are 16 bits wide in the kit's contact records; shape handles 18 bits.
 constexpr uint32_t kPxMaxMaterials = 65535;
+constexpr uint32_t kPxMaxShapes = 262143;
 
 struct PxTolerancesScale
 {
@@ -29,6 +33,14 @@ public:
     PxMaterial* getMaterial(uint32_t index) const { return index < m_Materials.size() ? m_Materials[index] : nullptr; }
     // Null (with a report) for a description without a filter shader or dispatcher.
     PxScene* createScene(const PxSceneDesc& desc);
+    PxRigidStatic* createRigidStatic(const PxTransform& pose);
+    PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    // Live shapes of every actor.
+    uint32_t getNbShapes() const { return m_ShapeCount; }
+    // Moves the live-shape count, so the shape limit can be met without making that many shapes.
+    void adjustShapeCountForTests(int32_t delta) { m_ShapeCount = uint32_t(int64_t(m_ShapeCount) + delta); }
+    void shapeCreated() { ++m_ShapeCount; }
+    void shapeDestroyed() { --m_ShapeCount; }
     const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
     PxFoundation& getFoundation() const { return *m_Foundation; }
     void release();
@@ -41,6 +53,7 @@ private:
     PxFoundation* m_Foundation;
     PxTolerancesScale m_Scale;
     std::vector<PxMaterial*> m_Materials;
+    uint32_t m_ShapeCount = 0;
 };
 
 // Null when the version differs, another physics object exists or the scale is not positive.

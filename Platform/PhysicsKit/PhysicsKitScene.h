@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 #include "Platform/PhysicsKit/PhysicsKitCallbacks.h"
 #include "Platform/PhysicsKit/PhysicsKitFilter.h"
+#include "Platform/PhysicsKit/PhysicsKitSimulationEvents.h"
 #include "Platform/PhysicsKit/PhysicsKitVector.h"
 
 class btDiscreteDynamicsWorld;
@@ -14,7 +17,8 @@ class btDiscreteDynamicsWorld;
 namespace physx
 {
 class PxPhysics;
-class PxSimulationEventCallback;
+class PxRigidActor;
+class PxShape;
 
 enum PxSceneFlag : uint32_t
 {
@@ -54,6 +58,10 @@ public:
     PxSimulationEventCallback* getSimulationEventCallback() const { return m_EventCallback; }
     PxSimulationFilterShader getFilterShader() const { return m_FilterShader; }
     uint32_t getNbActors(PxActorKind kind) const;
+    void addActor(PxRigidActor& actor);
+    void removeActor(PxRigidActor& actor);
+    // Pairs of shapes that touched at the end of the last step (triggers included).
+    uint32_t getTouchingPairCount() const { return uint32_t(m_Touching.size()); }
 
     // Starts one step of dt seconds on the dispatcher; completion (may be null) runs and is released after it.
     // A second simulate before fetchResults is refused with a report.
@@ -64,12 +72,47 @@ public:
     btDiscreteDynamicsWorld& getWorld() const { return *m_World; }
     void release();
 
+    // For actors and shapes: Bullet's objects in and out of the world, a shape gone from the reports.
+    void addToWorld(PxRigidActor& actor);
+    void removeFromWorld(PxRigidActor& actor);
+    void shapeRemoved(PxShape& shape);
+    // The pair filter for two shapes that Bullet is about to collide.
+    bool allowPair(PxShape& a, PxShape& b);
+
 private:
     friend class PxPhysics;
     struct StepTask;
     struct BulletWorld;
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     void runStep();
+    void collectReports();
+    void deliverReports();
+
+    struct PairKey
+    {
+        PxShape* a;
+        PxShape* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairKeyHash
+    {
+        size_t operator()(const PairKey& k) const noexcept
+        {
+            return std::hash<const void*>()(k.a) ^ (std::hash<const void*>()(k.b) * 31u);
+        }
+    };
+    struct FilterEntry
+    {
+        uint32_t revisionA;
+        uint32_t revisionB;
+        PxPairFlags flags;
+        bool keep;
+    };
+    struct Touch
+    {
+        PxPairFlags flags;
+        bool trigger;
+    };
 
     PxPhysics* m_Physics;
     std::unique_ptr<BulletWorld> m_Bullet;
@@ -80,6 +123,13 @@ private:
     uint32_t m_Flags;
     float m_BounceThreshold;
     uint32_t m_ActorCounts[3] = {0, 0, 0};
+    std::vector<PxRigidActor*> m_Actors;
+    std::unordered_map<PairKey, FilterEntry, PairKeyHash> m_FilterCache;
+    std::unordered_map<PairKey, Touch, PairKeyHash> m_Touching;
+    std::unordered_map<PairKey, Touch, PairKeyHash> m_NowTouching;
+    std::vector<PxContactPair> m_ContactPairs;
+    std::vector<PxContactPoint> m_ContactPoints;
+    std::vector<PxTriggerPair> m_TriggerPairs;
 
     std::mutex m_StepMutex;
     std::condition_variable m_StepDone;
