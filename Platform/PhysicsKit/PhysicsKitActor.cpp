@@ -206,6 +206,56 @@ void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     rebuildBullet();
 }
 
+namespace
+{
+float VolumeOf(const PxGeometryHolder& g)
+{
+    constexpr float kPi = 3.14159265f;
+    switch (g.type)
+    {
+        case PxGeometryType::eBOX: return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+        case PxGeometryType::eSPHERE: return 4.0f / 3.0f * kPi * g.radius * g.radius * g.radius;
+        case PxGeometryType::eCAPSULE: return kPi * g.radius * g.radius * (2.0f * g.halfHeight + 4.0f / 3.0f * g.radius);
+        case PxGeometryType::eINVALID: break;
+    }
+    return 0.0f;
+}
+}  // namespace
+
+bool PxRigidDynamic::setMassAndUpdateInertia(float mass, const PxVec3* fixedCentre)
+{
+    if (!(mass > 0.0f) || !std::isfinite(mass))
+    {
+        PxReportError(eINVALID_PARAMETER, __FILE__, __LINE__, "PxRigidBodyExt::setMassAndUpdateInertia: the mass must be positive");
+        return false;
+    }
+    const int children = m_Compound->getNumChildShapes();
+    if (children == 0)
+        return false;
+    std::vector<btScalar> masses;
+    float totalVolume = 0.0f;
+    for (int i = 0; i < children; ++i)
+    {
+        const PxShape* shape = static_cast<const PxShape*>(m_Compound->getChildShape(i)->getUserPointer());
+        masses.push_back(shape != nullptr ? VolumeOf(shape->getGeometry()) : 0.0f);
+        totalVolume += masses.back();
+    }
+    for (btScalar& m : masses)
+        m = totalVolume > 0.0f ? mass * m / totalVolume : mass / float(children);
+    btTransform principal;
+    btVector3 inertia;
+    m_Compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    // Bullet answers in the compound's frame, which is the current centre-of-mass frame.
+    btTransform centre = ToBullet(m_CenterOfMass) * principal;
+    if (fixedCentre != nullptr)
+        centre.setOrigin(ToBullet(*fixedCentre));
+    m_Mass = mass;
+    m_Inertia = PxVec3(std::max(inertia.x(), 1e-7f), std::max(inertia.y(), 1e-7f), std::max(inertia.z(), 1e-7f));
+    applyMassProperties();
+    setCMassLocalPose(FromBullet(centre));
+    return true;
+}
+
 void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool wake)
 {
     body().setLinearVelocity(ToBullet(velocity));

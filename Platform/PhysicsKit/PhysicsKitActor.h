@@ -97,6 +97,9 @@ public:
     void setMassSpaceInertiaTensor(const PxVec3& inertia);
     PxVec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
     void setCMassLocalPose(const PxTransform& pose);
+    // Mass spread over the simulation shapes by volume: the centre of mass (or the given centre) and the principal
+    // inertia follow; false (nothing changed) when the actor has no simulation shape.
+    bool setMassAndUpdateInertia(float mass, const PxVec3* fixedCentre);
     const PxTransform& getCMassLocalPose() const { return m_CenterOfMass; }
     void setLinearVelocity(const PxVec3& velocity, bool wake = true);
     PxVec3 getLinearVelocity() const;

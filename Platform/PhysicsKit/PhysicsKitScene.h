@@ -59,6 +59,8 @@ public:
     PxSimulationFilterShader getFilterShader() const { return m_FilterShader; }
     uint32_t getNbActors(PxActorKind kind) const;
     void addActor(PxRigidActor& actor);
+    // Actors in the order they were added.
+    const std::vector<PxRigidActor*>& getActors() const { return m_Actors; }
     void removeActor(PxRigidActor& actor);
     // Pairs of shapes that touched at the end of the last step (triggers included).
     uint32_t getTouchingPairCount() const { return uint32_t(m_Touching.size()); }

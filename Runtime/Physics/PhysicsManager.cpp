@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitState.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -22,6 +24,12 @@ const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 int32_t ClampIterations(int32_t value)
 {
     return value < 1 ? 1 : (value > 255 ? 255 : value);
+}
+
+void FixedUpdateSlot()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded(); manager != nullptr && IsWorldPlayingThisFrame())
+        manager->FixedUpdate();
 }
 
 void RecreateSceneAfterUnload()
@@ -43,7 +51,10 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Glo
     {
         ApplyDefaultMaterial();
         if (physx::PxScene* scene = GetKitScene())
+        {
             scene->setSimulationEventCallback(nullptr);
+            scene->setSimulationEventCallback(this);
+        }
     }
 }
 
@@ -77,12 +88,14 @@ void PhysicsManager::InitializeClass()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
     StartPhysicsKit();
+    GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = &FixedUpdateSlot;
     GetEngineCallbacks().afterUnload.Register(&RecreateSceneAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
 {
     GetEngineCallbacks().afterUnload.Unregister(&RecreateSceneAfterUnload);
+    GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = nullptr;
     StopPhysicsKit();
 }
 
@@ -92,6 +105,7 @@ void PhysicsManager::RestoreDefaults()
         return;
     Reset();
     ApplyDefaultMaterial();
+    m_TriggerPairs.clear();
 }
 
 void PhysicsManager::PostLoad(int mode)
@@ -108,8 +122,12 @@ void PhysicsManager::PostLoad(int mode)
 
 void PhysicsManager::ReleaseBeforeDestroy()
 {
-    if (physx::PxScene* scene = GetKitScene(); scene != nullptr && scene->getSimulationEventCallback() != nullptr)
+    if (physx::PxScene* scene = GetKitScene(); scene != nullptr && scene->getSimulationEventCallback() == this)
         scene->setSimulationEventCallback(nullptr);
+    m_PendingMessages.clear();
+    m_CollisionQueue.clear();
+    m_TriggerQueue.clear();
+    m_TriggerPairs.clear();
     m_ResolvedDefaultMaterial = nullptr;
     GlobalGameManager::ReleaseBeforeDestroy();
 }
@@ -204,9 +222,9 @@ bool PhysicsManager::IsPairIgnored(const physx::PxFilterData& a, const physx::Px
 {
     const uintptr_t colliderA = uintptr_t(a.word1) | (uintptr_t(a.word3) << 32);
     const uintptr_t colliderB = uintptr_t(b.word1) | (uintptr_t(b.word3) << 32);
-    (void)colliderA;
-    (void)colliderB;
-    return false;
+    if (colliderA == 0 || colliderB == 0)
+        return false;
+    return reinterpret_cast<const Collider*>(colliderA)->IsIgnoringCollision(*reinterpret_cast<const Collider*>(colliderB));
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()
@@ -224,6 +242,8 @@ void PhysicsManager::RecreateSceneIfEmpty()
     scene->setSimulationEventCallback(nullptr);
     ReleasePhysicsScene();
     CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
+    if (physx::PxScene* created = GetKitScene())
+        created->setSimulationEventCallback(this);
     for (Object* material : materials)
         material->PostLoad(0);
     PostLoad(0);

@@ -2,18 +2,26 @@
 // switches, the default material and the 32 x 32 layer collision matrix, pushed into the kit scene on load.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 #include "Platform/PhysicsKit/PhysicsKitFilter.h"
+#include "Platform/PhysicsKit/PhysicsKitSimulationEvents.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/QueuedCollision.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 enum : int32_t { kPhysicsLayerCount = 32 };
 
-class PhysicsManager : public GlobalGameManager
+class Collider;
+
+class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
     VELMO_NATIVE_CLASS(PhysicsManager)
 public:
@@ -38,6 +46,22 @@ public:
     void ApplyDefaultMaterial();
     PhysicMaterial* GetResolvedDefaultMaterial() const { return m_ResolvedDefaultMaterial; }
     void SetDefaultMaterial(PhysicMaterial* material) { m_DefaultMaterial = material; }
+
+    // One step of the scene, then the pose write-back and the trigger and collision messages.
+    void Simulate(float step);
+    // The step of the fixed update (auto simulation on).
+    void FixedUpdate();
+    void onContact(const physx::PxContactPair* pairs, uint32_t count, const physx::PxContactPoint* points) override;
+    void onTrigger(const physx::PxTriggerPair* pairs, uint32_t count) override;
+    // A collider's problem, logged once before the next step (a message already queued for it is not repeated).
+    void QueuePendingMessage(Collider& collider, const char* text, bool warning);
+    size_t GetPendingMessageCount() const { return m_PendingMessages.size(); }
+    // Ends the collider's trigger pairs and drops its queued reports (it is disabled, deactivated or gone).
+    void ForgetCollider(Collider& collider);
+    // The collider's current trigger pairs send "OnTriggerStay" from now on.
+    void WantTriggerStayForCollider(Collider& collider);
+    void SetTransformMessagesEnabled(bool enabled);
+    uint64_t GetStepCount() const { return m_StepCount; }
 
     // Rebuilds the kit scene when it holds no actors, so changed scene flags take effect.
     void RecreateSceneIfEmpty();
@@ -84,6 +108,32 @@ private:
     bool m_EnablePCM;
     bool m_QueriesHitBackfaces;
     bool m_AutoSimulation;
+    struct PendingMessage
+    {
+        Collider* collider;
+        const char* text;
+        bool warning;
+    };
+    struct QueuedTrigger
+    {
+        uint32_t status;
+        Collider* trigger;
+        Collider* other;
+    };
+    typedef std::pair<Collider*, Collider*> TriggerKey;
+    void DrainPendingMessages();
+    void WriteBackPoses();
+    void SendTriggerMessages();
+    void SendCollisionMessages();
+    void SendTriggerMessage(Collider& a, Collider& b, const MessageKey& key);
+    bool WantsTriggerStay(Collider& a, Collider& b) const;
+
+    std::vector<PendingMessage> m_PendingMessages;
+    std::vector<QueuedCollision> m_CollisionQueue;
+    std::vector<QueuedTrigger> m_TriggerQueue;
+    // Pairs that began and have not ended: true when they send stay messages.
+    std::map<TriggerKey, bool> m_TriggerPairs;
+    uint64_t m_StepCount = 0;
     double m_LastStepTime = 0.0;
     float m_LastStepLength = 0.0f;
     bool m_InCallbacks = false;

@@ -1,10 +1,16 @@
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
 
 namespace
 {
-const TypeRecord* const kClasses[] = {PhysicsManager::GetTypeRecordStatic(), PhysicMaterial::GetTypeRecordStatic()};
+const TypeRecord* const kClasses[] = {PhysicsManager::GetTypeRecordStatic(), PhysicMaterial::GetTypeRecordStatic(),
+                                      Rigidbody::GetTypeRecordStatic(),      BoxCollider::GetTypeRecordStatic(),
+                                      SphereCollider::GetTypeRecordStatic(), CapsuleCollider::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* PhysicsModuleClasses(int& count)
