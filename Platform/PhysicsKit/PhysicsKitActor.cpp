@@ -409,6 +409,7 @@ bool PxRigidDynamic::isSleeping() const
 
 void PxRigidDynamic::beforeStep(float)
 {
+    m_PreStepVelocity = getLinearVelocity();
     body().setGravity(m_GravityEnabled ? m_Scene->getWorld().getGravity() : btVector3(0, 0, 0));
     if (m_Kinematic)
     {

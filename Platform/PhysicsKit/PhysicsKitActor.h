@@ -103,6 +103,8 @@ public:
     const PxTransform& getCMassLocalPose() const { return m_CenterOfMass; }
     void setLinearVelocity(const PxVec3& velocity, bool wake = true);
     PxVec3 getLinearVelocity() const;
+    // The velocity the last step started with (what a contact it found was hit with).
+    PxVec3 getPreStepLinearVelocity() const { return m_PreStepVelocity; }
     void setAngularVelocity(const PxVec3& velocity, bool wake = true);
     PxVec3 getAngularVelocity() const;
     void setLinearDamping(float value);
@@ -147,5 +149,6 @@ private:
     uint32_t m_PositionIterations = 4;
     uint32_t m_VelocityIterations = 1;
     float m_MaxAngularVelocity = 7.0f;
+    PxVec3 m_PreStepVelocity;
 };
 }  // namespace physx

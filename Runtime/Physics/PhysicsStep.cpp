@@ -43,7 +43,8 @@ Vector3f VelocityOf(const physx::PxShape* shape)
     const physx::PxRigidActor* actor = shape->getActor();
     if (actor->getKind() != physx::PxActorKind::eRIGID_DYNAMIC)
         return Vector3f(0.0f, 0.0f, 0.0f);
-    return FromKit(static_cast<const physx::PxRigidDynamic*>(actor)->getLinearVelocity());
+    // The velocity the step began with: after the solver a landing body stands still.
+    return FromKit(static_cast<const physx::PxRigidDynamic*>(actor)->getPreStepLinearVelocity());
 }
 
 GameObject* GameObjectOf(const Velmo::Component* component)
