@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitState.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -96,6 +97,7 @@ void PhysicsManager::CleanupClass()
 {
     GetEngineCallbacks().afterUnload.Unregister(&RecreateSceneAfterUnload);
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = nullptr;
+    ReleaseQueryScratch();
     StopPhysicsKit();
 }
 
