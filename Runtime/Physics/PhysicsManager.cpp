@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -98,6 +99,20 @@ void PhysicsManager::CleanupClass()
     GetEngineCallbacks().afterUnload.Unregister(&RecreateSceneAfterUnload);
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = nullptr;
     ReleaseQueryScratch();
+    // Components and materials may outlive the kit (the object model goes down after the classes): they let go of
+    // their kit objects now, so none of them later frees into a released kit.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(Collider::GetTypeRecordStatic(), objects, false);
+    for (Object* object : objects)
+        static_cast<Collider*>(object)->Cleanup();
+    objects.clear();
+    CollectObjectsOfType(Rigidbody::GetTypeRecordStatic(), objects, false);
+    for (Object* object : objects)
+        static_cast<Rigidbody*>(object)->ReleaseKitObjects();
+    objects.clear();
+    CollectObjectsOfType(PhysicMaterial::GetTypeRecordStatic(), objects, false);
+    for (Object* object : objects)
+        static_cast<PhysicMaterial*>(object)->ReleaseKitMaterial();
     StopPhysicsKit();
 }
 

@@ -57,6 +57,8 @@ public:
     physx::PxRigidDynamic* EnsureActorInScene();
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     void UpdateMassDistribution();
+    // Physics shuts down: the actor goes, the settings stay.
+    void ReleaseKitObjects() { ReleaseActor(); }
     void WakeUpIfDynamic();
     void TransformChanged(uint32_t mask);
     Transform* GetTransform() const;

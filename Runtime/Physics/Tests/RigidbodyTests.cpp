@@ -193,6 +193,26 @@ TEST_F(RigidbodyTest, ABodyWithoutActorAnswersItsTransformsPose)
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), rotation);
 }
 
+TEST_F(RigidbodyTest, ComponentsAndMaterialsLetGoOfTheKitWhenPhysicsShutsDown)
+{
+    Rigidbody* body = Cube("Survivor", Vector3f(0, 1, 0));
+    BoxCollider* box = static_cast<BoxCollider*>(body->GetGameObject()->FindComponentByType(BoxCollider::GetTypeRecordStatic()));
+    GameObject* ground = Ground();
+    Collider* groundBox = static_cast<Collider*>(ground->FindComponentByType(BoxCollider::GetTypeRecordStatic()));
+    PhysicMaterial* material = New<PhysicMaterial>();
+    material->PostLoad(0);
+    ASSERT_NE(nullptr, material->GetKitMaterial());
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(nullptr, body->GetActor());
+    EXPECT_EQ(nullptr, box->GetShape());
+    EXPECT_EQ(nullptr, groundBox->GetShape());
+    EXPECT_EQ(nullptr, material->GetKitMaterial());
+    // A new start finds them without kit objects; destroying them later frees nothing twice.
+    PhysicsManager::InitializeClass();
+    body->SetVelocity(Vector3f(1, 0, 0));
+    EXPECT_EQ(Vector3f(0, 0, 0), body->GetVelocity());
+}
+
 TEST_F(RigidbodyTest, FuzzedStreamsNeverCrash)
 {
     Rigidbody* source = Cube("Source", Vector3f(0, 0, 0));
