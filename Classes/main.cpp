@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
@@ -84,6 +85,8 @@ int main(int argc, const char** argv)
     // native classes, and the managed Physics2D queries ask its world.
     Physics2DModuleClasses(linkedClasses);
     InstallPhysics2DModule();
+    // 3D physics: the manager and its kit scene come up with the native classes; the fixed update steps it.
+    PhysicsModuleClasses(linkedClasses);
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.

@@ -41,6 +41,19 @@ public:
         const size_t bit = classIndex + static_cast<size_t>(m_ClassCount) * messageIndex;
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Turns a class's bit for the key on or off while the game runs (the handler stays registered), so a subsystem
+    // can keep its own writes from echoing back to it; outside the table's range nothing changes.
+    void SetHandlerBit(uint32_t classIndex, const MessageKey& key, bool handles)
+    {
+        const uint32_t messageIndex = static_cast<uint32_t>(key.index);
+        if (classIndex >= static_cast<uint32_t>(m_ClassCount) || messageIndex >= static_cast<uint32_t>(m_MessageCount))
+            return;
+        const size_t bit = classIndex + static_cast<size_t>(m_ClassCount) * messageIndex;
+        if (handles)
+            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     // A handler of the class itself or inherited (not the default handler).
     bool HasSpecificHandler(uint32_t classIndex, const MessageKey& key) const;
     // The default-handler query's answer; false without a default handler or query.

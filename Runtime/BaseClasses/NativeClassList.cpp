@@ -72,6 +72,7 @@ TypeRecord s_Font;
 TypeRecord s_PlayerSettings;
 TypeRecord s_GUIText;
 TypeRecord s_GUIElement;
+TypeRecord s_PhysicMaterial;
 TypeRecord s_SphereCollider;
 TypeRecord s_CapsuleCollider;
 TypeRecord s_BuildSettings;
@@ -195,6 +196,7 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {130, "NamedObject", "", 18, kAbstract, &s_NamedObject, &ProduceNothing, -1, nullptr},
     {132, "GUIText", "TextRenderingPrivate", 133, 0, &s_GUIText, nullptr, -1, nullptr},
     {133, "GUIElement", "", 8, kAbstract, &s_GUIElement, &ProduceNothing, -1, nullptr},
+    {134, "PhysicMaterial", "", 130, 0, &s_PhysicMaterial, nullptr, -1, nullptr},
     {135, "SphereCollider", "", 56, kSealed, &s_SphereCollider, nullptr, -1, nullptr},
     {136, "CapsuleCollider", "", 56, kSealed, &s_CapsuleCollider, nullptr, -1, nullptr},
     {141, "BuildSettings", "", 6, 0, &s_BuildSettings, nullptr, -1, nullptr},

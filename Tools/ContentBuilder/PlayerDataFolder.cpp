@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -733,6 +734,10 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
     // The 2D physics settings and colliders, as the player links them.
     int physics2DClasses = 0;
     Physics2DModuleClasses(physics2DClasses);
+    // The 3D physics manager (slot 9) is written by its own transfer, and the colliders, bodies and materials of
+    // scene texts are made as themselves.
+    int physicsClasses = 0;
+    PhysicsModuleClasses(physicsClasses);
     LinkShaderClass();
     LinkMaterialClass();
     LinkScriptMapperClass();

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Platform/PhysicsKit/PhysicsKitActor.h"
+#include "Platform/PhysicsKit/PhysicsKitShape.h"
+#include "Platform/PhysicsKit/Tests/PhysicsKitTestHost.h"
+
+using namespace physx;
+
+namespace
+{
+// Filter data word0 = layer: layers 1 and 2 never meet; every pair asks for every report.
+PxFilterFlags LayerShader(PxFilterObjectAttributes a, PxFilterData da, PxFilterObjectAttributes b, PxFilterData db, PxPairFlags& flags,
+                          const void*, uint32_t)
+{
+    flags = 0;
+    if ((da.word0 == 1 && db.word0 == 2) || (da.word0 == 2 && db.word0 == 1))
+        return eSUPPRESS;
+    const bool trigger = ((a | b) & kPxFilterObjectTrigger) != 0;
+    flags = (trigger ? 0u : uint32_t(eSOLVE_CONTACT)) | eDETECT_DISCRETE_CONTACT | eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_LOST |
+            eNOTIFY_TOUCH_PERSISTS | eNOTIFY_CONTACT_POINTS;
+    return eDEFAULT;
+}
+
+struct Recorder final : PxSimulationEventCallback
+{
+    struct Event
+    {
+        uint64_t step;
+        uint32_t events;
+        PxShape* a;
+        PxShape* b;
+        uint32_t points;
+        PxVec3 normal;
+    };
+    std::vector<Event> contacts;
+    std::vector<Event> triggers;
+    uint64_t step = 0;
+    void onContact(const PxContactPair* pairs, uint32_t count, const PxContactPoint* points) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            contacts.push_back({step, pairs[i].events, pairs[i].shapes[0], pairs[i].shapes[1], pairs[i].pointCount,
+                                pairs[i].pointCount != 0 ? points[pairs[i].firstPoint].normal : PxVec3()});
+    }
+    void onTrigger(const PxTriggerPair* pairs, uint32_t count) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            triggers.push_back({step, pairs[i].status, pairs[i].triggerShape, pairs[i].otherShape, 0, PxVec3()});
+    }
+};
+
+class KitWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PxSceneDesc desc;
+        desc.gravity = PxVec3(0.0f, -9.81f, 0.0f);
+        desc.filterShader = &LayerShader;
+        desc.cpuDispatcher = &host.dispatcher;
+        desc.simulationEventCallback = &recorder;
+        scene = host.physics->createScene(desc);
+        material = host.physics->createMaterial(0.5f, 0.5f, 0.0f);
+    }
+    void TearDown() override
+    {
+        for (PxRigidActor* actor : actors)
+            actor->release();
+        scene->release();
+    }
+    PxRigidStatic* Ground(uint32_t layer = 0)
+    {
+        PxRigidStatic* ground = host.physics->createRigidStatic(Pose(0.0f, -0.5f, 0.0f));
+        PxShape* shape = ground->createShape(PxGeometryHolder::Box(PxVec3(10.0f, 0.5f, 10.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+        PxFilterData data;
+        data.word0 = layer;
+        shape->setSimulationFilterData(data);
+        scene->addActor(*ground);
+        actors.push_back(ground);
+        return ground;
+    }
+    PxRigidDynamic* Cube(float height, uint32_t layer = 0)
+    {
+        PxRigidDynamic* cube = host.physics->createRigidDynamic(Pose(0.0f, height, 0.0f));
+        PxShape* shape = cube->createShape(PxGeometryHolder::Box(PxVec3(0.5f, 0.5f, 0.5f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+        PxFilterData data;
+        data.word0 = layer;
+        shape->setSimulationFilterData(data);
+        cube->setMass(1.0f);
+        cube->setMassSpaceInertiaTensor(PxVec3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f));
+        scene->addActor(*cube);
+        actors.push_back(cube);
+        return cube;
+    }
+    static PxTransform Pose(float x, float y, float z)
+    {
+        PxTransform t;
+        t.p = PxVec3(x, y, z);
+        return t;
+    }
+    void Step(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            ++recorder.step;
+            scene->simulate(0.02f);
+            scene->fetchResults(true);
+        }
+    }
+
+    KitHost host;
+    Recorder recorder;
+    PxScene* scene = nullptr;
+    PxMaterial* material = nullptr;
+    std::vector<PxRigidActor*> actors;
+};
+
+TEST_F(KitWorld, FreeFallFollowsGravity)
+{
+    PxRigidDynamic* cube = Cube(10.0f);
+    Step(50);
+    // Semi-implicit Euler over 50 steps of 0.02 s: y = 10 - g dt^2 n(n+1)/2.
+    const float expected = 10.0f - 9.81f * 0.02f * 0.02f * 50.0f * 51.0f / 2.0f;
+    EXPECT_NEAR(expected, cube->getGlobalPose().p.y, 1e-3f);
+    EXPECT_NEAR(-9.81f, cube->getLinearVelocity().y, 1e-3f);
+    EXPECT_TRUE(recorder.contacts.empty());
+}
+
+TEST_F(KitWorld, LandingReportsFoundThenPersistsThenLostWithNormalsTowardsTheFirstShape)
+{
+    Ground();
+    PxRigidDynamic* cube = Cube(2.0f);
+    Step(60);
+    ASSERT_FALSE(recorder.contacts.empty());
+    const Recorder::Event& first = recorder.contacts.front();
+    EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_FOUND), first.events);
+    EXPECT_GT(first.points, 0u);
+    // The normal points from shapes[1] to shapes[0]: up when the cube is the first shape.
+    const bool cubeFirst = first.a->getActor() == cube;
+    EXPECT_NEAR(cubeFirst ? 1.0f : -1.0f, first.normal.y, 1e-3f);
+    EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_PERSISTS), recorder.contacts.back().events);
+    EXPECT_NEAR(0.5f, cube->getGlobalPose().p.y, 0.03f);
+
+    cube->setLinearVelocity(PxVec3(0.0f, 8.0f, 0.0f));
+    Step(3);
+    EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_LOST), recorder.contacts.back().events);
+    EXPECT_EQ(0u, scene->getTouchingPairCount());
+}
+
+TEST_F(KitWorld, SuppressedPairsNeitherCollideNorReport)
+{
+    Ground(1);
+    PxRigidDynamic* cube = Cube(1.0f, 2);
+    Step(30);
+    EXPECT_TRUE(recorder.contacts.empty());
+    EXPECT_LT(cube->getGlobalPose().p.y, -0.5f);
+}
+
+TEST_F(KitWorld, TriggerShapesReportEnterAndLeaveWithoutPushing)
+{
+    PxRigidStatic* zone = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    PxShape* trigger = zone->createShape(PxGeometryHolder::Box(PxVec3(1.0f, 1.0f, 1.0f)), *material, eTRIGGER_SHAPE | eSCENE_QUERY_SHAPE);
+    scene->addActor(*zone);
+    actors.push_back(zone);
+    EXPECT_EQ(0u, trigger->getFlags() & eSIMULATION_SHAPE);
+    PxRigidDynamic* cube = Cube(3.0f);
+    Step(100);
+    ASSERT_EQ(2u, recorder.triggers.size());
+    EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_FOUND), recorder.triggers[0].events);
+    EXPECT_EQ(trigger, recorder.triggers[0].a);
+    EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_LOST), recorder.triggers[1].events);
+    EXPECT_LT(recorder.triggers[0].step, recorder.triggers[1].step);
+    EXPECT_LT(cube->getGlobalPose().p.y, -1.5f);
+    EXPECT_TRUE(recorder.contacts.empty());
+}
+
+TEST_F(KitWorld, ShapesOfOneDynamicActorMoveTogetherAroundTheCentreOfMass)
+{
+    PxRigidDynamic* body = host.physics->createRigidDynamic(Pose(0.0f, 5.0f, 0.0f));
+    PxShape* left = body->createShape(PxGeometryHolder::Sphere(0.5f), *material, eSIMULATION_SHAPE);
+    PxShape* right = body->createShape(PxGeometryHolder::Sphere(0.5f), *material, eSIMULATION_SHAPE);
+    left->setLocalPose(Pose(-1.0f, 0.0f, 0.0f));
+    right->setLocalPose(Pose(1.0f, 0.0f, 0.0f));
+    PxTransform centre = Pose(1.0f, 0.0f, 0.0f);
+    body->setCMassLocalPose(centre);
+    scene->addActor(*body);
+    actors.push_back(body);
+    body->setAngularVelocity(PxVec3(0.0f, 0.0f, 1.0f));
+    scene->setGravity(PxVec3(0.0f, 0.0f, 0.0f));
+    Step(1);
+    // Spinning about the centre of mass at x = 1 moves the actor's origin around it.
+    const PxTransform pose = body->getGlobalPose();
+    EXPECT_NEAR(1.0f - std::cos(0.02f), pose.p.x, 1e-3f);
+    EXPECT_NEAR(5.0f - std::sin(0.02f), pose.p.y, 1e-3f);
+    EXPECT_EQ(2u, body->getNbShapes());
+}
+
+TEST_F(KitWorld, ShapeLimitAndInvalidGeometriesAreRefused)
+{
+    PxRigidStatic* actor = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    actors.push_back(actor);
+    EXPECT_EQ(nullptr, actor->createShape(PxGeometryHolder::Box(PxVec3(0.0f, 1.0f, 1.0f)), *material, eSIMULATION_SHAPE));
+    EXPECT_EQ(nullptr, actor->createShape(PxGeometryHolder::Sphere(NAN), *material, eSIMULATION_SHAPE));
+    host.physics->adjustShapeCountForTests(int32_t(kPxMaxShapes) - 1);
+    EXPECT_NE(nullptr, actor->createShape(PxGeometryHolder::Sphere(1.0f), *material, eSIMULATION_SHAPE));
+    EXPECT_EQ(kPxMaxShapes, host.physics->getNbShapes());
+    EXPECT_EQ(nullptr, actor->createShape(PxGeometryHolder::Sphere(1.0f), *material, eSIMULATION_SHAPE));
+    host.physics->adjustShapeCountForTests(-(int32_t(kPxMaxShapes) - 1));
+    EXPECT_EQ(3u, host.errors.reports.size());
+}
+
+TEST_F(KitWorld, KinematicTargetsAreReachedInOneStep)
+{
+    PxRigidDynamic* mover = Cube(0.5f);
+    mover->setKinematic(true);
+    scene->setGravity(PxVec3(0.0f, 0.0f, 0.0f));
+    PxTransform target = Pose(2.0f, 0.5f, 0.0f);
+    mover->setKinematicTarget(target);
+    Step(1);
+    EXPECT_EQ(PxVec3(2.0f, 0.5f, 0.0f), mover->getGlobalPose().p);
+    Step(1);
+    EXPECT_EQ(PxVec3(2.0f, 0.5f, 0.0f), mover->getGlobalPose().p);
+}
+}  // namespace

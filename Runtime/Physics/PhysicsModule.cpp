@@ -1,0 +1,20 @@
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+
+namespace
+{
+const TypeRecord* const kClasses[] = {PhysicsManager::GetTypeRecordStatic(), PhysicMaterial::GetTypeRecordStatic(),
+                                      Rigidbody::GetTypeRecordStatic(),      BoxCollider::GetTypeRecordStatic(),
+                                      SphereCollider::GetTypeRecordStatic(), CapsuleCollider::GetTypeRecordStatic()};
+}
+
+const TypeRecord* const* PhysicsModuleClasses(int& count)
+{
+    count = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0]));
+    return kClasses;
+}
