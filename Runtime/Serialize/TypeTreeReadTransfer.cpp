@@ -313,6 +313,35 @@ int TypeTreeReadTransfer::BeginArrayField(const char* name, const char* typeName
     return 1;
 }
 
+int TypeTreeReadTransfer::BeginElements(const char* typeName, bool treatAsMatch)
+{
+    const int result = BeginFieldWithConverter(CommonString(kCommon_data), typeName, nullptr, treatAsMatch);
+    if (m_ArrayStack.empty())
+        return result;
+    // The probe took element 0's place: the elements are then read from the first, placed or looked up.
+    ArrayRecord& array = m_ArrayStack.back();
+    array.elementIndex = 0;
+    if (result == kMatchesFlat)
+    {
+        const FieldRecord& element = m_FieldStack.back();
+        array.elementsStart = element.dataPosition;
+        array.elementSize = element.node.Node().m_ByteSize;
+    }
+    return result;
+}
+
+void TypeTreeReadTransfer::PlaceAtElement(int32_t index)
+{
+    ArrayRecord& array = m_ArrayStack.back();
+    FieldRecord& element = m_FieldStack.back();
+    // BeginArrayField bounded the count by the bytes left, so no computed position lies past the object.
+    element.dataPosition = array.elementsStart + static_cast<uint64_t>(index) * static_cast<uint64_t>(array.elementSize);
+    element.nextSearchPosition = element.dataPosition;
+    element.nextSearchChild = element.node.FirstChild();
+    element.applied = false;
+    array.elementIndex = index + 1;
+}
+
 void TypeTreeReadTransfer::EndArrayField()
 {
     bool found = m_ArrayStack.back().found;
