@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/CommonStringBuffer.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 
+#include <algorithm>
+
 namespace
 {
 enum { kInitialStackCapacity = 64 };
@@ -321,12 +323,19 @@ int TypeTreeReadTransfer::BeginElements(const char* typeName, bool treatAsMatch)
     // The probe took element 0's place: the elements are then read from the first, placed or looked up.
     ArrayRecord& array = m_ArrayStack.back();
     array.elementIndex = 0;
-    if (result == kMatchesFlat)
+    if (result != kMatchesFlat)
+        return result;
+    const FieldRecord& element = m_FieldStack.back();
+    const uint64_t size = static_cast<uint64_t>(element.node.Node().m_ByteSize);
+    // The count was bounded by the array's own element node; a tree whose element field is another node of another
+    // size must not place elements past the object: reported, and the elements looked up one by one (bounded reads).
+    if (static_cast<uint64_t>(std::max(array.count, 0)) * size > BytesLeftAt(element.dataPosition))
     {
-        const FieldRecord& element = m_FieldStack.back();
-        array.elementsStart = element.dataPosition;
-        array.elementSize = element.node.Node().m_ByteSize;
+        m_Reader.ReportCorruption();
+        return kMatches;
     }
+    array.elementsStart = element.dataPosition;
+    array.elementSize = static_cast<int32_t>(size);
     return result;
 }
 
@@ -334,7 +343,7 @@ void TypeTreeReadTransfer::PlaceAtElement(int32_t index)
 {
     ArrayRecord& array = m_ArrayStack.back();
     FieldRecord& element = m_FieldStack.back();
-    // BeginArrayField bounded the count by the bytes left, so no computed position lies past the object.
+    // BeginElements checked that every element of the count lies within the object.
     element.dataPosition = array.elementsStart + static_cast<uint64_t>(index) * static_cast<uint64_t>(array.elementSize);
     element.nextSearchPosition = element.dataPosition;
     element.nextSearchChild = element.node.FirstChild();

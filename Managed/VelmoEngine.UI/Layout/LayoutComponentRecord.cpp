@@ -95,7 +95,8 @@ LayoutRebuildScope::LayoutRebuildScope() : m_Previous(s_Running)
 
 LayoutRebuildScope::~LayoutRebuildScope()
 {
-    // Left early only when a walk raised: the kept horizontal placements are still written, the raise goes on.
+    // The kept horizontal placements are written also when a walk raised (that raise goes on); a raise from the
+    // writes themselves ends here, as a destructor may not throw.
     try
     {
         m_Answers->WriteKeptPlacements();
