@@ -41,8 +41,9 @@ void ShutdownScriptingRuntime()
     s_Started = false;
     UninstallScriptBehaviourHooks();
     UninstallManagedWrapperHooks();
-    // Both hold the runtime's records, which the shutdown frees.
+    // These hold the runtime's records, which the shutdown frees.
     DestroyScriptMethodLookupCache();
+    DestroyManagedFieldConverterTables();
     ClearScriptingAssemblies();
     EmbedApiShutdown();
     ReleaseFinishedCoroutineRecords();

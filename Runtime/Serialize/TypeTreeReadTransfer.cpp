@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/CommonStringBuffer.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 
+#include <algorithm>
+
 namespace
 {
 enum { kInitialStackCapacity = 64 };
@@ -311,6 +313,42 @@ int TypeTreeReadTransfer::BeginArrayField(const char* name, const char* typeName
     }
     m_ArrayStack.push_back(array);
     return 1;
+}
+
+int TypeTreeReadTransfer::BeginElements(const char* typeName, bool treatAsMatch)
+{
+    const int result = BeginFieldWithConverter(CommonString(kCommon_data), typeName, nullptr, treatAsMatch);
+    if (m_ArrayStack.empty())
+        return result;
+    // The probe took element 0's place: the elements are then read from the first, placed or looked up.
+    ArrayRecord& array = m_ArrayStack.back();
+    array.elementIndex = 0;
+    if (result != kMatchesFlat)
+        return result;
+    const FieldRecord& element = m_FieldStack.back();
+    const uint64_t size = static_cast<uint64_t>(element.node.Node().m_ByteSize);
+    // The count was bounded by the array's own element node; a tree whose element field is another node of another
+    // size must not place elements past the object: reported, and the elements looked up one by one (bounded reads).
+    if (static_cast<uint64_t>(std::max(array.count, 0)) * size > BytesLeftAt(element.dataPosition))
+    {
+        m_Reader.ReportCorruption();
+        return kMatches;
+    }
+    array.elementsStart = element.dataPosition;
+    array.elementSize = static_cast<int32_t>(size);
+    return result;
+}
+
+void TypeTreeReadTransfer::PlaceAtElement(int32_t index)
+{
+    ArrayRecord& array = m_ArrayStack.back();
+    FieldRecord& element = m_FieldStack.back();
+    // BeginElements checked that every element of the count lies within the object.
+    element.dataPosition = array.elementsStart + static_cast<uint64_t>(index) * static_cast<uint64_t>(array.elementSize);
+    element.nextSearchPosition = element.dataPosition;
+    element.nextSearchChild = element.node.FirstChild();
+    element.applied = false;
+    array.elementIndex = index + 1;
 }
 
 void TypeTreeReadTransfer::EndArrayField()

@@ -57,6 +57,13 @@ public:
     bool DidReadLastField() const { return m_DidReadLastField; }
 
     void BeginArrayField(const char* name, const char* typeName, void*, uint32_t) { BeginArrayField(name, typeName, nullptr); }
+    // Inside an open array: looks the element field up once (BeginFieldWithConverter's answer, closed by EndField).
+    // On kMatchesFlat every element has the stored element's fixed size, so PlaceAtElement may then move the open
+    // element field from one element to the next without a search of its own.
+    int BeginElements(const char* typeName, bool treatAsMatch);
+    // The open element field at element `index` of the array (its position computed from the index), its child search
+    // restarted at its first child; only after BeginElements answered kMatchesFlat.
+    void PlaceAtElement(int32_t index);
     // Opens the array and reads its stored count (bounded by the bytes left); 0 when not stored.
     int BeginArrayField(const char* name, const char* typeName, int32_t* outCount);
     void EndArrayField();
@@ -130,6 +137,8 @@ private:
     };
     struct ArrayRecord
     {
+        uint64_t elementsStart;  // the first element's position, once BeginElements found the elements flat
+        int32_t elementSize;     // their stored size (0: not flat)
         int32_t elementIndex;
         int64_t cachedElementPosition;
         int32_t cachedElementIndex;

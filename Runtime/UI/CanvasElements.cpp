@@ -7,7 +7,6 @@
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasElementChanges.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -48,7 +47,6 @@ int32_t Canvas::AttachRenderer(CanvasRenderer& renderer, bool pop)
     m_Slots.push_back(&slot);
     renderer.NotePopSlot();
     MarkDirty();
-    g_CanvasElementChanges.Note();
     renderer.OnAttached(pop);
     return element.elementIndex;
 }
@@ -75,13 +73,11 @@ void Canvas::DetachSlot(CanvasRendererSlot& slot)
     if (slot.owner != nullptr)
         slot.owner->NotePopSlot();
     MarkDirty();
-    g_CanvasElementChanges.Note();
 }
 
 void Canvas::ClearElementList()
 {
     WaitForBatchJob();
-    g_CanvasElementChanges.Note();
     for (CanvasRendererSlot* slot : m_Slots)
         if (slot != nullptr && slot->canvas == this)
         {

@@ -7,7 +7,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasDrawing.h"
-#include "Runtime/UI/CanvasElementChanges.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 namespace UI
@@ -200,7 +199,6 @@ void CanvasManager::ApplyRendererChanges(Canvas* canvas)
 {
     if (canvas == nullptr || canvas->m_QueuedRenderers.empty())
         return;
-    g_CanvasElementChanges.Note();
     canvas->WaitForBatchJob();
     // ApplyChanges may queue again (a renderer of a nested canvas): take the queue first, so what it queues waits for
     // the next update. One pass: each renderer leaves the queue just before its changes are applied (one still

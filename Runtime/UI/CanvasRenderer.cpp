@@ -87,8 +87,6 @@ bool CanvasRenderer::RefreshActiveInHierarchy()
 {
     GameObject* go = GetGameObject();
     const uint8_t active = go != nullptr && go->ComputeActiveInHierarchy() ? 1 : 0;
-    if (active != m_ActiveInHierarchy)
-        g_CanvasRendererChanges.Note();
     m_ActiveInHierarchy = active;
     return active != 0;
 }
@@ -124,7 +122,6 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
         if (CanvasManager* manager = GetCanvasManager())
             manager->ForgetRendererChange(m_Canvas, this);
     m_Canvas = canvas;
-    g_CanvasRendererChanges.Note();
 }
 
 void CanvasRenderer::MarkAncestorsOrderDirty(Canvas* from)
@@ -569,7 +566,6 @@ void CanvasRenderer::OnCanvasHierarchyChangedMessage(Object* receiver, int, Mess
             manager->ForgetRendererChange(renderer.m_Canvas, &renderer);
     }
     renderer.m_Canvas = nullptr;
-    g_CanvasRendererChanges.Note();
 }
 
 void CanvasRenderer::PostLoad(int mode)
@@ -604,8 +600,6 @@ void CanvasRenderer::WillDestroyGameObject()
 void CanvasRenderer::OnDeactivated(int mode)
 {
     Component::OnDeactivated(mode);
-    if (m_ActiveInHierarchy != 0)
-        g_CanvasRendererChanges.Note();
     m_ActiveInHierarchy = 0;
 }
 
@@ -626,7 +620,6 @@ void CanvasRenderer::ReleaseBeforeDestroy()
     m_Materials.clear();
     m_PopMaterials.clear();
     SetCanvas(nullptr);
-    g_CanvasRendererChanges.Note();
     // Queued on a canvas other than its own (through the manager directly): the queue must not keep it either.
     if (m_QueuedIn != nullptr)
         if (CanvasManager* manager = GetCanvasManager())

@@ -9,7 +9,6 @@
 #include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
-#include "Runtime/UI/CanvasRendererChanges.h"
 
 class Material;
 class Mesh;
@@ -126,7 +125,6 @@ private:
     void MarkChanged(uint16_t bits)
     {
         m_DirtyBits |= bits;
-        g_CanvasRendererChanges.Note();
     }
     void QueueInCanvas();
     // Into the canvas's change queue (leaving another canvas's queue first); nothing when already in it.

@@ -1,5 +1,5 @@
-// The steps of a renderer's raycast that both the one-renderer test (CanvasRendererRaycast.cpp) and the kept runs of
-// renderers (CanvasRendererRaycastRuns.cpp) take, so both answer with the same arithmetic.
+// The steps of a renderer's raycast (CanvasRendererRaycast.cpp): the rectangle tests through the element record and
+// through the transform chain.
 #pragma once
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"

@@ -44,7 +44,6 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 #include "Tools/ContentBuilder/BuiltinFont.h"
 
 #include "Game.gen.h"
@@ -445,9 +444,6 @@ void InputModuleFrameOver200Graphics(benchmark::State& state)
     for (auto _ : state)
         frame();
     state.counters["gc_bytes_per_call"] = game_benchmarks::BytesPerCall(frame);
-    // Whether the frame's renderers were answered from the kept boxes (the last run of the frame).
-    frame();
-    state.counters["last_run_from_boxes"] = double(UI::LastRendererRunReport().fromBoxes);
 }
 BENCHMARK(InputModuleFrameOver200Graphics)->Unit(benchmark::kMicrosecond);
 

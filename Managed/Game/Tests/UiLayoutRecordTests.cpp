@@ -479,8 +479,9 @@ TEST_F(UiLayoutRecordTest, APlainColumnPlacedWithoutItsSizeWalkIsPlacedByItsRows
     EXPECT_EQ(kept, oneByOne);
 }
 
-// A rebuild that asked about a destroyed rectangle keeps no table: its empty answer is not carried to the next rebuild.
-TEST_F(UiLayoutRecordTest, ARebuildThatAskedAboutADestroyedRectangleKeepsNoTable)
+// A rebuild asked about a destroyed rectangle (its wrapper outlives it) lays nothing out, and the column's next
+// rebuild lays its rows out as always.
+TEST_F(UiLayoutRecordTest, ARebuildOfADestroyedRectangleLeavesTheNextRebuildWhole)
 {
     MakeColumn(3);
     UI::RectTransform* gone = Rect("Gone");
@@ -489,12 +490,7 @@ TEST_F(UiLayoutRecordTest, ARebuildThatAskedAboutADestroyedRectangleKeepsNoTable
     DestroyObjectChecked(gone->GetGameObject(), false);
     Rebuild();
     VelmoEngine_UI_LayoutRebuild_RebuildImmediate(goneWrapper, nullptr);
-    const uint64_t asked = UI::ChildGathersAsked();
     Rebuild();
-    EXPECT_GT(UI::ChildGathersAsked(), asked) << "the column's rebuild after it starts a fresh table";
-    const uint64_t again = UI::ChildGathersAsked();
-    Rebuild();
-    EXPECT_EQ(UI::ChildGathersAsked(), again) << "and keeps it";
     EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
@@ -577,7 +573,7 @@ TEST_F(UiLayoutRecordTest, ARowDestroyedAfterItsGatherIsLeftOutOfItsGroup)
     Rebuild();
     auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
     {
-        const velmo_ui::layout::LayoutRebuildScope scope(root);
+        velmo_ui::layout::LayoutRebuildScope scope;
         velmo_ui::layout::LayoutRebuildAnswers& answers = scope.Answers();
         const int32_t* children = nullptr;
         int32_t count = 0;
@@ -592,7 +588,7 @@ TEST_F(UiLayoutRecordTest, ARowDestroyedAfterItsGatherIsLeftOutOfItsGroup)
 }
 
 // A rebuild of a column whose rows are in place writes nothing; a row moved off its place by game code between two
-// rebuilds (any one of its placement values, or its pivot) is put back by the next, kept rebuild as the one-by-one
+// rebuilds (any one of its placement values, or its pivot) is put back by the next rebuild as the one-by-one
 // walks put it: the in-place test of the both-axes write looks at every value.
 TEST_F(UiLayoutRecordTest, ARowMovedOffItsPlaceBetweenRebuildsIsPutBack)
 {
@@ -623,9 +619,9 @@ TEST_F(UiLayoutRecordTest, ARowMovedOffItsPlaceBetweenRebuildsIsPutBack)
         group->m_ResizeChildWidth = true;
         group->m_ResizeChildHeight = true;
         Rebuild();
-        const uint64_t asked = UI::ChildGathersAsked();
+        const uint64_t answered = UI::KeptChildGathersAnswered();
         Rebuild();
-        ASSERT_EQ(UI::ChildGathersAsked(), asked) << c.name << ": the second rebuild is answered by the kept table";
+        ASSERT_GT(UI::KeptChildGathersAnswered(), answered) << c.name << ": the second rebuild is answered by the kept gathers";
         c.move(*rows[2]);
         Rebuild();
         const std::vector<Vector2f> kept = RowPoses();
@@ -779,9 +775,9 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
         start.clear();
         MakeMixedColumn();
         Rebuild();
-        const uint64_t asked = UI::ChildGathersAsked();
+        const uint64_t answered = UI::KeptChildGathersAnswered();
         Rebuild();
-        EXPECT_EQ(UI::ChildGathersAsked(), asked) << c.name << ": the second rebuild asks no gather (its kept table answers)";
+        EXPECT_GT(UI::KeptChildGathersAnswered(), answered) << c.name << ": the second rebuild is answered by the kept gathers";
         c.change(*this);
         const std::vector<Pose> kept = LaidOut([&] { Rebuild(); });
         const std::vector<Pose> oneByOne = LaidOut([&] { RebuildOneByOne(Root()); });

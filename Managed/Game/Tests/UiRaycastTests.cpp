@@ -21,7 +21,6 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -568,11 +567,8 @@ TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeet
     EXPECT_TRUE(probe(origin, in));
 }
 
-// The graphic raycaster keeps what it gathers from its canvas's list of graphics between raycasts: each change to the
-// table or to a graphic's canvas or renderer is seen by the next raycast, which is asked twice (the second answers
-// from what the first kept). Four slots along a row of an overlay canvas, a quad in each of the first three. What it
-// keeps has a stamp the engine finds its kept runs by: every second raycast here is answered by the stamp alone, so a gathering kept past a change would answer with the old renderers (the
-// swap in the table's list would then name Q1 at Q0's place).
+// Each change to the graphic table or to a graphic's canvas or renderer is seen by the next raycast, which is asked
+// twice. Four slots along a row of an overlay canvas, a quad in each of the first three.
 TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRaycasts)
 {
     if (UI::GetCanvasManager() == nullptr)
@@ -659,7 +655,6 @@ TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRa
         UI::GetCanvasManager()->UpdateAllCanvasBatches();
         EXPECT_EQ(seen(), step.expected);
         EXPECT_EQ(seen(), step.expected) << "asked again";
-        EXPECT_TRUE(UI::LastRendererRunReport().byStamp) << "asked again";
     }
     UI::Canvas::SetDisplaySizeQuery(nullptr);
 }
@@ -915,10 +910,9 @@ TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFin
     }
 }
 
-// An overlay canvas of 150 unturned quads (three runs of the raycaster's list): once its runs are kept and settled the
-// raycast answers the whole list from them, and each change between two raycasts must be seen by the next one, on
-// whichever run it falls.
-TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
+// An overlay canvas of 150 unturned quads (three runs of the raycaster's list): each change between two raycasts must
+// be seen by the next one, on whichever run it falls.
+TEST_F(UiRaycastTest, ALongListFollowsEachChangeBetweenTwoRaycasts)
 {
     if (UI::GetCanvasManager() == nullptr)
         UI::CreateCanvasManager();
@@ -940,7 +934,7 @@ TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
     auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(nativeCanvas));
     auto* hits = NewHitList();
     const Vector3f centre = root->ComputeWorldPosition();
-    // Through the raycaster, whose kept gathering gives the engine the list's stamp.
+    // Through the raycaster.
     auto everyPoint = [&](const std::string& when) {
         for (float y = -50.0f; y <= 50.0f; y += 2.5f)
             for (float x = -90.0f; x <= 90.0f; x += 2.5f)
@@ -969,7 +963,6 @@ TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
         {"a quad of the middle run deactivated", [&] { rects[70]->GetGameObject()->Deactivate(0); }},
         {"a quad added", [&] { addQuad(150); }},
         {"the canvas moved", [&] { root->SetAnchoredPosition(Vector2f(4, -3)); }},
-        // Last: its run then has an entry that is no kept box, which no longer answers by the stamp.
         {"a renderer of the last run destroyed", [&] { DestroyObjectChecked(rects[130]->GetGameObject()->FindComponent<UI::CanvasRenderer>(), false); }},
     };
     for (const auto& c : changes)
@@ -977,8 +970,7 @@ TEST_F(UiRaycastTest, AKeptListOfRunsFollowsEachChangeBetweenTwoRaycasts)
         SCOPED_TRACE(c.what);
         UI::GetCanvasManager()->UpdateAllCanvasBatches();
         everyPoint("before");
-        everyPoint("kept");
-        EXPECT_TRUE(UI::LastRendererRunReport().byStamp) << "the last run answered from the kept list";
+        everyPoint("asked again");
         c.change();
         everyPoint("changed");
         UI::GetCanvasManager()->UpdateAllCanvasBatches();

@@ -1,6 +1,5 @@
 // Bodies of the graphic: colour, material and raycast switch; changes queue a rebuild, and the rebuild's render
 // phase fills the shared vertex builder through OnPopulateMesh and hands the shared mesh to the canvas renderer.
-#include "Managed/VelmoEngine.UI/Core/GraphicTableLists.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -196,7 +195,6 @@ VelmoEngine_CanvasRenderer* VelmoEngine_UI_Graphic_get_canvasRenderer(Graphic* r
     {
         receiver->m_CanvasRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(VelmoEngine_Component_GetComponentOfType(
             reinterpret_cast<VelmoEngine_Component*>(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_get_canvasRenderer_Uses().CanvasRendererType), nullptr));
-        NoteGraphicTableChange();
     }
     return receiver->m_CanvasRenderer;
 }
@@ -232,7 +230,6 @@ void VelmoEngine_UI_Graphic_FindCanvas(Graphic* receiver, const VmMethodRecord*)
     if (n == 0)
     {
         receiver->m_Canvas = nullptr;
-        NoteGraphicTableChange();
         return;
     }
     for (int32_t i = 0; i < n; ++i)
@@ -241,7 +238,6 @@ void VelmoEngine_UI_Graphic_FindCanvas(Graphic* receiver, const VmMethodRecord*)
         if (IsAlive(canvas) && IsActiveAndEnabled(canvas))
         {
             receiver->m_Canvas = canvas;
-            NoteGraphicTableChange();
             return;
         }
     }
@@ -278,7 +274,6 @@ void VelmoEngine_UI_Graphic_OnTransformParentChanged(Graphic* receiver, const Vm
 {
     VelmoEngine_UI_GraphicTable_RemoveGraphic(receiver->m_Canvas, receiver, nullptr);
     receiver->m_Canvas = nullptr;
-    NoteGraphicTableChange();
     if (!IsActive(receiver))
         return;
     VelmoEngine_UI_Graphic_FindCanvas(receiver, nullptr);
@@ -290,7 +285,6 @@ void VelmoEngine_UI_Graphic_OnCanvasHierarchyChanged(Graphic* receiver, const Vm
 {
     VelmoEngine_Canvas* remembered = receiver->m_Canvas;
     receiver->m_Canvas = nullptr;
-    NoteGraphicTableChange();
     if (!IsActive(receiver))
         return;
     VelmoEngine_UI_Graphic_FindCanvas(receiver, nullptr);

@@ -7,7 +7,6 @@
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -224,8 +223,7 @@ static void PointerRay(VelmoEngine_Camera* camera, VelmoEngine_Vector2 point, Ve
 
 // The graphics whose renderer lookup is one run of the gathering (the bits of which name another canvas fill a word).
 constexpr int32_t kRendererRun = 64;
-// The graphics asked of the engine in one call (it answers them a run at a time; the renderers and answers stay on the
-// stack): a canvas's whole kept list.
+// The graphics asked of the engine in one call (the renderers and answers stay on the stack).
 constexpr int32_t kAskedAtOnce = 8 * kRendererRun;
 // The engine's answer for an entry without a live renderer: the graphic's own lookup decides.
 constexpr int32_t kAskTheGraphic = -2;
@@ -254,70 +252,6 @@ static uint64_t GatherRenderers(VelmoEngine_Canvas* onlyOf, CorvanObject* const*
     return elsewhere;
 }
 
-// What the gathering gave for a canvas's table list, kept per thread while the list (the same list, version and length)
-// and the table's change count (GraphicTableLists.h) stand: every graphic of it then holds the same renderer and
-// canvas fields, so gathering again would give the same renderers; the frame hands the engine these. While the count
-// stands the table holds the list, the list its graphics and each graphic its renderer, so no kept pointer names a
-// collected object. A few lists (a few raycasting canvases), each up to eight runs.
-// Each gathering has a stamp of its own, never given to another (process-wide, 64 bits): the renderers are written
-// only when a gathering is made, so one stamp always names the same renderers at the same places, and the engine
-// finds its kept runs of the list by the stamp instead of comparing the renderers (UIEngineQueries.RaycastRenderers).
-struct GatheredList
-{
-    static constexpr int32_t kMaxGraphics = kAskedAtOnce;
-    const ObjectList* list;
-    const VelmoEngine_Canvas* canvas;
-    int64_t stamp;
-    uint64_t tableChanges;
-    int32_t version;
-    int32_t count;
-    CorvanObject* renderers[kMaxGraphics];
-    uint64_t elsewhere[kMaxGraphics / kRendererRun];
-};
-struct GatheredLists
-{
-    static constexpr int32_t kLists = 4;
-    GatheredList lists[kLists];
-    int32_t nextToReplace;
-};
-thread_local constinit GatheredLists t_Gathered{};
-constinit std::atomic<int64_t> s_LastGatheringStamp{0};
-
-// The kept gathering of the canvas's table list, made again when it no longer stands; null for a list longer than one
-// keeps (it is gathered run by run every time).
-static const GatheredList* GatheredRenderersOf(VelmoEngine_Canvas* canvas, ObjectList* graphics)
-{
-    GatheredLists& kept = t_Gathered;
-    const int32_t count = CountOf(graphics);
-    const uint64_t changes = GraphicTableChanges();
-    GatheredList* place = nullptr;
-    for (GatheredList& list : kept.lists)
-        if (list.list == graphics && list.canvas == canvas)
-        {
-            if (list.count == count && list.version == graphics->_version && list.tableChanges == changes)
-                return &list;
-            place = &list;
-        }
-    if (place == nullptr)
-    {
-        place = &kept.lists[kept.nextToReplace];
-        kept.nextToReplace = (kept.nextToReplace + 1) % GatheredLists::kLists;
-    }
-    place->list = nullptr;
-    if (count > GatheredList::kMaxGraphics)
-        return nullptr;
-    CorvanObject* const* items = ItemsOf(graphics);
-    for (int32_t start = 0; start < count; start += kRendererRun)
-        place->elsewhere[start / kRendererRun] = GatherRenderers(canvas, items + start, std::min(kRendererRun, count - start), place->renderers + start);
-    place->list = graphics;
-    place->canvas = canvas;
-    place->stamp = s_LastGatheringStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    place->tableChanges = changes;
-    place->version = graphics->_version;
-    place->count = count;
-    return place;
-}
-
 // One graphic through its own renderer lookup, as each graphic was tested before the engine took the runs.
 static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction)
 {
@@ -328,28 +262,17 @@ static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* o
 
 // The graphics the engine found under the pointer among `count` of the list's items from `start`, appended to `hit`
 // before any filter runs: a filter (outside code) may disable or remove a graphic, shifting the list, so an index is
-// never turned into a graphic after one ran. The renderers come from the kept gathering when given; an entry that
-// names another canvas, is destroyed or is passed by its own lookup is left out.
-static void AppendGraphicsHit(VelmoEngine_Canvas* onlyOf, ObjectList* graphics, int32_t start, int32_t count, const GatheredList* gathered,
-                              VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction, ObjectList* hit)
+// never turned into a graphic after one ran. An entry that names another canvas, is destroyed or is passed by its own
+// lookup is left out.
+static void AppendGraphicsHit(VelmoEngine_Canvas* onlyOf, ObjectList* graphics, int32_t start, int32_t count, VelmoEngine_Vector3* origin,
+                              VelmoEngine_Vector3* direction, ObjectList* hit)
 {
-    CorvanObject* gatheredHere[kAskedAtOnce];
-    uint64_t elsewhereHere[kAskedAtOnce / kRendererRun];
-    CorvanObject* const* asked = gatheredHere;
-    const uint64_t* elsewhere = elsewhereHere;
-    // A kept gathering is at most one call long, so its stamp names the renderers from the first.
-    int64_t stamp = 0;
-    if (gathered != nullptr)
-    {
-        asked = gathered->renderers + start;
-        elsewhere = gathered->elsewhere + start / kRendererRun;
-        stamp = start == 0 ? gathered->stamp : 0;
-    }
-    else
-        for (int32_t run = 0; run < count; run += kRendererRun)
-            elsewhereHere[run / kRendererRun] = GatherRenderers(onlyOf, ItemsOf(graphics) + start + run, std::min(kRendererRun, count - run), gatheredHere + run);
+    CorvanObject* asked[kAskedAtOnce];
+    uint64_t elsewhere[kAskedAtOnce / kRendererRun];
+    for (int32_t run = 0; run < count; run += kRendererRun)
+        elsewhere[run / kRendererRun] = GatherRenderers(onlyOf, ItemsOf(graphics) + start + run, std::min(kRendererRun, count - run), asked + run);
     int32_t answers[2 * kAskedAtOnce];
-    const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), count, stamp, origin, direction,
+    const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), count, origin, direction,
                                                                           reinterpret_cast<intptr_t>(answers), nullptr);
     for (int32_t h = 0; h < found; ++h)
     {
@@ -403,8 +326,7 @@ private:
 // graphic keeps; a graphic that keeps none alive is tested through its own lookup. Every graphic hit is taken before
 // the raycast-target flag and the filters run on them, in list order. With `onlyOf`, a graphic of the list that names
 // another canvas now (found again while inactive, still in its old canvas's list) is passed over, in the same loop
-// that gathers the renderers; the list is then the table's own, and what the gathering gives is kept while the table
-// stands (GatheredRenderersOf). With `replaceResults` the results are emptied just before the hits go in (after the
+// that gathers the renderers. With `replaceResults` the results are emptied just before the hits go in (after the
 // filters ran), else the hits are appended.
 static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                   ObjectList* results, bool replaceResults)
@@ -423,9 +345,8 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
     VelmoEngine_Vector3 origin, direction;
     PointerRay(eventCamera, pointerPosition, &origin, &direction);
     const int32_t count = CountOf(graphics);
-    const GatheredList* gathered = onlyOf != nullptr ? GatheredRenderersOf(onlyOf, graphics) : nullptr;
     for (int32_t start = 0; start < count; start += kAskedAtOnce)
-        AppendGraphicsHit(onlyOf, graphics, start, std::min(kAskedAtOnce, count - start), gathered, &origin, &direction, sorted);
+        AppendGraphicsHit(onlyOf, graphics, start, std::min(kAskedAtOnce, count - start), &origin, &direction, sorted);
     // The filters are outside code: the list of hits is read again at every step all the same. The accepted graphics
     // close up in place.
     int32_t accepted = 0;

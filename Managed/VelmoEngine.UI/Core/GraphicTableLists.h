@@ -2,25 +2,8 @@
 #pragma once
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
-#include <atomic>
-#include <cstdint>
-
 namespace velmo_ui
 {
-// A count of the changes that can change what the graphic raycaster gathers from a canvas's list: a graphic added to
-// or removed from the table, a canvas's list made or dropped, a graphic's canvas or renderer field written (the
-// graphic's and the table's bodies are their only writers, and note each write). The raycaster keeps the renderers it
-// gathered for a list while the count and the list's own version stand. Relaxed: a reader only asks whether it moved.
-inline std::atomic<uint64_t> g_GraphicTableChanges{0};
-inline uint64_t GraphicTableChanges()
-{
-    return g_GraphicTableChanges.load(std::memory_order_relaxed);
-}
-inline void NoteGraphicTableChange()
-{
-    g_GraphicTableChanges.store(g_GraphicTableChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
 // The graphics the table holds for the canvas (`GraphicTable.GraphicsOf`'s answer, valid until the table changes).
 // `dropDestroyed` first removes the graphics whose object was destroyed.
 ObjectList* GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDestroyed);

@@ -181,7 +181,6 @@ void ForgetDestroyedCanvases(TableStatics* statics)
         {
             System_Collections_Generic_List_1_Object_RemoveAt(statics->s_Canvases, i, nullptr);
             System_Collections_Generic_List_1_Object_RemoveAt(statics->s_CanvasGraphics, i, nullptr);
-            NoteGraphicTableChange();
         }
 }
 
@@ -216,10 +215,7 @@ void VelmoEngine_UI_GraphicTable_AddGraphic(VelmoEngine_Canvas* canvas, VelmoEng
         Append(statics->s_CanvasGraphics, graphics);
     }
     if (!Contains(graphics, graphic))
-    {
         Append(graphics, graphic);
-        NoteGraphicTableChange();
-    }
 }
 
 void VelmoEngine_UI_GraphicTable_RemoveGraphic(VelmoEngine_Canvas* canvas, VelmoEngine_UI_Graphic* graphic, const VmMethodRecord*)
@@ -228,8 +224,7 @@ void VelmoEngine_UI_GraphicTable_RemoveGraphic(VelmoEngine_Canvas* canvas, Velmo
         return;
     auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(VelmoEngine_UI_GraphicTable_RemoveGraphic_Uses().GraphicTable);
     if (ObjectList* graphics = ListOf(statics, canvas))
-        if (RemoveItem(graphics, graphic))
-            NoteGraphicTableChange();
+        RemoveItem(graphics, graphic);
 }
 
 // A graphic counts for the canvas it names now: one whose canvas changed without leaving this list (found again while
@@ -254,7 +249,6 @@ ObjectList* velmo_ui::GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDest
         if (dropDestroyed && !IsAlive(graphic))
         {
             System_Collections_Generic_List_1_Object_RemoveAt(graphics, i, nullptr);
-            NoteGraphicTableChange();
             items = ItemsOf(graphics);
         }
         else if (graphic != nullptr && graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))

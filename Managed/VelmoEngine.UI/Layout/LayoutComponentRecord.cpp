@@ -3,14 +3,11 @@
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
 #include "Managed/VelmoEngine.UI/EngineRecordInstall.h"
 
-#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <new>
 
 using namespace velmo_ui;
 using namespace velmo_ui::layout;
@@ -59,18 +56,6 @@ static bool EngineAnswers()
 namespace
 {
 LayoutRebuildAnswers* s_Running = nullptr; // the innermost running rebuild's answers (main thread)
-bool s_ProcessTableOpen = false;           // the outermost rebuild has the process's table
-
-// The outermost rebuild's table, made at the first rebuild and kept as long as the process runs, in fixed collector
-// memory: a root, so the wrappers it names stay alive while it names them (null when there is no memory for it).
-LayoutRebuildAnswers* ProcessTable()
-{
-    static LayoutRebuildAnswers* table = [] {
-        void* block = corvan::gc::AllocateFixed(sizeof(LayoutRebuildAnswers));
-        return block != nullptr ? new (block) LayoutRebuildAnswers() : nullptr;
-    }();
-    return table;
-}
 
 // Wrappers lie at regular distances in the collector's blocks: a multiplicative hash spreads them over the table
 // (shifting the address alone packed a column's children into a few long runs of slots).
@@ -88,41 +73,10 @@ LayoutRebuildAnswers::LayoutRebuildAnswers()
         key = nullptr;
 }
 
-void LayoutRebuildAnswers::Open(VelmoEngine_RectTransform* root, int64_t stamp, bool engineAnswers)
+void LayoutRebuildAnswers::Open(int64_t stamp)
 {
-    m_Answers = engineAnswers;
-    // Which children are plain was decided against the layout element class (the same for the life of the program).
-    VmClassRecord* element = VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
-    if (element != m_LayoutElementClass)
-    {
-        m_LayoutElementClass = element;
-        m_Kept = false;
-    }
-    // Another root's answers are used again only while there is room for this one's too (else every rebuild of two
-    // large roots by turns would run short of room).
-    const bool room = m_Used <= kEntries / 2 || (root != nullptr && m_Keys[SlotFor(root)] == root);
-    if (!m_Kept || m_Stamp != stamp || !room)
-        Empty();
-    else
-    {
-        // One rebuild's state: every entry's kept sizes and placement, the groups' lists, the put-off placements.
-        std::memset(m_SizesKept, 0, size_t(m_Used));
-        if (m_GroupsNoted > kGroupsNoted)
-            std::fill(m_Group, m_Group + m_Used, nullptr);
-        else
-            for (int32_t i = 0; i < m_GroupsNoted; ++i)
-                m_Group[m_Groups[i]] = nullptr;
-    }
-    m_Kept = false;
     m_Opened = true;
-    m_Refused = false;
     m_Stamp = stamp;
-    m_UsedAtOpen = m_Used;
-    m_GroupListUsed = 0;
-    m_GroupsNoted = 0;
-    m_PlacementsKept = 0;
-    m_PutOffCount = 0;
-    m_PreVotedCount = 0;
 }
 
 bool LayoutRebuildAnswers::Stands() const
@@ -130,85 +84,25 @@ bool LayoutRebuildAnswers::Stands() const
     return m_Opened && VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr) == m_Stamp;
 }
 
-void LayoutRebuildAnswers::Close(bool completed, int64_t stamp)
+LayoutRebuildScope::LayoutRebuildScope() : m_Previous(s_Running)
 {
-    // Pre-voted heights are one rebuild's (a group whose vertical vote did not come leaves its note): none outlives it,
-    // so the table names no group past its rebuild.
-    std::fill(m_PreVoted, m_PreVoted + m_PreVotedCount, PreVotedHeights{});
-    m_PreVotedCount = 0;
-    bool keep = completed && m_Answers && !m_Refused && stamp == m_Stamp;
-    // A rectangle destroyed before the rebuild can still have been asked about (no components): not kept, as its
-    // answer would outlive what the count covers.
-    for (int32_t e = m_UsedAtOpen; e < m_Used && keep; ++e)
-        keep = IsAlive(m_Rect[e]);
-    if (keep)
-        m_Kept = true;
-    else
-        Empty();
-}
-
-// No entry, no key, no reference left for the collector to keep alive.
-void LayoutRebuildAnswers::Empty()
-{
-    if (m_Used > 0 || m_ListUsed > 0)
-    {
-        std::fill(m_Keys, m_Keys + kSlots, nullptr);
-        std::fill(m_Rect, m_Rect + m_Used, nullptr);
-        std::fill(m_Items, m_Items + size_t(kKept) * size_t(m_Used), nullptr);
-        std::fill(m_Group, m_Group + m_Used, nullptr);
-        std::fill(m_PlainOnly, m_PlainOnly + m_Used, nullptr);
-    }
-    m_Used = 0;
-    m_ListUsed = 0;
-    m_Kept = false;
-}
-
-LayoutRebuildScope::LayoutRebuildScope(VelmoEngine_RectTransform* root) : m_Previous(s_Running), m_Raising(std::uncaught_exceptions())
-{
-    const bool engineAnswers = EngineAnswers();
-    if (!s_ProcessTableOpen && engineAnswers)
-        if (LayoutRebuildAnswers* table = ProcessTable())
-        {
-            table->Open(root, VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr), true);
-            m_Answers = table;
-            m_ProcessTable = true;
-            s_ProcessTableOpen = true;
-        }
-    if (m_Answers == nullptr)
-    {
-        m_Answers = &m_Own.emplace();
-        // Empty already: opened only for the count its Stands compares with.
-        if (engineAnswers)
-            m_Answers->Open(root, VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr), true);
-    }
-    s_Running = m_Answers;
+    m_Answers.emplace();
+    // Empty: opened only for the count its Stands compares with.
+    if (EngineAnswers())
+        m_Answers->Open(VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr));
+    s_Running = &*m_Answers;
 }
 
 LayoutRebuildScope::~LayoutRebuildScope()
 {
-    bool completed = std::uncaught_exceptions() == m_Raising;
-    // Left early only when a walk raised: the kept horizontal placements are still written, the raise goes on.
+    // The kept horizontal placements are written also when a walk raised (that raise goes on); a raise from the
+    // writes themselves ends here, as a destructor may not throw.
     try
     {
         m_Answers->WriteKeptPlacements();
     }
     catch (const CorvanExceptionWrapper&)
     {
-        completed = false;
-    }
-    if (m_ProcessTable)
-    {
-        int64_t stamp = 0;
-        try
-        {
-            stamp = VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr);
-        }
-        catch (const CorvanExceptionWrapper&)
-        {
-            completed = false;
-        }
-        m_Answers->Close(completed, stamp);
-        s_ProcessTableOpen = false;
     }
     s_Running = m_Previous;
 }
@@ -276,10 +170,7 @@ int32_t LayoutRebuildAnswers::Ask(VelmoEngine_RectTransform* rect)
 int32_t LayoutRebuildAnswers::NewEntry(VelmoEngine_RectTransform* rect)
 {
     if (m_Used >= kEntries)
-    {
-        m_Refused = true;
         return kNone;
-    }
     const int32_t entry = m_Used++;
     m_Rect[entry] = rect;
     m_Facts[3 * entry] = 1;
@@ -318,10 +209,7 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         const int32_t known = m_Facts[3 * entry + 1];
         const int32_t room = kEntries - m_Used;
         if (known > room || m_ListUsed + (known < 0 ? room : known) > 2 * kEntries)
-        {
-            m_Refused = true;
             return false;
-        }
         const int32_t capacity = known >= 0 ? known : std::min(room, 2 * kEntries - m_ListUsed);
         const int32_t first = m_Used;
         const int32_t found = VelmoEngine_UI_LayoutComponentRecord_GatherChildren(
@@ -330,7 +218,6 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         if (found > capacity)
         {
             m_Facts[3 * entry + 1] = found; // asked again with room for all, if there is any
-            m_Refused = true;
             return false;
         }
         m_FirstChild[entry] = m_ListUsed;
@@ -511,10 +398,6 @@ void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* gro
     m_GroupPlain[groupEntry] = plain ? 1 : 0;
     m_GroupSizesKept[groupEntry] = 0;
     m_Group[groupEntry] = group;
-    // Noted for the next reuse's clear (past the notes' room it clears every entry's).
-    if (m_GroupsNoted < kGroupsNoted)
-        m_Groups[m_GroupsNoted] = groupEntry;
-    ++m_GroupsNoted;
 }
 
 const int32_t* LayoutRebuildAnswers::GroupChildren(int32_t groupEntry, const void* group, int32_t count) const

@@ -89,9 +89,8 @@ void VelmoEngine_UI_LayoutRebuild_RebuildForPhase(Job* receiver, VelmoEngine_UI_
     if (phase != VelmoEngine_UI_RebuildPhase_Layout)
         return;
     VelmoEngine_RectTransform* root = corvan::vm::CodegenNullCheck(receiver)->m_Root;
-    // The four walks share one answer per rectangle (LayoutSupport.h), kept across rebuilds while nothing they
-    // answer changed.
-    const LayoutRebuildScope scope(root);
+    // The four walks share one answer per rectangle (LayoutSupport.h), made for this rebuild.
+    LayoutRebuildScope scope;
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);

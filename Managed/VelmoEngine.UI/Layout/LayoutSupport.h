@@ -57,19 +57,10 @@ struct AxisSizes
 // later ones, so a walk that asks every child nine times crosses into the engine once per child. The rule that follows:
 // within one rebuild a rectangle's set of layout components and their enabled state are those of its first question;
 // a component added, enabled or disabled while the rebuild runs is seen by the next rebuild (a change made during the
-// layout phase marks one anyway); a component destroyed meanwhile is left out at once. Opened by a rebuild's scope
-// (LayoutRebuildScope below); a rebuild inside another has its own on its stack; outside a rebuild every question goes
-// to the engine.
-//
-// The outermost rebuild's table is one per process, in fixed collector memory (a root the collector scans, so every
-// wrapper it names stays alive while it names it: a collected wrapper's address is never given to a new object while
-// the table holds it), and is kept across rebuilds while the engine's count of game object structure changes
-// (LayoutComponentRecord.StructureChanges) stands: everything it keeps (each rectangle's components with their bits and
-// takes-part state, the gathered children with their activity and child counts, which children are plain) is what
-// that count covers. It is kept only when the count did not move during the rebuild, no rectangle was refused room and
-// every rectangle it took in that rebuild is alive at its end; a reuse clears only what belongs to one rebuild (kept
-// sizes and placements, the groups' lists of layout children, put-off placements), since element fields, ignorers'
-// answers and the groups' own lists change without the count.
+// layout phase marks one anyway); a component destroyed meanwhile is left out at once. Made by a rebuild's scope
+// (LayoutRebuildScope below) on its stack, so the wrappers it names are held only while the rebuild runs and nothing
+// it learned outlives the rebuild; a rebuild inside another has its own; outside a rebuild every question goes to the
+// engine.
 //
 // A rectangle's children are gathered the same way, all in one engine call at the first walk that goes below it
 // (each child with its activity, its own child count and its components, kept as that child's first answer unless
@@ -98,15 +89,8 @@ public:
     // The running rebuild, or none outside a rebuild (or when the engine cannot answer).
     static LayoutRebuildAnswers* Running();
 
-    // Opens the table for a rebuild of root (none: any): what it kept is used again when it was kept at the given
-    // stamp, and has room left or already holds the root; else it starts empty.
-    void Open(VelmoEngine_RectTransform* root, int64_t stamp, bool engineAnswers);
-    // Ends the rebuild: the table is kept at its opening stamp when the rebuild completed, the stamp still stands, no
-    // rectangle was refused room and every rectangle taken in since the opening is alive; else it is emptied (its
-    // references dropped).
-    void Close(bool completed, int64_t stamp);
-    // Whether the table holds answers kept for the next rebuild.
-    bool IsKept() const { return m_Kept; }
+    // Opens the table at the given game object structure count (Stands compares with it).
+    void Open(int64_t stamp);
     // Whether no game object structure changed since the table was opened: every gathered child is then still the
     // live child it was (a rectangle destroyed, detached or deactivated moves the count), so its liveness and
     // activity need no asking. One engine call; false for a table not opened.
@@ -265,8 +249,6 @@ public:
 
 private:
     static constexpr int32_t kSlots = 2048;
-    static constexpr int32_t kGroupsNoted = 32; // groups whose lists a reuse clears one by one (more: all cleared)
-    void Empty();
     static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
     static constexpr uint8_t kSingleElement = 2; // in m_Plain (1: plain)
     bool MadeOfPlainElements(int32_t entry) const;
@@ -278,17 +260,12 @@ private:
     VmClassRecord* m_LayoutElementClass;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
     bool m_Opened = false;  // m_Stamp is the count at the opening
-    bool m_Kept = false;    // holds answers kept at m_Stamp
-    bool m_Refused = false; // a rectangle or a child list found no room in this rebuild
     int64_t m_Stamp = 0;
     int32_t m_Used = 0;
-    int32_t m_UsedAtOpen = 0;
     int32_t m_ListUsed = 0;
     int32_t m_GroupListUsed = 0;
-    int32_t m_GroupsNoted = 0;
-    int32_t m_Groups[kGroupsNoted]; // the entries whose m_Group this rebuild set
-    // The keys apart from everything else, so opening a rebuild clears 16 kB; an entry is written before its key is
-    // read as set.
+    // The keys apart from everything else, so a new table clears 16 kB; an entry is written before its key is read
+    // as set.
     VelmoEngine_RectTransform* m_Keys[kSlots];
     int32_t m_Index[kSlots];
     // Per entry: the rectangle, its facts (active, child count, component count: -1 past kKept), its components.
@@ -316,31 +293,27 @@ private:
     int32_t m_PreVotedCount = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
-    // The gathered children lists, entries one after another (kept with the table).
+    // The gathered children lists, entries one after another.
     int32_t m_Lists[2 * kEntries];
     // The groups' layout children lists (one rebuild's).
     int32_t m_GroupLists[kEntries];
 };
 
-// A rebuild's answers for as long as it is in scope: the outermost rebuild takes the process's kept table (above), a
-// rebuild inside another (or one whose engine cannot answer) a table of its own on the stack; the kept horizontal
-// placements not written yet are written at the end.
+// A rebuild's answers for as long as it is in scope, in a table of its own (a rebuild inside another has its own
+// too); the kept horizontal placements not written yet are written at the end.
 class LayoutRebuildScope
 {
 public:
-    explicit LayoutRebuildScope(VelmoEngine_RectTransform* root = nullptr);
+    LayoutRebuildScope();
     ~LayoutRebuildScope();
     LayoutRebuildScope(const LayoutRebuildScope&) = delete;
     LayoutRebuildScope& operator=(const LayoutRebuildScope&) = delete;
 
-    LayoutRebuildAnswers& Answers() const { return *m_Answers; }
+    LayoutRebuildAnswers& Answers() { return *m_Answers; }
 
 private:
     LayoutRebuildAnswers* m_Previous;
-    LayoutRebuildAnswers* m_Answers = nullptr;
-    bool m_ProcessTable = false;
-    int m_Raising; // exceptions in flight when the scope opened: more at its end means a walk raised
-    std::optional<LayoutRebuildAnswers> m_Own;
+    std::optional<LayoutRebuildAnswers> m_Answers;
 };
 
 // The components of the rectangle's object that implement one layout interface (a bit above), in component order

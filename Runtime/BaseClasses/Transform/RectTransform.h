@@ -104,7 +104,7 @@ class RectTransform : public Transform
 
 private:
     static void OnTransformChanged(Object* receiver, int messageIndex, MessageData& data);
-    // The rectangle to be computed again when next asked for (counted as a quiet write).
+    // The rectangle to be computed again when next asked for.
     void MarkRectStale();
     // The animation binding of "m_LocalPosition.z", offered to the animation module while there is one.
     static void InstallPropertyBinding();

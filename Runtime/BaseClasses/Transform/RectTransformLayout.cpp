@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
-#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
@@ -25,9 +24,7 @@ namespace UI
 {
 void RectTransform::MarkRectStale()
 {
-    // The rectangle may come out different when it is next computed, and no message says so.
     m_RectDirty = 1;
-    g_TransformQuietWrites.Note();
 }
 
 RectTransform::Rect RectTransform::ComputedRect()
@@ -62,10 +59,7 @@ void RectTransform::UpdateFromParent(bool& moved, bool& rectChanged)
     const Rect own{-inParent.width * m_Pivot.x, -inParent.height * m_Pivot.y, inParent.width, inParent.height};
     rectChanged = !(own == m_Rect);
     if (rectChanged)
-    {
         m_Rect = own;
-        g_TransformQuietWrites.Note();
-    }
     m_RectDirty = 0;
 }
 

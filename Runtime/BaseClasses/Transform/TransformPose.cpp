@@ -2,7 +2,6 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
-#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 #include "Runtime/BaseClasses/Transform/TransformType.h"
 
 namespace
@@ -106,7 +105,6 @@ void Transform::WriteLocalPositionSilently(const Vector3f& position)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, PositionMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedPosition;
-    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
@@ -118,7 +116,6 @@ void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, RotationMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedRotation;
-    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalScaleSilently(const Vector3f& scale)
@@ -130,7 +127,6 @@ void Transform::WriteLocalScaleSilently(const Vector3f& scale)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, ScaleMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedScale;
-    g_TransformQuietWrites.Note();
 }
 
 void Transform::PlaceAtWorldPosition(const Vector3f& position)
@@ -164,10 +160,7 @@ void Transform::SetWorldPositionAndRotationWithoutNotify(const Vector3f& positio
     const bool positionChanged = StorePosition(h, m_NodeIndex, p);
     const bool rotationChanged = StoreRotation(h, m_NodeIndex, q);
     if (positionChanged || rotationChanged)
-    {
         h.FlagSystemsInSubtree(m_NodeIndex, rotationChanged ? RotationMask(h) : PositionMask(h));
-        g_TransformQuietWrites.Note();
-    }
 }
 
 void Transform::SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -189,10 +182,7 @@ void Transform::PlaceAtWorldPositionSilently(const Vector3f& position)
     TransformHierarchy& h = *m_Hierarchy;
     const int32_t parent = h.parentIndices[m_NodeIndex];
     if (StorePosition(h, m_NodeIndex, parent == -1 ? position : InverseTransformPointOfNode(h, parent, position)))
-    {
         h.FlagSystemsInSubtree(m_NodeIndex, PositionMask(h));
-        g_TransformQuietWrites.Note();
-    }
 }
 
 void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
@@ -202,10 +192,7 @@ void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
     TransformHierarchy& h = *m_Hierarchy;
     const int32_t parent = h.parentIndices[m_NodeIndex];
     if (StoreRotation(h, m_NodeIndex, parent == -1 ? rotation : WorldToLocalRotationOfNode(h, parent, rotation)))
-    {
         h.FlagSystemsInSubtree(m_NodeIndex, RotationMask(h));
-        g_TransformQuietWrites.Note();
-    }
 }
 
 Vector3f Transform::ComputeWorldPosition() const { return ::ComputeWorldPosition(*m_Hierarchy, m_NodeIndex); }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
@@ -26,11 +27,31 @@ enum : int32_t
     kElementUInt64 = 11,
 };
 
-dynamic_array<ManagedFieldConverterTable*>& Registry()
+typedef dynamic_array<ManagedFieldConverterTable*> TableRegistry;
+
+// The tables by kind: a runtime static, made when the runtime initialises (or at its first use, if that comes
+// earlier) and freed with its tables at the runtime's clean-up, so a later run of the runtime in the same process
+// starts with none. Main thread: the tables are made at start-up, before any script object is read.
+TableRegistry* s_Registry = nullptr;
+
+TableRegistry& Registry()
 {
-    static dynamic_array<ManagedFieldConverterTable*> s_Registry(kMemSerialization);
-    return s_Registry;
+    if (s_Registry == nullptr)
+        s_Registry = VELMO_NEW(TableRegistry, kMemSerialization)(kMemSerialization);
+    return *s_Registry;
 }
+
+void InitializeConverterTableRegistry(void*)
+{
+    Registry();
+}
+
+void CleanupConverterTableRegistry(void*)
+{
+    DestroyManagedFieldConverterTables();
+}
+
+RegisterRuntimeInitializeAndCleanup s_ConverterTableRegistration(&InitializeConverterTableRegistry, &CleanupConverterTableRegistry, 0);
 
 struct EntryFlags
 {
@@ -137,7 +158,7 @@ void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const Man
 
 void SetManagedFieldConverterTable(uint8_t kind, ManagedFieldConverterTable* table)
 {
-    dynamic_array<ManagedFieldConverterTable*>& registry = Registry();
+    TableRegistry& registry = Registry();
     while (registry.size() <= kind)
         registry.push_back(nullptr);
     registry[kind] = table;
@@ -145,8 +166,21 @@ void SetManagedFieldConverterTable(uint8_t kind, ManagedFieldConverterTable* tab
 
 ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key)
 {
-    const dynamic_array<ManagedFieldConverterTable*>& registry = Registry();
+    if (s_Registry == nullptr)
+        return nullptr;
+    const TableRegistry& registry = *s_Registry;
     return key.kind < registry.size() ? registry[key.kind] : nullptr;
+}
+
+void DestroyManagedFieldConverterTables()
+{
+    if (s_Registry == nullptr)
+        return;
+    for (ManagedFieldConverterTable* table : *s_Registry)
+        if (table != nullptr)
+            VELMO_DELETE(table, kMemSerialization);
+    VELMO_DELETE(s_Registry, kMemSerialization);
+    s_Registry = nullptr;
 }
 
 void CreateManagedFieldConverterTables()

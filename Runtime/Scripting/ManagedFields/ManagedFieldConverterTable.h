@@ -101,6 +101,9 @@ void SetManagedFieldConverterTable(uint8_t kind, ManagedFieldConverterTable* tab
 void CreateManagedFieldConverterTable(TransferKindId kind, const ManagedFieldKindOperations& operations);
 // Null when the kind has no table.
 ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key);
+// Frees every kind's table and the registry: the runtime's clean-up (the scripting runtime's shutdown and the
+// engine's), after which the next run makes them afresh. Command lists built against them must be gone first.
+void DestroyManagedFieldConverterTables();
 
 // The entry for the class: enums by their underlying type (a 64-bit one is logged and gets none), then an identical
 // class, then the engine-reference entry for classes derived from the engine's Object.

@@ -146,9 +146,26 @@ bool ReadStoredArray(Reader& transfer, const char* name, dynamic_array<T>& value
             transfer.TransferValueArray(values.data(), values.size());
         transfer.EndField();
     }
-    else
-        for (T& value : values)
-            ReadValue<T>(transfer, "data", reinterpret_cast<uint8_t*>(&value));
+    else if (!values.empty())
+    {
+        // Probed once: elements of one fixed stored size are read where their index puts them; others are looked up
+        // one by one.
+        if (transfer.BeginElements(T::GetTypeString(), true) == TypeTreeReadTransfer::kMatchesFlat)
+        {
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                transfer.PlaceAtElement(static_cast<int32_t>(i));
+                values[i].Transfer(transfer);
+            }
+            transfer.EndField();
+        }
+        else
+        {
+            transfer.EndField();
+            for (T& value : values)
+                ReadValue<T>(transfer, "data", reinterpret_cast<uint8_t*>(&value));
+        }
+    }
     transfer.EndArrayField();
     transfer.EndField();
     return true;
@@ -252,8 +269,24 @@ void ReferenceArray(const ManagedFieldCommand& command, ManagedFieldRunContext& 
     transfer.BeginArrayField("Array", "Array", &count, 0);
     transfer.TransferArraySize(count, 12);
     dynamic_array<int32_t> ids(static_cast<size_t>(std::max(count, 0)), 0, kMemTempAlloc);
-    for (int32_t& id : ids)
-        ReadReference(transfer, "data", id);
+    if (!ids.empty())
+    {
+        if (transfer.BeginElements("PPtr<$>", true) == TypeTreeReadTransfer::kMatchesFlat)
+        {
+            for (size_t i = 0; i < ids.size(); ++i)
+            {
+                transfer.PlaceAtElement(static_cast<int32_t>(i));
+                transfer.TransferInstanceID(ids[i]);
+            }
+            transfer.EndField();
+        }
+        else
+        {
+            transfer.EndField();
+            for (int32_t& id : ids)
+                ReadReference(transfer, "data", id);
+        }
+    }
     transfer.EndArrayField();
     transfer.EndField();
     ManagedArraySlot& slot = *context.slot;
@@ -297,12 +330,33 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     ManagedArraySlot& slot = *context.slot;
     ScriptingClassPtr elementClass = command.info.valueClass;
     const bool haveArray = ResizeManagedArraySlot(slot, elementClass, count);
-    for (int32_t i = 0; i < count; ++i)
+    // The elements' type name, which former names inside them are registered under.
+    const char* className = elementClass != nullptr ? ScriptingClassName(elementClass) : "Generic Mono";
+    if (count > 0)
     {
-        const ManagedFieldTarget target = ManagedArrayElementTarget(slot, haveArray, elementClass, i);
-        if (transfer.BeginFieldWithConverter("data", ScriptingClassName(elementClass), nullptr, true) != 0)
-            RunManagedFieldCommands(first, nested, context.transfer, target);
-        transfer.EndField();
+        // Probed once: elements of one fixed stored size are read where their index puts them; others are looked up
+        // one by one.
+        if (transfer.BeginElements(className, true) == TypeTreeReadTransfer::kMatchesFlat)
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const ManagedFieldTarget target = ManagedArrayElementTarget(slot, haveArray, elementClass, i);
+                transfer.PlaceAtElement(i);
+                RunManagedFieldCommands(first, nested, context.transfer, target);
+            }
+            transfer.EndField();
+        }
+        else
+        {
+            transfer.EndField();
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const ManagedFieldTarget target = ManagedArrayElementTarget(slot, haveArray, elementClass, i);
+                if (transfer.BeginFieldWithConverter("data", className, nullptr, true) != 0)
+                    RunManagedFieldCommands(first, nested, context.transfer, target);
+                transfer.EndField();
+            }
+        }
     }
     transfer.EndArrayField();
     transfer.EndField();

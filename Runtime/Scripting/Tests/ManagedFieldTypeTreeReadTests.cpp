@@ -16,6 +16,7 @@
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
+#include <array>
 #include <random>
 
 namespace
@@ -259,4 +260,179 @@ TEST_F(StoredScriptFileTest, AStoredBehaviourWhoseTreeMatchesItsScriptClassIsRea
         EXPECT_TRUE(log.entries.empty()) << log.entries[0].message;
         DestroyGameObjectHierarchy(*loaded->GetGameObject());
     }
+}
+
+namespace
+{
+// ElementArrays as it was stored before its elements' first field got its present name: with kFlat every element has
+// one fixed stored size (read where its index puts it), else each also holds a note of text (looked up one by one).
+template<bool kFlat>
+struct StoredPairOf
+{
+    int32_t left = 0;
+    int32_t second = 0;
+    core::string note{kMemString};
+    static const char* GetTypeString() { return "RenamedPair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(left);
+        VELMO_TRANSFER(second);
+        if constexpr (!kFlat)
+            VELMO_TRANSFER(note);
+    }
+};
+template<bool kFlat>
+struct StoredCellOf : StoredPairOf<kFlat>
+{
+    static const char* GetTypeString() { return "RenamedCell"; }
+};
+// A point stored as a Vector2f (z missing) and a colour, each with a note when not flat.
+template<bool kFlat>
+struct StoredPointOf
+{
+    float x = 0.0f, y = 0.0f;
+    core::string note{kMemString};
+    static const char* GetTypeString() { return "Vector2f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(x);
+        VELMO_TRANSFER(y);
+        if constexpr (!kFlat)
+            VELMO_TRANSFER(note);
+    }
+};
+template<bool kFlat>
+struct StoredColourOf
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    core::string note{kMemString};
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(r);
+        VELMO_TRANSFER(g);
+        VELMO_TRANSFER(b);
+        VELMO_TRANSFER(a);
+        if constexpr (!kFlat)
+            VELMO_TRANSFER(note);
+    }
+};
+template<bool kFlat>
+struct StoredElementArrays
+{
+    dynamic_array<StoredPairOf<kFlat>> pairs{kMemTempAlloc};
+    dynamic_array<StoredCellOf<kFlat>> cells{kMemTempAlloc};
+    dynamic_array<StoredPointOf<kFlat>> points{kMemTempAlloc};
+    dynamic_array<StoredColourOf<kFlat>> colors{kMemTempAlloc};
+    int32_t after = 77;
+    static const char* GetTypeString() { return "ElementArrays"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(pairs);
+        VELMO_TRANSFER(cells);
+        VELMO_TRANSFER(points);
+        VELMO_TRANSFER(colors);
+        VELMO_TRANSFER(after);
+    }
+
+    explicit StoredElementArrays(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            StoredPairOf<kFlat>& pair = pairs.emplace_back();
+            pair.left = 10 + i;
+            pair.second = 20 + i;
+            pair.note = "pair";
+            StoredCellOf<kFlat>& cell = cells.emplace_back();
+            cell.left = 30 + i;
+            cell.second = 40 + i;
+            StoredPointOf<kFlat>& point = points.emplace_back();
+            point.x = float(i);
+            point.y = -float(i);
+            StoredColourOf<kFlat>& colour = colors.emplace_back();
+            colour.r = 0.25f * float(i);
+            colour.g = 0.5f;
+            colour.b = 1.0f;
+            colour.a = float(i % 2);
+        }
+    }
+};
+
+// The stored arrays read into a fresh ElementArrays; the read's outcome.
+template<bool kFlat>
+bool ReadStoredElementArrays(ZiviDozavadod& behaviour, int32_t count)
+{
+    StoredElementArrays<kFlat> stored(count);
+    TypeTree tree;
+    GenerateTypeTree(stored, tree);
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    if (!WriteToMemory(stored, data))
+        return false;
+    return ReadByTree(behaviour, tree, ByteList(data.begin(), data.end()));
+}
+} // namespace
+
+// Arrays of nested objects and of composite values, stored with elements of one fixed size (read in place) and with
+// elements of varying size (looked up one by one), read alike: each element's field stored under its former name is
+// found, members the stored element lacks are zero, and the field after the arrays is read from its own place.
+TEST_F(ManagedFieldTest, StoredElementArraysReadAlikeInPlaceAndOneByOne)
+{
+    for (const bool flat : {true, false})
+        for (const int32_t count : {0, 1, 5})
+        {
+            SCOPED_TRACE(testing::Message() << (flat ? "flat" : "varying") << ", " << count << " elements");
+            ZiviDozavadod* behaviour = Behaviour("ElementArrays");
+            ASSERT_TRUE(flat ? ReadStoredElementArrays<true>(*behaviour, count) : ReadStoredElementArrays<false>(*behaviour, count));
+            ScriptingObjectPtr read = behaviour->Instance();
+            ScriptingArrayPtr pairs = ManagedArray(read, "pairs");
+            ScriptingArrayPtr cells = ManagedArray(read, "cells");
+            ScriptingArrayPtr points = ManagedArray(read, "points");
+            ScriptingArrayPtr colors = ManagedArray(read, "colors");
+            ASSERT_TRUE(pairs != nullptr && cells != nullptr && points != nullptr && colors != nullptr);
+            ASSERT_EQ(ScriptingArrayLength(pairs), count);
+            ASSERT_EQ(ScriptingArrayLength(cells), count);
+            ASSERT_EQ(ScriptingArrayLength(points), count);
+            ASSERT_EQ(ScriptingArrayLength(colors), count);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const auto pair = ArrayElement<std::array<int32_t, 2>>(pairs, size_t(i));
+                EXPECT_EQ(pair[0], 10 + i) << "the pair's renamed field, element " << i;
+                EXPECT_EQ(pair[1], 20 + i) << i;
+                auto* cell = *reinterpret_cast<ScriptingObjectPtr*>(ScriptingArrayElementAddress(cells, size_t(i), sizeof(ScriptingObjectPtr)));
+                ASSERT_NE(cell, nullptr) << i;
+                EXPECT_EQ(ManagedField<int32_t>(cell, "first"), 30 + i) << "the cell's renamed field, element " << i;
+                EXPECT_EQ(ManagedField<int32_t>(cell, "second"), 40 + i) << i;
+                EXPECT_EQ((ArrayElement<std::array<float, 3>>(points, size_t(i))), (std::array<float, 3>{float(i), -float(i), 0.0f})) << i;
+                EXPECT_EQ((ArrayElement<std::array<float, 4>>(colors, size_t(i))), (std::array<float, 4>{0.25f * float(i), 0.5f, 1.0f, float(i % 2)})) << i;
+            }
+            EXPECT_EQ(ManagedField<int32_t>(read, "after"), 77);
+        }
+}
+
+// The converter tables are the runtime's: its clean-up frees every kind's table, and the next run's start makes them
+// afresh, holding that run's classes, and reads stored fields through them as before.
+TEST_F(ManagedFieldTest, TheConverterTablesGoWithTheRuntimesCleanUpAndAreMadeAfreshByTheNext)
+{
+    const TransferKindId kinds[] = {kTransferKindStreamRead,       kTransferKindSwappedStreamRead, kTransferKindStreamWrite,
+                                    kTransferKindTypeTreeGenerate, kTransferKindReferenceRemap,    kTransferKindTypeTreeRead};
+    CreateManagedFieldConverterTables();
+    for (TransferKindId kind : kinds)
+        ASSERT_NE(GetManagedFieldConverterTable(ManagedTransferKey{kind, 0}), nullptr) << int(kind);
+    DestroyManagedFieldConverterTables();
+    for (TransferKindId kind : kinds)
+        EXPECT_EQ(GetManagedFieldConverterTable(ManagedTransferKey{kind, 0}), nullptr) << int(kind) << ": left after the clean-up";
+    DestroyManagedFieldConverterTables();
+
+    CreateManagedFieldConverterTables();
+    const ManagedFieldConverterTable* table = GetManagedFieldConverterTable(ManagedTransferKey{kTransferKindTypeTreeRead, 0});
+    ASSERT_NE(table, nullptr);
+    ASSERT_FALSE(table->entries.empty());
+    EXPECT_EQ(table->entries[kManagedInt32].managedClass, ScriptingManagerInstance()->CommonClasses().int32Class);
+    ZiviDozavadod* behaviour = Behaviour("ElementArrays");
+    ASSERT_TRUE(ReadStoredElementArrays<true>(*behaviour, 2));
+    EXPECT_EQ(ManagedField<int32_t>(behaviour->Instance(), "after"), 77);
 }

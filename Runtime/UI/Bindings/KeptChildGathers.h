@@ -32,8 +32,8 @@ int32_t AnswerKeptChildGather(const Object& parent, const ChildGatherBuffers& ou
 void KeepChildGather(const Object& parent, const ChildGatherBuffers& written, int32_t found, uint64_t changesBefore);
 // Forgets every kept answer (the layout's classes changed, say), and every answer kept against KeptLayoutStamp.
 void ForgetKeptChildGathers();
-// The structure change count plus the count of forgets: both only grow, so the sum moves whenever either does. The
-// layout's managed table of answers is kept across rebuilds while it stands (LayoutComponentRecord.StructureChanges).
+// The structure change count plus the count of forgets: both only grow, so the sum moves whenever either does
+// (LayoutComponentRecord.StructureChanges answers it).
 uint64_t KeptLayoutStamp();
 // How many gathers were answered from a kept answer (tests see the kept path taken).
 uint64_t KeptChildGathersAnswered();

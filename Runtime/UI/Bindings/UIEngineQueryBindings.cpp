@@ -8,9 +8,7 @@
 #include "Runtime/UI/Bindings/EventComponentBindings.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendererRaycast.h"
-#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -42,11 +40,11 @@ bool RaycastProbe(ScriptingObjectPtr renderer, ScriptingObjectPtr rect, const Ve
 }
 
 // Answers for the raycaster's renderers ("hits": pairs of an index into `renderers` and a depth, in list order): each
-// renderer hit, and each entry without a live renderer with the depth kRendererRunAskTheCaller, since the graphic's own
-// lookup may find one. One call for a run of graphics, answered from the run kept from the last call while nothing it
-// depends on changed (CanvasRendererRaycastRuns.h). A `listStamp` other than 0 is the caller's promise that the
-// wrappers are those it gave with that stamp before, at the same places: the kept runs are then found by it.
-int32_t RaycastRenderers(intptr_t renderers, int32_t count, int64_t listStamp, const Vector3f* origin, const Vector3f* direction, intptr_t hits)
+// renderer hit, and each entry without a live renderer with the depth kAskTheGraphic, since the graphic's own lookup
+// may find one. One call for a run of graphics: the ray is taken into each canvas's space once.
+constexpr int32_t kAskTheGraphic = -2;
+
+int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* origin, const Vector3f* direction, intptr_t hits)
 {
     if (count <= 0)
         return 0;
@@ -56,28 +54,17 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, int64_t listStamp, c
     const Vector3f& d = ValueOrRaise(direction);
     const auto* wrappers = reinterpret_cast<const ScriptingObjectPtr*>(renderers);
     auto* answers = reinterpret_cast<int32_t*>(hits);
+    UI::CanvasSpaceRay canvasRay;
     int32_t written = 0;
-    Object* objects[UI::kKeptRendererRun];
-    // The runs share the ray taken into their canvas and the search for the next kept run.
-    UI::RendererRunCall call;
-    call.listStamp = listStamp;
-    // The list's kept runs first, as long as they answer; the rest run by run.
-    const auto* allKeys = reinterpret_cast<const void* const*>(wrappers);
-    for (int32_t start = UI::RaycastKeptRendererList(allKeys, count, o, d, answers, written, call); start < count; start += UI::kKeptRendererRun)
+    for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t run = std::min(UI::kKeptRendererRun, count - start);
-        call.listStart = start;
-        const auto* keys = reinterpret_cast<const void* const*>(wrappers + start);
-        int32_t found = UI::RaycastKeptRendererRun(keys, run, o, d, answers + 2 * written, &call);
-        if (found < 0)
-        {
-            for (int32_t i = 0; i < run; ++i)
-                objects[i] = NativeOrNull<Object>(wrappers[start + i]);
-            found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written, keys, &call);
-        }
-        for (int32_t h = written; h < written + found; ++h)
-            answers[2 * h] += start;
-        written += found;
+        UI::CanvasRenderer* renderer = LiveOrNull<UI::CanvasRenderer>(wrappers[i]);
+        int32_t depth = kAskTheGraphic;
+        if (renderer != nullptr && !UI::RaycastRendererRectangle(*renderer, o, d, canvasRay, depth))
+            continue;
+        answers[2 * written] = i;
+        answers[2 * written + 1] = depth;
+        ++written;
     }
     return written;
 }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 #include "Runtime/UI/CanvasRendererRaycast.h"
-#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 #include "Runtime/UI/Tests/CanvasTestWorld.h"
 
 using namespace UI;
@@ -99,63 +98,9 @@ public:
         return fromRecords;
     }
 
-    // The renderers as one run against the same grid, asked twice per ray, alone (most runs: every entry a renderer of
-    // one canvas) and between an empty entry and an object that is no renderer, which the caller must decide: each
-    // answer must be the chain's, in list order. The number of entries the kept boxes answered.
-    int CompareRunWithTheChain(const char* when)
-    {
-        std::vector<Object*> alone(renderers.begin(), renderers.end());
-        std::vector<Object*> between{nullptr};
-        between.insert(between.end(), renderers.begin(), renderers.end());
-        between.push_back(group->GetGameObject());
-        int fromBoxes = 0;
-        for (const std::vector<Object*>* objects : {&alone, &between})
-            fromBoxes += CompareOneRunWithTheChain(when, *objects, objects == &between);
-        return fromBoxes / 2;
-    }
-    int CompareOneRunWithTheChain(const char* when, const std::vector<Object*>& objects, bool between)
-    {
-        int fromBoxes = 0;
-        bool first = true;
-        const Vector3f directions[] = {Vector3f(0, 0, 1), Vector3f(0.1f, -0.05f, 1)};
-        for (const Vector3f& direction : directions)
-            for (float y = 200.0f; y <= 400.0f; y += 5.0f)
-                for (float x = 300.0f; x <= 500.0f; x += 5.0f)
-                {
-                    const Vector3f origin(x - direction.x * 1000.0f, y - direction.y * 1000.0f, -1000.0f);
-                    std::vector<int32_t> expected;
-                    for (size_t i = 0; i < objects.size(); ++i)
-                    {
-                        const bool other = between && (i == 0 || i + 1 == objects.size());
-                        auto* renderer = other ? nullptr : static_cast<CanvasRenderer*>(objects[i]);
-                        if (renderer == nullptr)
-                            expected.insert(expected.end(), {int32_t(i), kRendererRunAskTheCaller});
-                        else if (renderer->GetAbsoluteDepth() != -1 && !renderer->GetCull() &&
-                                 RaycastRectangleThroughChain(RectOf(renderer), origin, direction))
-                            expected.insert(expected.end(), {int32_t(i), renderer->GetAbsoluteDepth()});
-                    }
-                    for (int ask = 0; ask < 2; ++ask)
-                    {
-                        std::vector<int32_t> answers(2 * objects.size(), -7);
-                        const int32_t found = RaycastRendererRun(objects.data(), int32_t(objects.size()), origin, direction, answers.data());
-                        answers.resize(2 * size_t(found));
-                        if (first && !between)
-                            firstAloneReport = LastRendererRunReport();
-                        first = false;
-                        EXPECT_EQ(answers, expected) << when << " at " << x << ", " << y << " along " << direction.x << ", ask " << ask
-                                                     << (between ? ", between others" : ", alone");
-                        if (ask == 1)
-                            fromBoxes += LastRendererRunReport().fromBoxes;
-                    }
-                }
-        return fromBoxes;
-    }
-
     Canvas* canvas = nullptr;
     RectTransform* group = nullptr;
     std::vector<CanvasRenderer*> renderers;
-    // How the first ask of the last comparison answered the renderers alone (the straight ray through the first point).
-    RendererRunReport firstAloneReport;
 };
 
 TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersFromItsRecordsAsTheChainDoes)
@@ -219,6 +164,41 @@ TEST_F(CanvasRendererRaycastTest, EachChangeBetweenUpdatesAnswersAsTheChainBefor
          },
          true},
         {"the canvas disabled", [](CanvasRendererRaycastTest& t) { t.canvas->SetEnabled(false); }, true},
+        {"a quad's clip rectangle set", [](CanvasRendererRaycastTest& t) { t.renderers[2]->EnableRectClipping(Vector4f(0, 0, 10, 10)); }, true},
+        {"a quad's mesh cleared", [](CanvasRendererRaycastTest& t) { t.renderers[0]->Clear(); }, true},
+        {"a quad turned silently", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[1]).WriteLocalRotationSilently(AboutZ(30.0f)); }, false},
+        {"the group scaled silently", [](CanvasRendererRaycastTest& t) { t.group->WriteLocalScaleSilently(Vector3f(2, 0.5f, 1)); }, false},
+        {"the scale factor changed", [](CanvasRendererRaycastTest& t) { t.canvas->SetScaleFactor(1.5f); }, true},
+        {"a quad moved to another canvas",
+         [](CanvasRendererRaycastTest& t) {
+             Canvas* other = t.MakeOtherCanvas("Other");
+             other->GetGameObject()->Activate();
+             RectOf(t.renderers[2]).SetParent(TransformOf(other->GetGameObject()));
+         },
+         true},
+        {"a quad moved while deactivated",
+         [](CanvasRendererRaycastTest& t) {
+             t.renderers[1]->GetGameObject()->Deactivate(0);
+             GetCanvasManager()->UpdateAllCanvasBatches();
+             t.CompareWithTheChain("deactivated");
+             RectOf(t.renderers[1]).SetAnchoredPosition(Vector2f(-20, 15));
+         },
+         true},
+        {"a nested canvas with two quads",
+         [](CanvasRendererRaycastTest& t) {
+             Canvas* inner = t.MakeNestedCanvas("Inner");
+             auto* rect = static_cast<RectTransform*>(TransformOf(inner->GetGameObject()));
+             rect->SetSizeDelta(Vector2f(50, 40));
+             // Off the grid's lines: on an exact edge the chain's and the element's roundings may differ.
+             rect->SetAnchoredPosition(Vector2f(10.3f, 5.2f));
+             t.AddQuad(Vector2f(-8, 0), Vector2f(20, 12), rect);
+             t.AddQuad(Vector2f(8, 6), Vector2f(14, 14), rect);
+             GetCanvasManager()->UpdateAllCanvasBatches();
+             t.CompareWithTheChain("nested");
+             rect->SetSizeDelta(Vector2f(30, 60));
+             RectOf(t.renderers.back()).SetAnchoredPosition(Vector2f(-3, -9));
+         },
+         true},
     };
     for (const Change& change : changes)
     {
@@ -236,160 +216,4 @@ TEST_F(CanvasRendererRaycastTest, EachChangeBetweenUpdatesAnswersAsTheChainBefor
     }
 }
 
-// A run of renderers asked again with nothing changed answers from its kept boxes, as the chain does; a turned group's
-// renderers are tested one by one, with the same answers.
-TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersItsRunsFromKeptBoxesAsTheChainDoes)
-{
-    MakeScene(false);
-    EXPECT_EQ(CompareRunWithTheChain("unturned"), 2 * 41 * 41 * 4) << "every renderer from its kept box";
-    DropScene();
-    MakeScene(true);
-    EXPECT_EQ(CompareRunWithTheChain("turned"), 0) << "a turned element is tested one by one";
-}
-
-// A run of 64 small quads, some overlapping, some apart, one without width, spread wider than the points asked (so the
-// grid over the kept boxes has points outside it on every side and cells holding several quads): every answer of the
-// settled run, which tests only the boxes in the point's column and row, is the chain's, in list order.
-TEST_F(CanvasRendererRaycastTest, AFullRunOfKeptBoxesAnswersEveryPointAsTheChainDoes)
-{
-    MakeScene(false);
-    for (int i = int(renderers.size()); i < kKeptRendererRun; ++i)
-    {
-        // No edge on a point asked: there the record's arithmetic and the chain's may round apart.
-        const float x = -110.3f + 27.0f * float(i % 9) + (i % 3 == 0 ? 9.0f : 0.0f);
-        const float y = -75.3f + 21.0f * float(i / 9);
-        AddQuad(Vector2f(x, y), Vector2f(i == 17 ? 0.0f : 16.1f + float(i % 4) * 7.0f, 12.1f + float(i % 5) * 4.0f));
-    }
-    GetCanvasManager()->UpdateAllCanvasBatches();
-    const std::vector<Object*> objects(renderers.begin(), renderers.end());
-    EXPECT_EQ(CompareOneRunWithTheChain("a full run", objects, false), 2 * 41 * 41 * kKeptRendererRun) << "every entry from its kept box";
-    // The settled straight run through the scene's centre compares a few boxes, not all.
-    std::vector<int32_t> answers(2 * objects.size());
-    RaycastRendererRun(objects.data(), int32_t(objects.size()), Vector3f(400, 300, -1000), Vector3f(0, 0, 1), answers.data());
-    EXPECT_TRUE(LastRendererRunReport().renderersSettled);
-    EXPECT_GT(LastRendererRunReport().boxesCompared, 0);
-    EXPECT_LT(LastRendererRunReport().boxesCompared, kKeptRendererRun / 4);
-}
-
-// Each change made after a run was kept and before the next update: the kept run must not answer for what changed,
-// before the update or after it, and after the update the unchanged, unturned renderers answer from kept boxes again.
-TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBeforeAndAfterTheUpdate)
-{
-    struct Change
-    {
-        const char* what;
-        std::function<void(CanvasRendererRaycastTest&)> apply;
-        bool boxesAfter; // every renderer with a depth answers from a kept box after the update
-        // The first answer after the change may skip its look at the renderers: nothing it reads changed.
-        bool renderersStillSettled = false;
-    };
-    const Change changes[] = {
-        {"nothing", [](CanvasRendererRaycastTest&) {}, true, true},
-        {"a quad's colour changed", [](CanvasRendererRaycastTest& t) { t.renderers[1]->SetColor(ColorRGBAf(1, 0, 0, 0.5f)); }, true, true},
-        {"a quad's clip rectangle set", [](CanvasRendererRaycastTest& t) { t.renderers[2]->EnableRectClipping(Vector4f(0, 0, 10, 10)); }, true},
-        {"a quad's mesh cleared", [](CanvasRendererRaycastTest& t) { t.renderers[0]->Clear(); }, true},
-        {"a culled quad shown again",
-         [](CanvasRendererRaycastTest& t) {
-             t.renderers[3]->SetCull(true);
-             GetCanvasManager()->UpdateAllCanvasBatches();
-             t.CompareRunWithTheChain("culled");
-             t.CompareRunWithTheChain("culled, kept");
-             t.renderers[3]->SetCull(false);
-         },
-         true},
-        {"a quad's object activated again",
-         [](CanvasRendererRaycastTest& t) {
-             t.renderers[1]->GetGameObject()->Deactivate(0);
-             GetCanvasManager()->UpdateAllCanvasBatches();
-             t.CompareRunWithTheChain("deactivated");
-             t.CompareRunWithTheChain("deactivated, kept");
-             t.renderers[1]->GetGameObject()->Activate();
-         },
-         true},
-        {"the group's object deactivated", [](CanvasRendererRaycastTest& t) { t.group->GetGameObject()->Deactivate(0); }, true},
-        {"a quad moved to another canvas",
-         [](CanvasRendererRaycastTest& t) {
-             Canvas* other = t.MakeOtherCanvas("Other");
-             other->GetGameObject()->Activate();
-             RectOf(t.renderers[2]).SetParent(TransformOf(other->GetGameObject()));
-         },
-         true},
-        {"a quad moved", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[1]).SetAnchoredPosition(Vector2f(9, -4)); }, true},
-        {"a quad resized", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[2]).SetSizeDelta(Vector2f(70, 9)); }, true},
-        {"a quad resized about its corner",
-         [](CanvasRendererRaycastTest& t) {
-             RectTransform& rect = RectOf(t.renderers[0]);
-             rect.SetPivot(Vector2f(0, 0));
-             t.CompareRunWithTheChain("pivot at the corner");
-             rect.SetSizeDelta(Vector2f(12, 50));
-         },
-         true},
-        {"the group resized", [](CanvasRendererRaycastTest& t) { t.group->SetSizeDelta(Vector2f(60, 30)); }, true},
-        {"a quad turned", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[0]).SetLocalTRS(Vector3f(-5, 2, 0), AboutZ(-40.0f), Vector3f(1, 1.5f, 1)); }, false},
-        {"a quad moved silently", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[3]).WriteLocalPositionSilently(Vector3f(25, 5, 0)); }, false},
-        {"a quad turned silently", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[1]).WriteLocalRotationSilently(AboutZ(30.0f)); }, false},
-        {"the group scaled silently", [](CanvasRendererRaycastTest& t) { t.group->WriteLocalScaleSilently(Vector3f(2, 0.5f, 1)); }, false},
-        {"the canvas moved",
-         [](CanvasRendererRaycastTest& t) {
-             Transform* root = TransformOf(t.canvas->GetGameObject());
-             root->SetLocalTRS(root->ReadLocalPosition() + Vector3f(10, 20, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-         },
-         true},
-        {"the scale factor changed", [](CanvasRendererRaycastTest& t) { t.canvas->SetScaleFactor(1.5f); }, true},
-        // Only the canvas changes until its update: no renderer has anything waiting.
-        {"the canvas made pixel perfect", [](CanvasRendererRaycastTest& t) { t.canvas->SetPixelPerfect(true); }, true, true},
-        {"a quad culled", [](CanvasRendererRaycastTest& t) { t.renderers[3]->SetCull(true); }, true},
-        {"a quad added", [](CanvasRendererRaycastTest& t) { t.AddQuad(Vector2f(0, 0), Vector2f(30, 30)); }, true},
-        {"a quad's object deactivated", [](CanvasRendererRaycastTest& t) { t.renderers[1]->GetGameObject()->Deactivate(0); }, true},
-        {"a quad moved while deactivated",
-         [](CanvasRendererRaycastTest& t) {
-             t.renderers[1]->GetGameObject()->Deactivate(0);
-             GetCanvasManager()->UpdateAllCanvasBatches();
-             t.CompareRunWithTheChain("deactivated");
-             RectOf(t.renderers[1]).SetAnchoredPosition(Vector2f(-20, 15));
-         },
-         true},
-        {"a quad destroyed",
-         [](CanvasRendererRaycastTest& t) {
-             DestroyGameObjectHierarchy(*t.renderers[2]->GetGameObject());
-             t.renderers.erase(t.renderers.begin() + 2);
-         },
-         true},
-        {"a nested canvas with two quads",
-         [](CanvasRendererRaycastTest& t) {
-             Canvas* inner = t.MakeNestedCanvas("Inner");
-             auto* rect = static_cast<RectTransform*>(TransformOf(inner->GetGameObject()));
-             rect->SetSizeDelta(Vector2f(50, 40));
-             // Off the grid's lines: on an exact edge the chain's and the element's roundings may differ.
-             rect->SetAnchoredPosition(Vector2f(10.3f, 5.2f));
-             t.AddQuad(Vector2f(-8, 0), Vector2f(20, 12), rect);
-             t.AddQuad(Vector2f(8, 6), Vector2f(14, 14), rect);
-             GetCanvasManager()->UpdateAllCanvasBatches();
-             t.CompareWithTheChain("nested, one by one");
-             t.CompareRunWithTheChain("nested, kept");
-             rect->SetSizeDelta(Vector2f(30, 60));
-             RectOf(t.renderers.back()).SetAnchoredPosition(Vector2f(-3, -9));
-         },
-         true},
-        {"the canvas disabled", [](CanvasRendererRaycastTest& t) { t.canvas->SetEnabled(false); }, true},
-    };
-    for (const Change& change : changes)
-    {
-        MakeScene(false);
-        CompareRunWithTheChain("kept before the change");
-        CompareRunWithTheChain("kept, asked again");
-        EXPECT_TRUE(firstAloneReport.renderersSettled) << change.what << ": nothing changed since the renderers were last seen";
-        change.apply(*this);
-        CompareRunWithTheChain(change.what);
-        EXPECT_EQ(firstAloneReport.renderersSettled, change.renderersStillSettled) << change.what << ": the first answer after the change";
-        GetCanvasManager()->UpdateAllCanvasBatches();
-        const int fromBoxes = CompareRunWithTheChain(change.what);
-        const int answering = RenderersAnsweringFromElements();
-        if (change.boxesAfter)
-        {
-            EXPECT_EQ(fromBoxes, 2 * 41 * 41 * answering) << change.what << ": every renderer with a depth from its kept box";
-        }
-        DropScene();
-    }
-}
 }  // namespace

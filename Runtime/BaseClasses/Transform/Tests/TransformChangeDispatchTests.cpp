@@ -4,7 +4,6 @@
 #include <set>
 #include "Runtime/BaseClasses/Transform/Tests/TransformTestWorld.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
-#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
@@ -120,42 +119,6 @@ TEST_F(TransformChangeDispatchTests, WritesFlagOnlyTheKindsTheyChange)
     }
     // The silent write queued nothing it had not queued before and left its pending bit.
     EXPECT_EQ(h->pendingMessageBits[0], kTransformChangedPosition);
-}
-
-// Readers that keep answers derived from poses (the UI raycast's kept runs) trust them while the quiet-write count
-// stands: every write that sends no message at the time moves it when it changes the pose, and only then.
-TEST_F(TransformChangeDispatchTests, EveryQuietWriteThatChangesThePoseMovesTheQuietWriteCount)
-{
-    Transform* root = MakeTree(1, false);
-    Transform* child = nullptr;
-    for (const OwnedTransform& owned : transforms)
-        if (owned.get() != root)
-            child = owned.get();
-    ASSERT_NE(child, nullptr);
-    root->WriteLocalPosition(Vector3f(5, 0, 0));
-    struct Case
-    {
-        const char* what;
-        void (*write)(Transform&);
-    };
-    const Case cases[] = {
-        {"local position", [](Transform& t) { t.WriteLocalPositionSilently(Vector3f(3, 0, 0)); }},
-        {"local rotation", [](Transform& t) { t.WriteLocalRotationSilently(Quaternionf(0, 0, 1, 1)); }},
-        {"local scale", [](Transform& t) { t.WriteLocalScaleSilently(Vector3f(1, 2, 1)); }},
-        {"world position", [](Transform& t) { t.PlaceAtWorldPositionSilently(Vector3f(7, 1, 0)); }},
-        {"world rotation", [](Transform& t) { t.SetWorldRotationSilently(Quaternionf(0, 1, 0, 1)); }},
-        {"world pose", [](Transform& t) { t.SetWorldPositionAndRotationWithoutNotify(Vector3f(-2, 4, 0), Quaternionf(1, 0, 0, 1)); }},
-    };
-    for (Transform* target : {root, child})
-        for (const Case& c : cases)
-        {
-            const uint64_t before = g_TransformQuietWrites.Current();
-            c.write(*target);
-            EXPECT_GT(g_TransformQuietWrites.Current(), before) << c.what << (target == root ? " of the root" : " of the child");
-            const uint64_t after = g_TransformQuietWrites.Current();
-            c.write(*target);
-            EXPECT_EQ(g_TransformQuietWrites.Current(), after) << c.what << " written again unchanged";
-        }
 }
 
 TEST_F(TransformChangeDispatchTests, ChangeMessagesCarryAncestorAndPendingBits)

@@ -1,3 +1,0 @@
-#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
-
-ChangeCount g_TransformQuietWrites;

@@ -1,6 +1,0 @@
-#include "Runtime/UI/CanvasElementChanges.h"
-
-namespace UI
-{
-ChangeCount g_CanvasElementChanges;
-}

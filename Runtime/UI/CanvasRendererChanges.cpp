@@ -1,6 +1,0 @@
-#include "Runtime/UI/CanvasRendererChanges.h"
-
-namespace UI
-{
-ChangeCount g_CanvasRendererChanges;
-}
