@@ -3,8 +3,9 @@
 # in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
 # Usage: Tools/run-tests.sh [--sanitize|--sanitize=clang] [--soak] [--tsan]
 # Besides each case alone, every default test executable also runs whole, as one process (label "whole"), but those
-# listed in Tools/tests-run-per-case.txt: a case that passes alone and fails after others has found state that leaks
-# between runtime runs in one process.
+# listed in Tools/tests-run-per-case.txt, and twice over in that process (--gtest_repeat=2), but those listed in
+# Tools/tests-run-whole-once.txt: a case that passes alone and fails after others, or on the second run, has found
+# state that leaks between runtime runs in one process.
 # --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them.

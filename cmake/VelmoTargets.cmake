@@ -14,7 +14,8 @@
 #   <group>_gltests  files whose stem ends in "GLTests", that need a GL context: labels "default" and "gl"
 # ctest lists every case on its own (named <executable>.<Suite>.<Case>) and runs each in a process of its own; each
 # default executable not named in Tools/tests-run-per-case.txt is also run whole, as one process (test
-# <executable>.whole, label "whole", with "gl" for GL executables).
+# <executable>.whole, label "whole", with "gl" for GL executables), twice over (--gtest_repeat=2) unless
+# Tools/tests-run-whole-once.txt names it.
 # velmo_test_group() moves a file into a group of its own choosing; velmo_test_group_link() links into every
 # executable of a group what its files share (a generated program that may exist only once in an executable).
 #
@@ -151,10 +152,27 @@ function(velmo_add_test_executables)
       message(WARNING "Tools/tests-run-per-case.txt names ${name}, which is no test executable")
     endif()
   endforeach()
+  set(whole_once_file "${CMAKE_SOURCE_DIR}/Tools/tests-run-whole-once.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${whole_once_file}")
+  file(STRINGS "${whole_once_file}" whole_once_lines)
+  set(whole_once "")
+  foreach(line IN LISTS whole_once_lines)
+    if(line MATCHES "^([A-Za-z0-9_]+)")
+      list(APPEND whole_once "${CMAKE_MATCH_1}")
+      if(NOT CMAKE_MATCH_1 IN_LIST executables)
+        message(WARNING "Tools/tests-run-whole-once.txt names ${CMAKE_MATCH_1}, which is no test executable")
+      endif()
+    endif()
+  endforeach()
   foreach(exe IN LISTS executables)
     get_target_property(kind ${exe} VELMO_TEST_KIND)
     if(NOT kind STREQUAL "soak" AND NOT exe IN_LIST per_case)
-      add_test(NAME ${exe}.whole COMMAND ${exe} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+      # The whole run twice in the one process: what one runtime run leaves behind must not change the next.
+      set(repeat --gtest_repeat=2)
+      if(exe IN_LIST whole_once)
+        set(repeat "")
+      endif()
+      add_test(NAME ${exe}.whole COMMAND ${exe} ${repeat} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
       if(kind STREQUAL "gltests")
         set_tests_properties(${exe}.whole PROPERTIES LABELS "whole;gl")
       else()

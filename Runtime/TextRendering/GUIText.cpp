@@ -87,6 +87,16 @@ void GUIText::Transfer(TransferFunction& transfer)
 
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(GUIText)
 
+namespace
+{
+bool s_MissingFontReported = false;
+}  // namespace
+
+void GUIText::ResetMissingFontReport()
+{
+    s_MissingFontReported = false;
+}
+
 bool GUIText::GetFontAndMaterial(Font*& font, Material*& material) const
 {
     font = m_Font.Get();
@@ -95,16 +105,15 @@ bool GUIText::GetFontAndMaterial(Font*& font, Material*& material) const
         material = static_cast<Material*>(ResolveTyped(font->GetDefaultMaterialID(), false, Material::GetTypeRecordStatic()));
     if (font != nullptr && material != nullptr)
         return true;
-    static bool s_Reported = false;
     Font* fallback = GetDefaultFont();
     Material* fallbackMaterial =
         fallback != nullptr ? static_cast<Material*>(ResolveTyped(fallback->GetDefaultMaterialID(), false, Material::GetTypeRecordStatic())) : nullptr;
     if (fallback == nullptr || fallbackMaterial == nullptr)
     {
-        // Reported once a process: a missing built-in would otherwise flood the log every frame.
-        if (!s_Reported)
+        // Reported once a runtime run: a missing built-in would otherwise flood the log every frame.
+        if (!s_MissingFontReported)
             VELMO_LOG(fallback == nullptr ? "Couldn't load default font!" : "Couldn't load default font material!");
-        s_Reported = true;
+        s_MissingFontReported = true;
         font = nullptr;
         material = nullptr;
         return false;

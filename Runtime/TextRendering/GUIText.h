@@ -30,6 +30,9 @@ public:
 
     // The font and material drawn with (the default font's when missing); false when there are none.
     bool GetFontAndMaterial(Font*& font, Material*& material) const;
+    // The missing default font is reported once a runtime run; the text module's shut-down makes the next run
+    // report it again.
+    static void ResetMissingFontReport();
     // The transform that takes the cached mesh's layout space to the projection of a render (pixel
     // rectangle given), and the entry behind it; false when there is nothing to draw.
     bool ComputeDrawing(const CameraRect& pixelRect, Matrix4x4f& matrix, CachedTextMesh*& entry, Font*& font, Material*& material) const;

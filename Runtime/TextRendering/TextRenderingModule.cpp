@@ -5,6 +5,7 @@
 #include "Runtime/Player/GUIContentLayout.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 
 namespace
@@ -91,6 +92,7 @@ void TextRenderingModule::Shutdown()
     GetGfxDeviceCallbacks().created.Unregister(&RebuildAllFontTextures);
     GetGfxDeviceCallbacks().cleanup.Unregister(&::ClearTextMeshCache);
     ::ClearTextMeshCache();
+    TextRenderingPrivate::GUIText::ResetMissingFontReport();
 }
 
 void RegisterTextRenderingModule(EngineEventHooks& hooks)

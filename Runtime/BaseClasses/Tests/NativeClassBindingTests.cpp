@@ -27,10 +27,14 @@ VELMO_DEFINE_NATIVE_CLASS(BoundCamera, 20, &ProduceNativeObject<BoundCamera>, &B
 
 TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyIndex)
 {
-    TypeRecord textMesh, renderer;
-    ASSERT_TRUE(BindNativeClass(102, NativeClassBinding{&textMesh, nullptr, 64, nullptr, nullptr, nullptr}));
+    // Bindings last for the process, as a static initialiser's do: a later run of the case finds its own.
+    static TypeRecord textMesh, renderer;
+    static const bool textMeshBound = BindNativeClass(102, NativeClassBinding{&textMesh, nullptr, 64, nullptr, nullptr, nullptr});
     // Renderer is abstract: a bound factory does not make it instantiable.
-    ASSERT_TRUE(BindNativeClass(25, NativeClassBinding{&renderer, &ProduceNativeObject<BoundCamera>, 64, nullptr, nullptr, nullptr}));
+    static const bool rendererBound =
+        BindNativeClass(25, NativeClassBinding{&renderer, &ProduceNativeObject<BoundCamera>, 64, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(textMeshBound);
+    ASSERT_TRUE(rendererBound);
     {
         RecordedLogEntries log;
         TypeRecord other;

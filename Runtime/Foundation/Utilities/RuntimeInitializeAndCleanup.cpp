@@ -28,6 +28,11 @@ RegisterRuntimeInitializeAndCleanup::RegisterRuntimeInitializeAndCleanup(Callbac
 
 void RegisterRuntimeInitializeAndCleanup::Register(CallbackFunction initialize, CallbackFunction cleanup, int order, void* userData)
 {
+    // An initialize function that registers more work runs again after each restart of the engine: the entry it
+    // registered then is there already, and is kept once rather than filling the table one restart at a time.
+    for (int32_t i = 0; i < s_Count; ++i)
+        if (s_Entries[i].initialize == initialize && s_Entries[i].cleanup == cleanup && s_Entries[i].userData == userData)
+            return;
     if (s_Count >= kMaxEntries)
     {
         ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,

@@ -15,8 +15,9 @@ public:
     RegisterRuntimeInitializeAndCleanup(CallbackFunction initialize, CallbackFunction cleanup, int order = 0,
                                         void* userData = nullptr);
 
-    // Appends an entry (either function may be null). Beyond kMaxEntries entries the limit is
-    // reported as an error and the process exits with status -1.
+    // Appends an entry (either function may be null); an entry with the same functions and user data as one
+    // registered already is not added again. Beyond kMaxEntries entries the limit is reported as an error and
+    // the process exits with status -1.
     static void Register(CallbackFunction initialize, CallbackFunction cleanup, int order, void* userData);
 
     // Sorts the table by order (lower first; equal orders in no fixed order) and runs every

@@ -126,9 +126,12 @@ TEST_F(PluginInterfaceTest, EventIdsAreReservedAtomicallyFromSeven)
 {
     const int first = graphics->ReservePluginEventIds(3);
     const int second = graphics->ReservePluginEventIds(2);
-    // The counter starts at 7 and only grows; no other case reserves ids.
-    EXPECT_EQ(first, 10);
-    EXPECT_EQ(second, 12);
+    // The counter starts at 7 and only grows for the process (a plugin keeps its ids over an engine
+    // restart): the process's first reservation ends at 10, a later run's counts on from there.
+    static const int firstOfProcess = first;
+    EXPECT_EQ(firstOfProcess, 10);
+    EXPECT_GE(first, 10);
+    EXPECT_EQ(second, first + 2);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {

@@ -52,6 +52,7 @@ protected:
 
 TEST_F(ScriptingManagerTest, PostLoadOpensTheAssembliesSetsUpTheClassesAndAnnouncesReadinessLast)
 {
+    s_ReadyEvents.clear();
     GetEngineCallbacks().scriptingManagerReady.Register(&NoteReady);
     CapturedLog log;
     manager->PostLoad(0);

@@ -25,7 +25,7 @@ dynamic_array<uint8_t> MakeSample(const Sample& sample)
     {
         TileRecord* tile = TileRecord::MakeSample(i);
         writer.AddObject(2 * i + 1, *tile);
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
     }
     writer.AddScriptType(1, 42);
     writer.AddExternalReference("sharedassets0.assets", {1, 2, 3, 4}, 2, "x");
@@ -48,7 +48,7 @@ int32_t OpenAndReadAll(const dynamic_array<uint8_t>& bytes)
             EXPECT_LE(uint64_t(entry.byteStart) + entry.byteSize, bytes.size());
             TileRecord* tile = TileRecord::Make();
             file->ReadObject(entry.localIdentifier, 1, true, nullptr, nullptr, *tile);
-            DestroyAndFreeObject(tile);
+            DeleteObjectNow(tile);
         }
     }
     else

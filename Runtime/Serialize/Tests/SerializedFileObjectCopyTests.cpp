@@ -41,9 +41,9 @@ TEST(SerializedFileObjectCopy, CopiesTheFieldsThenChecksAndWakesTheCopy)
     TileRecord* target = TileRecord::Make();
     ReadObjectFromBuffer(*target, buffer, 0);
     EXPECT_EQ(log.Count("Error while reading serialized data."), 1u);
-    DestroyAndFreeObject(target);
-    DestroyAndFreeObject(copy);
-    DestroyAndFreeObject(source);
+    DeleteObjectNow(target);
+    DeleteObjectNow(copy);
+    DeleteObjectNow(source);
 }
 
 TEST(SerializedFileObjectCopy, RefusesObjectsOfAnotherClass)
@@ -55,6 +55,6 @@ TEST(SerializedFileObjectCopy, RefusesObjectsOfAnotherClass)
     LogCapture log;
     CopySerializedData(*source, *other);
     EXPECT_EQ(log.Count("Source and Destination Types do not match"), 1u);
-    DestroyAndFreeObject(other);
-    DestroyAndFreeObject(source);
+    DeleteObjectNow(other);
+    DeleteObjectNow(source);
 }

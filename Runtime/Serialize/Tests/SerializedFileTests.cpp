@@ -49,7 +49,7 @@ protected:
         writer.SetEngineVersion(engineVersion);
         TileRecord* tile = TileRecord::MakeSample(1);
         EXPECT_TRUE(writer.AddObject(1, *tile));
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
         dynamic_array<uint8_t> out;
         EXPECT_TRUE(writer.WriteToMemory(out));
         return ToVector(out);
@@ -66,7 +66,7 @@ protected:
         dynamic_array<uint8_t> bytes;
         MemoryCacheWriter cache(bytes);
         WriteObjectToCache(*tile, cache, 0);
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
         return bytes;
     }
     int32_t OpenResult(const std::vector<uint8_t>& bytes, uint32_t options = 0)
@@ -121,7 +121,7 @@ TEST_F(SerializedFileTest, Version8KeepsItsMetadataAtTheEndAndObjectsBeforeIt)
     uint32_t type = writer.AddTypeForObject(*tile);
     dynamic_array<uint8_t> data = TileBytes(2);
     writer.AddObjectData(0x0A0B0C0D, type, data.data(), data.size());
-    DestroyAndFreeObject(tile);
+    DeleteObjectNow(tile);
     std::vector<uint8_t> bytes = Written(writer);
     uint32_t metadataSize = GetBE32(bytes, 0);
     ASSERT_EQ(GetBE32(bytes, 4), bytes.size());
@@ -173,7 +173,7 @@ TEST_F(SerializedFileTest, EngineVersionRuleAppliesToFilesWithObjectsAndNoTypeTr
         writer.AddTypeForObject(*tile);
         if (c.withObject)
             writer.AddObject(1, *tile);
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
         std::string path = m_Dir.Write("engine" + std::to_string(m_Count++), Written(writer));
         LogCapture log;
         OpenedFile opened(path);
@@ -224,7 +224,7 @@ TEST_F(SerializedFileTest, Version14IdentifiersAreAlignedWithinTheMetadataBlock)
     opened.file->ReadObject(-0x123456789ll, 1, true, nullptr, nullptr, *read);
     EXPECT_EQ(read->m_Sides, 9);
     EXPECT_EQ(read->GetHideFlags(), 63u);  // objects of built-in resource files
-    DestroyAndFreeObject(read);
+    DeleteObjectNow(read);
 }
 
 TEST_F(SerializedFileTest, ExternalReferencesFollowTheirVersion)
@@ -321,7 +321,7 @@ TEST_F(SerializedFileTest, ObjectsMovingAlikeShareOneNewEntryAndItsTree)
     TileRecord* tile = TileRecord::MakeSample(0);
     TypeTree tree;
     GenerateTypeTree(static_cast<Object&>(*tile), tree, 0);
-    DestroyAndFreeObject(tile);
+    DeleteObjectNow(tile);
     SerializedFileWriter writer(17, false, true);
     uint32_t type = writer.AddType(241, &tree);
     writer.SetTypeHash(type, {1, 2, 3, 4});
@@ -372,7 +372,7 @@ TEST_F(SerializedFileTest, ScriptsOfOldFilesNeedTheirReference)
     SerializedFileWriter writer(10, false, true);
     TileRecord* tile = TileRecord::MakeSample(0);
     uint32_t type = writer.AddTypeForObject(*tile);
-    DestroyAndFreeObject(tile);
+    DeleteObjectNow(tile);
     dynamic_array<uint8_t> data = TileBytes(0);
     writer.AddObjectData(1, type, data.data(), data.size(), 114);
     LogCapture log;
@@ -479,7 +479,7 @@ TEST_F(SerializedFileTest, EqualStoredTreesReadInStreamOrderAndChangedOnesByName
     EXPECT_EQ(storedAgain, stored);
     EXPECT_EQ(storedAgain, opened.file->GetTypes()[0].tree);
     ExpectSameTile(*original, *plainAgain);
-    DestroyAndFreeObject(plainAgain);
+    DeleteObjectNow(plainAgain);
 
     // The comparison is kept per type for the open file: a second file sees the added field.
     TileRecord::s_WithExtraField = true;
@@ -497,7 +497,7 @@ TEST_F(SerializedFileTest, EqualStoredTreesReadInStreamOrderAndChangedOnesByName
     again.file->ReadObject(99, 1, false, nullptr, &byName, *widened);
     EXPECT_FALSE(byName);
     for (TileRecord* tile : {original, plain, widened})
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
 }
 
 TEST_F(SerializedFileTest, StreamReadsThatFallShortReportTheirClass)
@@ -540,15 +540,15 @@ TEST_F(SerializedFileTest, StreamReadsThatFallShortReportTheirClass)
         opened.file->ReadObject(1, 1, true, nullptr, nullptr, *target);
         EXPECT_EQ(log.Count(c.message), 1u);
         ExpectSameTile(*tile, *target);  // what was read stays
-        DestroyAndFreeObject(target);
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(target);
+        DeleteObjectNow(tile);
     }
 
     // The same shortfall read by name is not reported.
     SerializedFileWriter writer(17, false, true);
     TileRecord* tile = TileRecord::MakeSample(0);
     uint32_t type = writer.AddTypeForObject(*tile);
-    DestroyAndFreeObject(tile);
+    DeleteObjectNow(tile);
     dynamic_array<uint8_t> padded = data;
     for (int i = 0; i < 4; ++i)
         padded.push_back(0);
@@ -561,7 +561,7 @@ TEST_F(SerializedFileTest, StreamReadsThatFallShortReportTheirClass)
     opened.file->ReadObject(1, 1, true, nullptr, &byName, *target);
     EXPECT_TRUE(byName);
     EXPECT_TRUE(log.lines.empty());
-    DestroyAndFreeObject(target);
+    DeleteObjectNow(target);
 }
 
 TEST_F(SerializedFileTest, OpensFromACacheReaderAtABaseOffset)
@@ -583,8 +583,8 @@ TEST_F(SerializedFileTest, OpensFromACacheReaderAtABaseOffset)
     EXPECT_EQ(serialized->GetReferenceCount(), 2);
     serialized->Release();
     serialized->Release();
-    DestroyAndFreeObject(target);
-    DestroyAndFreeObject(original);
+    DeleteObjectNow(target);
+    DeleteObjectNow(original);
 }
 
 // Objects are found in any order (the in-order hint never answers for the wrong entry), and a
@@ -598,7 +598,7 @@ TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
     {
         TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
         ASSERT_TRUE(writer.AddObject(id * 3, *tile));
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
     }
     const std::string path = m_Dir.Write("many", Written(writer));
     OpenedFile opened(path);
@@ -624,7 +624,7 @@ TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
     }
     EXPECT_EQ(opened.file->FindObject(0), nullptr);
     EXPECT_EQ(opened.file->FindObject(kObjects * 3 + 3), nullptr);
-    DestroyAndFreeObject(read);
+    DeleteObjectNow(read);
 }
 
 // A table that is most of its metadata block is checked and completed where it was read; it must
@@ -642,7 +642,7 @@ TEST_F(SerializedFileTest, LargeObjectTablesAreCheckedInEitherByteOrder)
         {
             TileRecord* tile = TileRecord::MakeSample(i % 5);
             ASSERT_TRUE(writer.AddObject(kFirstIdentifier + i, *tile));
-            DestroyAndFreeObject(tile);
+            DeleteObjectNow(tile);
         }
         const std::vector<uint8_t> original = Written(writer);
         {
@@ -662,7 +662,7 @@ TEST_F(SerializedFileTest, LargeObjectTablesAreCheckedInEitherByteOrder)
                 ASSERT_EQ(read->m_Sides, 6 + i % 5) << i;
             }
             EXPECT_LE(lastEnd, original.size());
-            DestroyAndFreeObject(read);
+            DeleteObjectNow(read);
         }
 
         // The last entry: its identifier, then start, size and type index.
@@ -717,7 +717,7 @@ TEST_F(SerializedFileTest, OpeningAgainReplacesTheTablesAndReleasesTheFirstCache
     {
         TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
         ASSERT_TRUE(second.AddObject(id, *tile));
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
     }
     const std::string firstPath = m_Dir.Write("first", TileFile(17, false));
     const std::string secondPath = m_Dir.Write("second", Written(second));
@@ -746,7 +746,7 @@ TEST_F(SerializedFileTest, OpeningAgainReplacesTheTablesAndReleasesTheFirstCache
         opened.file->ReadObject(1, 0, false, nullptr, nullptr, *read);
         EXPECT_EQ(read->m_Sides, 7);
         EXPECT_EQ(opened.file->FindObject(6), nullptr);
-        DestroyAndFreeObject(read);
+        DeleteObjectNow(read);
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
@@ -793,7 +793,7 @@ TEST_F(SerializedFileTest, EachStreamReadGetsTheImagesFlagsAndLabelOfItsOwnRead)
         {
             TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
             ASSERT_TRUE(writer.AddObject(id, *tile));
-            DestroyAndFreeObject(tile);
+            DeleteObjectNow(tile);
         }
         SerializedFile* file = VELMO_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
         ResourceImage* images[3] = {nullptr, VELMO_NEW(ResourceImage, kMemSerialization)(core::string(imagePath.c_str())), nullptr};
@@ -831,8 +831,8 @@ TEST_F(SerializedFileTest, EachStreamReadGetsTheImagesFlagsAndLabelOfItsOwnRead)
         {
             TileRecord* original = TileRecord::MakeSample(seed);
             ExpectSameTile(*original, *targets[seed - 1]);
-            DestroyAndFreeObject(original);
-            DestroyAndFreeObject(targets[seed - 1]);
+            DeleteObjectNow(original);
+            DeleteObjectNow(targets[seed - 1]);
         }
         file->Release();
     }

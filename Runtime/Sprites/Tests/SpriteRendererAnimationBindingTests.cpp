@@ -9,6 +9,17 @@
 
 namespace
 {
+// The entries for the sprite renderer's type: other classes (the rect transform) follow the animation slot
+// as well once their class set-up has run in the process, and offer bindings of their own.
+std::vector<RecordingAnimation::Entry> Sprites(const std::vector<RecordingAnimation::Entry>& entries)
+{
+    std::vector<RecordingAnimation::Entry> own;
+    for (const RecordingAnimation::Entry& entry : entries)
+        if (entry.type == SpriteRenderer::GetTypeRecordStatic())
+            own.push_back(entry);
+    return own;
+}
+
 class SpriteRendererAnimationBindingTest : public SpriteTestBase
 {
 protected:
@@ -31,18 +42,18 @@ TEST_F(SpriteRendererAnimationBindingTest, ModuleRegistersOneBindingForTheRender
 {
     InitializeSpriteModule();
     InitializeSpriteModule();
-    ASSERT_EQ(animation.registered.size(), 1u);
-    EXPECT_EQ(animation.registered[0].type, SpriteRenderer::GetTypeRecordStatic());
-    EXPECT_EQ(animation.registered[0].kind, 23);
-    EXPECT_NE(animation.registered[0].binding, nullptr);
+    ASSERT_EQ(Sprites(animation.registered).size(), 1u);
+    EXPECT_EQ(Sprites(animation.registered)[0].type, SpriteRenderer::GetTypeRecordStatic());
+    EXPECT_EQ(Sprites(animation.registered)[0].kind, 23);
+    EXPECT_NE(Sprites(animation.registered)[0].binding, nullptr);
 
     UnregisterSpriteRendererAnimationBinding();
-    ASSERT_EQ(animation.unregistered.size(), 1u);
-    EXPECT_EQ(animation.unregistered[0].type, SpriteRenderer::GetTypeRecordStatic());
-    EXPECT_EQ(animation.unregistered[0].kind, 23);
+    ASSERT_EQ(Sprites(animation.unregistered).size(), 1u);
+    EXPECT_EQ(Sprites(animation.unregistered)[0].type, SpriteRenderer::GetTypeRecordStatic());
+    EXPECT_EQ(Sprites(animation.unregistered)[0].kind, 23);
     // Nothing is left to unregister a second time.
     UnregisterSpriteRendererAnimationBinding();
-    EXPECT_EQ(animation.unregistered.size(), 1u);
+    EXPECT_EQ(Sprites(animation.unregistered).size(), 1u);
 }
 
 TEST_F(SpriteRendererAnimationBindingTest, WithoutAnAnimationSystemNothingIsRegistered)
@@ -52,8 +63,8 @@ TEST_F(SpriteRendererAnimationBindingTest, WithoutAnAnimationSystemNothingIsRegi
     animation.unregistered.clear();
     RegisterSpriteRendererAnimationBinding();
     UnregisterSpriteRendererAnimationBinding();
-    EXPECT_TRUE(animation.registered.empty());
-    EXPECT_TRUE(animation.unregistered.empty());
+    EXPECT_TRUE(Sprites(animation.registered).empty());
+    EXPECT_TRUE(Sprites(animation.unregistered).empty());
 }
 
 TEST_F(SpriteRendererAnimationBindingTest, FollowsAnAnimationSystemInstalledOrReplacedLater)
@@ -65,25 +76,25 @@ TEST_F(SpriteRendererAnimationBindingTest, FollowsAnAnimationSystemInstalledOrRe
     animation.unregistered.clear();
 
     SetAnimationInterface(&first);
-    ASSERT_EQ(first.registered.size(), 1u);
-    EXPECT_EQ(first.registered[0].kind, 23);
-    IAnimationBinding* binding = first.registered[0].binding;
+    ASSERT_EQ(Sprites(first.registered).size(), 1u);
+    EXPECT_EQ(Sprites(first.registered)[0].kind, 23);
+    IAnimationBinding* binding = Sprites(first.registered)[0].binding;
     ASSERT_NE(binding, nullptr);
 
     // A replacement: the old system gives the binding back before the new one gets it.
     SetAnimationInterface(&second);
-    EXPECT_EQ(first.unregistered.size(), 1u);
-    ASSERT_EQ(second.registered.size(), 1u);
-    EXPECT_EQ(second.registered[0].type, SpriteRenderer::GetTypeRecordStatic());
+    EXPECT_EQ(Sprites(first.unregistered).size(), 1u);
+    ASSERT_EQ(Sprites(second.registered).size(), 1u);
+    EXPECT_EQ(Sprites(second.registered)[0].type, SpriteRenderer::GetTypeRecordStatic());
 
     SetAnimationInterface(nullptr);
-    EXPECT_EQ(second.unregistered.size(), 1u);
+    EXPECT_EQ(Sprites(second.unregistered).size(), 1u);
     // The module's clean-up stops following the slot.
     UnregisterSpriteRendererAnimationBinding();
     SetAnimationInterface(&first);
-    EXPECT_EQ(first.registered.size(), 1u);
+    EXPECT_EQ(Sprites(first.registered).size(), 1u);
     SetAnimationInterface(nullptr);
-    EXPECT_TRUE(animation.registered.empty());
+    EXPECT_TRUE(Sprites(animation.registered).empty());
 }
 
 TEST_F(SpriteRendererAnimationBindingTest, TakesOnlyObjectReferenceCurvesOnTheSprite)
@@ -121,8 +132,8 @@ TEST_F(SpriteRendererAnimationBindingTest, TakesOnlyObjectReferenceCurvesOnTheSp
 TEST_F(SpriteRendererAnimationBindingTest, AnimatingTheSpriteAssignsItThroughTheRenderer)
 {
     InitializeSpriteModule();
-    ASSERT_EQ(animation.registered.size(), 1u);
-    IAnimationBinding& binding = *animation.registered[0].binding;
+    ASSERT_EQ(Sprites(animation.registered).size(), 1u);
+    IAnimationBinding& binding = *Sprites(animation.registered)[0].binding;
 
     Texture2D* texture = NewTexture(256, 256);
     Sprite* wide = NewSprite(texture, SpriteRect{0, 0, 200, 100});

@@ -27,7 +27,9 @@ protected:
     }
     void TearDown() override
     {
-        RegisterRendererTypeCallbacks(kRendererTypeSprite, nullptr, nullptr);
+        // What the module set up in SetUp goes with the case: its callbacks and bindings would reach a later
+        // case's animation system and device.
+        CleanupSpriteModule();
         SpriteTestBase::TearDown();
         shaders.Stop();
     }

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/TextRendering/Tests/TextComponentTestSupport.h"
 
 using TextRenderingPrivate::GUIText;
@@ -23,6 +24,21 @@ protected:
     {
         EnsureNativeClassesRegistered();
         TextComponentTestBase::SetUp();
+    }
+    // Counts the missing default font's reports while a label is measured three times.
+    static int MissingFontReportsOverThreeFrames(GUIText& text)
+    {
+        LogCapture log;
+        const CameraRect screen{0.0f, 0.0f, 1024.0f, 768.0f};
+        for (int i = 0; i < 3; ++i)
+        {
+            const CameraRect rect = text.GetScreenRect(screen);
+            EXPECT_EQ(rect.width, 0.0f);
+        }
+        int reports = 0;
+        for (const CapturedLogEntry& entry : log.Take())
+            reports += entry.message.find("Couldn't load default font!") != std::string::npos ? 1 : 0;
+        return reports;
     }
     GUIText* NewGUIText(float x, float y)
     {
@@ -68,17 +84,21 @@ TEST_F(GUITextTest, TheFontsMaterialStandsInForAMissingOne)
 
 TEST_F(GUITextTest, AMissingDefaultFontIsReportedOnceAndDrawsNothing)
 {
-    LogCapture log;
+    TextRenderingModule::Startup();
     GUIText* text = NewGUIText(0.5f, 0.5f);
     text->SetText(core::string("abcd"));
-    const CameraRect screen{0.0f, 0.0f, 1024.0f, 768.0f};
-    for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(MissingFontReportsOverThreeFrames(*text), 1);
+    TextRenderingModule::Shutdown();
+}
+
+TEST_F(GUITextTest, AMissingDefaultFontIsReportedAgainInTheNextRuntimeRun)
+{
+    GUIText* text = NewGUIText(0.5f, 0.5f);
+    text->SetText(core::string("abcd"));
+    for (int run = 0; run < 2; ++run)
     {
-        const CameraRect rect = text->GetScreenRect(screen);
-        EXPECT_EQ(rect.width, 0.0f);
+        TextRenderingModule::Startup();
+        EXPECT_EQ(MissingFontReportsOverThreeFrames(*text), 1) << "run " << run;
+        TextRenderingModule::Shutdown();
     }
-    int reports = 0;
-    for (const CapturedLogEntry& entry : log.Take())
-        reports += entry.message.find("Couldn't load default font!") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(reports, 1);
 }

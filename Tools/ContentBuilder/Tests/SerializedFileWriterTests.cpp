@@ -17,7 +17,7 @@ protected:
         TileRecord* tile = TileRecord::Make();
         TypeTree tree;
         GenerateTypeTree(static_cast<Object&>(*tile), tree, 0);
-        DestroyAndFreeObject(tile);
+        DeleteObjectNow(tile);
         return tree;
     }
     dynamic_array<uint8_t> Stored(const TypeTree& tree, int32_t version, bool bigEndian)
@@ -165,8 +165,8 @@ TEST_F(SerializedFileWriterTest, ReaderReadsBackEveryObjectOfEveryVersionAndByte
             EXPECT_FALSE(byName);
             EXPECT_TRUE(read->IsPersistent());
             ExpectSameTile(*originals[i], *read);
-            DestroyAndFreeObject(read);
-            DestroyAndFreeObject(originals[i]);
+            DeleteObjectNow(read);
+            DeleteObjectNow(originals[i]);
         }
         EXPECT_TRUE(log.lines.empty()) << log.lines[0].message;
     }

@@ -69,7 +69,8 @@ ZiviDozavadod* LoadedScriptObject(const char* name)
 TEST(StoredContent, TheContentsScriptAssetsReadBackFieldForField)
 {
     const char* arguments[] = {"StoredContentTests"};
-    ASSERT_TRUE(StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments));
+    // The managed runtime starts once a process: a later run uses the running one.
+    ASSERT_TRUE(IsScriptingRuntimeStarted() || StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments));
     // The whole object model, kept up past the writer (which otherwise brings up and tears down its own).
     BindFieldlessManagersToUnboundSlots();
     InitializeObjectModel();

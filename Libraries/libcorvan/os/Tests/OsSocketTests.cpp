@@ -96,13 +96,15 @@ int IntegerOption(int fd, int level, int name)
     return value;
 }
 
-// The first test of the file: no other socket of this process has been registered yet.
+// The first test of the file: on the executable's first run no other socket of this process has been registered
+// yet; the numbering goes on for the process, so a later run counts from its own first handle.
 TEST(OsSocketHandleTest, HandlesStartAtOneAndCountUsers)
 {
     const uint32_t first = OsSocketHandles::Register(new OsSocket());
     const uint32_t second = OsSocketHandles::Register(new OsSocket());
-    EXPECT_EQ(first, 1u);
-    EXPECT_EQ(second, 2u);
+    static const uint32_t firstOfProcess = first;
+    EXPECT_EQ(firstOfProcess, 1u);
+    EXPECT_EQ(second, first + 1);
     EXPECT_EQ(OsSocketHandles::Acquire(0), nullptr);
     EXPECT_EQ(OsSocketHandles::Acquire(9999), nullptr);
     OsSocketHandles::Release(0);

@@ -218,6 +218,8 @@ void RecordHook(void* value)
 
 TEST(OsThreadTest, ExitHookRunsWithTheThreadsValueUnlessCleared)
 {
+    s_HookCalls = 0;
+    s_HookValue = nullptr;
     OsThread::SetExitHook(&RecordHook);
     int marker = 0;
     std::thread withValue([&] { OsThread::SetExitHookValue(&marker); });

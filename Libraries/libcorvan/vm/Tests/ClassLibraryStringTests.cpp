@@ -153,9 +153,13 @@ TEST_F(StringTests, JoinConstructAndIntern)
     EXPECT_EQ(System_String_CreateString_CharArray(nullptr, nullptr)->length, 0);
     ManagedArrayHeader* chars = System_String_ToCharArray(Sys("xyz"), nullptr);
     EXPECT_EQ(chars->max_length, 3u);
-    ManagedStringHeader* first = Str("interned text");
+    // The intern table lives as long as the runtime, which starts once a process: each run interns a text of
+    // its own.
+    static int run = 0;
+    const std::string text = "interned text " + std::to_string(++run);
+    ManagedStringHeader* first = Str(text.c_str());
     EXPECT_EQ(System_String_Intern(first, nullptr), first);
-    EXPECT_EQ(System_String_Intern(Str("interned text"), nullptr), first);
+    EXPECT_EQ(System_String_Intern(Str(text.c_str()), nullptr), first);
     EXPECT_EQ(System_String_IsInterned(Str("never interned"), nullptr), nullptr);
     EXPECT_TRUE(System_String_IsNullOrEmpty(nullptr, nullptr));
     EXPECT_EQ(System_String_get_Chars(Sys("ab"), 1, nullptr), u'b');

@@ -12,7 +12,8 @@ void Second() { s_Calls.push_back(2); }
 
 TEST(StartupCallbacks, KeepsEachFunctionOnceAndRunsThemInAddressOrder)
 {
-    const size_t before = corvan::vm::StartupCallbackCount();
+    // The set is the process's: a repeated run finds both functions kept from the first and adds nothing.
+    static const size_t before = corvan::vm::StartupCallbackCount();
     EXPECT_TRUE(RegisterStartupCallback(&Second));
     EXPECT_TRUE(RegisterStartupCallback(&First));
     EXPECT_TRUE(RegisterStartupCallback(&Second));

@@ -5,6 +5,8 @@
 #include "Libraries/libcorvan/vm/TypeInitializer.h"
 
 #include <atomic>
+#include <set>
+#include <string>
 
 namespace corvan::vm
 {
@@ -234,9 +236,18 @@ TEST_F(TypeInitializerTest, TwoConstructorsWaitingForEachOtherOnTwoThreadsBothFi
     const int bSawA = s_Log->cycleBSawA.load();
     EXPECT_TRUE((aSawB == 0 && bSawA == 1) || (aSawB == 2 && bSawA == 0)) << aSawB << " " << bSawA;
 }
-// Each test below is its own call site, so its flag starts clear even when the cases share a process.
+// Each test below is its own call site, so its flag starts clear even when the cases share a process; the flag is
+// kept for the process (one runtime a process), so only the executable's first run of a case meets it clear.
+bool CallSiteSeenBefore()
+{
+    static std::set<std::string> seen;
+    return !seen.insert(::testing::UnitTest::GetInstance()->current_test_info()->name()).second;
+}
+
 TEST_F(TypeInitializerTest, AfterTypeInitializedRunsTheConstructorOnTheFirstCallOnlyAndTheWorkOnEvery)
 {
+    if (CallSiteSeenBefore())
+        GTEST_SKIP() << "the call site's flag was set by an earlier run in this process";
     int asked = 0;
     const auto read = [&] {
         return AfterTypeInitialized(
@@ -258,6 +269,8 @@ TEST_F(TypeInitializerTest, AfterTypeInitializedRunsTheConstructorOnTheFirstCall
 // the slow path until the constructor has finished.
 TEST_F(TypeInitializerTest, AfterTypeInitializedInsideTheConstructorKeepsCheckingUntilItHasFinished)
 {
+    if (CallSiteSeenBefore())
+        GTEST_SKIP() << "the call site's flag was set by an earlier run in this process";
     EXPECT_EQ(ReenteringValueAfterFirstUse(), 9);
     EXPECT_EQ(s_Log->reenteringSeen.load(), 0);
     EXPECT_EQ(s_Log->classAsked.load(), 2);

@@ -34,6 +34,9 @@ class WritingBodiesExamples : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The runtime starts once a process: a repeated run of the executable uses the running one.
+        if (s_Started)
+            return;
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
         s_Started = EmbedApiInitialize("Examples");
     }
@@ -64,6 +67,10 @@ TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
 TEST_F(WritingBodiesExamples, TryCatchFinally)
 {
     VmClassRecord* guard = ExampleClass("Guard");
+    // The static counts for the process (its storage comes with the class's first use): this case counts from
+    // its own start.
+    const int32_t attempts =
+        guard->static_data != nullptr ? static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts : 0;
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 2, nullptr), 3);
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 0, nullptr), 0);
     // int.MinValue / -1 is no DivideByZeroException: it passes the clause, after the finally.
@@ -76,7 +83,7 @@ TEST_F(WritingBodiesExamples, TryCatchFinally)
     {
         EXPECT_STREQ(raised.exception->klass->name, "OverflowException");
     }
-    EXPECT_EQ(static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts, 3);
+    EXPECT_EQ(static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts, attempts + 3);
 }
 
 TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)

@@ -2,6 +2,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,26 @@ struct Step
 {
     std::vector<std::string>* events;
     const char* name;
+    Step* registersLate = nullptr;  // registered by this step's initialize function
 };
+
+// The registry lives as long as the process and keeps every entry: each run of a case registers steps
+// of its own (kept for the process, as the registry holds their addresses), so a repeated run of the
+// executable meets the earlier runs' entries, run and cleaned up into their own lists, never its own.
+struct CaseRun
+{
+    std::vector<std::string> events;
+    Step steps[4];
+};
+
+CaseRun& NewCaseRun(const char* const (&names)[4])
+{
+    static std::deque<CaseRun> runs;
+    CaseRun& run = runs.emplace_back();
+    for (int i = 0; i < 4; ++i)
+        run.steps[i] = Step{&run.events, names[i]};
+    return run;
+}
 
 void InitializeStep(void* userData)
 {
@@ -31,8 +51,9 @@ void CleanupStep(void* userData)
 
 TEST(RuntimeInitializeAndCleanup, InitializesByOrderOnceAndCleansUpInReverse)
 {
-    static std::vector<std::string> events;
-    static Step a{&events, "a"}, b{&events, "b"}, c{&events, "c"}, d{&events, "d"};
+    CaseRun& run = NewCaseRun({"a", "b", "c", "d"});
+    std::vector<std::string>& events = run.events;
+    Step &a = run.steps[0], &b = run.steps[1], &c = run.steps[2], &d = run.steps[3];
     Registry::Register(&InitializeStep, &CleanupStep, 5, &a);
     Registry::Register(&InitializeStep, &CleanupStep, 0, &b);
     Registry::Register(&InitializeStep, &CleanupStep, 5, &c);
@@ -61,29 +82,43 @@ TEST(RuntimeInitializeAndCleanup, InitializesByOrderOnceAndCleansUpInReverse)
     Registry::CleanupAll();
 }
 
-std::vector<std::string> g_LateEvents;
-Step g_Late{&g_LateEvents, "late"};
 void InitializeAndRegisterMore(void* userData)
 {
     InitializeStep(userData);
     // Lowest order of all, but registered mid-pass: it runs after the sorted entries.
-    Registry::Register(&InitializeStep, &CleanupStep, -100, &g_Late);
+    Registry::Register(&InitializeStep, &CleanupStep, -100, static_cast<Step*>(userData)->registersLate);
 }
 
 TEST(RuntimeInitializeAndCleanup, EntriesRegisteredDuringThePassRunInItAndCleanUpFirst)
 {
-    static Step first{&g_LateEvents, "first"}, second{&g_LateEvents, "second"};
+    CaseRun& run = NewCaseRun({"first", "second", "late", "unused"});
+    std::vector<std::string>& events = run.events;
+    Step &first = run.steps[0], &second = run.steps[1];
+    first.registersLate = &run.steps[2];
     Registry::Register(&InitializeAndRegisterMore, &CleanupStep, 1, &first);
     Registry::Register(&InitializeStep, &CleanupStep, 2, &second);
     const int countBefore = Registry::GetRegisteredCount();
 
     Registry::InitializeAll();
-    EXPECT_EQ(g_LateEvents, (std::vector<std::string>{"+first", "+second", "+late"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"+first", "+second", "+late"}));
     EXPECT_EQ(Registry::GetRegisteredCount(), countBefore + 1);
 
-    g_LateEvents.clear();
+    events.clear();
     Registry::CleanupAll();
-    EXPECT_EQ(g_LateEvents, (std::vector<std::string>{"-late", "-second", "-first"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"-late", "-second", "-first"}));
+}
+
+TEST(RuntimeInitializeAndCleanup, AnEntryRegisteredAgainIsKeptOnce)
+{
+    CaseRun& run = NewCaseRun({"once", "other", "unused", "unused"});
+    const int countBefore = Registry::GetRegisteredCount();
+    for (int i = 0; i < 3; ++i)
+        Registry::Register(&InitializeStep, &CleanupStep, 4, &run.steps[0]);
+    Registry::Register(&InitializeStep, &CleanupStep, 4, &run.steps[1]);  // other user data: an entry of its own
+    EXPECT_EQ(Registry::GetRegisteredCount(), countBefore + 2);
+    Registry::InitializeAll();
+    EXPECT_EQ(run.events, (std::vector<std::string>{"+once", "+other"}));
+    Registry::CleanupAll();
 }
 
 bool PrintToStandardError(int, const char* format, va_list args)
@@ -98,10 +133,11 @@ TEST(RuntimeInitializeAndCleanupDeathTest, The501stRegistrationReportsTheLimitAn
     EXPECT_EXIT(
         {
             SetConsoleOutputHandler(&PrintToStandardError);
-            while (Registry::GetRegisteredCount() < Registry::kMaxEntries)
-                Registry::Register(nullptr, nullptr, 0, nullptr);
+            static char distinct[Registry::kMaxEntries + 1];
+            for (int i = 0; Registry::GetRegisteredCount() < Registry::kMaxEntries; ++i)
+                Registry::Register(nullptr, nullptr, 0, &distinct[i]);
             fprintf(stderr, "table full\n");
-            Registry::Register(nullptr, nullptr, 0, nullptr);
+            Registry::Register(nullptr, nullptr, 0, &distinct[Registry::kMaxEntries]);
             fprintf(stderr, "still running\n");
         },
         testing::ExitedWithCode(255),

@@ -19,6 +19,8 @@ namespace recgl
 struct Script
 {
     std::vector<std::string> calls;
+    // The names the driver hands out next: each case's script starts them afresh.
+    GLuint nextTexture = 300, nextFramebuffer = 50;
     std::vector<std::string> extensions;  // answered by glGetStringi
     std::string extensionString;          // answered by glGetString(GL_EXTENSIONS)
     std::vector<GLenum> errors;           // queued for glGetError, front first
@@ -181,7 +183,7 @@ inline void GL_APIENTRY GetShaderSource(GLuint, GLsizei size, GLsizei*, GLchar* 
 
 // Textures and framebuffers.
 inline const char* Nul(const void* data) { return data ? "data" : "null"; }
-inline void GL_APIENTRY GenTextures(GLsizei, GLuint* names) { static GLuint next = 300; names[0] = next++; Rec("glGenTextures"); }
+inline void GL_APIENTRY GenTextures(GLsizei, GLuint* names) { names[0] = S().nextTexture++; Rec("glGenTextures"); }
 inline void GL_APIENTRY ActiveTexture(GLenum unit) { Rec("glActiveTexture(0x%04X)", unit); }
 inline void GL_APIENTRY BindTexture(GLenum target, GLuint name) { Rec("glBindTexture(0x%04X, %u)", target, name); }
 inline void GL_APIENTRY TexParameteri(GLenum target, GLenum name, GLint value) { Rec("glTexParameteri(0x%04X, 0x%04X, 0x%X)", target, name, value); }
@@ -205,7 +207,7 @@ inline void GL_APIENTRY CompressedTexImage2D(GLenum target, GLint level, GLenum 
 inline void GL_APIENTRY GenerateMipmap(GLenum target) { Rec("glGenerateMipmap(0x%04X)", target); }
 inline void GL_APIENTRY GetInternalformativ(GLenum, GLenum, GLenum name, GLsizei, GLint* value) { *value = name == GL_VIRTUAL_PAGE_SIZE_X_EXT ? S().tileWidth : S().tileHeight; }
 inline void GL_APIENTRY TexPageCommitment(GLenum, GLint level, GLint, GLint, GLint, GLsizei w, GLsizei h, GLsizei d, GLboolean commit) { Rec("glTexPageCommitment(%d, %d, %d, %d, %d)", level, w, h, d, commit); }
-inline void GL_APIENTRY GenFramebuffers(GLsizei, GLuint* names) { static GLuint next = 50; names[0] = next++; }
+inline void GL_APIENTRY GenFramebuffers(GLsizei, GLuint* names) { names[0] = S().nextFramebuffer++; }
 inline void GL_APIENTRY BindFramebuffer(GLenum target, GLuint name) { Rec("glBindFramebuffer(0x%04X, %u)", target, name); }
 inline void GL_APIENTRY DeleteFramebuffers(GLsizei, const GLuint* names) { Rec("glDeleteFramebuffers(%u)", names[0]); }
 inline void GL_APIENTRY BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, GLenum filter)
