@@ -34,6 +34,20 @@ void EmitTable(std::ostream& out, const std::string& declaration, size_t count, 
 }
 
 // Descriptors, argument lists, generic classes and array shapes point at each other, so all are declared first.
+// The code of each method as records and slots keep it (the body's own address, which stack traces and method-record
+// lookups read) and, index for index, its call entry (CallShape.h), which calls the body with its exact type.
+void WriteCodeTables(std::ostream& out, const std::string& codeTable, const std::string& entryTable,
+                     const std::vector<std::string>& bodies)
+{
+    out << "const CorvanMethodPointer " << codeTable << "[] = {\n";
+    for (const std::string& body : bodies)
+        out << "    reinterpret_cast<CorvanMethodPointer>(" << body << "),\n";
+    out << "};\n\nconst CorvanMethodPointer " << entryTable << "[] = {\n";
+    for (const std::string& body : bodies)
+        out << "    reinterpret_cast<CorvanMethodPointer>(&corvan::vm::CallEntryThunk<" << body << ">::Call),\n";
+    out << "};\n\n";
+}
+
 void EmitTypeDescriptors(const Program& program, std::ostream& out)
 {
     for (size_t i = 0; i < program.uses.size(); ++i)
@@ -103,16 +117,15 @@ void EmitGenericRecords(const Program& program, std::ostream& out)
     }
     if (!program.genericMethodInstances.empty())
     {
-        out << "\nconst CorvanMethodPointer s_GenericMethodPointers[] = {\n";
+        std::vector<std::string> bodies;
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
-        {
-            if (NeedsAdjustor(program, instance))
-                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(instance.symbol) << "),\n";
-            else
-                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<"
-                    << GenericInstancePrototype(program, instance, false) << ">(&" << instance.symbol << ")),\n";
-        }
-        out << "};\n\nconst GenericMethodTableEntry s_GenericMethodTable[] = {\n";
+            bodies.push_back(NeedsAdjustor(program, instance)
+                                 ? "&" + AdjustorName(instance.symbol)
+                                 : "static_cast<" + GenericInstancePrototype(program, instance, false) + ">(&" +
+                                       instance.symbol + ")");
+        out << "\n";
+        WriteCodeTables(out, "s_GenericMethodPointers", "s_GenericMethodCallEntries", bodies);
+        out << "const GenericMethodTableEntry s_GenericMethodTable[] = {\n";
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
             out << "    {" << instance.methodSpec << ", " << instance.pointerIndex << ", " << instance.invokerIndex
                 << "},\n";
@@ -319,17 +332,15 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
     const bool hasGenericCode = !program.genericMethodInstances.empty();
     if (hasMethods)
     {
-        out << "const CorvanMethodPointer s_MethodPointers[] = {\n";
+        std::vector<std::string> bodies;
         for (int32_t definition : program.methodPointers)
         {
             const ResolvedMethod& method = program.Method(definition);
-            if (NeedsAdjustor(program, method))
-                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(method.symbol) << "),\n";
-            else
-                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<" << MethodPrototype(program, method, false)
-                    << ">(&" << method.symbol << ")),\n";
+            bodies.push_back(NeedsAdjustor(program, method)
+                                 ? "&" + AdjustorName(method.symbol)
+                                 : "static_cast<" + MethodPrototype(program, method, false) + ">(&" + method.symbol + ")");
         }
-        out << "};\n\n";
+        WriteCodeTables(out, "s_MethodPointers", "s_MethodCallEntries", bodies);
     }
     const bool hasInvokers = !program.invokers.empty();
     if (hasInvokers)
@@ -363,6 +374,8 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
         << ",  // unresolved virtual-call stubs\n"
         << "    " << interopRecords << ",  // interop records\n"
         << "    " << program.inputsDigest << "ull,  // digest of the inputs, as in the metadata file\n"
+        << "    " << (hasMethods ? "s_MethodCallEntries" : "nullptr") << ", "
+        << (hasGenericCode ? "s_GenericMethodCallEntries" : "nullptr") << ",  // call entries\n"
         << "};\n\n";
     out << "const MetadataRegistration s_MetadataRegistration = {\n"
         << "    " << program.genericClasses.size() << ", "

@@ -55,6 +55,31 @@ TEST_F(WritingBodiesExamples, VirtualOverrideAndInterfaceCall)
     EXPECT_EQ(Text(Examples_Shape_Name_Virtual(square)), "square");
 }
 
+// A slot keeps the override's own address (stack traces and record lookups read it), and a caller that knows only
+// the slot's method calls it through the record's call entry, which calls the body with its exact type: a call
+// through the base's or the object's pointer type is undefined behaviour, which clang's function check stops on.
+TEST_F(WritingBodiesExamples, SlotsKeepTheBodyAndCallItThroughItsCallEntry)
+{
+    VmClassRecord* squareClass = ExampleClass("Square");
+    const VmMethodRecord* area = nullptr;
+    void* iterator = nullptr;
+    while (const VmMethodRecord* method = EmbedApiClassGetMethods(squareClass, &iterator))
+        if (std::string(EmbedApiMethodGetName(method)) == "Area")
+            area = method;
+    ASSERT_NE(area, nullptr);
+    const auto body = reinterpret_cast<CorvanMethodPointer>(&Examples_Square_Area);
+    EXPECT_EQ(area->code, body);
+    ASSERT_NE(area->call_entry, nullptr);
+    EXPECT_NE(area->call_entry, body);
+    Examples_Square* square = Examples_Geometry_MakeSquare(4.0, nullptr);
+    const VmVTableEntry& slot = square->object.klass->vtable[area->slot];
+    EXPECT_EQ(slot.code, body);
+    EXPECT_EQ(slot.method, area);
+    Examples_Shape* shape = corvan::vm::AsBase<Examples_Shape>(square);
+    EXPECT_DOUBLE_EQ(corvan::vm::CallVTableEntry<double>(slot, shape), 16.0);
+    EXPECT_DOUBLE_EQ(corvan::vm::CallMethod<double>(area, &square->object), 16.0);
+}
+
 TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
 {
     EXPECT_EQ(Examples_Settings_Scaled(5, nullptr), 15);
