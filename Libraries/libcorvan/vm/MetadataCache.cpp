@@ -789,7 +789,7 @@ CorvanMethodPointer MethodCallEntryByIndex(int32_t index)
     if (code == nullptr || code->method_call_entries == nullptr || index < 0 ||
         static_cast<uint32_t>(index) >= code->method_pointers_count)
         return nullptr;
-    return code->method_call_entries[index];
+    return *code->method_call_entries[index];
 }
 
 CorvanInvoker InvokerByIndex(int32_t index)
