@@ -34,6 +34,9 @@ class WritingBodiesExamples : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The runtime starts once per process; a repeated run of the suite uses the running one.
+        if (s_Started)
+            return;
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
         s_Started = EmbedApiInitialize("Examples");
     }
@@ -89,7 +92,10 @@ TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
 TEST_F(WritingBodiesExamples, TryCatchFinally)
 {
     VmClassRecord* guard = ExampleClass("Guard");
+    const auto attempts = [guard] { return static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts; };
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 2, nullptr), 3);
+    // Counted from this case's first call (the static block exists from then): a repeated run finds earlier ones.
+    const int32_t before = attempts() - 1;
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 0, nullptr), 0);
     // int.MinValue / -1 is no DivideByZeroException: it passes the clause, after the finally.
     try
@@ -101,7 +107,7 @@ TEST_F(WritingBodiesExamples, TryCatchFinally)
     {
         EXPECT_STREQ(raised.exception->klass->name, "OverflowException");
     }
-    EXPECT_EQ(static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts, 3);
+    EXPECT_EQ(attempts(), before + 3);
 }
 
 TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)
