@@ -142,7 +142,9 @@ CorvanMethodPointer GenericMethodCallEntry(const VmMethodRecord* definition, con
     if (entry == nullptr || code == nullptr || code->generic_method_call_entries == nullptr)
         return nullptr;
     const uint32_t index = static_cast<uint32_t>(entry->generic_method_pointer_index);
-    return index < code->generic_method_pointers_count ? *code->generic_method_call_entries[index] : nullptr;
+    const CorvanMethodPointer* kept =
+        index < code->generic_method_pointers_count ? code->generic_method_call_entries[index] : nullptr;
+    return kept != nullptr ? *kept : nullptr;
 }
 
 CorvanInvoker GenericMethodInvoker(const VmMethodRecord* definition, const GenericContext* context)

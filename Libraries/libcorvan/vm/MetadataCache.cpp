@@ -789,7 +789,8 @@ CorvanMethodPointer MethodCallEntryByIndex(int32_t index)
     if (code == nullptr || code->method_call_entries == nullptr || index < 0 ||
         static_cast<uint32_t>(index) >= code->method_pointers_count)
         return nullptr;
-    return *code->method_call_entries[index];
+    const CorvanMethodPointer* kept = code->method_call_entries[index];
+    return kept != nullptr ? *kept : nullptr;
 }
 
 CorvanInvoker InvokerByIndex(int32_t index)
