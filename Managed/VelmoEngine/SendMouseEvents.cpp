@@ -14,8 +14,8 @@ namespace
 using HitInfo = VelmoEngine_SendMouseEvents_HitInfo;
 using Statics = VelmoEngine_SendMouseEvents_StaticFields;
 
+// Hit 0 is the GUI layer's (none here), then the physics and the 2D physics hits.
 constexpr int32_t kHitCount = 3;
-constexpr int32_t kGUILayerHit = 0;
 constexpr int32_t kPhysicsHit = 1;
 constexpr int32_t kPhysics2DHit = 2;
 

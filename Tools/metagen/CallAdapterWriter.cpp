@@ -233,13 +233,11 @@ void WriteInvokers(const Program& program, std::ostream& out)
                                                           : slot);
         }
         codeParameters.push_back("const VmMethodRecord*");
-        arguments.push_back("method");
         out << "// " << (shape.isStatic ? "static" : "instance") << " " << shape.returnType << " ("
             << Join(std::vector<std::string>(codeParameters.begin() + (shape.isStatic ? 0 : 1), codeParameters.end() - 1))
             << ")\n"
             << "CorvanObject* " << InvokerName(static_cast<int32_t>(index))
             << "(CorvanMethodPointer code, const VmMethodRecord* method, void* receiver, void** args)\n{\n"
-            << "    using Code = " << shape.returnType << " (*)(" << Join(codeParameters) << ");\n"
             << "    if (code == nullptr)\n        RaiseInvokedWithoutCode(method);\n";
         if (!shape.isStatic)
             out << "    if (receiver == nullptr)\n        corvan::vm::RaiseNullReferenceException();\n";
@@ -249,7 +247,9 @@ void WriteInvokers(const Program& program, std::ostream& out)
             out << "    if (args == nullptr)\n        corvan::vm::RaiseNullReferenceException();\n";
         else
             out << "    (void)args;\n";
-        const std::string call = "reinterpret_cast<Code>(code)(" + Join(arguments) + ")";
+        // Through the method's call entry: the shape's types are not the body's own.
+        arguments.insert(arguments.begin(), {"code", "method"});
+        const std::string call = "corvan::vm::CallCodeOfMethod<" + shape.returnType + ">(" + Join(arguments) + ")";
         if (shape.returnType == "void")
             out << "    " << call << ";\n    return nullptr;\n";
         else if (shape.boxesResult)

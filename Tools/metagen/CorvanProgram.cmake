@@ -99,22 +99,22 @@ function(corvan_add_assembly)
   endforeach()
   corvan_declaration_inputs(inputs ${declarations})
   set(header "${CORVAN_ASSEMBLY_HEADER_DIR}/${ASSEMBLY_NAME}.gen.h")
+  # The call entries of the assembly's bodies, compiled once with them (every program's registration names them).
+  set(entries "${CORVAN_ASSEMBLY_HEADER_DIR}/${ASSEMBLY_NAME}.entries.gen.cpp")
   add_custom_command(
-    OUTPUT "${header}"
+    OUTPUT "${header}" "${entries}"
     COMMAND metagen --header "${ASSEMBLY_NAME}" --source-dir "${CORVAN_ASSEMBLY_HEADER_DIR}" ${declarations}
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     DEPENDS metagen ${inputs}
     COMMENT "metagen: the header of ${ASSEMBLY_NAME}")
   add_custom_target(corvan_assembly_${ASSEMBLY_NAME}_header DEPENDS "${header}")
   set_property(GLOBAL PROPERTY CORVAN_ASSEMBLY_${ASSEMBLY_NAME}_HEADER_TARGETS "${header_targets}")
-  if(ASSEMBLY_BODIES)
-    set(library corvan_assembly_${ASSEMBLY_NAME})
-    add_library(${library} OBJECT ${ASSEMBLY_BODIES})
-    target_include_directories(${library} PUBLIC "${CORVAN_ASSEMBLY_HEADER_DIR}")
-    target_link_libraries(${library} PRIVATE corvan)
-    add_dependencies(${library} ${header_targets})
-    set_property(GLOBAL PROPERTY CORVAN_ASSEMBLY_${ASSEMBLY_NAME}_LIBRARY "${library}")
-  endif()
+  set(library corvan_assembly_${ASSEMBLY_NAME})
+  add_library(${library} OBJECT ${ASSEMBLY_BODIES} "${entries}")
+  target_include_directories(${library} PUBLIC "${CORVAN_ASSEMBLY_HEADER_DIR}")
+  target_link_libraries(${library} PRIVATE corvan)
+  add_dependencies(${library} ${header_targets})
+  set_property(GLOBAL PROPERTY CORVAN_ASSEMBLY_${ASSEMBLY_NAME}_LIBRARY "${library}")
 endfunction()
 
 # corvan_program_data_dir(<out-var> <program>): the program's data folder.

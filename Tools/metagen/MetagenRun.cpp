@@ -1,6 +1,7 @@
 #include "Tools/metagen/MetagenRun.h"
 
 #include "Tools/metagen/AssemblyHeaderWriter.h"
+#include "Tools/metagen/CallEntryWriter.h"
 #include "Tools/metagen/DeclarationReader.h"
 #include "Tools/metagen/MetadataFileWriter.h"
 #include "Tools/metagen/OutputFile.h"
@@ -65,7 +66,9 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
     for (size_t a = 0; a < program.assemblies.size(); ++a)
         if (options.headerOf.empty() || static_cast<int32_t>(a) == only)
             headers[a] = BuildAssemblyHeader(program, static_cast<int32_t>(a), diagnostics);
-    const std::string registration = options.headerOf.empty() ? BuildRegistrationSource(program, headers) : "";
+    // A program over assemblies that their own runs write (noHeaders) links their entries sources too.
+    const std::string registration =
+        options.headerOf.empty() ? BuildRegistrationSource(program, headers, options.noHeaders) : "";
     if (diagnostics->HasErrors())
         return false;
 
@@ -87,7 +90,11 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
             WriteOutputText(options.sourceDirectory + "/" + AssemblyHeaderFileName(program.assemblies[a]), headers[a],
                             diagnostics);
     if (only >= 0)
+    {
+        WriteOutputText(options.sourceDirectory + "/" + AssemblyEntriesFileName(program.assemblies[only]),
+                        BuildAssemblyEntriesSource(program, only), diagnostics);
         return !diagnostics->HasErrors();
+    }
     WriteOutputText(options.sourceDirectory + "/" + kRegistrationSourceName, registration, diagnostics);
     WriteMetadataFile(program, options.metadataDirectory + "/global-metadata.dat", diagnostics);
     return !diagnostics->HasErrors();

@@ -14,8 +14,8 @@ struct MetagenOptions
     std::string metadataDirectory;  // receives global-metadata.dat
     std::string sourceDirectory;    // receives the registration source and the assembly headers
     std::vector<std::string> declarationFiles;
-    // Set: only this assembly's header is written (an assembly's own build: the declarations are its references
-    // and itself). Otherwise the registration source and the metadata file, with the headers unless `noHeaders`
+    // Set: only this assembly's header and its call entries' source are written (an assembly's own build: the
+    // declarations are its references and itself). Otherwise the registration source and the metadata file, with the headers unless `noHeaders`
     // (a program over assemblies whose headers their own runs write).
     std::string headerOf;
     bool noHeaders = false;

@@ -3,6 +3,7 @@
 #include "Tools/metagen/AssemblyHeaderWriter.h"
 #include "Tools/metagen/CallAdapterWriter.h"
 #include "Tools/metagen/CallAdapters.h"
+#include "Tools/metagen/CallEntryWriter.h"
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/CustomAttributeWriter.h"
 #include "Tools/metagen/MarshallingWriter.h"
@@ -10,6 +11,7 @@
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 namespace metagen
@@ -31,6 +33,72 @@ void EmitTable(std::ostream& out, const std::string& declaration, size_t count, 
     for (size_t i = 0; i < count; ++i)
         out << "    " << entry(i) << ",\n";
     out << "};\n";
+}
+
+// The code of each method as records and slots keep it (the body's own address, which stack traces and method-record
+// lookups read) and, index for index, where its call entry (CallShape.h) is kept: the entry calls the body with its
+// exact type. `entries` are the entries' variables.
+void WriteCodeTables(std::ostream& out, const std::string& codeTable, const std::string& entryTable,
+                     const std::vector<std::string>& bodies, const std::vector<std::string>& entries)
+{
+    out << "const CorvanMethodPointer " << codeTable << "[] = {\n";
+    for (const std::string& body : bodies)
+        out << "    reinterpret_cast<CorvanMethodPointer>(" << body << "),\n";
+    out << "};\n\nconst CorvanMethodPointer* const " << entryTable << "[] = {\n";
+    for (const std::string& entry : entries)
+        out << "    &" << entry << ",\n";
+    out << "};\n\n";
+}
+
+// The variables of the call entries. An entry compiled with its assembly's bodies (a program over assemblies their own
+// runs write) is only declared here (at global scope, outside the source's anonymous namespace), so the registration
+// compiles no thunk again; the others (adjustors', and every entry of a program that writes its headers itself) are
+// defined here.
+struct EntryVariables
+{
+    std::vector<std::string> methods;    // per method pointer
+    std::vector<std::string> instances;  // per generic method pointer
+    std::string localDefinitions;        // for the anonymous namespace, after the adjustors
+};
+
+EntryVariables WriteEntryVariables(const Program& program, bool entriesWithAssemblies, std::ostream& out)
+{
+    EntryVariables variables;
+    std::set<std::string> declared;
+    std::ostringstream local;
+    const auto add = [&](bool withAssembly, const std::string& symbol, const std::string& code) {
+        const std::string name = CallEntryVariableName(symbol);
+        if (declared.insert(name).second)
+        {
+            if (withAssembly && entriesWithAssemblies)
+                out << "extern const CorvanMethodPointer " << name << ";\n";
+            else
+                local << "const CorvanMethodPointer " << name
+                      << " = reinterpret_cast<CorvanMethodPointer>(&corvan::vm::CallEntryThunk<" << code << ">::Call);\n";
+        }
+        return name;
+    };
+    if (entriesWithAssemblies)
+        out << "// Call entries compiled with their assemblies' bodies.\n";
+    for (int32_t definition : program.methodPointers)
+    {
+        const ResolvedMethod& method = program.Method(definition);
+        const bool adjusted = NeedsAdjustor(program, method);
+        variables.methods.push_back(add(EntryCompiledWithAssembly(program, method),
+                                        adjusted ? AdjustorName(method.symbol) : method.symbol,
+                                        CodeOfMethod(program, method)));
+    }
+    for (const GenericMethodInstance& instance : program.genericMethodInstances)
+    {
+        const bool adjusted = NeedsAdjustor(program, instance);
+        variables.instances.push_back(add(EntryCompiledWithAssembly(program, instance),
+                                          adjusted ? AdjustorName(instance.symbol) : instance.symbol,
+                                          CodeOfInstance(program, instance)));
+    }
+    if (entriesWithAssemblies)
+        out << "\n";
+    variables.localDefinitions = local.str();
+    return variables;
 }
 
 // Descriptors, argument lists, generic classes and array shapes point at each other, so all are declared first.
@@ -71,7 +139,7 @@ void EmitTypeDescriptors(const Program& program, std::ostream& out)
     out << "};\n\n";
 }
 
-void EmitGenericRecords(const Program& program, std::ostream& out)
+void EmitGenericRecords(const Program& program, const std::vector<std::string>& entries, std::ostream& out)
 {
     for (size_t i = 0; i < program.genericInsts.size(); ++i)
     {
@@ -103,16 +171,12 @@ void EmitGenericRecords(const Program& program, std::ostream& out)
     }
     if (!program.genericMethodInstances.empty())
     {
-        out << "\nconst CorvanMethodPointer s_GenericMethodPointers[] = {\n";
+        std::vector<std::string> bodies;
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
-        {
-            if (NeedsAdjustor(program, instance))
-                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(instance.symbol) << "),\n";
-            else
-                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<"
-                    << GenericInstancePrototype(program, instance, false) << ">(&" << instance.symbol << ")),\n";
-        }
-        out << "};\n\nconst GenericMethodTableEntry s_GenericMethodTable[] = {\n";
+            bodies.push_back(CodeOfInstance(program, instance));
+        out << "\n";
+        WriteCodeTables(out, "s_GenericMethodPointers", "s_GenericMethodCallEntries", bodies, entries);
+        out << "const GenericMethodTableEntry s_GenericMethodTable[] = {\n";
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
             out << "    {" << instance.methodSpec << ", " << instance.pointerIndex << ", " << instance.invokerIndex
                 << "},\n";
@@ -257,7 +321,8 @@ std::string BuildRegistrationSource(const Program& program)
     return BuildRegistrationSource(program, headers);
 }
 
-std::string BuildRegistrationSource(const Program& program, const std::vector<std::string>& headers)
+std::string BuildRegistrationSource(const Program& program, const std::vector<std::string>& headers,
+                                    bool entriesWithAssemblies)
 {
     std::ostringstream out;
     out << "// Generated by metagen; do not edit.\n"
@@ -297,12 +362,14 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
     WriteInternalCallWrappers(program, out);
     WriteDeclaredInternalCallList(program, out);
 
+    const EntryVariables entries = WriteEntryVariables(program, entriesWithAssemblies, out);
     out << "namespace\n{\n";
     WriteAdjustors(program, out);
+    out << entries.localDefinitions << "\n";
     WriteInvokers(program, out);
     WriteReverseCallWrappers(program, out);
     EmitTypeDescriptors(program, out);
-    EmitGenericRecords(program, out);
+    EmitGenericRecords(program, entries.instances, out);
     EmitTypeTables(program, out);
     EmitUnresolvedCallStubs(program, out);
     const std::string interopRecords = WriteInteropRecordsDeclaration(program, out);
@@ -319,17 +386,10 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
     const bool hasGenericCode = !program.genericMethodInstances.empty();
     if (hasMethods)
     {
-        out << "const CorvanMethodPointer s_MethodPointers[] = {\n";
+        std::vector<std::string> bodies;
         for (int32_t definition : program.methodPointers)
-        {
-            const ResolvedMethod& method = program.Method(definition);
-            if (NeedsAdjustor(program, method))
-                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(method.symbol) << "),\n";
-            else
-                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<" << MethodPrototype(program, method, false)
-                    << ">(&" << method.symbol << ")),\n";
-        }
-        out << "};\n\n";
+            bodies.push_back(CodeOfMethod(program, program.Method(definition)));
+        WriteCodeTables(out, "s_MethodPointers", "s_MethodCallEntries", bodies, entries.methods);
     }
     const bool hasInvokers = !program.invokers.empty();
     if (hasInvokers)
@@ -363,6 +423,8 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
         << ",  // unresolved virtual-call stubs\n"
         << "    " << interopRecords << ",  // interop records\n"
         << "    " << program.inputsDigest << "ull,  // digest of the inputs, as in the metadata file\n"
+        << "    " << (hasMethods ? "s_MethodCallEntries" : "nullptr") << ", "
+        << (hasGenericCode ? "s_GenericMethodCallEntries" : "nullptr") << ",  // call entries\n"
         << "};\n\n";
     out << "const MetadataRegistration s_MetadataRegistration = {\n"
         << "    " << program.genericClasses.size() << ", "

@@ -13,7 +13,10 @@ namespace metagen
 inline constexpr const char* kRegistrationSourceName = "CorvanRegistration.gen.cpp";
 
 // `headers` are the assembly headers as BuildAssemblyHeader writes them (in assembly order): the registration
-// defines the version symbol each one names. Without them it builds them itself.
-std::string BuildRegistrationSource(const Program& program, const std::vector<std::string>& headers);
+// defines the version symbol each one names. Without them it builds them itself. `entriesWithAssemblies`: the call
+// entries of the bodies are compiled by their assemblies' entries sources (BuildAssemblyEntriesSource), which the
+// program links; the registration then only names them.
+std::string BuildRegistrationSource(const Program& program, const std::vector<std::string>& headers,
+                                    bool entriesWithAssemblies = false);
 std::string BuildRegistrationSource(const Program& program);
 } // namespace metagen

@@ -141,6 +141,7 @@ VmMethodRecord* InterfaceImplementation(VmClassRecord* arrayClass, const Generic
     record->parameters = source->parameters;
     record->return_type = source->return_type;
     record->code = source->code;
+    record->call_entry = source->call_entry;
     record->invoker = source->invoker;
     return record;
 }

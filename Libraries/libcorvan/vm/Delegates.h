@@ -2,6 +2,7 @@
 // code, and the call that a delegate type's Invoke body makes for each entry of a multicast chain.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/CallShape.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
 #include "Libraries/libcorvan/vm/AotCode.h"
@@ -58,11 +59,18 @@ Result InvokeDelegateChain(DelegateObject* delegate, Arguments... arguments)
         RaiseNullReferenceException();
     RequireAotCode(method);
     const bool isStatic = (method->flags & 0x0010) != 0;
+    // The target method's exact type is not the delegate's: a generated body is called through its call entry (a
+    // native function's record has none, and is called as the delegate's types say).
+    const bool entry = method->call_entry != nullptr && delegate->method_code == method->code;
     if (!isStatic || delegate->target != nullptr || method->parameter_count > sizeof...(Arguments))
     {
+        if (entry)
+            return CallThroughEntry<Result>(method->call_entry, delegate->target, arguments..., method);
         using WithTarget = Result (*)(CorvanObject*, Arguments..., const VmMethodRecord*);
         return reinterpret_cast<WithTarget>(delegate->method_code)(delegate->target, arguments..., method);
     }
+    if (entry)
+        return CallThroughEntry<Result>(method->call_entry, arguments..., method);
     using WithoutTarget = Result (*)(Arguments..., const VmMethodRecord*);
     return reinterpret_cast<WithoutTarget>(delegate->method_code)(arguments..., method);
 }

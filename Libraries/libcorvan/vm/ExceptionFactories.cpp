@@ -8,6 +8,7 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/ParameterlessCalls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,6 @@ namespace corvan::vm
 {
 namespace
 {
-using ConstructorCode = void (*)(CorvanObject* receiver, const VmMethodRecord* method);
-
 // The parameterless instance constructor declared by the class itself; exception classes are plain definitions, so
 // their methods are found through the type definition without waiting for the class's method table.
 const VmMethodRecord* ParameterlessConstructor(const VmClassRecord* klass)
@@ -93,7 +92,7 @@ CorvanObject* MakeExceptionByName(const ImageRecord* image, const char* namespaz
     if (const VmMethodRecord* constructor = ParameterlessConstructor(klass))
     {
         if (constructor->code != nullptr)
-            reinterpret_cast<ConstructorCode>(constructor->code)(exception, constructor);
+            CallParameterlessInstanceMethod(constructor, exception);
         else if (!s_MakingNoCodeError)
         {
             // A constructor without code is a build fault; skipping it would hand out a half-made exception.

@@ -43,6 +43,8 @@ const GenericMethodRecord* InternGenericMethod(const VmMethodRecord* definition,
 const GenericMethodRecord* GenericMethodForSpec(int32_t methodSpecIndex);
 // Generated code and invoker of an instance: the exact instance first, then its shared form; null when none.
 CorvanMethodPointer GenericMethodCode(const VmMethodRecord* definition, const GenericContext* context);
+// That code's call entry (include/codegen/CallShape.h).
+CorvanMethodPointer GenericMethodCallEntry(const VmMethodRecord* definition, const GenericContext* context);
 CorvanInvoker GenericMethodInvoker(const VmMethodRecord* definition, const GenericContext* context);
 // Reference arguments become System.Object (and, with the sharing option, enums their underlying type).
 const GenericInstRecord* SharedGenericInst(const GenericInstRecord* instance);

@@ -71,6 +71,7 @@ void Fill(VmMethodRecord* record, const GenericMethodRecord* method, VmClassReco
     }
     record->invoker = GenericMethodInvoker(definition, context);
     record->code = GenericMethodCode(definition, context);
+    record->call_entry = GenericMethodCallEntry(definition, context);
 }
 } // namespace
 

@@ -135,6 +135,18 @@ CorvanMethodPointer GenericMethodCode(const VmMethodRecord* definition, const Ge
     return index < code->generic_method_pointers_count ? code->generic_method_pointers[index] : nullptr;
 }
 
+CorvanMethodPointer GenericMethodCallEntry(const VmMethodRecord* definition, const GenericContext* context)
+{
+    const GenericMethodTableEntry* entry = FindEntry(definition, context);
+    const CodeRegistration* code = GetCodeRegistration();
+    if (entry == nullptr || code == nullptr || code->generic_method_call_entries == nullptr)
+        return nullptr;
+    const uint32_t index = static_cast<uint32_t>(entry->generic_method_pointer_index);
+    const CorvanMethodPointer* kept =
+        index < code->generic_method_pointers_count ? code->generic_method_call_entries[index] : nullptr;
+    return kept != nullptr ? *kept : nullptr;
+}
+
 CorvanInvoker GenericMethodInvoker(const VmMethodRecord* definition, const GenericContext* context)
 {
     const GenericMethodTableEntry* entry = FindEntry(definition, context);

@@ -585,6 +585,7 @@ const VmMethodRecord* BuildMethodRecordFromMetadata(VmClassRecord* declaringClas
     if (method == nullptr)
         return nullptr;
     method->code = MethodPointerByIndex(definition->method_index);
+    method->call_entry = MethodCallEntryByIndex(definition->method_index);
     method->invoker = InvokerByIndex(definition->invoker_index);
     method->name = StringByIndex(definition->name_index);
     method->declaring_class = declaringClass;
@@ -780,6 +781,16 @@ CorvanMethodPointer MethodPointerByIndex(int32_t index)
     if (code == nullptr || index < 0 || static_cast<uint32_t>(index) >= code->method_pointers_count)
         return nullptr;
     return code->method_pointers[index];
+}
+
+CorvanMethodPointer MethodCallEntryByIndex(int32_t index)
+{
+    const CodeRegistration* code = s_Cache.code;
+    if (code == nullptr || code->method_call_entries == nullptr || index < 0 ||
+        static_cast<uint32_t>(index) >= code->method_pointers_count)
+        return nullptr;
+    const CorvanMethodPointer* kept = code->method_call_entries[index];
+    return kept != nullptr ? *kept : nullptr;
 }
 
 CorvanInvoker InvokerByIndex(int32_t index)

@@ -108,6 +108,8 @@ uint64_t MetadataInputsDigest();
 const TypeDescriptor* TypeByIndex(int32_t index);
 const TypeDefinitionSizes* TypeDefinitionSizesByIndex(int32_t typeDefinitionIndex);
 CorvanMethodPointer MethodPointerByIndex(int32_t index);
+// The call entry (include/codegen/CallShape.h) of the method pointer `index`.
+CorvanMethodPointer MethodCallEntryByIndex(int32_t index);
 CorvanInvoker InvokerByIndex(int32_t index);
 CorvanMethodPointer ReverseCallWrapperByIndex(int32_t index);
 // -1 when the type has no such field. The compiled offset tables carry no length of their own: the load-time check

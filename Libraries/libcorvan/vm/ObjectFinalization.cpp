@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ParameterlessCalls.h"
 
 #include <cstdio>
 #include <string>
@@ -14,8 +15,6 @@ namespace corvan::vm
 {
 namespace
 {
-using FinalizerCode = void (*)(CorvanObject* receiver, const VmMethodRecord* method);
-
 const char* NameOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
@@ -31,7 +30,7 @@ void FinalizeManagedObject(CorvanObject* object)
         return;
     try
     {
-        reinterpret_cast<FinalizerCode>(finalizer->code)(object, finalizer);
+        CallParameterlessInstanceMethod(finalizer, object);
     }
     catch (const CorvanExceptionWrapper& escaped)
     {

@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/vm/AotCode.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ParameterlessCalls.h"
 #include "Libraries/libcorvan/vm/TypeNames.h"
 
 #include <new>
@@ -16,9 +17,6 @@ namespace corvan::vm
 {
 namespace
 {
-// Static methods are called without a receiver: the hidden method record is their only argument here.
-using StaticConstructorCode = void (*)(const VmMethodRecord* method);
-
 struct WaitingThread
 {
     uint64_t thread;
@@ -122,7 +120,7 @@ CorvanObject* RunStaticConstructor(VmClassRecord* klass)
         if (constructor->invoker != nullptr)
             constructor->invoker(constructor->code, constructor, nullptr, nullptr);
         else
-            reinterpret_cast<StaticConstructorCode>(constructor->code)(constructor);
+            CallParameterlessStaticMethod(constructor);
         return nullptr;
     }
     catch (const CorvanExceptionWrapper& raised)

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
+#include "Libraries/libcorvan/include/codegen/CallShape.h"
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/Foundation/Logging/StackTraceProvider.h"
@@ -117,7 +118,10 @@ TEST_F(ScriptingRuntimeTest, AStackExtractionThatRaisesPrintsOneLineAndLeavesThe
     ASSERT_NE(extract, nullptr);
     VmMethodRecord* record = const_cast<VmMethodRecord*>(extract);
     const CorvanMethodPointer original = record->code;
+    const CorvanMethodPointer originalEntry = record->call_entry;
+    // Callers that do not know the body's type call its entry: the stand-in replaces both.
     record->code = reinterpret_cast<CorvanMethodPointer>(&RaisingStackExtraction);
+    record->call_entry = corvan::vm::CallEntryOf<&RaisingStackExtraction>();
     core::string stripped("kept");
     core::string trace("kept");
     core::string file("Game.cpp");
@@ -127,6 +131,7 @@ TEST_F(ScriptingRuntimeTest, AStackExtractionThatRaisesPrintsOneLineAndLeavesThe
         NonFatalExceptions nonFatal;
         ExtractManagedStackTraceForLog(core::string("m"), stripped, trace, 0, file, line, 0, 0);
         record->code = original;
+        record->call_entry = originalEntry;
         ASSERT_EQ(ConsoleCapture::Lines().size(), 1u);
         EXPECT_EQ(ConsoleCapture::Lines()[0].text, "Failed to extract corvan stacktrace from Log message\n");
     }

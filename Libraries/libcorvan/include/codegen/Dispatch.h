@@ -2,6 +2,7 @@
 // through the receiver's class, and call forms that pass the pair's record as the hidden last argument.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/CallShape.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
@@ -74,6 +75,22 @@ inline const VmVTableEntry& corvan_codegen_get_interface_invoke_data(uint16_t sl
     return GetInterfaceInvokeDataFromVTable(obj, itf, slot);
 }
 
+// Calls `code`, the code of `method` or of a slot holding `method`, with the arguments and the record: through the
+// record's call entry, since the caller's argument types are those of the method it was written against (an
+// override's receiver, a shared instance's parameters and an adjustor's boxed receiver are spelt otherwise). A slot
+// whose method has no code holds an unresolved-call stand-in, which only raises the no-code error: that is raised
+// here. A record without a call entry (made by hand, a native function's) is called as the caller's types say.
+template <typename Result, typename... Arguments>
+inline Result CallCodeOfMethod(CorvanMethodPointer code, const VmMethodRecord* method, Arguments... arguments)
+{
+    if (__builtin_expect(method != nullptr && method->call_entry != nullptr, 1))
+        return CallThroughEntry<Result>(method->call_entry, arguments..., method);
+    if (method != nullptr && method->code == nullptr)
+        RaiseNoAotCodeError(method);
+    using Code = Result (*)(Arguments..., const VmMethodRecord*);
+    return reinterpret_cast<Code>(code)(arguments..., method);
+}
+
 // Calls a pair with the receiver, the arguments and the pair's record (the record of the overriding method). A pair
 // without code (an abstract slot left empty, a method the translator generated nothing for) raises
 // System.ExecutionEngineException instead of jumping to null.
@@ -82,8 +99,7 @@ inline Result CallVTableEntry(const VmVTableEntry& entry, Receiver* receiver, Ar
 {
     if (__builtin_expect(entry.code == nullptr, 0))
         RaiseNoAotCodeError(entry.method);
-    using Code = Result (*)(Receiver*, Arguments..., const VmMethodRecord*);
-    return reinterpret_cast<Code>(entry.code)(receiver, arguments..., entry.method);
+    return CallCodeOfMethod<Result>(entry.code, entry.method, receiver, arguments...);
 }
 
 // `callvirt` of `method` (from a usage slot or a generic context table) on a receiver that may be null.
@@ -109,8 +125,7 @@ template <typename Result, typename Receiver, typename... Arguments>
 inline Result CallMethod(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
 {
     RequireAotCode(method);
-    using Code = Result (*)(Receiver*, Arguments..., const VmMethodRecord*);
-    return reinterpret_cast<Code>(method->code)(receiver, arguments..., method);
+    return CallCodeOfMethod<Result>(method->code, method, receiver, arguments...);
 }
 
 // The same for a static method (a static method of a generic class instance, called with its exact record so shared
@@ -119,8 +134,7 @@ template <typename Result, typename... Arguments>
 inline Result CallStaticMethod(const VmMethodRecord* method, Arguments... arguments)
 {
     RequireAotCode(method);
-    using Code = Result (*)(Arguments..., const VmMethodRecord*);
-    return reinterpret_cast<Code>(method->code)(arguments..., method);
+    return CallCodeOfMethod<Result>(method->code, method, arguments...);
 }
 
 // The instance a call of the generic virtual method `method` (carrying its method instantiation) reaches: the vtable

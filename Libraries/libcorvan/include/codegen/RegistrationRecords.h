@@ -90,6 +90,10 @@ struct CodeRegistration
     uint32_t interop_data_count;
     InteropDataRecord* interop_data;  // sorted in place by the runtime
     uint64_t inputs_digest;           // as the metadata file's header of the same metagen run has it
+    // Where the call entries (CallShape.h) of method_pointers and generic_method_pointers are kept, index for index:
+    // variables of the assemblies' own sources, read once the runtime starts.
+    const CorvanMethodPointer* const* method_call_entries;
+    const CorvanMethodPointer* const* generic_method_call_entries;
 };
 
 struct MetadataRegistration

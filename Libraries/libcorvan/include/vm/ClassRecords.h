@@ -95,6 +95,9 @@ struct VmMethodRecord
     uint8_t parameter_count;
     uint8_t is_generic : 1;
     uint8_t is_inflated : 1;
+    // `code` behind a thunk of its call shape (include/codegen/CallShape.h): what calls that do not know the body's
+    // exact type call. Null where `code` is not a generated body (a hand-made record, a native function).
+    CorvanMethodPointer call_entry;
 };
 
 static_assert(offsetof(VmMethodRecord, code) == 0);
@@ -111,7 +114,8 @@ static_assert(offsetof(VmMethodRecord, flags) == 72);
 static_assert(offsetof(VmMethodRecord, iflags) == 74);
 static_assert(offsetof(VmMethodRecord, slot) == 76);
 static_assert(offsetof(VmMethodRecord, parameter_count) == 78);
-static_assert(sizeof(VmMethodRecord) == 80);
+static_assert(offsetof(VmMethodRecord, call_entry) == 80);
+static_assert(sizeof(VmMethodRecord) == 88);
 
 struct VmClassRecord
 {

@@ -1,6 +1,7 @@
 // Calls through the code-generation helpers against a direct call of the same body: a virtual call through the
 // vtable, an interface call whose interface is the last of four in the offset list, and a managed throw caught one
 // native frame up against a plain C++ throw and an error-code return.
+#include "Libraries/libcorvan/include/codegen/CallShape.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
@@ -41,6 +42,7 @@ struct DispatchRecords
         klass->iface_offset_count = kInterfaceCount;
         klass->iface_offsets = offsets;
         body.code = reinterpret_cast<CorvanMethodPointer>(&AddBody);
+        body.call_entry = vm::CallEntryOf<&AddBody>();
         for (uint16_t i = 0; i < kVTableCount; ++i)
             klass->vtable[i] = {body.code, &body};
         for (uint16_t i = 0; i < kInterfaceCount; ++i)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
+#include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 #include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
@@ -24,6 +25,14 @@ namespace corvan::vm::fixtures
 {
 inline void FixtureMethodBody() {}
 
+// The call entries the runtime's own calls of the fixture's methods reach (a parameterless constructor of an
+// exception it makes, a static constructor, a finalizer): no-ops of those calls' shapes, so they are called with the
+// type they have. Other methods have none (their calls are the tests' own).
+inline void FixtureInstanceEntry(void*, void*) {}
+inline void FixtureStaticEntry(void*) {}
+inline const CorvanMethodPointer kFixtureInstanceEntry = reinterpret_cast<CorvanMethodPointer>(&FixtureInstanceEntry);
+inline const CorvanMethodPointer kFixtureStaticEntry = reinterpret_cast<CorvanMethodPointer>(&FixtureStaticEntry);
+
 struct MetadataCacheFixture
 {
     metagen::Program program;
@@ -35,6 +44,7 @@ struct MetadataCacheFixture
     std::vector<std::vector<int32_t>> offsets;
     std::vector<const int32_t*> offsetPointers;
     std::vector<CorvanMethodPointer> methodPointers;
+    std::vector<const CorvanMethodPointer*> methodCallEntries;
     std::vector<ArrayTypeRecord> arrayTypes;  // one per use; only those of general arrays are read
     std::vector<std::vector<const TypeDescriptor*>> genericInstArguments;
     std::vector<GenericInstRecord> genericInsts;
@@ -148,11 +158,23 @@ struct MetadataCacheFixture
             offsetPointers.push_back(offsets[i].empty() ? nullptr : offsets[i].data());
         }
         methodPointers.assign(program.methodPointers.size(), &FixtureMethodBody);
+        for (int32_t definition : program.methodPointers)
+        {
+            const metagen::ResolvedMethod& method = program.Method(definition);
+            const bool parameterless = method.parameters.empty() && method.returnUse >= 0 &&
+                                       program.uses[method.returnUse].elementType == kElementVoid &&
+                                       !program.uses[method.returnUse].byRef;
+            const bool isStatic = (method.flags & 0x0010) != 0;
+            methodCallEntries.push_back(!parameterless ? nullptr
+                                        : isStatic     ? &kFixtureStaticEntry
+                                                       : &kFixtureInstanceEntry);
+        }
         invokers.assign(program.invokers.size(), nullptr);
         reverseCallWrappers.assign(program.reverseCallWrappers.size(), nullptr);
 
         code.method_pointers_count = static_cast<uint32_t>(methodPointers.size());
         code.method_pointers = methodPointers.data();
+        code.method_call_entries = methodCallEntries.data();
         code.generic_method_pointers_count = static_cast<uint32_t>(genericMethodPointers.size());
         code.generic_method_pointers = genericMethodPointers.data();
         code.invoker_pointers_count = static_cast<uint32_t>(invokers.size());

@@ -80,6 +80,8 @@ protected:
         const int32_t pointer = m_Fixture.program.Method(definition).methodPointerIndex;
         ASSERT_GE(pointer, 0) << typeName << "::" << methodName << " has no code";
         m_Fixture.methodPointers[pointer] = reinterpret_cast<CorvanMethodPointer>(body);
+        // Without the fixture's no-op entry the runtime calls the body itself, as the runtime's types say.
+        m_Fixture.methodCallEntries[pointer] = nullptr;
     }
 
 };

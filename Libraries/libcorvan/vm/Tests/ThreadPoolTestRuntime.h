@@ -55,7 +55,9 @@ inline void ManualResetEventConstructor(CorvanObject* self, bool initialState, c
 
 inline CorvanObject* InvokeInstanceBool(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, bool, const VmMethodRecord*)>(code)(self, *static_cast<bool*>(args[0]), method);
+    // The body's own type: a call through another function type is undefined behaviour.
+    reinterpret_cast<void (*)(CorvanObject*, bool, const VmMethodRecord*)>(code)(static_cast<CorvanObject*>(self),
+                                                                                  *static_cast<bool*>(args[0]), method);
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ class WritingBodiesExamples : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The runtime starts once a process: a repeated run of the executable uses the running one.
+        // The runtime starts once per process; a repeated run of the suite uses the running one.
         if (s_Started)
             return;
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
@@ -58,6 +58,31 @@ TEST_F(WritingBodiesExamples, VirtualOverrideAndInterfaceCall)
     EXPECT_EQ(Text(Examples_Shape_Name_Virtual(square)), "square");
 }
 
+// A slot keeps the override's own address (stack traces and record lookups read it), and a caller that knows only
+// the slot's method calls it through the record's call entry, which calls the body with its exact type: a call
+// through the base's or the object's pointer type is undefined behaviour, which clang's function check stops on.
+TEST_F(WritingBodiesExamples, SlotsKeepTheBodyAndCallItThroughItsCallEntry)
+{
+    VmClassRecord* squareClass = ExampleClass("Square");
+    const VmMethodRecord* area = nullptr;
+    void* iterator = nullptr;
+    while (const VmMethodRecord* method = EmbedApiClassGetMethods(squareClass, &iterator))
+        if (std::string(EmbedApiMethodGetName(method)) == "Area")
+            area = method;
+    ASSERT_NE(area, nullptr);
+    const auto body = reinterpret_cast<CorvanMethodPointer>(&Examples_Square_Area);
+    EXPECT_EQ(area->code, body);
+    ASSERT_NE(area->call_entry, nullptr);
+    EXPECT_NE(area->call_entry, body);
+    Examples_Square* square = Examples_Geometry_MakeSquare(4.0, nullptr);
+    const VmVTableEntry& slot = square->object.klass->vtable[area->slot];
+    EXPECT_EQ(slot.code, body);
+    EXPECT_EQ(slot.method, area);
+    Examples_Shape* shape = corvan::vm::AsBase<Examples_Shape>(square);
+    EXPECT_DOUBLE_EQ(corvan::vm::CallVTableEntry<double>(slot, shape), 16.0);
+    EXPECT_DOUBLE_EQ(corvan::vm::CallMethod<double>(area, &square->object), 16.0);
+}
+
 TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
 {
     EXPECT_EQ(Examples_Settings_Scaled(5, nullptr), 15);
@@ -67,11 +92,10 @@ TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
 TEST_F(WritingBodiesExamples, TryCatchFinally)
 {
     VmClassRecord* guard = ExampleClass("Guard");
-    // The static counts for the process (its storage comes with the class's first use): this case counts from
-    // its own start.
-    const int32_t attempts =
-        guard->static_data != nullptr ? static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts : 0;
+    const auto attempts = [guard] { return static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts; };
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 2, nullptr), 3);
+    // Counted from this case's first call (the static block exists from then): a repeated run finds earlier ones.
+    const int32_t before = attempts() - 1;
     EXPECT_EQ(Examples_Guard_SafeDivide(7, 0, nullptr), 0);
     // int.MinValue / -1 is no DivideByZeroException: it passes the clause, after the finally.
     try
@@ -83,7 +107,7 @@ TEST_F(WritingBodiesExamples, TryCatchFinally)
     {
         EXPECT_STREQ(raised.exception->klass->name, "OverflowException");
     }
-    EXPECT_EQ(static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts, attempts + 3);
+    EXPECT_EQ(attempts(), before + 3);
 }
 
 TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)

@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/Marshalling.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/ParameterlessCalls.h"
 #include "Libraries/libcorvan/vm/ReflectionObjects.h"
 #include "Libraries/libcorvan/vm/TypeNames.h"
 
@@ -66,9 +67,8 @@ const VmMethodRecord* OwnParameterlessConstructor(VmClassRecord* klass)
 
 void RunConstructor(CorvanObject* object, const VmMethodRecord* constructor)
 {
-    using ConstructorCode = void (*)(CorvanObject* receiver, const VmMethodRecord* method);
     if (constructor->code != nullptr)
-        reinterpret_cast<ConstructorCode>(constructor->code)(object, constructor);
+        corvan::vm::CallParameterlessInstanceMethod(constructor, object);
 }
 
 VmClassRecord* ClassOfTypeObject(ReflectionTypeObject* type, const char* parameterName)
