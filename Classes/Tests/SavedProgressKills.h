@@ -49,7 +49,7 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
     const std::string fromStart = scriptFrom(0);
     const std::string output = RunCommand(PlayerCommand(whole, lastFrames[0] + 60, fromStart));
     double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_EQ(SavedProgress(whole), ProgressJson(lastLevel + 1)) << output;
+    ASSERT_EQ(LevelOf(SavedProgress(whole)), lastLevel + 1) << SavedProgress(whole) << "\n" << output;
 
     int homes = 0;
     Home home = MakeHome(folder + "/home0");

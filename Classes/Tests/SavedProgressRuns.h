@@ -184,13 +184,16 @@ inline std::string ProgressJson(int level)
     return "{\"highestLevel\":" + std::to_string(level) + ",\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":0},\"usedNotifications\":{\"values\":[]}}";
 }
 
-// The level of a saved progress text of the record's own form; -1 for any other text.
+// The level of a saved progress text of the record's own form; -1 for any other text. The rating prompt, once shown
+// (past the level it waits for), keeps the day it was shown: any day from 0 up is the record's own form.
 inline int LevelOf(const std::string& json)
 {
-    int level = -1;
-    if (std::sscanf(json.c_str(), "{\"highestLevel\":%d,", &level) != 1 || json != ProgressJson(level))
+    int level = -1, day = -1;
+    if (std::sscanf(json.c_str(), "{\"highestLevel\":%d,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":%d}", &level, &day) != 2 || day < 0)
         return -1;
-    return level;
+    const std::string own = "{\"highestLevel\":" + std::to_string(level) + ",\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":" +
+                            std::to_string(day) + "},\"usedNotifications\":{\"values\":[]}}";
+    return json == own ? level : -1;
 }
 
 // A player started as a child with its output in a file; Kill ends it with SIGKILL.
