@@ -1,8 +1,10 @@
-// The touch script's keyboard lines: what they must look like, and the user's typing they act out on the host's
+// The touch script's keyboard lines: what they must look like, and the user's typing they act out on the shell's
 // keyboard at their tick (and not before, nor on a keyboard that is not shown).
 #include "Classes/KeyboardScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
-#include "Platform/Host/HostKeyboard.h"
+#include "Classes/UI/Keyboard.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostSystemKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,25 @@ protected:
     void SetUp() override
     {
         ClearKeyboardScriptLines();
-        ResetHostKeyboard();
+        KeyboardDelegate::Destroy();
+        HostSystemKeyboard::Reset();
     }
     void TearDown() override
     {
         ClearKeyboardScriptLines();
-        ResetHostKeyboard();
+        KeyboardDelegate::Destroy();
+        HostSystemKeyboard::Reset();
+    }
+    static void Open(bool multiline = false)
+    {
+        ShellKeyboardSetParams(0, 1, multiline, false, 0, nullptr, 0, nullptr, 0);
+        ShellKeyboardShow();
+    }
+    static std::u16string Text()
+    {
+        std::u16string text;
+        ShellKeyboardGetText(text);
+        return text;
     }
 };
 
@@ -37,7 +52,9 @@ TEST_F(KeyboardScriptLinesTest, BadLinesAreRefusedWithTheirProblem)
     const Case cases[] = {
         {"frame 0 keyboard done", "is not a whole number of at least 1"},
         {"frame x keyboard done", "is not a whole number of at least 1"},
-        {"frame 3 keyboard type hi", "none of text, select, done, cancel"},
+        {"frame 3 keyboard press hi", "none of text, type, select, done, cancel, hide"},
+        {"frame 3 keyboard hide now", "nothing may follow"},
+        {"frame 3 keyboard type \\x", "backslash"},
         {"frame 3 keyboard done now", "nothing may follow"},
         {"frame 3 keyboard select 1", "with whole numbers"},
         {"frame 3 keyboard select -1 2", "with whole numbers"},
@@ -61,20 +78,52 @@ TEST_F(KeyboardScriptLinesTest, LinesActOnTheShownKeyboardAtTheirTick)
                              "frame 6 keyboard cancel"})
         ASSERT_TRUE(AddKeyboardScriptLine(line, problem)) << line << ": " << problem;
     DeliverKeyboardLinesForTick(2);
-    EXPECT_EQ(HostKeyboardText(), u"") << "no keyboard was shown";
-    HostKeyboardOpen(HostKeyboardRequest());
+    EXPECT_EQ(Text(), u"") << "no keyboard was shown";
+    Open();
     DeliverKeyboardLinesForTick(3);
-    EXPECT_EQ(HostKeyboardText(), u"");
+    EXPECT_EQ(Text(), u"");
     DeliverKeyboardLinesForTick(4);
-    EXPECT_EQ(HostKeyboardText(), u"h\u00e9llo\nworld \\");
+    EXPECT_EQ(Text(), u"h\u00e9llo\nworld \\");
     DeliverKeyboardLinesForTick(5);
-    int32_t start = 0;
-    int32_t length = 0;
-    HostKeyboardSelection(start, length);
+    int start = 0;
+    int length = 0;
+    ShellKeyboardSelection(&start, &length);
     EXPECT_EQ(start, 1);
     EXPECT_EQ(length, 3);
     DeliverKeyboardLinesForTick(6);
-    EXPECT_TRUE(HostKeyboardWasCanceled());
+    EXPECT_TRUE(ShellKeyboardWasCanceled());
+    EXPECT_TRUE(ShellKeyboardIsDone());
+    EXPECT_FALSE(ShellKeyboardIsActive());
+}
+
+// Typing goes through the keyboard's refusal of emoji; the system's hide takes the area and leaves the edit open.
+TEST_F(KeyboardScriptLinesTest, TypedTextPassesTheRefusalAndASystemHideKeepsTheEdit)
+{
+    std::string problem;
+    for (const char* line : {"frame 2 keyboard type ab", "frame 3 keyboard type x\xf0\x9f\x98\x80", "frame 3 keyboard type c", "frame 4 keyboard hide",
+                             "frame 5 keyboard type d", "frame 6 keyboard done"})
+        ASSERT_TRUE(AddKeyboardScriptLine(line, problem)) << line << ": " << problem;
+    for (bool multiline : {false, true})
+    {
+        KeyboardDelegate::Destroy();
+        Open(multiline);
+        DeliverKeyboardLinesForTick(2);
+        DeliverKeyboardLinesForTick(3);
+        EXPECT_EQ(Text(), u"abc") << "the emoji's replacement is refused whole";
+        float area[4] = {};
+        ShellKeyboardArea(&area[0], &area[1], &area[2], &area[3]);
+        EXPECT_GT(area[3], 0.0f);
+        DeliverKeyboardLinesForTick(4);
+        ShellKeyboardArea(&area[0], &area[1], &area[2], &area[3]);
+        EXPECT_EQ(area[2] * area[3], 0.0f);
+        EXPECT_TRUE(ShellKeyboardIsActive()) << "multiline " << multiline;
+        EXPECT_FALSE(ShellKeyboardIsDone());
+        DeliverKeyboardLinesForTick(5);
+        EXPECT_EQ(Text(), u"abcd") << "still editing";
+        DeliverKeyboardLinesForTick(6);
+        EXPECT_TRUE(ShellKeyboardIsDone());
+        EXPECT_FALSE(ShellKeyboardWasCanceled());
+    }
 }
 
 TEST_F(KeyboardScriptLinesTest, AScriptFileAndATouchLineCarryKeyboardLines)
@@ -88,11 +137,11 @@ TEST_F(KeyboardScriptLinesTest, AScriptFileAndATouchLineCarryKeyboardLines)
     std::string error;
     ASSERT_TRUE(LoadPlayerTouches(options, error)) << error;
     EXPECT_EQ(options.touches.size(), 2u) << "the keyboard line is not a touch";
-    HostKeyboardOpen(HostKeyboardRequest());
+    Open();
     DeliverKeyboardLinesForTick(4);
-    EXPECT_EQ(HostKeyboardText(), u"typed");
+    EXPECT_EQ(Text(), u"typed");
     DeliverKeyboardLinesForTick(7);
-    EXPECT_TRUE(HostKeyboardIsDone());
+    EXPECT_TRUE(ShellKeyboardIsDone());
 
     std::ofstream(options.touchesFile) << "frame 2 began 0 10 10\nframe 4 keyboard\n";
     EXPECT_FALSE(LoadPlayerTouches(options, error));
