@@ -123,6 +123,7 @@ TEST_F(KeyboardScriptLinesTest, TypedTextPassesTheRefusalAndASystemHideKeepsTheE
         DeliverKeyboardLinesForTick(6);
         EXPECT_TRUE(ShellKeyboardIsDone());
         EXPECT_FALSE(ShellKeyboardWasCanceled());
+        EXPECT_FALSE(ShellKeyboardIsActive()) << "done also after the system had taken the keyboard down";
     }
 }
 

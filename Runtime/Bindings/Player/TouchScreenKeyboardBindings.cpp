@@ -130,6 +130,11 @@ void KeyboardGetSelection(int32_t* start, int32_t* length)
     if (length != nullptr)
         *length = l;
 }
+// The area the keyboard covers in view points, zero while it is down.
+void KeyboardGetArea(float* x, float* y, float* width, float* height)
+{
+    CallShellKeyboardArea(x, y, width, height);
+}
 } // namespace
 
 void RegisterTouchScreenKeyboardInternalCalls()
@@ -146,6 +151,7 @@ void RegisterTouchScreenKeyboardInternalCalls()
         {"VelmoEngine.TouchScreenKeyboard::get_wasCanceled", reinterpret_cast<const void*>(&KeyboardGetWasCanceled)},
         {"VelmoEngine.TouchScreenKeyboard::get_canGetSelection", reinterpret_cast<const void*>(&KeyboardGetCanGetSelection)},
         {"VelmoEngine.TouchScreenKeyboard::GetSelectionInternal", reinterpret_cast<const void*>(&KeyboardGetSelection)},
+        {"VelmoEngine.TouchScreenKeyboard::GetAreaInternal", reinterpret_cast<const void*>(&KeyboardGetArea)},
     };
     RegisterInternalCalls(kCalls);
 }
