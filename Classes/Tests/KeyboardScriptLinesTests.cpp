@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <unistd.h>
 
@@ -124,6 +125,43 @@ TEST_F(KeyboardScriptLinesTest, TypedTextPassesTheRefusalAndASystemHideKeepsTheE
         EXPECT_TRUE(ShellKeyboardIsDone());
         EXPECT_FALSE(ShellKeyboardWasCanceled());
         EXPECT_FALSE(ShellKeyboardIsActive()) << "done also after the system had taken the keyboard down";
+    }
+}
+
+// Cut and bit-flipped lines are outside input: each is taken or refused with a problem, and typing what was taken
+// into an open keyboard keeps its text well-formed where the line was (no half of a character arrives).
+TEST_F(KeyboardScriptLinesTest, CutAndFlippedLinesAreTakenOrRefusedWithAProblem)
+{
+    const std::string good[] = {"frame 3 keyboard type h\xc3\xa9\xf0\x9f\x98\x80!", "frame 3 keyboard text a\\nb\\\\", "frame 3 keyboard select 12 4",
+                                "frame 3 keyboard hide", "frame 3 keyboard cancel"};
+    std::mt19937 random(111);
+    Open();
+    for (const std::string& line : good)
+    {
+        for (size_t cut = 0; cut <= line.size(); ++cut)
+        {
+            std::string problem;
+            const bool taken = AddKeyboardScriptLine(line.substr(0, cut), problem);
+            EXPECT_TRUE(taken || !problem.empty()) << line.substr(0, cut);
+        }
+        for (int round = 0; round < 400; ++round)
+        {
+            std::string flipped = line;
+            flipped[random() % flipped.size()] ^= static_cast<char>(1 << (random() % 8));
+            std::string problem;
+            const bool taken = AddKeyboardScriptLine(flipped, problem);
+            EXPECT_TRUE(taken || !problem.empty()) << flipped;
+        }
+    }
+    for (int tick = 1; tick <= 4; ++tick)
+        DeliverKeyboardLinesForTick(tick);
+    const std::u16string text = Text();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        ASSERT_FALSE(low && (i == 0 || !(text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF))) << "a lone low surrogate at " << i;
+        ASSERT_FALSE(high && (i + 1 == text.size() || !(text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF))) << "a lone high surrogate at " << i;
     }
 }
 

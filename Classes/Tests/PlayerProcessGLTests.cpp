@@ -1731,8 +1731,7 @@ TEST(PlayerProcess, TypedEmojiIsRefusedAndASystemHideLeavesTheEditOpen)
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
                                     "/typing.txt");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LinesWith(run.output, "UI probe"), (std::vector<std::string>{"UI probe keyboard area 0 0 0 0, selection 0 0",
-                                                                           "UI probe keyboard area 0 0 256 256, selection 0 0",
+    EXPECT_EQ(LinesWith(run.output, "UI probe"), (std::vector<std::string>{"UI probe keyboard area 0 0 256 256, selection 0 0",
                                                                            "UI probe keyboard area 0 0 256 256, selection 5 0",
                                                                            "UI probe field changed hello",
                                                                            "UI probe keyboard area 0 0 256 256, selection 2 0",

@@ -41,8 +41,9 @@ void Game_UiProbeField_Awake(Game_UiProbeField* receiver, const VmMethodRecord*)
 void Game_UiProbeField_Changed(Game_UiProbeField*, ManagedStringHeader* value, const VmMethodRecord*) { Print("changed", value); }
 void Game_UiProbeField_Ended(Game_UiProbeField*, ManagedStringHeader* value, const VmMethodRecord*) { Print("ended", value); }
 
-// A line whenever the keyboard's area or selection differs from the last printed, from the first frame a keyboard
-// exists: the area in view points, the selection as start and length.
+// A line whenever the keyboard's area or selection differs from the last printed, from the first frame the keyboard
+// covers an area (the shell makes its keyboard at launch, so existing says nothing): the area in view points, the
+// selection as start and length.
 void Game_UiProbeField_Update(Game_UiProbeField* receiver, const VmMethodRecord*)
 {
     Game_UiProbeField* self = corvan::vm::CodegenNullCheck(receiver);
@@ -53,6 +54,8 @@ void Game_UiProbeField_Update(Game_UiProbeField* receiver, const VmMethodRecord*
     int32_t start = 0;
     int32_t length = 0;
     VelmoEngine_TouchScreenKeyboard_GetSelectionInternal(&start, &length, nullptr);
+    if (!self->m_KeyboardSeen && area.m_Width * area.m_Height == 0)
+        return;
     const VelmoEngine_Rect& last = self->m_Area;
     if (self->m_KeyboardSeen && area.m_XMin == last.m_XMin && area.m_YMin == last.m_YMin && area.m_Width == last.m_Width &&
         area.m_Height == last.m_Height && start == self->m_SelectionStart && length == self->m_SelectionLength)
