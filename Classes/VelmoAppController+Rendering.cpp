@@ -1,6 +1,7 @@
 // The display link, one repaint per tick, the rendering-API choice and the plain entry points the
 // player and the back end reach for graphics.
 #include <algorithm>
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
 #include "Classes/iPhone_Sensors.h"
@@ -310,4 +311,5 @@ void InstallShellFunctionsForPlayer()
     table.ShellFallbackFontNames = &ShellFallbackFontNames;
     InstallShellFunctions(&table);
     InstallSensorShellFunctions();
+    InstallKeyboardShellFunctions();
 }

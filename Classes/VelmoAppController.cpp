@@ -1,4 +1,5 @@
 #include "Classes/VelmoAppController.h"
+#include "Classes/UI/Keyboard.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,8 @@ VelmoAppController::~VelmoAppController()
 {
     HideActivityIndicator();
     HideLaunchScreen();
+    // The keyboard's views sit in the main view, which goes below.
+    KeyboardDelegate::Destroy();
     // Not inside a tick here: the link can go at once.
     delete _displayLink;
     _displayLink = nullptr;
@@ -188,6 +191,7 @@ bool VelmoAppController::DidFinishLaunching(const HostLaunchOptions& options)
     _mainDisplay->createWithWindow(_window, _velmoView);
     createUI();
     preStartVelmo();
+    KeyboardDelegate::Initialize();
     return true;
 }
 

@@ -1719,6 +1719,31 @@ TEST(PlayerProcess, ATapOnTheProbeFieldOpensTheKeyboardWhoseTypingTheFieldPrints
     std::filesystem::remove_all(folder);
 }
 
+// Typing goes through the keyboard's refusal (the emoji leaves the field's text as it was), and the system's hide takes
+// the keyboard's area to zero while the field's edit stays open: later typing still reaches it. The probe prints the
+// keyboard's area (the keyboard and the bar above it cover the 256-point screen) and selection as they change.
+TEST(PlayerProcess, TypedEmojiIsRefusedAndASystemHideLeavesTheEditOpen)
+{
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/typing.txt") << "frame 3 began 0 20 48\nframe 4 ended 0 20 48\n"
+                                          << "frame 7 keyboard type hello\nframe 8 keyboard type \xf0\x9f\x98\x80\nframe 9 keyboard select 2 0\n"
+                                          << "frame 10 keyboard hide\nframe 12 keyboard type !\nframe 14 keyboard done\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                                    "/typing.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe"), (std::vector<std::string>{"UI probe keyboard area 0 0 256 256, selection 0 0",
+                                                                           "UI probe keyboard area 0 0 256 256, selection 5 0",
+                                                                           "UI probe field changed hello",
+                                                                           "UI probe keyboard area 0 0 256 256, selection 2 0",
+                                                                           "UI probe keyboard area 0 0 0 0, selection 2 0",
+                                                                           "UI probe keyboard area 0 0 0 0, selection 3 0",
+                                                                           "UI probe field changed he!llo",
+                                                                           "UI probe field ended he!llo"}))
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
 // A screenshot the player cannot store fails the run with the file's name: a folder that does not exist is refused
 // before the run (one line, on the error stream only); a frame the writer cannot store (a folder that takes no files)
 // is named after the run and ends it with status 3, never as "not presented".

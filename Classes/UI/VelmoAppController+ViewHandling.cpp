@@ -1,5 +1,6 @@
 // The user interface of the application delegate: the root view controller per orientation,
 // showing the game, and orientation changes asked for by the game or the system.
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/LaunchScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/VelmoView.h"
@@ -131,12 +132,15 @@ void VelmoAppController::updateAppOrientation(int orientation)
     _curOrientation = orientation;
     _velmoView->willRotateToOrientation(orientation, 0);
     _velmoView->didRotate();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void VelmoAppController::interfaceWillChangeOrientationTo(int orientation)
 {
     const int old = _curOrientation;
     _curOrientation = orientation;
+    // The system's hides during the turn are not the user's: the keyboard stays up through it.
+    KeyboardDelegate::StartReorientation();
     _velmoView->willRotateToOrientation(orientation, old);
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerSceneHooks.h"
+#include "Runtime/Player/ShellFunctions.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -138,9 +139,12 @@ int32_t FrameCount()
 }
 
 // Level steps of the scene loader ----------------------------------------------------------------
+// A keyboard opened for the scene that goes would keep editing a field that no longer exists.
 void HideKeyboardIfShown()
 {
     ++s_HideKeyboardRequests;
+    if (CallShellKeyboardIsActive())
+        CallShellKeyboardHide();
 }
 void LevelWasLoaded()
 {

@@ -3,6 +3,8 @@
 // (or answers 0).
 #pragma once
 
+#include <string>
+
 struct ShellFunctions
 {
     // Lifecycle and frame pacing.
@@ -13,8 +15,21 @@ struct ShellFunctions
     int (*ShellDisplayCount)();
     void (*ShellDisplayRenderingSize)(void* screen, int* width, int* height);
     void (*ShellDisplaySystemSize)(void* screen, int* width, int* height);
-    // The on-screen keyboard requested by managed code.
+    // The on-screen keyboard requested by managed code. Texts cross as UTF-16 units with their count, so what the
+    // user typed reaches the engine unchanged (unpaired surrogates and NULs included).
+    void (*ShellKeyboardSetParams)(int kind, int autocorrection, bool multiline, bool secure, int alert, const char16_t* text, int textLength,
+                                   const char16_t* placeholder, int placeholderLength);
     void (*ShellKeyboardShow)();
+    void (*ShellKeyboardHide)();
+    void (*ShellKeyboardSetText)(const char16_t* text, int length);
+    void (*ShellKeyboardGetText)(std::u16string& text);
+    bool (*ShellKeyboardIsActive)();
+    bool (*ShellKeyboardIsDone)();
+    bool (*ShellKeyboardWasCanceled)();
+    void (*ShellKeyboardSetInputHidden)(bool hidden);
+    bool (*ShellKeyboardExists)();
+    void (*ShellKeyboardSelection)(int* location, int* length);
+    void (*ShellKeyboardArea)(float* x, float* y, float* width, float* height);
     // Motion sensors and game controllers.
     void (*StartMotionSensors)();
     void (*StopMotionSensors)();
@@ -60,6 +75,19 @@ int CallShellDisplayCount();
 void CallShellDisplayRenderingSize(void* screen, int* width, int* height);
 void CallShellDisplaySystemSize(void* screen, int* width, int* height);
 void CallShellKeyboardShow();
+// The keyboard's calls: false, empty texts, a zero selection and area without a shell.
+void CallShellKeyboardSetParams(int kind, int autocorrection, bool multiline, bool secure, int alert, const char16_t* text, int textLength,
+                                const char16_t* placeholder, int placeholderLength);
+void CallShellKeyboardHide();
+void CallShellKeyboardSetText(const char16_t* text, int length);
+std::u16string CallShellKeyboardGetText();
+bool CallShellKeyboardIsActive();
+bool CallShellKeyboardIsDone();
+bool CallShellKeyboardWasCanceled();
+void CallShellKeyboardSetInputHidden(bool hidden);
+bool CallShellKeyboardExists();
+void CallShellKeyboardSelection(int* location, int* length);
+void CallShellKeyboardArea(float* x, float* y, float* width, float* height);
 void CallStartMotionSensors();
 void CallStopMotionSensors();
 void CallUpdateGyroAndMotion();

@@ -1,11 +1,13 @@
 // Bodies of the probe input field: the field is added by code, as the scene format places only the game's scripts;
-// its label is the first text among the object's children.
+// its label is the first text among the object's children. The keyboard's lines start "UI probe keyboard", apart from
+// the field's own lines.
 #include "Managed/Game/Framework/ViewSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -38,3 +40,32 @@ void Game_UiProbeField_Awake(Game_UiProbeField* receiver, const VmMethodRecord*)
 
 void Game_UiProbeField_Changed(Game_UiProbeField*, ManagedStringHeader* value, const VmMethodRecord*) { Print("changed", value); }
 void Game_UiProbeField_Ended(Game_UiProbeField*, ManagedStringHeader* value, const VmMethodRecord*) { Print("ended", value); }
+
+// A line whenever the keyboard's area or selection differs from the last printed, from the first frame the keyboard
+// covers an area (the shell makes its keyboard at launch, so existing says nothing): the area in view points, the
+// selection as start and length.
+void Game_UiProbeField_Update(Game_UiProbeField* receiver, const VmMethodRecord*)
+{
+    Game_UiProbeField* self = corvan::vm::CodegenNullCheck(receiver);
+    if (!VelmoEngine_TouchScreenKeyboard_get_canGetSelection(nullptr))
+        return;
+    VelmoEngine_Rect area = {};
+    VelmoEngine_TouchScreenKeyboard_GetAreaInternal(&area.m_XMin, &area.m_YMin, &area.m_Width, &area.m_Height, nullptr);
+    int32_t start = 0;
+    int32_t length = 0;
+    VelmoEngine_TouchScreenKeyboard_GetSelectionInternal(&start, &length, nullptr);
+    if (!self->m_KeyboardSeen && area.m_Width * area.m_Height == 0)
+        return;
+    const VelmoEngine_Rect& last = self->m_Area;
+    if (self->m_KeyboardSeen && area.m_XMin == last.m_XMin && area.m_YMin == last.m_YMin && area.m_Width == last.m_Width &&
+        area.m_Height == last.m_Height && start == self->m_SelectionStart && length == self->m_SelectionLength)
+        return;
+    self->m_KeyboardSeen = true;
+    self->m_Area = area;
+    self->m_SelectionStart = start;
+    self->m_SelectionLength = length;
+    char line[160];
+    std::snprintf(line, sizeof line, "UI probe keyboard area %g %g %g %g, selection %d %d", static_cast<double>(area.m_XMin), static_cast<double>(area.m_YMin),
+                  static_cast<double>(area.m_Width), static_cast<double>(area.m_Height), static_cast<int>(start), static_cast<int>(length));
+    System_Console_WriteLine_String(corvan::vm::NewStringFromUtf8(line), nullptr);
+}

@@ -8,6 +8,7 @@
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Platform/Host/HostKeyboard.h"
+#include "Runtime/Bindings/Tests/HostKeyboardShell.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -43,6 +44,7 @@ protected:
         GameSceneTest::SetUp();
         UnscaledClockSource() = nullptr;
         ResetHostKeyboard();
+        host_keyboard_shell::InstallHostKeyboardAsShellKeyboard();
         GetGUIEventManager().Clear();
         SetRuntimePlatformForTesting(kKeyEventPlatform);
     }
@@ -55,6 +57,7 @@ protected:
         GameSceneTest::TearDown();
         VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
         SetRuntimePlatformForTesting(-1);
+        host_keyboard_shell::RemoveShellKeyboard();
         ResetHostKeyboard();
         GetGUIEventManager().Clear();
     }

@@ -6,6 +6,7 @@
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Platform/Host/HostKeyboard.h"
+#include "Runtime/Bindings/Tests/HostKeyboardShell.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Player/EngineEventHooks.h"
@@ -46,6 +47,7 @@ protected:
         UnscaledClockSource() = nullptr;
         SceneTrace().clear();
         ResetHostKeyboard();
+        host_keyboard_shell::InstallHostKeyboardAsShellKeyboard();
         GetGUIEventManager().Clear();
         SetRuntimePlatformForTesting(-1);
         SetOperatingSystemFamilyForTesting(-1);
@@ -56,6 +58,7 @@ protected:
         VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
         SetRuntimePlatformForTesting(-1);
         SetOperatingSystemFamilyForTesting(-1);
+        host_keyboard_shell::RemoveShellKeyboard();
         ResetHostKeyboard();
         GetGUIEventManager().Clear();
     }

@@ -1,15 +1,17 @@
-// VelmoEngine.TouchScreenKeyboard over the host's one on-screen keyboard. A managed keyboard holds a request record
-// of its own (the address in its first field) from its constructor to its finaliser; every query reads the one
-// keyboard, whichever managed object opened it. Texts cross as UTF-16 units, so what the user typed reaches the
-// program unchanged, unpaired surrogates included.
+// VelmoEngine.TouchScreenKeyboard over the shell's one on-screen keyboard, reached through the player's table of
+// shell functions. A managed keyboard holds a request record of its own (the address in its first field) from its
+// constructor to its finaliser; every query reads the one keyboard, whichever managed object opened it. Texts cross
+// as UTF-16 units, so what the user typed reaches the program unchanged, unpaired surrogates included.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
-#include "Platform/Host/HostKeyboard.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/Player/PlayerPlatformEvents.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -51,10 +53,9 @@ TouchKeyboardBridge* BridgeOf(ScriptingObjectPtr self)
     return self != nullptr ? static_cast<TouchKeyboardBridge*>(ScriptingObjectToNative(self)) : nullptr;
 }
 
-// Kinds the platform does not know open its default keyboard.
-int32_t PlatformKeyboardType(uint32_t kind)
+int Count(const std::u16string& units)
 {
-    return kind <= 10 && kind != 8 ? static_cast<int32_t>(kind) : 0;
+    return static_cast<int>(std::min<size_t>(units.size(), INT32_MAX));
 }
 
 void KeyboardConstructorHelper(ScriptingObjectPtr self, const KeyboardArguments* arguments, ScriptingStringPtr text, ScriptingStringPtr placeholder)
@@ -69,15 +70,12 @@ void KeyboardConstructorHelper(ScriptingObjectPtr self, const KeyboardArguments*
     bridge->secure = arguments->secureEntry != 0;
     bridge->alert = arguments->alertStyle != 0;
 
-    HostKeyboardRequest request;
-    request.text = Units(text);
-    request.placeholder = bridge->placeholder;
-    request.type = PlatformKeyboardType(arguments->keyboardKind);
-    request.autocorrect = bridge->autocorrection;
-    request.multiline = bridge->multiline;
-    request.secure = bridge->secure;
-    request.alert = bridge->alert;
-    HostKeyboardOpen(request);
+    // Kinds past the shell's table open its default keyboard, so an unknown kind never reaches it as a small one.
+    const int kind = arguments->keyboardKind <= 10 ? static_cast<int>(arguments->keyboardKind) : -1;
+    const std::u16string initial = Units(text);
+    CallShellKeyboardSetParams(kind, bridge->autocorrection ? 1 : 0, bridge->multiline, bridge->secure, bridge->alert ? 1 : 0, initial.data(), Count(initial),
+                               bridge->placeholder.data(), Count(bridge->placeholder));
+    GetPendingPlatformEvents().keyboardShowRequested = true;
 
     if (TouchKeyboardBridge* previous = BridgeOf(self))
         VELMO_DELETE(previous, kMemNewDelete);
@@ -96,35 +94,46 @@ void KeyboardDestroy(ScriptingObjectPtr self)
 
 ScriptingStringPtr KeyboardGetText(ScriptingObjectPtr self)
 {
-    return ManagedUnits(BridgeOf(self) != nullptr ? HostKeyboardText() : std::u16string());
+    return ManagedUnits(BridgeOf(self) != nullptr ? CallShellKeyboardGetText() : std::u16string());
 }
 
 void KeyboardSetText(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    if (BridgeOf(self) != nullptr)
-        HostKeyboardSetText(Units(value));
+    if (BridgeOf(self) == nullptr)
+        return;
+    const std::u16string units = Units(value);
+    CallShellKeyboardSetText(units.data(), Count(units));
 }
 
-void KeyboardSetHideInput(bool hidden) { HostKeyboardSetInputHidden(hidden); }
-bool KeyboardGetActive(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardIsActive(); }
+void KeyboardSetHideInput(bool hidden) { CallShellKeyboardSetInputHidden(hidden); }
+bool KeyboardGetActive(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && CallShellKeyboardIsActive(); }
 void KeyboardSetActive(ScriptingObjectPtr self, bool active)
 {
-    if (BridgeOf(self) != nullptr)
-        HostKeyboardSetActive(active);
+    if (BridgeOf(self) == nullptr || !CallShellKeyboardExists())
+        return;
+    if (active)
+        CallShellKeyboardShow();
+    else
+        CallShellKeyboardHide();
 }
-bool KeyboardGetDone(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardIsDone(); }
-bool KeyboardGetWasCanceled(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardWasCanceled(); }
-bool KeyboardGetCanGetSelection() { return HostKeyboardCanGetSelection(); }
+bool KeyboardGetDone(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && CallShellKeyboardIsDone(); }
+bool KeyboardGetWasCanceled(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && CallShellKeyboardWasCanceled(); }
+bool KeyboardGetCanGetSelection() { return CallShellKeyboardExists(); }
 
 void KeyboardGetSelection(int32_t* start, int32_t* length)
 {
-    int32_t s = 0;
-    int32_t l = 0;
-    HostKeyboardSelection(s, l);
+    int s = 0;
+    int l = 0;
+    CallShellKeyboardSelection(&s, &l);
     if (start != nullptr)
         *start = s;
     if (length != nullptr)
         *length = l;
+}
+// The area the keyboard covers in view points, zero while it is down.
+void KeyboardGetArea(float* x, float* y, float* width, float* height)
+{
+    CallShellKeyboardArea(x, y, width, height);
 }
 } // namespace
 
@@ -142,6 +151,7 @@ void RegisterTouchScreenKeyboardInternalCalls()
         {"VelmoEngine.TouchScreenKeyboard::get_wasCanceled", reinterpret_cast<const void*>(&KeyboardGetWasCanceled)},
         {"VelmoEngine.TouchScreenKeyboard::get_canGetSelection", reinterpret_cast<const void*>(&KeyboardGetCanGetSelection)},
         {"VelmoEngine.TouchScreenKeyboard::GetSelectionInternal", reinterpret_cast<const void*>(&KeyboardGetSelection)},
+        {"VelmoEngine.TouchScreenKeyboard::GetAreaInternal", reinterpret_cast<const void*>(&KeyboardGetArea)},
     };
     RegisterInternalCalls(kCalls);
 }

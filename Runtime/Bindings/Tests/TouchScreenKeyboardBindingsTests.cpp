@@ -1,5 +1,6 @@
-// The on-screen keyboard through its wrappers: opening hands the host its request (kind 8 as the default keyboard),
-// every handle reads the one keyboard, a handle without a record answers as no keyboard, and finalising a handle
+// The on-screen keyboard through its wrappers and the player's shell table (the host's keyboard stand-in in the
+// shell's place): opening hands the shell its request (a kind past the table as none of it), every handle reads the
+// one keyboard, a handle without a record answers as no keyboard, and finalising a handle
 // leaves the keyboard shown.
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
@@ -7,6 +8,7 @@
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/Host/HostKeyboard.h"
+#include "Runtime/Bindings/Tests/HostKeyboardShell.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -22,9 +24,11 @@ protected:
         ASSERT_TRUE(kPlayerBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
         ResetHostKeyboard();
+        host_keyboard_shell::InstallHostKeyboardAsShellKeyboard();
     }
     void TearDown() override
     {
+        host_keyboard_shell::RemoveShellKeyboard();
         ResetHostKeyboard();
         ScriptingRuntimeTest::TearDown();
     }
@@ -41,11 +45,13 @@ TEST_F(TouchScreenKeyboardBindingsTest, OpeningHandsTheHostTheRequestAndEveryHan
     struct Case
     {
         int kind;
+        int shellKind;
         int platformType;
     };
-    for (const Case& c : {Case{4, 4}, Case{8, 0}, Case{10, 10}, Case{11, 0}})
+    for (const Case& c : {Case{4, 4, 4}, Case{8, 8, 0}, Case{10, 10, 10}, Case{11, -1, 0}, Case{-1, -1, 0}})
     {
         Open("abc", c.kind, true);
+        EXPECT_EQ(host_keyboard_shell::LastKind, c.shellKind) << "kind " << c.kind;
         const HostKeyboardRequest request = HostKeyboardLastRequest();
         EXPECT_EQ(request.type, c.platformType) << "kind " << c.kind;
         EXPECT_TRUE(request.secure);

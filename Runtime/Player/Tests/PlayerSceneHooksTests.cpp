@@ -102,3 +102,21 @@ TEST_F(PlayerSceneHooksTest, EntriesAlreadyInstalledAreKept)
     GetPlayerCoreHooks().updateBehaviours();
     EXPECT_EQ(s_Own, 1);
 }
+
+// A scene load takes an active on-screen keyboard down through the shell, and leaves a keyboard that is not up alone.
+TEST_F(PlayerSceneHooksTest, ASceneLoadHidesAShownKeyboard)
+{
+    static bool s_Active;
+    static int s_Hides;
+    for (bool active : {true, false})
+    {
+        s_Active = active;
+        s_Hides = 0;
+        ShellFunctions shell = GetShellFunctions();
+        shell.ShellKeyboardIsActive = [] { return s_Active; };
+        shell.ShellKeyboardHide = [] { ++s_Hides; };
+        InstallShellFunctions(&shell);
+        GetSceneManagerHooks().hideKeyboardIfShown();
+        EXPECT_EQ(s_Hides, active ? 1 : 0);
+    }
+}
