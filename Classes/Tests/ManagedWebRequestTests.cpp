@@ -13,7 +13,9 @@
 #include "Runtime/WebRequest/VelmoWebRequest.h"
 #include "Runtime/WebRequest/VelmoWebRequestManager.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -280,6 +282,92 @@ TEST_F(ManagedWebRequestTest, ReleaseTakesTheHandlersAlongUnlessTheirFlagIsClear
     EXPECT_NE(kept->m_Ptr, 0);
     VelmoEngine_Networking_DownloadHandler_ReleaseNative(kept, nullptr);
     EXPECT_EQ(kept->m_Ptr, 0);
+}
+
+VelmoEngine_WebForm* NewForm()
+{
+    auto* form = reinterpret_cast<VelmoEngine_WebForm*>(ScriptingObjectNew(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "WebForm")));
+    VelmoEngine_WebForm_ctor(form, nullptr);
+    return form;
+}
+
+std::string Bytes(ManagedArrayHeader* array)
+{
+    const size_t length = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(array));
+    return std::string(static_cast<const char*>(ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(array), 0, 1)), length);
+}
+
+ManagedArrayHeader* NewBytes(const std::string& bytes)
+{
+    ScriptingArrayPtr array = ScriptingArrayNew(FindClassInAssembly("mscorlib.dll", "System", "Byte"), 1, static_cast<int64_t>(bytes.size()));
+    std::memcpy(ScriptingArrayElementAddress(array, 0, 1), bytes.data(), bytes.size());
+    return reinterpret_cast<ManagedArrayHeader*>(array);
+}
+
+TEST_F(ManagedWebRequestTest, TextFormsPostUrlEncodedPairs)
+{
+    m_Server.SetRoute("/form", Answer(200, "posted"));
+    VelmoEngine_WebForm* form = NewForm();
+    VelmoEngine_WebForm_AddTextField(form, Text("a"), Text("1"), nullptr);
+    VelmoEngine_WebForm_AddTextField(form, Text("b"), Text("x y"), nullptr);
+    EXPECT_EQ(Bytes(VelmoEngine_WebForm_GetBody(form, nullptr)), "a=1&b=x+y");
+    EXPECT_EQ(Utf8(VelmoEngine_WebForm_get_ContentTypeHeader(form, nullptr)), "application/x-www-form-urlencoded");
+
+    ManagedRequest* request = VelmoEngine_Networking_VelmoWebRequest_PostForm(Text(m_Server.Address("/form")), form, nullptr);
+    ASSERT_TRUE(Send(request));
+    EXPECT_EQ(BodyText(request), "posted");
+    // A form without fields posts an empty body and still reaches its end.
+    ManagedRequest* empty = VelmoEngine_Networking_VelmoWebRequest_PostForm(Text(m_Server.Address("/form")), NewForm(), nullptr);
+    ASSERT_TRUE(Send(empty));
+    EXPECT_EQ(Native(empty).GetState(), kWebRequestDone);
+    EXPECT_EQ(Native(empty).GetError(), 0);
+
+    const std::vector<loopback_http::Request> seen = m_Server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "a=1&b=x+y");
+    EXPECT_EQ(seen[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].body, "");
+    EXPECT_EQ(seen[1].Header("Content-Length"), "0");
+    for (ManagedRequest* r : {request, empty})
+        VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(r, nullptr);
+}
+
+TEST_F(ManagedWebRequestTest, FileFormsAreMultipartWithTheirBoundary)
+{
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
+    VelmoEngine_WebForm* form = NewForm();
+    VelmoEngine_WebForm_AddTextField(form, Text("plain"), Text("v"), nullptr);
+    VelmoEngine_WebForm_AddBinaryField(form, Text("pic"), NewBytes(png), nullptr, nullptr, nullptr);
+    VelmoEngine_WebForm_AddBinaryField(form, Text("na\xc3\xafve"), NewBytes("raw"), nullptr, nullptr, nullptr);
+    const std::string header = Utf8(VelmoEngine_WebForm_get_ContentTypeHeader(form, nullptr));
+    ASSERT_EQ(header.size(), std::string("multipart/form-data; boundary=\"\"").size() + 40) << header;
+    const std::string boundary = header.substr(header.find('"') + 1, 40);
+    for (char c : boundary)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << boundary;
+    EXPECT_EQ(Bytes(VelmoEngine_WebForm_GetBody(form, nullptr)),
+              "\r\n--" + boundary + "\r\nContent-Type: text/plain; charset=\"utf-8\"\r\nContent-disposition: form-data; name=\"plain\"\r\n\r\nv" +
+                  "\r\n--" + boundary + "\r\nContent-Type: image/png\r\nContent-disposition: form-data; name=\"pic\"; filename=\"pic.png\"\r\n\r\n" +
+                  png + "\r\n--" + boundary +
+                  "\r\nContent-Type: application/octet-stream\r\nContent-disposition: form-data; name=\"=?utf-8?Q?na=C3=AFve?=\"; "
+                  "filename=\"=?utf-8?Q?na=C3=AFve.dat?=\"\r\n\r\nraw" +
+                  "\r\n--" + boundary + "--\r\n");
+    EXPECT_NE(Utf8(VelmoEngine_WebForm_get_ContentTypeHeader(NewForm(), nullptr)), header) << "each form draws its own boundary";
+    EXPECT_EQ(Raised([&] { VelmoEngine_WebForm_AddBinaryField(form, Text("none"), nullptr, nullptr, nullptr, nullptr); }).rfind("NullReferenceException", 0),
+              0u);
+}
+
+TEST_F(ManagedWebRequestTest, UrlTextsAreEscapedByteByByte)
+{
+    const struct
+    {
+        const char* text;
+        const char* escaped;
+    } cases[] = {{" ", "+"}, {"\x7f", "%7F"}, {"a&b=c", "a%26b%3Dc"}, {"", ""}, {"caf\xc3\xa9", "caf%C3%A9"}, {"A-z_0.9~", "A-z_0.9~"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(VelmoEngine_WWW_EscapeUrlText(Text(c.text), nullptr)), c.escaped) << c.text;
+    EXPECT_EQ(VelmoEngine_WWW_EscapeUrlText(nullptr, nullptr), nullptr);
 }
 
 TEST_F(ManagedWebRequestTest, NoRequestIsMadeBeforeTheSystemRuns)

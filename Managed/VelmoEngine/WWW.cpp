@@ -92,3 +92,10 @@ void VelmoEngine_WWW_LoadImageIntoTexture(VelmoEngine_WWW* receiver, VelmoEngine
 {
     VelmoEngine_ImageConversion_LoadImage(tex, CodegenNullCheck(receiver)->m_Bytes, false, nullptr);
 }
+
+ManagedStringHeader* VelmoEngine_WWW_EscapeUrlText(ManagedStringHeader* text, const VmMethodRecord*)
+{
+    if (text == nullptr)
+        return nullptr;
+    return VelmoEngine_WebFormCodec_UrlEncodeText(text, nullptr);
+}

@@ -249,3 +249,26 @@ ManagedStringHeader* VelmoEngineInternal_WebRequestUtils_RedirectTo(ManagedStrin
     }
     return resolved;
 }
+
+// The form's body through a raw upload handler (one without payload for a null or empty form), its content type as
+// the request's header.
+VelmoEngine_Networking_VelmoWebRequest* VelmoEngine_Networking_VelmoWebRequest_PostForm(ManagedStringHeader* url, VelmoEngine_WebForm* form,
+                                                                                         const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Networking_VelmoWebRequest_PostForm_Uses();
+    auto* request = NewObject<Request>(uses.VelmoWebRequest);
+    VelmoEngine_Networking_VelmoWebRequest_ctor_UrlMethod(request, url, uses.Str_POST, nullptr);
+    ManagedArrayHeader* body = form != nullptr ? VelmoEngine_WebForm_GetBody(form, nullptr) : nullptr;
+    if (body != nullptr && ArrayLength(body) == 0)
+        body = nullptr;
+    auto* upload = NewObject<VelmoEngine_Networking_UploadHandlerRaw>(uses.UploadHandlerRaw);
+    VelmoEngine_Networking_UploadHandlerRaw_ctor(upload, body, nullptr);
+    VelmoEngine_Networking_VelmoWebRequest_set_uploadHandler(request, AsBase<Upload>(upload), nullptr);
+    auto* download = NewObject<VelmoEngine_Networking_DownloadHandlerBuffer>(uses.DownloadHandlerBuffer);
+    VelmoEngine_Networking_DownloadHandlerBuffer_ctor(download, nullptr);
+    VelmoEngine_Networking_VelmoWebRequest_set_downloadHandler(request, AsBase<Download>(download), nullptr);
+    if (form != nullptr)
+        VelmoEngine_Networking_VelmoWebRequest_SetHeader(request, uses.Str_Content_Type, VelmoEngine_WebForm_get_ContentTypeHeader(form, nullptr),
+                                                         nullptr);
+    return request;
+}
