@@ -5,6 +5,7 @@
 #include "VelmoEngine.gen.h"
 
 #include "Classes/Velmo/WWWConnection.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
@@ -368,6 +369,89 @@ TEST_F(ManagedWebRequestTest, UrlTextsAreEscapedByteByByte)
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(VelmoEngine_WWW_EscapeUrlText(Text(c.text), nullptr)), c.escaped) << c.text;
     EXPECT_EQ(VelmoEngine_WWW_EscapeUrlText(nullptr, nullptr), nullptr);
+}
+
+VelmoEngine_WWW* NewDownload(const std::string& url, VelmoEngine_WebForm* form = nullptr)
+{
+    auto* www = reinterpret_cast<VelmoEngine_WWW*>(ScriptingObjectNew(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "WWW")));
+    if (form != nullptr)
+        VelmoEngine_WWW_ctor_Form(www, Text(url), form, nullptr);
+    else
+        VelmoEngine_WWW_ctor(www, Text(url), nullptr);
+    return www;
+}
+
+bool WaitFor(VelmoEngine_WWW* www)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (VelmoEngine_WWW_get_KeepWaiting(www, nullptr) && std::chrono::steady_clock::now() < deadline)
+    {
+        RunMainThreadJobCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return VelmoEngine_WWW_get_isDone(www, nullptr);
+}
+
+TEST_F(ManagedWebRequestTest, DownloadsReportTheirStatusAsAnErrorLine)
+{
+    m_Server.SetRoute("/ok", Answer(200, "fine"));
+    m_Server.SetRoute("/missing", Answer(404, "not here"));
+    m_Server.SetRoute("/loop", Answer(302, "", {{"Location", "/loop"}}));
+    m_Server.SetRoute("/form", Answer(200, "posted"));
+    loopback_http::Route slow = Answer(200, "late");
+    slow.delayMs = 300;
+    m_Server.SetRoute("/slow", slow);
+    const struct
+    {
+        const char* target;
+        const char* error;
+        const char* text;
+    } cases[] = {{"/ok", "(null)", "fine"},
+                 {"/missing", "404 Not Found", "not here"},
+                 {"/loop", "Redirect limit exceeded", ""}};
+    for (const auto& c : cases)
+    {
+        VelmoEngine_WWW* www = NewDownload(m_Server.Address(c.target));
+        ASSERT_TRUE(WaitFor(www)) << c.target;
+        EXPECT_EQ(Utf8(VelmoEngine_WWW_get_error(www, nullptr)), c.error) << c.target;
+        EXPECT_EQ(Utf8(VelmoEngine_WWW_get_text(www, nullptr)), c.text) << c.target;
+        VelmoEngine_WWW_Dispose(www, nullptr);
+    }
+
+    VelmoEngine_WebForm* form = NewForm();
+    VelmoEngine_WebForm_AddTextField(form, Text("a"), Text("1"), nullptr);
+    VelmoEngine_WWW* posted = NewDownload(m_Server.Address("/form"), form);
+    ASSERT_TRUE(WaitFor(posted));
+    EXPECT_EQ(Utf8(VelmoEngine_WWW_get_text(posted, nullptr)), "posted");
+    EXPECT_EQ(m_Server.Requests().back().body, "a=1");
+
+    // An unfinished network download answers at once with its fallback values and says why in the log.
+    VelmoEngine_WWW* pending = NewDownload(m_Server.Address("/slow"));
+    EXPECT_TRUE(VelmoEngine_WWW_get_KeepWaiting(pending, nullptr));
+    CapturedLog log;
+    EXPECT_EQ(Utf8(VelmoEngine_WWW_get_text(pending, nullptr)), "");
+    EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_WWW_get_bytes(pending, nullptr)), 0u);
+    EXPECT_EQ(VelmoEngine_WWW_get_error(pending, nullptr), nullptr);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_NE(log.entries[0].message.find("has not completed the download yet"), std::string::npos) << log.entries[0].message;
+    ASSERT_TRUE(WaitFor(pending));
+    EXPECT_EQ(Utf8(VelmoEngine_WWW_get_text(pending, nullptr)), "late");
+    for (VelmoEngine_WWW* www : {posted, pending})
+        VelmoEngine_WWW_Dispose(www, nullptr);
+}
+
+TEST(ReasonPhraseTest, NamesTheStandardCodesOnly)
+{
+    ASSERT_TRUE(StartScriptingTestRuntime());
+    const struct
+    {
+        int64_t code;
+        const char* phrase;
+    } cases[] = {{200, "OK"}, {206, "Partial Content"}, {304, "Not Modified"}, {306, ""}, {307, "Temporary Redirect"},
+                 {404, "Not Found"}, {416, "Requested Range Not Satisfiable"}, {417, ""}, {505, "HTTP Version Not Supported"},
+                 {506, ""}, {0, ""}, {-1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(VelmoEngine_WWW_ReasonPhrase(c.code, nullptr)), c.phrase) << c.code;
 }
 
 TEST_F(ManagedWebRequestTest, NoRequestIsMadeBeforeTheSystemRuns)
