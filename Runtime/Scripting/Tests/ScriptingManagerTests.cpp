@@ -52,6 +52,7 @@ protected:
 
 TEST_F(ScriptingManagerTest, PostLoadOpensTheAssembliesSetsUpTheClassesAndAnnouncesReadinessLast)
 {
+    s_ReadyEvents.clear();  // counted from this case's start: a repeated run holds the earlier runs' events
     GetEngineCallbacks().scriptingManagerReady.Register(&NoteReady);
     CapturedLog log;
     manager->PostLoad(0);
