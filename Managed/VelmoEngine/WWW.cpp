@@ -1,6 +1,6 @@
-// Bodies of VelmoEngine.WWW, the least web request: a "file:" address ("file:///path" or "file:/path") is read from
-// disk in the constructor, so the request is done as soon as it is made; every other address fails with an error
-// text (no network is asked), and so does a file that cannot be read or is larger than a picture could be.
+// Bodies of VelmoEngine.WWW over the managed web request: the request is sent by the constructor; a file address is
+// read at once (the reading is local and short, and the game's prompts count on such a download being done when
+// made); results of an unfinished network download are logged and give their fallback values instead of blocking.
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
@@ -8,87 +8,185 @@
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
-#include <cstring>
-#include <fstream>
+#include <chrono>
 #include <string>
+#include <strings.h>
+#include <thread>
 
 using namespace corvan::vm;
 
 namespace
 {
-constexpr std::streamoff kLargestResponse = 64 * 1024 * 1024;
+using Request = VelmoEngine_Networking_VelmoWebRequest;
 
-// The absolute path of a "file:" address, or empty when the address is no such address.
-std::string FilePathOf(const std::string& url)
+// A file read that has not ended by then is left to finish in the background.
+constexpr std::chrono::seconds kLongestFileRead{30};
+
+bool IsFileAddress(const std::string& url)
 {
-    for (const char* prefix : {"file://", "file:"})
-    {
-        const size_t length = std::strlen(prefix);
-        if (url.compare(0, length, prefix) == 0 && url.size() > length && url[length] == '/')
-            return url.substr(length);
-    }
-    return std::string();
+    return strncasecmp(url.c_str(), "file:", 5) == 0;
 }
 
-// The whole file, or the reason it could not be read.
-bool ReadResponse(const std::string& path, std::string& bytes, std::string& error)
+Request* RequestOf(VelmoEngine_WWW* receiver)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-    {
-        error = "Couldn't open file " + path;
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kLargestResponse)
-    {
-        error = "File is too large or unreadable: " + path;
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    file.seekg(0);
-    if (size > 0 && !file.read(bytes.data(), size))
-    {
-        error = "Couldn't read file " + path;
-        return false;
-    }
-    return true;
+    return CodegenNullCheck(CodegenNullCheck(receiver)->m_Request);
+}
+
+void Start(VelmoEngine_WWW* receiver, Request* request)
+{
+    receiver->m_Request = request;
+    VelmoEngine_Networking_VelmoWebRequest_StartSending(request, nullptr);
+    if (!IsFileAddress(StringToUtf8(VelmoEngine_Networking_VelmoWebRequest_GetUrlText(request, nullptr))))
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestFileRead;
+    while (!VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void LogError(const std::string& message)
+{
+    VelmoEngine_Debug_LogErrorMessage(AsObject(NewStringFromUtf8(message.c_str())), nullptr);
+}
+
+ManagedArrayHeader* BodyBytes(Request* request)
+{
+    VelmoEngine_Networking_DownloadHandler* download = VelmoEngine_Networking_VelmoWebRequest_get_downloadHandler(request, nullptr);
+    return download != nullptr ? VelmoEngine_Networking_DownloadHandler_GetBodyBytes(download, nullptr) : nullptr;
 }
 } // namespace
 
 void VelmoEngine_WWW_ctor(VelmoEngine_WWW* receiver, ManagedStringHeader* url, const VmMethodRecord*)
 {
-    const auto uses = VelmoEngine_WWW_ctor_Uses();
-    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
-    receiver->m_Url = url;
-    const std::string address = url == nullptr ? std::string() : StringToUtf8(url);
-    const std::string path = FilePathOf(address);
-    std::string bytes;
-    std::string error;
-    if (path.empty())
-        error = "Unsupported URL: only file addresses are served here: " + address;
-    else if (!ReadResponse(path, bytes, error))
-        bytes.clear();
-    ManagedArrayHeader* array = CodegenNewVector(uses.System_Byte_Array, static_cast<int64_t>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(&ArrayElementAt<uint8_t>(array, 0), bytes.data(), bytes.size());
-    receiver->m_Bytes = array;
-    receiver->m_Error = error.empty() ? nullptr : NewStringFromUtf8(error.c_str());
+    VelmoEngine_KeepWaitingYieldInstruction_ctor(AsBase<VelmoEngine_KeepWaitingYieldInstruction>(CodegenNullCheck(receiver)), nullptr);
+    Start(receiver, VelmoEngine_Networking_VelmoWebRequest_Get(url, nullptr));
 }
 
-ManagedStringHeader* VelmoEngine_WWW_get_url(VelmoEngine_WWW* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_Url; }
+void VelmoEngine_WWW_ctor_Form(VelmoEngine_WWW* receiver, ManagedStringHeader* url, VelmoEngine_WebForm* form, const VmMethodRecord*)
+{
+    VelmoEngine_KeepWaitingYieldInstruction_ctor(AsBase<VelmoEngine_KeepWaitingYieldInstruction>(CodegenNullCheck(receiver)), nullptr);
+    Start(receiver, VelmoEngine_Networking_VelmoWebRequest_PostForm(url, form, nullptr));
+}
+
+ManagedStringHeader* VelmoEngine_WWW_get_url(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Networking_VelmoWebRequest_GetUrlText(RequestOf(receiver), nullptr);
+}
 
 bool VelmoEngine_WWW_get_isDone(VelmoEngine_WWW* receiver, const VmMethodRecord*)
 {
-    CodegenNullCheck(receiver);
-    return true;
+    return VelmoEngine_Networking_VelmoWebRequest_get_isDone(RequestOf(receiver), nullptr);
 }
 
-ManagedStringHeader* VelmoEngine_WWW_get_error(VelmoEngine_WWW* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_Error; }
+bool VelmoEngine_WWW_get_KeepWaiting(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    return !VelmoEngine_WWW_get_isDone(receiver, nullptr);
+}
 
-ManagedArrayHeader* VelmoEngine_WWW_get_bytes(VelmoEngine_WWW* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_Bytes; }
+bool VelmoEngine_WWW_WaitUntilDone(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    Request* request = RequestOf(receiver);
+    if (VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr))
+        return true;
+    const std::string url = StringToUtf8(VelmoEngine_Networking_VelmoWebRequest_GetUrlText(request, nullptr));
+    if (IsFileAddress(url))
+    {
+        while (!VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return true;
+    }
+    LogError("You are trying to load data from a www stream which has not completed the download yet (" + url +
+             "); yield on it or test isDone first");
+    return false;
+}
+
+ManagedStringHeader* VelmoEngine_WWW_get_error(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    Request* request = RequestOf(receiver);
+    if (!VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr))
+        return nullptr;
+    if (VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(request, nullptr))
+        return VelmoEngine_Networking_VelmoWebRequest_get_error(request, nullptr);
+    const int64_t code = VelmoEngine_Networking_VelmoWebRequest_get_responseCode(request, nullptr);
+    if (code < 400)
+        return nullptr;
+    const std::string line = std::to_string(code) + " " + StringToUtf8(VelmoEngine_WWW_ReasonPhrase(code, nullptr));
+    return NewStringFromUtf8(line.c_str());
+}
+
+ManagedArrayHeader* VelmoEngine_WWW_get_bytes(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_WWW_get_bytes_Uses();
+    Request* request = RequestOf(receiver);
+    ManagedArrayHeader* bytes = nullptr;
+    if (VelmoEngine_WWW_WaitUntilDone(receiver, nullptr) && !VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(request, nullptr))
+        bytes = BodyBytes(request);
+    return bytes != nullptr ? bytes : CodegenNewVector(uses.System_Byte_Array, 0);
+}
+
+ManagedStringHeader* VelmoEngine_WWW_get_text(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_WWW_get_text_Uses();
+    Request* request = RequestOf(receiver);
+    if (!VelmoEngine_WWW_WaitUntilDone(receiver, nullptr) || VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(request, nullptr))
+        return uses.Str_x;
+    VelmoEngine_Networking_DownloadHandler* download = VelmoEngine_Networking_VelmoWebRequest_get_downloadHandler(request, nullptr);
+    return download != nullptr ? VelmoEngine_Networking_DownloadHandler_GetBodyText(download, nullptr) : uses.Str_x;
+}
 
 void VelmoEngine_WWW_LoadImageIntoTexture(VelmoEngine_WWW* receiver, VelmoEngine_Texture2D* tex, const VmMethodRecord*)
 {
-    VelmoEngine_ImageConversion_LoadImage(tex, CodegenNullCheck(receiver)->m_Bytes, false, nullptr);
+    Request* request = RequestOf(receiver);
+    if (!VelmoEngine_WWW_WaitUntilDone(receiver, nullptr))
+        return;
+    if (VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(request, nullptr))
+    {
+        LogError("Cannot load an image from a failed download (" +
+                 StringToUtf8(VelmoEngine_Networking_VelmoWebRequest_get_error(request, nullptr)) + ")");
+        return;
+    }
+    ManagedArrayHeader* bytes = BodyBytes(request);
+    if (bytes == nullptr)
+    {
+        LogError("Cannot load an image from a download without a download handler");
+        return;
+    }
+    VelmoEngine_ImageConversion_LoadImage(tex, bytes, false, nullptr);
+}
+
+ManagedStringHeader* VelmoEngine_WWW_ReasonPhrase(int64_t code, const VmMethodRecord*)
+{
+    static const struct
+    {
+        int64_t code;
+        const char* phrase;
+    } kPhrases[] = {
+        {41, "Unknown status (41)"},
+        {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {203, "Non-Authoritative Information"}, {204, "No Content"},
+        {205, "Reset Content"}, {206, "Partial Content"},
+        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {304, "Not Modified"},
+        {305, "Use Proxy"}, {307, "Temporary Redirect"},
+        {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"}, {404, "Not Found"},
+        {405, "Method Not Allowed"}, {406, "Not Acceptable"}, {407, "Proxy Authentication Required"}, {408, "Request Timeout"},
+        {409, "Conflict"}, {410, "Gone"}, {411, "Length Required"}, {412, "Precondition Failed"},
+        {413, "Request Entity Too Large"}, {414, "Request-URI Too Long"}, {415, "Unsupported Media Type"},
+        {416, "Requested Range Not Satisfiable"},
+        {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+        {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"},
+    };
+    for (const auto& entry : kPhrases)
+        if (entry.code == code)
+            return NewStringFromUtf8(entry.phrase);
+    return NewStringFromUtf8("");
+}
+
+void VelmoEngine_WWW_Dispose(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(RequestOf(receiver), nullptr);
+}
+
+ManagedStringHeader* VelmoEngine_WWW_EscapeUrlText(ManagedStringHeader* text, const VmMethodRecord*)
+{
+    if (text == nullptr)
+        return nullptr;
+    return VelmoEngine_WebFormCodec_UrlEncodeText(text, nullptr);
 }

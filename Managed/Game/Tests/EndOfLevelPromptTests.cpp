@@ -7,12 +7,16 @@
 #include "Managed/Game/Tests/OpenedUrlRecorder.h"
 #include "Managed/Game/Tests/SaveStoreFixture.h"
 
+#include "Classes/Velmo/WWWConnection.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/RemoteConfig/RemoteConfig.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+#include "Runtime/WebRequest/TransportiPhone.h"
+#include "Runtime/WebRequest/VelmoWebRequestManager.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 
@@ -48,6 +52,10 @@ protected:
     {
         ASSERT_TRUE(kTextureBindingsInstalled);
         SaveStoreTest::SetUp();
+        // The picture comes through the engine's web requests, as in the player.
+        InitializeJobSystem();
+        InstallWWWConnectionOperations();
+        GetWebRequestManager().Initialize();
         TextureObjectMap::Create();
         documents = folder + "/Documents";
         std::filesystem::create_directories(documents);
@@ -59,6 +67,9 @@ protected:
     }
     void TearDown() override
     {
+        GetWebRequestManager().Shutdown();
+        SetWebConnectionOperations(WebConnectionOperations());
+        CleanupJobSystem();
         SaveStoreTest::TearDown();
         Statics()->activated = nullptr;
         remote_config::Configure({});
@@ -268,7 +279,9 @@ TEST_F(PromotionTest, SavingThePictureReplacesTheWholeFile)
     EXPECT_FALSE(std::filesystem::exists(CachePath() + ".saving"));
 }
 
-TEST_F(PromotionTest, TheLeastWebRequestServesFileAddressesOnly)
+// File addresses are read before the download object is returned (the promotion's cached and served pictures count
+// on it); network addresses go through the web requests and are covered with the managed web request tests.
+TEST_F(PromotionTest, FileAddressesAreDoneAtOnce)
 {
     std::ofstream(source, std::ios::binary) << "abc";
     struct Case
@@ -276,9 +289,8 @@ TEST_F(PromotionTest, TheLeastWebRequestServesFileAddressesOnly)
         std::string url;
         bool succeeds;
     };
-    const Case cases[] = {{"file://" + source, true},         {"file:" + source, true},  {"file://" + folder + "/missing.png", false},
-                          {"https://promo.example/a.png", false}, {"http://127.0.0.1/a", false}, {"file://relative/a.png", false},
-                          {"", false}};
+    const Case cases[] = {{"file://" + source, true}, {"file:" + source, true}, {"file://" + folder + "/missing.png", false},
+                          {"FILE://" + source, true}};
     VmClassRecord* www = ClassOf("VelmoEngine", "VelmoEngine", "WWW");
     for (const Case& c : cases)
     {
@@ -289,6 +301,7 @@ TEST_F(PromotionTest, TheLeastWebRequestServesFileAddressesOnly)
         ManagedStringHeader* error = VelmoEngine_WWW_get_error(request, nullptr);
         EXPECT_EQ(error == nullptr, c.succeeds) << Utf8(error);
         EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_WWW_get_bytes(request, nullptr)), c.succeeds ? 3u : 0u);
+        VelmoEngine_WWW_Dispose(request, nullptr);
     }
 }
 // The day stamp is year * 1000 + day of the year, across month ends, leap days and a year change.

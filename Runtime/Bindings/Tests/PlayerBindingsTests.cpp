@@ -56,6 +56,31 @@ TEST_F(PlayerBindingsTest, TimeReadsTheActiveClockAndItsFrameCount)
     EXPECT_FLOAT_EQ(VelmoEngine_Time_get_deltaTime(nullptr), 0.02f);  // inside a fixed step the fixed clock answers
 }
 
+TEST_F(PlayerBindingsTest, RealtimeWaitsFollowTheRealClockAtAnyTimeScale)
+{
+    for (float scale : {1.0f, 0.0f, 4.0f})
+    {
+        ManualClock clock;
+        ScopedTimeManager time;
+        time->SetTimeScale(scale);
+        clock.Advance(0.5);
+        time->Update();
+        auto* now = corvan::vm::NewObject<VelmoEngine_RealtimeWait>(
+            reinterpret_cast<VmClassRecord*>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "RealtimeWait")));
+        VelmoEngine_RealtimeWait_ctor(now, 0.0f, nullptr);
+        EXPECT_FALSE(VelmoEngine_RealtimeWait_get_KeepWaiting(now, nullptr)) << scale;
+        auto* later = corvan::vm::NewObject<VelmoEngine_RealtimeWait>(
+            reinterpret_cast<VmClassRecord*>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "RealtimeWait")));
+        VelmoEngine_RealtimeWait_ctor(later, 1.0f, nullptr);
+        clock.Advance(0.75);
+        time->Update();
+        EXPECT_TRUE(VelmoEngine_RealtimeWait_get_KeepWaiting(later, nullptr)) << scale;
+        clock.Advance(0.5);
+        time->Update();
+        EXPECT_FALSE(VelmoEngine_RealtimeWait_get_KeepWaiting(later, nullptr)) << scale;
+    }
+}
+
 TEST_F(PlayerBindingsTest, TimeWithoutATimeManagerIsZero)
 {
     EXPECT_EQ(VelmoEngine_Time_get_time(nullptr), 0.0f);
