@@ -12,6 +12,7 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
+#include "Runtime/Player/InstanceIdIndexTable.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -21,7 +22,6 @@
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include <atomic>
 #include <bitset>
-#include <unordered_map>
 
 namespace
 {
@@ -53,7 +53,7 @@ struct UnusedAssetCollectionState
 {
     dynamic_array<CandidateRecord> records{kMemTempAlloc};
     dynamic_array<uint32_t> roots{kMemTempAlloc};
-    std::unordered_map<int32_t, uint32_t> idMap;
+    InstanceIdIndexTable idMap{kMemTempAlloc};
     bool includeManaged = false;
 
     // Marks a record; one that may reference others goes on the stack to be visited.
@@ -68,10 +68,10 @@ struct UnusedAssetCollectionState
     {
         if (instanceID == 0)
             return;
-        auto found = idMap.find(instanceID);
-        if (found == idMap.end() || (records[found->second].bits & kMarkedBit) != 0)
+        const uint32_t* found = idMap.Find(instanceID);
+        if (found == nullptr || (records[*found].bits & kMarkedBit) != 0)
             return;
-        MarkRecord(found->second, stack);
+        MarkRecord(*found, stack);
     }
 };
 
@@ -233,10 +233,10 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
     const double found = Seconds();
 
     // 2. The object mapping of what is still unmarked.
-    state.idMap.reserve(state.records.size() * 2);
+    state.idMap.Reset(state.records.size());
     for (size_t i = 0; i < state.records.size(); ++i)
         if ((state.records[i].bits & kMarkedBit) == 0)
-            state.idMap.emplace(state.records[i].object->GetInstanceID(), static_cast<uint32_t>(i));
+            state.idMap.Insert(state.records[i].object->GetInstanceID(), static_cast<uint32_t>(i));
     const double mapped = Seconds();
 
     // 3. Mark.
