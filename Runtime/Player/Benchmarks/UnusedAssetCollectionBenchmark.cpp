@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -126,6 +127,7 @@ void BM_UnloadUnusedAssets100k(benchmark::State& state)
 {
     TheGraph();
     const ConsoleOutputHandler previous = GetConsoleOutputHandler();
+    // BENCH_PRINT=1 lets the collection print its report with its own times.
     SetConsoleOutputHandler(getenv("BENCH_PRINT") ? previous : &Swallow);
     for (auto _ : state)
         benchmark::DoNotOptimize(UnloadUnusedAssetsImmediate(false));
