@@ -64,7 +64,8 @@ void UnpackBeside(const std::string& bundle)
 std::vector<std::string> StableLines(const std::string& output, const std::string& bundle)
 {
     const char* const volatileParts[] = {"registered mono modules", "Context handle", "UnloadTime", "notification scheduled",
-                                         "screenshot of frame", "Player data archive"};
+                                         "screenshot of frame", "Player data archive",
+                                         "ms (FindLiveObjects: "};
     std::vector<std::string> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);)

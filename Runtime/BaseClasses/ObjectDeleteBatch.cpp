@@ -121,9 +121,9 @@ void ObjectDeleteBatch::Begin(size_t requestedCount)
     m_InStream = true;
 }
 
-void ObjectDeleteBatch::Add(Object* object)
+void ObjectDeleteBatch::Add(Object* object, ObjectDeleteKind kind)
 {
-    if (object != nullptr && object->IsPersistent() && !PersistentObjectHooksAccess::ForgetObject(object))
+    if (kind == kObjectDeleteDestroy && object != nullptr && object->IsPersistent() && !PersistentObjectHooksAccess::ForgetObject(object))
         object->SetPersistentFlag(false);
     if (m_Size >= m_Capacity)
     {
@@ -163,7 +163,7 @@ void ObjectDeleteBatch::Commit()
     m_Size = 0;
 }
 
-void DeleteObjectsByInstanceId(const int32_t* instanceIDs, size_t count)
+void DeleteObjectsByInstanceId(const int32_t* instanceIDs, size_t count, ObjectDeleteKind kind)
 {
     InstanceIdMap* map = GetInstanceIdMap();
     for (size_t start = 0; start < count; start += kObjectDeleteBatchMaxSlots)
@@ -178,7 +178,7 @@ void DeleteObjectsByInstanceId(const int32_t* instanceIDs, size_t count)
                 RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
                 object = map != nullptr ? map->Find(instanceIDs[start + i]) : nullptr;
             }
-            batch.Add(object);
+            batch.Add(object, kind);
         }
         batch.Commit();
     }

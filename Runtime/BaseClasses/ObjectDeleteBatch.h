@@ -25,6 +25,15 @@ bool IsBatchDeleteThreadRunning();
 // Blocks until every batch committed so far has been destroyed (shut-down and tests).
 void WaitForBatchDeleteIdle();
 
+enum ObjectDeleteKind : uint8_t
+{
+    // The object is gone for good: a stored one is recorded as destroyed in its file and never read again.
+    kObjectDeleteDestroy = 0,
+    // Only its memory is freed: a stored one keeps its identifier and file binding, so the next reference reads it
+    // again from its file (the unloading of unused assets).
+    kObjectDeleteUnload = 1,
+};
+
 class ObjectDeleteBatch
 {
 public:
@@ -34,9 +43,9 @@ public:
 
     // Reserves room for min(requested, 256) slots.
     void Begin(size_t requestedCount);
-    // A persistent object's file binding is dropped first; a full batch is committed and another
-    // of 256 begun.
-    void Add(Object* object);
+    // A persistent object's file binding is dropped first unless it is only unloaded; a full batch is committed and
+    // another of 256 begun.
+    void Add(Object* object, ObjectDeleteKind kind = kObjectDeleteDestroy);
     // Under the registry lock detaches every non-null slot, nulls the unused ones, then hands the
     // batch to the thread. Nothing is reserved afterwards.
     void Commit();
@@ -53,7 +62,7 @@ private:
 };
 
 // Deletes the objects of the identifiers in chunks of at most 256; unknown ids leave null slots.
-void DeleteObjectsByInstanceId(const int32_t* instanceIDs, size_t count);
+void DeleteObjectsByInstanceId(const int32_t* instanceIDs, size_t count, ObjectDeleteKind kind = kObjectDeleteDestroy);
 
 // Batches committed since start (tests and diagnostics).
 uint64_t GetCommittedDeleteBatchCount();

@@ -13,12 +13,14 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/ManagedUnloadRoots.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/SceneLoadSteps.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UnusedAssetCollector.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
@@ -114,6 +116,11 @@ void DropLoadedScenes()
 {
     if (RuntimeSceneManager* scenes = RuntimeSceneManagerInstanceIfExists())
         scenes->DropLoadedScenes();
+}
+
+void UnloadUnusedAssets(int includeManagedRoots)
+{
+    UnloadUnusedAssetsImmediate(includeManagedRoots != 0);
 }
 
 // Clocks of the time manager ------------------------------------------------------------------
@@ -223,7 +230,9 @@ void InstallPlayerSceneHooks()
     Fill(scenes.levelWasLoaded, &LevelWasLoaded);
     Fill(scenes.runInitializeOnLoadMethods, &RunInitializeOnLoadMethods);
     Fill(scenes.dataFolder, &GetPlayerDataFolder);
+    Fill(scenes.unloadUnusedAssetsImmediate, &UnloadUnusedAssets);
     SetSceneManagerHooks(&scenes);
+    InstallManagedUnloadRoots();
 
     EngineCallbacks& callbacks = GetEngineCallbacks();
     if (!callbacks.levelLoaded.IsRegistered(&PrintLoadedScene))

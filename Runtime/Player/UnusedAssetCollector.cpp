@@ -12,14 +12,16 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
+#include "Runtime/Player/InstanceIdIndexTable.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include <atomic>
 #include <bitset>
-#include <unordered_map>
 
 namespace
 {
@@ -51,7 +53,7 @@ struct UnusedAssetCollectionState
 {
     dynamic_array<CandidateRecord> records{kMemTempAlloc};
     dynamic_array<uint32_t> roots{kMemTempAlloc};
-    std::unordered_map<int32_t, uint32_t> idMap;
+    InstanceIdIndexTable idMap{kMemTempAlloc};
     bool includeManaged = false;
 
     // Marks a record; one that may reference others goes on the stack to be visited.
@@ -66,10 +68,10 @@ struct UnusedAssetCollectionState
     {
         if (instanceID == 0)
             return;
-        auto found = idMap.find(instanceID);
-        if (found == idMap.end() || (records[found->second].bits & kMarkedBit) != 0)
+        const uint32_t* found = idMap.Find(instanceID);
+        if (found == nullptr || (records[*found].bits & kMarkedBit) != 0)
             return;
-        MarkRecord(found->second, stack);
+        MarkRecord(*found, stack);
     }
 };
 
@@ -95,9 +97,8 @@ private:
     UnusedAssetMarkingContext& m_Context;
 };
 
-void VisitRecord(UnusedAssetCollectionState& state, uint32_t index, UnusedAssetMarkingContext& context, MarkingFunctor& functor)
+void VisitObject(UnusedAssetCollectionState& state, Object& object, UnusedAssetMarkingContext& context, MarkingFunctor& functor)
 {
-    Object& object = *state.records[index].object;
     const TypeRecord* type = object.GetTypeRecord();
     if (type == GameObject::GetTypeRecordStatic() && !object.IsPersistent())
         return;  // only a stored game object holds its components here; a scene's are roots themselves
@@ -112,6 +113,40 @@ void VisitRecord(UnusedAssetCollectionState& state, uint32_t index, UnusedAssetM
         return;
     }
     RemapObjectReferences(object, functor, 0x2002000u, false);
+}
+
+void VisitRecord(UnusedAssetCollectionState& state, uint32_t index, UnusedAssetMarkingContext& context, MarkingFunctor& functor)
+{
+    VisitObject(state, *state.records[index].object, context, functor);
+}
+
+// Loads queued, performed or waiting to activate hold objects the registry does not know yet (a scene's objects
+// until it activates, what the loading thread produced until it is integrated) and identifiers still to load: what
+// they reference is reached from them, so it stays for the load to use.
+void MarkHeldByLoads(UnusedAssetCollectionState& state, InstanceIdMap& map, UnusedAssetMarkingContext& context, MarkingFunctor& functor)
+{
+    dynamic_array<Object*> held(kMemTempAlloc);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    if (PreloadManager* preload = LoadingThreadManagerIfExists())
+        preload->CollectHeldObjects(held, ids);
+    if (PersistentManager* manager = PersistentManagerInstance())
+    {
+        dynamic_array<int32_t> pending(kMemTempAlloc);
+        manager->CollectPendingIDs(pending);
+        for (int32_t id : pending)
+            if (Object* object = manager->FindPendingObject(id))
+                held.push_back(object);
+    }
+    for (int32_t id : ids)
+        state.MarkInstanceID(id, state.roots);
+    for (Object* object : held)
+    {
+        const int32_t id = object->GetInstanceID();
+        if (map.Find(id) == object)
+            state.MarkInstanceID(id, state.roots);  // registered meanwhile: a record of its own
+        else
+            VisitObject(state, *object, context, functor);
+    }
 }
 
 // Step 1's decision for one record: -1 remove, 1 root, 0 candidate.
@@ -198,10 +233,10 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
     const double found = Seconds();
 
     // 2. The object mapping of what is still unmarked.
-    state.idMap.reserve(state.records.size() * 2);
+    state.idMap.Reset(state.records.size());
     for (size_t i = 0; i < state.records.size(); ++i)
         if ((state.records[i].bits & kMarkedBit) == 0)
-            state.idMap.emplace(state.records[i].object->GetInstanceID(), static_cast<uint32_t>(i));
+            state.idMap.Insert(state.records[i].object->GetInstanceID(), static_cast<uint32_t>(i));
     const double mapped = Seconds();
 
     // 3. Mark.
@@ -224,6 +259,7 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
         if (s_Hooks.beginManagedWalk != nullptr)
             s_Hooks.beginManagedWalk(context, static_cast<int32_t>(state.records.size()));
     }
+    MarkHeldByLoads(state, *map, context, functor);
     InvokeUnusedAssetMarkCallbacks(UnusedAssetMarkCallbacks(), context);
     if (includeManagedRoots && s_Hooks.markManagedRoots != nullptr)
         s_Hooks.markManagedRoots(context);
@@ -264,7 +300,7 @@ int UnloadUnusedAssetsImmediate(bool includeManagedRoots)
         if ((record.bits & kMarkedBit) == 0)
             doomed.push_back(record.object->GetInstanceID());
     if (!doomed.empty())
-        DeleteObjectsByInstanceId(doomed.data(), doomed.size());
+        DeleteObjectsByInstanceId(doomed.data(), doomed.size(), kObjectDeleteUnload);
     const double deleted = Seconds();
 
     // 6. Report.

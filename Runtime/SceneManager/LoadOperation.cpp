@@ -77,6 +77,13 @@ void LoadOperation::Perform()
     SetProgress(1.0f);
 }
 
+void LoadOperation::CollectHeldObjects(dynamic_array<Object*>&, dynamic_array<int32_t>& instanceIDs)
+{
+    // Cleared once performed; what it produced then waits in the persistent manager's pending table.
+    for (int32_t instanceID : m_ObjectsToLoad)
+        instanceIDs.push_back(instanceID);
+}
+
 template<class Queue, class Ready, class IdOf>
 bool LoadOperation::IntegrateFrom(Queue& queue, uint64_t startNs, int32_t budgetMs, Ready ready, IdOf idOf)
 {

@@ -28,6 +28,7 @@ public:
     bool IntegrateTimeSliced(int32_t budgetMs) override;
     void IntegrateMainThread() override;
     core::string GetDebugName() override { return m_Path; }
+    void CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs) override;
 
     struct UploadEntry
     {

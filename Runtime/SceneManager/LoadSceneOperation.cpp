@@ -171,6 +171,15 @@ bool LoadSceneOperation::IntegrateTimeSliced(int32_t budgetMs)
     return true;
 }
 
+void LoadSceneOperation::CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs)
+{
+    LoadOperation::CollectHeldObjects(objects, instanceIDs);
+    for (int group = 0; group < kPostLoadGroupCount; ++group)
+        for (const PostLoadQueue::Entry& entry : m_PostLoadQueue.Group(group))
+            if (entry.object != nullptr)
+                objects.push_back(entry.object);
+}
+
 void LoadSceneOperation::AwakeLoadedScene()
 {
     LoadedScene::CollectManagers(*m_Scene, m_PostLoadQueue);

@@ -36,6 +36,8 @@ public:
     bool IntegrateTimeSliced(int32_t budgetMs) override;
     void IntegrateMainThread() override;
     core::string GetDebugName() override { return m_LevelFile; }
+    // The scene's objects wait in the post-load queue, unregistered, until the scene activates.
+    void CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs) override;
 
     LoadedScene& GetScene() const { return *m_Scene; }
     SceneLoadMode GetLoadMode() const { return m_Mode; }

@@ -70,6 +70,15 @@ bool PreloadManager::HasPendingWork()
     return !m_Pending.empty() || !m_IntegrationQueue.empty();
 }
 
+void PreloadManager::CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs)
+{
+    RecursiveMutex::AutoLock lock(m_QueueMutex);
+    for (PreloadManagerOperation* operation : m_IntegrationQueue)
+        operation->CollectHeldObjects(objects, instanceIDs);
+    for (PreloadManagerOperation* operation : m_Pending)
+        operation->CollectHeldObjects(objects, instanceIDs);
+}
+
 void* PreloadManager::ThreadMain(void* self)
 {
     PreloadManager& manager = *static_cast<PreloadManager*>(self);

@@ -14,6 +14,8 @@
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
+class Object;
+
 enum PreloadOperationState : int32_t
 {
     kPreloadQueued = 0,
@@ -44,6 +46,10 @@ public:
     // False makes the loading thread wait after Perform until this operation was integrated.
     virtual bool ThreadContinuesBeforeIntegration() { return true; }
     virtual core::string GetDebugName() { return core::string(); }
+    // What the operation holds for objects it has not handed to the registry yet: objects it loaded that are not
+    // registered (the unused-asset collection visits them as roots, so what they reference stays) and the
+    // identifiers it is still to load. Called on the main thread while the loading thread waits.
+    virtual void CollectHeldObjects(dynamic_array<Object*>& /*objects*/, dynamic_array<int32_t>& /*instanceIDs*/) {}
 
     PreloadOperationState GetState() const { return static_cast<PreloadOperationState>(m_State.load(std::memory_order_acquire)); }
     void SetProgress(float progress) { m_Progress.store(progress, std::memory_order_relaxed); }
@@ -78,6 +84,8 @@ public:
     // frame then integrates no longer depends on how fast the thread ran (see SetPreloadingWaitsForTheThread).
     void WaitForTheThreadToSettle();
     bool HasPendingWork();
+    // CollectHeldObjects of every queued operation and of every performed one not integrated yet.
+    void CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs);
     // Flags: 1 forced (never starts the thread), 2 completing everything. True when an operation
     // was completed.
     bool UpdateStep(int flags, int32_t budgetMs);

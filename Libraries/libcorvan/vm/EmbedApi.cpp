@@ -615,3 +615,8 @@ void EmbedApiHeapWalkEnd(corvan::vm::LivenessState* state)
 {
     corvan::vm::EndLivenessCalculation(state);
 }
+
+bool EmbedApiHeapWalkActive()
+{
+    return corvan::vm::IsLivenessCalculationActive();
+}

@@ -166,3 +166,5 @@ corvan::vm::LivenessState* EmbedApiHeapWalkBegin(VmClassRecord* filter, int32_t 
 void EmbedApiHeapWalkFromRoot(CorvanObject* root, corvan::vm::LivenessState* state);
 void EmbedApiHeapWalkFromStatics(corvan::vm::LivenessState* state);
 void EmbedApiHeapWalkEnd(corvan::vm::LivenessState* state);
+// True while a walk holds the world stopped: no managed object may be allocated nor its class read meanwhile.
+bool EmbedApiHeapWalkActive();

@@ -11,6 +11,7 @@
 #include "Libraries/libcorvan/vm/TypeQueries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace corvan::vm
@@ -19,6 +20,7 @@ namespace
 {
 constexpr uint16_t kFieldStatic = 0x0010;
 constexpr uint16_t kFieldLiteral = 0x0040;
+std::atomic<int32_t> s_ActiveCalculations{0};
 constexpr uintptr_t kMarkBit = 1;
 constexpr uintptr_t kDescriptorTagMask = 3;
 constexpr uintptr_t kDescriptorBitmapTag = 1;
@@ -263,6 +265,11 @@ void BeginWalk(LivenessState* state)
 }
 } // namespace
 
+bool IsLivenessCalculationActive()
+{
+    return s_ActiveCalculations.load(std::memory_order_acquire) != 0;
+}
+
 LivenessState* BeginLivenessCalculation(VmClassRecord* filter, int32_t maxCount, LivenessReportCallback report,
                                         void* userData, LivenessWorldCallback afterStart,
                                         LivenessWorldCallback beforeStop)
@@ -289,6 +296,7 @@ LivenessState* BeginLivenessCalculation(VmClassRecord* filter, int32_t maxCount,
     state->afterStart = afterStart;
     state->beforeStop = beforeStop;
     StopTheWorld(state);
+    s_ActiveCalculations.fetch_add(1, std::memory_order_acq_rel);
     return state;
 }
 
@@ -346,6 +354,7 @@ void EndLivenessCalculation(LivenessState* state)
         return;
     for (uint32_t i = 0; i < state->allObjects.count; ++i)
         Unmark(state->allObjects.items[i]);
+    s_ActiveCalculations.fetch_sub(1, std::memory_order_acq_rel);
     StartTheWorld(state);
     os::OsMemory::Free(state->allObjects.items);
     os::OsMemory::Free(state->work.items);

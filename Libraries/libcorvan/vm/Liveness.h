@@ -44,4 +44,7 @@ void LivenessFromRoot(CorvanObject* root, LivenessState* state);
 void LivenessFromStatics(LivenessState* state);
 // Clears the marks, restarts the world and frees the state.
 void EndLivenessCalculation(LivenessState* state);
+// True from a successful BeginLivenessCalculation to its End: the world is stopped (a managed allocation would wait
+// for the collector for ever) and reached objects carry the mark in their class word.
+bool IsLivenessCalculationActive();
 } // namespace corvan::vm

@@ -20,6 +20,7 @@
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Serialize/TransferField.h"
 
 namespace
@@ -267,6 +268,48 @@ TEST_F(UnusedAssetCollectorTest, WhatAFinishedBundleRequestLoadedStays)
     const int32_t id = loaded->GetInstanceID();
     UnloadUnusedAssetsImmediate(false);
     EXPECT_FALSE(Alive(id));
+}
+
+// A load queued behind the collection, or performed and waiting to activate, holds objects not registered yet (a
+// scene's objects) and identifiers it is still to load: what they reference must be there when it integrates.
+TEST_F(UnusedAssetCollectorTest, WhatAQueuedLoadHoldsStays)
+{
+    class HoldingOperation final : public PreloadManagerOperation
+    {
+    public:
+        HoldingOperation(Object* held, int32_t id) : PreloadManagerOperation(kMemManager), m_Held(held), m_ID(id) {}
+        void Perform() override {}
+        bool IntegrateTimeSliced(int32_t) override { return true; }
+        void IntegrateMainThread() override {}
+        void CollectHeldObjects(dynamic_array<Object*>& objects, dynamic_array<int32_t>& instanceIDs) override
+        {
+            objects.push_back(m_Held);
+            instanceIDs.push_back(m_ID);
+        }
+
+    private:
+        Object* m_Held;
+        int32_t m_ID;
+    };
+    TestLeafAsset* icon = Own<TestLeafAsset>();
+    TestLeafAsset* toLoad = Own<TestLeafAsset>();
+    TestLeafAsset* loose = Own<TestLeafAsset>();
+    const int32_t iconID = icon->GetInstanceID(), toLoadID = toLoad->GetInstanceID(), looseID = loose->GetInstanceID();
+    // Not registered, as a scene's objects are until the scene activates.
+    TestHolder* image = static_cast<TestHolder*>(
+        Object::Produce(TestHolder::GetTypeRecordStatic(), 2000000002, kMemBaseObject, ObjectCreationMode::DeferRegistration));
+    image->m_Held = PPtr<Object>(iconID);
+    HoldingOperation* operation = VELMO_NEW(HoldingOperation, kMemManager)(image, toLoadID);
+    LoadingThreadManagerInstance().AddToQueue(operation);
+    operation->Release();
+    EXPECT_EQ(UnloadUnusedAssetsImmediate(false), 1);
+    EXPECT_TRUE(Alive(iconID));
+    EXPECT_TRUE(Alive(toLoadID));
+    EXPECT_FALSE(Alive(looseID));
+    DestroyPreloadManager();  // drops the operation unperformed
+    DestroyAndFreeObject(image);
+    UnloadUnusedAssetsImmediate(false);
+    EXPECT_FALSE(Alive(iconID));
 }
 
 TEST_F(UnusedAssetCollectorTest, ObjectsMadeDuringTheCollectionAreReportedAndKept)

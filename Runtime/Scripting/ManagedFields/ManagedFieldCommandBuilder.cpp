@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/FormerNameTable.h"
 
 #include "Libraries/libcorvan/vm/CustomAttributes.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
 
 #include <algorithm>
 #include <atomic>
@@ -567,7 +568,18 @@ const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* reco
 void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object,
                                         ScriptingClassPtr scriptClass, MonoScriptCache* cache)
 {
-    if (object == nullptr || scriptClass == nullptr || RunCachedManagedFieldCommands(key, transfer, object, scriptClass, cache))
+    if (object == nullptr || scriptClass == nullptr)
+        return;
+    if (EmbedApiHeapWalkActive())
+    {
+        // The walk keeps the managed world stopped and its marks in the class words: building commands, making a
+        // missing array or calling a serialization callback now would wait for the collector for ever, and class
+        // reads would see marked words. Without a managed stack trace, which could not be made either.
+        ReportLogMessage("A script's fields cannot be transferred while a managed heap walk holds the world stopped.", 0, __FILE__, __LINE__,
+                         kLogModeError | kLogModeNoStackTrace);
+        return;
+    }
+    if (RunCachedManagedFieldCommands(key, transfer, object, scriptClass, cache))
         return;
     ManagedFieldTarget target;
     target.isObject = 1;

@@ -2,6 +2,9 @@
 // hold afterwards with and without write-back, and which serialization callbacks each walk runs.
 #include "Runtime/Scripting/Tests/ManagedFieldTestSupport.h"
 
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -111,4 +114,47 @@ TEST_F(ManagedFieldTest, CloningRunsOnlyAfterDeserializeAndTheUnusedAssetWalkOnl
     Remap(*behaviour, functor, kTransferCollectUnusedAssets | kTransferCompareTypeTree, false);
     EXPECT_EQ(TraceText(), "FieldExample.OnBeforeSerialize;");
     EXPECT_TRUE(functor.offered.empty());
+}
+
+// While a managed heap walk holds the world stopped, its marks sit in the reached objects' class words and no managed
+// object can be made: a behaviour's fields asked for then (a reference single or in an array, whose class check would
+// read a marked word; a null array, which would be made) are refused with an error instead of crashing or waiting for
+// ever, and are transferred as usual once the walk ends.
+TEST_F(ManagedFieldTest, AFieldTransferDuringAHeapWalkIsRefusedAndWorksAfterIt)
+{
+    TextAsset* text = MakeText(made);
+    ScriptingObjectPtr wrapper = ScriptingWrapperForObject(text);
+    ZiviDozavadod* single = Behaviour("FieldLayout");
+    ManagedField<ScriptingObjectPtr>(single->Instance(), "target") = wrapper;
+    ZiviDozavadod* listed = Behaviour("FieldAllKinds");
+    ScriptingArrayPtr texts = ScriptingArrayNew(ScriptingObjectGetClass(wrapper), sizeof(void*), 2);
+    *ScriptingArrayObjectAddress(texts, 1) = wrapper;
+    ManagedField<ScriptingArrayPtr>(listed->Instance(), "texts") = texts;
+    auto offersText = [&](const MappingFunctor& functor) {
+        for (const auto& offer : functor.offered)
+            if (offer.first == text->GetInstanceID())
+                return true;
+        return false;
+    };
+    for (ZiviDozavadod* behaviour : {single, listed})
+    {
+        SCOPED_TRACE(ScriptingClassName(behaviour->ScriptClass()));
+        corvan::vm::LivenessState* walk =
+            EmbedApiHeapWalkBegin(nullptr, 64, [](CorvanObject**, int32_t, void*) {}, nullptr, nullptr, nullptr);
+        ASSERT_NE(walk, nullptr);
+        EmbedApiHeapWalkFromRoot(behaviour->Instance(), walk);
+        MappingFunctor during;
+        {
+            LogCapture log;
+            Remap(*behaviour, during, kTransferCollectUnusedAssets, false);
+            EXPECT_EQ(log.Count("A script's fields cannot be transferred while a managed heap walk holds the world stopped."), 1u);
+        }
+        EmbedApiHeapWalkEnd(walk);
+        EXPECT_TRUE(during.offered.empty());
+        MappingFunctor after;
+        Remap(*behaviour, after, kTransferCollectUnusedAssets, false);
+        EXPECT_TRUE(offersText(after));
+    }
+    EXPECT_EQ(ManagedField<ScriptingObjectPtr>(single->Instance(), "target"), wrapper);
+    EXPECT_EQ(*ScriptingArrayObjectAddress(ManagedArray(listed->Instance(), "texts"), 1), wrapper);
 }

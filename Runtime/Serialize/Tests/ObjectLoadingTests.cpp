@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include "Runtime/BaseClasses/ObjectDeleteBatch.h"
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -171,6 +172,49 @@ TEST_F(ObjectLoadingTest, ReloadKeepsTheIdentifierAndWakesTheObjectAgain)
     LogCapture log;
     EXPECT_FALSE(manager->ReloadObjectFromDisk(*runtime));
     EXPECT_EQ(log.Count("Trying to reload asset from disk that is not stored on disk"), 1u);
+}
+
+// Unloading frees a stored object's memory only: a later reference, from the main thread or a loading thread's lookup
+// (a scene read after the file was let go), reads it again under its identifier. A destroyed one stays gone.
+TEST_F(ObjectLoadingTest, AnUnloadedStoredObjectIsReadAgainAndADestroyedOneIsNot)
+{
+    struct Case
+    {
+        ObjectDeleteKind kind;
+        bool threaded;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {kObjectDeleteUnload, false, true},
+        {kObjectDeleteUnload, true, true},
+        {kObjectDeleteDestroy, false, false},
+        {kObjectDeleteDestroy, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " threaded " << c.threaded);
+        WritePair();
+        const int32_t id = manager->InstanceIdForFileObject("pair.assets", 2);
+        ASSERT_NE(PPtrBase::Resolve(id), nullptr);
+        DeleteObjectsByInstanceId(&id, 1, c.kind);
+        ASSERT_EQ(GetInstanceIdMap()->Find(id), nullptr);
+        manager->ReleaseIdleFiles();
+        EXPECT_EQ(manager->InstanceIdForFileObject("pair.assets", 2) == id, c.comesBack);
+        Object* again = c.threaded ? ResolveInstanceID(id, true) : PPtrBase::Resolve(id);
+        EXPECT_EQ(again != nullptr, c.comesBack);
+        if (c.threaded && again != nullptr)
+            again = PPtrBase::Resolve(id);  // the lookup produced it unread; the main thread's reference reads it
+        if (c.comesBack)
+        {
+            LinkRecord* record = dynamic_cast<LinkRecord*>(again);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_Value, 2);
+        }
+        DeleteLoaded();
+        DestroyPersistentManager();
+        CreatePersistentManager();
+        manager = PersistentManagerInstance();
+    }
 }
 
 TEST_F(ObjectLoadingTest, LoadFileCompletelyIntegratesEveryObject)

@@ -190,6 +190,39 @@ TEST_F(ArchiveReaderTest, TwoThreadsOnOneLzmaBlockShareOneDecode)
     EXPECT_EQ(handle.reader->GetCacheEntryCount(), 1u);
 }
 
+// An entry a reader is decoding into is never taken for another block: the second block gets an entry of its own, and
+// once both are free the least recently used one is taken again instead of growing the cache.
+TEST_F(ArchiveReaderTest, EvictionSkipsEntriesInUse)
+{
+    constexpr uint32_t kBlock = 512u << 10;
+    ArchiveWriter writer;
+    writer.BeginBlocks(kCompressionLzma, kBlock);
+    const std::string text = Pattern(3 * kBlock, 5);
+    writer.AddFile("big", text.data(), text.size());
+    ReaderHandle handle;
+    ASSERT_EQ(handle.reader->Initialize(Put(Archive(writer)).c_str(), 0), 0);
+    ASSERT_EQ(handle.reader->GetBlocks().size(), 3u);
+    std::string a(1000, '\0'), b(1000, '\0'), c(1000, '\0');
+    bool okA = false, okB = false;
+    std::thread first([&] { okA = handle.reader->ReadRange(10, a.size(), a.data(), nullptr); });
+    // The second asks while the first decodes its block into the only entry.
+    while (handle.reader->GetCacheEntryCount() == 0)
+        std::this_thread::yield();
+    std::thread second([&] { okB = handle.reader->ReadRange(kBlock + 20, b.size(), b.data(), nullptr); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(okA && okB);
+    EXPECT_EQ(a, text.substr(10, 1000));
+    EXPECT_EQ(b, text.substr(kBlock + 20, 1000));
+    EXPECT_EQ(handle.reader->GetCacheEntryCount(), 2u);
+    EXPECT_EQ(handle.reader->GetWholeBlockDecodeCount(), 2u);
+    // Both free now: the third block reuses one of them, and what is read is the third block's.
+    EXPECT_TRUE(handle.reader->ReadRange(2 * kBlock + 30, c.size(), c.data(), nullptr));
+    EXPECT_EQ(c, text.substr(2 * kBlock + 30, 1000));
+    EXPECT_EQ(handle.reader->GetCacheEntryCount(), 2u);
+    EXPECT_EQ(handle.reader->GetWholeBlockDecodeCount(), 3u);
+}
+
 TEST_F(ArchiveReaderTest, UnsupportedBlockTypesFailTheReadWithTheMessage)
 {
     for (uint16_t type : {4, 9})
