@@ -85,8 +85,10 @@ int main(int argc, const char** argv)
     // native classes, and the managed Physics2D queries ask its world.
     Physics2DModuleClasses(linkedClasses);
     InstallPhysics2DModule();
-    // 3D physics: the manager and its kit scene come up with the native classes; the fixed update steps it.
+    // 3D physics: the manager and its kit scene come up with the native classes; the fixed update steps it, and the
+    // module interface answers the other modules.
     PhysicsModuleClasses(linkedClasses);
+    InstallPhysicsModule();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.
