@@ -23,6 +23,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
+#include "Runtime/PhysicsBindings/PhysicsBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
@@ -89,6 +90,7 @@ int main(int argc, const char** argv)
     // module interface answers the other modules.
     PhysicsModuleClasses(linkedClasses);
     InstallPhysicsModule();
+    InstallPhysicsBindings();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.
