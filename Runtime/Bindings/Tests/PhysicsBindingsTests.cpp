@@ -13,7 +13,11 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/PhysicsInterface.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModuleInterface.h"
+#include "Runtime/Physics/QueuedCollision.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/PhysicsBindings/PhysicsBindings.h"
@@ -47,10 +51,12 @@ protected:
         m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
         m_Manager->RestoreDefaults();
         SetGameManagerInSlot(kPhysicsManagerSlot, m_Manager);
+        StartPhysicsModule();
     }
     void TearDown() override
     {
         TrackedObjectsTest::TearDown();
+        StopPhysicsModule();
         SetGameManagerInSlot(kPhysicsManagerSlot, nullptr);
         DeleteObjectNow(m_Manager);
         PhysicsManager::CleanupClass();
@@ -158,6 +164,58 @@ TEST_F(PhysicsBindingsTest, AWrapperOverAnotherClassRaises)
     ScriptingObjectPtr gameObject = ScriptingWrapperForObject(box->GetGameObject());
     EXPECT_EQ(nullptr, VelmoEngine_Collider_get_attachedRigidbody(reinterpret_cast<VelmoEngine_Collider*>(gameObject), nullptr));
     EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Collider_get_isTrigger(reinterpret_cast<VelmoEngine_Collider*>(gameObject), nullptr); }));
+}
+
+// Each side hears of the other: its body and collider, the velocity and normals turned towards the receiver.
+TEST_F(PhysicsBindingsTest, AManagedCollisionIsSeenFromItsReceiver)
+{
+    GameObject* lower = NewObject(Vector3f(0, 0, 0));
+    BoxCollider* ground = Add<BoxCollider>(*lower);
+    GameObject* upper = NewObject(Vector3f(0, 1, 0));
+    BoxCollider* cube = Add<BoxCollider>(*upper);
+    Rigidbody* body = Add<Rigidbody>(*upper);
+    QueuedCollision record;
+    record.colliders[0] = cube;
+    record.colliders[1] = ground;
+    record.bodies[0] = body;
+    record.impulse = Vector3f(0, 2, 0);
+    record.relativeVelocity = Vector3f(0, -3, 0);
+    QueuedContactPoint contact;
+    contact.position = Vector3f(0, 0.5f, 0);
+    contact.normal = Vector3f(0, 1, 0);
+    contact.separation = -0.01f;
+    record.contacts.push_back(contact);
+
+    const struct
+    {
+        int side;
+        Object* collider;
+        Object* body;
+        float velocity;
+        float normal;
+        Object* self;
+    } cases[] = {
+        {0, ground, nullptr, 3.0f, 1.0f, cube},
+        {1, cube, body, -3.0f, -1.0f, ground},
+    };
+    for (const auto& c : cases)
+    {
+        record.side = c.side;
+        auto* collision = reinterpret_cast<VelmoEngine_Collision*>(GetPhysicsInterface()->CreateManagedCollision(record));
+        ASSERT_NE(nullptr, collision);
+        EXPECT_EQ(reinterpret_cast<VelmoEngine_Collider*>(ScriptingWrapperForObject(c.collider)), collision->m_Collider);
+        EXPECT_EQ(c.body != nullptr ? reinterpret_cast<VelmoEngine_Rigidbody*>(ScriptingWrapperForObject(c.body)) : nullptr, collision->m_Rigidbody);
+        EXPECT_FLOAT_EQ(2.0f, collision->m_Impulse.y);
+        EXPECT_FLOAT_EQ(c.velocity, collision->m_RelativeVelocity.y);
+        ASSERT_EQ(1, ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts)));
+        const auto& point = *static_cast<const VelmoEngine_ContactPoint*>(
+            ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(collision->m_Contacts), 0, sizeof(VelmoEngine_ContactPoint)));
+        EXPECT_FLOAT_EQ(c.normal, point.m_Normal.y);
+        EXPECT_FLOAT_EQ(0.5f, point.m_Point.y);
+        EXPECT_FLOAT_EQ(-0.01f, point.m_Separation);
+        EXPECT_EQ(c.self->GetInstanceID(), point.m_ThisColliderInstanceID);
+        EXPECT_EQ(c.collider->GetInstanceID(), point.m_OtherColliderInstanceID);
+    }
 }
 
 TEST_F(PhysicsBindingsTest, ABodysPoseAndItsRefusedRotation)
