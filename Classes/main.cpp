@@ -23,6 +23,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
+#include "Runtime/PhysicsBindings/PhysicsBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
@@ -85,8 +86,11 @@ int main(int argc, const char** argv)
     // native classes, and the managed Physics2D queries ask its world.
     Physics2DModuleClasses(linkedClasses);
     InstallPhysics2DModule();
-    // 3D physics: the manager and its kit scene come up with the native classes; the fixed update steps it.
+    // 3D physics: the manager and its kit scene come up with the native classes; the fixed update steps it, and the
+    // module interface answers the other modules.
     PhysicsModuleClasses(linkedClasses);
+    InstallPhysicsModule();
+    InstallPhysicsBindings();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.

@@ -111,6 +111,13 @@ void Trace(const void* receiver, const char* what)
         Trace(receiver, #Method);                                                    \
     }
 
+// The collider the collision names, by its engine object's id (0 without a collision or a collider).
+void ScriptingTests_CollisionScript_OnCollisionEnter(ScriptingTests_CollisionScript* receiver, VelmoEngine_Collision* collision, const VmMethodRecord*)
+{
+    const int32_t other = collision != nullptr && collision->m_Collider != nullptr ? NativeInstanceID(collision->m_Collider) : 0;
+    Trace(receiver, ("OnCollisionEnter from " + std::to_string(other)).c_str());
+}
+
 TRACED_METHOD(LifeScript, Awake)
 TRACED_METHOD(LifeScript, OnEnable)
 TRACED_METHOD(LifeScript, Start)

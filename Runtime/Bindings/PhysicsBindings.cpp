@@ -1,6 +1,6 @@
-// VelmoEngine.Physics2D, BoxCollider2D and Collider: what the physics records and queries read of the engine. No 3D
-// physics world exists, so no engine object is a 3D collider or a rigid body; the 2D calls go to the 2D module's
-// hooks when it installed them and answer for an empty world otherwise.
+// VelmoEngine.Physics2D, BoxCollider2D and Collider: what the physics records and queries read of the engine. The 2D
+// calls and the collider's body go to the physics modules' hooks when they installed them and answer for an empty
+// world otherwise.
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -12,7 +12,13 @@
 namespace
 {
 Physics2DBindingHooks s_Hooks{};
+AttachedRigidbodyHook s_AttachedRigidbody = nullptr;
 }  // namespace
+
+void SetAttachedRigidbodyHook(AttachedRigidbodyHook hook)
+{
+    s_AttachedRigidbody = hook;
+}
 
 void SetPhysics2DBindingHooks(const Physics2DBindingHooks* hooks)
 {
@@ -40,7 +46,7 @@ extern "C" ScriptingObjectPtr Physics2D_GetColliderFromInstanceID(int32_t instan
 extern "C" ScriptingObjectPtr Collider_GetAttachedRigidbody(ScriptingObjectPtr self)
 {
     NativeOrRaise<Object>(self);
-    return nullptr;
+    return s_AttachedRigidbody != nullptr ? s_AttachedRigidbody(self) : nullptr;
 }
 
 // The 2D queries; over an empty world no hit (the managed record stays zero), no count, an empty array.

@@ -18,3 +18,8 @@ struct Physics2DBindingHooks
 
 // Copies the table; null restores the empty-world answers.
 void SetPhysics2DBindingHooks(const Physics2DBindingHooks* hooks);
+
+// The 3D physics module's answer to the declared Collider.attachedRigidbody (the wrapper of the collider's body, or
+// null); null restores the answer of a world without bodies.
+using AttachedRigidbodyHook = ScriptingObjectPtr (*)(ScriptingObjectPtr collider);
+void SetAttachedRigidbodyHook(AttachedRigidbodyHook hook);

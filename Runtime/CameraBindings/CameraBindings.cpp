@@ -1,8 +1,10 @@
 #include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/CameraBindings/CameraPhysicsPick.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -159,14 +161,14 @@ int32_t CameraGetEventMask(ScriptingObjectPtr self)
     return int32_t(NativeOrRaise<Camera>(self).GetEventMask());
 }
 
-// No 3D physics module exists in this engine, so nothing is ever hit; the camera is still checked.
+// The camera's 3D ray for the mouse-event pass: only the layers the camera both draws and takes events on, whatever
+// mask the caller passes.
 ScriptingObjectPtr CameraRaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t layerMask)
 {
-    (void)NativeOrRaise<Camera>(self);
-    (void)ValueOrRaise(ray);
-    (void)distance;
     (void)layerMask;
-    return nullptr;
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    GameObject* target = PickPhysicsObject(ValueOrRaise(ray), distance, camera.GetCullingMask() & camera.GetEventMask());
+    return target != nullptr ? ScriptingWrapperForObject(target) : nullptr;
 }
 
 ScriptingObjectPtr CameraGetMain()

@@ -11,6 +11,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsQuery.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -90,6 +91,7 @@ void PhysicsManager::InitializeClass()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
     StartPhysicsKit();
+    PublishPhysicsRaycast(IsPhysicsInitialized());
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = &FixedUpdateSlot;
     GetEngineCallbacks().afterUnload.Register(&RecreateSceneAfterUnload);
 }
@@ -98,6 +100,7 @@ void PhysicsManager::CleanupClass()
 {
     GetEngineCallbacks().afterUnload.Unregister(&RecreateSceneAfterUnload);
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = nullptr;
+    PublishPhysicsRaycast(false);
     ReleaseQueryScratch();
     // Components and materials may outlive the kit (the object model goes down after the classes): they let go of
     // their kit objects now, so none of them later frees into a released kit.

@@ -1,9 +1,10 @@
 #include "Runtime/Physics/PhysicsMessages.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Physics/Collider.h"
 
-MessageKey kOnCollisionEnter("OnCollisionEnter", kMessageSendToScripts | kMessageTracked);
-MessageKey kOnCollisionStay("OnCollisionStay", kMessageSendToScripts | kMessageTracked);
-MessageKey kOnCollisionExit("OnCollisionExit", kMessageSendToScripts | kMessageTracked);
+MessageKey kOnCollisionEnter("OnCollisionEnter", kMessageSendToScripts | kMessageTracked, CollisionValueType());
+MessageKey kOnCollisionStay("OnCollisionStay", kMessageSendToScripts | kMessageTracked, CollisionValueType());
+MessageKey kOnCollisionExit("OnCollisionExit", kMessageSendToScripts | kMessageTracked, CollisionValueType());
 MessageKey kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts, Collider::GetTypeRecordStatic());
 MessageKey kOnTriggerStay("OnTriggerStay", kMessageSendToScripts | kMessageTracked, Collider::GetTypeRecordStatic());
 MessageKey kOnTriggerExit("OnTriggerExit", kMessageSendToScripts, Collider::GetTypeRecordStatic());

@@ -127,7 +127,8 @@ bool RaycastAny(const PhysicsRay& ray, int32_t layerMask, int32_t triggerInterac
 const dynamic_array<RaycastHit>& RaycastAllHits(const PhysicsRay& ray, int32_t layerMask, int32_t triggerInteraction, float maxDistance)
 {
     dynamic_array<RaycastHit>& hits = Scratch();
-    hits.clear();
+    // Emptied, not freed: the one reservation serves every query.
+    hits.clear_elements();
     physx::PxScene* scene = GetKitScene();
     if (scene == nullptr)
         return hits;

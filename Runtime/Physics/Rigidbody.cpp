@@ -431,6 +431,39 @@ void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
     m_Actor->addTorque(ToKit(torque), kitMode);
 }
 
+void Rigidbody::PlaceActor(const physx::PxTransform& pose)
+{
+    // A kinematic body's pending target would pull it back at the next step.
+    if (m_Actor->isKinematic())
+        m_Actor->setKinematicTarget(pose);
+    m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr || !Finite(position))
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToKit(position);
+    PlaceActor(pose);
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation)
+{
+    const float length = Magnitude(rotation);
+    if (!(std::fabs(length - 1.0f) <= 1e-2f))
+    {
+        VELMO_LOG_ERROR_OBJECT("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    const Quaternionf q = Normalize(rotation);
+    pose.q = physx::PxQuat(q.x, q.y, q.z, q.w);
+    PlaceActor(pose);
+}
+
 void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (m_Actor == nullptr || !Finite(position))

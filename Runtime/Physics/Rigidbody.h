@@ -12,6 +12,7 @@
 namespace physx
 {
 class PxRigidDynamic;
+struct PxTransform;
 }
 
 class Transform;
@@ -87,6 +88,10 @@ public:
     // mode: a ForceMode; refused (logged) for a non-finite force.
     void AddForce(const Vector3f& force, int32_t mode);
     void AddTorque(const Vector3f& torque, int32_t mode);
+    // Places the body at once (a kinematic body's target goes with it); refused for a non-finite position.
+    void SetPosition(const Vector3f& position);
+    // As SetPosition; refused with "Rotation quaternions must be unit length." unless finite and within 1e-2 of 1.
+    void SetRotation(const Quaternionf& rotation);
     void MovePosition(const Vector3f& position);
     // Refused with "Rotation quaternions must be unit length." when the length is off by more than 1e-2.
     void MoveRotation(const Quaternionf& rotation);
@@ -100,6 +105,7 @@ private:
     void CreateActor(bool inScene);
     void ApplySettings();
     void ReleaseActor();
+    void PlaceActor(const physx::PxTransform& pose);
 
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;

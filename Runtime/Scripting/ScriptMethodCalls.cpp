@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/ScriptMethodCalls.h"
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/PhysicsInterface.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -252,8 +254,18 @@ void DeliverEngineMessage(ZiviDozavadod& behaviour, int messageIndex, MessageDat
         call.AddFloat(data.floatValue);
     else if (strcmp(typeName, "bool") == 0)
         call.AddBool(static_cast<int32_t>(data.intValue) != 0);
-    else if (strcmp(typeName, "Collision") == 0 || strcmp(typeName, "Collision2D") == 0)
-        return;  // no physics module converts contacts here
+    else if (strcmp(typeName, "Collision") == 0)
+    {
+        // The physics module makes the managed record; without it (or without its managed side) nothing is sent.
+        IPhysics* physics = GetPhysicsInterface();
+        ScriptingObjectPtr collision =
+            physics != nullptr && data.pointerValue != nullptr ? physics->CreateManagedCollision(*static_cast<const QueuedCollision*>(data.pointerValue)) : nullptr;
+        if (collision == nullptr)
+            return;
+        call.AddObject(collision);
+    }
+    else if (strcmp(typeName, "Collision2D") == 0)
+        return;  // no 2D collision message is produced here
     else if (strcmp(typeName, "MonoObject") == 0)
     {
         ScriptingObjectPtr argument = static_cast<ScriptingObjectPtr>(data.extra);

@@ -32,6 +32,7 @@
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
+#include "Tools/ContentBuilder/PhysicsComponentFields.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -195,6 +196,12 @@ private:
                 {
                     made.object = Produce<TrailRenderer>();
                     static_cast<TrailRenderer*>(made.object)->RestoreDefaults();
+                }
+                else if (const TypeRecord* physics = FindPhysicsComponentClass(block.className))
+                {
+                    made.object = Object::Produce(physics, 0, kMemDefault, ObjectCreationMode::Register);
+                    m_Target.made.push_back(made.object);
+                    made.object->RestoreDefaults();
                 }
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
@@ -562,6 +569,11 @@ private:
                 return false;
             static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
             return true;
+        }
+        if (IsPhysicsComponent(component))
+        {
+            std::string problem;
+            return SetPhysicsComponentField(component, field, problem) || Fail(field.line, problem);
         }
         if (component.Is<CircleCollider2D>())
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);

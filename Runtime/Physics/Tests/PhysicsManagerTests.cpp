@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKitMaterial.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Physics/PhysicsPairFilter.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
@@ -328,6 +329,8 @@ TEST_F(RefusedKitTest, ARefusedFoundationLeavesPhysicsInert)
     EXPECT_FALSE(IsPhysicsInitialized());
     EXPECT_EQ(nullptr, GetKitPhysics());
     EXPECT_EQ(nullptr, GetKitScene());
+    // Nothing can be asked of a kit that never started.
+    EXPECT_EQ(nullptr, GetPhysicsRaycastInterface());
     // Settings are still read and stored; what needs the kit does nothing.
     m_Manager->SetDefaultContactOffset(0.5f);
     EXPECT_FLOAT_EQ(0.01f, m_Manager->GetDefaultContactOffset());

@@ -89,5 +89,7 @@ TEST_F(PhysicsQueryTest, AllHitsReuseTheirScratchWithoutGrowing)
     const dynamic_array<RaycastHit>& second = RaycastAllHits(Down(0, 100.0f), -1, kQueryTriggersUseGlobal, 200.0f);
     EXPECT_EQ(storage, second.data());
     EXPECT_EQ(20u, second.size());
+    // The reservation outlives the query that emptied the array, so no query allocates again.
+    EXPECT_EQ(128u, second.capacity());
 }
 }  // namespace

@@ -29,6 +29,18 @@ public:
     }
     void ReleaseTriangleMesh(void*) override { calls.push_back("release triangles"); }
     void ReleaseConvexMesh(void*) override { calls.push_back("release convex"); }
+    // The rest of the module is not the mesh code's business.
+    bool GetColliderShape(Object*, PhysicsColliderShape&) override { return false; }
+    void GetColliders(GameObject&, bool, bool, dynamic_array<Collider*>&) override {}
+    void SetBodyState(Rigidbody&, const PhysicsBodyState&) override {}
+    void GetBodyState(Rigidbody&, PhysicsBodyState&) override {}
+    Vector3f GetBodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(0, 0, 0); }
+    bool GetIsKinematic(Rigidbody&) override { return false; }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    CorvanObject* CreateManagedCollision(const QueuedCollision&) override { return nullptr; }
+    int32_t GetColliderMaterialID(Collider&) override { return 0; }
+    void FreeBytes(void*) override {}
 };
 
 class MeshCollisionCacheTest : public MeshTestBase

@@ -1,0 +1,206 @@
+// VelmoEngine.Collider and its box, sphere and capsule: the settings scripts read and write; the setters store and
+// rebuild the shape (their refusals are the colliders' log lines).
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/PhysicsBindings/CheckedNative.h"
+#include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+// The managed Bounds: centre and extents.
+struct ManagedBounds
+{
+    Vector3f center;
+    Vector3f extents;
+};
+
+ScriptingObjectPtr WrapperOrNull(Object* object)
+{
+    return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
+}
+
+bool ColliderGetEnabled(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<Collider>(self).GetEnabled();
+}
+
+void ColliderSetEnabled(ScriptingObjectPtr self, bool value)
+{
+    CheckedNativeOrRaise<Collider>(self).SetEnabled(value);
+}
+
+// A wrapper over an object that is no collider has no body.
+ScriptingObjectPtr ColliderGetAttachedRigidbody(ScriptingObjectPtr self)
+{
+    Object& native = NativeOrRaise<Object>(self);
+    if (!native.IsDerivedFrom(Collider::GetTypeRecordStatic()))
+        return nullptr;
+    return WrapperOrNull(static_cast<Collider&>(native).GetRigidbody());
+}
+
+bool ColliderGetIsTrigger(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<Collider>(self).GetIsTrigger();
+}
+
+void ColliderSetIsTrigger(ScriptingObjectPtr self, bool value)
+{
+    CheckedNativeOrRaise<Collider>(self).SetIsTrigger(value);
+}
+
+float ColliderGetContactOffset(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<Collider>(self).GetContactOffset();
+}
+
+void ColliderSetContactOffset(ScriptingObjectPtr self, float value)
+{
+    CheckedNativeOrRaise<Collider>(self).SetContactOffset(value);
+}
+
+PhysicMaterial* ResolvedMaterial(const Collider& collider)
+{
+    return static_cast<PhysicMaterial*>(ResolveTyped(collider.GetMaterialInstanceID(), false, PhysicMaterial::GetTypeRecordStatic()));
+}
+
+// The collider's own copy, made once: scripts change it without touching the shared asset.
+ScriptingObjectPtr ColliderGetMaterial(ScriptingObjectPtr self)
+{
+    Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    PhysicMaterial* shared = ResolvedMaterial(collider);
+    PhysicMaterial* instance = PhysicMaterial::GetInstanceMaterial(shared, collider.GetInstanceID());
+    if (instance != nullptr && instance != shared)
+        collider.SetMaterial(instance->GetInstanceID());
+    return WrapperOrNull(instance);
+}
+
+ScriptingObjectPtr ColliderGetSharedMaterial(ScriptingObjectPtr self)
+{
+    return WrapperOrNull(ResolvedMaterial(CheckedNativeOrRaise<Collider>(self)));
+}
+
+void ColliderSetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    Object* native = NativeOrNull<Object>(material);
+    collider.SetMaterial(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+void ColliderGetBounds(ScriptingObjectPtr self, ManagedBounds* out)
+{
+    const Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    ManagedBounds& bounds = ValueOrRaise(out);
+    collider.GetBounds(bounds.center, bounds.extents);
+}
+
+template<class T>
+void GetCenter(ScriptingObjectPtr self, Vector3f* out)
+{
+    const T& collider = CheckedNativeOrRaise<T>(self);
+    ValueOrRaise(out) = collider.GetCenter();
+}
+
+template<class T>
+void SetCenter(ScriptingObjectPtr self, const Vector3f* value)
+{
+    T& collider = CheckedNativeOrRaise<T>(self);
+    collider.SetCenter(ValueOrRaise(value));
+}
+
+void BoxGetSize(ScriptingObjectPtr self, Vector3f* out)
+{
+    const BoxCollider& box = CheckedNativeOrRaise<BoxCollider>(self);
+    ValueOrRaise(out) = box.GetSize();
+}
+
+void BoxSetSize(ScriptingObjectPtr self, const Vector3f* value)
+{
+    BoxCollider& box = CheckedNativeOrRaise<BoxCollider>(self);
+    box.SetSize(ValueOrRaise(value));
+}
+
+float SphereGetRadius(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<SphereCollider>(self).GetRadius();
+}
+
+void SphereSetRadius(ScriptingObjectPtr self, float value)
+{
+    CheckedNativeOrRaise<SphereCollider>(self).SetRadius(value);
+}
+
+float CapsuleGetRadius(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<CapsuleCollider>(self).GetRadius();
+}
+
+void CapsuleSetRadius(ScriptingObjectPtr self, float value)
+{
+    CheckedNativeOrRaise<CapsuleCollider>(self).SetRadius(value);
+}
+
+float CapsuleGetHeight(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<CapsuleCollider>(self).GetHeight();
+}
+
+void CapsuleSetHeight(ScriptingObjectPtr self, float value)
+{
+    CheckedNativeOrRaise<CapsuleCollider>(self).SetHeight(value);
+}
+
+int32_t CapsuleGetDirection(ScriptingObjectPtr self)
+{
+    return CheckedNativeOrRaise<CapsuleCollider>(self).GetDirection();
+}
+
+void CapsuleSetDirection(ScriptingObjectPtr self, int32_t value)
+{
+    CheckedNativeOrRaise<CapsuleCollider>(self).SetDirection(value);
+}
+}  // namespace
+
+void RegisterColliderCalls()
+{
+    // The bindings layer declares this one and asks the module through its hook.
+    SetAttachedRigidbodyHook(&ColliderGetAttachedRigidbody);
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Collider::get_enabled", reinterpret_cast<const void*>(&ColliderGetEnabled)},
+        {"VelmoEngine.Collider::set_enabled", reinterpret_cast<const void*>(&ColliderSetEnabled)},
+        {"VelmoEngine.Collider::get_isTrigger", reinterpret_cast<const void*>(&ColliderGetIsTrigger)},
+        {"VelmoEngine.Collider::set_isTrigger", reinterpret_cast<const void*>(&ColliderSetIsTrigger)},
+        {"VelmoEngine.Collider::get_contactOffset", reinterpret_cast<const void*>(&ColliderGetContactOffset)},
+        {"VelmoEngine.Collider::set_contactOffset", reinterpret_cast<const void*>(&ColliderSetContactOffset)},
+        {"VelmoEngine.Collider::get_material", reinterpret_cast<const void*>(&ColliderGetMaterial)},
+        {"VelmoEngine.Collider::set_material", reinterpret_cast<const void*>(&ColliderSetMaterial)},
+        {"VelmoEngine.Collider::get_sharedMaterial", reinterpret_cast<const void*>(&ColliderGetSharedMaterial)},
+        {"VelmoEngine.Collider::set_sharedMaterial", reinterpret_cast<const void*>(&ColliderSetMaterial)},
+        {"VelmoEngine.Collider::INTERNAL_get_bounds", reinterpret_cast<const void*>(&ColliderGetBounds)},
+        {"VelmoEngine.BoxCollider::INTERNAL_get_center", reinterpret_cast<const void*>(&GetCenter<BoxCollider>)},
+        {"VelmoEngine.BoxCollider::INTERNAL_set_center", reinterpret_cast<const void*>(&SetCenter<BoxCollider>)},
+        {"VelmoEngine.BoxCollider::INTERNAL_get_size", reinterpret_cast<const void*>(&BoxGetSize)},
+        {"VelmoEngine.BoxCollider::INTERNAL_set_size", reinterpret_cast<const void*>(&BoxSetSize)},
+        {"VelmoEngine.SphereCollider::INTERNAL_get_center", reinterpret_cast<const void*>(&GetCenter<SphereCollider>)},
+        {"VelmoEngine.SphereCollider::INTERNAL_set_center", reinterpret_cast<const void*>(&SetCenter<SphereCollider>)},
+        {"VelmoEngine.SphereCollider::get_radius", reinterpret_cast<const void*>(&SphereGetRadius)},
+        {"VelmoEngine.SphereCollider::set_radius", reinterpret_cast<const void*>(&SphereSetRadius)},
+        {"VelmoEngine.CapsuleCollider::INTERNAL_get_center", reinterpret_cast<const void*>(&GetCenter<CapsuleCollider>)},
+        {"VelmoEngine.CapsuleCollider::INTERNAL_set_center", reinterpret_cast<const void*>(&SetCenter<CapsuleCollider>)},
+        {"VelmoEngine.CapsuleCollider::get_radius", reinterpret_cast<const void*>(&CapsuleGetRadius)},
+        {"VelmoEngine.CapsuleCollider::set_radius", reinterpret_cast<const void*>(&CapsuleSetRadius)},
+        {"VelmoEngine.CapsuleCollider::get_height", reinterpret_cast<const void*>(&CapsuleGetHeight)},
+        {"VelmoEngine.CapsuleCollider::set_height", reinterpret_cast<const void*>(&CapsuleSetHeight)},
+        {"VelmoEngine.CapsuleCollider::get_direction", reinterpret_cast<const void*>(&CapsuleGetDirection)},
+        {"VelmoEngine.CapsuleCollider::set_direction", reinterpret_cast<const void*>(&CapsuleSetDirection)},
+    };
+    RegisterInternalCalls(kCalls);
+}

@@ -1,0 +1,52 @@
+// VelmoEngine.Rigidbody: the body's pose (its Transform's while it has no actor) and its moves.
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/PhysicsBindings/CheckedNative.h"
+#include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+namespace
+{
+void RigidbodyGetPosition(ScriptingObjectPtr self, Vector3f* out)
+{
+    const Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    Quaternionf rotation;
+    body.GetPose(ValueOrRaise(out), rotation);
+}
+
+void RigidbodyGetRotation(ScriptingObjectPtr self, Quaternionf* out)
+{
+    const Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    Vector3f position;
+    body.GetPose(position, ValueOrRaise(out));
+}
+
+void RigidbodySetRotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    body.SetRotation(ValueOrRaise(value));
+}
+
+void RigidbodyMovePosition(ScriptingObjectPtr self, const Vector3f* position)
+{
+    Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    body.MovePosition(ValueOrRaise(position));
+}
+
+void RigidbodyMoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
+{
+    Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    body.MoveRotation(ValueOrRaise(rotation));
+}
+}  // namespace
+
+void RegisterRigidbodyCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Rigidbody::INTERNAL_get_position", reinterpret_cast<const void*>(&RigidbodyGetPosition)},
+        {"VelmoEngine.Rigidbody::INTERNAL_get_rotation", reinterpret_cast<const void*>(&RigidbodyGetRotation)},
+        {"VelmoEngine.Rigidbody::INTERNAL_set_rotation", reinterpret_cast<const void*>(&RigidbodySetRotation)},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MovePosition", reinterpret_cast<const void*>(&RigidbodyMovePosition)},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MoveRotation", reinterpret_cast<const void*>(&RigidbodyMoveRotation)},
+    };
+    RegisterInternalCalls(kCalls);
+}
