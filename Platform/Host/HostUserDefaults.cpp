@@ -77,7 +77,9 @@ bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& ou
     }
     const std::vector<const rapidjson::Value*> numberTexts = NumberTexts(document, texts);
     size_t index = 0;
-    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it, ++index)
+    // Const iterators: the library's mutable iterator comparison is ambiguous under C++20's reversed operators.
+    const rapidjson::Value& root = document;
+    for (rapidjson::Value::ConstMemberIterator it = root.MemberBegin(); it != root.MemberEnd(); ++it, ++index)
     {
         const std::string key(it->name.GetString(), it->name.GetStringLength());
         const rapidjson::Value& entry = it->value;

@@ -187,7 +187,9 @@ bool ParseValues(const std::string& json, std::map<std::string, std::string>& va
         return false;
     }
     std::map<std::string, std::string> read;
-    for (const auto& member : document.GetObject())
+    // The const object: the library's mutable iterator comparison is ambiguous under C++20's reversed operators.
+    const rapidjson::Value& root = document;
+    for (const auto& member : root.GetObject())
     {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
         const rapidjson::Value& value = member.value;

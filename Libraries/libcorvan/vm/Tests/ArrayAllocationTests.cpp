@@ -15,10 +15,11 @@ using testing::RaisedBy;
 struct ArrayClass
 {
     TypeDescriptor type{};
-    VmClassRecord& record = *static_cast<VmClassRecord*>(calloc(1, sizeof(VmClassRecord)));
+    VmClassRecord* const block = static_cast<VmClassRecord*>(calloc(1, sizeof(VmClassRecord)));
+    VmClassRecord& record = *block;
 
     ArrayClass(const ArrayClass&) = delete;
-    ~ArrayClass() { free(&record); }
+    ~ArrayClass() { free(block); }
     ArrayClass(uint8_t typeCode, uint8_t rank, uint32_t elementSize, bool references)
     {
         type.type = typeCode;
