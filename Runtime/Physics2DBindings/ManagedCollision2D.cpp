@@ -31,15 +31,6 @@ int32_t IdOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-template<typename T>
-bool SetField(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
-{
-    ScriptingFieldPtr field = ScriptingClassFieldByName(klass, name);
-    if (field == nullptr)
-        return false;
-    std::memcpy(reinterpret_cast<char*>(object) + ScriptingFieldOffset(field), &value, sizeof(T));
-    return true;
-}
 }  // namespace
 
 ScriptingObjectPtr MakeManagedCollision2D(const Collision2DRecord& record)
@@ -93,10 +84,10 @@ ScriptingObjectPtr MakeManagedCollision2D(const Collision2DRecord& record)
     if (collision == nullptr)
         return nullptr;
     const Vector2f velocity = !record.contacts.empty() && record.contacts[0].pointCount > 0 ? record.contacts[0].relativeVelocities[0] * sign : Vector2f(0, 0);
-    const bool complete = SetField(collision, collisionClass, "m_Collider", IdOf(self)) && SetField(collision, collisionClass, "m_OtherCollider", IdOf(other)) &&
-                          SetField(collision, collisionClass, "m_Rigidbody", IdOf(selfBody)) &&
-                          SetField(collision, collisionClass, "m_OtherRigidbody", IdOf(otherBody)) &&
-                          SetField(collision, collisionClass, "m_Contacts", contacts) && SetField(collision, collisionClass, "m_RelativeVelocity", velocity) &&
-                          SetField(collision, collisionClass, "m_Enabled", int32_t(record.enabled ? 1 : 0));
+    const bool complete = ScriptingSetFieldByName(collision, collisionClass, "m_Collider", IdOf(self)) && ScriptingSetFieldByName(collision, collisionClass, "m_OtherCollider", IdOf(other)) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_Rigidbody", IdOf(selfBody)) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_OtherRigidbody", IdOf(otherBody)) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_Contacts", contacts) && ScriptingSetFieldByName(collision, collisionClass, "m_RelativeVelocity", velocity) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_Enabled", int32_t(record.enabled ? 1 : 0));
     return complete ? collision : nullptr;
 }

@@ -30,15 +30,6 @@ ScriptingObjectPtr WrapperOrNull(Object* object)
     return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
 }
 
-template<typename T>
-bool SetField(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
-{
-    ScriptingFieldPtr field = ScriptingClassFieldByName(klass, name);
-    if (field == nullptr)
-        return false;
-    std::memcpy(reinterpret_cast<char*>(object) + ScriptingFieldOffset(field), &value, sizeof(T));
-    return true;
-}
 }  // namespace
 
 ScriptingObjectPtr MakeManagedCollision(const QueuedCollision& record)
@@ -65,9 +56,9 @@ ScriptingObjectPtr MakeManagedCollision(const QueuedCollision& record)
     ScriptingObjectPtr collision = ScriptingObjectNew(collisionClass);
     if (collision == nullptr)
         return nullptr;
-    const bool complete = SetField(collision, collisionClass, "m_Impulse", record.impulse) &&
-                          SetField(collision, collisionClass, "m_RelativeVelocity", record.RelativeVelocityForReceiver()) &&
-                          SetField(collision, collisionClass, "m_Rigidbody", WrapperOrNull(record.bodies[1 - record.side])) &&
-                          SetField(collision, collisionClass, "m_Collider", WrapperOrNull(other)) && SetField(collision, collisionClass, "m_Contacts", contacts);
+    const bool complete = ScriptingSetFieldByName(collision, collisionClass, "m_Impulse", record.impulse) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_RelativeVelocity", record.RelativeVelocityForReceiver()) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_Rigidbody", WrapperOrNull(record.bodies[1 - record.side])) &&
+                          ScriptingSetFieldByName(collision, collisionClass, "m_Collider", WrapperOrNull(other)) && ScriptingSetFieldByName(collision, collisionClass, "m_Contacts", contacts);
     return complete ? collision : nullptr;
 }

@@ -3,6 +3,7 @@
 // the method search, the string conversion and the class tests by name are this layer's own (ScriptingMethodSearch.h,
 // ScriptingStrings.h). Lookups answer null, predicates false for a record without the property.
 #pragma once
+#include <cstring>
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -102,6 +103,16 @@ inline ScriptingClassPtr ScriptingFieldParent(ScriptingFieldPtr field) { return 
 inline ScriptingTypePtr ScriptingFieldType(ScriptingFieldPtr field) { return EmbedApiFieldGetType(field); }
 inline int32_t ScriptingFieldOffset(ScriptingFieldPtr field) { return EmbedApiFieldGetOffset(field); }
 inline uint16_t ScriptingFieldAttributes(ScriptingFieldPtr field) { return EmbedApiFieldGetFlags(field); }
+// Writes value into the object's field of that name, as the class lays it out; false when the class has no such field.
+template<typename T>
+inline bool ScriptingSetFieldByName(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
+{
+    ScriptingFieldPtr field = ScriptingClassFieldByName(klass, name);
+    if (field == nullptr)
+        return false;
+    std::memcpy(reinterpret_cast<char*>(object) + ScriptingFieldOffset(field), &value, sizeof(T));
+    return true;
+}
 inline bool ScriptingFieldHasAttribute(ScriptingClassPtr, ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
 {
     return attributeClass != nullptr && EmbedApiFieldHasAttribute(field, attributeClass);

@@ -15,68 +15,14 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Player/Tests/UnusedAssetTestClasses.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
 #include "Runtime/Serialize/TransferField.h"
 
 namespace
 {
-// Bound as the list's Mesh (ClassID 43), a class without references.
-class BenchLeaf : public NamedObject
-{
-    VELMO_NATIVE_CLASS(BenchLeaf)
-public:
-    BenchLeaf(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-};
-template<class TransferFunction>
-void BenchLeaf::Transfer(TransferFunction& transfer)
-{
-    NamedObject::Transfer(transfer);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchLeaf)
-VELMO_DEFINE_NATIVE_CLASS(BenchLeaf, 43, &ProduceNativeObject<BenchLeaf>, nullptr, nullptr, nullptr)
+using namespace unused_asset_test_classes;
 
-// Bound as the list's Material (ClassID 21).
-class BenchLink : public NamedObject
-{
-    VELMO_NATIVE_CLASS(BenchLink)
-public:
-    BenchLink(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-    dynamic_array<PPtr<Object>> m_Links;
-};
-template<class TransferFunction>
-void BenchLink::Transfer(TransferFunction& transfer)
-{
-    NamedObject::Transfer(transfer);
-    TransferField(transfer, "m_Links", m_Links);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchLink)
-VELMO_DEFINE_NATIVE_CLASS(BenchLink, 21, &ProduceNativeObject<BenchLink>, nullptr, nullptr, nullptr)
-
-// Bound as the list's MeshFilter (ClassID 33): a root.
-class BenchHolder : public Velmo::Component
-{
-    VELMO_NATIVE_CLASS(BenchHolder)
-public:
-    BenchHolder(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-    PPtr<Object> m_Held;
-};
-template<class TransferFunction>
-void BenchHolder::Transfer(TransferFunction& transfer)
-{
-    Velmo::Component::Transfer(transfer);
-    TransferField(transfer, "m_Held", m_Held);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchHolder)
-VELMO_DEFINE_NATIVE_CLASS(BenchHolder, 33, &ProduceNativeObject<BenchHolder>, nullptr, nullptr, nullptr)
-
-template<class T>
-T* Make()
-{
-    return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-}
 
 bool Swallow(int, const char*, va_list)
 {
@@ -85,8 +31,8 @@ bool Swallow(int, const char*, va_list)
 
 struct Graph
 {
-    std::vector<BenchHolder*> holders;
-    std::vector<BenchLink*> links;
+    std::vector<TestHolder*> holders;
+    std::vector<TestLinkAsset*> links;
 };
 
 // Each holder holds one link; each link holds the next link of its run of three and two leaves of its own, so every
@@ -99,17 +45,17 @@ const Graph& TheGraph()
         std::mt19937 random(7);
         for (int h = 0; h < 10000; ++h)
         {
-            BenchLink* previous = nullptr;
+            TestLinkAsset* previous = nullptr;
             for (int l = 0; l < 3; ++l)
             {
-                BenchLink* link = Make<BenchLink>();
+                TestLinkAsset* link = Make<TestLinkAsset>();
                 for (int leaf = 0; leaf < 2; ++leaf)
-                    link->m_Links.push_back(PPtr<Object>(Make<BenchLeaf>()->GetInstanceID()));
+                    link->m_Links.push_back(PPtr<Object>(Make<TestLeafAsset>()->GetInstanceID()));
                 if (previous != nullptr)
                     previous->m_Links.push_back(PPtr<Object>(link->GetInstanceID()));
                 else
                 {
-                    BenchHolder* holder = Make<BenchHolder>();
+                    TestHolder* holder = Make<TestHolder>();
                     holder->m_Held = PPtr<Object>(link->GetInstanceID());
                     made.holders.push_back(holder);
                 }
@@ -144,7 +90,7 @@ void BM_HashSetWalk100k(benchmark::State& state)
     {
         std::unordered_set<int32_t> visited;
         std::vector<int32_t> stack;
-        for (BenchHolder* holder : graph.holders)
+        for (TestHolder* holder : graph.holders)
             stack.push_back(holder->m_Held.GetInstanceID());
         while (!stack.empty())
         {
@@ -153,8 +99,8 @@ void BM_HashSetWalk100k(benchmark::State& state)
             if (!visited.insert(id).second)
                 continue;
             Object* object = GetInstanceIdMap()->Find(id);
-            if (object != nullptr && object->GetTypeRecord() == BenchLink::GetTypeRecordStatic())
-                for (const PPtr<Object>& link : static_cast<BenchLink*>(object)->m_Links)
+            if (object != nullptr && object->GetTypeRecord() == TestLinkAsset::GetTypeRecordStatic())
+                for (const PPtr<Object>& link : static_cast<TestLinkAsset*>(object)->m_Links)
                     stack.push_back(link.GetInstanceID());
         }
         benchmark::DoNotOptimize(visited.size());

@@ -16,6 +16,7 @@
 #include "Runtime/Player/AssetReferenceStorage.h"
 #include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/UnusedAssetTestClasses.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -25,57 +26,7 @@
 
 namespace
 {
-// An asset that references nothing, bound as the list's Mesh (ClassID 43, a class without references).
-class TestLeafAsset : public NamedObject
-{
-    VELMO_NATIVE_CLASS(TestLeafAsset)
-public:
-    TestLeafAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-};
-template<class TransferFunction>
-void TestLeafAsset::Transfer(TransferFunction& transfer)
-{
-    NamedObject::Transfer(transfer);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestLeafAsset)
-VELMO_DEFINE_NATIVE_CLASS(TestLeafAsset, 43, &ProduceNativeObject<TestLeafAsset>, nullptr, nullptr, nullptr)
-
-// An asset that references others, bound as the list's Material (ClassID 21).
-class TestLinkAsset : public NamedObject
-{
-    VELMO_NATIVE_CLASS(TestLinkAsset)
-public:
-    TestLinkAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-    dynamic_array<PPtr<Object>> m_Links;
-};
-template<class TransferFunction>
-void TestLinkAsset::Transfer(TransferFunction& transfer)
-{
-    NamedObject::Transfer(transfer);
-    TransferField(transfer, "m_Links", m_Links);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestLinkAsset)
-VELMO_DEFINE_NATIVE_CLASS(TestLinkAsset, 21, &ProduceNativeObject<TestLinkAsset>, nullptr, nullptr, nullptr)
-
-// A component bound as the list's MeshFilter (ClassID 33): a root, holding what it references.
-class TestHolder : public Velmo::Component
-{
-    VELMO_NATIVE_CLASS(TestHolder)
-public:
-    TestHolder(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
-    VELMO_DECLARE_OBJECT_TRANSFERS
-    PPtr<Object> m_Held;
-};
-template<class TransferFunction>
-void TestHolder::Transfer(TransferFunction& transfer)
-{
-    Velmo::Component::Transfer(transfer);
-    TransferField(transfer, "m_Held", m_Held);
-}
-VELMO_IMPLEMENT_OBJECT_TRANSFERS(TestHolder)
-VELMO_DEFINE_NATIVE_CLASS(TestHolder, 33, &ProduceNativeObject<TestHolder>, nullptr, nullptr, nullptr)
+using namespace unused_asset_test_classes;
 
 std::string s_Console;
 bool CaptureConsole(int, const char* format, va_list args)
@@ -102,11 +53,6 @@ void FakeManagedFields(Object& behaviour, UnusedAssetMarkingContext& context)
         context.markReachable(found->second, context);
 }
 
-template<class T>
-T* Make()
-{
-    return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-}
 
 bool Alive(int32_t id)
 {
