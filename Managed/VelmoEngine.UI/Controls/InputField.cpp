@@ -386,7 +386,7 @@ void VelmoEngine_UI_InputField_OnDisable(Field* receiver, const VmMethodRecord*)
 {
     receiver->m_BlinkRoutine = nullptr;
     VelmoEngine_UI_InputField_EndEdit(receiver, nullptr);
-    receiver->m_CaretDirty = false;
+    VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(corvan::vm::AsObject(receiver), nullptr);
     if (IsAlive(receiver->m_CaretRenderer))
         VelmoEngine_CanvasRenderer_Clear(receiver->m_CaretRenderer, nullptr);
     if (IsAlive(receiver->m_CaretMesh))
