@@ -77,6 +77,27 @@ protected:
         padding->m_Right = 25;
         return child;
     }
+    // A laid-out column of a padded group (30 high while the group is enabled) above an image: where the image sits
+    // tells whether the column was laid out with the group or without it.
+    struct PaddedColumn
+    {
+        UI::RectTransform* column;
+        VelmoEngine_UI_HorizontalLayoutGroup* group;
+        UI::RectTransform* below;
+    };
+    PaddedColumn MakePaddedColumn()
+    {
+        UI::RectTransform* column = Rect("Column", 120, 200);
+        auto* outer = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+        corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(outer)->m_ExpandChildHeight = false;
+        UI::RectTransform* padded = Rect("Padded", 10, 10, column);
+        auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(padded, "HorizontalLayoutGroup");
+        corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding->m_Top = 30;
+        UI::RectTransform* below = SizedChild("Below", column);
+        column->GetGameObject()->Activate();
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+        return {column, group, below};
+    }
     static float Inset(UI::RectTransform* child) { return child->GetAnchoredPosition().x; }
     static float Width(UI::RectTransform* child) { return child->GetSizeDelta().x; }
 };
@@ -427,15 +448,10 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
 // next pass, as it would be by a pass of its own.
 TEST_F(UiLayoutTest, AGroupDisabledWhileTheLayoutRunsIsLaidOutWithoutAtTheNextPass)
 {
-    UI::RectTransform* column = Rect("Column", 120, 200);
-    auto* outer = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
-    corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(outer)->m_ExpandChildHeight = false;
-    UI::RectTransform* padded = Rect("Padded", 10, 10, column);
-    auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(padded, "HorizontalLayoutGroup");
-    corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding->m_Top = 30;
-    UI::RectTransform* below = SizedChild("Below", column);
-    column->GetGameObject()->Activate();
-    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    const PaddedColumn made = MakePaddedColumn();
+    UI::RectTransform* column = made.column;
+    VelmoEngine_UI_HorizontalLayoutGroup* group = made.group;
+    UI::RectTransform* below = made.below;
     const Vector2f with = below->GetAnchoredPosition();
 
     VelmoEngine_UI_CanvasRebuildRegistry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
@@ -458,15 +474,10 @@ TEST_F(UiLayoutTest, AMarkMadeDuringLayoutDiesWithItsDisabledOrDestroyedGroup)
     for (const bool destroy : {false, true})
     {
         SCOPED_TRACE(destroy ? "destroyed" : "disabled");
-        UI::RectTransform* column = Rect("Column", 120, 200);
-        auto* outer = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
-        corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(outer)->m_ExpandChildHeight = false;
-        UI::RectTransform* padded = Rect("Padded", 10, 10, column);
-        auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(padded, "HorizontalLayoutGroup");
-        corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding->m_Top = 30;
-        UI::RectTransform* below = SizedChild("Below", column);
-        column->GetGameObject()->Activate();
-        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+        const PaddedColumn made = MakePaddedColumn();
+        UI::RectTransform* column = made.column;
+        VelmoEngine_UI_HorizontalLayoutGroup* group = made.group;
+        UI::RectTransform* below = made.below;
 
         // Marked while the layout runs; the mark waits.
         registry->m_PerformingLayoutUpdate = true;
