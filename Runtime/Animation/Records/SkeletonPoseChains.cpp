@@ -119,6 +119,18 @@ float PolySin2Pi(float x)
     return x * (6.283185f + x2 * (-41.34166f + x2 * (81.60182f + x2 * (-76.56862f + x2 * 39.657032f))));
 }
 
+void PolySinCosHalf(float angle, float& sine, float& cosine)
+{
+    const float h = angle * 0.5f * 0.15915494f;
+    auto round = [](float u) {
+        const float c = std::copysign(8388608.0f, u);
+        return (u + c) - c;
+    };
+    const float a = h - 0.25f;
+    sine = PolySin2Pi(0.25f - std::fabs(a - round(a)));
+    cosine = PolySin2Pi(0.25f - std::fabs(h - round(h)));
+}
+
 float PolyAtan(float y)
 {
     const bool inverted = std::fabs(y) > 1.0f;
@@ -285,6 +297,13 @@ void DestroyMaskCopy(MaskCopy* record, memory::Allocator& allocator)
 
 float4 RotationFromAxesParameters(const Skeleton& skeleton, SkeletonPose& local, const float4& parameters, int32_t i)
 {
+    const float4 rotation = AxesRotation(skeleton, parameters, i);
+    local.transforms[i].q = rotation;
+    return rotation;
+}
+
+float4 AxesRotation(const Skeleton& skeleton, const float4& parameters, int32_t i)
+{
     const LimitedAxes* axes = AxesOf(skeleton, i);
     float4 rotation;
     if (axes == nullptr)
@@ -296,11 +315,12 @@ float4 RotationFromAxesParameters(const Skeleton& skeleton, SkeletonPose& local,
         float4 r;
         if (axes->type == 3)
         {
-            const float sx = std::sin(parameters.x * 0.5f), cx = std::cos(parameters.x * 0.5f);
-            const float sy = std::sin(parameters.y * 0.5f), cy = std::cos(parameters.y * 0.5f);
-            const float sz = std::sin(parameters.z * 0.5f), cz = std::cos(parameters.z * 0.5f);
-            r = F4(cx * sy * sz - sx * cy * cz, cx * sy * cz + sx * cy * sz, sx * sy * cz - cx * cy * sz,
-                   cx * cy * cz + sx * sy * sz);
+            // Euler angles in radians, applied x first: qz * qy * qx.
+            float sx, cx, sy, cy, sz, cz;
+            PolySinCosHalf(parameters.x, sx, cx);
+            PolySinCosHalf(parameters.y, sy, cy);
+            PolySinCosHalf(parameters.z, sz, cz);
+            r = QuatMul(QuatMul(F4(0, 0, sz, cz), F4(0, sy, 0, cy)), F4(sx, 0, 0, cx));
         }
         else
         {
@@ -318,13 +338,16 @@ float4 RotationFromAxesParameters(const Skeleton& skeleton, SkeletonPose& local,
         }
         rotation = QuatNormalize(QuatMul(QuatMul(axes->preQ, r), QuatConj(axes->postQ)));
     }
-    local.transforms[i].q = rotation;
     return rotation;
 }
 
 float4 AxesParametersFromRotation(const Skeleton& skeleton, const SkeletonPose& local, int32_t i)
 {
-    const float4 q = local.transforms[i].q;
+    return AxesParametersOf(skeleton, local.transforms[i].q, i);
+}
+
+float4 AxesParametersOf(const Skeleton& skeleton, const float4& q, int32_t i)
+{
     const LimitedAxes* axes = AxesOf(skeleton, i);
     if (axes == nullptr)
     {
@@ -335,11 +358,15 @@ float4 AxesParametersFromRotation(const Skeleton& skeleton, const SkeletonPose& 
     float4 angles;
     if (axes->type == 3)
     {
-        // r is qz(-z) * qy(y) * qx(-x): read back as yaw, pitch and roll of that order.
-        const float roll = std::atan2(2.0f * (r.w * r.x + r.y * r.z), 1.0f - 2.0f * (r.x * r.x + r.y * r.y));
-        const float pitch = std::asin(std::clamp(2.0f * (r.w * r.y - r.z * r.x), -1.0f, 1.0f));
-        const float yaw = std::atan2(2.0f * (r.w * r.z + r.x * r.y), 1.0f - 2.0f * (r.y * r.y + r.z * r.z));
-        angles = F4(-roll, pitch, -yaw, 0.0f);
+        // The Euler angles of r = qz * qy * qx; at the pole z is 0 and x carries the rest.
+        const float x = r.x, y = r.y, z = r.z, w = r.w;
+        const float pole = 2.0f * (x * z - w * y);
+        const float pitch = std::asin(std::clamp(2.0f * (w * y - x * z), -1.0f, 1.0f));
+        if (pole * pole < 0.99999595f)
+            angles = F4(std::atan2(2.0f * (y * z + w * x), w * w - x * x - y * y + z * z), pitch,
+                        std::atan2(2.0f * (x * y + w * z), w * w + x * x - y * y - z * z), 0.0f);
+        else
+            angles = F4(2.0f * std::atan2(x, w), pitch, 0.0f, 0.0f);
     }
     else
     {

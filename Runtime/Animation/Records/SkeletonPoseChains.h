@@ -41,11 +41,16 @@ void DestroyMaskCopy(MaskCopy* record, memory::Allocator& allocator);
 // The sine of 2πx for |x| <= 0.25 and the arctangent, by the polynomials the joints are solved with.
 float PolySin2Pi(float x);
 float PolyAtan(float y);
+// sin and cos of half `angle` (any size), by the same polynomial over the angle in turns.
+void PolySinCosHalf(float angle, float& sine, float& cosine);
 float PolyAcos(float x);
 
 // Writes the node's local rotation from its parameters and returns it.
 float4 RotationFromAxesParameters(const Skeleton& skeleton, SkeletonPose& local, const float4& parameters, int32_t i);
 float4 AxesParametersFromRotation(const Skeleton& skeleton, const SkeletonPose& local, int32_t i);
+// The same two conversions for a rotation given by value, writing nothing.
+float4 AxesRotation(const Skeleton& skeleton, const float4& parameters, int32_t i);
+float4 AxesParametersOf(const Skeleton& skeleton, const float4& rotation, int32_t i);
 // The rotation turned so that its node's x axis (through the post-rotation) lies along the reference's.
 float4 AlignAxisDirection(const Skeleton& skeleton, const float4& reference, const float4& rotation, int32_t i);
 

@@ -159,7 +159,7 @@ TEST(LimitedAxesTest, ParametersAreScaledByTheLimitOfTheirSide)
 TEST(LimitedAxesTest, EachTypeReadsBackTheParametersItWasBuiltFrom)
 {
     memory::MovrelAllocator allocator(kMemAnimation);
-    for (int type : {0, 1, 2})
+    for (int type : {0, 1, 2, 3})
     {
         SCOPED_TRACE(type);
         LimitedAxes axes;
