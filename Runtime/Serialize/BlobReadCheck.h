@@ -21,6 +21,8 @@ public:
 
     bool Ok() const { return m_Fault == nullptr; }
     const char* Fault() const { return m_Fault; }
+    // Values are checked where they lie: nothing to align.
+    void AlignTo(size_t) {}
 
     template<class T>
     void TransferValue(const T& value)

@@ -15,6 +15,8 @@ public:
     static constexpr bool kIsWriting = false;
 
     size_t Size() const { return m_Size; }
+    bool Ok() const { return true; }
+    void AlignTo(size_t alignment) { Align(alignment); }
 
     template<class T>
     void TransferValue(const T&)

@@ -34,6 +34,8 @@ public:
     void SetUserData(void* userData) { m_UserData = userData; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
     bool IsNewBlockPending() const { return m_NewBlockPending; }
+    // Record routines that read a count from a pointee ask first whether the walk is still sound; writing always is.
+    bool Ok() const { return true; }
     bool HasWideOffsets() const { return m_WideOffsets; }
     bool SwapsBytes() const { return m_SwapBytes; }
     size_t OffsetSize() const { return m_WideOffsets ? 8 : 4; }
@@ -49,6 +51,8 @@ public:
     void WriteOffsetPtr(bool hasTarget, size_t alignment);
     // Moves the top block's cursor to the next position of the alignment.
     void AlignCursor(size_t alignment);
+    // The same, named alike in every record transfer (a counted array starts on an 8-byte boundary).
+    void AlignTo(size_t alignment) { AlignCursor(alignment); }
 
     // A plain value: stored at the cursor (in a block of its own when one is pending).
     template<class T>

@@ -27,10 +27,12 @@ struct alignas(16) float4
     }
 };
 
-// Transfers a counted array: its count, then its elements behind the pointer.
+// Transfers a counted array: its count (on the 8-byte boundary the array starts on), then its elements behind the
+// pointer.
 template <class T, class E>
 void TransferCountedArray(T& transfer, OffsetArray<E>& array, size_t alignment = alignof(E))
 {
+    transfer.AlignTo(8);
     transfer.TransferValue(array.count);
     transfer.TransferArray(array.count, array.data, alignment);
 }

@@ -30,6 +30,16 @@ struct HumanGoal
     float weightR = 0.0f;
     float4 hintT;
     float hintWeightT = 0.0f;
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.TransferStruct(x);
+        transfer.TransferValue(weightT);
+        transfer.TransferValue(weightR);
+        transfer.TransferStruct(hintT);
+        transfer.TransferValue(hintWeightT);
+    }
 };
 
 struct HandPose
@@ -37,6 +47,16 @@ struct HandPose
     xform grab;
     float values[kFingerValueCount] = {};
     float further[4] = {};
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.TransferStruct(grab);
+        for (float& value : values)
+            transfer.TransferValue(value);
+        for (float& value : further)
+            transfer.TransferValue(value);
+    }
 };
 
 struct HumanPose
@@ -49,7 +69,24 @@ struct HumanPose
     HandPose rightHand;
     float muscles[kMuscleCount] = {};
     float4 translations[kTranslationValueCount];
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.TransferStruct(root);
+        transfer.TransferStruct(lookAtPosition);
+        transfer.TransferStruct(lookAtWeight);
+        for (HumanGoal& goal : goals)
+            transfer.TransferStruct(goal);
+        transfer.TransferStruct(leftHand);
+        transfer.TransferStruct(rightHand);
+        for (float& muscle : muscles)
+            transfer.TransferValue(muscle);
+        for (float4& translation : translations)
+            transfer.TransferStruct(translation);
+    }
 };
+static_assert(sizeof(HumanPose) == 1104);
 
 struct HumanPoseMask
 {
