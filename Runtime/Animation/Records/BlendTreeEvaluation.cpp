@@ -354,8 +354,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                 leaf.mirror = node.mirror;
                 leaf.cycleOffset = node.cycleOffset;
                 leaf.leafNumber = leafNumber;
-                const ClipConstant* clip =
-                    node.clipIndex < clips.count && clips.clips != nullptr ? clips.clips[node.clipIndex] : nullptr;
+                const ClipConstant* clip = node.clipIndex < clips.count && clips.entries != nullptr
+                                               ? clips.entries[node.clipIndex].constant
+                                               : nullptr;
                 const float clipDuration = clip != nullptr ? clip->stopTime - clip->startTime : 0.0f;
                 output.duration += std::fabs(clipDuration * node.durationFactor) * nodeWeight;
                 weightSum += nodeWeight;

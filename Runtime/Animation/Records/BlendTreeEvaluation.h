@@ -167,10 +167,18 @@ struct BlendTreeInput
     const ValueArrayConstant* parameterConstant = nullptr;
     const ValueArray* parameterValues = nullptr;
 };
+// An entry of a controller's clip table (80 bytes): the clip object first, then the clip's compiled constant.
+struct ClipTableEntry
+{
+    const void* clip = nullptr;
+    const ClipConstant* constant = nullptr;
+    uint8_t further[64] = {};
+};
+static_assert(sizeof(ClipTableEntry) == 80);
 // The clips a state plays, by clip index.
 struct ClipList
 {
-    const ClipConstant* const* clips = nullptr;
+    const ClipTableEntry* entries = nullptr;
     uint32_t count = 0;
 };
 

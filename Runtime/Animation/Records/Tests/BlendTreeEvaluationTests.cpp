@@ -34,7 +34,9 @@ protected:
         clipConstants[0].stopTime = 2;
         clipConstants[1].startTime = 1;
         clipConstants[1].stopTime = 5;
-        clips.clips = clipPointers;
+        table[0].constant = &clipConstants[0];
+        table[1].constant = &clipConstants[1];
+        clips.entries = table;
         clips.count = 2;
     }
     void TearDown() override
@@ -62,7 +64,7 @@ protected:
     BlendTreeOutput* output = nullptr;
     BlendTreeWorkspace* workspace = nullptr;
     ClipConstant clipConstants[2];
-    const ClipConstant* clipPointers[2] = {&clipConstants[0], &clipConstants[1]};
+    ClipTableEntry table[2];
     ClipList clips;
 };
 
