@@ -690,14 +690,28 @@ void CopyTransformMask(const TransformIndices& indices, const ValueArrayMask& so
 void AccumulateWeighted(const ValueArray& source, const ValueArrayMask& sourceMask, ValueArray& destination,
                         ValueArrayMask& written, ValueArrayWeights& weights, float weight)
 {
+    // Raw pointers taken once per kind: the per-value loop reads and writes contiguous arrays only.
     for (const VectorKind& kind : kVectorKinds)
     {
         const uint32_t n = Common(source.*kind.values, sourceMask.*kind.mask, destination.*kind.values,
                                   written.*kind.mask, weights.*kind.weights);
         const uint8_t* m = (sourceMask.*kind.mask).begin();
-        for (uint32_t i = 0; i < n; ++i)
-            if (m[i] != 0)
-                AccumulateVectorAt(kind, i, source, destination, written, weights, weight);
+        const float4* from = (source.*kind.values).begin();
+        float4* to = (destination.*kind.values).begin();
+        uint8_t* flags = (written.*kind.mask).begin();
+        float* sums = (weights.*kind.weights).begin();
+        if (kind.rotation)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                if (m[i] != 0)
+                    AccumulateRotation(from[i], to[i], flags[i], sums[i], weight);
+        }
+        else
+        {
+            for (uint32_t i = 0; i < n; ++i)
+                if (m[i] != 0)
+                    AccumulateVector(from[i], to[i], flags[i], sums[i], weight);
+        }
     }
     AccumulateFloatsStep(source, sourceMask, destination, written, weights, weight);
     const uint32_t n = Common(source.ints, sourceMask.ints, destination.ints, written.ints, weights.ints);
@@ -746,9 +760,20 @@ void CompleteWithDefaults(const ValueArray* defaults, const ValueArrayMask& mask
     {
         const uint32_t n = Common(mask.*kind.mask, weights.*kind.weights, values.*kind.values);
         const uint8_t* m = (mask.*kind.mask).begin();
+        const float* sums = (weights.*kind.weights).begin();
+        float4* v = (values.*kind.values).begin();
+        const uint32_t withDefaults = defaults != nullptr ? std::min(n, static_cast<uint32_t>((defaults->*kind.values).size())) : 0;
+        const float4* d = defaults != nullptr ? (defaults->*kind.values).begin() : nullptr;
         for (uint32_t i = 0; i < n; ++i)
-            if (m[i] != 0)
-                CompleteVectorAt(kind, i, defaults, weights, values);
+        {
+            if (m[i] == 0)
+                continue;
+            const float4* di = i < withDefaults ? d + i : nullptr;
+            if (kind.rotation)
+                CompleteRotation(di, sums[i], v[i]);
+            else
+                CompleteVector(di, sums[i], v[i]);
+        }
     }
     CompleteFloatsStep(defaults, mask, weights, values);
 }
