@@ -61,6 +61,17 @@ struct ClipConstant
     uint8_t mirror = 0;
     uint8_t loopTime = 0;
     uint8_t loopPoseCorrection = 0;
+    // Root-derived motion: a yaw offset in degrees and a height offset, the root motion locks, offsets relative to
+    // the start, and the root kept no higher than the feet.
+    float orientationOffset = 0.0f;
+    float level = 0.0f;
+    uint8_t lockRotation = 0;
+    uint8_t lockHeight = 0;
+    uint8_t lockHorizontal = 0;
+    uint8_t keepStartOrientation = 0;
+    uint8_t keepStartHeight = 0;
+    uint8_t keepStartHorizontal = 0;
+    uint8_t footHeightCorrection = 0;
 
     template <class T>
     void Transfer(T& transfer)
@@ -80,6 +91,11 @@ struct ClipConstant
         transfer.TransferValue(mirror);
         transfer.TransferValue(loopTime);
         transfer.TransferValue(loopPoseCorrection);
+        transfer.TransferValue(orientationOffset);
+        transfer.TransferValue(level);
+        for (uint8_t* flag : {&lockRotation, &lockHeight, &lockHorizontal, &keepStartOrientation, &keepStartHeight,
+                              &keepStartHorizontal, &footHeightCorrection})
+            transfer.TransferValue(*flag);
     }
 };
 
@@ -105,7 +121,7 @@ struct ClipOutput
     float* values = nullptr;
 };
 
-// Time, previous time, speed, mirror, cycle offset, then two bytes for the motion evaluation.
+// Time, previous time, speed, mirror, cycle offset, then the two flags of the motion evaluation.
 struct ClipSampleInput
 {
     float time = 0.0f;
@@ -113,8 +129,9 @@ struct ClipSampleInput
     float speed = 1.0f;
     bool mirror = false;
     float cycleOffset = 0.0f;
-    bool firstEvaluation = false;
-    bool lastEvaluation = false;
+    // Add all whole cycles since time 0 to the current motion; write the motion transforms in the motion's frame.
+    bool accumulateCycles = false;
+    bool keepMotionFrame = false;
 };
 
 struct ClipTime
