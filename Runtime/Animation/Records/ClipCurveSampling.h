@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Records/MotionOutput.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace movrel
 {

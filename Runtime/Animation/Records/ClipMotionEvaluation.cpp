@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Records/SkeletonPoseChains.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace movrel

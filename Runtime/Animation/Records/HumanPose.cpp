@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Records/RecordMath.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <bit>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Records/StateMachineEvaluation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 #include <limits>

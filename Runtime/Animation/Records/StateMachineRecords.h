@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Records/BlendTreeEvaluation.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace movrel
 {

@@ -400,8 +400,8 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory:
 }
 
 // The arrays of a mask or weights record share one block; it starts at the first non-empty one.
-template <class R, class T>
-void* SharedBlock(const R& record, const OffsetArray<T> R::*const (&order)[5])
+template <class R, class T, size_t N>
+void* SharedBlock(const R& record, OffsetArray<T> R::*const (&order)[N])
 {
     for (auto member : order)
         if (!(record.*member).empty())
