@@ -1,24 +1,9 @@
-// The records a behaviour or GUI window keeps for the immediate-mode GUI: the rect type of GUI code and the
-// control-id list its OnGUI calls fill (what keeps control ids stable across the events of a frame and finds the
-// neighbours of the keyboard control for Tab).
+// What a behaviour or GUI window keeps for the immediate-mode GUI: the control-id list its OnGUI calls fill, which
+// keeps control ids stable across the events of a frame and finds the neighbours of the keyboard control for Tab.
 #pragma once
 #include <cstdint>
+#include "Runtime/BaseClasses/GUIRect.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
-
-struct GuiRect
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-
-    // Half-open on the far edges, so rects that touch never both contain a point.
-    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-    bool operator==(const GuiRect& other) const
-    {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
 
 struct GuiControlIdEntry
 {

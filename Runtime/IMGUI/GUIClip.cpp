@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/GUILayer/GUITextureDrawing.h"
 #include "Runtime/IMGUI/GUIClipDevice.h"
 #include "Runtime/Player/GUIEventManager.h"
 
@@ -69,6 +70,7 @@ void ApplyTop(GuiClipStack& stack, GuiEventData& event)
     GuiClipEntry& e = stack.entries.back();
     e.scale = (ColumnLength(stack.combined, 0) + ColumnLength(stack.combined, 1)) * 0.5f;
     g_GUIScale = e.scale;
+    SetGUITexturePixelScale(e.scale);
 
     const Vector2f local = ClipPoint(stack, stack.absoluteMouse);
     event.mousePosition[0] = local.x;
@@ -109,6 +111,7 @@ void ResetClipStack(GuiClipStack& stack, GuiEventData& event)
     stack.combined.SetIdentity();
     stack.inverseCombined.SetIdentity();
     stack.baseMatrix.SetIdentity();
+    SetGUITextureMatrix(stack.matrix, stack.inverseMatrix);
     stack.entries.clear_elements();
     GuiClipEntry root;
     root.rect = kRootRect;
@@ -210,6 +213,7 @@ void SetGUIMatrix(GuiClipStack& stack, GuiEventData& event, const Matrix4x4f& m)
     }
     stack.matrix = m;
     stack.inverseMatrix = inverse;
+    SetGUITextureMatrix(m, inverse);
     if (!stack.entries.empty())
         ApplyTop(stack, event);
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/Player/GUIEventManager.h"
 
 namespace
@@ -180,4 +181,17 @@ TEST(GUIClip, TheClipTextureMatrixMapsTheRectOntoTheInnerTexels)
     EXPECT_TRUE(std::isinf(GUIClipTextureMatrix(GuiRect{0, 0, 0, 5}).Get(0, 0)));
     SetGUIClipRect(GuiRect{1, 2, 3, 4});
     EXPECT_EQ(GetGUIClipRect(), (GuiRect{1, 2, 3, 4}));
+}
+
+TEST(GUIClip, TheClipTextureIsZeroOnItsRimAndFullInTheFourteenByFourteenInside)
+{
+    int full = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            EXPECT_EQ(GUIClipTexel(x, y), rim ? 0 : 255) << x << " " << y;
+            full += GUIClipTexel(x, y) == 255 ? 1 : 0;
+        }
+    EXPECT_EQ(full, 14 * 14);
 }
