@@ -73,8 +73,10 @@
 // The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
 // the others go into the managers' file.
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Font.json", "Sprites-Default.json",
-                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
-const int kBundleShaderFileCount = 8;
+                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json",
+                                          "Internal-GUITexture.json", "Internal-GUIRoundedRect.json",
+                                          "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json"};
+const int kBundleShaderFileCount = 12;
 
 namespace
 {
