@@ -297,7 +297,10 @@ bool Texture2D::ExtractImageFromLevels(const UploadImageDescriptor& source, Imag
                                         ? kTexFormatRGBAHalf
                                         : kTexFormatRGBA32;
         temp = Image((w + 3) & ~3, (h + 3) & ~3, plain);
-        if (!DecompressTextureImage(source.format, w, h, level, plain, temp.pixels, temp.rowBytes))
+        const uint64_t levelOffset = uint64_t(level - (source.data + size_t(image) * size_t(source.imageStride)));
+        const size_t levelBytes = uint64_t(source.imageStride) > levelOffset ? size_t(uint64_t(source.imageStride) - levelOffset) : 0;
+        if (plain != kTexFormatRGBA32 || temp.rowBytes != temp.width * 4 ||
+            !DecompressTextureImage(source.format, w, h, level, levelBytes, temp.width, temp.height, temp.pixels))
         {
             temp.FreePixels();
             return false;
