@@ -132,6 +132,9 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
                                (unsigned long long)needed, upload.width, upload.height, upload.mipCount);
         return false;
     }
+    // An array's (and a cube array's) layers of each level follow each other; a cube's faces each hold
+    // their whole chain, face after face, as the texture's CPU copy stores its images.
+    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
     const uint32_t uploadFormat = SampledUploadFormat(upload.format);
     if (uploadFormat == 0)
     {
@@ -147,23 +150,26 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
         for (int level = 0; level < upload.mipCount; ++level)
             decodedSize += LevelSize(uploadFormat, Shifted(upload.width, level), Shifted(upload.height, level), Shifted(slices, level)) * uint64_t(layers);
         decoded.resize(size_t(decodedSize));
+        // Slices in the order the data holds them (see the upload loop below), each decoded on its own.
         const uint8_t* from = static_cast<const uint8_t*>(upload.data);
         uint8_t* to = decoded.data();
-        for (int level = 0; level < upload.mipCount; ++level)
-        {
-            const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
-            for (int image = 0; image < layers * d; ++image)
+        const int outer = layered ? 1 : layers, inner = layered ? layers : 1;
+        for (int face = 0; face < outer; ++face)
+            for (int level = 0; level < upload.mipCount; ++level)
             {
-                if (!ConvertGfxImage(upload.format, from, uploadFormat, to, w, h, 1))
+                const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
+                for (int image = 0; image < inner * d; ++image)
                 {
-                    VELMO_LOG_ERROR_FORMAT("Texture upload refused: %s data of %dx%d could not be decompressed", GfxFormatDescription(upload.format).c_str(),
-                                           w, h);
-                    return false;
+                    if (!ConvertGfxImage(upload.format, from, uploadFormat, to, w, h, 1))
+                    {
+                        VELMO_LOG_ERROR_FORMAT("Texture upload refused: %s data of %dx%d could not be decompressed",
+                                               GfxFormatDescription(upload.format).c_str(), w, h);
+                        return false;
+                    }
+                    from += LevelSize(upload.format, w, h, 1);
+                    to += LevelSize(uploadFormat, w, h, 1);
                 }
-                from += LevelSize(upload.format, w, h, 1);
-                to += LevelSize(uploadFormat, w, h, 1);
             }
-        }
         WarnGfxFormatDecompressed(upload.format);
     }
     TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
@@ -184,25 +190,21 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     const int depthForStorage = target == GL_TEXTURE_CUBE_MAP_ARRAY ? layers : (target == GL_TEXTURE_2D_ARRAY ? layers : slices);
     record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, uploadFormat, upload.mipCount, upload.width, upload.height,
                                                      depthForStorage));
-    // Cube faces and array layers of each level follow each other; a cube array's layers are faces.
-    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
     const uint8_t* source = replaced ? decoded.data() : static_cast<const uint8_t*>(upload.data);
-    for (int level = 0; level < upload.mipCount; ++level)
-    {
-        const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
-        const uint64_t size = LevelSize(uploadFormat, w, h, d);
-        if (layered)
+    for (int face = 0; face < (layered ? 1 : layers); ++face)
+        for (int level = 0; level < upload.mipCount; ++level)
         {
-            m_GL.UploadTexture(record->glName, target, 0, uploadFormat, level, w, h, layers, int(size * uint64_t(layers)), source);
-            source += size * uint64_t(layers);
-            continue;
-        }
-        for (int face = 0; face < layers; ++face)
-        {
+            const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
+            const uint64_t size = LevelSize(uploadFormat, w, h, d);
+            if (layered)
+            {
+                m_GL.UploadTexture(record->glName, target, 0, uploadFormat, level, w, h, layers, int(size * uint64_t(layers)), source);
+                source += size * uint64_t(layers);
+                continue;
+            }
             m_GL.UploadTexture(record->glName, target, face, uploadFormat, level, w, h, d, int(size), source);
             source += size;
         }
-    }
     // A texture bound on a unit stays bound there: the device's unit shadow keeps its name.
     return true;
 }
