@@ -132,8 +132,8 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
                                (unsigned long long)needed, upload.width, upload.height, upload.mipCount);
         return false;
     }
-    // An array's (and a cube array's) layers of each level follow each other; a cube's faces each hold
-    // their whole chain, face after face, as the texture's CPU copy stores its images.
+    // Every face or layer holds its whole chain, one after another, as the textures' CPU copies store them;
+    // a volume's level holds all its slices.
     const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
     const uint32_t uploadFormat = SampledUploadFormat(upload.format);
     if (uploadFormat == 0)
@@ -153,12 +153,11 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
         // Slices in the order the data holds them (see the upload loop below), each decoded on its own.
         const uint8_t* from = static_cast<const uint8_t*>(upload.data);
         uint8_t* to = decoded.data();
-        const int outer = layered ? 1 : layers, inner = layered ? layers : 1;
-        for (int face = 0; face < outer; ++face)
+        for (int face = 0; face < layers; ++face)
             for (int level = 0; level < upload.mipCount; ++level)
             {
                 const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
-                for (int image = 0; image < inner * d; ++image)
+                for (int image = 0; image < d; ++image)
                 {
                     if (!ConvertGfxImage(upload.format, from, uploadFormat, to, w, h, 1))
                     {
@@ -191,17 +190,12 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, uploadFormat, upload.mipCount, upload.width, upload.height,
                                                      depthForStorage));
     const uint8_t* source = replaced ? decoded.data() : static_cast<const uint8_t*>(upload.data);
-    for (int face = 0; face < (layered ? 1 : layers); ++face)
+    for (int face = 0; face < layers; ++face)
         for (int level = 0; level < upload.mipCount; ++level)
         {
-            const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
+            // A layer of an array is one slice deep; a volume's level is its slices.
+            const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = layered ? 1 : Shifted(slices, level);
             const uint64_t size = LevelSize(uploadFormat, w, h, d);
-            if (layered)
-            {
-                m_GL.UploadTexture(record->glName, target, 0, uploadFormat, level, w, h, layers, int(size * uint64_t(layers)), source);
-                source += size * uint64_t(layers);
-                continue;
-            }
             m_GL.UploadTexture(record->glName, target, face, uploadFormat, level, w, h, d, int(size), source);
             source += size;
         }

@@ -98,7 +98,7 @@ void Cubemap::RebuildMipMaps()
     }
     MakeImageDataUnique();
     for (int32_t face = 0; face < 6; ++face)
-        BuildMipChain(m_ImageData->ImagePixels(face), m_ImageData->width, m_ImageData->width, 1, m_ImageData->format);
+        BuildMipChain(m_ImageData->ImagePixels(face), m_ImageData->width, m_ImageData->width, 1, m_ImageData->format, m_ImageData->mipCount);
 }
 
 void Cubemap::FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t)

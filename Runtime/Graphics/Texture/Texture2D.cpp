@@ -519,7 +519,7 @@ void Texture2D::RebuildMipMaps()
     }
     MakeImageDataUnique();
     for (int32_t i = 0; i < m_ImageData->imageCount; ++i)
-        BuildMipChain(m_ImageData->ImagePixels(i), m_ImageData->width, m_ImageData->height, 1, m_ImageData->format);
+        BuildMipChain(m_ImageData->ImagePixels(i), m_ImageData->width, m_ImageData->height, 1, m_ImageData->format, m_ImageData->mipCount);
 }
 
 void Texture2D::ApplyWithMipRebuild()
