@@ -1,5 +1,6 @@
 // Uploads of block formats Mesa cannot sample (PVRTC): decoded in software to the first sampled format of
-// the fallback chain, with the console warning; data that cannot be decoded uploads nothing.
+// the fallback chain, with the console warning; data that cannot be decoded uploads nothing. And the
+// layouts of cube, array and cube-array data: every face or layer holds its whole chain in turn.
 #include <GLES3/gl32.h>
 #include <algorithm>
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
@@ -23,13 +24,16 @@ std::vector<uint8_t> SolidPVRTC(int side, uint32_t r, uint32_t g, uint32_t b)
     return blocks;
 }
 
-// Texel (x, y) of level 0 of a 2D texture of the device, read through a framebuffer.
-std::vector<uint8_t> ReadTexel(uint32_t glName, int x, int y)
+// Texel (x, y) of a level of a texture of the device (a cube face or an array layer), read through a framebuffer.
+std::vector<uint8_t> ReadTexel(uint32_t glName, int x, int y, GLenum target = GL_TEXTURE_2D, int level = 0, int layer = -1)
 {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glName, 0);
+    if (layer >= 0)
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glName, level, layer);
+    else
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, glName, level);
     std::vector<uint8_t> texel(4, 0);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -85,4 +89,54 @@ TEST_F(TextureFallbackUploadGLTest, PVRTCThatCannotBeDecodedUploadsNothing)
     EXPECT_EQ(device->FindTextureRecord(id), nullptr);
     ASSERT_FALSE(LogCapture::Log().empty());
     EXPECT_NE(LogCapture::Log().back().find("could not be decompressed"), std::string::npos) << LogCapture::Log().back();
+}
+
+TEST_F(TextureFallbackUploadGLTest, CubeArrayAndCubeArrayDataHoldEachFaceOrLayerWithItsWholeChain)
+{
+    // 4 x 4 RGBA8 with 3 levels; texel bytes (face or layer * 20, level * 80, 7, 255).
+    auto chains = [](int faces) {
+        std::vector<uint8_t> data;
+        for (int face = 0; face < faces; ++face)
+            for (int level = 0, side = 4; level < 3; ++level, side /= 2)
+                for (int i = 0; i < side * side; ++i)
+                    data.insert(data.end(), {uint8_t(face * 20), uint8_t(level * 80), 7, 255});
+        return data;
+    };
+    struct Case
+    {
+        int dimension, depth, faces;
+        GLenum target;
+    };
+    const Case cases[] = {{4, 6, 6, GL_TEXTURE_CUBE_MAP}, {5, 3, 3, GL_TEXTURE_2D_ARRAY}, {6, 2, 12, GL_TEXTURE_CUBE_MAP_ARRAY}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dimension " << c.dimension);
+        const std::vector<uint8_t> data = chains(c.faces);
+        const int32_t id = device->CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = data.data();
+        upload.dataSize = data.size();
+        upload.width = upload.height = 4;
+        upload.depth = c.depth;
+        upload.mipCount = 3;
+        upload.dimension = c.dimension;
+        upload.format = kRGBA8UNorm;
+        if (c.dimension == 4)
+            device->UploadTextureCube(id, upload);
+        else if (c.dimension == 5)
+            device->UploadTexture2DArray(id, upload);
+        else
+            device->UploadTextureCubeArray(id, upload);
+        const TextureRecordGLES* record = device->FindTextureRecord(id);
+        ASSERT_NE(record, nullptr);
+        for (int face = 0; face < c.faces; ++face)
+            for (int level = 0; level < 3; ++level)
+            {
+                const std::vector<uint8_t> texel = c.dimension == 4 ? ReadTexel(record->glName, 0, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), level)
+                                                                    : ReadTexel(record->glName, 0, 0, c.target, level, face);
+                EXPECT_EQ(texel, (std::vector<uint8_t>{uint8_t(face * 20), uint8_t(level * 80), 7, 255})) << "face " << face << " level " << level;
+            }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        device->DeleteTexture(id);
+    }
 }

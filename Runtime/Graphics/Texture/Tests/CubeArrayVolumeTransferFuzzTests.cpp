@@ -6,6 +6,7 @@
 #include <random>
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
@@ -23,6 +24,8 @@ typedef std::unique_ptr<Object, ObjectDeleter> ObjectPtr;
 ObjectPtr Make(const TypeRecord* type)
 {
     EnsureNativeClassesRegistered();
+    if (type == CubemapArray::GetTypeRecordStatic())
+        return ObjectPtr(CubemapArray::Create());
     return ObjectPtr(Object::Produce(type, 0, kMemTexture, ObjectCreationMode::Register));
 }
 
@@ -44,6 +47,8 @@ std::vector<Stored> StoredForms()
     EXPECT_TRUE(static_cast<Texture2DArray&>(*objects.back()).InitTexture(4, 2, 3, kTexFormatRGB565, true));
     objects.push_back(Make(Texture3D::GetTypeRecordStatic()));
     EXPECT_TRUE(static_cast<Texture3D&>(*objects.back()).InitTexture(4, 2, 2, kTexFormatRGB565, true));
+    objects.push_back(Make(CubemapArray::GetTypeRecordStatic()));
+    EXPECT_TRUE(static_cast<CubemapArray&>(*objects.back()).InitTexture(2, 2, 2, kTexFormatRGB565, true));
     std::vector<Stored> forms;
     for (ObjectPtr& object : objects)
     {
@@ -97,7 +102,7 @@ void ReadBoth(const Stored& form, const dynamic_array<uint8_t>& bytes)
                                              ? ComputeVolumeTextureSize(texture.GetDataWidth(), texture.GetDataHeight(), texture.GetDepth(),
                                                                         texture.GetFormat(), texture.GetMipmapCount())
                                              : int64_t(ComputeMipChainSize(texture.GetDataWidth(), texture.GetDataHeight(), texture.GetFormat(),
-                                                                           texture.GetMipmapCount())) * texture.GetDepth();
+                                                                           texture.GetMipmapCount())) * texture.GetLayerCount();
                 EXPECT_EQ(texture.GetDataSize(), expected);
             }
             texture.PostLoad(1);
@@ -111,7 +116,7 @@ struct FuzzCaps : TextureCapsScope
     FuzzCaps()
     {
         GraphicsCaps& caps = GraphicsCapsInstance();
-        caps.has3DTextures = caps.has2DArrayAnd3DTextures = true;
+        caps.has3DTextures = caps.has2DArrayAnd3DTextures = caps.hasCubeArrayTextures = true;
         caps.maxTextureArrayLayers = 64;
     }
 };

@@ -31,6 +31,7 @@ public:
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
     void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
     bool ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX, int destY) override
