@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include <cstring>
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -314,3 +315,12 @@ int32_t BlackCubeTextureId() { return IdOf(Builtins().blackCube); }
 int32_t DefaultTextureId(int dimension) { return dimension >= 0 && dimension < 7 ? Builtins().defaultIds[dimension] : 0; }
 const BuiltinTextureBinding* DefaultBinding(int dimension) { return dimension >= 0 && dimension < 7 ? &Builtins().bindings[dimension] : nullptr; }
 }  // namespace BuiltinTextures
+
+void InstallBuiltinTextures()
+{
+    static bool s_Installed = false;
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    GetEngineCallbacks().graphicsInitialized.Register(&BuiltinTextures::Init);
+}

@@ -39,6 +39,9 @@ const BuiltinTextureBinding* DefaultBinding(int dimension);
 int32_t BuiltinPropertyTextureId(int index);
 }  // namespace BuiltinTextures
 
+// Makes the built-in textures when graphics start (once the device exists).
+void InstallBuiltinTextures();
+
 // A 2D built-in texture: made, named, filled pixel by pixel and uploaded.
 Texture2D* CreateBuiltinTexture2D(const char* name, int32_t width, int32_t height, int32_t format,
                                   void (*fill)(Texture2D& texture, uint8_t* pixel, int32_t x, int32_t y, int32_t width, int32_t height),
