@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Image/ImageBlitter.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/BuiltinTexturePixels.h"
+#include "Runtime/Graphics/Texture/BuiltinWhiteTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -168,7 +169,8 @@ void Init()
     const GraphicsCaps& caps = GraphicsCapsInstance();
     const int32_t wideFormat = caps.supportsTextureFormat[kTexFormatAlphaLum16] ? kTexFormatAlphaLum16 : kTexFormatAlpha8;
     s.normalMap = Solid("VelmoNormalMap", 0x7FFF7F7Fu, false);
-    s.white = Solid("VelmoWhite", 0xFFFFFFFFu, true);
+    // One white texture serves the built-in properties and the managed white texture.
+    s.white = BuiltinWhiteTexture();
     s.black = Solid("VelmoBlack", 0x00000000u, true);
     s.randomRotation = CreateBuiltinTexture2D("VelmoRandomRotation", 16, 16, kTexFormatRGBA32, &FillRotation, false, false);
     s.red = Solid("VelmoRed", 0x000000FFu, true, true);

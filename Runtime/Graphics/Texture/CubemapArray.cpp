@@ -105,34 +105,18 @@ void CubemapArray::UploadTexture()
 {
     if (!HasGfxDevice() || !GraphicsCapsInstance().hasCubeArrayTextures || m_Texels.data == nullptr || m_FaceSize == 0)
         return;
-    GfxTextureUpload upload;
-    upload.data = m_Texels.data;
-    upload.dataSize = size_t(m_Texels.size);
-    upload.width = upload.height = m_Width;
-    upload.depth = m_Depth;
-    upload.dimension = 6;
-    upload.format = TextureFormatToGfxFormat(m_Format, GetActiveTextureColorSpace());
-    upload.mipCount = GetMipmapCount();
+    const GfxTextureUpload upload = DescribeUpload(m_Depth, TextureFormatToGfxFormat(m_Format, GetActiveTextureColorSpace()));
     GetGfxDevice().UploadTextureCubeArray(static_cast<int32_t>(m_TextureID), upload);
     FinishUpload();
 }
 
 void CubemapArray::FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t)
 {
-    request.format = m_Format;
-    request.path = FileSystemRootInstance().ToAbsolutePath(GetStreamingInfo().path.c_str());
-    request.fileOffset = GetStreamingInfo().offset;
+    FillTexelRequest(request, 6 * m_Depth);
     request.sliceSize = m_FaceSize;
-    request.width = request.dataWidth;
-    request.height = request.dataHeight;
     request.cubemapCount = m_Depth;
-    request.depth = 6 * m_Depth;
     request.imageSize = int64_t(ComputeMipChainSize(request.width, request.width, m_Format, AsyncUploadPackedWord::MipCount(request.packedWord))) *
                         request.depth;
-    request.flags = uint8_t(request.flags & kAsyncUploadColorSpaceMask);
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
-    m_Uploaded = true;
 }
 
 const char* CubemapArray::StoredShapeProblem(int64_t byteCount) const
@@ -172,19 +156,12 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     TransferField(transfer, "m_ColorSpace", m_ColorSpace);
     TransferField(transfer, "m_IsReadable", m_IsReadable);
     transfer.Align();
-    if constexpr (TransferFunction::kRemapsReferences)
-        return;
-    else if constexpr (TransferFunction::kIsReading)
+    if constexpr (TransferFunction::kIsReading && !TransferFunction::kRemapsReferences)
     {
         m_Height = m_Width;
-        SetMipCount(mipCount);  // a count outside the size's range is reported by the shape check
         m_StoredDataSize = int64_t(dataSize);
         m_FaceSize = dataSize != 0 && m_Depth > 0 ? int64_t(dataSize) / (6 * int64_t(m_Depth)) : 0;
-        ReadTexels(transfer);
-        SetMipCount(std::clamp(GetMipmapCount(), 1, std::max(1, CalcMipCount(m_Width, m_Width, 1))));
     }
-    else
-        WriteTexels(transfer);
-    TransferField(transfer, "m_StreamData", GetStreamingInfoForWrite());
+    TransferTexelsAndStreamData(transfer, mipCount, CalcMipCount(m_Width, m_Width, 1));
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(CubemapArray)

@@ -2,7 +2,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
 
 TexelBlockTexture::~TexelBlockTexture()
 {
@@ -87,4 +89,32 @@ void TexelBlockTexture::StoreCreated(int32_t width, int32_t height, int32_t dept
     m_Texels.Take(block);
     m_LoadRejected = false;
     SetTexelSize(1.0f / float(width), 1.0f / float(height));
+}
+
+GfxTextureUpload TexelBlockTexture::DescribeUpload(int32_t depth, uint32_t gfxFormat) const
+{
+    GfxTextureUpload upload;
+    upload.data = m_Texels.data;
+    upload.dataSize = size_t(m_Texels.data != nullptr ? m_Texels.size : 0);
+    upload.width = m_Width;
+    upload.height = m_Height;
+    upload.depth = depth;
+    upload.dimension = GetDimension();
+    upload.format = gfxFormat;
+    upload.mipCount = GetMipmapCount();
+    return upload;
+}
+
+void TexelBlockTexture::FillTexelRequest(AsyncUploadRequest& request, int32_t depth)
+{
+    request.format = m_Format;
+    request.path = FileSystemRootInstance().ToAbsolutePath(GetStreamingInfo().path.c_str());
+    request.fileOffset = GetStreamingInfo().offset;
+    request.width = request.dataWidth;
+    request.height = request.dataHeight;
+    request.depth = depth;
+    request.flags = uint8_t(request.flags & kAsyncUploadColorSpaceMask);
+    if (HasMipMap())
+        request.flags |= kAsyncUploadHasMipMaps;
+    m_Uploaded = true;
 }

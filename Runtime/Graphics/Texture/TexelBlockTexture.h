@@ -3,6 +3,7 @@
 // Not a class of its own in the object model: each derived class registers directly under Texture.
 #pragma once
 #include <cstdint>
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/TexelBlock.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -46,9 +47,19 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
 protected:
+    // The upload record of the texel block: its bytes, width and height, depth as given, the dimension,
+    // graphics format and mip count.
+    GfxTextureUpload DescribeUpload(int32_t depth, uint32_t gfxFormat) const;
     // After a device upload: the texture is findable by id, sampled with its settings and named; an
     // unreadable texture drops its texels.
     void FinishUpload();
+    // The streamed request's shared part: format, file range, the data's width and height, depth, the flag
+    // byte; the texture counts as uploaded.
+    void FillTexelRequest(AsyncUploadRequest& request, int32_t depth);
+    // The transfer's part from the mip count's use on: read, the texels with the mip count the record stored
+    // (kept in range afterwards), or written; then the streaming info.
+    template<class TransferFunction>
+    void TransferTexelsAndStreamData(TransferFunction& transfer, int32_t mipCount, int32_t maxMipCount);
     // Stores what a successful InitTexture made.
     void StoreCreated(int32_t width, int32_t height, int32_t depth, TextureFormat format, int32_t mipCount, TexelBlock& block);
     // The stored fields' checks: null when the width, height, depth, format, mip count and byte count fit

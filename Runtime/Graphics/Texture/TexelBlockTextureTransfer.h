@@ -49,3 +49,22 @@ void TexelBlockTexture::WriteTexels(TransferFunction& transfer)
     transfer.TransferTypelessSize("image data", byteCount, 0x1);
     transfer.TransferTypelessBytes(byteCount != 0 ? m_Texels.data : nullptr, byteCount);
 }
+
+template<class TransferFunction>
+void TexelBlockTexture::TransferTexelsAndStreamData(TransferFunction& transfer, int32_t mipCount, int32_t maxMipCount)
+{
+    if constexpr (TransferFunction::kRemapsReferences)
+        return;
+    else
+    {
+        if constexpr (TransferFunction::kIsReading)
+        {
+            SetMipCount(mipCount);  // a count outside the size's range is reported by the shape check
+            ReadTexels(transfer);
+            SetMipCount(std::clamp(GetMipmapCount(), 1, std::max(1, maxMipCount)));
+        }
+        else
+            WriteTexels(transfer);
+        TransferField(transfer, "m_StreamData", GetStreamingInfoForWrite());
+    }
+}

@@ -85,34 +85,17 @@ void Texture2DArray::UploadTexture()
 {
     if (!HasGfxDevice() || !GraphicsCapsInstance().has2DArrayAnd3DTextures || m_Texels.data == nullptr || m_SliceSize == 0)
         return;
-    GfxTextureUpload upload;
-    upload.data = m_Texels.data;
-    upload.dataSize = size_t(m_Texels.size);
-    upload.width = m_Width;
-    upload.height = m_Height;
-    upload.depth = m_Depth;
-    upload.dimension = 5;
-    upload.format = TextureFormatToGfxFormat(m_Format, GetActiveTextureColorSpace());
-    upload.mipCount = GetMipmapCount();
+    const GfxTextureUpload upload = DescribeUpload(m_Depth, TextureFormatToGfxFormat(m_Format, GetActiveTextureColorSpace()));
     GetGfxDevice().UploadTexture2DArray(static_cast<int32_t>(m_TextureID), upload);
     FinishUpload();
 }
 
 void Texture2DArray::FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t)
 {
-    request.format = m_Format;
-    request.path = FileSystemRootInstance().ToAbsolutePath(GetStreamingInfo().path.c_str());
-    request.fileOffset = GetStreamingInfo().offset;
-    request.width = request.dataWidth;
-    request.height = request.dataHeight;
-    request.depth = GetLayerCount();
+    FillTexelRequest(request, GetLayerCount());
     request.sliceSize = m_SliceSize;
     request.imageSize = int64_t(ComputeMipChainSize(request.width, request.height, m_Format, AsyncUploadPackedWord::MipCount(request.packedWord))) *
                         request.depth;
-    request.flags = uint8_t(request.flags & kAsyncUploadColorSpaceMask);
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
-    m_Uploaded = true;
 }
 
 const char* Texture2DArray::StoredShapeProblem(int64_t byteCount) const
@@ -153,18 +136,11 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     TransferField(transfer, "m_ColorSpace", m_ColorSpace);
     TransferField(transfer, "m_IsReadable", m_IsReadable);
     transfer.Align();
-    if constexpr (TransferFunction::kRemapsReferences)
-        return;
-    else if constexpr (TransferFunction::kIsReading)
+    if constexpr (TransferFunction::kIsReading && !TransferFunction::kRemapsReferences)
     {
-        SetMipCount(mipCount);  // a count outside the size's range is reported by the shape check
         m_StoredDataSize = int64_t(dataSize);
         m_SliceSize = dataSize != 0 && m_Depth > 0 ? int64_t(dataSize) / m_Depth : 0;
-        ReadTexels(transfer);
-        SetMipCount(std::clamp(GetMipmapCount(), 1, std::max(1, CalcMipCount(m_Width, m_Height, 1))));
     }
-    else
-        WriteTexels(transfer);
-    TransferField(transfer, "m_StreamData", GetStreamingInfoForWrite());
+    TransferTexelsAndStreamData(transfer, mipCount, CalcMipCount(m_Width, m_Height, 1));
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(Texture2DArray)

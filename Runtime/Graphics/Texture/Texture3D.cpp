@@ -83,33 +83,16 @@ void Texture3D::UploadTexture()
 {
     if (!HasGfxDevice() || !GraphicsCapsInstance().has3DTextures)
         return;
-    GfxTextureUpload upload;
-    upload.data = m_Texels.data;
-    upload.dataSize = size_t(m_Texels.data != nullptr ? m_Texels.size : 0);
-    upload.width = m_Width;
-    upload.height = m_Height;
-    upload.depth = m_Depth;
-    upload.dimension = 3;
-    upload.format = GfxFormatOfTextureFormat(m_Format, 0);
-    upload.mipCount = GetMipmapCount();
+    const GfxTextureUpload upload = DescribeUpload(m_Depth, GfxFormatOfTextureFormat(m_Format, 0));
     GetGfxDevice().UploadTexture3D(static_cast<int32_t>(m_TextureID), upload);
     FinishUpload();
 }
 
 void Texture3D::FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t)
 {
-    request.format = m_Format;
-    request.path = FileSystemRootInstance().ToAbsolutePath(GetStreamingInfo().path.c_str());
-    request.fileOffset = GetStreamingInfo().offset;
-    request.width = request.dataWidth;
-    request.height = request.dataHeight;
-    request.depth = GetLayerCount();
+    FillTexelRequest(request, GetLayerCount());
     request.imageSize = ComputeVolumeTextureSize(request.width, request.height, request.depth, m_Format,
                                                  AsyncUploadPackedWord::MipCount(request.packedWord));
-    request.flags = uint8_t(request.flags & kAsyncUploadColorSpaceMask);
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
-    m_Uploaded = true;
 }
 
 const char* Texture3D::StoredShapeProblem(int64_t byteCount) const
@@ -158,16 +141,6 @@ void Texture3D::Transfer(TransferFunction& transfer)
     TransferField(transfer, "m_TextureSettings", m_TextureSettings);
     TransferField(transfer, "m_IsReadable", m_IsReadable);
     transfer.Align();
-    if constexpr (TransferFunction::kRemapsReferences)
-        return;
-    else if constexpr (TransferFunction::kIsReading)
-    {
-        SetMipCount(mipCount);  // a count outside the size's range is reported by the shape check
-        ReadTexels(transfer);
-        SetMipCount(std::clamp(GetMipmapCount(), 1, std::max(1, CalcMipCount(m_Width, m_Height, m_Depth))));
-    }
-    else
-        WriteTexels(transfer);
-    TransferField(transfer, "m_StreamData", GetStreamingInfoForWrite());
+    TransferTexelsAndStreamData(transfer, mipCount, CalcMipCount(m_Width, m_Height, m_Depth));
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(Texture3D)
