@@ -18,6 +18,7 @@
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -59,6 +60,9 @@ int main(int argc, const char** argv)
     // runtime when it starts.
     InstallMeshBindings();
     InstallTextureBindings();
+    // The built-in textures (colours, ramps, the default of each texture dimension) are made at graphics start-up
+    // and bound where a material leaves a texture property unassigned.
+    InstallBuiltinTextures();
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
     InstallSpriteBindings();
