@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/BuiltinValueWrites.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -56,17 +57,6 @@ ColorRGBAf ToLinearRGB(const ColorRGBAf& c)
 ColorRGBAf ToLinearIfLinearSpace(const ColorRGBAf& c)
 {
     return LinearColorSpace() ? ToLinearRGB(c) : c;
-}
-
-void WriteBuiltin(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int32_t index;
-    if (FindBuiltinVectorName(name, index))
-    {
-        BuiltinShaderValues& builtins = device.GetBuiltinValues();
-        builtins.GetVector(index) = value;
-        builtins.dirty = true;
-    }
 }
 
 Vector4f AsVector(const ColorRGBAf& c)
@@ -326,11 +316,11 @@ void RenderSettings::ApplyFog()
     if (HasGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
-        WriteBuiltin(device, "velmo_FogStart", Vector4f(values.start, values.start, values.start, values.start));
-        WriteBuiltin(device, "velmo_FogEnd", Vector4f(values.end, values.end, values.end, values.end));
-        WriteBuiltin(device, "velmo_FogDensity", Vector4f(values.density, values.density, values.density, values.density));
-        WriteBuiltin(device, "velmo_FogParams", values.params);
-        WriteBuiltin(device, "velmo_FogColor", AsVector(ToLinearIfLinearSpace(m_FogColor)));
+        WriteBuiltinVector(device, "velmo_FogStart", Vector4f(values.start, values.start, values.start, values.start));
+        WriteBuiltinVector(device, "velmo_FogEnd", Vector4f(values.end, values.end, values.end, values.end));
+        WriteBuiltinVector(device, "velmo_FogDensity", Vector4f(values.density, values.density, values.density, values.density));
+        WriteBuiltinVector(device, "velmo_FogParams", values.params);
+        WriteBuiltinVector(device, "velmo_FogColor", AsVector(ToLinearIfLinearSpace(m_FogColor)));
     }
     if (gPassShaderState != nullptr)
         SetFogKeywords(gPassShaderState->m_Keywords, mode);
@@ -385,12 +375,12 @@ ColorRGBAf RenderSettings::GetLightModelAmbient() const
 
 void RenderSettings::SetupAmbientShaderGlobals(GfxDevice& device) const
 {
-    WriteBuiltin(device, "glstate_lightmodel_ambient", AsVector(GetLightModelAmbient()));
-    WriteBuiltin(device, "velmo_AmbientSky", AsVector(ToLinearIfLinearSpace(m_AmbientSkyColor)));
-    WriteBuiltin(device, "velmo_AmbientEquator", AsVector(ToLinearIfLinearSpace(m_AmbientEquatorColor)));
-    WriteBuiltin(device, "velmo_AmbientGround", AsVector(ToLinearIfLinearSpace(m_AmbientGroundColor)));
-    WriteBuiltin(device, "velmo_IndirectSpecColor", AsVector(m_IndirectSpecularColor));
-    WriteBuiltin(device, "velmo_ShadowColor", AsVector(ToLinearIfLinearSpace(m_SubtractiveShadowColor)));
+    WriteBuiltinVector(device, "glstate_lightmodel_ambient", AsVector(GetLightModelAmbient()));
+    WriteBuiltinVector(device, "velmo_AmbientSky", AsVector(ToLinearIfLinearSpace(m_AmbientSkyColor)));
+    WriteBuiltinVector(device, "velmo_AmbientEquator", AsVector(ToLinearIfLinearSpace(m_AmbientEquatorColor)));
+    WriteBuiltinVector(device, "velmo_AmbientGround", AsVector(ToLinearIfLinearSpace(m_AmbientGroundColor)));
+    WriteBuiltinVector(device, "velmo_IndirectSpecColor", AsVector(m_IndirectSpecularColor));
+    WriteBuiltinVector(device, "velmo_ShadowColor", AsVector(ToLinearIfLinearSpace(m_SubtractiveShadowColor)));
 }
 
 RenderSettings* GetRenderSettings()
