@@ -63,7 +63,7 @@ void AddLightToSH(const AABB& bounds, const SharedLightData& light, SphericalHar
         const float s2 = Dot(e, e);
         const float r = light.GetEffectiveRange();
         const float r2 = r * r;
-        float k = r2 > 0.0f ? 1.0f / (1.0f + 25.0f * std::max(d2, s2) / r2) : 0.0f;
+        float k = r2 >= 1e-30f ? 1.0f / (1.0f + 25.0f * std::max(d2, s2) / r2) : 0.0f;
         if (r2 < s2)
             k *= r2 / s2;
         colour = Scaled(colour, k);
@@ -242,7 +242,7 @@ Vector4f SpotLightVertexAttenuation(float angle, float range)
     const float cosHalf = std::cos(a * 0.5f);
     const float difference = std::cos(a * 0.25f) - cosHalf;
     const float r2 = range * range;
-    return Vector4f(cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, r2 > 0.0f ? 25.0f / r2 : 0.0f, r2);
+    return Vector4f(cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, r2 >= 1e-30f ? 25.0f / r2 : 0.0f, r2);
 }
 
 void SetupForwardBaseLights(GfxDevice& device, ShaderKeywordSet& keywords, const ForwardLightsBlock& block)
@@ -259,7 +259,7 @@ void SetupForwardBaseLights(GfxDevice& device, ShaderKeywordSet& keywords, const
             const Vector3f p = light.GetPosition();
             x[i] = p.x, y[i] = p.y, z[i] = p.z;
             const float range = light.GetEffectiveRange();
-            atten[i] = range > 0.0f ? 25.0f / (range * range) : 0.0f;
+            atten[i] = range * range >= 1e-30f ? 25.0f / (range * range) : 0.0f;
             float weight = 1.0f;
             if (i == 0 && block.pixelFade < 1.0f)
                 weight = 1.0f - block.pixelFade;
@@ -348,7 +348,7 @@ void SetupVertexLights(GfxDevice& device, ShaderKeywordSet& keywords, int count,
         else
         {
             WriteBuiltinVector(device, kSpotDirectionNames[i], Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
-            WriteBuiltinVector(device, kLightAttenNames[i], Vector4f(-1.0f, 1.0f, type == kLightDirectional || r2 <= 0.0f ? 0.0f : 25.0f / r2, r2));
+            WriteBuiltinVector(device, kLightAttenNames[i], Vector4f(-1.0f, 1.0f, type == kLightDirectional || r2 < 1e-30f ? 0.0f : 25.0f / r2, r2));
         }
         anySpot = anySpot || type == kLightSpot;
         anyPoint = anyPoint || type == kLightPoint;

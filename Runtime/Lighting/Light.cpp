@@ -84,8 +84,12 @@ void RepairLightSettings(LightSettings& s)
 {
     // Non-finite numbers from damaged data would reach the shaders as NaN: colour channels become 0, every other
     // number falls to its lower bound below (infinity as well).
+    // Finite but huge colours and intensities would overflow once multiplied and decoded: both are bounded far
+    // beyond any light's (colour channels within +-1e4, intensity up to 1e4).
     for (float* channel : {&s.color.r, &s.color.g, &s.color.b, &s.color.a})
-        *channel = std::isfinite(*channel) ? *channel : 0.0f;
+        *channel = std::isfinite(*channel) ? std::fmin(std::fmax(*channel, -1e4f), 1e4f) : 0.0f;
+    if (s.intensity > 1e4f)
+        s.intensity = 1e4f;
     for (float* value : {&s.range, &s.intensity, &s.areaSizeX, &s.areaSizeY, &s.cookieSize, &s.bounceIntensity, &s.shadows.m_NearPlane})
         *value = std::isfinite(*value) ? *value : -1.0f;
     if (!std::isfinite(s.colorTemperature))

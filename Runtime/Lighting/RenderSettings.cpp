@@ -188,11 +188,21 @@ void RenderSettings::CheckConsistency()
     finiteOr(m_ReflectionIntensity, 1.0f);
     finiteOr(m_FlareStrength, 1.0f);
     finiteOr(m_FlareFadeSpeed, 3.0f);
+    // Finite but huge values would overflow once decoded or summed: colours stay within +-1e4, probe coefficients
+    // within +-1e6 and the intensities up to 1e4, far beyond any scene's.
+    auto bounded = [&](float& value, float fallback, float limit) {
+        finiteOr(value, fallback);
+        value = Clamp(value, -limit, limit);
+    };
     for (ColorRGBAf* c : {&m_AmbientSkyColor, &m_AmbientEquatorColor, &m_AmbientGroundColor, &m_SubtractiveShadowColor, &m_FogColor})
         for (float* channel : {&c->r, &c->g, &c->b, &c->a})
-            finiteOr(*channel, 0.0f);
+            bounded(*channel, 0.0f, 1e4f);
     for (float& value : m_AmbientProbe.sh)
-        finiteOr(value, 0.0f);
+        bounded(value, 0.0f, 1e6f);
+    bounded(m_AmbientIntensity, 1.0f, 1e4f);
+    bounded(m_ReflectionIntensity, 1.0f, 1e4f);
+    bounded(m_LinearFogStart, 0.0f, 1e6f);
+    bounded(m_LinearFogEnd, 300.0f, 1e6f);
     m_FogDensity = Clamp(m_FogDensity, 0.0f, 1.0f);
     m_HaloStrength = Clamp(m_HaloStrength, 0.0f, 1.0f);
     if (m_DefaultReflectionResolution < 2)

@@ -161,7 +161,8 @@ void SharedLightData::Precalc()
     const Vector3f position = GetPosition();
     const Vector3f forward = GetForward();
     const float range = settings.range;
-    const float attenuation = range > 0.0f ? 25.0f / (range * range) : 0.0f;
+    // A range so small its square vanishes reaches nothing (and would give an infinite factor).
+    const float attenuation = range * range >= 1e-30f ? 25.0f / (range * range) : 0.0f;
     switch (type)
     {
         case kLightSpot:
