@@ -193,20 +193,35 @@ bool ComputeLightScreenRect(const LightCullingCamera& camera, const SharedLightD
     Plane clip;
     clip.SetNormalAndPosition(camera.forward, nearPoint + camera.forward * (0.0001f * (light.GetEffectiveRange() + std::fabs(f))));
     float minX = 1.0f, minY = 1.0f, maxX = -1.0f, maxY = -1.0f;
-    for (int p = 0; p < count; ++p)
+    auto include = [&](const Vector3f& point) {
+        Vector3f projected;
+        if (!camera.worldToClip.PerspectiveMultiplyPoint3(point, projected))
+            return;
+        minX = std::min(minX, projected.x);
+        maxX = std::max(maxX, projected.x);
+        minY = std::min(minY, projected.y);
+        maxY = std::max(maxY, projected.y);
+    };
+    // The usual case: the whole volume lies beyond the clip plane, so its corners alone bound it (the cube's 8, the
+    // pyramid's 5) and nothing needs clipping.
+    bool whole = true;
+    for (int p = 0; p < count && whole; ++p)
+        for (int i = 0; i < polygons[p].count && whole; ++i)
+            whole = clip.GetDistanceToPoint(polygons[p].points[i]) >= 0.0f;
+    if (whole)
     {
-        const Polygon clipped = ClipPolygon(polygons[p], clip);
-        for (int i = 0; i < clipped.count; ++i)
-        {
-            Vector3f projected;
-            if (!camera.worldToClip.PerspectiveMultiplyPoint3(clipped.points[i], projected))
-                continue;
-            minX = std::min(minX, projected.x);
-            maxX = std::max(maxX, projected.x);
-            minY = std::min(minY, projected.y);
-            maxY = std::max(maxY, projected.y);
-        }
+        // The cube's faces 0 and 1 hold its 8 corners; the pyramid's base and apex are its first two polygons.
+        for (int p = 0; p < 2; ++p)
+            for (int i = 0; i < polygons[p].count; ++i)
+                include(polygons[p].points[i]);
     }
+    else
+        for (int p = 0; p < count; ++p)
+        {
+            const Polygon clipped = ClipPolygon(polygons[p], clip);
+            for (int i = 0; i < clipped.count; ++i)
+                include(clipped.points[i]);
+        }
     minX = std::max(minX, -1.0f), minY = std::max(minY, -1.0f);
     maxX = std::min(maxX, 1.0f), maxY = std::min(maxY, 1.0f);
     if (!(minX < maxX && minY < maxY))
