@@ -186,16 +186,16 @@ Light::Light(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode
 
 Light::~Light()
 {
+    // A light destroyed while listed (its lists never left) must not stay behind in the light list or registries. The
+    // shared block goes last, here rather than before destruction, which may still ask the light for its settings.
+    if (m_Listed && GetLightManager() != nullptr)
+        GetLightManager()->ForgetLight(*this);
+    if (m_HaloHandle != 0)
+        HaloRegistry::Delete(m_HaloHandle);
+    if (m_FlareHandle != -1)
+        FlareRegistry::Delete(m_FlareHandle);
     if (m_Shared != nullptr)
         m_Shared->Release();
-}
-
-void Light::ReleaseBeforeDestroy()
-{
-    if (m_Shared != nullptr)
-        m_Shared->Release();
-    m_Shared = nullptr;
-    Behaviour::ReleaseBeforeDestroy();
 }
 
 const LightSettings& Light::GetSettings() const

@@ -18,7 +18,6 @@ public:
     Light(MemoryLabel label, ObjectCreationMode mode);
     ~Light() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
-    void ReleaseBeforeDestroy() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     void RestoreDefaults() override;

@@ -75,6 +75,14 @@ void LightManager::RemoveLight(Light& light)
     SetInterest(light, false);
 }
 
+void LightManager::ForgetLight(Light& light)
+{
+    Light** found = std::find(m_Lights.begin(), m_Lights.end(), &light);
+    if (found != m_Lights.end())
+        m_Lights.erase(found);
+    light.SetListed(false);
+}
+
 void LightManager::ProcessTransformChanges()
 {
     const int32_t system = LightTransformSystem();

@@ -14,6 +14,8 @@ public:
     void AddLight(Light& light);
     // Unlisted, interest bit cleared; a light that is not listed changes nothing.
     void RemoveLight(Light& light);
+    // Unlisted without touching its transform (a light being destroyed, whose game object may be gone).
+    void ForgetLight(Light& light);
     // Every listed light whose transform changed for the light system refreshes its matrices and derived data.
     void ProcessTransformChanges();
 
