@@ -10,5 +10,7 @@ class Mesh;
 // Face order: front (+z), back (-z), left (+x), right (-x), up (+y), down (-y); vertices face inwards, with the
 // direction from the centre as texture coordinates.
 void BuildSkyboxCube(Mesh& mesh);
-// The unit sphere's triangles after levels of refinement: 8 × 4^levels triangles.
-void BuildSkyboxSphereTriangles(int levels, dynamic_array<Vector3f>& triangles);
+// The unit sphere's triangles: the octahedron refined uniformly levels times (8 × 4^levels triangles), then, with
+// horizon set, the triangles lying wholly within |y| <= 0.5 and then within |y| <= 0.25 split once more each, so the
+// sky is finer near the horizon.
+void BuildSkyboxSphereTriangles(int levels, bool horizon, dynamic_array<Vector3f>& triangles);
