@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
+#include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
@@ -77,8 +78,11 @@ int main(int argc, const char** argv)
     InstallAudioBindings();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
     InstallCanvasBindings();
-    // The managed Light class's internal calls (scenes' lights carry their settings only).
+    // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that
+    // clear to a skybox draw the active scene's.
     InstallLightBindings();
+    InstallForwardLighting();
+    InstallSkyboxDrawing();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

@@ -11,7 +11,7 @@
 // built-in resources (object 17), the others with the sprite material into
 // "globalgamemanagers.assets", all listed by the shader mapper; the generator parameter sets of
 // contentFolder/Levels are checked and written into "Levels/" of the data folder. The first scene's objects come from
-// the text source firstScene (a content path without its ".scene"), the only scene; null: the scenes of kGameSceneList,
+// the text sources firstScene names (content paths without ".scene", separated by commas, the first scene first); null: the scenes of kGameSceneList,
 // each into its own level file ("level0", "level1", ...) and listed in the build settings. A scene with an object
 // "testBoard" also gets the pictures tests' board of sprites and its mask under it (Content/Tests/Board.scene).
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr, const char* firstScene = nullptr);
