@@ -1,6 +1,6 @@
 // The scripts' web requests end to end: the managed classes' bodies and internal calls over the request's steps, the
 // shell's connection, libcurl and a loopback server; the URL texts the managed side resolves.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "VelmoEngine.gen.h"
 
@@ -9,8 +9,12 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/WebRequest/VelmoWebRequest.h"
 #include "Runtime/WebRequest/VelmoWebRequestManager.h"
 
@@ -45,12 +49,12 @@ loopback_http::Route Answer(int status, const std::string& body, std::vector<std
     return route;
 }
 
-class ManagedWebRequestTest : public ScriptingRuntimeTest
+class ManagedWebRequestTest : public ScriptingObjectModelTest
 {
 protected:
     void SetUp() override
     {
-        ScriptingRuntimeTest::SetUp();
+        ScriptingObjectModelTest::SetUp();
         InitializeJobSystem();
         InstallWWWConnectionOperations();
         GetWebRequestManager().Initialize();
@@ -459,5 +463,113 @@ TEST_F(ManagedWebRequestTest, NoRequestIsMadeBeforeTheSystemRuns)
     GetWebRequestManager().Shutdown();
     EXPECT_EQ(Raised([&] { NewRequest("http://127.0.0.1/", "GET"); }),
               "InvalidOperationException: Cannot create web request without initializing the system");
+}
+
+// Registered before the runtime starts, as the player does: the downloads' textures are made through them.
+const bool kTextureBindingsInstalled = InstallTextureBindings();
+
+class WWWTextureTest : public ManagedWebRequestTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kTextureBindingsInstalled);
+        ManagedWebRequestTest::SetUp();
+        TextureObjectMap::Create();
+        m_Manager = MakeManager();
+    }
+    void TearDown() override
+    {
+        for (VelmoEngine_Texture2D* texture : m_Made)
+            if (Texture2D* native = Native(texture))
+                DestroyObjectChecked(native, false);
+        DeleteObjectNow(m_Manager);
+        ManagedWebRequestTest::TearDown();
+    }
+    VelmoEngine_Texture2D* Keep(VelmoEngine_Texture2D* texture)
+    {
+        if (texture != nullptr)
+            m_Made.push_back(texture);
+        return texture;
+    }
+    static Texture2D* Native(VelmoEngine_Texture2D* managed)
+    {
+        return managed != nullptr ? static_cast<Texture2D*>(static_cast<Object*>(ScriptingObjectToNative(&managed->object))) : nullptr;
+    }
+    // A 3x2 picture with a red texel at (2, 1) and a blue one at (0, 0), as PNG bytes.
+    std::string PictureBytes()
+    {
+        auto* texture = Keep(reinterpret_cast<VelmoEngine_Texture2D*>(ScriptingObjectNew(FindEngineClassByName("Texture2D"))));
+        VelmoEngine_Texture2D_Internal_Create(texture, 3, 2, VelmoEngine_TextureFormat(4), false, false, 0, nullptr);
+        VelmoEngine_Color red{1, 0, 0, 1};
+        VelmoEngine_Color blue{0, 0, 1, 1};
+        VelmoEngine_Texture2D_INTERNAL_CALL_SetPixel(texture, 2, 1, &red, nullptr);
+        VelmoEngine_Texture2D_INTERNAL_CALL_SetPixel(texture, 0, 0, &blue, nullptr);
+        VelmoEngine_Texture2D_Apply(texture, false, false, nullptr);
+        ScriptingArrayPtr png = VelmoEngine_ImageConversion_EncodeToPNG(texture, nullptr);
+        return std::string(static_cast<const char*>(ScriptingArrayElementAddress(png, 0, 1)), size_t(ScriptingArrayLength(png)));
+    }
+
+    MonoManager* m_Manager = nullptr;
+    std::vector<VelmoEngine_Texture2D*> m_Made;
+};
+
+TEST_F(WWWTextureTest, ADownloadedPictureBecomesANewTextureAndFailuresTheirFallbacks)
+{
+    m_Server.SetRoute("/picture.png", Answer(200, PictureBytes(), {{"Content-Type", "image/png"}}));
+    m_Server.SetRoute("/missing", Answer(404, "not here"));
+    loopback_http::Route slow = Answer(200, "late");
+    slow.delayMs = 300;
+    m_Server.SetRoute("/slow", slow);
+
+    VelmoEngine_WWW* picture = NewDownload(m_Server.Address("/picture.png"));
+    ASSERT_TRUE(WaitFor(picture));
+    for (bool nonReadable : {false, true})
+    {
+        Texture2D* texture = Native(Keep(nonReadable ? VelmoEngine_WWW_get_textureNonReadable(picture, nullptr)
+                                                     : VelmoEngine_WWW_get_texture(picture, nullptr)));
+        ASSERT_NE(texture, nullptr) << nonReadable;
+        EXPECT_EQ(texture->GetDataWidth(), 3);
+        EXPECT_EQ(texture->GetDataHeight(), 2);
+        EXPECT_EQ(texture->IsReadable(), !nonReadable);
+        if (!nonReadable)
+        {
+            ColorRGBAf texels[6];
+            ASSERT_TRUE(texture->GetPixels(0, 0, 3, 2, 0, texels, 0));
+            EXPECT_FLOAT_EQ(texels[5].r, 1.0f);  // (2, 1): rows from the bottom
+            EXPECT_FLOAT_EQ(texels[5].b, 0.0f);
+            EXPECT_FLOAT_EQ(texels[0].r, 0.0f);
+            EXPECT_FLOAT_EQ(texels[0].b, 1.0f);
+        }
+    }
+    // Each read makes a texture of its own.
+    EXPECT_NE(Keep(VelmoEngine_WWW_get_texture(picture, nullptr)), Keep(VelmoEngine_WWW_get_texture(picture, nullptr)));
+
+    // An HTTP error is no network error: its body is loaded, and being no picture it leaves the stand-in picture.
+    VelmoEngine_WWW* missing = NewDownload(m_Server.Address("/missing"));
+    ASSERT_TRUE(WaitFor(missing));
+    Texture2D* standIn = Native(Keep(VelmoEngine_WWW_get_texture(missing, nullptr)));
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetDataWidth(), 8);
+
+    // A network error gives no texture.
+    VelmoEngine_WWW* unresolved = NewDownload("http://nowhere.invalid/picture.png");
+    ASSERT_TRUE(WaitFor(unresolved));
+    EXPECT_EQ(VelmoEngine_WWW_get_texture(unresolved, nullptr), nullptr);
+
+    // An unfinished network download answers at once with an empty 2x2 texture and says why in the log.
+    VelmoEngine_WWW* pending = NewDownload(m_Server.Address("/slow"));
+    {
+        CapturedLog log;
+        Texture2D* empty = Native(Keep(VelmoEngine_WWW_get_texture(pending, nullptr)));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetDataWidth(), 2);
+        EXPECT_EQ(empty->GetDataHeight(), 2);
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_NE(log.entries[0].message.find("has not completed the download yet"), std::string::npos);
+    }
+    ASSERT_TRUE(WaitFor(pending));
+    for (VelmoEngine_WWW* www : {picture, missing, unresolved, pending})
+        VelmoEngine_WWW_Dispose(www, nullptr);
 }
 } // namespace
