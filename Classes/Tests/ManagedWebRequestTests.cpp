@@ -96,6 +96,21 @@ protected:
         return VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr);
     }
 
+    // A GET of the target, aborted once the server has its request, then waited for.
+    ManagedRequest* AbortedOnceSent(const std::string& target)
+    {
+        const size_t before = m_Server.RequestCount();
+        ManagedRequest* request = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address(target)), nullptr);
+        if (VelmoEngine_Networking_VelmoWebRequest_StartSending(request, nullptr) == nullptr)
+            return request;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_Server.RequestCount() <= before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        VelmoEngine_Networking_VelmoWebRequest_Abort(request, nullptr);
+        WaitUntilDone(request);
+        return request;
+    }
+
     static std::string BodyText(ManagedRequest* request)
     {
         return Utf8(VelmoEngine_Networking_DownloadHandler_GetBodyText(
@@ -253,12 +268,8 @@ TEST_F(ManagedWebRequestTest, RedirectsErrorsAndAbortAsScriptsSeeThem)
     EXPECT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(elsewhere, nullptr));
     EXPECT_EQ(Native(elsewhere).GetError(), 4);
 
-    ManagedRequest* aborted = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/silent")), nullptr);
-    ASSERT_NE(VelmoEngine_Networking_VelmoWebRequest_StartSending(aborted, nullptr), nullptr);
-    while (m_Server.RequestCount() < 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    VelmoEngine_Networking_VelmoWebRequest_Abort(aborted, nullptr);
-    ASSERT_TRUE(WaitUntilDone(aborted));
+    ManagedRequest* aborted = AbortedOnceSent("/silent");
+    ASSERT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isDone(aborted, nullptr));
     EXPECT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(aborted, nullptr));
     EXPECT_EQ(Native(aborted).GetError(), 17);
 
@@ -337,6 +348,70 @@ TEST_F(ManagedWebRequestTest, TextFormsPostUrlEncodedPairs)
     EXPECT_EQ(seen[1].Header("Content-Length"), "0");
     for (ManagedRequest* r : {request, empty})
         VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(r, nullptr);
+}
+
+// The script case list a test bundle runs: each request's end as one printed line (state, code, error, body length),
+// and what the server recorded of it.
+TEST_F(ManagedWebRequestTest, TheScriptCaseListEndsAsTheServerRecordedIt)
+{
+    m_Server.SetRoute("/get", Answer(200, "0123456789"));
+    m_Server.SetRoute("/form", Answer(200, "posted"));
+    m_Server.SetRoute("/old", Answer(301, "", {{"Location", "/new"}}));
+    m_Server.SetRoute("/new", Answer(200, "moved here"));
+    m_Server.SetRoute("/missing", Answer(404, "not here"));
+    loopback_http::Route silent = Answer(200, "late");
+    silent.silentMs = 8000;
+    m_Server.SetRoute("/silent", silent);
+
+    auto line = [](const char* name, ManagedRequest* request) {
+        ManagedStringHeader* error = VelmoEngine_Networking_VelmoWebRequest_get_error(request, nullptr);
+        VelmoEngine_Networking_DownloadHandler* download = VelmoEngine_Networking_VelmoWebRequest_get_downloadHandler(request, nullptr);
+        ManagedArrayHeader* body = download != nullptr ? VelmoEngine_Networking_DownloadHandler_GetBodyBytes(download, nullptr) : nullptr;
+        return std::string(name) + ": state " + std::to_string(Native(request).GetState()) + " code " +
+               std::to_string(VelmoEngine_Networking_VelmoWebRequest_get_responseCode(request, nullptr)) + " error " + Utf8(error) + " body " +
+               std::to_string(body != nullptr ? corvan::vm::ArrayLength(body) : 0u);
+    };
+    std::vector<std::string> printed;
+    std::vector<ManagedRequest*> made;
+
+    ManagedRequest* get = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/get")), nullptr);
+    ASSERT_TRUE(Send(get));
+    printed.push_back(line("GET", get));
+    VelmoEngine_WebForm* form = NewForm();
+    VelmoEngine_WebForm_AddTextField(form, Text("a"), Text("1"), nullptr);
+    VelmoEngine_WebForm_AddTextField(form, Text("b"), Text("x y"), nullptr);
+    ManagedRequest* post = VelmoEngine_Networking_VelmoWebRequest_PostForm(Text(m_Server.Address("/form")), form, nullptr);
+    ASSERT_TRUE(Send(post));
+    printed.push_back(line("form POST", post));
+    ManagedRequest* moved = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/old")), nullptr);
+    ASSERT_TRUE(Send(moved));
+    printed.push_back(line("301 -> 200", moved));
+    ManagedRequest* missing = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/missing")), nullptr);
+    ASSERT_TRUE(Send(missing));
+    printed.push_back(line("404", missing));
+    ManagedRequest* aborted = AbortedOnceSent("/silent");
+    ASSERT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isDone(aborted, nullptr));
+    printed.push_back(line("abort", aborted));
+
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "GET: state 3 code 200 error (null) body 10",
+                           "form POST: state 3 code 200 error (null) body 6",
+                           "301 -> 200: state 3 code 200 error (null) body 10",
+                           "404: state 5 code 404 error Generic/unknown HTTP error body 8",
+                           // The silent route sends its status line and headers, then holds the body back.
+                           "abort: state 4 code 200 error Request aborted body 0",
+                       }));
+
+    const std::vector<loopback_http::Request> seen = m_Server.Requests();
+    std::vector<std::string> recorded;
+    for (const loopback_http::Request& request : seen)
+        recorded.push_back(request.method + " " + request.target + " " + request.body);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"GET /get ", "POST /form a=1&b=x+y", "GET /old ", "GET /new ", "GET /missing ",
+                                                  "GET /silent "}));
+    for (const loopback_http::Request& request : seen)
+        EXPECT_EQ(request.Header("X-Velmo-Version"), "2017.1.1f1") << request.target;
+    for (ManagedRequest* request : {get, post, moved, missing, aborted})
+        VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(request, nullptr);
 }
 
 TEST_F(ManagedWebRequestTest, FileFormsAreMultipartWithTheirBoundary)
