@@ -141,6 +141,9 @@ Result System::update()
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
+    for (std::unique_ptr<Sound>& sound : m_Sounds)
+        if (sound->m_OpenState == OpenState::kLoading && --sound->m_OpenUpdatesLeft <= 0)
+            sound->m_OpenState = sound->m_OpenResult;
     for (std::unique_ptr<Channel>& channel : m_Channels)
         if (channel->InUse() && channel->Finished())
             channel->Finish(true);
@@ -208,6 +211,72 @@ Result System::createSound(const void* data, size_t size, Mode mode, const Creat
     *sound = nullptr;
     if (!m_Initialized)
         return kErrUninitialized;
+    const Result fault = TakeFault(FaultPoint::kCreateSound, info != nullptr && info->suggestedType != kSoundTypeUnknown);
+    if (fault != kOk)
+        return fault;
+    if ((mode & kModeNonBlocking) == 0)
+        return CreateSoundNow(data, size, mode, info, sound);
+    // Non-blocking: the bytes are read now, but the sound reports itself open (or failed) only after the set number
+    // of updates, as a kit that opens on a thread of its own would.
+    Result result = CreateSoundNow(data, size, mode, info, sound);
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (result != kOk)
+    {
+        m_Sounds.emplace_back(new Sound(*this, mode));
+        *sound = m_Sounds.back().get();
+    }
+    Sound& made = **sound;
+    made.m_OpenResult = result == kOk ? OpenState::kReady : OpenState::kError;
+    made.m_OpenUpdatesLeft = m_NonBlockingUpdates;
+    made.m_OpenState = m_NonBlockingUpdates > 0 ? OpenState::kLoading : made.m_OpenResult;
+    return kOk;
+}
+
+Result System::setNonBlockingUpdates(int updates)
+{
+    if (updates < 0)
+        return kErrInvalidParam;
+    m_NonBlockingUpdates = updates;
+    return kOk;
+}
+
+Result System::setFault(FaultPoint point, Result result, int count, bool onlyWithTypeHint)
+{
+    if (count < 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    Fault& fault = m_Faults[static_cast<int>(point)];
+    fault.result = result;
+    fault.count = count;
+    fault.onlyWithTypeHint = onlyWithTypeHint;
+    return kOk;
+}
+
+Result System::TakeFault(FaultPoint point, bool typeHint)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    Fault& fault = m_Faults[static_cast<int>(point)];
+    if (fault.count == 0 || (fault.onlyWithTypeHint && !typeHint))
+        return kOk;
+    --fault.count;
+    return fault.result;
+}
+
+void System::setCallObserver(CallObserver observer, void* user)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_CallObserver = observer;
+    m_CallObserverUser = user;
+}
+
+void System::NoteCall(const char* call)
+{
+    if (m_CallObserver != nullptr)
+        m_CallObserver(m_CallObserverUser, call);
+}
+
+Result System::CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound)
+{
     // Ogg Vorbis asked to stream stays encoded; the channels decode it as they play.
     if ((mode & kModeCreateStream) != 0 && (mode & kModeOpenRaw) == 0 && LooksLikeOgg(data, size))
         return CreateStreamedSound(static_cast<const unsigned char*>(data), size, mode, sound);
@@ -292,11 +361,18 @@ Result System::ReleaseSound(Sound* sound)
 
 Result System::playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel)
 {
+    if (channel != nullptr)
+        *channel = nullptr;
     if (sound == nullptr)
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
+    if (sound->m_OpenState != OpenState::kReady)
+        return sound->m_OpenState == OpenState::kLoading ? kErrNotReady : kErrFormat;
+    const Result fault = TakeFault(FaultPoint::kPlaySound, false);
+    if (fault != kOk)
+        return fault;
     for (std::unique_ptr<Channel>& slot : m_Channels)
     {
         if (slot->InUse())

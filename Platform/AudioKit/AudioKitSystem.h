@@ -27,6 +27,17 @@ struct CreateSoundInfo
     int rawFrequency = 0;
 };
 
+// Where a test makes the kit answer a result of its choosing (the next count calls there).
+enum class FaultPoint
+{
+    kCreateSound = 0,
+    kPlaySound = 1,
+    kSetPosition = 2,
+    kCount = 3
+};
+// Told the name of every channel setting the kit takes ("setMute", "set3DAttributes", ...), in order.
+using CallObserver = void (*)(void* user, const char* call);
+
 class System
 {
 public:
@@ -50,7 +61,17 @@ public:
     Result update();
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
+    // With kModeNonBlocking the sound is made at once but opens over later update() calls (getOpenState); playing it
+    // before answers kErrNotReady.
     Result createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
+    // How many update() calls a non-blocking open takes (1 by default; 0 opens at once).
+    Result setNonBlockingUpdates(int updates);
+    // The next count calls at the point answer result (createSound only when a type is hinted, if asked).
+    Result setFault(FaultPoint point, Result result, int count, bool onlyWithTypeHint = false);
+    // Test hooks: what a fault point answers now (counting it down), and the channel call observer.
+    Result TakeFault(FaultPoint point, bool typeHint);
+    void setCallObserver(CallObserver observer, void* user);
+    void NoteCall(const char* call);
     // Sounds made from float frames the caller owns (synthesised, or decoded by the caller).
     Result createSoundFromFrames(const float* frames, uint32_t frameCount, int channels, int frequency, Mode mode, Sound** sound);
     // 10 when every virtual voice is taken.
@@ -98,6 +119,7 @@ private:
     void CollectBuses(uint32_t frameCount);
     void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
     float Attenuation3D(Channel& channel);
+    Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();
@@ -132,6 +154,16 @@ private:
     std::vector<float> m_ChainScratch;
     std::vector<std::unique_ptr<DSP>> m_DSPs;
     RolloffCallback m_Rolloff = nullptr;
+    int m_NonBlockingUpdates = 1;
+    struct Fault
+    {
+        Result result = kOk;
+        int count = 0;
+        bool onlyWithTypeHint = false;
+    };
+    Fault m_Faults[static_cast<int>(FaultPoint::kCount)];
+    CallObserver m_CallObserver = nullptr;
+    void* m_CallObserverUser = nullptr;
     Vector3 m_ListenerPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_ListenerVelocity{0.0f, 0.0f, 0.0f};
     Vector3 m_ListenerForward{0.0f, 0.0f, 1.0f};
