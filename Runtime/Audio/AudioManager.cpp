@@ -1,12 +1,14 @@
 #include "Runtime/Audio/AudioManager.h"
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Audio/ScriptSampleBuffers.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/TimeManager.h"
@@ -46,14 +48,6 @@ void AudioManagerSettings::Clamp()
     dspBufferSize = ClampValue(dspBufferSize, 0, 8192);
     virtualVoiceCount = ClampValue(virtualVoiceCount, 1, 4095);
     realVoiceCount = ClampValue(realVoiceCount, 1, 255);
-}
-
-bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call)
-{
-    if (result == AudioKit::kOk)
-        return true;
-    ReportLogMessageFormat(kLogModeError, file, line, "%s(%d) : Error executing %s (%s)", file, line, call, AudioKit::ErrorString(result));
-    return false;
 }
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
@@ -159,6 +153,8 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
         m_Settings.disableAudio = true;
         return false;
     }
+    m_SoundManager = new SoundManager(*system, &ReadAudioResource);
+    SoundManager::SetCurrent(m_SoundManager);
     // 3D gains reach the kit through the sources' own rolloff.
     AUDIOKIT_CHECK(system->set3DRolloffCallback(&AudioSource::RolloffCallback));
     SetVolume(m_Settings.volume);
@@ -195,6 +191,14 @@ void AudioManager::ShutdownAudio()
     // The mixers' kit groups go with the kit; their constants stay, so they build again on the next start.
     for (AudioMixer* mixer : m_Mixers)
         mixer->ReleaseRuntimeOnly();
+    // Every sound goes before its kit: handles and channels held elsewhere read as empty from here on.
+    if (m_SoundManager != nullptr)
+    {
+        SoundManager::SetCurrent(m_SoundManager);
+        delete m_SoundManager;
+        m_SoundManager = nullptr;
+        SoundManager::SetCurrent(nullptr);
+    }
     m_System->release();
     m_System = nullptr;
     m_Master = nullptr;
@@ -342,6 +346,9 @@ void AudioManager::Update()
     for (size_t i = 0; i < m_Sources.size(); ++i)
         m_Sources[i]->UpdateParameters();
     AUDIOKIT_CHECK(m_System->update());
+    // Loads finished by the kit's update start the channels that waited for them this same frame.
+    if (m_SoundManager != nullptr)
+        m_SoundManager->Update();
 }
 
 void AudioManager::AddListener(AudioListener* listener)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/sound/SoundKitResult.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
@@ -13,6 +14,7 @@ class AudioMixer;
 class AudioListener;
 class AudioSource;
 class ScriptSampleBuffers;
+class SoundManager;
 
 struct AudioManagerSettings
 {
@@ -57,6 +59,8 @@ public:
     void ShutdownAudio();
     bool IsAudioStarted() const { return m_System != nullptr; }
     AudioKit::System* GetKitSystem() const { return m_System; }
+    // The sound layer over the running kit (null without one).
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     // Changes each time a kit starts: kit objects held from an older kit are gone.
     uint32_t GetKitGeneration() const { return m_KitGeneration; }
 
@@ -121,6 +125,7 @@ private:
 
     AudioManagerSettings m_Settings;
     AudioKit::System* m_System = nullptr;
+    SoundManager* m_SoundManager = nullptr;
     AudioKit::ChannelGroup* m_Master = nullptr;
     AudioKit::ChannelGroup* m_GroupFXIgnoreVolume = nullptr;
     AudioKit::ChannelGroup* m_GroupFXUseVolume = nullptr;
@@ -143,5 +148,4 @@ private:
 AudioManager* GetAudioManagerIfExists();
 
 // Logs a failed kit call as "%s(%d) : Error executing %s (%s)"; true when the result was success.
-bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call);
 #define AUDIOKIT_CHECK(call) CheckAudioKitResult((call), __FILE__, __LINE__, #call)
