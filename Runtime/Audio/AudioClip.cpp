@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -68,6 +69,19 @@ bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<u
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_EncodedData(kMemAudioData) {}
 
 AudioClip::~AudioClip()
+{
+    // Unloaded objects are freed on the deletion thread after ReleaseBeforeDestroy already let go on the main one.
+    if (CurrentThreadIsMainThread())
+        LeaveSoundLayer();
+}
+
+void AudioClip::ReleaseBeforeDestroy()
+{
+    LeaveSoundLayer();
+    NamedObject::ReleaseBeforeDestroy();
+}
+
+void AudioClip::LeaveSoundLayer()
 {
     ReleaseSound();
     if (SoundManager* sounds = SoundManager::Get())

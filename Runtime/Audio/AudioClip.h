@@ -37,6 +37,8 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
     void PostLoad(int mode) override;
     void CheckConsistency() override;
+    // On the main thread, before the object may be freed on another: the sound layer lets go of the clip.
+    void ReleaseBeforeDestroy() override;
 
     // The kit mode of the stored settings: 0x32 or 0x52 by format, the non-blocking bit when loading in the
     // background, and the load type's bit after the short-stream and many-channel rules.
@@ -97,6 +99,7 @@ private:
     int32_t m_CompressionFormat = 0;
     dynamic_array<uint8_t> m_EncodedData;
     SoundHandle m_Sound;
+    void LeaveSoundLayer();
 };
 
 // The audio type a URL names by the characters after its last '.' (none when a '/' follows it): "ogg" 14, "mp2"
