@@ -340,6 +340,7 @@ void AudioManager::Update()
     const std::vector<AudioMixer*> mixers = m_Mixers;
     for (AudioMixer* mixer : mixers)
         mixer->UpdateMixer(mixer->UsesUnscaledTime() ? unscaled : scaled);
+    ProcessScheduledSources();
     // Listeners first, so the sources measure their distance from where the listener is this frame.
     for (size_t i = 0; i < m_Listeners.size(); ++i)
         m_Listeners[i]->AudioUpdate();
@@ -368,8 +369,50 @@ void AudioManager::AddActiveSource(AudioSource* source)
         m_Sources.push_back(source);
 }
 
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    if (source == nullptr)
+        return;
+    m_ScheduledSources.erase(std::remove_if(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                                            [source](const ScheduledSource& s) { return s.source == source; }),
+                             m_ScheduledSources.end());
+    m_ScheduledSources.push_back(ScheduledSource{source, time});
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return std::any_of(m_ScheduledSources.begin(), m_ScheduledSources.end(), [source](const ScheduledSource& s) { return s.source == source; });
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_System == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    // Taken whole first: a source's pause update may schedule again.
+    std::vector<ScheduledSource> scheduled;
+    scheduled.swap(m_ScheduledSources);
+    for (const ScheduledSource& entry : scheduled)
+    {
+        const double time = entry.time;
+        if (time != 0.0 && std::isfinite(time))
+        {
+            int rate = 0;
+            AUDIOKIT_CHECK(m_System->getSoftwareFormat(&rate));
+            // A positive time is on the pause-free clock; a negative one is a delay from now.
+            const uint64_t start = time > 0.0 ? static_cast<uint64_t>(time * rate) + m_PausedDSPTicks : now + static_cast<uint64_t>(-time * rate);
+            entry.source->SetScheduledStart(start);
+        }
+        AddActiveSource(entry.source);
+        entry.source->UpdatePauseState();
+    }
+}
+
 void AudioManager::RemoveActiveSource(AudioSource* source)
 {
+    m_ScheduledSources.erase(std::remove_if(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                                            [source](const ScheduledSource& s) { return s.source == source; }),
+                             m_ScheduledSources.end());
     m_Sources.erase(std::remove(m_Sources.begin(), m_Sources.end(), source), m_Sources.end());
 }
 

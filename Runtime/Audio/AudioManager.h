@@ -112,6 +112,12 @@ public:
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);
     void RemoveActiveSource(AudioSource* source);
+    // A start for the source's main channel: time > 0 is a time in seconds of the pause-free clock, < 0 a delay
+    // from now, 0 no start. Processed in the frame step (the source then joins the active list and applies its
+    // pause state, which lets the channel run).
+    void ScheduleSource(AudioSource* source, double time);
+    void ProcessScheduledSources();
+    bool IsScheduled(const AudioSource* source) const;
     // The managed arrays script filters and sample readers fill, made on first need while the kit runs (null
     // otherwise); they stay until the manager goes.
     ScriptSampleBuffers* GetScriptSampleBuffers();
@@ -142,6 +148,12 @@ private:
     std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_Sources;
+    struct ScheduledSource
+    {
+        AudioSource* source;
+        double time;
+    };
+    std::vector<ScheduledSource> m_ScheduledSources;
     ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
 };
 

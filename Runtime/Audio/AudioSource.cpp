@@ -580,14 +580,13 @@ void AudioSource::Play(double delaySeconds)
     UpdateCache(false);
     ApplyProperties(*playing, false);
     m_Paused = false;
-    // The delay counts from the clock now; a negative or non-finite one starts at once. A channel still waiting for
-    // its sound keeps it and gets it with the kit channel.
-    if (delaySeconds > 0.0 && std::isfinite(delaySeconds))
-    {
-        uint64_t start = manager->GetDSPClock() + static_cast<uint64_t>(delaySeconds * manager->GetOutputSampleRate());
-        playing->setDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start));
-    }
-    UpdatePauseState();
+    m_HasScheduledStart = false;
+    playing->SetPositionPCM(0);
+    // The delay counts from the clock now (the manager takes the schedule at once, not at its next step); a negative
+    // or non-finite one starts at once. A channel still waiting for its sound keeps the start and gets it with the
+    // kit channel.
+    manager->ScheduleSource(this, delaySeconds > 0.0 && std::isfinite(delaySeconds) ? -delaySeconds : 0.0);
+    manager->ProcessScheduledSources();
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -612,6 +611,7 @@ void AudioSource::Stop(bool stopOneShots)
     if (SoundChannelInstance* main = m_Main.Get())
         main->Stop();
     m_Main.Reset();
+    m_HasScheduledStart = false;
     if (stopOneShots)
     {
         std::vector<SoundChannel> oneShots;
@@ -635,10 +635,49 @@ void AudioSource::UnPause()
     UpdatePauseState();
 }
 
+void AudioSource::SetScheduledStart(uint64_t dspTick)
+{
+    if (SoundChannelInstance* main = m_Main.Get())
+    {
+        main->setDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), static_cast<uint32_t>(dspTick >> 32), static_cast<uint32_t>(dspTick));
+        m_HasScheduledStart = true;
+    }
+}
+
 void AudioSource::UpdatePauseState()
 {
     const AudioManager* manager = GetAudioManagerIfExists();
-    const bool paused = m_Paused || (manager != nullptr && manager->IsPaused(false));
+    const bool managerPaused = manager != nullptr && manager->IsPaused(false);
+    const bool paused = m_Paused || managerPaused;
+    if (manager != nullptr && manager->IsAudioStarted())
+    {
+        const uint64_t now = manager->GetDSPClock();
+        if (managerPaused && !m_PauseRecorded)
+        {
+            m_PauseRecorded = true;
+            m_PauseStartDSPClock = now;
+        }
+        else if (!managerPaused && m_PauseRecorded)
+        {
+            // A start still ahead when the pause began moves by the time paused; one already reached stays, so a
+            // playing channel is never held again.
+            SoundChannelInstance* main = m_Main.Get();
+            uint32_t high = 0;
+            uint32_t low = 0;
+            if (m_HasScheduledStart && main != nullptr && main->getDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), &high, &low) == AudioKit::kOk)
+            {
+                const uint64_t start = (static_cast<uint64_t>(high) << 32) | low;
+                const uint64_t pausedAt = m_PauseStartDSPClock;
+                if (start > pausedAt)
+                {
+                    const uint64_t shifted = start + (now - pausedAt);
+                    main->setDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), static_cast<uint32_t>(shifted >> 32), static_cast<uint32_t>(shifted));
+                }
+            }
+            m_PauseRecorded = false;
+            m_PauseStartDSPClock = 0;
+        }
+    }
     DropEndedChannels();
     auto apply = [paused](SoundChannelInstance& channel) {
         channel.m_Paused = paused;

@@ -64,8 +64,12 @@ public:
     void Pause();
     void UnPause();
     bool IsPlaying() const;
-    // The audio manager's pause and the source's own, applied to every channel.
+    // The audio manager's pause and the source's own, applied to every channel. A pause that ends before a
+    // scheduled start moves the start by the time paused.
     void UpdatePauseState();
+    // The audio manager's scheduling: the main channel starts at this DSP tick.
+    void SetScheduledStart(uint64_t dspTick);
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
 
     void SetClip(AudioClip* clip) { m_AudioClip = clip; }
     AudioClip* GetClip() const { return m_AudioClip; }
@@ -165,6 +169,10 @@ private:
     bool m_Listed = false;
 
     bool m_Paused = true;
+    bool m_HasScheduledStart = false;
+    // The DSP clock when a pause began; a flag of its own, so a pause from tick 0 counts too.
+    uint64_t m_PauseStartDSPClock = 0;
+    bool m_PauseRecorded = false;
     bool m_ConvertedFromOlderData = false;
     // Weak: the kit's end of a channel empties it, so a channel slot the kit reuses is never touched again.
     SoundChannel m_Main;
