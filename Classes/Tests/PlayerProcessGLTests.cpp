@@ -1251,6 +1251,69 @@ TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
     std::filesystem::remove_all(folder);
 }
 
+// The sound probe plays the click after a delay of 44100 samples (one second, the deprecated form, said once): it
+// starts 48000 ticks after the DSP clock of the frame that played it (the capture's sample n is tick n). A listener
+// pause from 5 to 20 frames later holds the waiting start: it moves by exactly the 24000 ticks paused, and the click
+// is the same from its onset on. A probe message it cannot read is a warning and plays nothing.
+TEST(PlayerProcess, TheSoundProbesDelayedClickMovesByTheListenersPause)
+{
+    const std::string folder = TempFolder();
+    constexpr size_t kFrame = 1600;
+    struct Heard
+    {
+        int frame = 0;
+        size_t onset = 0;
+        std::vector<float> click;
+    };
+    const auto run = [&](bool pause, Heard& heard) {
+        const std::string capture = folder + (pause ? "/paused.wav" : "/plain.wav");
+        std::string touches = " --touch 'frame 3 message Sound Switch ChannelA off' --touch 'frame 30 message Sound Probe Play 44100'"
+                              " --touch 'frame 32 message Sound Probe Play lots'";
+        if (pause)
+            touches += " --touch 'frame 35 message Sound Probe ListenerPause on' --touch 'frame 50 message Sound Probe ListenerPause off'";
+        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 120 --fixed-fps 30 --audio-out " + capture + touches);
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!").size(), 1u)
+            << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Sound probe: cannot read \"Play lots\"").size(), 1u) << result.output;
+        const std::vector<std::string> played = LinesWith(result.output, "sound probe play 44100 at frame ");
+        ASSERT_EQ(played.size(), 1u) << result.output;
+        ASSERT_EQ(std::sscanf(played[0].c_str(), "sound probe play 44100 at frame %d", &heard.frame), 1) << played[0];
+        if (pause)
+        {
+            int on = 0;
+            int off = 0;
+            const std::vector<std::string> onLines = LinesWith(result.output, "sound probe listener pause on at frame ");
+            const std::vector<std::string> offLines = LinesWith(result.output, "sound probe listener pause off at frame ");
+            ASSERT_EQ(onLines.size(), 1u) << result.output;
+            ASSERT_EQ(offLines.size(), 1u) << result.output;
+            ASSERT_EQ(std::sscanf(onLines[0].c_str(), "sound probe listener pause on at frame %d", &on), 1);
+            ASSERT_EQ(std::sscanf(offLines[0].c_str(), "sound probe listener pause off at frame %d", &off), 1);
+            EXPECT_EQ(off - on, 15);
+        }
+        std::ifstream file(capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        AudioKit::DecodedSound decoded;
+        ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+        // The music is off well before the probe plays: the first sound after the play's frame is the click.
+        heard.onset = decoded.frames;
+        for (size_t frame = static_cast<size_t>(heard.frame) * kFrame; frame < decoded.frames && heard.onset == decoded.frames; ++frame)
+            if (std::fabs(decoded.samples[2 * frame]) > 1e-3f || std::fabs(decoded.samples[2 * frame + 1]) > 1e-3f)
+                heard.onset = frame;
+        ASSERT_LT(heard.onset + 2400, decoded.frames) << "no click heard";
+        heard.click.assign(decoded.samples.begin() + 2 * heard.onset, decoded.samples.begin() + 2 * (heard.onset + 2400));
+    };
+    Heard plain;
+    Heard paused;
+    run(false, plain);
+    run(true, paused);
+    // The click's first sample is 0: it is heard from the tick after its start.
+    EXPECT_EQ(plain.onset, static_cast<size_t>(plain.frame) * kFrame + 48000u + 1u);
+    EXPECT_EQ(paused.onset, static_cast<size_t>(paused.frame) * kFrame + 48000u + 24000u + 1u);
+    EXPECT_EQ(plain.click, paused.click);
+    std::filesystem::remove_all(folder);
+}
+
 // Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
 // rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
 // so the main camera's hit stands). A press dragged off the view, a tap between two circles and a tap on a widget
