@@ -105,10 +105,11 @@ public:
     void RegisterMixer(AudioMixer* mixer);
     void UnregisterMixer(AudioMixer* mixer);
     const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
-    // Listeners in the order they entered their update lists; the first is the one sources are heard by.
+    // Listeners in the order they entered their update lists; the last (the most recently enabled) is the one sources
+    // are heard by.
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
-    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);
     void RemoveActiveSource(AudioSource* source);
