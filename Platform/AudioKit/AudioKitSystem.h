@@ -33,8 +33,21 @@ enum class FaultPoint
     kCreateSound = 0,
     kPlaySound = 1,
     kSetPosition = 2,
-    kCount = 3
+    kCreate = 3,
+    kGetNumDrivers = 4,
+    kGetDriverCaps = 5,
+    kSetSpeakerMode = 6,
+    kSetDSPBufferSize = 7,
+    kSetSoftwareFormat = 8,
+    kSetSoftwareChannels = 9,
+    kInit = 10,
+    kCreateChannelGroup = 11,
+    kSetDriver = 12,
+    kSetOutput = 13,
+    kCount = 14
 };
+// The kit's system events: 0 the list of output devices changed.
+using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
 // Told the name of every channel setting the kit takes ("setMute", "set3DAttributes", ...), in order.
 using CallObserver = void (*)(void* user, const char* call);
 
@@ -42,6 +55,9 @@ class System
 {
 public:
     static Result Create(System** system);
+    // Test hook: the next systems made answer result at the point (count calls); Create itself too.
+    static void SetFaultForNewSystems(FaultPoint point, Result result, int count);
+    static void ClearFaultsForNewSystems();
     ~System();
 
     Result setOutput(OutputType output);
@@ -69,7 +85,7 @@ public:
     // The next count calls at the point answer result (createSound only when a type is hinted, if asked).
     Result setFault(FaultPoint point, Result result, int count, bool onlyWithTypeHint = false);
     // Test hooks: what a fault point answers now (counting it down), and the channel call observer.
-    Result TakeFault(FaultPoint point, bool typeHint);
+    Result TakeFault(FaultPoint point, bool typeHint) const;
     void setCallObserver(CallObserver observer, void* user);
     void NoteCall(const char* call);
     // Sounds made from float frames the caller owns (synthesised, or decoded by the caller).
@@ -95,6 +111,15 @@ public:
     Result getDriver(int* driver) const;
     Result getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const;
     Result setDriver(int driver);
+    // The default device's capabilities: no capability bits, stereo (speaker mode 2).
+    Result getDriverCaps(int driver, uint32_t* caps, int* speakerMode) const;
+    // Speaker modes 1..7 are kept (the mix stays stereo).
+    Result setSpeakerMode(int mode);
+    Result getSpeakerMode(int* mode) const;
+    // Called from update() on the caller's thread: type 0 when the list of output devices changed.
+    Result setCallback(SystemCallback callback);
+    // Test hook (and the device layer's): the device list changed; the callback hears it at the next update().
+    void NotifyDeviceListChanged() { m_DeviceListChanged = true; }
 
     // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
     Result mixFrames(float* out, uint32_t frameCount);
@@ -161,7 +186,10 @@ private:
         int count = 0;
         bool onlyWithTypeHint = false;
     };
-    Fault m_Faults[static_cast<int>(FaultPoint::kCount)];
+    mutable Fault m_Faults[static_cast<int>(FaultPoint::kCount)];
+    int m_SpeakerMode = 2;
+    SystemCallback m_SystemCallback = nullptr;
+    std::atomic<bool> m_DeviceListChanged{false};
     CallObserver m_CallObserver = nullptr;
     void* m_CallObserverUser = nullptr;
     Vector3 m_ListenerPosition{0.0f, 0.0f, 0.0f};

@@ -635,6 +635,14 @@ void AudioSource::UnPause()
     UpdatePauseState();
 }
 
+void AudioSource::ApplyAfterReset()
+{
+    if (!IsAddedToManager())
+        return;
+    UpdateCache(false);
+    ApplyPropertiesToAll();
+}
+
 void AudioSource::SetScheduledStart(uint64_t dspTick)
 {
     if (SoundChannelInstance* main = m_Main.Get())

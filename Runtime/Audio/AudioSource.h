@@ -67,6 +67,8 @@ public:
     // The audio manager's pause and the source's own, applied to every channel. A pause that ends before a
     // scheduled start moves the start by the time paused.
     void UpdatePauseState();
+    // After the audio manager reset the kit: the settings worked out again for the new one.
+    void ApplyAfterReset();
     // The audio manager's scheduling: the main channel starts at this DSP tick.
     void SetScheduledStart(uint64_t dspTick);
     bool HasScheduledStart() const { return m_HasScheduledStart; }
