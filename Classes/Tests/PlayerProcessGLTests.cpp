@@ -108,9 +108,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 20 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 21 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas, Line Probe, Joystick Probe), 80 game objects",
+                           "Sound Probe, Sound, Window Canvas, Scroll Canvas, Line Probe, Joystick Probe), 81 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -791,15 +791,15 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 66 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
-    // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
+    // The first scene's 67 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
+    // UI images', one the sound probe's, one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
     // the scroll list's, one the line probe's, one the joystick probe's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
     // inactive template's ten are not counted) and two for each view (its root and the child); only the roots carry the
     // suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "75 game objects in the scene, 3 tile-view Awake calls"),
+                            "76 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 

@@ -504,6 +504,7 @@ SoundChannelInstance* AudioSource::AdoptChannel(SoundChannel channel, bool oneSh
 {
     SoundChannelInstance* instance = channel.Get();
     instance->m_OneShotVolume = volumeScale;
+    instance->SetLoop(oneShot ? false : m_Loop);
     if (oneShot)
     {
         instance->m_Flags |= SoundChannelInstance::kFlagOneShotScale;
@@ -514,24 +515,35 @@ SoundChannelInstance* AudioSource::AdoptChannel(SoundChannel channel, bool oneSh
     return instance;
 }
 
+// The frame's values on one channel, in a fixed order; the loop is set when it changes (SetLoop) and at the start.
 void AudioSource::ApplyProperties(SoundChannelInstance& channel, bool oneShot)
 {
+    (void)oneShot;
     const AudioSourceParameterCache& c = m_Cache;
+    // Read by the kit's rolloff callback on the mixer's side.
     channel.m_CustomRolloffAttenuation = c.attenuation;
-    channel.m_Volume = m_Volume;
-    channel.m_Pitch = m_Pitch;
-    channel.m_DopplerPitch = c.dopplerPitch;
     const AudioKit::Vector3 position{c.position.x, c.position.y, c.position.z};
     const AudioKit::Vector3 velocity{c.velocity.x, c.velocity.y, c.velocity.z};
     channel.set3DAttributes(&position, &velocity);
     channel.set3DPanLevel(c.spatialBlendLevel);
-    channel.set3DMinMaxDistance(c.minDistance, c.maxDistance);
+    channel.set3DSpread(c.spread);
     channel.setPan(ClampFloat(m_StereoPan, -1.0f, 1.0f));
+    channel.set3DMinMaxDistance(c.minDistance, c.maxDistance);
+    AudioKit::ReverbChannelProperties reverb;
+    channel.getReverbProperties(&reverb);
+    reverb.room = c.reverbRoomLevel;
+    channel.setReverbProperties(&reverb);
+    channel.m_Pitch = m_Pitch;
+    channel.m_DopplerPitch = c.dopplerPitch;
+    channel.UpdatePitch();
+    channel.set3DDopplerLevel(ClampFloat(m_DopplerLevel, 0.0f, 5.0f));
+    // No spatializer changes the 3D settings here, so the revision stays the first one.
+    channel.Refresh3DSettings(0);
+    channel.m_Volume = m_Volume;
+    channel.UpdateVolume();
     channel.setMute(m_Mute);
     channel.setPriority(m_Priority);
-    channel.SetLoop(oneShot ? false : m_Loop);
-    channel.UpdateVolume();
-    channel.UpdatePitch();
+    channel.m_Flags = static_cast<uint8_t>(channel.m_Flags & ~SoundChannelInstance::kFlagSpatializer);
 }
 
 void AudioSource::ApplyPropertiesToAll()
@@ -766,7 +778,12 @@ void AudioSource::SetPanStereo(float pan)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
-    ApplyPropertiesToAll();
+    DropEndedChannels();
+    if (SoundChannelInstance* main = m_Main.Get())
+        main->SetLoop(loop);
+    // One-shots never loop.
+    for (SoundChannel& oneShot : m_OneShots)
+        oneShot->SetLoop(false);
 }
 
 void AudioSource::SetMute(bool mute)

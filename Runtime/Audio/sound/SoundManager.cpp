@@ -70,7 +70,9 @@ SoundManager::~SoundManager()
         node = next;
     }
     FlushDisposedSounds();
-    m_ChannelList.DetachAll();
+    // Channels of no sound (a played unit) end here too, while their kit still exists: none outlives its kit.
+    while (!m_ChannelList.IsEmpty())
+        m_ChannelList.next->owner->Stop();
     if (s_Current == this)
         s_Current = nullptr;
 }
