@@ -372,6 +372,8 @@ bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, Cont
         clip->SetLoadType(sound.streamed ? kStreaming : kDecompressOnLoad);
         // Vorbis is the clip's compression format 1; PCM is 0.
         clip->SetCompressionFormat(sound.streamed ? 1 : 0);
+        // The streamed music opens in the background: its channel waits for the open instead of the frame.
+        clip->SetLoadInBackground(sound.streamed);
         StreamedResource range;
         range.m_Source = resourceName;
         range.m_Offset = offset;
