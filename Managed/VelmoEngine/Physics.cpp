@@ -226,3 +226,18 @@ void VelmoEngine_Rigidbody_MoveRotation(VelmoEngine_Rigidbody* receiver, VelmoEn
 {
     VelmoEngine_Rigidbody_INTERNAL_CALL_MoveRotation(receiver, &rot, nullptr);
 }
+
+void VelmoEngine_Rigidbody_AddForce_Mode(VelmoEngine_Rigidbody* receiver, VelmoEngine_Vector3 force, VelmoEngine_ForceMode mode, const VmMethodRecord*)
+{
+    VelmoEngine_Rigidbody_INTERNAL_CALL_AddForce(receiver, &force, mode, nullptr);
+}
+
+void VelmoEngine_Rigidbody_AddForce_Force(VelmoEngine_Rigidbody* receiver, VelmoEngine_Vector3 force, const VmMethodRecord*)
+{
+    VelmoEngine_Rigidbody_INTERNAL_CALL_AddForce(receiver, &force, VelmoEngine_ForceMode(0), nullptr);
+}
+
+void VelmoEngine_Physics_IgnoreLayerCollision_Ignore(int32_t layer1, int32_t layer2, const VmMethodRecord*)
+{
+    VelmoEngine_Physics_IgnoreLayerCollision(layer1, layer2, true, nullptr);
+}

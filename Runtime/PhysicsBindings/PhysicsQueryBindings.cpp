@@ -1,7 +1,9 @@
-// VelmoEngine.Physics: the ray queries with a unit direction; a direction of length 1e-5 or less asks nothing.
+// VelmoEngine.Physics: the ray queries with a unit direction (a direction of length 1e-5 or less asks nothing) and
+// the layer pairs that do not collide.
 #include <cstddef>
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -72,6 +74,13 @@ ScriptingArrayPtr PhysicsRaycastAll(const Vector3f* origin, const Vector3f* dire
         *static_cast<ManagedRaycastHit*>(ScriptingArrayElementAddress(array, i, sizeof(ManagedRaycastHit))) = ToManaged(hits[i]);
     return array;
 }
+
+// Without a physics manager there is no matrix to change: nothing happens.
+void PhysicsIgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore);
+}
 }  // namespace
 
 void RegisterPhysicsQueryCalls()
@@ -80,6 +89,7 @@ void RegisterPhysicsQueryCalls()
         {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", reinterpret_cast<const void*>(&PhysicsRaycastTest)},
         {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", reinterpret_cast<const void*>(&PhysicsRaycast)},
         {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", reinterpret_cast<const void*>(&PhysicsRaycastAll)},
+        {"VelmoEngine.Physics::IgnoreLayerCollision", reinterpret_cast<const void*>(&PhysicsIgnoreLayerCollision)},
     };
     RegisterInternalCalls(kCalls);
 }

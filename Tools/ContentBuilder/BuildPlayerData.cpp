@@ -15,6 +15,8 @@
 #include "Tools/ContentBuilder/PlayerDataPacker.h"
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 int main(int argc, char** argv)
 {
@@ -24,9 +26,9 @@ int main(int argc, char** argv)
         ++argv;
         --argc;
     }
-    if (argc < 2 || argc > 4)
+    if (argc < 2)
     {
-        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE]]\n");
+        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE...]]\n");
         return 2;
     }
     InitializeMemorySystem();
@@ -39,7 +41,8 @@ int main(int argc, char** argv)
         CleanupMemorySystem();
         return 1;
     }
-    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, argc == 4 ? argv[3] : nullptr);
+    const std::vector<std::string> scenes(argv + std::min(argc, 3), argv + argc);
+    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, scenes);
     std::string error;
     if (written && pack && !PackPlayerDataFolder(std::string(argv[1]) + "/Data", error))
     {

@@ -683,7 +683,7 @@ bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& s
     return true;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& givenScenes)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -699,12 +699,10 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    std::vector<std::string> scenes;
-    if (firstScene != nullptr)
-        scenes.push_back(firstScene);
-    else if (contentFolder == nullptr)
+    std::vector<std::string> scenes = givenScenes;
+    if (scenes.empty() && contentFolder == nullptr)
         scenes.push_back("Scenes/Board");
-    else if (!ReadSceneList(contentFolder, scenes))
+    else if (scenes.empty() && !ReadSceneList(contentFolder, scenes))
         return false;
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
@@ -718,6 +716,14 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
 }
 
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const char* firstScene)
+{
+    std::vector<std::string> scenes;
+    if (firstScene != nullptr)
+        scenes.push_back(firstScene);
+    return WritePlayerDataFolder(bundlePath, contentFolder, scenes);
+}
+
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -749,7 +755,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, firstScene);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, scenes);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;
