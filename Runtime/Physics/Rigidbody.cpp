@@ -182,6 +182,24 @@ void Rigidbody::CreateActor(bool inScene)
     }
     if (inScene && m_Actor->getScene() == nullptr)
         scene->addActor(*m_Actor);
+    UpdateInterpolation();
+}
+
+void Rigidbody::SetInterpolation(uint8_t mode)
+{
+    m_Interpolate = mode <= 2 ? mode : 0;
+    UpdateInterpolation();
+}
+
+void Rigidbody::UpdateInterpolation()
+{
+    PhysicsManager* manager = GetPhysicsManagerIfLoaded();
+    if (manager == nullptr)
+        return;
+    if (m_Interpolate != 0 && m_Actor != nullptr && m_Actor->getScene() != nullptr)
+        manager->AddInterpolatedBody(*this);
+    else
+        manager->RemoveInterpolatedBody(*this);
 }
 
 physx::PxRigidDynamic* Rigidbody::EnsureActorInScene()
@@ -216,6 +234,7 @@ void Rigidbody::ReleaseActor()
             collider->ForgetShape();
     m_Actor->release();
     m_Actor = nullptr;
+    UpdateInterpolation();
 }
 
 void Rigidbody::OnDeactivated(int mode)
@@ -296,6 +315,9 @@ void Rigidbody::TransformChanged(uint32_t mask)
     if (pose.p == current.p && pose.q == current.q)
         return;
     m_Actor->setGlobalPose(pose, true);
+    // A script moved the body: it is drawn where it was put until the next step.
+    if (manager != nullptr)
+        manager->ResetInterpolation(*this);
 }
 
 void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
@@ -437,6 +459,9 @@ void Rigidbody::PlaceActor(const physx::PxTransform& pose)
     if (m_Actor->isKinematic())
         m_Actor->setKinematicTarget(pose);
     m_Actor->setGlobalPose(pose, true);
+    // A teleport: no pose to interpolate from until the next step.
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+        manager->ResetInterpolation(*this);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)

@@ -79,6 +79,10 @@ public:
     void SetDetectCollisions(bool detect);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     uint8_t GetInterpolation() const { return m_Interpolate; }
+    // 0 none, 1 interpolate, 2 extrapolate (other values are none).
+    void SetInterpolation(uint8_t mode);
+    // Listed with the manager's interpolated bodies while interpolating and in the scene, else not.
+    void UpdateInterpolation();
 
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
