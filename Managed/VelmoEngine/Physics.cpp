@@ -241,3 +241,22 @@ void VelmoEngine_Physics_IgnoreLayerCollision_Ignore(int32_t layer1, int32_t lay
 {
     VelmoEngine_Physics_IgnoreLayerCollision(layer1, layer2, true, nullptr);
 }
+
+VelmoEngine_Vector3 VelmoEngine_Collider_ClosestPointOnBounds(VelmoEngine_Collider* receiver, VelmoEngine_Vector3 position, const VmMethodRecord*)
+{
+    VelmoEngine_Vector3 value{};
+    VelmoEngine_Collider_INTERNAL_CALL_ClosestPointOnBounds(receiver, &position, &value, nullptr);
+    return value;
+}
+
+VelmoEngine_Vector3 VelmoEngine_Collider_ClosestPoint(VelmoEngine_Collider* receiver, VelmoEngine_Vector3 position, const VmMethodRecord*)
+{
+    VelmoEngine_Vector3 value{};
+    VelmoEngine_Collider_INTERNAL_CALL_ClosestPoint(receiver, &position, &value, nullptr);
+    return value;
+}
+
+bool VelmoEngine_Collider_Raycast(VelmoEngine_Collider* receiver, VelmoEngine_Ray ray, VelmoEngine_RaycastHit* hitInfo, float maxDistance, const VmMethodRecord*)
+{
+    return VelmoEngine_Collider_INTERNAL_CALL_Internal_Raycast(receiver, &ray, hitInfo, maxDistance, nullptr);
+}
