@@ -137,6 +137,8 @@ void PxRigidActor::rebuildBullet()
     }
     if (m_Object != nullptr)
     {
+        // Friction and bounce come from the shapes' materials, combined as each new contact point is made.
+        m_Object->setCollisionFlags(m_Object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         m_Object->setCollisionShape(m_Compound.get());
         m_Object->setUserPointer(this);
         m_Object->setWorldTransform(ToBullet(m_Pose) * ToBullet(bodyFrame()));

@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitGhost.h"
+#include "Platform/PhysicsKit/PhysicsKitMaterial.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 
 namespace physx
@@ -25,6 +26,33 @@ bool FilterChildShapes(const btCollisionShape* shape0, const btCollisionShape* s
     if (s_SteppingScene == nullptr || a == nullptr || b == nullptr)
         return true;
     return s_SteppingScene->allowPair(*a, *b);
+}
+
+// Bullet's contact-added hook (objects with CF_CUSTOM_MATERIAL_CALLBACK): the two shapes' materials combined as
+// they ask, the higher mode winning, and no bounce for an approach slower than the stepping scene's threshold. The
+// wrappers hold the compound children, whose user pointers are the kit shapes.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int, int, const btCollisionObjectWrapper* wrapB, int, int)
+{
+    const PxShape* a = static_cast<const PxShape*>(wrapA->getCollisionShape()->getUserPointer());
+    const PxShape* b = static_cast<const PxShape*>(wrapB->getCollisionShape()->getUserPointer());
+    if (a == nullptr || b == nullptr || a->getMaterial() == nullptr || b->getMaterial() == nullptr)
+        return false;
+    const PxMaterial& ma = *a->getMaterial();
+    const PxMaterial& mb = *b->getMaterial();
+    point.m_combinedFriction =
+        PxCombineMaterialValues(ma.getDynamicFriction(), ma.getFrictionCombineMode(), mb.getDynamicFriction(), mb.getFrictionCombineMode());
+    float restitution = PxCombineMaterialValues(ma.getRestitution(), ma.getRestitutionCombineMode(), mb.getRestitution(), mb.getRestitutionCombineMode());
+    const auto velocityAt = [](const btCollisionObject* object, const btVector3& at) {
+        const btRigidBody* body = btRigidBody::upcast(object);
+        return body != nullptr ? body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    };
+    // The normal points from B to A: A closing on B moves against it.
+    const btVector3 relative = velocityAt(wrapA->getCollisionObject(), point.getPositionWorldOnA()) - velocityAt(wrapB->getCollisionObject(), point.getPositionWorldOnB());
+    const float approach = -relative.dot(point.m_normalWorldOnB);
+    if (s_SteppingScene != nullptr && approach < s_SteppingScene->getBounceThresholdVelocity())
+        restitution = 0.0f;
+    point.m_combinedRestitution = restitution;
+    return true;
 }
 
 PxFilterObjectAttributes AttributesOf(const PxShape& shape)
@@ -75,6 +103,7 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
       m_BounceThreshold(desc.bounceThresholdVelocity)
 {
     gCompoundCompoundChildShapePairCallback = &FilterChildShapes;
+    gContactAddedCallback = &CombineMaterials;
     setGravity(desc.gravity);
 }
 
