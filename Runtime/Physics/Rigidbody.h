@@ -16,6 +16,7 @@ struct PxTransform;
 }
 
 class Transform;
+struct RootMotionData;
 
 // RigidbodyConstraints: freeze position x, y, z (2, 4, 8), rotation x, y, z (16, 32, 64).
 enum : int32_t
@@ -101,6 +102,9 @@ public:
     void MoveRotation(const Quaternionf& rotation);
     // The actor's pose, or the Transform's while there is no actor.
     void GetPose(Vector3f& position, Quaternionf& rotation) const;
+    // The animator's root motion: a kinematic body is placed by it, a dynamic one gets its velocity (the vertical part
+    // blended by the gravity weight) and turns to its rotation; nothing without an actor or when already applied.
+    void ApplyRootMotion(RootMotionData& motion);
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
