@@ -746,7 +746,7 @@ bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& s
     return true;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& givenScenes)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -762,27 +762,25 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
+    // Each given entry may name several scenes separated by commas ("A,B"), in that order.
     std::vector<std::string> scenes;
-    if (firstScene != nullptr)
-    {
-        // "A,B": several scenes in that order, the first one first.
-        std::string list(firstScene);
-        for (size_t start = 0; start <= list.size();)
+    for (const std::string& entry : givenScenes)
+        for (size_t start = 0; start <= entry.size();)
         {
-            const size_t comma = std::min(list.find(',', start), list.size());
+            const size_t comma = std::min(entry.find(',', start), entry.size());
             if (comma > start)
-                scenes.push_back(list.substr(start, comma - start));
+                scenes.push_back(entry.substr(start, comma - start));
             start = comma + 1;
         }
-        if (scenes.empty())
-        {
-            fprintf(stderr, "the scene list '%s' names no scene\n", firstScene);
-            return false;
-        }
+    if (!givenScenes.empty() && scenes.empty())
+    {
+        fprintf(stderr, "the scene list names no scene
+");
+        return false;
     }
-    else if (contentFolder == nullptr)
+    if (scenes.empty() && contentFolder == nullptr)
         scenes.push_back("Scenes/Board");
-    else if (!ReadSceneList(contentFolder, scenes))
+    else if (scenes.empty() && !ReadSceneList(contentFolder, scenes))
         return false;
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
@@ -796,6 +794,14 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
 }
 
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const char* firstScene)
+{
+    std::vector<std::string> scenes;
+    if (firstScene != nullptr)
+        scenes.push_back(firstScene);
+    return WritePlayerDataFolder(bundlePath, contentFolder, scenes);
+}
+
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -827,7 +833,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, firstScene);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, scenes);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;
