@@ -774,8 +774,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         }
     if (!givenScenes.empty() && scenes.empty())
     {
-        fprintf(stderr, "the scene list names no scene
-");
+        fprintf(stderr, "the scene list names no scene\n");
         return false;
     }
     if (scenes.empty() && contentFolder == nullptr)
