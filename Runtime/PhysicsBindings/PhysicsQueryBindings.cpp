@@ -77,9 +77,9 @@ ScriptingArrayPtr PhysicsRaycastAll(const Vector3f* origin, const Vector3f* dire
 void RegisterPhysicsQueryCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", reinterpret_cast<const void*>(&PhysicsRaycastTest)},
-        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", reinterpret_cast<const void*>(&PhysicsRaycast)},
-        {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", reinterpret_cast<const void*>(&PhysicsRaycastAll)},
+        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", corvan::vm::InternalCallOf<&PhysicsRaycastTest>()},
+        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", corvan::vm::InternalCallOf<&PhysicsRaycast>()},
+        {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", corvan::vm::InternalCallOf<&PhysicsRaycastAll>()},
     };
     RegisterInternalCalls(kCalls);
 }

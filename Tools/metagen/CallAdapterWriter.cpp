@@ -145,14 +145,17 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
             const std::string name = Quoted(method.internalCallName);
             std::vector<std::string> templateArguments = {signature.returnType};
             templateArguments.insert(templateArguments.end(), targetParameters.begin(), targetParameters.end());
+            std::vector<std::string> targetCallArguments = {"target"};
+            targetCallArguments.insert(targetCallArguments.end(), arguments.begin(), arguments.end());
             std::vector<std::string> firstCallArguments = {name, "reinterpret_cast<void**>(&s_Target)"};
             firstCallArguments.insert(firstCallArguments.end(), arguments.begin(), arguments.end());
             out << "// " << type.fullName << "::" << method.signatureKey << "\n"
                 << signature.returnType << " " << method.symbol << "(" << Join(parameters) << ")\n{\n"
-                << "    using Target = " << signature.returnType << " (*)(" << Join(targetParameters) << ");\n"
+                << "    using Target = corvan::vm::InternalCallTarget<" << Join(templateArguments) << ">;\n"
                 << "    static Target s_Target = nullptr;\n"
                 << "    if (Target target = __atomic_load_n(&s_Target, __ATOMIC_ACQUIRE); target != nullptr) [[likely]]\n"
-                << "        return target(" << Join(arguments) << ");\n"
+                << "        return corvan::vm::CallInternalCallTarget<" << Join(templateArguments) << ">("
+                << Join(targetCallArguments) << ");\n"
                 << "    return corvan::vm::CallInternalCallFirst<" << Join(templateArguments) << ">("
                 << Join(firstCallArguments) << ");\n}\n\n";
         }
@@ -168,7 +171,8 @@ void WriteDeclaredInternalCallList(const Program& program, std::ostream& out)
     if (listed.empty())
         return;
     // C linkage: the engine defines each function over its own spellings of the same types, and a declared call
-    // whose function the engine lacks fails to link.
+    // whose function the engine lacks fails to link. Each is registered as a thunk of the wrappers' shape that calls
+    // it directly (a direct call is not checked against the definition's type, a call through a pointer is).
     out << "// The engine functions of the internal calls that name one, registered by short name at start-up.\n"
         << "extern \"C\"\n{\n";
     for (const ResolvedMethod* method : listed)
@@ -186,7 +190,7 @@ void WriteDeclaredInternalCallList(const Program& program, std::ostream& out)
     {
         const std::string shortName = program.types[method->declaringType].fullName + "::" + method->name;
         out << "    {" << Quoted(shortName) << ", " << Quoted(method->internalCallName)
-            << ", reinterpret_cast<const void*>(&" << method->nativeSymbol << ")},\n";
+            << ", corvan::vm::InternalCallOf<&" << method->nativeSymbol << ">()},\n";
     }
     out << "};\nconst bool s_DeclaredInternalCallsSet = (corvan::vm::SetDeclaredInternalCalls(s_DeclaredInternalCalls, "
         << listed.size() << "), true);\n} // namespace\n\n";
