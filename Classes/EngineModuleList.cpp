@@ -1,5 +1,6 @@
 #include "Classes/EngineModuleList.h"
 
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/PluginInterface/PluginInterfaceRegistry.h"
 #include "Runtime/Player/EngineEventHooks.h"
@@ -19,4 +20,5 @@ void RegisterPlayerEngineModules(EngineEventHooks& hooks)
     (void)GetPluginInterfaceRegistry();
     RegisterCanvasModule(hooks);
     RegisterWebRequestModule(hooks);
+    RegisterIMGUIModule(hooks);
 }

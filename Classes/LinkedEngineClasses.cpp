@@ -2,6 +2,7 @@
 #include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteMask.h"
@@ -11,10 +12,10 @@ namespace
 {
 // Textures of the data folder's shared assets; the scripting manager of global-manager slot 5; the
 // board's sprites, their renderers and its mask; the GUI layer cameras carry, whose class installs the
-// drawing every camera runs after its scene; the lights scenes carry.
+// drawing every camera runs after its scene; the lights and render settings scenes carry.
 const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(),      MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
                                       SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic(),  GUILayer::GetTypeRecordStatic(),
-                                      Light::GetTypeRecordStatic()};
+                                      Light::GetTypeRecordStatic(),          RenderSettings::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

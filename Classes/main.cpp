@@ -18,8 +18,10 @@
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
+#include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
@@ -59,6 +61,9 @@ int main(int argc, const char** argv)
     // runtime when it starts.
     InstallMeshBindings();
     InstallTextureBindings();
+    // The built-in textures (colours, ramps, the default of each texture dimension) are made at graphics start-up
+    // and bound where a material leaves a texture property unassigned.
+    InstallBuiltinTextures();
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
     InstallSpriteBindings();
@@ -73,8 +78,11 @@ int main(int argc, const char** argv)
     InstallAudioBindings();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
     InstallCanvasBindings();
-    // The managed Light class's internal calls (scenes' lights carry their settings only).
+    // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that
+    // clear to a skybox draw the active scene's.
     InstallLightBindings();
+    InstallForwardLighting();
+    InstallSkyboxDrawing();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

@@ -1,6 +1,6 @@
 // The scripts' web requests end to end: the managed classes' bodies and internal calls over the request's steps, the
 // shell's connection, libcurl and a loopback server; the URL texts the managed side resolves.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "VelmoEngine.gen.h"
 
@@ -9,8 +9,12 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/WebRequest/VelmoWebRequest.h"
 #include "Runtime/WebRequest/VelmoWebRequestManager.h"
 
@@ -45,12 +49,12 @@ loopback_http::Route Answer(int status, const std::string& body, std::vector<std
     return route;
 }
 
-class ManagedWebRequestTest : public ScriptingRuntimeTest
+class ManagedWebRequestTest : public ScriptingObjectModelTest
 {
 protected:
     void SetUp() override
     {
-        ScriptingRuntimeTest::SetUp();
+        ScriptingObjectModelTest::SetUp();
         InitializeJobSystem();
         InstallWWWConnectionOperations();
         GetWebRequestManager().Initialize();
@@ -90,6 +94,21 @@ protected:
         }
         RunMainThreadJobCallbacks();
         return VelmoEngine_Networking_VelmoWebRequest_get_isDone(request, nullptr);
+    }
+
+    // A GET of the target, aborted once the server has its request, then waited for.
+    ManagedRequest* AbortedOnceSent(const std::string& target)
+    {
+        const size_t before = m_Server.RequestCount();
+        ManagedRequest* request = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address(target)), nullptr);
+        if (VelmoEngine_Networking_VelmoWebRequest_StartSending(request, nullptr) == nullptr)
+            return request;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_Server.RequestCount() <= before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        VelmoEngine_Networking_VelmoWebRequest_Abort(request, nullptr);
+        WaitUntilDone(request);
+        return request;
     }
 
     static std::string BodyText(ManagedRequest* request)
@@ -249,12 +268,8 @@ TEST_F(ManagedWebRequestTest, RedirectsErrorsAndAbortAsScriptsSeeThem)
     EXPECT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(elsewhere, nullptr));
     EXPECT_EQ(Native(elsewhere).GetError(), 4);
 
-    ManagedRequest* aborted = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/silent")), nullptr);
-    ASSERT_NE(VelmoEngine_Networking_VelmoWebRequest_StartSending(aborted, nullptr), nullptr);
-    while (m_Server.RequestCount() < 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    VelmoEngine_Networking_VelmoWebRequest_Abort(aborted, nullptr);
-    ASSERT_TRUE(WaitUntilDone(aborted));
+    ManagedRequest* aborted = AbortedOnceSent("/silent");
+    ASSERT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isDone(aborted, nullptr));
     EXPECT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(aborted, nullptr));
     EXPECT_EQ(Native(aborted).GetError(), 17);
 
@@ -333,6 +348,70 @@ TEST_F(ManagedWebRequestTest, TextFormsPostUrlEncodedPairs)
     EXPECT_EQ(seen[1].Header("Content-Length"), "0");
     for (ManagedRequest* r : {request, empty})
         VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(r, nullptr);
+}
+
+// The script case list a test bundle runs: each request's end as one printed line (state, code, error, body length),
+// and what the server recorded of it.
+TEST_F(ManagedWebRequestTest, TheScriptCaseListEndsAsTheServerRecordedIt)
+{
+    m_Server.SetRoute("/get", Answer(200, "0123456789"));
+    m_Server.SetRoute("/form", Answer(200, "posted"));
+    m_Server.SetRoute("/old", Answer(301, "", {{"Location", "/new"}}));
+    m_Server.SetRoute("/new", Answer(200, "moved here"));
+    m_Server.SetRoute("/missing", Answer(404, "not here"));
+    loopback_http::Route silent = Answer(200, "late");
+    silent.silentMs = 8000;
+    m_Server.SetRoute("/silent", silent);
+
+    auto line = [](const char* name, ManagedRequest* request) {
+        ManagedStringHeader* error = VelmoEngine_Networking_VelmoWebRequest_get_error(request, nullptr);
+        VelmoEngine_Networking_DownloadHandler* download = VelmoEngine_Networking_VelmoWebRequest_get_downloadHandler(request, nullptr);
+        ManagedArrayHeader* body = download != nullptr ? VelmoEngine_Networking_DownloadHandler_GetBodyBytes(download, nullptr) : nullptr;
+        return std::string(name) + ": state " + std::to_string(Native(request).GetState()) + " code " +
+               std::to_string(VelmoEngine_Networking_VelmoWebRequest_get_responseCode(request, nullptr)) + " error " + Utf8(error) + " body " +
+               std::to_string(body != nullptr ? corvan::vm::ArrayLength(body) : 0u);
+    };
+    std::vector<std::string> printed;
+    std::vector<ManagedRequest*> made;
+
+    ManagedRequest* get = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/get")), nullptr);
+    ASSERT_TRUE(Send(get));
+    printed.push_back(line("GET", get));
+    VelmoEngine_WebForm* form = NewForm();
+    VelmoEngine_WebForm_AddTextField(form, Text("a"), Text("1"), nullptr);
+    VelmoEngine_WebForm_AddTextField(form, Text("b"), Text("x y"), nullptr);
+    ManagedRequest* post = VelmoEngine_Networking_VelmoWebRequest_PostForm(Text(m_Server.Address("/form")), form, nullptr);
+    ASSERT_TRUE(Send(post));
+    printed.push_back(line("form POST", post));
+    ManagedRequest* moved = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/old")), nullptr);
+    ASSERT_TRUE(Send(moved));
+    printed.push_back(line("301 -> 200", moved));
+    ManagedRequest* missing = VelmoEngine_Networking_VelmoWebRequest_Get(Text(m_Server.Address("/missing")), nullptr);
+    ASSERT_TRUE(Send(missing));
+    printed.push_back(line("404", missing));
+    ManagedRequest* aborted = AbortedOnceSent("/silent");
+    ASSERT_TRUE(VelmoEngine_Networking_VelmoWebRequest_get_isDone(aborted, nullptr));
+    printed.push_back(line("abort", aborted));
+
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "GET: state 3 code 200 error (null) body 10",
+                           "form POST: state 3 code 200 error (null) body 6",
+                           "301 -> 200: state 3 code 200 error (null) body 10",
+                           "404: state 5 code 404 error Generic/unknown HTTP error body 8",
+                           // The silent route sends its status line and headers, then holds the body back.
+                           "abort: state 4 code 200 error Request aborted body 0",
+                       }));
+
+    const std::vector<loopback_http::Request> seen = m_Server.Requests();
+    std::vector<std::string> recorded;
+    for (const loopback_http::Request& request : seen)
+        recorded.push_back(request.method + " " + request.target + " " + request.body);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"GET /get ", "POST /form a=1&b=x+y", "GET /old ", "GET /new ", "GET /missing ",
+                                                  "GET /silent "}));
+    for (const loopback_http::Request& request : seen)
+        EXPECT_EQ(request.Header("X-Velmo-Version"), "2017.1.1f1") << request.target;
+    for (ManagedRequest* request : {get, post, moved, missing, aborted})
+        VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(request, nullptr);
 }
 
 TEST_F(ManagedWebRequestTest, FileFormsAreMultipartWithTheirBoundary)
@@ -459,5 +538,113 @@ TEST_F(ManagedWebRequestTest, NoRequestIsMadeBeforeTheSystemRuns)
     GetWebRequestManager().Shutdown();
     EXPECT_EQ(Raised([&] { NewRequest("http://127.0.0.1/", "GET"); }),
               "InvalidOperationException: Cannot create web request without initializing the system");
+}
+
+// Registered before the runtime starts, as the player does: the downloads' textures are made through them.
+const bool kTextureBindingsInstalled = InstallTextureBindings();
+
+class WWWTextureTest : public ManagedWebRequestTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kTextureBindingsInstalled);
+        ManagedWebRequestTest::SetUp();
+        TextureObjectMap::Create();
+        m_Manager = MakeManager();
+    }
+    void TearDown() override
+    {
+        for (VelmoEngine_Texture2D* texture : m_Made)
+            if (Texture2D* native = Native(texture))
+                DestroyObjectChecked(native, false);
+        DeleteObjectNow(m_Manager);
+        ManagedWebRequestTest::TearDown();
+    }
+    VelmoEngine_Texture2D* Keep(VelmoEngine_Texture2D* texture)
+    {
+        if (texture != nullptr)
+            m_Made.push_back(texture);
+        return texture;
+    }
+    static Texture2D* Native(VelmoEngine_Texture2D* managed)
+    {
+        return managed != nullptr ? static_cast<Texture2D*>(static_cast<Object*>(ScriptingObjectToNative(&managed->object))) : nullptr;
+    }
+    // A 3x2 picture with a red texel at (2, 1) and a blue one at (0, 0), as PNG bytes.
+    std::string PictureBytes()
+    {
+        auto* texture = Keep(reinterpret_cast<VelmoEngine_Texture2D*>(ScriptingObjectNew(FindEngineClassByName("Texture2D"))));
+        VelmoEngine_Texture2D_Internal_Create(texture, 3, 2, VelmoEngine_TextureFormat(4), false, false, 0, nullptr);
+        VelmoEngine_Color red{1, 0, 0, 1};
+        VelmoEngine_Color blue{0, 0, 1, 1};
+        VelmoEngine_Texture2D_INTERNAL_CALL_SetPixel(texture, 2, 1, &red, nullptr);
+        VelmoEngine_Texture2D_INTERNAL_CALL_SetPixel(texture, 0, 0, &blue, nullptr);
+        VelmoEngine_Texture2D_Apply(texture, false, false, nullptr);
+        ScriptingArrayPtr png = VelmoEngine_ImageConversion_EncodeToPNG(texture, nullptr);
+        return std::string(static_cast<const char*>(ScriptingArrayElementAddress(png, 0, 1)), size_t(ScriptingArrayLength(png)));
+    }
+
+    MonoManager* m_Manager = nullptr;
+    std::vector<VelmoEngine_Texture2D*> m_Made;
+};
+
+TEST_F(WWWTextureTest, ADownloadedPictureBecomesANewTextureAndFailuresTheirFallbacks)
+{
+    m_Server.SetRoute("/picture.png", Answer(200, PictureBytes(), {{"Content-Type", "image/png"}}));
+    m_Server.SetRoute("/missing", Answer(404, "not here"));
+    loopback_http::Route slow = Answer(200, "late");
+    slow.delayMs = 300;
+    m_Server.SetRoute("/slow", slow);
+
+    VelmoEngine_WWW* picture = NewDownload(m_Server.Address("/picture.png"));
+    ASSERT_TRUE(WaitFor(picture));
+    for (bool nonReadable : {false, true})
+    {
+        Texture2D* texture = Native(Keep(nonReadable ? VelmoEngine_WWW_get_textureNonReadable(picture, nullptr)
+                                                     : VelmoEngine_WWW_get_texture(picture, nullptr)));
+        ASSERT_NE(texture, nullptr) << nonReadable;
+        EXPECT_EQ(texture->GetDataWidth(), 3);
+        EXPECT_EQ(texture->GetDataHeight(), 2);
+        EXPECT_EQ(texture->IsReadable(), !nonReadable);
+        if (!nonReadable)
+        {
+            ColorRGBAf texels[6];
+            ASSERT_TRUE(texture->GetPixels(0, 0, 3, 2, 0, texels, 0));
+            EXPECT_FLOAT_EQ(texels[5].r, 1.0f);  // (2, 1): rows from the bottom
+            EXPECT_FLOAT_EQ(texels[5].b, 0.0f);
+            EXPECT_FLOAT_EQ(texels[0].r, 0.0f);
+            EXPECT_FLOAT_EQ(texels[0].b, 1.0f);
+        }
+    }
+    // Each read makes a texture of its own.
+    EXPECT_NE(Keep(VelmoEngine_WWW_get_texture(picture, nullptr)), Keep(VelmoEngine_WWW_get_texture(picture, nullptr)));
+
+    // An HTTP error is no network error: its body is loaded, and being no picture it leaves the stand-in picture.
+    VelmoEngine_WWW* missing = NewDownload(m_Server.Address("/missing"));
+    ASSERT_TRUE(WaitFor(missing));
+    Texture2D* standIn = Native(Keep(VelmoEngine_WWW_get_texture(missing, nullptr)));
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetDataWidth(), 8);
+
+    // A network error gives no texture.
+    VelmoEngine_WWW* unresolved = NewDownload("http://nowhere.invalid/picture.png");
+    ASSERT_TRUE(WaitFor(unresolved));
+    EXPECT_EQ(VelmoEngine_WWW_get_texture(unresolved, nullptr), nullptr);
+
+    // An unfinished network download answers at once with an empty 2x2 texture and says why in the log.
+    VelmoEngine_WWW* pending = NewDownload(m_Server.Address("/slow"));
+    {
+        CapturedLog log;
+        Texture2D* empty = Native(Keep(VelmoEngine_WWW_get_texture(pending, nullptr)));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetDataWidth(), 2);
+        EXPECT_EQ(empty->GetDataHeight(), 2);
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_NE(log.entries[0].message.find("has not completed the download yet"), std::string::npos);
+    }
+    ASSERT_TRUE(WaitFor(pending));
+    for (VelmoEngine_WWW* www : {picture, missing, unresolved, pending})
+        VelmoEngine_WWW_Dispose(www, nullptr);
 }
 } // namespace

@@ -108,9 +108,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 20 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 21 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas, Line Probe, Joystick Probe), 80 game objects",
+                           "Sound Probe, Sound, Window Canvas, Scroll Canvas, Line Probe, Joystick Probe), 81 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -791,15 +791,15 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 66 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
-    // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
+    // The first scene's 67 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
+    // UI images', one the sound probe's, one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
     // the scroll list's, one the line probe's, one the joystick probe's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
     // inactive template's ten are not counted) and two for each view (its root and the child); only the roots carry the
     // suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "75 game objects in the scene, 3 tile-view Awake calls"),
+                            "76 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1248,6 +1248,69 @@ TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
     EXPECT_GE(apart + 1024, 30u * kFrame);
     EXPECT_LE(apart, 30u * kFrame + 1024);
     EXPECT_EQ(onset(second + 48000 / 5), decoded.frames) << "two clicks only";
+    std::filesystem::remove_all(folder);
+}
+
+// The sound probe plays the click after a delay of 44100 samples (one second, the deprecated form, said once): it
+// starts 48000 ticks after the DSP clock of the frame that played it (the capture's sample n is tick n). A listener
+// pause from 5 to 20 frames later holds the waiting start: it moves by exactly the 24000 ticks paused, and the click
+// is the same from its onset on. A probe message it cannot read is a warning and plays nothing.
+TEST(PlayerProcess, TheSoundProbesDelayedClickMovesByTheListenersPause)
+{
+    const std::string folder = TempFolder();
+    constexpr size_t kFrame = 1600;
+    struct Heard
+    {
+        int frame = 0;
+        size_t onset = 0;
+        std::vector<float> click;
+    };
+    const auto run = [&](bool pause, Heard& heard) {
+        const std::string capture = folder + (pause ? "/paused.wav" : "/plain.wav");
+        std::string touches = " --touch 'frame 3 message Sound Switch ChannelA off' --touch 'frame 30 message Sound Probe Play 44100'"
+                              " --touch 'frame 32 message Sound Probe Play lots'";
+        if (pause)
+            touches += " --touch 'frame 35 message Sound Probe ListenerPause on' --touch 'frame 50 message Sound Probe ListenerPause off'";
+        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 120 --fixed-fps 30 --audio-out " + capture + touches);
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!").size(), 1u)
+            << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Sound probe: cannot read \"Play lots\"").size(), 1u) << result.output;
+        const std::vector<std::string> played = LinesWith(result.output, "sound probe play 44100 at frame ");
+        ASSERT_EQ(played.size(), 1u) << result.output;
+        ASSERT_EQ(std::sscanf(played[0].c_str(), "sound probe play 44100 at frame %d", &heard.frame), 1) << played[0];
+        if (pause)
+        {
+            int on = 0;
+            int off = 0;
+            const std::vector<std::string> onLines = LinesWith(result.output, "sound probe listener pause on at frame ");
+            const std::vector<std::string> offLines = LinesWith(result.output, "sound probe listener pause off at frame ");
+            ASSERT_EQ(onLines.size(), 1u) << result.output;
+            ASSERT_EQ(offLines.size(), 1u) << result.output;
+            ASSERT_EQ(std::sscanf(onLines[0].c_str(), "sound probe listener pause on at frame %d", &on), 1);
+            ASSERT_EQ(std::sscanf(offLines[0].c_str(), "sound probe listener pause off at frame %d", &off), 1);
+            EXPECT_EQ(off - on, 15);
+        }
+        std::ifstream file(capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        AudioKit::DecodedSound decoded;
+        ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+        // The music is off well before the probe plays: the first sound after the play's frame is the click.
+        heard.onset = decoded.frames;
+        for (size_t frame = static_cast<size_t>(heard.frame) * kFrame; frame < decoded.frames && heard.onset == decoded.frames; ++frame)
+            if (std::fabs(decoded.samples[2 * frame]) > 1e-3f || std::fabs(decoded.samples[2 * frame + 1]) > 1e-3f)
+                heard.onset = frame;
+        ASSERT_LT(heard.onset + 2400, decoded.frames) << "no click heard";
+        heard.click.assign(decoded.samples.begin() + 2 * heard.onset, decoded.samples.begin() + 2 * (heard.onset + 2400));
+    };
+    Heard plain;
+    Heard paused;
+    run(false, plain);
+    run(true, paused);
+    // The click's first sample is 0: it is heard from the tick after its start.
+    EXPECT_EQ(plain.onset, static_cast<size_t>(plain.frame) * kFrame + 48000u + 1u);
+    EXPECT_EQ(paused.onset, static_cast<size_t>(paused.frame) * kFrame + 48000u + 24000u + 1u);
+    EXPECT_EQ(plain.click, paused.click);
     std::filesystem::remove_all(folder);
 }
 

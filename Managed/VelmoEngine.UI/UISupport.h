@@ -35,6 +35,8 @@ inline constexpr const char* kIndexedListHeldElsewhere = "The indexed list alrea
 inline constexpr const char* kIndexedListEnumerator = "An indexed list is not enumerated: read it by index up to its count.";
 inline constexpr const char* kRebuildDuringGraphicPass =
     "Trying to add %s for graphic rebuild while we are already inside a graphic rebuild loop. This is not supported.";
+inline constexpr const char* kUnqueueDuringRebuild =
+    "Trying to remove %s from rebuild list while we are already inside a rebuild loop. This is not supported.";
 inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";
 inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
 inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";

@@ -226,3 +226,37 @@ void VelmoEngine_Rigidbody_MoveRotation(VelmoEngine_Rigidbody* receiver, VelmoEn
 {
     VelmoEngine_Rigidbody_INTERNAL_CALL_MoveRotation(receiver, &rot, nullptr);
 }
+
+void VelmoEngine_Rigidbody_AddForce_Mode(VelmoEngine_Rigidbody* receiver, VelmoEngine_Vector3 force, VelmoEngine_ForceMode mode, const VmMethodRecord*)
+{
+    VelmoEngine_Rigidbody_INTERNAL_CALL_AddForce(receiver, &force, mode, nullptr);
+}
+
+void VelmoEngine_Rigidbody_AddForce_Force(VelmoEngine_Rigidbody* receiver, VelmoEngine_Vector3 force, const VmMethodRecord*)
+{
+    VelmoEngine_Rigidbody_INTERNAL_CALL_AddForce(receiver, &force, VelmoEngine_ForceMode(0), nullptr);
+}
+
+void VelmoEngine_Physics_IgnoreLayerCollision_Ignore(int32_t layer1, int32_t layer2, const VmMethodRecord*)
+{
+    VelmoEngine_Physics_IgnoreLayerCollision(layer1, layer2, true, nullptr);
+}
+
+VelmoEngine_Vector3 VelmoEngine_Collider_ClosestPointOnBounds(VelmoEngine_Collider* receiver, VelmoEngine_Vector3 position, const VmMethodRecord*)
+{
+    VelmoEngine_Vector3 value{};
+    VelmoEngine_Collider_INTERNAL_CALL_ClosestPointOnBounds(receiver, &position, &value, nullptr);
+    return value;
+}
+
+VelmoEngine_Vector3 VelmoEngine_Collider_ClosestPoint(VelmoEngine_Collider* receiver, VelmoEngine_Vector3 position, const VmMethodRecord*)
+{
+    VelmoEngine_Vector3 value{};
+    VelmoEngine_Collider_INTERNAL_CALL_ClosestPoint(receiver, &position, &value, nullptr);
+    return value;
+}
+
+bool VelmoEngine_Collider_Raycast(VelmoEngine_Collider* receiver, VelmoEngine_Ray ray, VelmoEngine_RaycastHit* hitInfo, float maxDistance, const VmMethodRecord*)
+{
+    return VelmoEngine_Collider_INTERNAL_CALL_Internal_Raycast(receiver, &ray, hitInfo, maxDistance, nullptr);
+}

@@ -153,6 +153,38 @@ void VelmoEngine_WWW_LoadImageIntoTexture(VelmoEngine_WWW* receiver, VelmoEngine
     VelmoEngine_ImageConversion_LoadImage(tex, bytes, false, nullptr);
 }
 
+VelmoEngine_Texture2D* VelmoEngine_WWW_GetTexture(VelmoEngine_WWW* receiver, bool markNonReadable, const VmMethodRecord*)
+{
+    VmClassRecord* textureClass = VelmoEngine_WWW_GetTexture_Uses().Texture2D;
+    // new Texture2D(2, 2): the managed default format, with mipmaps.
+    auto newTexture = [textureClass] {
+        auto* texture = NewObject<VelmoEngine_Texture2D>(textureClass);
+        VelmoEngine_Texture2D_Internal_Create(texture, 2, 2, VelmoEngine_TextureFormat_RGBA32, true, false, 0, nullptr);
+        return texture;
+    };
+    Request* request = RequestOf(receiver);
+    if (!VelmoEngine_WWW_WaitUntilDone(receiver, nullptr))
+        return newTexture();
+    if (VelmoEngine_Networking_VelmoWebRequest_get_isNetworkError(request, nullptr))
+        return nullptr;
+    ManagedArrayHeader* bytes = BodyBytes(request);
+    if (bytes == nullptr)
+        return nullptr;
+    VelmoEngine_Texture2D* texture = newTexture();
+    VelmoEngine_ImageConversion_LoadImage(texture, bytes, markNonReadable, nullptr);
+    return texture;
+}
+
+VelmoEngine_Texture2D* VelmoEngine_WWW_get_texture(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_WWW_GetTexture(receiver, false, nullptr);
+}
+
+VelmoEngine_Texture2D* VelmoEngine_WWW_get_textureNonReadable(VelmoEngine_WWW* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_WWW_GetTexture(receiver, true, nullptr);
+}
+
 ManagedStringHeader* VelmoEngine_WWW_ReasonPhrase(int64_t code, const VmMethodRecord*)
 {
     static const struct

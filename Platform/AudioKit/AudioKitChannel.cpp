@@ -24,6 +24,15 @@ void Channel::ResetSettings(System& system, ChannelGroup& group, bool paused)
     m_Position = 0.0;
     m_StartClock = 0;
     m_EndClock = 0;
+    m_PauseClock = 0;
+    m_EndMsDelay = 0;
+    m_DopplerLevel = 1.0f;
+    m_Spread = 0.0f;
+    m_ConeOrientation = Vector3{0.0f, 0.0f, 1.0f};
+    m_ConeInside = m_ConeOutside = 360.0f;
+    m_ConeOutsideVolume = 1.0f;
+    m_Reverb = ReverbChannelProperties();
+    m_ChannelUnit = nullptr;
     m_Volume = 1.0f;
     m_Pan = 0.0f;
     m_Position3D = m_Velocity3D = Vector3{0.0f, 0.0f, 0.0f};
@@ -96,6 +105,7 @@ Result Channel::stop()
 Result Channel::setPaused(bool paused)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setPaused");
     m_Paused = paused;
     return kOk;
 }
@@ -109,6 +119,7 @@ Result Channel::getPaused(bool* paused) const
 Result Channel::setVolume(float volume)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setVolume");
     if (!std::isfinite(volume))
         return kErrInvalidParam;
     m_Volume = volume;
@@ -124,6 +135,7 @@ Result Channel::getVolume(float* volume) const
 Result Channel::setFrequency(float frequency)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setFrequency");
     if (!std::isfinite(frequency))
         return kErrInvalidParam;
     // Negative frequencies would play backwards; the kit clamps them to silence-still rather than reading before 0.
@@ -140,6 +152,7 @@ Result Channel::getFrequency(float* frequency) const
 Result Channel::setPan(float pan)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setPan");
     if (!std::isfinite(pan))
         return kErrInvalidParam;
     m_Pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
@@ -155,6 +168,7 @@ Result Channel::getPan(float* pan) const
 Result Channel::setMute(bool mute)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setMute");
     m_Mute = mute;
     return kOk;
 }
@@ -162,6 +176,7 @@ Result Channel::setMute(bool mute)
 Result Channel::setPriority(int priority)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setPriority");
     if (priority < 0 || priority > 256)
         return kErrInvalidParam;
     m_Priority = priority;
@@ -171,6 +186,9 @@ Result Channel::setPriority(int priority)
 Result Channel::setPosition(uint32_t position, uint32_t timeUnit)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setPosition");
+    if (const Result fault = m_System->TakeFault(FaultPoint::kSetPosition, false); fault != kOk)
+        return fault;
     // A unit generates as it is pulled: there is no place in it to go to.
     if (m_Sound == nullptr)
         return kErrInvalidParam;
@@ -208,11 +226,16 @@ Result Channel::getPosition(uint32_t* position, uint32_t timeUnit) const
 Result Channel::setDelay(DelayType type, uint32_t clockHigh, uint32_t clockLow)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setDelay");
     uint64_t clock = (static_cast<uint64_t>(clockHigh) << 32) | clockLow;
     if (type == DelayType::kDspClockStart)
         m_StartClock = clock;
     else if (type == DelayType::kDspClockEnd)
         m_EndClock = clock;
+    else if (type == DelayType::kDspClockPause)
+        m_PauseClock = clock;
+    else if (type == DelayType::kEndMs)
+        m_EndMsDelay = clock;
     else
         return kErrInvalidParam;
     return kOk;
@@ -223,7 +246,10 @@ Result Channel::getDelay(DelayType type, uint32_t* clockHigh, uint32_t* clockLow
     AUDIOKIT_CHANNEL_GUARD;
     if (clockHigh == nullptr || clockLow == nullptr)
         return kErrInvalidParam;
-    uint64_t clock = type == DelayType::kDspClockStart ? m_StartClock : m_EndClock;
+    uint64_t clock = type == DelayType::kDspClockStart ? m_StartClock
+                     : type == DelayType::kDspClockEnd ? m_EndClock
+                     : type == DelayType::kDspClockPause ? m_PauseClock
+                                                          : m_EndMsDelay;
     *clockHigh = static_cast<uint32_t>(clock >> 32);
     *clockLow = static_cast<uint32_t>(clock);
     return kOk;
@@ -232,6 +258,7 @@ Result Channel::getDelay(DelayType type, uint32_t* clockHigh, uint32_t* clockLow
 Result Channel::setLoop(bool loop)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setLoop");
     m_Loop = loop;
     return kOk;
 }
@@ -239,6 +266,7 @@ Result Channel::setLoop(bool loop)
 Result Channel::setMode(Mode mode)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setMode");
     if ((mode & kModeLoopNormal) != 0 && (mode & kModeLoopOff) != 0)
         return kErrInvalidParam;
     m_Mode = mode;
@@ -258,6 +286,7 @@ Result Channel::getMode(Mode* mode) const
 Result Channel::setChannelGroup(ChannelGroup* group)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setChannelGroup");
     if (group == nullptr)
         return kErrInvalidParam;
     m_Group = group;
@@ -273,6 +302,7 @@ Result Channel::getChannelGroup(ChannelGroup** group) const
 Result Channel::setCallback(ChannelCallback callback)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setCallback");
     m_Callback = callback;
     return kOk;
 }
@@ -291,6 +321,7 @@ Result Channel::isVirtual(bool* isVirtualVoice) const
 Result Channel::setUserData(void* data)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setUserData");
     m_UserData = data;
     return kOk;
 }
@@ -312,6 +343,7 @@ bool Finite(const Vector3& v)
 Result Channel::set3DAttributes(const Vector3* position, const Vector3* velocity)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DAttributes");
     if ((position != nullptr && !Finite(*position)) || (velocity != nullptr && !Finite(*velocity)))
         return kErrInvalidParam;
     if (position != nullptr)
@@ -334,6 +366,7 @@ Result Channel::get3DAttributes(Vector3* position, Vector3* velocity) const
 Result Channel::set3DPanLevel(float level)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DPanLevel");
     if (!(level >= 0.0f && level <= 1.0f))
         return kErrInvalidParam;
     m_PanLevel3D = level;
@@ -349,6 +382,7 @@ Result Channel::get3DPanLevel(float* level) const
 Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DMinMaxDistance");
     if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance) || !std::isfinite(maxDistance))
         return kErrInvalidParam;
     m_MinDistance = minDistance;
@@ -363,6 +397,91 @@ Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance) cons
         *minDistance = m_MinDistance;
     if (maxDistance != nullptr)
         *maxDistance = m_MaxDistance;
+    return kOk;
+}
+Result Channel::set3DDopplerLevel(float level)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DDopplerLevel");
+    if (!(level >= 0.0f && level <= 5.0f))
+        return kErrInvalidParam;
+    m_DopplerLevel = level;
+    return kOk;
+}
+
+Result Channel::get3DDopplerLevel(float* level) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(level, m_DopplerLevel);
+}
+
+Result Channel::set3DSpread(float degrees)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DSpread");
+    if (!(degrees >= 0.0f && degrees <= 360.0f))
+        return kErrInvalidParam;
+    m_Spread = degrees;
+    return kOk;
+}
+
+Result Channel::get3DSpread(float* degrees) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(degrees, m_Spread);
+}
+
+Result Channel::set3DConeOrientation(const Vector3* orientation)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DConeOrientation");
+    if (orientation == nullptr || !std::isfinite(orientation->x) || !std::isfinite(orientation->y) || !std::isfinite(orientation->z))
+        return kErrInvalidParam;
+    m_ConeOrientation = *orientation;
+    return kOk;
+}
+
+Result Channel::get3DConeOrientation(Vector3* orientation) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(orientation, m_ConeOrientation);
+}
+
+Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("set3DConeSettings");
+    if (!(insideAngle >= 0.0f && insideAngle <= outsideAngle && outsideAngle <= 360.0f && outsideVolume >= 0.0f && outsideVolume <= 1.0f))
+        return kErrInvalidParam;
+    m_ConeInside = insideAngle;
+    m_ConeOutside = outsideAngle;
+    m_ConeOutsideVolume = outsideVolume;
+    return kOk;
+}
+
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("setReverbProperties");
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    m_Reverb = *properties;
+    return kOk;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* properties) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(properties, m_Reverb);
+}
+
+Result Channel::addDSP(DSP* dsp)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_System->NoteCall("addDSP");
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    m_ChannelUnit = dsp;
     return kOk;
 }
 }  // namespace AudioKit

@@ -26,8 +26,19 @@ using ChannelCallback = Result (*)(Channel* channel, ChannelCallbackType type, v
 
 enum class DelayType
 {
+    kEndMs = 0,          // kept for the caller; the mixer does not read it
     kDspClockStart = 1,
-    kDspClockEnd = 2
+    kDspClockEnd = 2,
+    kDspClockPause = 3   // from this block on the channel holds still, as if paused
+};
+
+// A channel's level into the reverb (room, in millibels); the kit has no reverb, so it is kept for the caller.
+struct ReverbChannelProperties
+{
+    int direct = 0;
+    int room = 0;
+    uint32_t flags = 0;
+    void* connectionPoint = nullptr;
 };
 
 class Channel
@@ -67,6 +78,19 @@ public:
     Result get3DPanLevel(float* level) const;
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
+    // Kept for the caller; the kit places no channel by direction, so cone, spread and doppler level change nothing
+    // it mixes (the caller folds doppler into the frequency).
+    Result set3DDopplerLevel(float level);
+    Result get3DDopplerLevel(float* level) const;
+    Result set3DSpread(float degrees);
+    Result get3DSpread(float* degrees) const;
+    Result set3DConeOrientation(const Vector3* orientation);
+    Result get3DConeOrientation(Vector3* orientation) const;
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties) const;
+    // A unit on the channel: the kit keeps it with the channel (a channel mixes no chain of its own).
+    Result addDSP(DSP* dsp);
 
     // The mixer's view.
     bool InUse() const { return m_InUse; }
@@ -81,6 +105,7 @@ public:
     int Priority() const { return m_Priority; }
     uint64_t StartClock() const { return m_StartClock; }
     uint64_t EndClock() const { return m_EndClock; }
+    uint64_t PauseClock() const { return m_PauseClock; }
     bool Loops() const { return m_Loop; }
     double Position() const { return m_Position; }
     void SetPositionFrames(double position) { m_Position = position; }
@@ -117,6 +142,16 @@ private:
     double m_Position = 0.0;
     uint64_t m_StartClock = 0;
     uint64_t m_EndClock = 0;
+    uint64_t m_PauseClock = 0;
+    uint64_t m_EndMsDelay = 0;
+    float m_DopplerLevel = 1.0f;
+    float m_Spread = 0.0f;
+    Vector3 m_ConeOrientation{0.0f, 0.0f, 1.0f};
+    float m_ConeInside = 360.0f;
+    float m_ConeOutside = 360.0f;
+    float m_ConeOutsideVolume = 1.0f;
+    ReverbChannelProperties m_Reverb;
+    DSP* m_ChannelUnit = nullptr;
     float m_Volume = 1.0f;
     float m_Pan = 0.0f;
     float m_Frequency = 0.0f;

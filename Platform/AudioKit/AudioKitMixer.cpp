@@ -175,7 +175,7 @@ void System::MixBlock(float* out, uint32_t frameCount)
         Channel& channel = *slot;
         if (!channel.InUse() || channel.Finished() || (channel.GetSound() == nullptr && channel.Unit() == nullptr))
             continue;
-        if (channel.Paused() || channel.StartClock() >= blockEnd)
+        if (channel.Paused() || channel.StartClock() >= blockEnd || (channel.PauseClock() != 0 && channel.PauseClock() <= m_Clock))
             continue;
         // A paused or suspended subtree neither sounds nor advances.
         const GroupPath path = channel.Group()->Path();

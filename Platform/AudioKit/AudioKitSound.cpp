@@ -38,7 +38,20 @@ Result Sound::getFormat(SoundType* type, int* channels) const
 
 Result Sound::getOpenState(OpenState* state) const
 {
-    return WriteAnswer(state, OpenState::kReady);
+    return WriteAnswer(state, m_OpenState);
+}
+
+Result Sound::getNumSubSounds(int* count) const
+{
+    return WriteAnswer(count, 0);
+}
+
+Result Sound::getSubSound(int index, Sound** subsound) const
+{
+    (void)index;
+    if (subsound != nullptr)
+        *subsound = nullptr;
+    return kErrInvalidParam;
 }
 
 Result Sound::getMode(Mode* mode) const

@@ -24,7 +24,12 @@ public:
     Result getDefaults(float* frequency, int* priority) const;
     Result getLength(uint32_t* length, TimeUnit unit) const;
     Result getFormat(SoundType* type, int* channels) const;
+    // A sound made non-blocking is loading until enough System::update calls have passed (System::
+    // setNonBlockingUpdates); a failed non-blocking open then reports kError.
     Result getOpenState(OpenState* state) const;
+    // The kit's containers hold no subsounds: the count is 0 and every index is refused.
+    Result getNumSubSounds(int* count) const;
+    Result getSubSound(int index, Sound** subsound) const;
     Result getMode(Mode* mode) const;
     Result setMode(Mode mode);
     Result setLoopPoints(uint32_t start, uint32_t end);
@@ -41,6 +46,7 @@ public:
     uint32_t LoopStart() const { return m_LoopStart; }
     uint32_t LoopEnd() const { return m_LoopEnd; }
     bool Streamed() const { return m_Streamed; }
+    OpenState GetOpenState() const { return m_OpenState; }
     const std::vector<unsigned char>& EncodedBytes() const { return m_Encoded; }
 
 private:
@@ -59,5 +65,9 @@ private:
     bool m_Streamed = false;
     std::vector<unsigned char> m_Encoded;
     void* m_UserData = nullptr;
+    OpenState m_OpenState = OpenState::kReady;
+    // What the open ends in, and the updates it still waits for.
+    OpenState m_OpenResult = OpenState::kReady;
+    int m_OpenUpdatesLeft = 0;
 };
 }  // namespace AudioKit

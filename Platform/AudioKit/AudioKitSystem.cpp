@@ -7,9 +7,46 @@
 
 namespace AudioKit
 {
+namespace
+{
+struct NewSystemFault
+{
+    Result result = kOk;
+    int count = 0;
+};
+std::mutex s_NewSystemFaultLock;
+NewSystemFault s_NewSystemFaults[static_cast<int>(FaultPoint::kCount)];
+}  // namespace
+
+void System::SetFaultForNewSystems(FaultPoint point, Result result, int count)
+{
+    std::lock_guard<std::mutex> guard(s_NewSystemFaultLock);
+    s_NewSystemFaults[static_cast<int>(point)] = NewSystemFault{result, count};
+}
+
+void System::ClearFaultsForNewSystems()
+{
+    std::lock_guard<std::mutex> guard(s_NewSystemFaultLock);
+    for (NewSystemFault& fault : s_NewSystemFaults)
+        fault = NewSystemFault();
+}
+
 Result System::Create(System** system)
 {
-    return WriteAnswer(system, new System());
+    if (system == nullptr)
+        return kErrInvalidParam;
+    *system = nullptr;
+    std::lock_guard<std::mutex> guard(s_NewSystemFaultLock);
+    NewSystemFault& create = s_NewSystemFaults[static_cast<int>(FaultPoint::kCreate)];
+    if (create.count > 0)
+    {
+        --create.count;
+        return create.result;
+    }
+    System* made = new System();
+    for (int i = 0; i < static_cast<int>(FaultPoint::kCount); ++i)
+        made->m_Faults[i] = Fault{s_NewSystemFaults[i].result, s_NewSystemFaults[i].count, false};
+    return WriteAnswer(system, made);
 }
 
 System::~System()
@@ -19,6 +56,8 @@ System::~System()
 
 Result System::setOutput(OutputType output)
 {
+    if (const Result fault = TakeFault(FaultPoint::kSetOutput, false); fault != kOk)
+        return fault;
     if (m_Initialized)
         return kErrInvalidParam;
     m_RequestedOutput = output;
@@ -32,6 +71,8 @@ Result System::getOutput(OutputType* output) const
 
 Result System::setSoftwareFormat(int sampleRate)
 {
+    if (const Result fault = TakeFault(FaultPoint::kSetSoftwareFormat, false); fault != kOk)
+        return fault;
     if (m_Initialized || sampleRate < 8000 || sampleRate > 192000)
         return kErrInvalidParam;
     m_SampleRate = sampleRate;
@@ -45,6 +86,8 @@ Result System::getSoftwareFormat(int* sampleRate) const
 
 Result System::setDSPBufferSize(uint32_t frames, int count)
 {
+    if (const Result fault = TakeFault(FaultPoint::kSetDSPBufferSize, false); fault != kOk)
+        return fault;
     if (m_Initialized || frames < 64 || frames > 16384 || count < 2 || count > 16)
         return kErrInvalidParam;
     m_BlockFrames = frames;
@@ -63,6 +106,8 @@ Result System::getDSPBufferSize(uint32_t* frames, int* count) const
 
 Result System::setSoftwareChannels(int count)
 {
+    if (const Result fault = TakeFault(FaultPoint::kSetSoftwareChannels, false); fault != kOk)
+        return fault;
     if (m_Initialized || count < 0 || count > kMaxRealChannels)
         return kErrInvalidParam;
     m_RealChannels = count;
@@ -71,6 +116,8 @@ Result System::setSoftwareChannels(int count)
 
 Result System::init(int maxChannels)
 {
+    if (const Result fault = TakeFault(FaultPoint::kInit, false); fault != kOk)
+        return fault;
     if (m_Initialized)
         return kErrInvalidParam;
     if (maxChannels < 1 || maxChannels > kMaxRealChannels)
@@ -141,6 +188,11 @@ Result System::update()
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
+    for (std::unique_ptr<Sound>& sound : m_Sounds)
+        if (sound->m_OpenState == OpenState::kLoading && --sound->m_OpenUpdatesLeft <= 0)
+            sound->m_OpenState = sound->m_OpenResult;
+    if (m_DeviceListChanged.exchange(false) && m_SystemCallback != nullptr)
+        m_SystemCallback(this, 0, nullptr, nullptr);
     for (std::unique_ptr<Channel>& channel : m_Channels)
         if (channel->InUse() && channel->Finished())
             channel->Finish(true);
@@ -164,6 +216,8 @@ Result System::createChannelGroup(const char* name, ChannelGroup** group)
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
+    if (const Result fault = TakeFault(FaultPoint::kCreateChannelGroup, false); fault != kOk)
+        return fault;
     m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, name)));
     NoteBus(nullptr);
     *group = m_Groups.back().get();
@@ -208,6 +262,72 @@ Result System::createSound(const void* data, size_t size, Mode mode, const Creat
     *sound = nullptr;
     if (!m_Initialized)
         return kErrUninitialized;
+    const Result fault = TakeFault(FaultPoint::kCreateSound, info != nullptr && info->suggestedType != kSoundTypeUnknown);
+    if (fault != kOk)
+        return fault;
+    if ((mode & kModeNonBlocking) == 0)
+        return CreateSoundNow(data, size, mode, info, sound);
+    // Non-blocking: the bytes are read now, but the sound reports itself open (or failed) only after the set number
+    // of updates, as a kit that opens on a thread of its own would.
+    Result result = CreateSoundNow(data, size, mode, info, sound);
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (result != kOk)
+    {
+        m_Sounds.emplace_back(new Sound(*this, mode));
+        *sound = m_Sounds.back().get();
+    }
+    Sound& made = **sound;
+    made.m_OpenResult = result == kOk ? OpenState::kReady : OpenState::kError;
+    made.m_OpenUpdatesLeft = m_NonBlockingUpdates;
+    made.m_OpenState = m_NonBlockingUpdates > 0 ? OpenState::kLoading : made.m_OpenResult;
+    return kOk;
+}
+
+Result System::setNonBlockingUpdates(int updates)
+{
+    if (updates < 0)
+        return kErrInvalidParam;
+    m_NonBlockingUpdates = updates;
+    return kOk;
+}
+
+Result System::setFault(FaultPoint point, Result result, int count, bool onlyWithTypeHint)
+{
+    if (count < 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    Fault& fault = m_Faults[static_cast<int>(point)];
+    fault.result = result;
+    fault.count = count;
+    fault.onlyWithTypeHint = onlyWithTypeHint;
+    return kOk;
+}
+
+Result System::TakeFault(FaultPoint point, bool typeHint) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    Fault& fault = m_Faults[static_cast<int>(point)];
+    if (fault.count == 0 || (fault.onlyWithTypeHint && !typeHint))
+        return kOk;
+    --fault.count;
+    return fault.result;
+}
+
+void System::setCallObserver(CallObserver observer, void* user)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_CallObserver = observer;
+    m_CallObserverUser = user;
+}
+
+void System::NoteCall(const char* call)
+{
+    if (m_CallObserver != nullptr)
+        m_CallObserver(m_CallObserverUser, call);
+}
+
+Result System::CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound)
+{
     // Ogg Vorbis asked to stream stays encoded; the channels decode it as they play.
     if ((mode & kModeCreateStream) != 0 && (mode & kModeOpenRaw) == 0 && LooksLikeOgg(data, size))
         return CreateStreamedSound(static_cast<const unsigned char*>(data), size, mode, sound);
@@ -292,11 +412,18 @@ Result System::ReleaseSound(Sound* sound)
 
 Result System::playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel)
 {
+    if (channel != nullptr)
+        *channel = nullptr;
     if (sound == nullptr)
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
+    if (sound->m_OpenState != OpenState::kReady)
+        return sound->m_OpenState == OpenState::kLoading ? kErrNotReady : kErrFormat;
+    const Result fault = TakeFault(FaultPoint::kPlaySound, false);
+    if (fault != kOk)
+        return fault;
     for (std::unique_ptr<Channel>& slot : m_Channels)
     {
         if (slot->InUse())
@@ -450,6 +577,8 @@ Result System::getChannelsPlaying(int* channels) const
 
 Result System::getNumDrivers(int* count) const
 {
+    if (const Result fault = TakeFault(FaultPoint::kGetNumDrivers, false); fault != kOk)
+        return fault;
     return WriteAnswer(count, 1);
 }
 
@@ -474,7 +603,43 @@ Result System::getDriverInfo(int driver, char* name, int nameSize, DriverGuid* g
 
 Result System::setDriver(int driver)
 {
+    if (const Result fault = TakeFault(FaultPoint::kSetDriver, false); fault != kOk)
+        return fault;
     return driver == 0 ? kOk : kErrInvalidParam;
+}
+
+Result System::getDriverCaps(int driver, uint32_t* caps, int* speakerMode) const
+{
+    if (const Result fault = TakeFault(FaultPoint::kGetDriverCaps, false); fault != kOk)
+        return fault;
+    if (driver != 0)
+        return kErrInvalidParam;
+    if (caps != nullptr)
+        *caps = 0;
+    if (speakerMode != nullptr)
+        *speakerMode = 2;
+    return kOk;
+}
+
+Result System::setSpeakerMode(int mode)
+{
+    if (const Result fault = TakeFault(FaultPoint::kSetSpeakerMode, false); fault != kOk)
+        return fault;
+    if (m_Initialized || mode < 1 || mode > 7)
+        return kErrInvalidParam;
+    m_SpeakerMode = mode;
+    return kOk;
+}
+
+Result System::getSpeakerMode(int* mode) const
+{
+    return WriteAnswer(mode, m_SpeakerMode);
+}
+
+Result System::setCallback(SystemCallback callback)
+{
+    m_SystemCallback = callback;
+    return kOk;
 }
 
 Result System::mixFrames(float* out, uint32_t frameCount)

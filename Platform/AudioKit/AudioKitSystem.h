@@ -27,10 +27,37 @@ struct CreateSoundInfo
     int rawFrequency = 0;
 };
 
+// Where a test makes the kit answer a result of its choosing (the next count calls there).
+enum class FaultPoint
+{
+    kCreateSound = 0,
+    kPlaySound = 1,
+    kSetPosition = 2,
+    kCreate = 3,
+    kGetNumDrivers = 4,
+    kGetDriverCaps = 5,
+    kSetSpeakerMode = 6,
+    kSetDSPBufferSize = 7,
+    kSetSoftwareFormat = 8,
+    kSetSoftwareChannels = 9,
+    kInit = 10,
+    kCreateChannelGroup = 11,
+    kSetDriver = 12,
+    kSetOutput = 13,
+    kCount = 14
+};
+// The kit's system events: 0 the list of output devices changed.
+using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
+// Told the name of every channel setting the kit takes ("setMute", "set3DAttributes", ...), in order.
+using CallObserver = void (*)(void* user, const char* call);
+
 class System
 {
 public:
     static Result Create(System** system);
+    // Test hook: the next systems made answer result at the point (count calls); Create itself too.
+    static void SetFaultForNewSystems(FaultPoint point, Result result, int count);
+    static void ClearFaultsForNewSystems();
     ~System();
 
     Result setOutput(OutputType output);
@@ -50,7 +77,17 @@ public:
     Result update();
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
+    // With kModeNonBlocking the sound is made at once but opens over later update() calls (getOpenState); playing it
+    // before answers kErrNotReady.
     Result createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
+    // How many update() calls a non-blocking open takes (1 by default; 0 opens at once).
+    Result setNonBlockingUpdates(int updates);
+    // The next count calls at the point answer result (createSound only when a type is hinted, if asked).
+    Result setFault(FaultPoint point, Result result, int count, bool onlyWithTypeHint = false);
+    // Test hooks: what a fault point answers now (counting it down), and the channel call observer.
+    Result TakeFault(FaultPoint point, bool typeHint) const;
+    void setCallObserver(CallObserver observer, void* user);
+    void NoteCall(const char* call);
     // Sounds made from float frames the caller owns (synthesised, or decoded by the caller).
     Result createSoundFromFrames(const float* frames, uint32_t frameCount, int channels, int frequency, Mode mode, Sound** sound);
     // 10 when every virtual voice is taken.
@@ -74,6 +111,15 @@ public:
     Result getDriver(int* driver) const;
     Result getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const;
     Result setDriver(int driver);
+    // The default device's capabilities: no capability bits, stereo (speaker mode 2).
+    Result getDriverCaps(int driver, uint32_t* caps, int* speakerMode) const;
+    // Speaker modes 1..7 are kept (the mix stays stereo).
+    Result setSpeakerMode(int mode);
+    Result getSpeakerMode(int* mode) const;
+    // Called from update() on the caller's thread: type 0 when the list of output devices changed.
+    Result setCallback(SystemCallback callback);
+    // Test hook (and the device layer's): the device list changed; the callback hears it at the next update().
+    void NotifyDeviceListChanged() { m_DeviceListChanged = true; }
 
     // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
     Result mixFrames(float* out, uint32_t frameCount);
@@ -98,6 +144,7 @@ private:
     void CollectBuses(uint32_t frameCount);
     void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
     float Attenuation3D(Channel& channel);
+    Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();
@@ -132,6 +179,19 @@ private:
     std::vector<float> m_ChainScratch;
     std::vector<std::unique_ptr<DSP>> m_DSPs;
     RolloffCallback m_Rolloff = nullptr;
+    int m_NonBlockingUpdates = 1;
+    struct Fault
+    {
+        Result result = kOk;
+        int count = 0;
+        bool onlyWithTypeHint = false;
+    };
+    mutable Fault m_Faults[static_cast<int>(FaultPoint::kCount)];
+    int m_SpeakerMode = 2;
+    SystemCallback m_SystemCallback = nullptr;
+    std::atomic<bool> m_DeviceListChanged{false};
+    CallObserver m_CallObserver = nullptr;
+    void* m_CallObserverUser = nullptr;
     Vector3 m_ListenerPosition{0.0f, 0.0f, 0.0f};
     Vector3 m_ListenerVelocity{0.0f, 0.0f, 0.0f};
     Vector3 m_ListenerForward{0.0f, 0.0f, 1.0f};

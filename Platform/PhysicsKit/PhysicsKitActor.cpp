@@ -98,6 +98,8 @@ void PxRigidActor::shapesChanged()
 
 void PxRigidActor::syncGhosts()
 {
+    if (m_Ghosts.empty())
+        return;
     const btTransform actor = ToBullet(m_Pose);
     for (const std::unique_ptr<Ghost>& ghost : m_Ghosts)
         ghost->object->setWorldTransform(actor * ToBullet(ghost->shape->getLocalPose()));
@@ -135,6 +137,8 @@ void PxRigidActor::rebuildBullet()
     }
     if (m_Object != nullptr)
     {
+        // Friction and bounce come from the shapes' materials, combined as each new contact point is made.
+        m_Object->setCollisionFlags(m_Object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         m_Object->setCollisionShape(m_Compound.get());
         m_Object->setUserPointer(this);
         m_Object->setWorldTransform(ToBullet(m_Pose) * ToBullet(bodyFrame()));
@@ -410,6 +414,7 @@ bool PxRigidDynamic::isSleeping() const
 void PxRigidDynamic::beforeStep(float)
 {
     m_PreStepVelocity = getLinearVelocity();
+    m_ActiveBeforeStep = body().isActive();
     body().setGravity(m_GravityEnabled ? m_Scene->getWorld().getGravity() : btVector3(0, 0, 0));
     if (m_Kinematic)
     {
@@ -428,9 +433,11 @@ void PxRigidDynamic::beforeStep(float)
 
 void PxRigidDynamic::afterStep()
 {
-    if (m_Kinematic)
+    // A body asleep before and after the step did not move (one the step woke or put to sleep did).
+    if (m_Kinematic || (!m_ActiveBeforeStep && !body().isActive()))
         return;
-    m_Pose = FromBullet(body().getWorldTransform() * ToBullet(m_CenterOfMass).inverse());
+    const bool centred = m_CenterOfMass.p == PxVec3() && m_CenterOfMass.q == PxQuat();
+    m_Pose = FromBullet(centred ? body().getWorldTransform() : body().getWorldTransform() * ToBullet(m_CenterOfMass).inverse());
     syncGhosts();
 }
 }  // namespace physx

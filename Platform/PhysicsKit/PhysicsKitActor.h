@@ -142,6 +142,7 @@ private:
     PxVec3 m_Inertia = PxVec3(1.0f, 1.0f, 1.0f);
     PxTransform m_CenterOfMass;
     bool m_Kinematic = false;
+    bool m_ActiveBeforeStep = true;
     bool m_HasTarget = false;
     bool m_GravityEnabled = true;
     PxTransform m_Target;

@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitGhost.h"
+#include "Platform/PhysicsKit/PhysicsKitMaterial.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 
 namespace physx
@@ -25,6 +26,33 @@ bool FilterChildShapes(const btCollisionShape* shape0, const btCollisionShape* s
     if (s_SteppingScene == nullptr || a == nullptr || b == nullptr)
         return true;
     return s_SteppingScene->allowPair(*a, *b);
+}
+
+// Bullet's contact-added hook (objects with CF_CUSTOM_MATERIAL_CALLBACK): the two shapes' materials combined as
+// they ask, the higher mode winning, and no bounce for an approach slower than the stepping scene's threshold. The
+// wrappers hold the compound children, whose user pointers are the kit shapes.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int, int, const btCollisionObjectWrapper* wrapB, int, int)
+{
+    const PxShape* a = static_cast<const PxShape*>(wrapA->getCollisionShape()->getUserPointer());
+    const PxShape* b = static_cast<const PxShape*>(wrapB->getCollisionShape()->getUserPointer());
+    if (a == nullptr || b == nullptr || a->getMaterial() == nullptr || b->getMaterial() == nullptr)
+        return false;
+    const PxMaterial& ma = *a->getMaterial();
+    const PxMaterial& mb = *b->getMaterial();
+    point.m_combinedFriction =
+        PxCombineMaterialValues(ma.getDynamicFriction(), ma.getFrictionCombineMode(), mb.getDynamicFriction(), mb.getFrictionCombineMode());
+    float restitution = PxCombineMaterialValues(ma.getRestitution(), ma.getRestitutionCombineMode(), mb.getRestitution(), mb.getRestitutionCombineMode());
+    const auto velocityAt = [](const btCollisionObject* object, const btVector3& at) {
+        const btRigidBody* body = btRigidBody::upcast(object);
+        return body != nullptr ? body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    };
+    // The normal points from B to A: A closing on B moves against it.
+    const btVector3 relative = velocityAt(wrapA->getCollisionObject(), point.getPositionWorldOnA()) - velocityAt(wrapB->getCollisionObject(), point.getPositionWorldOnB());
+    const float approach = -relative.dot(point.m_normalWorldOnB);
+    if (s_SteppingScene != nullptr && approach < s_SteppingScene->getBounceThresholdVelocity())
+        restitution = 0.0f;
+    point.m_combinedRestitution = restitution;
+    return true;
 }
 
 PxFilterObjectAttributes AttributesOf(const PxShape& shape)
@@ -75,6 +103,7 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
       m_BounceThreshold(desc.bounceThresholdVelocity)
 {
     gCompoundCompoundChildShapePairCallback = &FilterChildShapes;
+    gContactAddedCallback = &CombineMaterials;
     setGravity(desc.gravity);
 }
 
@@ -269,14 +298,8 @@ void PxScene::collectReports()
     m_ContactPoints.clear();
     m_TriggerPairs.clear();
     m_NowTouching.clear();
+    m_Found.clear();
     btDispatcher& dispatcher = *m_World->getDispatcher();
-    struct Found
-    {
-        PairKey key;
-        const btPersistentManifold* manifold;
-        bool swapped;
-    };
-    std::vector<Found> found;
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
     {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -292,18 +315,51 @@ void PxScene::collectReports()
         if (a == nullptr || b == nullptr || a->getActor() == b->getActor())
             continue;
         const PairKey key = a < b ? PairKey{a, b} : PairKey{b, a};
-        auto filter = m_FilterCache.find(key);
+        m_Found.push_back({key, manifold, a != key.a, false, false, Touch{}});
+    }
+    // A pair reports once, from its first manifold: the found pairs sorted by key (then by manifold order) show the
+    // repeats; the kept ones, in key order, are the pairs touching now.
+    m_FoundOrder.resize(m_Found.size());
+    for (uint32_t i = 0; i < m_FoundOrder.size(); ++i)
+        m_FoundOrder[i] = i;
+    std::sort(m_FoundOrder.begin(), m_FoundOrder.end(), [this](uint32_t x, uint32_t y) {
+        return m_Found[x].key < m_Found[y].key || (m_Found[x].key == m_Found[y].key && x < y);
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < m_FoundOrder.size(); ++i)
+    {
+        FoundPair& f = m_Found[m_FoundOrder[i]];
+        auto filter = i > 0 && m_Found[m_FoundOrder[i - 1]].key == f.key ? m_FilterCache.end() : m_FilterCache.find(f.key);
         if (filter == m_FilterCache.end() || !filter->second.keep)
+        {
+            f.repeated = true;
             continue;
-        const bool trigger = ((a->getFlags() | b->getFlags()) & eTRIGGER_SHAPE) != 0;
-        if (m_NowTouching.emplace(key, Touch{filter->second.flags, trigger}).second)
-            found.push_back({key, manifold, a != key.a});
+        }
+        const bool trigger = ((f.key.a->getFlags() | f.key.b->getFlags()) & eTRIGGER_SHAPE) != 0;
+        f.touch = Touch{filter->second.flags, trigger};
+        m_NowTouching.push_back({f.key, f.touch});
+        // The kept entries come first in the order array, in the touching list's order.
+        m_FoundOrder[kept++] = m_FoundOrder[i];
+    }
+    // Both touching lists are in key order: one walk tells which pairs go on and which ended.
+    m_Lost.clear();
+    size_t now = 0;
+    for (const auto& before : m_Touching)
+    {
+        while (now < m_NowTouching.size() && m_NowTouching[now].first < before.first)
+            ++now;
+        if (now < m_NowTouching.size() && m_NowTouching[now].first == before.first)
+            m_Found[m_FoundOrder[now]].wasTouching = true;
+        else
+            m_Lost.push_back(before);
     }
     // Reports in a stable order: the order of Bullet's manifolds for pairs touching now, then the lost ones.
-    for (const Found& f : found)
+    for (const FoundPair& f : m_Found)
     {
-        const Touch& touch = m_NowTouching[f.key];
-        const bool wasTouching = m_Touching.count(f.key) != 0;
+        if (f.repeated)
+            continue;
+        const Touch& touch = f.touch;
+        const bool wasTouching = f.wasTouching;
         if (touch.trigger)
         {
             if (!wasTouching)
@@ -341,10 +397,8 @@ void PxScene::collectReports()
         pair.pointCount = uint32_t(m_ContactPoints.size()) - pair.firstPoint;
         m_ContactPairs.push_back(pair);
     }
-    for (const auto& [key, touch] : m_Touching)
+    for (const auto& [key, touch] : m_Lost)
     {
-        if (m_NowTouching.count(key) != 0)
-            continue;
         if (touch.trigger)
         {
             const bool aIsTrigger = (key.a->getFlags() & eTRIGGER_SHAPE) != 0;

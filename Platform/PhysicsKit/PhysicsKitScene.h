@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKitCallbacks.h"
@@ -13,6 +14,7 @@
 #include "Platform/PhysicsKit/PhysicsKitVector.h"
 
 class btDiscreteDynamicsWorld;
+class btPersistentManifold;
 
 namespace physx
 {
@@ -95,6 +97,10 @@ private:
         PxShape* a;
         PxShape* b;
         bool operator==(const PairKey&) const = default;
+        bool operator<(const PairKey& other) const
+        {
+            return std::less<const PxShape*>()(a, other.a) || (a == other.a && std::less<const PxShape*>()(b, other.b));
+        }
     };
     struct PairKeyHash
     {
@@ -127,8 +133,22 @@ private:
     uint32_t m_ActorCounts[3] = {0, 0, 0};
     std::vector<PxRigidActor*> m_Actors;
     std::unordered_map<PairKey, FilterEntry, PairKeyHash> m_FilterCache;
-    std::unordered_map<PairKey, Touch, PairKeyHash> m_Touching;
-    std::unordered_map<PairKey, Touch, PairKeyHash> m_NowTouching;
+    // The pairs touching after the last step and after this one, sorted by key: a step's diff is a merge of sorted
+    // arrays that keep their room, not hash-map nodes made and freed every step.
+    std::vector<std::pair<PairKey, Touch>> m_Touching;
+    std::vector<std::pair<PairKey, Touch>> m_NowTouching;
+    struct FoundPair
+    {
+        PairKey key;
+        const btPersistentManifold* manifold;
+        bool swapped;
+        bool repeated;  // a later manifold of a pair already found, or a pair the filter dropped
+        bool wasTouching;
+        Touch touch;
+    };
+    std::vector<FoundPair> m_Found;
+    std::vector<uint32_t> m_FoundOrder;
+    std::vector<std::pair<PairKey, Touch>> m_Lost;
     std::vector<PxContactPair> m_ContactPairs;
     std::vector<PxContactPoint> m_ContactPoints;
     std::vector<PxTriggerPair> m_TriggerPairs;

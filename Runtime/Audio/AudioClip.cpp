@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -22,6 +24,11 @@ constexpr uint64_t kMaxResourceBytes = 256ull * 1024ull * 1024ull;
 void SetAudioResourceReader(AudioResourceReader reader)
 {
     s_ResourceReader = reader != nullptr ? reader : &ReadAudioResourceFromFile;
+}
+
+bool ReadAudioResource(const StreamedResource& resource, dynamic_array<uint8_t>& bytes)
+{
+    return s_ResourceReader(resource, bytes);
 }
 
 bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<uint8_t>& bytes)
@@ -63,7 +70,22 @@ AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(l
 
 AudioClip::~AudioClip()
 {
+    // Unloaded objects are freed on the deletion thread after ReleaseBeforeDestroy already let go on the main one.
+    if (CurrentThreadIsMainThread())
+        LeaveSoundLayer();
+}
+
+void AudioClip::ReleaseBeforeDestroy()
+{
+    LeaveSoundLayer();
+    NamedObject::ReleaseBeforeDestroy();
+}
+
+void AudioClip::LeaveSoundLayer()
+{
     ReleaseSound();
+    if (SoundManager* sounds = SoundManager::Get())
+        sounds->ForgetClip(this);
 }
 
 template<class TransferFunction>
@@ -155,66 +177,44 @@ void AudioClip::SetEncodedData(const void* data, size_t size)
 
 AudioKit::Sound* AudioClip::GetKitSound()
 {
-    AudioManager* manager = GetAudioManagerIfExists();
-    // A sound of a kit that has since been shut down is gone with it.
-    if (m_Sound != nullptr && (manager == nullptr || !manager->IsAudioStarted() || manager->GetKitGeneration() != m_SoundGeneration))
-        m_Sound = nullptr;
-    return m_Sound;
+    return m_Sound->GetSound();
 }
 
 bool AudioClip::EnsureSound()
 {
-    if (GetKitSound() != nullptr)
+    if (!m_Sound.IsNull())
         return true;
-    AudioManager* manager = GetAudioManagerIfExists();
-    if (manager == nullptr || !manager->IsAudioStarted())
+    SoundManager* sounds = SoundManager::Get();
+    if (sounds == nullptr)
         return false;
-    dynamic_array<uint8_t> resourceBytes(kMemAudioData);
-    const dynamic_array<uint8_t>* bytes = &m_EncodedData;
-    const char* source = GetName().c_str();
-    if (m_EncodedData.empty())
+    // Streams play one channel per instance (a second play opens the stream again); other sounds are shared by
+    // every clip of the same resource.
+    const AudioKit::Mode mode = ComputeSoundMode();
+    const uint32_t flags = (mode & AudioKit::kModeCreateStream) != 0 ? SoundHandle::kFlagOneChannelPerInstance : SoundHandle::kFlagShareable;
+    if (!m_EncodedData.empty())
     {
-        source = m_Resource.m_Source.c_str();
-        if (m_Resource.m_Source.empty() || !s_ResourceReader(m_Resource, resourceBytes))
-        {
-            VELMO_LOG_ERROR_FORMAT("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", source, AudioKit::ErrorString(AudioKit::kErrFileNotFound));
-            return false;
-        }
-        bytes = &resourceBytes;
+        // Bytes of the clip's own: named by the clip, never shared with another clip's.
+        StreamedResource named;
+        named.m_Source = GetName();
+        m_Sound = sounds->GetHandle(named, -1, mode, flags & ~SoundHandle::kFlagShareable, this, true, &m_EncodedData);
     }
-    AudioKit::Sound* sound = nullptr;
-    AudioKit::Result result = manager->GetKitSystem()->createSound(bytes->data(), bytes->size(), ComputeSoundMode() | AudioKit::kModeOpenMemory, nullptr, &sound);
-    if (result != AudioKit::kOk)
-    {
-        VELMO_LOG_ERROR_FORMAT("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", source, AudioKit::ErrorString(result));
-        return false;
-    }
-    m_Sound = sound;
-    m_SoundGeneration = manager->GetKitGeneration();
-    return true;
+    else
+        m_Sound = sounds->GetHandle(m_Resource, -1, mode, flags, this, false);
+    return !m_Sound.IsNull();
 }
 
 void AudioClip::ReleaseSound()
 {
-    if (AudioKit::Sound* sound = GetKitSound())
-        sound->release();
-    m_Sound = nullptr;
+    m_Sound.Release();
 }
 
-AudioKit::Channel* AudioClip::CreateChannel(AudioKit::ChannelGroup* group, bool paused)
+SoundChannel AudioClip::CreateChannel(AudioKit::ChannelGroup* group, bool paused)
 {
     if (!EnsureSound())
-        return nullptr;
-    AudioManager* manager = GetAudioManagerIfExists();
-    AudioKit::Channel* channel = nullptr;
-    AudioKit::Result result = manager->GetKitSystem()->playSound(m_Sound, group, paused, &channel);
-    if (result == AudioKit::kErrChannelAlloc)
-    {
-        VELMO_LOG_WARNING("Ran out of virtual channels. Sound will not be played.");
-        return nullptr;
-    }
-    if (!CheckAudioKitResult(result, "Runtime/Audio/AudioClip", __LINE__, "system->playSound(sound, group, paused, &channel)"))
-        return nullptr;
+        return SoundChannel();
+    SoundChannel channel = m_Sound.CreateChannel(paused);
+    if (!channel.IsNull() && group != nullptr)
+        channel->setChannelGroup(group);
     return channel;
 }
 

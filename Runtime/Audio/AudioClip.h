@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/sound/SoundClipOwner.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Utilities/StreamedResource.h"
@@ -22,8 +25,10 @@ enum AudioClipLoadType : int32_t
 using AudioResourceReader = bool (*)(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
 void SetAudioResourceReader(AudioResourceReader reader);
 bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
+// Through the installed reader.
+bool ReadAudioResource(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
 
-class AudioClip : public NamedObject
+class AudioClip : public NamedObject, public SoundClipOwner
 {
     VELMO_NATIVE_CLASS(AudioClip)
 public:
@@ -32,18 +37,32 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
     void PostLoad(int mode) override;
     void CheckConsistency() override;
+    // On the main thread, before the object may be freed on another: the sound layer lets go of the clip.
+    void ReleaseBeforeDestroy() override;
 
     // The kit mode of the stored settings: 0x32 or 0x52 by format, the non-blocking bit when loading in the
     // background, and the load type's bit after the short-stream and many-channel rules.
     AudioKit::Mode ComputeSoundMode() const;
 
-    // Makes the kit sound from the resource (or from the bytes given with SetEncodedData); false, logged, when
-    // audio is not started or the bytes do not decode.
+    // Asks the sound manager for the clip's sound (the resource's, or the bytes given with SetEncodedData); false,
+    // logged, when audio is not started or the bytes do not open. A sound loading in the background counts: its
+    // channels wait for it.
     bool EnsureSound();
     void ReleaseSound();
+    // The kit sound once loaded, else null.
     AudioKit::Sound* GetKitSound();
-    // A new channel on the clip's sound, in the group, paused or not; null (logged) when none can be had.
-    AudioKit::Channel* CreateChannel(AudioKit::ChannelGroup* group, bool paused);
+    const SoundHandle& GetSoundHandle() const { return m_Sound; }
+    // A new channel on the clip's sound in the group, paused or not; it waits for the kit while the sound loads.
+    // Null (logged) when none can be had.
+    SoundChannel CreateChannel(AudioKit::ChannelGroup* group, bool paused);
+    bool GetLoadInBackground() const { return m_LoadInBackground; }
+    void SetLoadInBackground(bool background) { m_LoadInBackground = background; }
+
+    int GetSoundOwnerInstanceID() const override { return GetInstanceID(); }
+    int32_t GetSoundCompressionFormat() const override { return m_CompressionFormat; }
+    float GetSoundLengthSeconds() const override { return m_Length; }
+    int32_t GetSoundFrequency() const override { return m_Frequency; }
+    SoundHandle& GetOwnerSoundHandle() override { return m_Sound; }
 
     // Bytes held by the clip itself (clips made at run time, tests); they win over the resource.
     void SetEncodedData(const void* data, size_t size);
@@ -79,8 +98,8 @@ private:
     StreamedResource m_Resource;
     int32_t m_CompressionFormat = 0;
     dynamic_array<uint8_t> m_EncodedData;
-    AudioKit::Sound* m_Sound = nullptr;
-    uint32_t m_SoundGeneration = 0;
+    SoundHandle m_Sound;
+    void LeaveSoundLayer();
 };
 
 // The audio type a URL names by the characters after its last '.' (none when a '/' follows it): "ogg" 14, "mp2"

@@ -1,13 +1,18 @@
 #include "Runtime/Audio/AudioManager.h"
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Audio/ScriptSampleBuffers.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -46,14 +51,6 @@ void AudioManagerSettings::Clamp()
     dspBufferSize = ClampValue(dspBufferSize, 0, 8192);
     virtualVoiceCount = ClampValue(virtualVoiceCount, 1, 4095);
     realVoiceCount = ClampValue(realVoiceCount, 1, 255);
-}
-
-bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call)
-{
-    if (result == AudioKit::kOk)
-        return true;
-    ReportLogMessageFormat(kLogModeError, file, line, "%s(%d) : Error executing %s (%s)", file, line, call, AudioKit::ErrorString(result));
-    return false;
 }
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
@@ -117,6 +114,15 @@ void AudioManager::PostLoad(int mode)
     // The player starts the kit once its settings are in; programs that only read the settings start nothing.
     if (IsAudioPlayerRunConfigured() && !IsAudioStarted())
         InitializeAudio(AudioPlayerRunOutput());
+    else if (IsAudioStarted())
+    {
+        // Settings that changed since the kit opened reach it through a reset.
+        m_Settings.Clamp();
+        const AudioActiveConfiguration requested{m_Settings.defaultSpeakerMode, m_Settings.sampleRate, m_Settings.dspBufferSize, m_Settings.virtualVoiceCount,
+                                                 m_Settings.realVoiceCount};
+        if (!(requested == m_ActiveConfiguration))
+            ResetAudioSystem();
+    }
 }
 
 void AudioManager::RestoreDefaults()
@@ -127,31 +133,52 @@ void AudioManager::RestoreDefaults()
     m_StoredOutputDeviceId = AudioKit::DriverGuid{};
 }
 
+AudioClockRecord& GetAudioClockRecord()
+{
+    static AudioClockRecord record;
+    return record;
+}
+
+namespace
+{
+// The master group's unit: it counts the blocks the mixer runs into the clock record and passes the mix on.
+AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels)
+{
+    (void)outChannels;
+    static_cast<AudioClockRecord*>(state->userData)->dspTick += length;
+    std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
+    return AudioKit::kOk;
+}
+
+// Output channels of a speaker mode.
+int SpeakerModeChannels(int mode)
+{
+    static const int kChannels[] = {2, 1, 2, 4, 5, 6, 8};
+    return mode >= 1 && mode <= 6 ? kChannels[mode] : 2;
+}
+
+constexpr const char* kFailedToInitialize = "FMOD failed to initialize ... ";
+constexpr const char* kFailedChannelGroups = "FMOD failed to setup channel groups ... ";
+constexpr const char* kFailedDriverCaps = "FMOD failed to get driver capabilities ... ";
+}  // namespace
+
+bool AudioManager::CheckStartupResult(AudioKit::Result result, const char* message)
+{
+    if (result == AudioKit::kOk)
+        return true;
+    m_LastErrorString = AudioKit::ErrorString(result);
+    m_LastErrorResult = result;
+    VELMO_LOG_ERROR_FORMAT("%s%s", message, AudioKit::ErrorString(result));
+    return false;
+}
+
 bool AudioManager::InitializeAudio(AudioKit::OutputType output)
 {
     ShutdownAudio();
+    m_RequestedOutput = output;
     if (m_Settings.disableAudio)
         return false;
-    m_Settings.Clamp();
-    AudioKit::System* system = nullptr;
-    if (!AUDIOKIT_CHECK(AudioKit::System::Create(&system)))
-        return false;
-    m_System = system;
-    // Counted across managers too: a manager made after another one was deleted must not reuse its numbers.
-    static uint32_t s_LastKitGeneration = 0;
-    m_KitGeneration = ++s_LastKitGeneration;
-    bool started = AUDIOKIT_CHECK(system->setOutput(output));
-    if (started && m_Settings.sampleRate != 0)
-        started = AUDIOKIT_CHECK(system->setSoftwareFormat(m_Settings.sampleRate));
-    if (started && m_Settings.dspBufferSize != 0)
-        started = AUDIOKIT_CHECK(system->setDSPBufferSize(static_cast<uint32_t>(ClampValue(m_Settings.dspBufferSize, 64, 8192)), 4));
-    started = started && AUDIOKIT_CHECK(system->setSoftwareChannels(m_Settings.realVoiceCount));
-    started = started && AUDIOKIT_CHECK(system->init(m_Settings.virtualVoiceCount));
-    started = started && AUDIOKIT_CHECK(system->getMasterChannelGroup(&m_Master));
-    if (started)
-        CreateGroups();
-    started = started && m_GroupNoFXUseVolume != nullptr;
-    if (!started)
+    if (!StartAudioSystem(output))
     {
         // A half-started kit is worse than none: shut it down and play nothing.
         VELMO_LOG_ERROR("Audio could not be started; audio is disabled.");
@@ -159,8 +186,49 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
         m_Settings.disableAudio = true;
         return false;
     }
+    return true;
+}
+
+bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
+{
+    AudioKit::System* system = nullptr;
+    if (!CheckStartupResult(AudioKit::System::Create(&system), kFailedToInitialize))
+        return false;
+    m_System = system;
+    // Counted across managers too: a manager made after another one was deleted must not reuse its numbers.
+    static uint32_t s_LastKitGeneration = 0;
+    m_KitGeneration = ++s_LastKitGeneration;
+    if (!CheckStartupResult(system->setCallback(&AudioManager::AudioSystemCallback), "FMOD failed to setup system callbacks ... "))
+        return false;
     // 3D gains reach the kit through the sources' own rolloff.
-    AUDIOKIT_CHECK(system->set3DRolloffCallback(&AudioSource::RolloffCallback));
+    if (!CheckStartupResult(system->set3DRolloffCallback(&AudioSource::RolloffCallback), "FMOD failed to setup channel callbacks ... "))
+        return false;
+    if (!OpenOutput(output))
+        return false;
+    if (!CheckStartupResult(system->getMasterChannelGroup(&m_Master), kFailedChannelGroups))
+        return false;
+    AudioClockRecord& clock = GetAudioClockRecord();
+    int rate = 0;
+    uint32_t block = 0;
+    uint64_t tick = 0;
+    system->getSoftwareFormat(&rate);
+    system->getDSPBufferSize(&block, nullptr);
+    system->getDSPClock(&tick);
+    clock.sampleRate = static_cast<uint32_t>(rate);
+    clock.bufferLength = block;
+    clock.dspTick = tick;
+    AudioKit::DSPDescription master{};
+    std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
+    master.read = &MasterDSPProcess;
+    master.userData = &clock;
+    if (AUDIOKIT_CHECK(system->createDSP(&master, &m_MasterDSP)))
+        CheckAudioKitResult(m_Master->addDSP(m_MasterDSP, 0), "Runtime/Audio/AudioManager", __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
+    if (!CreateGroups())
+        return false;
+    m_ActiveConfiguration = AudioActiveConfiguration{m_Settings.defaultSpeakerMode, m_Settings.sampleRate, m_Settings.dspBufferSize, m_Settings.virtualVoiceCount,
+                                                     m_Settings.realVoiceCount};
+    m_SoundManager = new SoundManager(*system, &ReadAudioResource);
+    SoundManager::SetCurrent(m_SoundManager);
     SetVolume(m_Settings.volume);
     // Listeners that outlived a kit get their filters back on the new one.
     for (size_t i = 0; i < m_Listeners.size(); ++i)
@@ -168,21 +236,144 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
     return true;
 }
 
-void AudioManager::CreateGroups()
+bool AudioManager::OpenOutput(AudioKit::OutputType output)
+{
+    m_Settings.Clamp();
+    AudioKit::System* system = m_System;
+    int drivers = 0;
+    // Without a driver the kit still runs, on the no-sound output.
+    const bool noDriver = !CheckStartupResult(system->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... ") || drivers == 0;
+    if (!CheckStartupResult(system->setOutput(noDriver ? AudioKit::OutputType::kNoSound : output),
+                            noDriver ? "FMOD failed to initialize nosound device ... " : kFailedToInitialize))
+        return false;
+    int driver = 0;
+    system->getDriver(&driver);
+    if (!CheckStartupResult(system->getDriverCaps(driver, &m_DriverCaps, &m_DriverSpeakerMode), kFailedDriverCaps))
+        return false;
+    // The kit gets no more speakers than the driver has (mode 7 passes as asked); the setting stays as asked.
+    int speakerMode = m_Settings.defaultSpeakerMode;
+    if (m_DriverSpeakerMode < speakerMode && speakerMode != 7)
+        speakerMode = m_DriverSpeakerMode;
+    AudioKit::Result result = system->setSpeakerMode(speakerMode);
+    if (result != AudioKit::kOk)
+    {
+        VELMO_LOG_WARNING("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        result = system->setSpeakerMode(2);
+    }
+    if (!CheckStartupResult(result, "FMOD failed to set speaker mode ... "))
+        return false;
+    uint32_t length = 0;
+    int count = 0;
+    if (m_DefaultDSPBufferLength == 0 && system->getDSPBufferSize(&length, nullptr) == AudioKit::kOk)
+        m_DefaultDSPBufferLength = static_cast<int>(length);
+    if (!CheckStartupResult(system->getDSPBufferSize(nullptr, &count), "FMOD failed to get number of DSP buffers"))
+        return false;
+    const int blockLength = m_Settings.dspBufferSize != 0 ? ClampValue(m_Settings.dspBufferSize, 64, 8192) : m_DefaultDSPBufferLength;
+    if (!CheckStartupResult(system->setDSPBufferSize(static_cast<uint32_t>(blockLength), count), "FMOD failed to set DSP Buffer size ... "))
+        return false;
+    int kitRate = 0;
+    if (!CheckStartupResult(system->getSoftwareFormat(&kitRate), kFailedDriverCaps))
+        return false;
+    result = system->setSoftwareFormat(m_Settings.sampleRate != 0 ? m_Settings.sampleRate : kitRate);
+    // A rate the kit refuses gives way to its own.
+    if (result == AudioKit::kErrInvalidParam)
+        result = system->setSoftwareFormat(kitRate);
+    if (!CheckStartupResult(result, kFailedDriverCaps))
+        return false;
+    if (!CheckStartupResult(system->setSoftwareChannels(m_Settings.realVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+    result = system->init(m_Settings.virtualVoiceCount);
+    if (result != AudioKit::kOk)
+    {
+        VELMO_LOG_ERROR("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        system->setOutput(AudioKit::OutputType::kNoSound);
+        result = system->init(m_Settings.virtualVoiceCount);
+    }
+    return CheckStartupResult(result, kFailedToInitialize);
+}
+
+int AudioManager::GetSpeakerChannelCount() const
+{
+    return m_System != nullptr ? SpeakerModeChannels(m_ActiveConfiguration.speakerMode) : 2;
+}
+
+void AudioManager::ResetAudioSystem()
+{
+    if (m_System == nullptr)
+        return;
+    if (!InitializeAudio(m_RequestedOutput))
+        return;
+    // Clips that preload make their sounds again; sources work out their settings for the new kit.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(AudioClip::GetTypeRecordStatic(), objects, true);
+    for (Object* object : objects)
+        static_cast<AudioClip*>(object)->PostLoad(0);
+    objects.clear();
+    CollectObjectsOfType(AudioSource::GetTypeRecordStatic(), objects, true);
+    for (Object* object : objects)
+        static_cast<AudioSource*>(object)->ApplyAfterReset();
+    m_ConfigurationChangePending = true;
+    m_DeviceWasChanged = false;
+    DispatchConfigurationChanged();
+}
+
+void AudioManager::DispatchConfigurationChanged()
+{
+    if (!m_ConfigurationChangePending)
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged;
+    m_ConfigurationChangePending = false;
+    m_DeviceWasChanged = false;
+    const int depth = m_ConfigurationChangeDepth++;
+    if (depth < 2)
+        GetEngineCallbacks().audioConfigurationChanged.Invoke(deviceWasChanged);
+    else
+        VELMO_LOG_ERROR("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two "
+                        "recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
+    --m_ConfigurationChangeDepth;
+}
+
+AudioKit::Result AudioManager::AudioSystemCallback(AudioKit::System* system, int type, void* data1, void* data2)
+{
+    (void)data1;
+    (void)data2;
+    if (type != 0 || system == nullptr)
+        return AudioKit::kOk;
+    int drivers = 0;
+    const AudioKit::Result result = system->getNumDrivers(&drivers);
+    if (result != AudioKit::kOk)
+        return result;
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (drivers == 0 || manager == nullptr)
+        return AudioKit::kOk;
+    // Only the choice of device happens here; a kit that cannot take it is reset in the next frame step, outside
+    // the kit's own update.
+    manager->m_LastSelectResult = AudioKit::kOk;
+    if (manager->SelectOutputDevice(&manager->m_OutputDeviceId))
+    {
+        manager->m_ConfigurationChangePending = true;
+        manager->m_DeviceWasChanged = true;
+    }
+    else
+    {
+        VELMO_LOG_WARNING_FORMAT("Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.",
+                                 AudioKit::ErrorString(manager->m_LastSelectResult));
+        manager->m_ResetRequested = true;
+    }
+    return AudioKit::kOk;
+}
+
+bool AudioManager::CreateGroups()
 {
     AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVolume, &m_GroupFXUseVolume, &m_GroupNoFXIgnoreVolume, &m_GroupNoFXUseVolume};
     const char* names[] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
     for (int i = 0; i < 4; ++i)
-        if (!AUDIOKIT_CHECK(m_System->createChannelGroup(names[i], groups[i])))
-        {
-            m_GroupNoFXUseVolume = nullptr;
-            return;
-        }
+        if (!CheckStartupResult(m_System->createChannelGroup(names[i], groups[i]), kFailedChannelGroups))
+            return false;
     // The volume groups play through their effect groups, so a listener's script filters on "FX_IgnoreVol" hear
     // every source that does not bypass listener effects.
-    if (!AUDIOKIT_CHECK(m_GroupFXIgnoreVolume->addGroup(m_GroupFXUseVolume)) ||
-        !AUDIOKIT_CHECK(m_GroupNoFXIgnoreVolume->addGroup(m_GroupNoFXUseVolume)))
-        m_GroupNoFXUseVolume = nullptr;
+    return CheckStartupResult(m_GroupFXIgnoreVolume->addGroup(m_GroupFXUseVolume), kFailedChannelGroups) &&
+           CheckStartupResult(m_GroupNoFXIgnoreVolume->addGroup(m_GroupNoFXUseVolume), kFailedChannelGroups);
 }
 
 void AudioManager::ShutdownAudio()
@@ -195,9 +386,18 @@ void AudioManager::ShutdownAudio()
     // The mixers' kit groups go with the kit; their constants stay, so they build again on the next start.
     for (AudioMixer* mixer : m_Mixers)
         mixer->ReleaseRuntimeOnly();
+    // Every sound goes before its kit: handles and channels held elsewhere read as empty from here on.
+    if (m_SoundManager != nullptr)
+    {
+        SoundManager::SetCurrent(m_SoundManager);
+        delete m_SoundManager;
+        m_SoundManager = nullptr;
+        SoundManager::SetCurrent(nullptr);
+    }
     m_System->release();
     m_System = nullptr;
     m_Master = nullptr;
+    m_MasterDSP = nullptr;
     m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = nullptr;
     m_PausedByPlayer = false;
     m_ListenerPaused = false;
@@ -278,7 +478,8 @@ bool AudioManager::SelectOutputDevice(const AudioKit::DriverGuid* id)
     if (IsZeroGuid(id))
     {
         m_OutputDeviceId = AudioKit::DriverGuid{};
-        return m_System->setDriver(0) == AudioKit::kOk;
+        m_LastSelectResult = m_System->setDriver(0);
+        return m_LastSelectResult == AudioKit::kOk;
     }
     int count = 0;
     int current = -1;
@@ -293,6 +494,7 @@ bool AudioManager::SelectOutputDevice(const AudioKit::DriverGuid* id)
         if (m_System->getDriverInfo(driver, name, sizeof(name), &guid) != AudioKit::kOk || !SameGuid(guid, *id))
             continue;
         const AudioKit::Result result = m_System->setDriver(driver);
+        m_LastSelectResult = result;
         if (result == AudioKit::kOk)
         {
             m_OutputDeviceId = *id;
@@ -336,12 +538,29 @@ void AudioManager::Update()
     const std::vector<AudioMixer*> mixers = m_Mixers;
     for (AudioMixer* mixer : mixers)
         mixer->UpdateMixer(mixer->UsesUnscaledTime() ? unscaled : scaled);
+    ProcessScheduledSources();
     // Listeners first, so the sources measure their distance from where the listener is this frame.
     for (size_t i = 0; i < m_Listeners.size(); ++i)
         m_Listeners[i]->AudioUpdate();
     for (size_t i = 0; i < m_Sources.size(); ++i)
         m_Sources[i]->UpdateParameters();
+    AudioClockRecord& clock = GetAudioClockRecord();
+    clock.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
+    clock.flags = (clock.flags | 1u) & ~2u;
+    if (m_PausedByPlayer)
+        clock.flags |= 2u;
     AUDIOKIT_CHECK(m_System->update());
+    if (m_ResetRequested)
+    {
+        m_ResetRequested = false;
+        ResetAudioSystem();
+        if (m_System == nullptr)
+            return;
+    }
+    DispatchConfigurationChanged();
+    // Loads finished by the kit's update start the channels that waited for them this same frame.
+    if (m_SoundManager != nullptr)
+        m_SoundManager->Update();
 }
 
 void AudioManager::AddListener(AudioListener* listener)
@@ -361,8 +580,50 @@ void AudioManager::AddActiveSource(AudioSource* source)
         m_Sources.push_back(source);
 }
 
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    if (source == nullptr)
+        return;
+    m_ScheduledSources.erase(std::remove_if(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                                            [source](const ScheduledSource& s) { return s.source == source; }),
+                             m_ScheduledSources.end());
+    m_ScheduledSources.push_back(ScheduledSource{source, time});
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return std::any_of(m_ScheduledSources.begin(), m_ScheduledSources.end(), [source](const ScheduledSource& s) { return s.source == source; });
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_System == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    // Taken whole first: a source's pause update may schedule again.
+    std::vector<ScheduledSource> scheduled;
+    scheduled.swap(m_ScheduledSources);
+    for (const ScheduledSource& entry : scheduled)
+    {
+        const double time = entry.time;
+        if (time != 0.0 && std::isfinite(time))
+        {
+            int rate = 0;
+            AUDIOKIT_CHECK(m_System->getSoftwareFormat(&rate));
+            // A positive time is on the pause-free clock; a negative one is a delay from now.
+            const uint64_t start = time > 0.0 ? static_cast<uint64_t>(time * rate) + m_PausedDSPTicks : now + static_cast<uint64_t>(-time * rate);
+            entry.source->SetScheduledStart(start);
+        }
+        AddActiveSource(entry.source);
+        entry.source->UpdatePauseState();
+    }
+}
+
 void AudioManager::RemoveActiveSource(AudioSource* source)
 {
+    m_ScheduledSources.erase(std::remove_if(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                                            [source](const ScheduledSource& s) { return s.source == source; }),
+                             m_ScheduledSources.end());
     m_Sources.erase(std::remove(m_Sources.begin(), m_Sources.end(), source), m_Sources.end());
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/sound/SoundKitResult.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
@@ -13,6 +14,29 @@ class AudioMixer;
 class AudioListener;
 class AudioSource;
 class ScriptSampleBuffers;
+class SoundManager;
+
+// The clock record effect plug-ins read: the DSP tick (advanced by the master unit on the mixer's side), flags (bit 0
+// set at every update, bit 1 while the player pauses), the output rate and the DSP block length.
+struct AudioClockRecord
+{
+    uint64_t dspTick = 0;
+    uint32_t flags = 0;
+    uint32_t sampleRate = 0;
+    uint32_t bufferLength = 0;
+};
+AudioClockRecord& GetAudioClockRecord();
+
+// The five settings a kit was opened with.
+struct AudioActiveConfiguration
+{
+    int32_t speakerMode = 2;
+    int32_t sampleRate = 0;
+    int32_t dspBufferSize = 0;
+    int32_t virtualVoiceCount = 512;
+    int32_t realVoiceCount = 32;
+    bool operator==(const AudioActiveConfiguration&) const = default;
+};
 
 struct AudioManagerSettings
 {
@@ -51,12 +75,24 @@ public:
     AudioManagerSettings& Settings() { return m_Settings; }
     const AudioManagerSettings& Settings() const { return m_Settings; }
 
-    // Starts the kit on the output; a kit that fails at any step is shut down and audio is disabled (false).
-    // A device that does not open falls back to the no-sound output.
+    // Starts the kit on the output; a kit that fails at any step logs the step's text with the kit's, is shut down
+    // and audio is disabled (false). A device that does not open falls back to the no-sound output.
     bool InitializeAudio(AudioKit::OutputType output);
+    // A full restart with the current settings: clips that preload load again, sources re-apply their settings, and
+    // the configuration-changed event fires.
+    void ResetAudioSystem();
+    const AudioActiveConfiguration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
+    // The output channels of the active speaker mode (2 without a kit).
+    int GetSpeakerChannelCount() const;
+    bool IsResetRequested() const { return m_ResetRequested; }
+    // The kit's system event (type 0: the device list changed): plays on the chosen device again, else asks for a
+    // reset at the next frame step.
+    static AudioKit::Result AudioSystemCallback(AudioKit::System* system, int type, void* data1, void* data2);
     void ShutdownAudio();
     bool IsAudioStarted() const { return m_System != nullptr; }
     AudioKit::System* GetKitSystem() const { return m_System; }
+    // The sound layer over the running kit (null without one).
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     // Changes each time a kit starts: kit objects held from an older kit are gone.
     uint32_t GetKitGeneration() const { return m_KitGeneration; }
 
@@ -101,13 +137,20 @@ public:
     void RegisterMixer(AudioMixer* mixer);
     void UnregisterMixer(AudioMixer* mixer);
     const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
-    // Listeners in the order they entered their update lists; the first is the one sources are heard by.
+    // Listeners in the order they entered their update lists; the last (the most recently enabled) is the one sources
+    // are heard by.
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
-    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);
     void RemoveActiveSource(AudioSource* source);
+    // A start for the source's main channel: time > 0 is a time in seconds of the pause-free clock, < 0 a delay
+    // from now, 0 no start. Processed in the frame step (the source then joins the active list and applies its
+    // pause state, which lets the channel run).
+    void ScheduleSource(AudioSource* source, double time);
+    void ProcessScheduledSources();
+    bool IsScheduled(const AudioSource* source) const;
     // The managed arrays script filters and sample readers fill, made on first need while the kit runs (null
     // otherwise); they stay until the manager goes.
     ScriptSampleBuffers* GetScriptSampleBuffers();
@@ -115,12 +158,31 @@ public:
     bool RenderFrames(float* out, uint32_t frameCount);
 
 private:
-    void CreateGroups();
+    bool StartAudioSystem(AudioKit::OutputType output);
+    bool OpenOutput(AudioKit::OutputType output);
+    bool CheckStartupResult(AudioKit::Result result, const char* message);
+    // Raises the event when one is due; a handler that causes a third nested one is refused with an error.
+    void DispatchConfigurationChanged();
+    bool CreateGroups();
     // After a pause flag changed: the pause-free clock, then every source's pause.
     void ApplyPauseState();
 
     AudioManagerSettings m_Settings;
     AudioKit::System* m_System = nullptr;
+    SoundManager* m_SoundManager = nullptr;
+    AudioKit::DSP* m_MasterDSP = nullptr;
+    AudioKit::OutputType m_RequestedOutput = AudioKit::OutputType::kNoSound;
+    AudioActiveConfiguration m_ActiveConfiguration;
+    uint32_t m_DriverCaps = 0;
+    int m_DriverSpeakerMode = 2;
+    int m_DefaultDSPBufferLength = 0;
+    core::string m_LastErrorString;
+    int m_LastErrorResult = 0;
+    AudioKit::Result m_LastSelectResult = AudioKit::kOk;
+    bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    int m_ConfigurationChangeDepth = 0;
     AudioKit::ChannelGroup* m_Master = nullptr;
     AudioKit::ChannelGroup* m_GroupFXIgnoreVolume = nullptr;
     AudioKit::ChannelGroup* m_GroupFXUseVolume = nullptr;
@@ -137,11 +199,16 @@ private:
     std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_Sources;
+    struct ScheduledSource
+    {
+        AudioSource* source;
+        double time;
+    };
+    std::vector<ScheduledSource> m_ScheduledSources;
     ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
 };
 
 AudioManager* GetAudioManagerIfExists();
 
 // Logs a failed kit call as "%s(%d) : Error executing %s (%s)"; true when the result was success.
-bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call);
 #define AUDIOKIT_CHECK(call) CheckAudioKitResult((call), __FILE__, __LINE__, #call)

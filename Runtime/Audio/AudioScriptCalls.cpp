@@ -6,7 +6,7 @@
 void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples)
 {
     if (delaySamples != 0)
-        VELMO_LOG_WARNING("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+        VELMO_LOG_WARNING_OBJECT("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!", source.GetInstanceID());
     source.Play(static_cast<double>(delaySamples) / 44100.0);
 }
 
@@ -15,19 +15,25 @@ void ScriptPlayDelayed(AudioSource& source, float delaySeconds)
     source.Play(std::isfinite(delaySeconds) && delaySeconds > 0.0f ? static_cast<double>(delaySeconds) : 0.0);
 }
 
-void ScriptSetPitch(AudioSource& source, float pitch)
+bool ScriptPitchAccepted(float pitch, int32_t instanceID)
 {
     if (std::isinf(pitch))
     {
-        VELMO_LOG_WARNING("Attempt to set pitch to infinite value from script ignored!");
-        return;
+        VELMO_LOG_WARNING_OBJECT("Attempt to set pitch to infinite value from script ignored!", instanceID);
+        return false;
     }
     if (std::isnan(pitch))
     {
-        VELMO_LOG_WARNING("Attempt to set pitch to NaN value from script ignored!");
-        return;
+        VELMO_LOG_WARNING_OBJECT("Attempt to set pitch to NaN value from script ignored!", instanceID);
+        return false;
     }
-    source.SetPitch(pitch);
+    return true;
+}
+
+void ScriptSetPitch(AudioSource& source, float pitch)
+{
+    if (ScriptPitchAccepted(pitch, source.GetInstanceID()))
+        source.SetPitch(pitch);
 }
 
 float ScriptGetListenerVolume()

@@ -8,7 +8,9 @@
 void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples);
 // Seconds; negative or non-finite delays start at once.
 void ScriptPlayDelayed(AudioSource& source, float delaySeconds);
-// Non-finite pitches are refused here with the script's own warning and never reach the source.
+// Non-finite pitches are refused here with the script's own warning (with the instance id, 0 for a source without
+// an engine object) and never reach the source; false when refused.
+bool ScriptPitchAccepted(float pitch, int32_t instanceID);
 void ScriptSetPitch(AudioSource& source, float pitch);
 
 // AudioListener.volume and pause: the audio manager's volume (clamped to 0..1, NaN as 0) and the listener's pause.

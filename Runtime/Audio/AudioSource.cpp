@@ -318,11 +318,9 @@ void AudioSource::UpdateParameters()
 float AudioSource::RolloffCallback(AudioKit::Channel* channel, float distance)
 {
     (void)distance;
-    void* data = nullptr;
-    if (channel == nullptr || channel->getUserData(&data) != AudioKit::kOk || data == nullptr)
-        return 1.0f;
-    const PlayingChannel* playing = static_cast<const PlayingChannel*>(data);
-    return playing->tag == PlayingChannel::kTag && playing->owner != nullptr ? playing->customAttenuation : 1.0f;
+    // A channel of no source keeps the instance's 1.0.
+    const SoundChannelInstance* instance = SoundChannelInstance::FromKitChannel(channel);
+    return instance != nullptr ? instance->m_CustomRolloffAttenuation : 1.0f;
 }
 
 bool AudioSource::CanPlay() const
@@ -426,25 +424,12 @@ void AudioSource::ReleaseGroups()
     m_DryGroup = m_WetGroup = nullptr;
 }
 
-AudioKit::Result AudioSource::OnChannelEnd(AudioKit::Channel* channel, AudioKit::ChannelCallbackType type, void* userData)
+SoundChannelInstance* AudioSource::StartChannel(AudioClip& clip, bool oneShot, float volumeScale)
 {
-    (void)userData;
-    void* data = nullptr;
-    channel->getUserData(&data);
-    if (type == AudioKit::ChannelCallbackType::kEnd && data != nullptr)
-        static_cast<PlayingChannel*>(data)->channel = nullptr;
-    return AudioKit::kOk;
-}
-
-AudioSource::PlayingChannel* AudioSource::StartChannel(AudioClip& clip, bool oneShot, float volumeScale)
-{
-    AudioKit::Channel* channel = clip.CreateChannel(m_DryGroup, true);
-    if (channel == nullptr)
+    SoundChannel channel = clip.CreateChannel(m_DryGroup, true);
+    if (channel.IsNull())
         return nullptr;
-    float frequency = 0.0f;
-    if (AudioKit::Sound* kitSound = channel->GetSound())
-        kitSound->getDefaults(&frequency, nullptr);
-    return AdoptChannel(channel, oneShot, volumeScale, frequency);
+    return AdoptChannel(channel, oneShot, volumeScale);
 }
 
 AudioKit::DSP* AudioSource::PlayingFilterUnit() const
@@ -465,7 +450,7 @@ void AudioSource::ForgetPlayingFilterUnit()
             filter->SetSource(nullptr);
 }
 
-AudioSource::PlayingChannel* AudioSource::StartFilterChannel(AudioManager& manager)
+SoundChannelInstance* AudioSource::StartFilterChannel(AudioManager& manager)
 {
     ForgetPlayingFilterUnit();
     GameObject* gameObject = GetGameObject();
@@ -509,63 +494,72 @@ AudioSource::PlayingChannel* AudioSource::StartFilterChannel(AudioManager& manag
     int rate = 0;
     AUDIOKIT_CHECK(system->getSoftwareFormat(&rate));
     CheckAudioKitResult(channel->setFrequency(static_cast<float>(rate)), kSourceFile, __LINE__, "channel->setFrequency(samplerate)");
-    return AdoptChannel(channel, false, 1.0f, static_cast<float>(rate));
+    // A channel without a sound of its own: its base frequency is the output rate, read at arrival.
+    SoundChannel played = SoundChannel::Create(SoundHandle(), true);
+    played->SetFMODChannel(channel);
+    return AdoptChannel(played, false, 1.0f);
 }
 
-AudioSource::PlayingChannel* AudioSource::AdoptChannel(AudioKit::Channel* channel, bool oneShot, float volumeScale, float baseFrequency)
+SoundChannelInstance* AudioSource::AdoptChannel(SoundChannel channel, bool oneShot, float volumeScale)
 {
-    std::unique_ptr<PlayingChannel> playing(new PlayingChannel());
-    playing->owner = this;
-    playing->channel = channel;
-    playing->oneShot = oneShot;
-    playing->volumeScale = volumeScale;
-    playing->baseFrequency = baseFrequency;
-    channel->setUserData(playing.get());
-    channel->setCallback(&AudioSource::OnChannelEnd);
-    PlayingChannel* made = playing.get();
+    SoundChannelInstance* instance = channel.Get();
+    instance->m_OneShotVolume = volumeScale;
+    instance->SetLoop(oneShot ? false : m_Loop);
     if (oneShot)
-        m_OneShots.push_back(std::move(playing));
+    {
+        instance->m_Flags |= SoundChannelInstance::kFlagOneShotScale;
+        m_OneShots.push_back(channel);
+    }
     else
-        m_Main = std::move(playing);
-    return made;
+        m_Main = channel;
+    return instance;
 }
 
-void AudioSource::ApplyProperties(PlayingChannel& playing)
+// The frame's values on one channel, in a fixed order; the loop is set when it changes (SetLoop) and at the start.
+void AudioSource::ApplyProperties(SoundChannelInstance& channel, bool oneShot)
 {
-    AudioKit::Channel* channel = playing.channel;
-    if (channel == nullptr)
-        return;
+    (void)oneShot;
     const AudioSourceParameterCache& c = m_Cache;
-    playing.customAttenuation = c.attenuation;
-    AUDIOKIT_CHECK(channel->setVolume(m_Volume * playing.volumeScale));
-    AUDIOKIT_CHECK(channel->setFrequency(playing.baseFrequency * m_Pitch * c.dopplerPitch));
+    // Read by the kit's rolloff callback on the mixer's side.
+    channel.m_CustomRolloffAttenuation = c.attenuation;
     const AudioKit::Vector3 position{c.position.x, c.position.y, c.position.z};
     const AudioKit::Vector3 velocity{c.velocity.x, c.velocity.y, c.velocity.z};
-    AUDIOKIT_CHECK(channel->set3DAttributes(&position, &velocity));
-    CheckAudioKitResult(channel->set3DPanLevel(c.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
-    CheckAudioKitResult(channel->set3DMinMaxDistance(c.minDistance, c.maxDistance), kSourceFile, __LINE__,
-                        "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
-    CheckAudioKitResult(channel->setPan(ClampFloat(m_StereoPan, -1.0f, 1.0f)), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
-    AUDIOKIT_CHECK(channel->setMute(m_Mute));
-    AUDIOKIT_CHECK(channel->setPriority(m_Priority));
-    AUDIOKIT_CHECK(channel->setLoop(playing.oneShot ? false : m_Loop));
+    channel.set3DAttributes(&position, &velocity);
+    channel.set3DPanLevel(c.spatialBlendLevel);
+    channel.set3DSpread(c.spread);
+    channel.setPan(ClampFloat(m_StereoPan, -1.0f, 1.0f));
+    channel.set3DMinMaxDistance(c.minDistance, c.maxDistance);
+    AudioKit::ReverbChannelProperties reverb;
+    channel.getReverbProperties(&reverb);
+    reverb.room = c.reverbRoomLevel;
+    channel.setReverbProperties(&reverb);
+    channel.m_Pitch = m_Pitch;
+    channel.m_DopplerPitch = c.dopplerPitch;
+    channel.UpdatePitch();
+    channel.set3DDopplerLevel(ClampFloat(m_DopplerLevel, 0.0f, 5.0f));
+    // No spatializer changes the 3D settings here, so the revision stays the first one.
+    channel.Refresh3DSettings(0);
+    channel.m_Volume = m_Volume;
+    channel.UpdateVolume();
+    channel.setMute(m_Mute);
+    channel.setPriority(m_Priority);
+    channel.m_Flags = static_cast<uint8_t>(channel.m_Flags & ~SoundChannelInstance::kFlagSpatializer);
 }
 
 void AudioSource::ApplyPropertiesToAll()
 {
     DropEndedChannels();
-    if (m_Main != nullptr)
-        ApplyProperties(*m_Main);
-    for (std::unique_ptr<PlayingChannel>& oneShot : m_OneShots)
-        ApplyProperties(*oneShot);
+    if (SoundChannelInstance* main = m_Main.Get())
+        ApplyProperties(*main, false);
+    for (SoundChannel& oneShot : m_OneShots)
+        ApplyProperties(*oneShot.Get(), true);
 }
 
 void AudioSource::DropEndedChannels()
 {
-    if (m_Main != nullptr && m_Main->channel == nullptr)
-        m_Main.reset();
-    m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(), [](const std::unique_ptr<PlayingChannel>& p) { return p->channel == nullptr; }),
-                     m_OneShots.end());
+    if (m_Main.IsNull())
+        m_Main.Reset();
+    m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(), [](const SoundChannel& c) { return c.IsNull(); }), m_OneShots.end());
 }
 
 void AudioSource::Play(double delaySeconds)
@@ -576,15 +570,12 @@ void AudioSource::Play(double delaySeconds)
     WakeOutputMixers();
     AudioManager* manager = StartedAudioManager();
     DropEndedChannels();
-    if (m_Main != nullptr)
+    if (SoundChannelInstance* main = m_Main.Get())
     {
-        bool paused = false;
-        m_Main->channel->getPaused(&paused);
-        if (paused && !m_Paused)
-            paused = false;
-        if (paused)
+        // A main channel the source paused resumes where it is; a playing one restarts.
+        if (m_Paused && main->m_Paused)
         {
-            ApplyProperties(*m_Main);
+            ApplyProperties(*main, false);
             m_Paused = false;
             UpdatePauseState();
             return;
@@ -592,22 +583,22 @@ void AudioSource::Play(double delaySeconds)
         Stop(false);
     }
     AudioClip* clip = m_AudioClip;
-    PlayingChannel* playing = clip != nullptr ? StartChannel(*clip, false, 1.0f) : StartFilterChannel(*manager);
+    SoundChannelInstance* playing = clip != nullptr ? StartChannel(*clip, false, 1.0f) : StartFilterChannel(*manager);
     if (playing == nullptr)
         return;
     // A filter the source played before (or one just freed by the stop) goes back on the wet chain; the one it
     // plays now stays off it.
     RebuildEffectChain();
     UpdateCache(false);
-    ApplyProperties(*playing);
+    ApplyProperties(*playing, false);
     m_Paused = false;
-    // The delay counts from the clock now; a negative or non-finite one starts at once.
-    if (delaySeconds > 0.0 && std::isfinite(delaySeconds))
-    {
-        uint64_t start = manager->GetDSPClock() + static_cast<uint64_t>(delaySeconds * manager->GetOutputSampleRate());
-        AUDIOKIT_CHECK(playing->channel->setDelay(AudioKit::DelayType::kDspClockStart, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start)));
-    }
-    UpdatePauseState();
+    m_HasScheduledStart = false;
+    playing->SetPositionPCM(0);
+    // The delay counts from the clock now (the manager takes the schedule at once, not at its next step); a negative
+    // or non-finite one starts at once. A channel still waiting for its sound keeps the start and gets it with the
+    // kit channel.
+    manager->ScheduleSource(this, delaySeconds > 0.0 && std::isfinite(delaySeconds) ? -delaySeconds : 0.0);
+    manager->ProcessScheduledSources();
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -617,26 +608,29 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     SetupGroups();
     WakeOutputMixers();
     DropEndedChannels();
-    PlayingChannel* playing = StartChannel(clip, true, volumeScale);
+    SoundChannelInstance* playing = StartChannel(clip, true, volumeScale);
     if (playing == nullptr)
         return;
     UpdateCache(false);
-    ApplyProperties(*playing);
+    ApplyProperties(*playing, true);
     m_Paused = false;
     UpdatePauseState();
 }
 
 void AudioSource::Stop(bool stopOneShots)
 {
-    if (m_Main != nullptr && m_Main->channel != nullptr)
-        m_Main->channel->stop();
-    m_Main.reset();
+    // Each stop ends the channel instance (through the kit's end callback), which empties its SoundChannels.
+    if (SoundChannelInstance* main = m_Main.Get())
+        main->Stop();
+    m_Main.Reset();
+    m_HasScheduledStart = false;
     if (stopOneShots)
     {
-        for (std::unique_ptr<PlayingChannel>& oneShot : m_OneShots)
-            if (oneShot->channel != nullptr)
-                oneShot->channel->stop();
-        m_OneShots.clear();
+        std::vector<SoundChannel> oneShots;
+        oneShots.swap(m_OneShots);
+        for (SoundChannel& oneShot : oneShots)
+            if (SoundChannelInstance* instance = oneShot.Get())
+                instance->Stop();
     }
     ForgetPlayingFilterUnit();
 }
@@ -653,36 +647,91 @@ void AudioSource::UnPause()
     UpdatePauseState();
 }
 
+void AudioSource::ApplyAfterReset()
+{
+    if (!IsAddedToManager())
+        return;
+    UpdateCache(false);
+    ApplyPropertiesToAll();
+}
+
+void AudioSource::SetScheduledStart(uint64_t dspTick)
+{
+    if (SoundChannelInstance* main = m_Main.Get())
+    {
+        main->setDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), static_cast<uint32_t>(dspTick >> 32), static_cast<uint32_t>(dspTick));
+        m_HasScheduledStart = true;
+    }
+}
+
 void AudioSource::UpdatePauseState()
 {
     const AudioManager* manager = GetAudioManagerIfExists();
-    bool paused = m_Paused || (manager != nullptr && manager->IsPaused(false));
+    const bool managerPaused = manager != nullptr && manager->IsPaused(false);
+    const bool paused = m_Paused || managerPaused;
+    if (manager != nullptr && manager->IsAudioStarted())
+    {
+        const uint64_t now = manager->GetDSPClock();
+        if (managerPaused && !m_PauseRecorded)
+        {
+            m_PauseRecorded = true;
+            m_PauseStartDSPClock = now;
+        }
+        else if (!managerPaused && m_PauseRecorded)
+        {
+            // A start still ahead when the pause began moves by the time paused; one already reached stays, so a
+            // playing channel is never held again.
+            SoundChannelInstance* main = m_Main.Get();
+            uint32_t high = 0;
+            uint32_t low = 0;
+            if (m_HasScheduledStart && main != nullptr && main->getDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), &high, &low) == AudioKit::kOk)
+            {
+                const uint64_t start = (static_cast<uint64_t>(high) << 32) | low;
+                const uint64_t pausedAt = m_PauseStartDSPClock;
+                if (start > pausedAt)
+                {
+                    const uint64_t shifted = start + (now - pausedAt);
+                    main->setDelay(static_cast<int>(AudioKit::DelayType::kDspClockStart), static_cast<uint32_t>(shifted >> 32), static_cast<uint32_t>(shifted));
+                }
+            }
+            m_PauseRecorded = false;
+            m_PauseStartDSPClock = 0;
+        }
+    }
     DropEndedChannels();
-    if (m_Main != nullptr)
-        AUDIOKIT_CHECK(m_Main->channel->setPaused(paused));
-    for (std::unique_ptr<PlayingChannel>& oneShot : m_OneShots)
-        AUDIOKIT_CHECK(oneShot->channel->setPaused(paused));
+    auto apply = [paused](SoundChannelInstance& channel) {
+        channel.m_Paused = paused;
+        channel.UpdatePauseState();
+    };
+    if (SoundChannelInstance* main = m_Main.Get())
+        apply(*main);
+    for (SoundChannel& oneShot : m_OneShots)
+        apply(*oneShot.Get());
 }
 
 bool AudioSource::IsPlaying() const
 {
     if (m_Paused)
         return false;
-    for (const std::unique_ptr<PlayingChannel>& oneShot : m_OneShots)
-        if (oneShot->channel != nullptr)
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (!oneShot.IsNull())
             return true;
-    if (m_Main == nullptr || m_Main->channel == nullptr)
+    const SoundChannelInstance* main = m_Main.Get();
+    if (main == nullptr)
         return false;
+    // A channel waiting for its sound has been asked to play and will.
+    if (main->IsWaiting())
+        return true;
     bool playing = false;
-    m_Main->channel->isPlaying(&playing);
+    main->isPlaying(&playing);
     return playing;
 }
 
 size_t AudioSource::GetOneShotCount() const
 {
     size_t count = 0;
-    for (const std::unique_ptr<PlayingChannel>& oneShot : m_OneShots)
-        count += oneShot->channel != nullptr;
+    for (const SoundChannel& oneShot : m_OneShots)
+        count += !oneShot.IsNull();
     return count;
 }
 
@@ -729,7 +778,12 @@ void AudioSource::SetPanStereo(float pan)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
-    ApplyPropertiesToAll();
+    DropEndedChannels();
+    if (SoundChannelInstance* main = m_Main.Get())
+        main->SetLoop(loop);
+    // One-shots never loop.
+    for (SoundChannel& oneShot : m_OneShots)
+        oneShot->SetLoop(false);
 }
 
 void AudioSource::SetMute(bool mute)

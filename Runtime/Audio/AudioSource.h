@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -63,8 +64,14 @@ public:
     void Pause();
     void UnPause();
     bool IsPlaying() const;
-    // The audio manager's pause and the source's own, applied to every channel.
+    // The audio manager's pause and the source's own, applied to every channel. A pause that ends before a
+    // scheduled start moves the start by the time paused.
     void UpdatePauseState();
+    // After the audio manager reset the kit: the settings worked out again for the new one.
+    void ApplyAfterReset();
+    // The audio manager's scheduling: the main channel starts at this DSP tick.
+    void SetScheduledStart(uint64_t dspTick);
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
 
     void SetClip(AudioClip* clip) { m_AudioClip = clip; }
     AudioClip* GetClip() const { return m_AudioClip; }
@@ -113,22 +120,6 @@ public:
     void SetOutputMixerGroup(AudioMixerGroup* group);
 
 private:
-    // A channel the source plays; the kit's end callback empties it, so a stale kit channel is never touched.
-    struct PlayingChannel
-    {
-        static constexpr uint32_t kTag = 0x53524321u;
-        uint32_t tag = kTag;
-        // Read by the rolloff callback on the mixer's side: one aligned float, written whole.
-        float customAttenuation = 1.0f;
-        AudioSource* owner = nullptr;
-        AudioKit::Channel* channel = nullptr;
-        float volumeScale = 1.0f;
-        // The frequency pitch and doppler scale: the sound's own, or the output rate for a played filter.
-        float baseFrequency = 0.0f;
-        bool oneShot = false;
-    };
-    static AudioKit::Result OnChannelEnd(AudioKit::Channel* channel, AudioKit::ChannelCallbackType type, void* userData);
-
     bool CanPlay() const;
     void SetupGroups();
     void WakeOutputMixers();
@@ -137,16 +128,17 @@ private:
     void ReleaseGroups();
     // The filters this source held are free for another user (their units left with the wet group).
     void DetachEffectFilters();
-    PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
-    PlayingChannel* AdoptChannel(AudioKit::Channel* channel, bool oneShot, float volumeScale, float baseFrequency);
+    // A channel on the clip (waiting while its sound loads), kept as the main channel or a one-shot.
+    SoundChannelInstance* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
+    SoundChannelInstance* AdoptChannel(SoundChannel channel, bool oneShot, float volumeScale);
     // The game object's first script filter on a channel of its own, paused; null (with the reason logged) when
     // there is none to play or no channel.
-    PlayingChannel* StartFilterChannel(AudioManager& manager);
+    SoundChannelInstance* StartFilterChannel(AudioManager& manager);
     // The played unit while the kit it belongs to runs, else null.
     AudioKit::DSP* PlayingFilterUnit() const;
     // Takes the played unit back: off any chain, its filter free for another user.
     void ForgetPlayingFilterUnit();
-    void ApplyProperties(PlayingChannel& playing);
+    void ApplyProperties(SoundChannelInstance& channel, bool oneShot);
     void ApplyPropertiesToAll();
     void DropEndedChannels();
     // advanceVelocity: a frame step (the velocity comes from the move since the last one); a play between steps
@@ -179,9 +171,14 @@ private:
     bool m_Listed = false;
 
     bool m_Paused = true;
+    bool m_HasScheduledStart = false;
+    // The DSP clock when a pause began; a flag of its own, so a pause from tick 0 counts too.
+    uint64_t m_PauseStartDSPClock = 0;
+    bool m_PauseRecorded = false;
     bool m_ConvertedFromOlderData = false;
-    std::unique_ptr<PlayingChannel> m_Main;
-    std::vector<std::unique_ptr<PlayingChannel>> m_OneShots;
+    // Weak: the kit's end of a channel empties it, so a channel slot the kit reuses is never touched again.
+    SoundChannel m_Main;
+    std::vector<SoundChannel> m_OneShots;
     AudioKit::ChannelGroup* m_DryGroup = nullptr;
     AudioKit::ChannelGroup* m_WetGroup = nullptr;
     uint32_t m_GroupGeneration = 0;

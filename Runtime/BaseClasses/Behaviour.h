@@ -4,6 +4,8 @@
 #pragma once
 #include "Runtime/BaseClasses/Component.h"
 
+struct GuiControlIdList;
+
 class Behaviour : public Velmo::Component
 {
     VELMO_NATIVE_CLASS(Behaviour)
@@ -23,6 +25,13 @@ class Behaviour : public Velmo::Component
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void EnterUpdateLists() = 0;
+    // What the immediate-mode GUI asks of a behaviour that draws GUI: its OnGUI run for the current event of a
+    // display (true when the event ended used), the displays it draws on (bit n = display n), whether it takes part
+    // in automatic layout, and the control-id list its OnGUI calls fill (null before its first GUI call).
+    virtual bool DoGUI(int32_t /*layoutType*/, int32_t /*skinMode*/, int32_t /*displayIndex*/) { return false; }
+    virtual int32_t GetGUITargetDisplays() const { return 1; }
+    virtual bool GetUsesGUILayout() const { return false; }
+    virtual GuiControlIdList* GetGUIControlIdList() { return nullptr; }
     virtual void LeaveUpdateLists() = 0;
 
     // The flag changes before the virtual call, so a re-entrant call sees the new state.

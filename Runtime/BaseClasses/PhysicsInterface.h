@@ -2,6 +2,7 @@
 // (ModuleInterfaces.h; null when the game has no 3D physics). Cooked meshes are opaque handles of the module.
 #pragma once
 #include <cstdint>
+#include "Runtime/BaseClasses/PhysicsQueryTypes.h"
 #include "Runtime/Foundation/Math/Quaternion.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -46,6 +47,10 @@ public:
 
     // False when the object is no collider (or a mesh collider without a mesh).
     virtual bool GetColliderShape(Object* collider, PhysicsColliderShape& shape) = 0;
+    // Every collider on the mask's layers (triggers as the choice says) that the box of these half extents at
+    // (center, rotation) overlaps, each once, to the collector.
+    virtual void OverlapBoxCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t layerMask,
+                                    int32_t triggerInteraction, PhysicsOverlapCollector& collector) = 0;
     // The colliders of the game object and its descendants, depth first (inactive game objects only when asked);
     // disabled colliders are taken out unless asked for, the last one moving into each one's place.
     virtual void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled, dynamic_array<Collider*>& colliders) = 0;

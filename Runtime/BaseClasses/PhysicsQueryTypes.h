@@ -19,6 +19,14 @@ struct RaycastHit
 };
 static_assert(sizeof(RaycastHit) == 48, "RaycastHit keeps the managed layout");
 
+// Receives each collider an overlap query finds (the query's scratch is in use meanwhile: no query from here).
+class PhysicsOverlapCollector
+{
+public:
+    virtual ~PhysicsOverlapCollector() = default;
+    virtual void OnOverlap(Collider& collider) = 0;
+};
+
 struct PhysicsRay
 {
     Vector3f origin;

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsKitState.h"
+#include "Platform/PhysicsKit/PhysicsKitCharacter.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
@@ -18,6 +19,7 @@ struct KitState
     physx::PxFoundation* foundation = nullptr;
     physx::PxPhysics* physics = nullptr;
     physx::PxScene* scene = nullptr;
+    physx::PxControllerManager* controllers = nullptr;
     physx::PxMaterial* defaultMaterial = nullptr;
     bool initialized = false;
 };
@@ -82,7 +84,10 @@ void CreatePhysicsScene(bool adaptiveForce, bool persistentContactManifolds)
     desc.flags = physx::eENABLE_CCD | (adaptiveForce ? physx::eADAPTIVE_FORCE : 0u) | (persistentContactManifolds ? physx::eENABLE_PCM : 0u);
     s.scene = s.physics->createScene(desc);
     if (s.scene != nullptr)
+    {
         s.scene->setGravity(kDefaultGravity);
+        s.controllers = physx::PxCreateControllerManager(*s.scene);
+    }
     if (s.defaultMaterial != nullptr)
     {
         s.defaultMaterial->setStaticFriction(1.0f);
@@ -98,9 +103,17 @@ void CreatePhysicsScene(bool adaptiveForce, bool persistentContactManifolds)
 void ReleasePhysicsScene()
 {
     KitState& s = State();
+    if (s.controllers != nullptr)
+        s.controllers->release();
+    s.controllers = nullptr;
     if (s.scene != nullptr)
         s.scene->release();
     s.scene = nullptr;
+}
+
+physx::PxControllerManager* GetControllerManager()
+{
+    return State().controllers;
 }
 
 physx::PxPhysics* GetKitPhysics()

@@ -9,6 +9,7 @@ class PxFoundation;
 class PxPhysics;
 class PxScene;
 class PxMaterial;
+class PxControllerManager;
 }  // namespace physx
 
 class PhysicsManager;
@@ -21,6 +22,8 @@ void StopPhysicsKit();
 physx::PxPhysics* GetKitPhysics();
 physx::PxScene* GetKitScene();
 physx::PxMaterial* GetDefaultKitMaterial();
+// The scene's character-controller manager: made with each scene, released before it.
+physx::PxControllerManager* GetControllerManager();
 bool IsPhysicsInitialized();
 
 // A new kit scene with the pair filter and the engine's dispatcher; the default kit material is made once and

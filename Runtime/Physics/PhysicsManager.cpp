@@ -13,6 +13,7 @@
 #include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -33,6 +34,20 @@ void FixedUpdateSlot()
 {
     if (PhysicsManager* manager = GetPhysicsManagerIfLoaded(); manager != nullptr && IsWorldPlayingThisFrame())
         manager->FixedUpdate();
+}
+
+// Only in a frame with a fixed step to come: otherwise the interpolated poses stay for the frame.
+void PrepareFixedStepSlot()
+{
+    TimeManager* time = TimeManagerInstance();
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded(); manager != nullptr && IsWorldPlayingThisFrame() && time != nullptr && time->WouldStepFixedTime())
+        manager->ResetInterpolatedPoses();
+}
+
+void InterpolateSlot()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded(); manager != nullptr && IsWorldPlayingThisFrame())
+        manager->Interpolate();
 }
 
 void RecreateSceneAfterUnload()
@@ -92,14 +107,18 @@ void PhysicsManager::InitializeClass()
     RegisterRenamedField("PhysicsManager", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
     StartPhysicsKit();
     PublishPhysicsRaycast(IsPhysicsInitialized());
+    GetPlayerLoopSlots().slots[kSlotPhysicsPrepareFixedStep] = &PrepareFixedStepSlot;
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = &FixedUpdateSlot;
+    GetPlayerLoopSlots().slots[kSlotPhysicsUpdate] = &InterpolateSlot;
     GetEngineCallbacks().afterUnload.Register(&RecreateSceneAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
 {
     GetEngineCallbacks().afterUnload.Unregister(&RecreateSceneAfterUnload);
+    GetPlayerLoopSlots().slots[kSlotPhysicsPrepareFixedStep] = nullptr;
     GetPlayerLoopSlots().slots[kSlotPhysicsFixedUpdate] = nullptr;
+    GetPlayerLoopSlots().slots[kSlotPhysicsUpdate] = nullptr;
     PublishPhysicsRaycast(false);
     ReleaseQueryScratch();
     // Components and materials may outlive the kit (the object model goes down after the classes): they let go of
@@ -148,6 +167,7 @@ void PhysicsManager::ReleaseBeforeDestroy()
     m_CollisionQueue.clear();
     m_TriggerQueue.clear();
     m_TriggerPairs.clear();
+    m_InterpolatedBodies.clear();
     m_ResolvedDefaultMaterial = nullptr;
     GlobalGameManager::ReleaseBeforeDestroy();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Math/Quaternion.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -20,6 +21,11 @@
 enum : int32_t { kPhysicsLayerCount = 32 };
 
 class Collider;
+class Rigidbody;
+
+// How far a frame at elapsed seconds after the last step lies towards the next pose: 0..1; a step length of 0 or
+// less, or a time no number, gives 1 (the simulated pose itself).
+float InterpolationFactor(double elapsed, float stepLength);
 
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
@@ -62,6 +68,19 @@ public:
     void WantTriggerStayForCollider(Collider& collider);
     void SetTransformMessagesEnabled(bool enabled);
     uint64_t GetStepCount() const { return m_StepCount; }
+
+    // The bodies that interpolate or extrapolate between steps (Rigidbody::UpdateInterpolation keeps them listed).
+    void AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(Rigidbody& body);
+    bool IsInterpolatedBody(const Rigidbody& body) const;
+    // The body was teleported: it is drawn at its simulated pose until the next step.
+    void ResetInterpolation(Rigidbody& body);
+    // Before a frame's fixed steps: the listed awake bodies' Transforms go back to their simulated poses.
+    void ResetInterpolatedPoses();
+    // After the fixed steps: the listed bodies' Transforms between their last two poses (or ahead of the last) for a
+    // frame at the time manager's time, or at time now.
+    void Interpolate();
+    void InterpolateAt(double now);
 
     // Rebuilds the kit scene when it holds no actors, so changed scene flags take effect.
     void RecreateSceneIfEmpty();
@@ -128,6 +147,17 @@ private:
     void SendTriggerMessage(Collider& a, Collider& b, const MessageKey& key);
     bool WantsTriggerStay(Collider& a, Collider& b) const;
 
+    struct InterpolatedBody
+    {
+        Rigidbody* body;
+        Vector3f previousPosition;
+        Quaternionf previousRotation;
+        // Set when the body starts or is teleported: no earlier pose to come from.
+        bool reset;
+    };
+    void RememberInterpolationPoses();
+
+    std::vector<InterpolatedBody> m_InterpolatedBodies;
     std::vector<PendingMessage> m_PendingMessages;
     std::vector<QueuedCollision> m_CollisionQueue;
     std::vector<QueuedTrigger> m_TriggerQueue;

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
@@ -34,6 +35,12 @@ Quaternionf WorldRotation(const Collider& collider)
     return rotation;
 }
 }  // namespace
+
+void PhysicsModule::OverlapBoxCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t layerMask,
+                                       int32_t triggerInteraction, PhysicsOverlapCollector& collector)
+{
+    OverlapBox(center, halfExtents, rotation, layerMask, triggerInteraction, collector);
+}
 
 bool PhysicsModule::GetColliderShape(Object* object, PhysicsColliderShape& shape)
 {

@@ -7,6 +7,8 @@ class PhysicsModule final : public IPhysics
 {
 public:
     bool GetColliderShape(Object* collider, PhysicsColliderShape& shape) override;
+    void OverlapBoxCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t layerMask,
+                            int32_t triggerInteraction, PhysicsOverlapCollector& collector) override;
     void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled, dynamic_array<Collider*>& colliders) override;
     void SetBodyState(Rigidbody& body, const PhysicsBodyState& state) override;
     void GetBodyState(Rigidbody& body, PhysicsBodyState& state) override;

@@ -1,10 +1,13 @@
 #include "Runtime/Physics/PhysicsQuery.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitQuery.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
+#include "Platform/PhysicsKit/PhysicsKitShapeQuery.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -136,4 +139,79 @@ const dynamic_array<RaycastHit>& RaycastAllHits(const PhysicsRay& ray, int32_t l
     CollectTouches touches(hits);
     physx::PxRaycastAll(*scene, ToKit(ray.origin), ToKit(ray.direction), QueryDistance(maxDistance), filter, touches);
     return hits;
+}
+
+namespace
+{
+struct CollectOverlaps final : physx::PxOverlapCallback
+{
+    explicit CollectOverlaps(PhysicsOverlapCollector& collector) : m_Collector(collector) {}
+    void onOverlap(physx::PxShape& shape) override
+    {
+        if (Collider* collider = static_cast<Collider*>(shape.userData))
+            m_Collector.OnOverlap(*collider);
+    }
+    PhysicsOverlapCollector& m_Collector;
+};
+
+physx::PxTransform ToKitPose(const Vector3f& position, const Quaternionf& rotation)
+{
+    return physx::PxTransform{ToKit(position), physx::PxQuat(rotation.x, rotation.y, rotation.z, rotation.w)};
+}
+}  // namespace
+
+void OverlapBox(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t layerMask, int32_t triggerInteraction,
+                PhysicsOverlapCollector& collector)
+{
+    physx::PxScene* scene = GetKitScene();
+    const float length = Magnitude(rotation);
+    if (scene == nullptr || !(std::fabs(length - 1.0f) <= 1e-2f))
+        return;
+    // The mask and the trigger choice apply as in the ray queries.
+    CastFilter filter(false, layerMask, triggerInteraction);
+    CollectOverlaps overlaps(collector);
+    physx::PxOverlapBox(*scene, ToKit(halfExtents), ToKitPose(center, Normalize(rotation)), filter, overlaps);
+}
+
+bool RaycastCollider(const Collider& collider, const PhysicsRay& ray, float maxDistance, RaycastHit& hit)
+{
+    const physx::PxShape* shape = collider.GetShape();
+    if (shape == nullptr)
+        return false;
+    physx::PxRaycastHit kit;
+    if (!physx::PxRaycastShape(*shape, ToKit(ray.origin), ToKit(ray.direction), QueryDistance(maxDistance), kit))
+        return false;
+    hit = ToHit(kit);
+    return true;
+}
+
+Vector3f ClosestPointOnCollider(const Collider& collider, const Vector3f& position, const Quaternionf& rotation, const Vector3f& point)
+{
+    const physx::PxShape* shape = collider.GetShape();
+    const Transform* transform = collider.GetTransform();
+    if (shape == nullptr || transform == nullptr)
+        return point;
+    // The shape's place relative to its Transform (the type's centre and axis), put at the pose asked for.
+    Vector3f shapePosition, transformPosition;
+    Quaternionf shapeRotation, transformRotation;
+    collider.GetShapeWorldPose(shapePosition, shapeRotation);
+    transform->ComputeWorldPositionAndRotation(transformPosition, transformRotation);
+    const Quaternionf inverse = Inverse(transformRotation);
+    const Vector3f offset = RotateVectorByQuat(inverse, shapePosition - transformPosition);
+    const Quaternionf turn = inverse * shapeRotation;
+    const physx::PxTransform pose = ToKitPose(position + RotateVectorByQuat(rotation, offset), rotation * turn);
+    physx::PxVec3 closest;
+    if (!(physx::PxPointDistance(shape->getGeometry(), pose, ToKit(point), closest) > 0.0f))
+        return point;
+    return Vector3f(closest.x, closest.y, closest.z);
+}
+
+Vector3f ClosestPointOnBounds(const Collider& collider, const Vector3f& point, float& squaredDistance)
+{
+    Vector3f centre, extents;
+    collider.GetBounds(centre, extents);
+    const Vector3f low = centre - extents, high = centre + extents;
+    const Vector3f nearest(std::clamp(point.x, low.x, high.x), std::clamp(point.y, low.y, high.y), std::clamp(point.z, low.z, high.z));
+    squaredDistance = SqrMagnitude(nearest - point);
+    return nearest;
 }

@@ -149,6 +149,7 @@ void PhysicsManager::Simulate(float step)
     physx::PxScene* scene = GetKitScene();
     if (GetKitPhysics() == nullptr || scene == nullptr)
         return;
+    RememberInterpolationPoses();
     if (scene->getNbActors(physx::PxActorKind::eRIGID_DYNAMIC) == 0)
         return;
     m_InCallbacks = true;

@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsMessages.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -24,6 +27,12 @@ namespace
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<uint32_t>(data.intValue));
+}
+
+void OnAnimatorMoveMessage(Object* receiver, int, MessageData& data)
+{
+    if (data.pointerValue != nullptr)
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*static_cast<RootMotionData*>(data.pointerValue));
 }
 
 physx::PxVec3 ToKit(const Vector3f& v)
@@ -82,6 +91,37 @@ Rigidbody::~Rigidbody()
 void Rigidbody::InitializeClass()
 {
     MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnTransformChanged, &OnTransformChangedMessage, IntValueType());
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnAnimatorMoveBuiltin, &OnAnimatorMoveMessage, RootMotionDataValueType());
+}
+
+void Rigidbody::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || motion.didApply)
+        return;
+    const physx::PxTransform pose = m_Actor->getGlobalPose();
+    if (m_IsKinematic)
+    {
+        SetPosition(Vector3f(pose.p.x, pose.p.y, pose.p.z) + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        const Quaternionf rotation(pose.q.x, pose.q.y, pose.q.z, pose.q.w);
+        const Quaternionf inverse = Inverse(rotation);
+        TimeManager* time = TimeManagerInstance();
+        const float inverseDelta = time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f;
+        // In the body's frame: the motion's sideways speed, the vertical one blended with the body's own.
+        const Vector3f wanted = RotateVectorByQuat(inverse, motion.deltaPosition * inverseDelta);
+        const Vector3f current = RotateVectorByQuat(inverse, GetVelocity());
+        const float weight = motion.gravityWeight;
+        const Vector3f blended(wanted.x, current.y * weight + wanted.y * (1.0f - weight), wanted.z);
+        PhysicsManager* manager = GetPhysicsManagerIfLoaded();
+        if (m_UseGravity && manager != nullptr)
+            AddForce(manager->GetGravity() * -(1.0f - weight), kForceModeForce);
+        SetVelocity(RotateVectorByQuat(rotation, blended));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
 }
 
 void Rigidbody::RestoreDefaults()
@@ -182,6 +222,24 @@ void Rigidbody::CreateActor(bool inScene)
     }
     if (inScene && m_Actor->getScene() == nullptr)
         scene->addActor(*m_Actor);
+    UpdateInterpolation();
+}
+
+void Rigidbody::SetInterpolation(uint8_t mode)
+{
+    m_Interpolate = mode <= 2 ? mode : 0;
+    UpdateInterpolation();
+}
+
+void Rigidbody::UpdateInterpolation()
+{
+    PhysicsManager* manager = GetPhysicsManagerIfLoaded();
+    if (manager == nullptr)
+        return;
+    if (m_Interpolate != 0 && m_Actor != nullptr && m_Actor->getScene() != nullptr)
+        manager->AddInterpolatedBody(*this);
+    else
+        manager->RemoveInterpolatedBody(*this);
 }
 
 physx::PxRigidDynamic* Rigidbody::EnsureActorInScene()
@@ -216,6 +274,7 @@ void Rigidbody::ReleaseActor()
             collider->ForgetShape();
     m_Actor->release();
     m_Actor = nullptr;
+    UpdateInterpolation();
 }
 
 void Rigidbody::OnDeactivated(int mode)
@@ -296,6 +355,9 @@ void Rigidbody::TransformChanged(uint32_t mask)
     if (pose.p == current.p && pose.q == current.q)
         return;
     m_Actor->setGlobalPose(pose, true);
+    // A script moved the body: it is drawn where it was put until the next step.
+    if (manager != nullptr)
+        manager->ResetInterpolation(*this);
 }
 
 void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
@@ -437,6 +499,9 @@ void Rigidbody::PlaceActor(const physx::PxTransform& pose)
     if (m_Actor->isKinematic())
         m_Actor->setKinematicTarget(pose);
     m_Actor->setGlobalPose(pose, true);
+    // A teleport: no pose to interpolate from until the next step.
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+        manager->ResetInterpolation(*this);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)

@@ -16,6 +16,7 @@ struct PxTransform;
 }
 
 class Transform;
+struct RootMotionData;
 
 // RigidbodyConstraints: freeze position x, y, z (2, 4, 8), rotation x, y, z (16, 32, 64).
 enum : int32_t
@@ -79,6 +80,10 @@ public:
     void SetDetectCollisions(bool detect);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     uint8_t GetInterpolation() const { return m_Interpolate; }
+    // 0 none, 1 interpolate, 2 extrapolate (other values are none).
+    void SetInterpolation(uint8_t mode);
+    // Listed with the manager's interpolated bodies while interpolating and in the scene, else not.
+    void UpdateInterpolation();
 
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
@@ -97,6 +102,9 @@ public:
     void MoveRotation(const Quaternionf& rotation);
     // The actor's pose, or the Transform's while there is no actor.
     void GetPose(Vector3f& position, Quaternionf& rotation) const;
+    // The animator's root motion: a kinematic body is placed by it, a dynamic one gets its velocity (the vertical part
+    // blended by the gravity weight) and turns to its rotation; nothing without an actor or when already applied.
+    void ApplyRootMotion(RootMotionData& motion);
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();

@@ -1,14 +1,17 @@
-// VelmoEngine.Collider and its box, sphere and capsule: the settings scripts read and write; the setters store and
-// rebuild the shape (their refusals are the colliders' log lines).
+// VelmoEngine.Collider and its box, sphere and capsule: the settings scripts read and write (the setters store and
+// rebuild the shape; their refusals are the colliders' log lines), the nearest points and a ray against one collider.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/PhysicsBindings/CheckedNative.h"
+#include "Runtime/PhysicsBindings/ManagedRaycastHit.h"
 #include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -102,6 +105,55 @@ void ColliderGetBounds(ScriptingObjectPtr self, ManagedBounds* out)
     collider.GetBounds(bounds.center, bounds.extents);
 }
 
+// The squared distance the engine also answers is not the managed call's.
+void ColliderClosestPointOnBounds(ScriptingObjectPtr self, const Vector3f* point, Vector3f* out)
+{
+    const Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    float squaredDistance = 0.0f;
+    ValueOrRaise(out) = ClosestPointOnBounds(collider, ValueOrRaise(point), squaredDistance);
+}
+
+// The shape placed where its Transform is now.
+void ColliderClosestPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* out)
+{
+    const Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    const Vector3f& position = ValueOrRaise(point);
+    const Transform* transform = collider.GetTransform();
+    if (transform == nullptr)
+    {
+        ValueOrRaise(out) = position;
+        return;
+    }
+    Vector3f at;
+    Quaternionf rotation;
+    transform->ComputeWorldPositionAndRotation(at, rotation);
+    ValueOrRaise(out) = ClosestPointOnCollider(collider, at, rotation, position);
+}
+
+// The managed Ray: origin and direction.
+struct ManagedRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// The collider word is cleared first, so a refused query leaves no collider in the caller's record.
+bool ColliderRaycast(ScriptingObjectPtr self, const ManagedRay* ray, ManagedRaycastHit* hit, float maxDistance)
+{
+    const Collider& collider = CheckedNativeOrRaise<Collider>(self);
+    ManagedRaycastHit& out = ValueOrRaise(hit);
+    const ManagedRay& given = ValueOrRaise(ray);
+    out.collider = nullptr;
+    PhysicsRay unit{given.origin, Vector3f(0, 0, 0)};
+    if (!NormalizeQueryDirection(given.direction, unit.direction))
+        return false;
+    RaycastHit found;
+    if (!RaycastCollider(collider, unit, maxDistance, found))
+        return false;
+    out = ToManagedRaycastHit(found);
+    return true;
+}
+
 template<class T>
 void GetCenter(ScriptingObjectPtr self, Vector3f* out)
 {
@@ -185,6 +237,9 @@ void RegisterColliderCalls()
         {"VelmoEngine.Collider::get_sharedMaterial", corvan::vm::InternalCallOf<&ColliderGetSharedMaterial>()},
         {"VelmoEngine.Collider::set_sharedMaterial", corvan::vm::InternalCallOf<&ColliderSetMaterial>()},
         {"VelmoEngine.Collider::INTERNAL_get_bounds", corvan::vm::InternalCallOf<&ColliderGetBounds>()},
+        {"VelmoEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", corvan::vm::InternalCallOf<&ColliderClosestPointOnBounds>()},
+        {"VelmoEngine.Collider::INTERNAL_CALL_ClosestPoint", corvan::vm::InternalCallOf<&ColliderClosestPoint>()},
+        {"VelmoEngine.Collider::INTERNAL_CALL_Internal_Raycast", corvan::vm::InternalCallOf<&ColliderRaycast>()},
         {"VelmoEngine.BoxCollider::INTERNAL_get_center", corvan::vm::InternalCallOf<&GetCenter<BoxCollider>>()},
         {"VelmoEngine.BoxCollider::INTERNAL_set_center", corvan::vm::InternalCallOf<&SetCenter<BoxCollider>>()},
         {"VelmoEngine.BoxCollider::INTERNAL_get_size", corvan::vm::InternalCallOf<&BoxGetSize>()},

@@ -1,8 +1,10 @@
-// VelmoEngine.Physics: the ray queries with a unit direction; a direction of length 1e-5 or less asks nothing.
-#include <cstddef>
+// VelmoEngine.Physics: the ray queries with a unit direction (a direction of length 1e-5 or less asks nothing) and
+// the layer pairs that do not collide.
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQuery.h"
+#include "Runtime/PhysicsBindings/ManagedRaycastHit.h"
 #include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -11,25 +13,6 @@
 
 namespace
 {
-// The managed RaycastHit: the native hit with the collider's wrapper in place of the pointer.
-struct ManagedRaycastHit
-{
-    Vector3f point;
-    Vector3f normal;
-    int32_t faceIndex;
-    float distance;
-    Vector2f barycentric;
-    ScriptingObjectPtr collider;
-};
-static_assert(sizeof(ManagedRaycastHit) == sizeof(RaycastHit) && offsetof(ManagedRaycastHit, collider) == offsetof(RaycastHit, collider),
-              "the managed record's layout");
-
-ManagedRaycastHit ToManaged(const RaycastHit& hit)
-{
-    return ManagedRaycastHit{hit.point, hit.normal, hit.faceIndex, hit.distance, hit.barycentric,
-                             hit.collider != nullptr ? ScriptingWrapperForObject(hit.collider) : nullptr};
-}
-
 bool UnitRay(const Vector3f* origin, const Vector3f* direction, PhysicsRay& ray)
 {
     ray.origin = ValueOrRaise(origin);
@@ -54,7 +37,7 @@ bool PhysicsRaycast(const Vector3f* origin, const Vector3f* direction, ManagedRa
     RaycastHit found;
     if (!RaycastClosest(ray, found, layerMask, triggerInteraction, maxDistance))
         return false;
-    out = ToManaged(found);
+    out = ToManagedRaycastHit(found);
     return true;
 }
 
@@ -69,8 +52,15 @@ ScriptingArrayPtr PhysicsRaycastAll(const Vector3f* origin, const Vector3f* dire
     const dynamic_array<RaycastHit>& hits = RaycastAllHits(ray, layerMask, triggerInteraction, maxDistance);
     ScriptingArrayPtr array = ScriptingArrayNew(hitClass, sizeof(ManagedRaycastHit), int64_t(hits.size()));
     for (size_t i = 0; i < hits.size(); ++i)
-        *static_cast<ManagedRaycastHit*>(ScriptingArrayElementAddress(array, i, sizeof(ManagedRaycastHit))) = ToManaged(hits[i]);
+        *static_cast<ManagedRaycastHit*>(ScriptingArrayElementAddress(array, i, sizeof(ManagedRaycastHit))) = ToManagedRaycastHit(hits[i]);
     return array;
+}
+
+// Without a physics manager there is no matrix to change: nothing happens.
+void PhysicsIgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore);
 }
 }  // namespace
 
@@ -80,6 +70,7 @@ void RegisterPhysicsQueryCalls()
         {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", corvan::vm::InternalCallOf<&PhysicsRaycastTest>()},
         {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", corvan::vm::InternalCallOf<&PhysicsRaycast>()},
         {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", corvan::vm::InternalCallOf<&PhysicsRaycastAll>()},
+        {"VelmoEngine.Physics::IgnoreLayerCollision", corvan::vm::InternalCallOf<&PhysicsIgnoreLayerCollision>()},
     };
     RegisterInternalCalls(kCalls);
 }

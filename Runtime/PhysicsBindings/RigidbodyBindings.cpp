@@ -1,4 +1,4 @@
-// VelmoEngine.Rigidbody: the body's pose (its Transform's while it has no actor) and its moves.
+// VelmoEngine.Rigidbody: the body's pose (its Transform's while it has no actor), its moves and its forces.
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PhysicsBindings/CheckedNative.h"
 #include "Runtime/PhysicsBindings/PhysicsBindingRegistrars.h"
@@ -37,6 +37,13 @@ void RigidbodyMoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
     Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
     body.MoveRotation(ValueOrRaise(rotation));
 }
+
+// The body refuses a non-finite force with its own error.
+void RigidbodyAddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode)
+{
+    Rigidbody& body = CheckedNativeOrRaise<Rigidbody>(self);
+    body.AddForce(ValueOrRaise(force), mode);
+}
 }  // namespace
 
 void RegisterRigidbodyCalls()
@@ -47,6 +54,7 @@ void RegisterRigidbodyCalls()
         {"VelmoEngine.Rigidbody::INTERNAL_set_rotation", corvan::vm::InternalCallOf<&RigidbodySetRotation>()},
         {"VelmoEngine.Rigidbody::INTERNAL_CALL_MovePosition", corvan::vm::InternalCallOf<&RigidbodyMovePosition>()},
         {"VelmoEngine.Rigidbody::INTERNAL_CALL_MoveRotation", corvan::vm::InternalCallOf<&RigidbodyMoveRotation>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_AddForce", corvan::vm::InternalCallOf<&RigidbodyAddForce>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -104,6 +104,7 @@ ZiviDozavadod::~ZiviDozavadod()
     DestroyAudioFilter();
     if (m_ScriptCache != nullptr)
         ReleaseMonoScriptCache(m_ScriptCache);
+    ReleaseGUIControlIds();
 }
 
 void ZiviDozavadod::InitializeClass()

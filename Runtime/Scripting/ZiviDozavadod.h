@@ -109,6 +109,13 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool value) { m_UseGUILayout = value ? 1 : 0; }
 
+    // Immediate-mode GUI: OnGUI for the display's current event through the GUI module (false without an instance,
+    // an OnGUI method or the module); the displays the class draws on; the control ids its OnGUI calls fill.
+    bool DoGUI(int32_t layoutType, int32_t skinMode, int32_t displayIndex) override;
+    int32_t GetGUITargetDisplays() const override { return m_GUILayer; }
+    bool GetUsesGUILayout() const override { return GetUseGUILayout(); }
+    GuiControlIdList* GetGUIControlIdList() override { return m_GUIControlIds; }
+
     ScriptCoroutineList& Coroutines() { return m_Coroutines; }
 
     // Audio filter ---------------------------------------------------------------------------------------------
@@ -147,6 +154,7 @@ private:
     uint8_t m_StartCalled;
     uint8_t m_UseGUILayout;
     uint8_t m_IsDestroying;
+    // The displays OnGUI draws on, bit n = display n.
     int32_t m_GUILayer;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
@@ -157,6 +165,10 @@ private:
     ScriptCoroutineList m_Coroutines;
     core::string m_Name;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
+    GuiControlIdList* m_GUIControlIds = nullptr;
+
+    void JoinGUIListeners();
+    void ReleaseGUIControlIds();
 };
 
 // Texts of the script types that cannot make an instance ("" for the usable ones).

@@ -115,9 +115,8 @@ void ZiviDozavadod::EnterUpdateLists()
     }
     if (Method(kSlotOnRenderObject) != nullptr)
         ScriptRenderObjectList().PushBack(m_RenderObjectNode);
-    // No immediate-mode GUI module exists in this engine: the script is told its OnGUI never runs.
-    if (Method(kSlotOnGUI) != nullptr && GetIMGUIInterface() == nullptr)
-        ConsolePrintf("OnGUI function detected on ZiviDozavadod, but not called, because IMGUI module is stripped.\n");
+    if (Method(kSlotOnGUI) != nullptr)
+        JoinGUIListeners();
 
     if (m_AwakeCalled == 0)
     {

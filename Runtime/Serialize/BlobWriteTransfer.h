@@ -8,30 +8,12 @@
 #include <cstring>
 #include <deque>
 #include <type_traits>
+#include "Runtime/Foundation/Utilities/OffsetPointer.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/ByteSwap.h"
 
-// A field holding the distance in bytes from itself to its target; 0 is null.
-template<class T>
-class OffsetPtr
-{
-public:
-    OffsetPtr() : m_Offset(0) {}
-    OffsetPtr(const OffsetPtr&) = delete;
-    OffsetPtr& operator=(const OffsetPtr&) = delete;
-    bool IsNull() const { return m_Offset == 0; }
-    T* Get() const
-    {
-        return IsNull() ? nullptr : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(m_Offset));
-    }
-    void Set(T* target)
-    {
-        m_Offset = target == nullptr ? 0 : static_cast<intptr_t>(reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(this));
-    }
-
-private:
-    intptr_t m_Offset;
-};
+// The engine's one offset pointer: a field holding the distance in bytes from itself to its target; 0 is null.
+using movrel::OffsetPtr;
 
 class BlobWriteTransfer
 {
@@ -52,6 +34,8 @@ public:
     void SetUserData(void* userData) { m_UserData = userData; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
     bool IsNewBlockPending() const { return m_NewBlockPending; }
+    // Record routines that read a count from a pointee ask first whether the walk is still sound; writing always is.
+    bool Ok() const { return true; }
     bool HasWideOffsets() const { return m_WideOffsets; }
     bool SwapsBytes() const { return m_SwapBytes; }
     size_t OffsetSize() const { return m_WideOffsets ? 8 : 4; }
@@ -67,6 +51,8 @@ public:
     void WriteOffsetPtr(bool hasTarget, size_t alignment);
     // Moves the top block's cursor to the next position of the alignment.
     void AlignCursor(size_t alignment);
+    // The same, named alike in every record transfer (a counted array starts on an 8-byte boundary).
+    void AlignTo(size_t alignment) { AlignCursor(alignment); }
 
     // A plain value: stored at the cursor (in a block of its own when one is pending).
     template<class T>
@@ -98,13 +84,51 @@ public:
     template<class T>
     void TransferOffsetPtr(const OffsetPtr<T>& pointer)
     {
-        AlignCursor(8);
-        WriteOffsetPtr(!pointer.IsNull(), alignof(T));
-        if (!pointer.IsNull())
+        if (WriteOptionalPointer(!pointer.IsNull(), alignof(T)))
             TransferStruct(*pointer.Get());
+        EndOptionalPointer();
+    }
+    // The element pointer of a counted array (its count is transferred before it): present exactly when there are
+    // elements; the elements follow in one block. A null pointer under a non-zero count writes null, which a reader
+    // rejects, rather than reading through it.
+    template<class T>
+    void TransferArray(uint32_t count, const OffsetPtr<T>& elements, size_t alignment = alignof(T))
+    {
+        const bool present = count != 0 && !elements.IsNull();
+        if (WriteOptionalPointer(present, alignment))
+        {
+            BeginPointee(sizeof(T) * static_cast<size_t>(count), elements.Get(), alignment);
+            for (uint32_t i = 0; i < count; ++i)
+                TransferElement(elements.Get()[i]);
+            EndPointee();
+        }
+        EndOptionalPointer();
     }
 
+    // A pointee block of `size` bytes: the values transferred until EndPointee are written into it.
+    void BeginPointee(size_t size, const void* pointee, size_t alignment) { PushBlock(size, pointee, alignment); }
+    void EndPointee() { PopBlock(); }
+    // An offset pointer field at the cursor (aligned to 8): its distance to where the pointee will start, 0 when
+    // absent. Returns `present`; the pointee's routine runs next, then EndOptionalPointer.
+    bool WriteOptionalPointer(bool present, size_t alignment)
+    {
+        AlignCursor(8);
+        WriteOffsetPtr(present, alignment);
+        return present;
+    }
+    // An absent pointee opens no block for the value after it.
+    void EndOptionalPointer() { m_NewBlockPending = false; }
+
 private:
+    template<class T>
+    void TransferElement(const T& element)
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            TransferValue(element);
+        else
+            TransferStruct(const_cast<T&>(element));
+    }
+
     struct Block
     {
         uint64_t offset;

@@ -1,7 +1,8 @@
-// velmo-build-data [--pack] BUNDLE [CONTENT [SCENE]]: writes the player's bundle: BUNDLE/Info.plist and the data folder
-// BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a
-// content folder is given. SCENE is the only scene's text source as a content path without ".scene" (default: the
-// game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process tests' bundle is built with "Tests/Board"). The managed runtime runs over the player's assemblies (compiled into this program), so the
+// velmo-build-data [--pack] BUNDLE [CONTENT [SCENE...]]: writes the player's bundle: BUNDLE/Info.plist and the data
+// folder BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a content folder is
+// given. Each SCENE is one or more scenes' text sources as content paths without ".scene", separated by commas, the
+// first scene first (default: the game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process
+// tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics"). The managed runtime runs over the player's assemblies (compiled into this program), so the
 // content's script objects are stored with their fields. With --pack the data folder's files (but the managed metadata)
 // end in its player data archive "data.velmo3d".
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include "Tools/ContentBuilder/PlayerDataPacker.h"
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 int main(int argc, char** argv)
 {
@@ -24,9 +27,9 @@ int main(int argc, char** argv)
         ++argv;
         --argc;
     }
-    if (argc < 2 || argc > 4)
+    if (argc < 2)
     {
-        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE]]\n");
+        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE...]]\n");
         return 2;
     }
     InitializeMemorySystem();
@@ -39,7 +42,8 @@ int main(int argc, char** argv)
         CleanupMemorySystem();
         return 1;
     }
-    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, argc == 4 ? argv[3] : nullptr);
+    const std::vector<std::string> scenes(argv + std::min(argc, 3), argv + argc);
+    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, scenes);
     std::string error;
     if (written && pack && !PackPlayerDataFolder(std::string(argv[1]) + "/Data", error))
     {

@@ -85,3 +85,44 @@ void BuildSpriteQuad(Mesh& mesh)
     mesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
     mesh.RecalculateBounds();
 }
+
+void BuildCube(Mesh& mesh)
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<uint16_t> indices;
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {1.0f, -1.0f})
+        {
+            const Vector3f n = axes[axis] * side;
+            const Vector3f u = axes[(axis + 1) % 3];
+            const Vector3f v = Cross(n, u);
+            const uint16_t first = uint16_t(positions.size());
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : corners)
+            {
+                positions.push_back((n + u * c[0] + v * c[1]) * 0.5f);
+                normals.push_back(n);
+            }
+            for (uint16_t i : {0, 1, 2, 2, 3, 0})
+                indices.push_back(uint16_t(first + i));
+        }
+    mesh.SetObjectName("Cube");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}
+
+void BuildLitPlane(Mesh& mesh)
+{
+    const Vector3f positions[4] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, -0.5f)};
+    const Vector3f normals[4] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh.SetObjectName("Plane");
+    mesh.SetVertices(positions, 4);
+    mesh.SetNormals(normals, 4);
+    mesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}

@@ -12,3 +12,7 @@ void BuildQuadPlane(Mesh& mesh);
 // A unit square in the xy plane facing -z (towards a camera looking along +z), white vertex colours,
 // texture coordinates and two triangles: the quad sprites and tiles are drawn with.
 void BuildSpriteQuad(Mesh& mesh);
+// A cube one unit across centred on the origin: 24 vertices with outward normals, one triangle submesh.
+void BuildCube(Mesh& mesh);
+// A unit square in the xz plane facing up (+y) with normals and two triangles, for lit scenes.
+void BuildLitPlane(Mesh& mesh);

@@ -276,8 +276,8 @@ private:
         const int line = m_Line;
         std::string word;
         if (!Word(word))
-            return Fail("a block ('object', 'component', 'script', 'asset') or a field 'name = value' is expected");
-        const bool header = word == "object" || word == "component" || word == "script" || word == "asset";
+            return Fail("a block ('object', 'component', 'script', 'asset', 'settings') or a field 'name = value' is expected");
+        const bool header = word == "object" || word == "component" || word == "script" || word == "asset" || word == "settings";
         SkipSpaceAndComments(false);
         if (!header || Peek() == '=')
         {
@@ -309,6 +309,15 @@ private:
                 return Fail("'object' is followed by an id and the object's name in quotes");
             if (!QuotedText(block.name))
                 return false;
+        }
+        else if (word == "settings")
+        {
+            block.kind = TextBlock::kSettings;
+            if (!Word(block.className) || block.className.find('.') != std::string::npos)
+                return Fail("'settings' is followed by the settings' class");
+            for (const TextBlock& earlier : out.blocks)
+                if (earlier.kind == TextBlock::kSettings && earlier.className == block.className)
+                    return Fail("a second 'settings " + block.className + "' (the first is on line " + std::to_string(earlier.line) + ")");
         }
         else if (word == "asset")
         {

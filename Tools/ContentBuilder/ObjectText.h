@@ -48,7 +48,8 @@ struct TextBlock
         kObject,     // object ID "Name": a game object with its Transform
         kComponent,  // component Class [ID]: a native component of the last object
         kScript,     // script Namespace.Class [ID]: a script component of the last object
-        kAsset       // asset Namespace.Class ID "Name": a script object of its own
+        kAsset,      // asset Namespace.Class ID "Name": a script object of its own
+        kSettings    // settings Class: one of the scene's own settings managers (RenderSettings)
     };
     Kind kind = kObject;
     int line = 0;

@@ -27,6 +27,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lines/LineRenderer.h"
 #include "Runtime/Lines/TrailRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
@@ -73,6 +74,9 @@ public:
             for (const TextField& field : made.block->fields)
                 if (!SetField(made, field))
                     return Report(error);
+        for (const MadeBlock& made : m_Made)
+            if (made.block->kind == TextBlock::kSettings && !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
+                return Report(error);
         for (const MadeBlock& made : m_Made)
         {
             Store(*made.object);
@@ -208,6 +212,18 @@ private:
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
                 break;
             }
+            case TextBlock::kSettings:
+            {
+                // A scene's settings live in its level file; asset files have none.
+                if (m_Target.preload != nullptr)
+                    return Fail(block.line, "'settings' belongs in a scene");
+                if (block.className != "RenderSettings")
+                    return Fail(block.line, "unknown settings class '" + block.className + "' (the content knows RenderSettings)");
+                RenderSettings* settings = Produce<RenderSettings>();
+                settings->RestoreDefaults();
+                made.object = settings;
+                break;
+            }
             case TextBlock::kScript:
             case TextBlock::kAsset:
             {
@@ -320,6 +336,7 @@ private:
         {
             case TextBlock::kObject: return SetObjectField(static_cast<GameObject&>(*made.object), field);
             case TextBlock::kComponent: return SetComponentField(*made.object, field);
+            case TextBlock::kSettings: return SetRenderSettingsField(static_cast<RenderSettings&>(*made.object), field);
             case TextBlock::kScript:
             case TextBlock::kAsset:
             {
@@ -904,6 +921,13 @@ private:
                 return Bounds(field, bounded.low, bounded.high, settings.*bounded.value);
         if (field.name == "shadowStrength")
             return Bounds(field, 0.0, 1.0, settings.shadows.m_Strength);
+        if (field.name == "renderMode")
+        {
+            if (!Integer(field, 0, 2, number))
+                return false;
+            settings.renderMode = static_cast<int32_t>(number);
+            return true;
+        }
         return NoField(light, field);
     }
 
@@ -1040,6 +1064,90 @@ private:
         return true;
     }
 
+    // A scene's render settings: fog, ambient light, skybox, halo and flare strengths and reflections, each value
+    // checked against its range.
+    bool SetRenderSettingsField(RenderSettings& settings, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "fog")
+            return Flag(field, settings.m_Fog);
+        struct Coloured
+        {
+            const char* name;
+            ColorRGBAf RenderSettings::*value;
+        };
+        static const Coloured kColours[] = {{"fogColor", &RenderSettings::m_FogColor},
+                                            {"ambientSkyColor", &RenderSettings::m_AmbientSkyColor},
+                                            {"ambientEquatorColor", &RenderSettings::m_AmbientEquatorColor},
+                                            {"ambientGroundColor", &RenderSettings::m_AmbientGroundColor},
+                                            {"subtractiveShadowColor", &RenderSettings::m_SubtractiveShadowColor}};
+        for (const Coloured& coloured : kColours)
+            if (field.name == coloured.name)
+                return Colour(field, settings.*coloured.value);
+        struct Bounded
+        {
+            const char* name;
+            float RenderSettings::*value;
+            double low, high;
+        };
+        static const Bounded kNumbers[] = {{"fogDensity", &RenderSettings::m_FogDensity, 0.0, 1.0},
+                                           {"fogStart", &RenderSettings::m_LinearFogStart, -1e6, 1e6},
+                                           {"fogEnd", &RenderSettings::m_LinearFogEnd, -1e6, 1e6},
+                                           {"ambientIntensity", &RenderSettings::m_AmbientIntensity, 0.0, 8.0},
+                                           {"haloStrength", &RenderSettings::m_HaloStrength, 0.0, 1.0},
+                                           {"flareStrength", &RenderSettings::m_FlareStrength, 0.0, 1e6},
+                                           {"flareFadeSpeed", &RenderSettings::m_FlareFadeSpeed, 0.0, 1e6},
+                                           {"reflectionIntensity", &RenderSettings::m_ReflectionIntensity, 0.0, 1.0}};
+        for (const Bounded& bounded : kNumbers)
+            if (field.name == bounded.name)
+                return Bounds(field, bounded.low, bounded.high, settings.*bounded.value);
+        if (field.name == "fogMode")
+        {
+            if (!Integer(field, 1, 3, number))
+                return false;
+            settings.m_FogMode = static_cast<int32_t>(number);
+            return true;
+        }
+        if (field.name == "ambientMode")
+        {
+            if (!Integer(field, 0, 4, number) || number == 2)
+                return Fail(field.line, "ambientMode needs 0 (skybox), 1 (trilight), 3 (flat) or 4 (custom)");
+            settings.m_AmbientMode = static_cast<int32_t>(number);
+            return true;
+        }
+        if (field.name == "reflectionBounces")
+        {
+            if (!Integer(field, 1, 5, number))
+                return false;
+            settings.m_ReflectionBounces = static_cast<int32_t>(number);
+            return true;
+        }
+        if (field.name == "skybox")
+        {
+            if (field.value.kind == TextValue::kNull)
+            {
+                settings.m_SkyboxMaterial = PPtr<Material>();
+                return true;
+            }
+            Material* material = Reference<Material>(field, "material");
+            if (material == nullptr)
+                return false;
+            settings.m_SkyboxMaterial = material;
+            return true;
+        }
+        return Fail(field.line, "RenderSettings has no field '" + field.name + "' (it takes fog, fogMode, fogColor, fogDensity, fogStart, fogEnd, "
+                                "ambientMode, ambientSkyColor, ambientEquatorColor, ambientGroundColor, ambientIntensity, subtractiveShadowColor, "
+                                "skybox, haloStrength, flareStrength, flareFadeSpeed, reflectionIntensity, reflectionBounces)");
+    }
+
+    // Linear fog needs its end beyond its start.
+    bool CheckRenderSettings(const RenderSettings& settings, const TextBlock& block)
+    {
+        if (settings.m_Fog && settings.m_FogMode == kFogLinear && !(settings.m_LinearFogEnd >= settings.m_LinearFogStart + 0.01f))
+            return Fail(block.line, "linear fog needs fogEnd at least 0.01 beyond fogStart");
+        return true;
+    }
+
     bool SetCameraField(Camera& camera, const TextField& field)
     {
         float v[4];
@@ -1050,6 +1158,15 @@ private:
             if (!Flag(field, flag))
                 return false;
             camera.AssignOrthographic(flag);
+            return true;
+        }
+        if (field.name == "fieldOfView")
+            return Bounds(field, 1.0, 179.0, v[0]) && (camera.AssignFieldOfView(v[0]), true);
+        if (field.name == "nearClip" || field.name == "farClip")
+        {
+            if (!Bounds(field, 0.01, 1e6, v[0]))
+                return false;
+            field.name == "nearClip" ? camera.AssignNearClip(v[0]) : camera.AssignFarClip(v[0]);
             return true;
         }
         if (field.name == "orthographicSize" || field.name == "depth")

@@ -73,8 +73,11 @@
 // The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
 // the others go into the managers' file.
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Font.json", "Sprites-Default.json",
-                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
-const int kBundleShaderFileCount = 8;
+                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json",
+                                          "Lit-Simple.json", "Skybox-6Sided.json", "Skybox-Gradient.json",
+                                          "Internal-GUITexture.json", "Internal-GUIRoundedRect.json",
+                                          "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json"};
+const int kBundleShaderFileCount = 15;
 
 namespace
 {
@@ -85,6 +88,18 @@ constexpr size_t kBuiltinShaderCount = sizeof(kBuiltinShaderIdentifiers) / sizeo
 constexpr size_t kFontShader = 2;
 constexpr size_t kSpritesDefaultShader = 3;
 constexpr size_t kSpritesMaskShader = 5;
+// The six-sided sky's faces and their colours (the lit scene's process test samples them).
+struct SkyboxFace
+{
+    const char* property;
+    ColorRGBAf color;
+};
+const SkyboxFace kSkyboxFaces[6] = {{"_FrontColor", ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f)}, {"_BackColor", ColorRGBAf(0.8f, 0.4f, 0.2f, 1.0f)},
+                                    {"_LeftColor", ColorRGBAf(0.2f, 0.7f, 0.3f, 1.0f)},  {"_RightColor", ColorRGBAf(0.7f, 0.2f, 0.6f, 1.0f)},
+                                    {"_UpColor", ColorRGBAf(0.9f, 0.9f, 0.5f, 1.0f)},    {"_DownColor", ColorRGBAf(0.25f, 0.2f, 0.5f, 1.0f)}};
+constexpr size_t kLitShader = 8;
+constexpr size_t kSixSidedSkyboxShader = 9;
+constexpr size_t kGradientSkyboxShader = 10;
 // The built-in "Arial.ttf" objects, by class (the resource manager's table).
 constexpr int64_t kBuiltinFontMaterial = 10100;
 constexpr int64_t kBuiltinFont = 10102;
@@ -111,6 +126,9 @@ struct BundleShaders
     Texture2D* roundTexture = nullptr;
     Sprite* roundSprite = nullptr;
     Texture2D* tileTexture = nullptr;
+    // Lit surfaces (grey and orange) and the skies of lit scenes (six faces of their own colours; a gradient).
+    Material* litMaterials[2] = {nullptr, nullptr};
+    Material* skyboxMaterials[2] = {nullptr, nullptr};
     // The built-in default font, its texture and material (into the built-in resources).
     BuiltinFontObjects font;
     bool ownRegistries = false;
@@ -134,6 +152,9 @@ struct BundleShaders
         if (spriteMaterial != nullptr)
             DeleteObjectNow(spriteMaterial);
         for (Material* material : quadMaterials)
+            if (material != nullptr)
+                DeleteObjectNow(material);
+        for (Material* material : {litMaterials[0], litMaterials[1], skyboxMaterials[0], skyboxMaterials[1]})
             if (material != nullptr)
                 DeleteObjectNow(material);
         for (Shader* carrier : carriers)
@@ -205,6 +226,7 @@ struct BundleShaders
             quadMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), colors[i]);
             quadMaterials[i]->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         }
+        MakeLitMaterials();
         spritesDefaultMaterial = Material::NewForShader(carriers[kSpritesDefaultShader]);
         spritesDefaultMaterial->SetObjectName("Sprites-Default");
         spritesDefaultMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
@@ -218,6 +240,24 @@ struct BundleShaders
         roundSprite = MakeHexTileSprite(*roundTexture, "Round", 0.0f, kSpriteMeshTypeTight);
         return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID() &&
                roundSprite->GetRenderData().texture.GetInstanceID() == roundTexture->GetInstanceID();
+    }
+
+    void MakeLitMaterials()
+    {
+        const char* const litNames[2] = {"Lit-Grey", "Lit-Orange"};
+        const ColorRGBAf litColors[2] = {ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f)};
+        for (int i = 0; i < 2; ++i)
+        {
+            litMaterials[i] = Material::NewForShader(carriers[kLitShader]);
+            litMaterials[i]->SetObjectName(litNames[i]);
+            litMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), litColors[i]);
+        }
+        skyboxMaterials[0] = Material::NewForShader(carriers[kSixSidedSkyboxShader]);
+        skyboxMaterials[0]->SetObjectName("Skybox-Faces");
+        for (const SkyboxFace& face : kSkyboxFaces)
+            skyboxMaterials[0]->AssignColor(ShaderPropertyIdForName(face.property), face.color);
+        skyboxMaterials[1] = Material::NewForShader(carriers[kGradientSkyboxShader]);
+        skyboxMaterials[1]->SetObjectName("Skybox-Gradient");
     }
 
     // A readable, point-sampled, clamped white texture of size x size texels.
@@ -332,6 +372,8 @@ bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, Cont
         clip->SetLoadType(sound.streamed ? kStreaming : kDecompressOnLoad);
         // Vorbis is the clip's compression format 1; PCM is 0.
         clip->SetCompressionFormat(sound.streamed ? 1 : 0);
+        // The streamed music opens in the background: its channel waits for the open instead of the frame.
+        clip->SetLoadInBackground(sound.streamed);
         StreamedResource range;
         range.m_Source = resourceName;
         range.m_Offset = offset;
@@ -443,6 +485,22 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     const char* const quadMaterials[3] = {"Materials/Sprites-Blue", "Materials/Sprites-Green", "Materials/Sprites-HalfWhite"};
     for (int i = 0; i < 3; ++i)
         objects.Add(quadMaterials[i], *shaders.quadMaterials[i]);
+    objects.Add("Materials/Lit-Grey", *shaders.litMaterials[0]);
+    objects.Add("Materials/Lit-Orange", *shaders.litMaterials[1]);
+    objects.Add("Materials/Skybox-Faces", *shaders.skyboxMaterials[0]);
+    objects.Add("Materials/Skybox-Gradient", *shaders.skyboxMaterials[1]);
+    // Lit scenes' cube and plane, with normals, in the shared assets.
+    const char* const litMeshNames[2] = {"Meshes/Cube", "Meshes/Plane"};
+    void (*const litMeshBuilders[2])(Mesh&) = {&BuildCube, &BuildLitPlane};
+    for (int i = 0; i < 2; ++i)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        litMeshBuilders[i](*mesh);
+        made.push_back(mesh);
+        writer.Add(BuildSetWriter::SharedAssetsFileName(0), *mesh);
+        shared.m_Assets.push_back(PPtr<Object>(mesh));
+        objects.Add(litMeshNames[i], *mesh);
+    }
     // The scene's quads draw this mesh, stored with the scene.
     Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     BuildSpriteQuad(*quad);
@@ -605,6 +663,11 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             writer.Add("globalgamemanagers.assets", *material);
             preload->m_Assets.push_back(PPtr<Object>(material));
         }
+        for (Material* material : {shaders->litMaterials[0], shaders->litMaterials[1], shaders->skyboxMaterials[0], shaders->skyboxMaterials[1]})
+        {
+            writer.Add("globalgamemanagers.assets", *material);
+            preload->m_Assets.push_back(PPtr<Object>(material));
+        }
     }
     for (size_t index = 0; index < scenePaths.size(); ++index)
         writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
@@ -683,7 +746,7 @@ bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& s
     return true;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& givenScenes)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -699,12 +762,24 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
+    // Each given entry may name several scenes separated by commas ("A,B"), in that order.
     std::vector<std::string> scenes;
-    if (firstScene != nullptr)
-        scenes.push_back(firstScene);
-    else if (contentFolder == nullptr)
+    for (const std::string& entry : givenScenes)
+        for (size_t start = 0; start <= entry.size();)
+        {
+            const size_t comma = std::min(entry.find(',', start), entry.size());
+            if (comma > start)
+                scenes.push_back(entry.substr(start, comma - start));
+            start = comma + 1;
+        }
+    if (!givenScenes.empty() && scenes.empty())
+    {
+        fprintf(stderr, "the scene list names no scene\n");
+        return false;
+    }
+    if (scenes.empty() && contentFolder == nullptr)
         scenes.push_back("Scenes/Board");
-    else if (!ReadSceneList(contentFolder, scenes))
+    else if (scenes.empty() && !ReadSceneList(contentFolder, scenes))
         return false;
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
@@ -718,6 +793,14 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
 }
 
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const char* firstScene)
+{
+    std::vector<std::string> scenes;
+    if (firstScene != nullptr)
+        scenes.push_back(firstScene);
+    return WritePlayerDataFolder(bundlePath, contentFolder, scenes);
+}
+
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -749,7 +832,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, firstScene);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, scenes);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;

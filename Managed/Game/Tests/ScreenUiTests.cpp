@@ -502,7 +502,7 @@ TEST_F(ScreenUiTest, ATouchAreaOverAButtonDrawsNothingAndBlocksTheButton)
 
     auto* vh = corvan::vm::NewObject<VelmoEngine_UI_VertexHelper>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "VertexHelper"));
     VelmoEngine_UI_VertexHelper_AddVertex(vh, VelmoEngine_Vector3{0, 0, 0}, VelmoEngine_Color32{255, 255, 255, 255}, VelmoEngine_Vector2{0, 0}, nullptr);
-    VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea), vh);
+    VelmoEngine_UI_Graphic_OnPopulateMesh_VelmoEngine_UI_VertexHelper_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea), vh);
     EXPECT_EQ(vh->m_VertexCount, 0) << "the touch area's mesh stays empty";
 
     EXPECT_EQ(Tap(canvas, 187.5f, 333.5f), nullptr) << "the touch area takes the tap";

@@ -62,6 +62,14 @@ protected:
         GetGUIEventManager().Clear();
     }
 
+    // A player's frame: the behaviours' passes, then the canvases' will-render pass of the rebuild registry, which
+    // draws the caret.
+    void Frame(double step)
+    {
+        GameSceneTest::Frame(step);
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    }
+
     VelmoEngine_Font* StaticFont()
     {
         Font* font = Make<Font>();
@@ -125,6 +133,13 @@ protected:
     static ::Mesh* NativeMesh(VelmoEngine_Mesh* mesh)
     {
         return static_cast<::Mesh*>(reinterpret_cast<Object*>(corvan::vm::AsBase<VelmoEngine_Object>(mesh)->cachedPtr));
+    }
+    static bool Contains(System_Collections_Generic_List_1_Object* list, CorvanObject* item)
+    {
+        for (int32_t i = 0; i < list->_size; ++i)
+            if (System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr) == item)
+                return true;
+        return false;
     }
     static std::vector<Vector3f> CaretPositions(Field* field)
     {
@@ -255,6 +270,54 @@ TEST_F(UiInputFieldDisplayTest, TheCaretObjectSitsBesideTheLabelAndDrawsTheCaret
     EXPECT_TRUE(field->m_CaretMesh == nullptr);
     EXPECT_FALSE(VelmoEngine_Object_op_Implicit(reinterpret_cast<VelmoEngine_Object*>(mesh), nullptr));
     EXPECT_TRUE(VelmoEngine_Object_op_Implicit(reinterpret_cast<VelmoEngine_Object*>(caretObject), nullptr));
+}
+
+// The caret's mesh is made by the rebuild registry's graphic pass, not by the field's own frame step: a moved caret
+// waits in the graphic queue through the behaviours' passes and is drawn by the pass.
+TEST_F(UiInputFieldDisplayTest, TheCaretMeshIsMadeInTheGraphicPass)
+{
+    Field* field = Build(70.0f, VelmoEngine_UI_InputFieldLineType_SingleLine, "abc");
+    VelmoEngine_UI_InputField_set_caretBlinkRate(field, 0.0f, nullptr);
+    Begin(field);
+    Press(field, kHome);
+    Frame(0.0);
+    const VelmoEngine_Rect label = LabelRectangle(field);
+    ASSERT_EQ(CaretPositions(field).size(), 4u);
+    EXPECT_FLOAT_EQ(CaretPositions(field)[0].x, label.m_XMin);
+
+    Press(field, kRight);
+    GameSceneTest::Frame(0.0);
+    System_Collections_Generic_List_1_Object* queue = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_GraphicQueue;
+    EXPECT_TRUE(Contains(queue, corvan::vm::AsObject(field))) << "queued for the graphic pass";
+    EXPECT_FLOAT_EQ(CaretPositions(field)[0].x, label.m_XMin) << "not drawn by the behaviours' passes";
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    EXPECT_FLOAT_EQ(CaretPositions(field)[0].x, label.m_XMin + 10.0f);
+    EXPECT_EQ(queue->_size, 0);
+}
+
+// A field destroyed while it waits in the graphic queue leaves it at the next pass without a rebuild, an error or a
+// raise, and the pass still draws what else waits.
+TEST_F(UiInputFieldDisplayTest, ADestroyedFieldLeavesTheGraphicQueueSafely)
+{
+    Field* field = Build(70.0f, VelmoEngine_UI_InputFieldLineType_SingleLine, "abc");
+    Field* other = Build(70.0f, VelmoEngine_UI_InputFieldLineType_SingleLine, "xyz");
+    Begin(other);
+    Frame(0.0);
+    // Disabling takes the field out of the queue; queued again behind its back, it is still there when destroyed.
+    VelmoEngine_Behaviour_set_enabled(reinterpret_cast<VelmoEngine_Behaviour*>(field), false, nullptr);
+    System_Collections_Generic_List_1_Object* queue = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_GraphicQueue;
+    EXPECT_FALSE(Contains(queue, corvan::vm::AsObject(field)));
+    EXPECT_TRUE(VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(corvan::vm::AsObject(field), nullptr));
+    Press(other, kEnd);
+    VelmoEngine_Object_DestroyImmediate(reinterpret_cast<VelmoEngine_Object*>(field), false, nullptr);
+
+    CapturedLog log;
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    EXPECT_EQ(queue->_size, 0);
+    for (const CapturedLog::Entry& entry : log.entries)
+        ADD_FAILURE() << "logged: " << entry.message;
+    ASSERT_EQ(CaretPositions(other).size(), 4u) << "the other field's caret is drawn";
+    EXPECT_FLOAT_EQ(CaretPositions(other)[0].x, LabelRectangle(other).m_XMin + 30.0f);
 }
 
 TEST_F(UiInputFieldDisplayTest, TheCaretBlinksInUnscaledTimeAndARateOfZeroHoldsItSteady)

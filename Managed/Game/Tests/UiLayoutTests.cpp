@@ -77,6 +77,27 @@ protected:
         padding->m_Right = 25;
         return child;
     }
+    // A laid-out column of a padded group (30 high while the group is enabled) above an image: where the image sits
+    // tells whether the column was laid out with the group or without it.
+    struct PaddedColumn
+    {
+        UI::RectTransform* column;
+        VelmoEngine_UI_HorizontalLayoutGroup* group;
+        UI::RectTransform* below;
+    };
+    PaddedColumn MakePaddedColumn()
+    {
+        UI::RectTransform* column = Rect("Column", 120, 200);
+        auto* outer = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+        corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(outer)->m_ExpandChildHeight = false;
+        UI::RectTransform* padded = Rect("Padded", 10, 10, column);
+        auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(padded, "HorizontalLayoutGroup");
+        corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding->m_Top = 30;
+        UI::RectTransform* below = SizedChild("Below", column);
+        column->GetGameObject()->Activate();
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+        return {column, group, below};
+    }
     static float Inset(UI::RectTransform* child) { return child->GetAnchoredPosition().x; }
     static float Width(UI::RectTransform* child) { return child->GetSizeDelta().x; }
 };
@@ -422,6 +443,66 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
     EXPECT_EQ(child->GetSizeDelta().x, 120.0f) << "marked at the start of the next pass and laid out in it";
 }
 
+
+// A group disabled while the layout phases run (which take no new job) still has the layout around it redone: at the
+// next pass, as it would be by a pass of its own.
+TEST_F(UiLayoutTest, AGroupDisabledWhileTheLayoutRunsIsLaidOutWithoutAtTheNextPass)
+{
+    const PaddedColumn made = MakePaddedColumn();
+    UI::RectTransform* column = made.column;
+    VelmoEngine_UI_HorizontalLayoutGroup* group = made.group;
+    UI::RectTransform* below = made.below;
+    const Vector2f with = below->GetAnchoredPosition();
+
+    VelmoEngine_UI_CanvasRebuildRegistry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
+    registry->m_PerformingLayoutUpdate = true;
+    VelmoEngine_Behaviour_set_enabled(reinterpret_cast<VelmoEngine_Behaviour*>(group), false, nullptr);
+    registry->m_PerformingLayoutUpdate = false;
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    const Vector2f after = below->GetAnchoredPosition();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    EXPECT_NE(after.y, with.y) << "the column laid out again without the padded group";
+    EXPECT_EQ(after.y, below->GetAnchoredPosition().y);
+}
+
+// A group's mark made while the layout phases run waits for the next pass only while the group is there: disabled or
+// destroyed before it, the group leaves nothing waiting, and the layout around it is what its disable asked for.
+TEST_F(UiLayoutTest, AMarkMadeDuringLayoutDiesWithItsDisabledOrDestroyedGroup)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_LayoutRebuild_StaticFields>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "LayoutRebuild"));
+    VelmoEngine_UI_CanvasRebuildRegistry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
+    for (const bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "disabled");
+        const PaddedColumn made = MakePaddedColumn();
+        UI::RectTransform* column = made.column;
+        VelmoEngine_UI_HorizontalLayoutGroup* group = made.group;
+        UI::RectTransform* below = made.below;
+
+        // Marked while the layout runs; the mark waits.
+        registry->m_PerformingLayoutUpdate = true;
+        VelmoEngine_UI_LayoutGroupBase_MarkDirty(corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group), nullptr);
+        registry->m_PerformingLayoutUpdate = false;
+        ASSERT_NE(statics->s_NextFrame, nullptr);
+        ASSERT_EQ(statics->s_NextFrame->_size, 1);
+        auto* groupObject = reinterpret_cast<VelmoEngine_Object*>(group);
+        if (destroy)
+            VelmoEngine_Object_DestroyImmediate(groupObject, false, nullptr);
+        else
+            VelmoEngine_Behaviour_set_enabled(reinterpret_cast<VelmoEngine_Behaviour*>(group), false, nullptr);
+        // What is queued now is the disable's own mark; the waiting one adds nothing to it.
+        System_Collections_Generic_List_1_Object* queue = registry->m_LayoutQueue;
+        const int32_t queuedByDisable = queue->_size;
+        VelmoEngine_UI_LayoutRebuild_MarkDeferred(nullptr);
+        EXPECT_EQ(queue->_size, queuedByDisable);
+        EXPECT_TRUE(statics->s_NextFrame == nullptr || statics->s_NextFrame->_size == 0);
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+        const float placed = below->GetAnchoredPosition().y;
+        VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+        EXPECT_EQ(placed, below->GetAnchoredPosition().y) << "laid out without the group";
+        EXPECT_EQ(queue->_size, 0);
+    }
+}
 
 // A rebuild leaves the component list cache as it found it: the walks and votes ask the engine's kept record into
 // buffers of their own, so nested groups take no list, and any list something else takes (a size source that

@@ -23,6 +23,7 @@ protected:
 enum class Member
 {
     kType,
+    kNestedType,
     kProperty,
     kField,
     kMethod
@@ -34,6 +35,14 @@ CorvanObject* ReflectionObjectOf(VmClassRecord* klass, Member kind, const char* 
     switch (kind)
     {
         case Member::kType: return corvan::vm::GetReflectionTypeObject(klass->byval_arg);
+        case Member::kNestedType:
+        {
+            void* iterator = nullptr;
+            while (VmClassRecord* nested = EmbedApiClassGetNestedTypes(klass, &iterator))
+                if (std::strcmp(nested->name, name) == 0)
+                    return corvan::vm::GetReflectionTypeObject(nested->byval_arg);
+            return nullptr;
+        }
         case Member::kProperty:
             corvan::vm::LoadPropertyRecords(klass);
             for (uint16_t i = 0; i < klass->property_count; ++i)
@@ -89,6 +98,23 @@ TEST_F(UiObsoleteMembersTest, EachObsoleteMemberCarriesItsMessage)
         {"VelmoEngine.EventSystems", "PointerEventData", Member::kField, "worldNormal", 0,
          "Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal", false},
         {"VelmoEngine.UI", "Selectable", Member::kMethod, "IsPressedNow", 1, "Is Pressed no longer requires eventData", false},
+        {"VelmoEngine.EventSystems", "StandaloneInputModule", Member::kNestedType, "ModuleInputMode", 0,
+         "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.", false},
+        {"VelmoEngine.EventSystems", "RaycasterBase", Member::kProperty, "legacyPriority", 0, "Please use sortOrderPriority and renderOrderPriority", false},
+        {"VelmoEngine.UI", "Graphic", Member::kMethod, "OnFillVertexList", 1, "Use OnPopulateMesh instead.", true},
+        {"VelmoEngine.UI", "Graphic", Member::kMethod, "OnPopulateMesh", 1, "Use OnPopulateMesh(VertexHelper vh) instead.", false},
+        {"VelmoEngine.UI", "MaskableGraphic", Member::kField, "m_IncludeInMasking", 0, "Not used anymore.", true},
+        {"VelmoEngine.UI", "MaskableGraphic", Member::kField, "m_RecalculateLegacy", 0, "Not used anymore", true},
+        {"VelmoEngine.UI", "MaskableGraphic", Member::kMethod, "OnParentMaskChanged", 0, "Not used anymore.", true},
+        {"VelmoEngine.UI", "Mask", Member::kMethod, "OnSiblingGraphicToggled", 1, "Not used anymore.", false},
+        {"VelmoEngine.UI", "StencilMaterialCache", Member::kMethod, "Acquire", 2, "Use Material.Add instead.", true},
+        {"VelmoEngine.UI", "LegacyVertexEffect", Member::kType, "", 0, "Use BaseMeshEffect instead", true},
+        {"VelmoEngine.UI", "LegacyVertexEffect", Member::kMethod, "ModifyVertices", 1, "Use BaseMeshEffect.ModifyMeshes instead", false},
+        {"VelmoEngine.UI", "ImageGraphic", Member::kProperty, "eventAlphaThreshold", 0,
+         "eventAlphaThreshold has been deprecated. Use alphaHitTestMinimumThreshold instead", false},
+        {"VelmoEngine.UI", "InputField", Member::kProperty, "onValueChange", 0, "onValueChange has been renamed to onValueChanged", false},
+        {"VelmoEngine.UI", "InputField", Member::kMethod, "ScreenPointToTextLocal", 1,
+         "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() instead.", false},
     };
     VmClassRecord* obsolete = ClassIn("mscorlib", "System", "ObsoleteAttribute");
     ASSERT_NE(obsolete, nullptr);
@@ -113,6 +139,31 @@ TEST_F(UiObsoleteMembersTest, EachObsoleteMemberCarriesItsMessage)
     // The current forms carry no such mark.
     VmClassRecord* selectable = ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "Selectable");
     EXPECT_FALSE(corvan::vm::HasCustomAttribute(ReflectionObjectOf(selectable, Member::kMethod, "IsPressedNow", 0), obsolete));
+}
+
+// The obsolete members that still do something do it through what replaced them.
+TEST_F(UiObsoleteMembersTest, ObsoleteMembersActThroughWhatReplacedThem)
+{
+    auto* image = corvan::vm::NewObject<VelmoEngine_UI_ImageGraphic>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "ImageGraphic"));
+    VelmoEngine_UI_ImageGraphic_set_alphaHitTestMinimumThreshold(image, 0.25f, nullptr);
+    EXPECT_FLOAT_EQ(VelmoEngine_UI_ImageGraphic_get_eventAlphaThreshold(image, nullptr), 0.75f);
+    VelmoEngine_UI_ImageGraphic_set_eventAlphaThreshold(image, 0.9f, nullptr);
+    EXPECT_NEAR(VelmoEngine_UI_ImageGraphic_get_alphaHitTestMinimumThreshold(image, nullptr), 0.1f, 1e-6f);
+
+    auto* field = corvan::vm::NewObject<VelmoEngine_UI_InputField>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "InputField"));
+    auto* changed = corvan::vm::NewObject<VelmoEngine_UI_InputFieldValueChangedEvent>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "InputFieldValueChangedEvent"));
+    VelmoEngine_UI_InputField_set_onValueChange(field, changed, nullptr);
+    EXPECT_EQ(VelmoEngine_UI_InputField_get_onValueChanged(field, nullptr), changed);
+    EXPECT_EQ(VelmoEngine_UI_InputField_get_onValueChange(field, nullptr), changed);
+
+    // Without a label the screen point is its own local point.
+    const VelmoEngine_Vector2 local = VelmoEngine_UI_InputField_ScreenPointToTextLocal(field, VelmoEngine_Vector2{12.0f, 34.0f}, nullptr);
+    EXPECT_EQ(local.x, 12.0f);
+    EXPECT_EQ(local.y, 34.0f);
+
+    EXPECT_EQ(VelmoEngine_UI_StencilMaterialCache_Acquire_Obsolete(nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_EventSystems_RaycasterBase_get_legacyPriority(nullptr, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_EventSystems_StandaloneInputModule_get_inputMode(nullptr, nullptr), VelmoEngine_EventSystems_StandaloneInputModule_ModuleInputMode_Mouse);
 }
 } // namespace
 } // namespace game_scene_tests

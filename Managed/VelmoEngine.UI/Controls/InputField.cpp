@@ -257,6 +257,15 @@ void VelmoEngine_UI_InputField_set_onValueChanged(Field* receiver, VelmoEngine_U
 {
     CodegenNullCheck(receiver)->m_OnValueChanged = value;
 }
+// The event's former name.
+VelmoEngine_UI_InputFieldValueChangedEvent* VelmoEngine_UI_InputField_get_onValueChange(Field* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_UI_InputField_get_onValueChanged(receiver, nullptr);
+}
+void VelmoEngine_UI_InputField_set_onValueChange(Field* receiver, VelmoEngine_UI_InputFieldValueChangedEvent* value, const VmMethodRecord*)
+{
+    VelmoEngine_UI_InputField_set_onValueChanged(receiver, value, nullptr);
+}
 VelmoEngine_UI_InputFieldCharacterValidator* VelmoEngine_UI_InputField_get_onValidateInput(Field* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_OnValidateInput; }
 void VelmoEngine_UI_InputField_set_onValidateInput(Field* receiver, VelmoEngine_UI_InputFieldCharacterValidator* value, const VmMethodRecord*)
 {
@@ -386,7 +395,7 @@ void VelmoEngine_UI_InputField_OnDisable(Field* receiver, const VmMethodRecord*)
 {
     receiver->m_BlinkRoutine = nullptr;
     VelmoEngine_UI_InputField_EndEdit(receiver, nullptr);
-    receiver->m_CaretDirty = false;
+    VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(corvan::vm::AsObject(receiver), nullptr);
     if (IsAlive(receiver->m_CaretRenderer))
         VelmoEngine_CanvasRenderer_Clear(receiver->m_CaretRenderer, nullptr);
     if (IsAlive(receiver->m_CaretMesh))

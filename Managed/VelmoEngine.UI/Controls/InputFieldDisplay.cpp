@@ -153,8 +153,8 @@ void FillCaretMesh(Field* field, VelmoEngine_Mesh* mesh, VmClassRecord* builderC
 
 namespace velmo_ui::input_field
 {
-// The label's generator laid out with the label's own text and settings now, so the caret placed in the late update
-// reads the layout the label will draw this frame (the label's rebuild then finds the generation cached).
+// The label's generator laid out with the label's own text and settings: the label's rebuild earlier in the graphic
+// pass has laid it out already (the generation is then found cached), unless the label was not rebuilt this frame.
 VelmoEngine_TextGenerator* LabelLayout(Field* field)
 {
     VelmoEngine_UI_Text* label = field->m_TextComponent;
@@ -229,7 +229,13 @@ int32_t TextLayout::LineEndIndex(int32_t line) const
     return VisibleCharacterCount();
 }
 
-void MarkCaretDirty(Field* field) { field->m_CaretDirty = true; }
+// The caret is drawn by the graphic pass; an inactive field queues nothing (its enable refreshes the label, which marks
+// the caret again).
+void MarkCaretDirty(Field* field)
+{
+    if (IsActiveBehaviour(field))
+        VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(corvan::vm::AsObject(field), nullptr);
+}
 
 void RestartCaretBlink(Field* field)
 {
@@ -387,7 +393,6 @@ VelmoEngine_TextGenerator* VelmoEngine_UI_InputField_get_measureGenerator(Field*
 void VelmoEngine_UI_InputField_BuildCaretGeometry(Field* receiver, const VmMethodRecord*)
 {
     Field* field = CodegenNullCheck(receiver);
-    field->m_CaretDirty = false;
     if (!VelmoEngine_UI_InputField_get_hideMobileInput(field, nullptr))
         return;
     const auto uses = VelmoEngine_UI_InputField_BuildCaretGeometry_Uses();
@@ -416,6 +421,20 @@ void VelmoEngine_UI_InputField_BuildCaretGeometry(Field* receiver, const VmMetho
     VelmoEngine_Mesh* mesh = VelmoEngine_UI_InputField_get_caretMesh(field, nullptr);
     FillCaretMesh(field, mesh, uses.VertexHelper, uses.UIVertex_Array);
     VelmoEngine_CanvasRenderer_SetMesh(field->m_CaretRenderer, mesh, nullptr);
+}
+
+void VelmoEngine_UI_InputField_RebuildForPhase(Field* receiver, VelmoEngine_UI_RebuildPhase phase, const VmMethodRecord*)
+{
+    if (phase == VelmoEngine_UI_RebuildPhase_LateBeforeRender)
+        VelmoEngine_UI_InputField_BuildCaretGeometry(receiver, nullptr);
+}
+
+void VelmoEngine_UI_InputField_OnLayoutRebuildDone(Field*, const VmMethodRecord*) {}
+void VelmoEngine_UI_InputField_OnGraphicRebuildDone(Field*, const VmMethodRecord*) {}
+
+VelmoEngine_Transform* VelmoEngine_UI_InputField_RebuildElementTransform(Field* receiver, const VmMethodRecord*)
+{
+    return TransformOf(receiver);
 }
 
 // A blink already running keeps its routine; a rate of 0 or less shows a steady caret.

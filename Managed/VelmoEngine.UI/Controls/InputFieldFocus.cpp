@@ -222,14 +222,10 @@ void UpdateEdit(Field* field)
 }
 } // namespace
 
-// The edit's step of the frame, then the caret's mesh when anything moved it: late, so the frame's input and the
-// label's text of this frame are in.
+// The edit's step of the frame: the keyboard's text and state mirrored.
 void VelmoEngine_UI_InputField_LateUpdate(Field* receiver, const VmMethodRecord*)
 {
-    Field* field = CodegenNullCheck(receiver);
-    UpdateEdit(field);
-    if (field->m_CaretDirty && IsActiveBehaviour(field))
-        VelmoEngine_UI_InputField_BuildCaretGeometry(field, nullptr);
+    UpdateEdit(CodegenNullCheck(receiver));
 }
 
 void VelmoEngine_UI_InputField_OnSelect(Field* receiver, VelmoEngine_EventSystems_EventDataBase* eventData, const VmMethodRecord*)

@@ -173,3 +173,30 @@ float VelmoEngine_UI_InputField_get_preferredHeight(Field* receiver, const VmMet
     return VelmoEngine_TextGenerator_MeasureHeight(VelmoEngine_UI_Text_get_layoutTextGenerator(field->m_TextComponent, nullptr), field->m_Text, settings, nullptr) /
            PixelsPerUnit(field);
 }
+
+VelmoEngine_Vector2 VelmoEngine_UI_InputField_ScreenPointToTextLocal(Field* receiver, VelmoEngine_Vector2 screen, const VmMethodRecord*)
+{
+    VelmoEngine_UI_Text* label = CodegenNullCheck(receiver)->m_TextComponent;
+    VelmoEngine_Canvas* canvas = IsAlive(label) ? VelmoEngine_UI_Graphic_get_canvas(AsBase<VelmoEngine_UI_Graphic>(label), nullptr) : nullptr;
+    if (!IsAlive(canvas))
+        return screen;
+    VelmoEngine_Transform* text = TransformOf(label);
+    const VelmoEngine_Vector3 point{screen.x, screen.y, 0.0f};
+    if (VelmoEngine_Canvas_get_renderMode(canvas, nullptr) == VelmoEngine_RenderMode_ScreenSpaceOverlay)
+    {
+        const VelmoEngine_Vector3 local = VelmoEngine_Transform_InverseTransformPoint(text, point, nullptr);
+        return VelmoEngine_Vector2{local.x, local.y};
+    }
+    VelmoEngine_Camera* camera = VelmoEngine_Canvas_get_worldCamera(canvas, nullptr);
+    if (!IsAlive(camera))
+        return VelmoEngine_Vector2{};
+    VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(camera, point, nullptr);
+    const VelmoEngine_Vector3 forward =
+        VelmoEngine_Quaternion_op_Multiply_Point(VelmoEngine_Transform_get_rotation(text, nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f}, nullptr);
+    VelmoEngine_Plane plane{};
+    VelmoEngine_Plane_ctor(&plane, forward, VelmoEngine_Transform_get_position(text, nullptr), nullptr);
+    float distance = 0.0f;
+    VelmoEngine_Plane_Raycast(&plane, ray, &distance, nullptr);
+    const VelmoEngine_Vector3 local = VelmoEngine_Transform_InverseTransformPoint(text, VelmoEngine_Ray_GetPoint(&ray, distance, nullptr), nullptr);
+    return VelmoEngine_Vector2{local.x, local.y};
+}

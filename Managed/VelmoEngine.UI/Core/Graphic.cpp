@@ -65,14 +65,14 @@ void VelmoEngine_UI_Graphic_MarkVerticesDirty(Graphic* receiver, const VmMethodR
     if (!IsActive(receiver))
         return;
     receiver->m_VerticesDirty = true;
-    VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(receiver, nullptr);
+    VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(corvan::vm::AsObject(receiver), nullptr);
 }
 void VelmoEngine_UI_Graphic_MarkMaterialDirty(Graphic* receiver, const VmMethodRecord*)
 {
     if (!IsActive(receiver))
         return;
     receiver->m_MaterialDirty = true;
-    VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(receiver, nullptr);
+    VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(corvan::vm::AsObject(receiver), nullptr);
 }
 VelmoEngine_Material* VelmoEngine_UI_Graphic_get_material(Graphic* receiver, const VmMethodRecord*)
 {
@@ -121,6 +121,23 @@ void VelmoEngine_UI_Graphic_RebuildForPhase(Graphic* receiver, VelmoEngine_UI_Re
     }
 }
 
+void VelmoEngine_UI_Graphic_OnLayoutRebuildDone(Graphic*, const VmMethodRecord*) {}
+void VelmoEngine_UI_Graphic_OnGraphicRebuildDone(Graphic*, const VmMethodRecord*) {}
+
+VelmoEngine_Transform* VelmoEngine_UI_Graphic_RebuildElementTransform(Graphic* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Component_get_transform(corvan::vm::AsBase<VelmoEngine_Component>(receiver), nullptr);
+}
+
+void VelmoEngine_UI_Graphic_OnFillVertexList(Graphic*, System_Collections_Generic_List_1_VelmoEngine_UIVertex*, const VmMethodRecord*) {}
+
+void VelmoEngine_UI_Graphic_OnPopulateMesh_Mesh(Graphic* receiver, VelmoEngine_Mesh* m, const VmMethodRecord*)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_Graphic_StaticFields>(VelmoEngine_UI_Graphic_OnPopulateMesh_Mesh_Uses().Graphic);
+    VelmoEngine_UI_Graphic_OnPopulateMesh_VelmoEngine_UI_VertexHelper_Virtual(receiver, statics->s_WorkVertices);
+    VelmoEngine_UI_VertexHelper_CopyToMesh(statics->s_WorkVertices, m, nullptr);
+}
+
 // One quad over the rectangle: bottom-left, top-left, top-right, bottom-right.
 void VelmoEngine_UI_Graphic_OnPopulateMesh(Graphic* receiver, VelmoEngine_UI_VertexHelper* vh, const VmMethodRecord*)
 {
@@ -148,7 +165,7 @@ void VelmoEngine_UI_Graphic_GenerateMesh(Graphic* receiver, const VmMethodRecord
         populate = r.m_Width >= 0.0f && r.m_Height >= 0.0f;
     }
     if (populate)
-        VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(receiver, statics->s_WorkVertices);
+        VelmoEngine_UI_Graphic_OnPopulateMesh_VelmoEngine_UI_VertexHelper_Virtual(receiver, statics->s_WorkVertices);
     else
         VelmoEngine_UI_VertexHelper_Clear(statics->s_WorkVertices, nullptr);
     // Every mesh modifier of the object, enabled or not (each decides for itself), in component order; gathered into
@@ -256,7 +273,7 @@ void VelmoEngine_UI_Graphic_OnEnable(Graphic* receiver, const VmMethodRecord*)
 void VelmoEngine_UI_Graphic_OnDisable(Graphic* receiver, const VmMethodRecord*)
 {
     VelmoEngine_UI_GraphicTable_RemoveGraphic(VelmoEngine_UI_Graphic_get_canvas(receiver, nullptr), receiver, nullptr);
-    VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(receiver, nullptr);
+    VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(corvan::vm::AsObject(receiver), nullptr);
     VelmoEngine_CanvasRenderer* renderer = VelmoEngine_UI_Graphic_get_canvasRenderer(receiver, nullptr);
     if (IsAlive(renderer))
         VelmoEngine_CanvasRenderer_Clear(renderer, nullptr);

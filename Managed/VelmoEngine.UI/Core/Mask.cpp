@@ -132,3 +132,5 @@ VelmoEngine_Material* VelmoEngine_UI_Mask_ModifyMaterial(Mask* receiver, VelmoEn
     VelmoEngine_CanvasRenderer_SetPopMaterial(renderer, receiver->m_UnmaskMaterial, 0, nullptr);
     return receiver->m_MaskMaterial;
 }
+
+void VelmoEngine_UI_Mask_OnSiblingGraphicToggled(Mask*, bool, const VmMethodRecord*) {}

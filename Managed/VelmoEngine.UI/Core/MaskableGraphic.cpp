@@ -43,6 +43,7 @@ void VelmoEngine_UI_MaskableGraphic_ctor(Maskable* receiver, const VmMethodRecor
     const auto uses = VelmoEngine_UI_MaskableGraphic_ctor_Uses();
     corvan::vm::CodegenNullCheck(receiver)->m_StencilDirty = true;
     receiver->m_Maskable = true;
+    receiver->m_RecalculateLegacy = true;
     receiver->m_OnCullChanged = corvan::vm::NewObject<VelmoEngine_UI_CullChangedEvent>(uses.CullChangedEvent);
     VelmoEngine_UI_CullChangedEvent_ctor(receiver->m_OnCullChanged, nullptr);
     receiver->m_WorldCorners = corvan::vm::CodegenNewVector(uses.Vector3_Array, 4);
@@ -222,3 +223,5 @@ void VelmoEngine_UI_MaskableGraphic_OnCanvasHierarchyChanged(Maskable* receiver,
     if (IsActiveAndEnabled(receiver))
         Redo(receiver);
 }
+
+void VelmoEngine_UI_MaskableGraphic_OnParentMaskChanged(Maskable*, const VmMethodRecord*) {}

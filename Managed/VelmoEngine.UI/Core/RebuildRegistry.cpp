@@ -39,13 +39,27 @@ Registry* VelmoEngine_UI_CanvasRebuildRegistry_get_instance(const VmMethodRecord
     return statics->s_Instance;
 }
 
+namespace
+{
+// The element as the registry's messages name it: an engine object by its name, anything else by its text form.
+std::string ElementText(CorvanObject* element)
+{
+    auto* object = reinterpret_cast<VelmoEngine_Object*>(
+        corvan::vm::IsInstClass(element, VelmoEngine_UI_CanvasRebuildRegistry_IsUsableElement_Uses().Object));
+    if (object != nullptr || element == nullptr)
+        return NameOf(object);
+    ManagedStringHeader* text = System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(element));
+    return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string();
+}
+} // namespace
+
 // Queued once however often it is marked; refused with one error while the graphic pass runs.
-bool VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(VelmoEngine_UI_Graphic* element, const VmMethodRecord*)
+bool VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(CorvanObject* element, const VmMethodRecord*)
 {
     Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
     if (registry->m_PerformingGraphicUpdate)
     {
-        LogError(Format(literals::kRebuildDuringGraphicPass, NameOf(reinterpret_cast<VelmoEngine_Object*>(element))));
+        LogError(Format(literals::kRebuildDuringGraphicPass, ElementText(element)));
         return false;
     }
     if (Contains(registry->m_GraphicQueue, element))
@@ -54,11 +68,26 @@ bool VelmoEngine_UI_CanvasRebuildRegistry_TryQueueGraphicRebuild(VelmoEngine_UI_
     return true;
 }
 
-void VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(VelmoEngine_UI_Graphic* element, const VmMethodRecord*)
+// Whether queued or not, the element is told its graphic rebuild is done.
+void VelmoEngine_UI_CanvasRebuildRegistry_Unqueue(CorvanObject* element, const VmMethodRecord*)
 {
+    corvan::vm::CodegenNullCheck(element);
     Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
-    if (!registry->m_PerformingGraphicUpdate)
-        RemoveItem(registry->m_GraphicQueue, element);
+    if (registry->m_PerformingGraphicUpdate)
+    {
+        LogError(Format(literals::kUnqueueDuringRebuild, ElementText(element)));
+        return;
+    }
+    VelmoEngine_UI_IRebuildElement_OnGraphicRebuildDone_Interface(element);
+    RemoveItem(registry->m_GraphicQueue, element);
+}
+
+bool VelmoEngine_UI_CanvasRebuildRegistry_IsUsableElement(CorvanObject* element, const VmMethodRecord*)
+{
+    if (element == nullptr)
+        return false;
+    CorvanObject* object = corvan::vm::IsInstClass(element, VelmoEngine_UI_CanvasRebuildRegistry_IsUsableElement_Uses().Object);
+    return object == nullptr || IsAlive(reinterpret_cast<VelmoEngine_Object*>(object));
 }
 
 bool VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingGraphics(const VmMethodRecord*)
@@ -133,7 +162,9 @@ void VelmoEngine_UI_CanvasRebuildRegistry_PerformLayoutUpdate(const VmMethodReco
     registry->m_PerformingLayoutUpdate = false;
 }
 
-// A throwing element is logged and dropped; the pass still resets its flag and empties its queue.
+// Null and destroyed elements leave the queue first (a destroyed one told it is done); an element's error is logged
+// with its transform and the pass goes on; every element left is told it is done, and the flag is reset and the queue
+// emptied whatever a rebuild raised.
 void VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate_Uses();
@@ -141,23 +172,44 @@ void VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(const VmMethodRecord*)
     // Layout is final here, so clip rectangles come from final positions.
     VelmoEngine_UI_ClipperTable_CullAll(nullptr);
     Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
-    registry->m_PerformingGraphicUpdate = true;
     ObjectList* queue = registry->m_GraphicQueue;
     for (int32_t i = CountOf(queue) - 1; i >= 0; --i)
     {
-        auto* element = ItemOf<VelmoEngine_UI_Graphic>(queue, i);
-        if (!IsAlive(element))
+        CorvanObject* element = ItemOf(queue, i);
+        if (element == nullptr)
             System_Collections_Generic_List_1_Object_RemoveAt(queue, i, nullptr);
-    }
-    for (int phase = VelmoEngine_UI_RebuildPhase_BeforeRender; phase <= VelmoEngine_UI_RebuildPhase_LateBeforeRender; ++phase)
-        for (int32_t i = 0; i < CountOf(queue); ++i)
+        else if (VelmoEngine_UI_IRebuildElement_IsDestroyed_Interface(element))
         {
-            auto* element = ItemOf<VelmoEngine_UI_Graphic>(queue, i);
-            corvan::vm::TryCatch([&] { VelmoEngine_UI_Graphic_RebuildForPhase_Virtual(element, static_cast<VelmoEngine_UI_RebuildPhase>(phase)); },
-                                 uses.Exception, [](CorvanObject* error) { VelmoEngine_Debug_LogException(reinterpret_cast<System_Exception*>(error), nullptr); });
+            System_Collections_Generic_List_1_Object_RemoveAt(queue, i, nullptr);
+            VelmoEngine_UI_IRebuildElement_OnGraphicRebuildDone_Interface(element);
         }
-    ClearList(queue);
-    registry->m_PerformingGraphicUpdate = false;
+    }
+    registry->m_PerformingGraphicUpdate = true;
+    corvan::vm::TryFinally(
+        [&] {
+            for (int phase = VelmoEngine_UI_RebuildPhase_BeforeRender; phase <= VelmoEngine_UI_RebuildPhase_LateBeforeRender; ++phase)
+                for (int32_t i = 0; i < CountOf(queue); ++i)
+                {
+                    CorvanObject* element = ItemOf(queue, i);
+                    if (!VelmoEngine_UI_CanvasRebuildRegistry_IsUsableElement(element, nullptr))
+                        continue;
+                    corvan::vm::TryCatch(
+                        [&] { VelmoEngine_UI_IRebuildElement_RebuildForPhase_Interface(element, static_cast<VelmoEngine_UI_RebuildPhase>(phase)); },
+                        uses.Exception, [&](CorvanObject* error) {
+                            // An element that destroyed itself has no transform to name.
+                            VelmoEngine_Object* context = nullptr;
+                            if (VelmoEngine_UI_CanvasRebuildRegistry_IsUsableElement(element, nullptr))
+                                context = reinterpret_cast<VelmoEngine_Object*>(VelmoEngine_UI_IRebuildElement_get_transform_Interface(element));
+                            VelmoEngine_Debug_LogException_Context(reinterpret_cast<System_Exception*>(error), context, nullptr);
+                        });
+                }
+            for (int32_t i = 0; i < CountOf(queue); ++i)
+                VelmoEngine_UI_IRebuildElement_OnGraphicRebuildDone_Interface(ItemOf(queue, i));
+        },
+        [&] {
+            ClearList(queue);
+            registry->m_PerformingGraphicUpdate = false;
+        });
 }
 
 void VelmoEngine_UI_GraphicTable_cctor(const VmMethodRecord*)

@@ -46,6 +46,11 @@ VelmoEngine_Material* VelmoEngine_UI_StencilMaterialCache_Acquire_Full(VelmoEngi
     return VelmoEngine_UI_StencilMaterialCache_Acquire(baseMat, stencilID, operation, compareFunction, colorWriteMask, 255, 255, nullptr);
 }
 
+VelmoEngine_Material* VelmoEngine_UI_StencilMaterialCache_Acquire_Obsolete(VelmoEngine_Material*, int32_t, const VmMethodRecord*)
+{
+    return nullptr;
+}
+
 VelmoEngine_Material* VelmoEngine_UI_StencilMaterialCache_Acquire(VelmoEngine_Material* baseMat, int32_t stencilID, int32_t operation, int32_t compareFunction,
                                                                    int32_t colorWriteMask, int32_t readMask, int32_t writeMask, const VmMethodRecord*)
 {

@@ -7,6 +7,10 @@
 
 using namespace velmo_ui;
 
+int32_t VelmoEngine_EventSystems_RaycasterBase_get_legacyPriority(VelmoEngine_EventSystems_RaycasterBase*, const VmMethodRecord*)
+{
+    return 0;
+}
 int32_t VelmoEngine_EventSystems_RaycasterBase_get_sortOrderPriority(VelmoEngine_EventSystems_RaycasterBase*, const VmMethodRecord*)
 {
     return INT32_MIN;

@@ -67,9 +67,10 @@ void VelmoEngine_EventSystems_StandaloneInputModule_set_allowActivationOnMobileD
     corvan::vm::CodegenNullCheck(receiver)->m_ForceModuleActive = value;
 }
 // The module handles mouse and keys at once; the old mode reads 0 always.
-int32_t VelmoEngine_EventSystems_StandaloneInputModule_get_inputMode(StandaloneModule*, const VmMethodRecord*)
+VelmoEngine_EventSystems_StandaloneInputModule_ModuleInputMode VelmoEngine_EventSystems_StandaloneInputModule_get_inputMode(StandaloneModule*,
+                                                                                                                            const VmMethodRecord*)
 {
-    return 0;
+    return VelmoEngine_EventSystems_StandaloneInputModule_ModuleInputMode_Mouse;
 }
 ManagedStringHeader* VelmoEngine_EventSystems_StandaloneInputModule_get_horizontalAxis(StandaloneModule* receiver, const VmMethodRecord*)
 {

@@ -160,6 +160,14 @@ void VelmoEngine_UI_ImageGraphic_set_alphaHitTestMinimumThreshold(Image* receive
 {
     corvan::vm::CodegenNullCheck(receiver)->m_AlphaHitTestMinimumThreshold = value;
 }
+float VelmoEngine_UI_ImageGraphic_get_eventAlphaThreshold(Image* receiver, const VmMethodRecord*)
+{
+    return 1.0f - corvan::vm::CodegenNullCheck(receiver)->m_AlphaHitTestMinimumThreshold;
+}
+void VelmoEngine_UI_ImageGraphic_set_eventAlphaThreshold(Image* receiver, float value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_AlphaHitTestMinimumThreshold = 1.0f - value;
+}
 
 // Sprite pixels per canvas unit: the sprite's own (100 without one) over the canvas's reference (100 without one).
 float VelmoEngine_UI_ImageGraphic_get_pixelsPerUnit(Image* receiver, const VmMethodRecord*)

@@ -334,7 +334,7 @@ void VelmoEngine_UI_LayoutGroupBase_MarkDirty(Group* receiver, const VmMethodRec
         return;
     VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
     if (VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingLayout(nullptr))
-        VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(rect, nullptr);
+        VelmoEngine_UI_LayoutRebuild_MarkGroupNextFrame(receiver, nullptr);
     else
         VelmoEngine_UI_LayoutRebuild_MarkForRebuild(rect, nullptr);
 }
@@ -343,11 +343,16 @@ void VelmoEngine_UI_LayoutGroupBase_OnEnable(Group* receiver, const VmMethodReco
 {
     VelmoEngine_UI_LayoutGroupBase_MarkDirty(receiver, nullptr);
 }
-// The layout around a disabled group is redone without it.
+// The layout around a disabled group is redone without it; disabled while the layout phases run (which take no new
+// job), at the next pass.
 void VelmoEngine_UI_LayoutGroupBase_OnDisable(Group* receiver, const VmMethodRecord*)
 {
     VelmoEngine_DrivenPropertyTracker_Clear(&corvan::vm::CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
-    VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), nullptr);
+    VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
+    if (VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingLayout(nullptr))
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(rect, nullptr);
+    else
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuild(rect, nullptr);
 }
 void VelmoEngine_UI_LayoutGroupBase_OnRectTransformDimensionsChange(Group* receiver, const VmMethodRecord*)
 {

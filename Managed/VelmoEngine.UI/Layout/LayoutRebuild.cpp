@@ -166,26 +166,52 @@ void VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_RectTransform* rect
     VelmoEngine_UI_LayoutRebuild_QueueRootRebuild(root, nullptr);
 }
 
+namespace
+{
+// The marks waiting for the next pass: rectangles, and groups whose rectangle is marked only while they are active.
+void DeferMark(CorvanObject* mark, VmClassRecord* rebuildClass, VmClassRecord* listClass)
+{
+    auto* statics = Statics(rebuildClass);
+    if (statics->s_NextFrame == nullptr)
+        statics->s_NextFrame = NewObjectList(listClass);
+    if (!Contains(statics->s_NextFrame, mark))
+        Append(statics->s_NextFrame, mark);
+}
+} // namespace
+
 // A change made while the layout phases run is marked at the start of the next pass.
 void VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(VelmoEngine_RectTransform* rect, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame_Uses();
-    auto* statics = Statics(uses.LayoutRebuild);
-    if (statics->s_NextFrame == nullptr)
-        statics->s_NextFrame = NewObjectList(uses.System_Collections_Generic_List_1_Object);
-    if (!Contains(statics->s_NextFrame, rect))
-        Append(statics->s_NextFrame, rect);
+    DeferMark(corvan::vm::AsObject(rect), uses.LayoutRebuild, uses.System_Collections_Generic_List_1_Object);
 }
 
+void VelmoEngine_UI_LayoutRebuild_MarkGroupNextFrame(VelmoEngine_UI_LayoutGroupBase* group, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutRebuild_MarkGroupNextFrame_Uses();
+    DeferMark(corvan::vm::AsObject(group), uses.LayoutRebuild, uses.System_Collections_Generic_List_1_Object);
+}
+
+// A group disabled or destroyed since its mark takes the mark with it: its disable marked the layout around it.
 void VelmoEngine_UI_LayoutRebuild_MarkDeferred(const VmMethodRecord*)
 {
-    auto* statics = Statics(VelmoEngine_UI_LayoutRebuild_MarkDeferred_Uses().LayoutRebuild);
+    const auto uses = VelmoEngine_UI_LayoutRebuild_MarkDeferred_Uses();
+    auto* statics = Statics(uses.LayoutRebuild);
     ObjectList* marks = statics->s_NextFrame;
     if (marks == nullptr || CountOf(marks) == 0)
         return;
     statics->s_NextFrame = nullptr;
     for (int32_t i = 0; i < CountOf(marks); ++i)
-        VelmoEngine_UI_LayoutRebuild_MarkForRebuild(ItemOf<VelmoEngine_RectTransform>(marks, i), nullptr);
+    {
+        CorvanObject* mark = ItemOf(marks, i);
+        if (auto* group = reinterpret_cast<VelmoEngine_UI_LayoutGroupBase*>(corvan::vm::IsInstClass(mark, uses.LayoutGroupBase)))
+        {
+            if (IsAlive(group) && VelmoEngine_EventSystems_UIBehaviourBase_IsActive_Virtual(group))
+                VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr), nullptr);
+        }
+        else
+            VelmoEngine_UI_LayoutRebuild_MarkForRebuild(reinterpret_cast<VelmoEngine_RectTransform*>(mark), nullptr);
+    }
 }
 
 // A job the registry refuses (one for the root already waits) goes straight back to the pool.

@@ -221,3 +221,105 @@ TEST_F(KitWorld, KinematicTargetsAreReachedInOneStep)
     EXPECT_EQ(PxVec3(2.0f, 0.5f, 0.0f), mover->getGlobalPose().p);
 }
 }  // namespace
+
+namespace
+{
+// A ball dropped from 2.5 m onto the ground: its upward speed just after the landing for these materials.
+float BounceSpeed(KitHost& host, PxScene& scene, PxMaterial& ballMaterial, PxMaterial& groundMaterial, std::vector<PxRigidActor*>& actors)
+{
+    PxRigidStatic* ground = host.physics->createRigidStatic(PxTransform{PxVec3(0.0f, -0.5f, 0.0f), PxQuat()});
+    ground->createShape(PxGeometryHolder::Box(PxVec3(10.0f, 0.5f, 10.0f)), groundMaterial, eSIMULATION_SHAPE);
+    scene.addActor(*ground);
+    actors.push_back(ground);
+    PxRigidDynamic* ball = host.physics->createRigidDynamic(PxTransform{PxVec3(0.0f, 3.0f, 0.0f), PxQuat()});
+    ball->createShape(PxGeometryHolder::Sphere(0.5f), ballMaterial, eSIMULATION_SHAPE);
+    ball->setMass(1.0f);
+    scene.addActor(*ball);
+    actors.push_back(ball);
+    float highest = -100.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        scene.simulate(0.02f);
+        scene.fetchResults(true);
+        highest = std::max(highest, ball->getLinearVelocity().y);
+    }
+    return highest;
+}
+}  // namespace
+
+// Restitution and friction come from the materials with their combine modes; slow approaches do not bounce.
+TEST_F(KitWorld, MaterialsCombineIntoBounceAndFriction)
+{
+    PxMaterial* bouncy = host.physics->createMaterial(0.5f, 0.5f, 1.0f);
+    PxMaterial* dull = host.physics->createMaterial(0.5f, 0.5f, 0.0f);
+    PxMaterial* dullMin = host.physics->createMaterial(0.5f, 0.5f, 0.0f);
+    dullMin->setRestitutionCombineMode(PxCombineMode::eMIN);
+    PxMaterial* dullMax = host.physics->createMaterial(0.5f, 0.5f, 0.0f);
+    dullMax->setRestitutionCombineMode(PxCombineMode::eMAX);
+    // Landing at about 7 m/s: both bouncy, average 0.5 with a dull ground, nothing when the ground asks for the
+    // minimum, all of it when it asks for the maximum.
+    const struct
+    {
+        PxMaterial* ground;
+        float threshold;
+        float low, high;
+    } cases[] = {
+        {bouncy, 2.0f, 6.0f, 7.5f},
+        {dull, 2.0f, 2.8f, 4.5f},
+        {dullMin, 2.0f, -1.0f, 0.5f},
+        {dullMax, 2.0f, 6.0f, 7.5f},
+        {bouncy, 10.0f, -1.0f, 0.5f},  // slower than the bounce threshold
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<PxRigidActor*> own;
+        PxSceneDesc desc;
+        desc.gravity = PxVec3(0.0f, -9.81f, 0.0f);
+        desc.filterShader = &LayerShader;
+        desc.cpuDispatcher = &host.dispatcher;
+        desc.bounceThresholdVelocity = c.threshold;
+        PxScene* own_scene = host.physics->createScene(desc);
+        const float speed = BounceSpeed(host, *own_scene, *bouncy, *c.ground, own);
+        EXPECT_GT(speed, c.low) << c.threshold;
+        EXPECT_LT(speed, c.high) << c.threshold;
+        for (PxRigidActor* actor : own)
+            actor->release();
+        own_scene->release();
+    }
+
+    // A box sliding at 5 m/s: without friction it keeps going, with a rough ground it stops.
+    PxMaterial* ice = host.physics->createMaterial(0.0f, 0.0f, 0.0f);
+    ice->setFrictionCombineMode(PxCombineMode::eMIN);
+    PxMaterial* rough = host.physics->createMaterial(1.0f, 1.0f, 0.0f);
+    for (PxMaterial* ground : {ice, rough})
+    {
+        PxSceneDesc desc;
+        desc.gravity = PxVec3(0.0f, -9.81f, 0.0f);
+        desc.filterShader = &LayerShader;
+        desc.cpuDispatcher = &host.dispatcher;
+        PxScene* own_scene = host.physics->createScene(desc);
+        PxRigidStatic* floor = host.physics->createRigidStatic(PxTransform{PxVec3(0.0f, -0.5f, 0.0f), PxQuat()});
+        floor->createShape(PxGeometryHolder::Box(PxVec3(50.0f, 0.5f, 50.0f)), *ground, eSIMULATION_SHAPE);
+        own_scene->addActor(*floor);
+        PxRigidDynamic* box = host.physics->createRigidDynamic(PxTransform{PxVec3(0.0f, 0.5f, 0.0f), PxQuat()});
+        box->createShape(PxGeometryHolder::Box(PxVec3(0.5f, 0.5f, 0.5f)), *rough, eSIMULATION_SHAPE);
+        box->setMass(1.0f);
+        box->setMassSpaceInertiaTensor(PxVec3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f));
+        own_scene->addActor(*box);
+        box->setLinearVelocity(PxVec3(5.0f, 0.0f, 0.0f));
+        for (int i = 0; i < 50; ++i)
+        {
+            own_scene->simulate(0.02f);
+            own_scene->fetchResults(true);
+        }
+        if (ground == ice)
+            EXPECT_GT(box->getLinearVelocity().x, 4.5f);
+        else
+            EXPECT_LT(box->getLinearVelocity().x, 0.5f);
+        box->release();
+        floor->release();
+        own_scene->release();
+    }
+    for (PxMaterial* m : {bouncy, dull, dullMin, dullMax, ice, rough})
+        m->release();
+}

@@ -3,7 +3,7 @@
 // destroyed through the allocator that made them.
 #pragma once
 
-#include "Runtime/Animation/RecordMemory/OffsetPointer.h"
+#include "Runtime/Foundation/Utilities/OffsetPointer.h"
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 
 #include <cstddef>

@@ -52,9 +52,12 @@ float AudioSourceGetPitch(ScriptingObjectPtr self)
     return NativeOrRaise<AudioSource>(self).GetPitch();
 }
 
+// The value is checked before the source is required: a non-finite pitch on a dead source logs and raises nothing.
 void AudioSourceSetPitch(ScriptingObjectPtr self, float pitch)
 {
-    ScriptSetPitch(NativeOrRaise<AudioSource>(self), pitch);
+    const AudioSource* alive = NativeOrNull<AudioSource>(self);
+    if (ScriptPitchAccepted(pitch, alive != nullptr ? alive->GetInstanceID() : 0))
+        NativeOrRaise<AudioSource>(self).SetPitch(pitch);
 }
 
 float AudioSourceGetPanStereo(ScriptingObjectPtr self)
@@ -102,12 +105,14 @@ void AudioSourcePlayDelayed(ScriptingObjectPtr self, float delaySeconds)
     ScriptPlayDelayed(NativeOrRaise<AudioSource>(self), delaySeconds);
 }
 
-// A null clip does nothing, as scripts expect of a sound that failed to load.
+// A null clip does nothing, as scripts expect of a sound that failed to load, and is checked before the source: on a
+// null source too it raises nothing.
 void AudioSourcePlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr clip, float volumeScale)
 {
-    AudioSource& source = NativeOrRaise<AudioSource>(self);
-    if (AudioClip* played = NativeOrNull<AudioClip>(clip))
-        source.PlayOneShot(*played, volumeScale);
+    AudioClip* played = NativeOrNull<AudioClip>(clip);
+    if (played == nullptr)
+        return;
+    NativeOrRaise<AudioSource>(self).PlayOneShot(*played, volumeScale);
 }
 
 void AudioSourceStop(ScriptingObjectPtr self)

@@ -58,7 +58,7 @@ TEST_F(AudioClipTest, BadBytesGiveTheSoundErrorAndNoSound)
     clip->SetEncodedData(garbage, sizeof(garbage));
     LogRecorder log;
     EXPECT_FALSE(clip->EnsureSound());
-    EXPECT_EQ(clip->CreateChannel(nullptr, false), nullptr);
+    EXPECT_TRUE(clip->CreateChannel(nullptr, false).IsNull());
     EXPECT_EQ(log.CountStartingWith("Error: Cannot create FMOD::Sound instance for resource noise, ("), 2);
 }
 

@@ -56,6 +56,18 @@ TEST_F(ListenerFixture, ReportsItsDirectionsRotatedAndScaled)
     EXPECT_EQ(listener->GetVelocityUpdateMode(), AudioListener::kVelocityFrameUpdate);
 }
 
+TEST_F(ListenerFixture, TheActiveListenerIsTheLastOneEnabled)
+{
+    AudioListener* first = NewListener(nullptr);
+    AudioListener* second = NewListener(nullptr);
+    EXPECT_EQ(m_Manager->GetActiveListener(), second);
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_EQ(m_Manager->GetActiveListener(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(m_Manager->GetActiveListener(), second);
+}
+
 TEST_F(ListenerFixture, TheFirstReportHasNoVelocityAndLeavingUnlists)
 {
     GameObject* go = nullptr;

@@ -232,3 +232,55 @@ TEST_F(PhysicsBindingsTest, ABodysPoseAndItsRefusedRotation)
     EXPECT_NEAR(s, VelmoEngine_Rigidbody_get_rotation(managed, nullptr).y, 1e-5f);
 }
 }  // namespace
+
+namespace
+{
+// A collider's own ray and nearest points, a body's force and a pair of layers taken out of each other's collisions.
+TEST_F(PhysicsBindingsTest, AColliderAnswersItsOwnRayAndNearestPoints)
+{
+    GameObject* near = NewObject(Vector3f(0, 2, 0));
+    Add<BoxCollider>(*near);
+    GameObject* far = NewObject(Vector3f(0, 0, 0), 31);
+    BoxCollider* box = Add<BoxCollider>(*far);
+    auto* collider = reinterpret_cast<VelmoEngine_Collider*>(ScriptingWrapperForObject(box));
+    VelmoEngine_RaycastHit hit{};
+    hit.m_Collider = reinterpret_cast<VelmoEngine_Collider*>(uintptr_t(0x10));
+    // Past the nearer box: the ray meets this collider only; a direction of no length none, with the collider cleared.
+    ASSERT_TRUE(VelmoEngine_Collider_Raycast(collider, VelmoEngine_Ray{V(0, 10, 0), V(0, -2, 0)}, &hit, 100.0f, nullptr));
+    EXPECT_EQ(collider, hit.m_Collider);
+    EXPECT_NEAR(9.5f, hit.m_Distance, 1e-3f);
+    hit.m_Collider = reinterpret_cast<VelmoEngine_Collider*>(uintptr_t(0x10));
+    EXPECT_FALSE(VelmoEngine_Collider_Raycast(collider, VelmoEngine_Ray{V(0, 10, 0), V(0, 0, 0)}, &hit, 100.0f, nullptr));
+    EXPECT_EQ(nullptr, hit.m_Collider);
+    EXPECT_FALSE(VelmoEngine_Collider_Raycast(collider, VelmoEngine_Ray{V(0, 10, 0), V(0, -1, 0)}, &hit, 9.0f, nullptr));
+
+    EXPECT_FLOAT_EQ(0.5f, VelmoEngine_Collider_ClosestPoint(collider, V(0, 7, 0), nullptr).y);
+    EXPECT_FLOAT_EQ(0.25f, VelmoEngine_Collider_ClosestPoint(collider, V(0, 0.25f, 0), nullptr).y) << "inside: the point itself";
+    const VelmoEngine_Vector3 onBounds = VelmoEngine_Collider_ClosestPointOnBounds(collider, V(3, 3, 0), nullptr);
+    EXPECT_FLOAT_EQ(0.5f, onBounds.x);
+    EXPECT_FLOAT_EQ(0.5f, onBounds.y);
+    DestroyObjectChecked(box, false);
+    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Collider_ClosestPoint(collider, V(0, 7, 0), nullptr); }));
+}
+
+TEST_F(PhysicsBindingsTest, AForceMovesTheBodyAndSeparatedLayersStopColliding)
+{
+    GameObject* go = NewObject(Vector3f(0, 0, 0), 8);
+    Add<SphereCollider>(*go);
+    Rigidbody* body = Add<Rigidbody>(*go);
+    body->SetMass(2.0f);
+    body->SetUseGravity(false);
+    auto* managed = reinterpret_cast<VelmoEngine_Rigidbody*>(ScriptingWrapperForObject(body));
+    VelmoEngine_Rigidbody_AddForce_Mode(managed, V(0, 3, 0), VelmoEngine_ForceMode(2), nullptr);
+    EXPECT_FLOAT_EQ(3.0f, body->GetVelocity().y) << "a velocity change whatever the mass";
+    VelmoEngine_Rigidbody_AddForce_Mode(managed, V(0, 2, 0), VelmoEngine_ForceMode(1), nullptr);
+    EXPECT_FLOAT_EQ(4.0f, body->GetVelocity().y) << "an impulse over mass 2";
+
+    EXPECT_FALSE(m_Manager->GetIgnoreLayerCollision(8, 9));
+    VelmoEngine_Physics_IgnoreLayerCollision_Ignore(9, 8, nullptr);
+    EXPECT_TRUE(m_Manager->GetIgnoreLayerCollision(8, 9));
+    EXPECT_TRUE(m_Manager->GetIgnoreLayerCollision(9, 8));
+    VelmoEngine_Physics_IgnoreLayerCollision(8, 9, false, nullptr);
+    EXPECT_FALSE(m_Manager->GetIgnoreLayerCollision(9, 8));
+}
+}  // namespace

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -199,8 +200,9 @@ bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t en
         if (form == nullptr || form->activeSubShader < 0 || form->activeSubShader >= form->SubShaderCount())
             continue;
         const RuntimeSubShader& subShader = form->GetSubShader(form->activeSubShader);
-        // No light reaches an object here, so no object has additional per-pixel lights.
-        const bool hasAddLights = false;
+        const ForwardLightingHooks* lighting = GetForwardLightingHooks();
+        const int addLights = lighting != nullptr ? std::clamp(lighting->additionalLightCount(results, results.records[r].nodeIndex), 0, 255) : 0;
+        const bool hasAddLights = addLights > 0;
         int accepted = 0;
         for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size() && accepted < 2; ++p)
             accepted += ForwardAcceptPass(subShader.passes[size_t(p)]->state.lightMode, hasAddLights, *material) ? 1 : 0;
@@ -218,7 +220,13 @@ bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t en
                 flags |= kForwardEntryGrab;
                 grab = true;
             }
-            entries.push_back(ForwardDrawEntry{int32_t(r), flags});
+            // One additive pass per extra per-pixel light, its index in bits 16-23.
+            const int repeats = pass.state.lightMode == kLightModeForwardAdd ? addLights : 1;
+            for (int light = 0; light < repeats; ++light)
+            {
+                entries.push_back(ForwardDrawEntry{int32_t(r), flags | (uint32_t(light) << 16)});
+                flags &= ~uint32_t(kForwardEntryFirstPass);
+            }
             first = false;
         }
     }
@@ -268,24 +276,37 @@ ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, con
     DrawBatcher batcher(device, results.nodes, true);
     batcher.ResetDrawState();
     ForwardDrawKey previous;
-    int previousType = -1;
+    const ForwardLightingHooks* lighting = GetForwardLightingHooks();
+    bool previousLit = false;
     for (size_t e = 0; e < count; ++e)
     {
         const ForwardDrawEntry& entry = entries[e];
         const VisibleDrawRecord& record = results.records[size_t(entry.record)];
         const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
         const int passType = int(entry.flags >> 8 & 0xFF);
+        // Lit passes carry the object's own light values: each draws alone.
+        const bool lit = passType == kLightModeForwardAdd || (lighting != nullptr && passType == kLightModeForwardBase);
         const ForwardDrawKey key{record.material, int32_t(entry.flags & 0xFF), DrawStateWord(node)};
-        const int reason = passType == kLightModeForwardAdd || previousType == kLightModeForwardAdd ? kBatchBreakForced : DrawStateChange(key, previous);
+        const int reason = lit || previousLit ? kBatchBreakForced : DrawStateChange(key, previous);
         batcher.SetNodeLODFade(node.lodFade);
         if (reason != kBatchBreakNone)
         {
             batcher.Flush(reason);
             previous = key;
             batcher.SetOddNegativeScale((key.state & (1u << 15)) != 0);
-            batcher.ApplyPass(*record.material, key.pass, passState, -1, grabs);
+            if (lit && lighting != nullptr)
+            {
+                // The light keywords pick the pass's variant; the global set is left as it was.
+                const ShaderKeywordSet saved = passState.m_Keywords;
+                const int32_t addIndex = passType == kLightModeForwardAdd ? int32_t(entry.flags >> 16 & 0xFF) : -1;
+                lighting->setupPass(device, passState.m_Keywords, results, record.nodeIndex, addIndex);
+                batcher.ApplyPass(*record.material, key.pass, passState, -1, grabs);
+                passState.m_Keywords = saved;
+            }
+            else
+                batcher.ApplyPass(*record.material, key.pass, passState, -1, grabs);
         }
-        previousType = passType;
+        previousLit = lit;
         batcher.Add(record.nodeIndex, record.subMesh);
     }
     batcher.Flush();

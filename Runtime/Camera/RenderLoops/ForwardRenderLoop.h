@@ -30,7 +30,7 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
 int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs);
 
 // One pass of one record to draw: bits 0-7 the pass index in the subshader, 8-15 its pass type (light
-// mode); the flags below.
+// mode), 16-23 the additional light of an additive pass; the flags below.
 enum ForwardEntryFlags : uint32_t
 {
     kForwardEntryFirstPass = 1u << 24,
@@ -42,8 +42,8 @@ struct ForwardDrawEntry
     int32_t record;
     uint32_t flags;
 };
-// The forward loop draws passes of types 0 (always), 4 (base) and 5 (additional lights, only with
-// such lights), unless the material disables the type.
+// The forward loop draws passes of types 0 (always), 4 (base) and 5 (additional lights, once per such
+// light of the object, ForwardLightingHooks.h), unless the material disables the type.
 bool ForwardAcceptPass(int passType, bool hasAddLights, const Material& material);
 // The entries of records [begin, end) in record order; true when one of them grabs the screen.
 bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t end, dynamic_array<ForwardDrawEntry>& entries);

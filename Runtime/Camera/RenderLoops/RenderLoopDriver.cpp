@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
@@ -121,6 +122,20 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     // A hook may destroy the camera: each later step looks it up again.
     const int32_t id = camera.GetInstanceID();
     auto live = [id]() { return dynamic_cast<Camera*>(PPtrBase::Resolve(id)); };
+
+    // The camera's lights for its records, ended on every way out.
+    const ForwardLightingHooks* lighting = GetForwardLightingHooks();
+    if (lighting != nullptr)
+        lighting->beginCamera(device, camera, results);
+    struct LightingEnd
+    {
+        const ForwardLightingHooks* hooks;
+        ~LightingEnd()
+        {
+            if (hooks != nullptr)
+                hooks->endCamera();
+        }
+    } lightingEnd{lighting};
 
     RunCameraEvent(camera, kCameraEventBeforeForwardOpaque);
     DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);

@@ -58,6 +58,9 @@ struct EngineCallbacks
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses
     CallbackList<> lowMemory;
+    CallbackList<> exitPlayMode;                  // the world stops playing; run-time changes to assets are undone
+    // The audio output's configuration changed (a reset, a device switch); true when the output device changed.
+    CallbackList<bool> audioConfigurationChanged;
     CallbackList<> playerShutdown;
     // The three phases of destroying every object at shutdown.
     CallbackList<> destroyObjectsBegin;

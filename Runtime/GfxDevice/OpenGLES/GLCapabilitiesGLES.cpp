@@ -122,6 +122,10 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.has3DTextures = (level != kGLES20 || gl.QueryExtension("GL_OES_texture_3D")) && f.glTexImage3D != nullptr;
     // 2D array textures come with 3.0 and share the 3D upload entry points.
     caps.has2DArrayAnd3DTextures = caps.has3DTextures && level != kGLES20;
+    // Cube-map arrays: in the Android extension pack and desktop 4.0, else an extension of 3.1.
+    caps.hasCubeArrayTextures = caps.has2DArrayAnd3DTextures &&
+                                (level == kGLES31AEP || level >= kGLCore40 || gl.QueryExtension("GL_EXT_texture_cube_map_array") ||
+                                 gl.QueryExtension("GL_OES_texture_cube_map_array"));
     // Render textures and sampled textures of any size need full support; 2.0 without the extension
     // only takes them clamped and without mipmaps.
     caps.npotSupport = (level != kGLES20 || (open && gl.QueryExtension("GL_OES_texture_npot"))) ? 2 : 1;

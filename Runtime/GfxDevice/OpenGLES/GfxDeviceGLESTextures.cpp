@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/GfxFormat.h"
+#include "Runtime/Graphics/Image/GfxImageConversion.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
@@ -34,6 +35,22 @@ int Shifted(int size, int level)
 {
     const int v = size >> level;
     return v < 1 ? 1 : v;
+}
+
+// The format an upload of a block format goes to the device in: the format itself when the device samples
+// it, else the first format along its fallback chain that the device samples (decoded in software on the
+// way). Before the device has described its formats (RGBA8 not known as sampled) nothing is replaced.
+uint32_t SampledUploadFormat(uint32_t format)
+{
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    auto sampled = [&caps](uint32_t f) { return f > 0 && f < kGraphicsFormatCount && (caps.formatCaps[f] & kFormatUsageSampled) != 0; };
+    if (!IsCompressedGfxFormat(format) || sampled(format) || !sampled(kFormatRGBA8))
+        return format;
+    uint32_t f = GetGfxFormatInfo(format).fallbackFormat;
+    for (int step = 0; f != 0 && step < kGfxFormatCount && !sampled(f); ++step)
+        f = GetGfxFormatInfo(f).fallbackFormat;
+    // Only plain formats can be decoded into.
+    return f != 0 && sampled(f) && !IsCompressedGfxFormat(f) ? f : 0;
 }
 
 // Samples the device can give, and the shared count of the surface's aliases.
@@ -115,6 +132,45 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
                                (unsigned long long)needed, upload.width, upload.height, upload.mipCount);
         return false;
     }
+    // Every face or layer holds its whole chain, one after another, as the textures' CPU copies store them;
+    // a volume's level holds all its slices.
+    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    const uint32_t uploadFormat = SampledUploadFormat(upload.format);
+    if (uploadFormat == 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture upload refused: %s cannot be sampled or decompressed on this device", GfxFormatDescription(upload.format).c_str());
+        return false;
+    }
+    const bool replaced = uploadFormat != upload.format;
+    // Every level is decoded before anything reaches the device, so data that cannot be decoded uploads nothing.
+    std::vector<uint8_t> decoded;
+    if (replaced)
+    {
+        uint64_t decodedSize = 0;
+        for (int level = 0; level < upload.mipCount; ++level)
+            decodedSize += LevelSize(uploadFormat, Shifted(upload.width, level), Shifted(upload.height, level), Shifted(slices, level)) * uint64_t(layers);
+        decoded.resize(size_t(decodedSize));
+        // Slices in the order the data holds them (see the upload loop below), each decoded on its own.
+        const uint8_t* from = static_cast<const uint8_t*>(upload.data);
+        uint8_t* to = decoded.data();
+        for (int face = 0; face < layers; ++face)
+            for (int level = 0; level < upload.mipCount; ++level)
+            {
+                const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
+                for (int image = 0; image < d; ++image)
+                {
+                    if (!ConvertGfxImage(upload.format, from, uploadFormat, to, w, h, 1))
+                    {
+                        VELMO_LOG_ERROR_FORMAT("Texture upload refused: %s data of %dx%d could not be decompressed",
+                                               GfxFormatDescription(upload.format).c_str(), w, h);
+                        return false;
+                    }
+                    from += LevelSize(upload.format, w, h, 1);
+                    to += LevelSize(uploadFormat, w, h, 1);
+                }
+            }
+        WarnGfxFormatDecompressed(upload.format);
+    }
     TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
     if (record == nullptr)
         return false;
@@ -126,32 +182,23 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     if (record->glName == 0)
         record->glName = m_GL.GenTextureName();
     record->target = target;
-    record->format = upload.format;
+    record->format = uploadFormat;
     record->width = uint32_t(upload.width);
     record->height = uint32_t(upload.height);
     record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : uint32_t(upload.depth);
     const int depthForStorage = target == GL_TEXTURE_CUBE_MAP_ARRAY ? layers : (target == GL_TEXTURE_2D_ARRAY ? layers : slices);
-    record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, upload.format, upload.mipCount, upload.width, upload.height,
+    record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, uploadFormat, upload.mipCount, upload.width, upload.height,
                                                      depthForStorage));
-    // Cube faces and array layers of each level follow each other; a cube array's layers are faces.
-    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
-    const uint8_t* source = static_cast<const uint8_t*>(upload.data);
-    for (int level = 0; level < upload.mipCount; ++level)
-    {
-        const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
-        const uint64_t size = LevelSize(upload.format, w, h, d);
-        if (layered)
+    const uint8_t* source = replaced ? decoded.data() : static_cast<const uint8_t*>(upload.data);
+    for (int face = 0; face < layers; ++face)
+        for (int level = 0; level < upload.mipCount; ++level)
         {
-            m_GL.UploadTexture(record->glName, target, 0, upload.format, level, w, h, layers, int(size * uint64_t(layers)), source);
-            source += size * uint64_t(layers);
-            continue;
-        }
-        for (int face = 0; face < layers; ++face)
-        {
-            m_GL.UploadTexture(record->glName, target, face, upload.format, level, w, h, d, int(size), source);
+            // A layer of an array is one slice deep; a volume's level is its slices.
+            const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = layered ? 1 : Shifted(slices, level);
+            const uint64_t size = LevelSize(uploadFormat, w, h, d);
+            m_GL.UploadTexture(record->glName, target, face, uploadFormat, level, w, h, d, int(size), source);
             source += size;
         }
-    }
     // A texture bound on a unit stays bound there: the device's unit shadow keeps its name.
     return true;
 }

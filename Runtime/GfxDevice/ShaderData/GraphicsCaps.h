@@ -178,6 +178,8 @@ struct GraphicsCaps
     bool textureFlag12;
     bool textureFlag13;
     bool has2DArrayAnd3DTextures;
+    // Cube-map array textures can be made and sampled.
+    bool hasCubeArrayTextures = false;
     bool hasShadowSamplers;
     bool textureFlag16;
     bool textureFlag17;

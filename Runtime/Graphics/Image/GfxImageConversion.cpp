@@ -24,10 +24,12 @@ bool ConvertGfxImageSlices(GfxFormat sourceFormat, const uint8_t* source, GfxFor
     for (int32_t slice = 0; slice < sliceCount; ++slice)
     {
         // Every slice of a compressed source is decompressed, not only the first.
+        // The decoders write RGBA32 pixels only, a whole number of them per destination row.
         if (IsCompressedGfxFormat(sourceFormat))
-            converted &= DecompressTextureImage(static_cast<TextureFormat>(from.textureFormat), width, height, source,
-                                                static_cast<TextureFormat>(GfxFormatToTextureFormat(destinationFormat)), destination,
-                                                destinationRowBytes);
+            converted &= GfxFormatToTextureFormat(destinationFormat) == kTexFormatRGBA32 && destinationRowBytes >= width * 4 &&
+                         destinationRowBytes % 4 == 0 &&
+                         DecompressTextureImage(static_cast<TextureFormat>(from.textureFormat), width, height, source, size_t(sourceSlice),
+                                                destinationRowBytes / 4, height, destination);
         else
         {
             const int32_t sourceRowBytes = from.blockWidth != 0 ? width * from.blockBytes / from.blockWidth : 0;

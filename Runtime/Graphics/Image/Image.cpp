@@ -230,14 +230,15 @@ void PadImageEdges(ImageReference& image, int32_t validWidth, int32_t validHeigh
         std::memcpy(image.RowPointer(row), last, static_cast<size_t>(image.width) * bpp);
 }
 
-void BuildMipChain(uint8_t* pixels, int32_t width, int32_t height, int32_t depth, TextureFormat format)
+void BuildMipChain(uint8_t* pixels, int32_t width, int32_t height, int32_t depth, TextureFormat format, int32_t levelCount)
 {
     if (width == 0 || height == 0)
     {
         ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "Invalid width (%d) or height (%d) used for creating mipmaps.", width, height);
         return;
     }
-    const int32_t levels = CalcMipCount(width, height, depth);
+    // A chain shorter than the full one (a stored mip count) is built only as far as it goes.
+    const int32_t levels = levelCount > 0 ? std::min(levelCount, CalcMipCount(width, height, depth)) : CalcMipCount(width, height, depth);
     if (levels < 2 || pixels == nullptr || !IsValidImageFormat(format))
         return;
     const int32_t bpp = GetBytesPerPixel(format);

@@ -69,8 +69,9 @@ inline void BlitImageAt(ImageReference& destination, int32_t x, int32_t y, const
 
 // Repeats the last valid column and row of the top-left validWidth x validHeight region to the edges.
 void PadImageEdges(ImageReference& image, int32_t validWidth, int32_t validHeight);
-// Fills levels 1.. of a mip chain laid out level after level (each level depth slices) from level 0.
-void BuildMipChain(uint8_t* pixels, int32_t width, int32_t height, int32_t depth, TextureFormat format);
+// Fills levels 1.. of a mip chain laid out level after level (each level depth slices) from level 0: the
+// whole chain, or its first levelCount levels (the block holds no more).
+void BuildMipChain(uint8_t* pixels, int32_t width, int32_t height, int32_t depth, TextureFormat format, int32_t levelCount = -1);
 // Swizzled normal maps (x in byte 3, y in byte 1) to plain ones with a computed z.
 void UnpackNormalMapPixels(uint8_t* pixels, size_t pixelCount);
 void UnpackNormalMap(ImageReference& image);

@@ -126,6 +126,11 @@ bool IsHighRangeTextureFormat(TextureFormat f)
     return IsHalfTextureFormat(f) || IsFloatTextureFormat(f) || f == 22 || f == 24;
 }
 
+bool IsDepthOnlyRTFormat(int32_t f) { return f == 1 || f == 3; }
+bool IsHalfRTFormat(int32_t f) { return f == 2 || f == 13 || f == 15; }
+bool IsFloatRTFormat(int32_t f) { return f == 11 || f == 12 || f == 14; }
+bool IsHDRRTFormat(int32_t f) { return f == 2 || (f >= 11 && f <= 15) || f == 22; }
+
 bool IsValidStoredTextureFormat(TextureFormat f)
 {
     return f >= 1 && f <= kTexFormatMaxValid && !(f >= 37 && f <= 40) && f != 28 && f != 29;

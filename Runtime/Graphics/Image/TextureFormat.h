@@ -61,6 +61,11 @@ bool HasAlphaTextureFormat(TextureFormat format);
 bool IsHalfTextureFormat(TextureFormat format);
 bool IsFloatTextureFormat(TextureFormat format);
 bool IsHighRangeTextureFormat(TextureFormat format);
+// Sets of render-texture formats (RenderTextureFormat numbers) the texture, render-texture and camera code share.
+bool IsDepthOnlyRTFormat(int32_t renderTextureFormat);
+bool IsHalfRTFormat(int32_t renderTextureFormat);
+bool IsFloatRTFormat(int32_t renderTextureFormat);
+bool IsHDRRTFormat(int32_t renderTextureFormat);
 // The values a stored texture may carry: 1..65 but the unused 37..40 and the Crunch values
 // 28 and 29, which this system cannot decode.
 bool IsValidStoredTextureFormat(TextureFormat format);

@@ -297,7 +297,10 @@ bool Texture2D::ExtractImageFromLevels(const UploadImageDescriptor& source, Imag
                                         ? kTexFormatRGBAHalf
                                         : kTexFormatRGBA32;
         temp = Image((w + 3) & ~3, (h + 3) & ~3, plain);
-        if (!DecompressTextureImage(source.format, w, h, level, plain, temp.pixels, temp.rowBytes))
+        const uint64_t levelOffset = uint64_t(level - (source.data + size_t(image) * size_t(source.imageStride)));
+        const size_t levelBytes = uint64_t(source.imageStride) > levelOffset ? size_t(uint64_t(source.imageStride) - levelOffset) : 0;
+        if (plain != kTexFormatRGBA32 || temp.rowBytes != temp.width * 4 ||
+            !DecompressTextureImage(source.format, w, h, level, levelBytes, temp.width, temp.height, temp.pixels))
         {
             temp.FreePixels();
             return false;
@@ -516,7 +519,7 @@ void Texture2D::RebuildMipMaps()
     }
     MakeImageDataUnique();
     for (int32_t i = 0; i < m_ImageData->imageCount; ++i)
-        BuildMipChain(m_ImageData->ImagePixels(i), m_ImageData->width, m_ImageData->height, 1, m_ImageData->format);
+        BuildMipChain(m_ImageData->ImagePixels(i), m_ImageData->width, m_ImageData->height, 1, m_ImageData->format, m_ImageData->mipCount);
 }
 
 void Texture2D::ApplyWithMipRebuild()

@@ -126,6 +126,8 @@ private:
     void PrepareUploadImages(TextureImageData*& main, TextureImageData*& unscaled);
     TextureImageData* CpuData() const { return m_ImageData; }
 
+protected:
+    // The cube, array and volume classes share the 2D texture's record and CPU copy.
     int32_t m_Dimension = 0;
     int32_t m_Width = 0;
     int32_t m_Height = 0;

@@ -181,7 +181,9 @@ bool Texture2D::GetPixels32ToBuffer(int32_t level, ColorRGBA32* buffer, int32_t 
         return false;
     }
     const uint8_t* blocks = m_ImageData->ImagePixels(0) + ComputeMipChainSize(m_ImageData->width, m_ImageData->height, format, level);
-    return DecompressTextureImageToRGBA32(format, b, w, h, blocks, reinterpret_cast<uint8_t*>(buffer));
+    const uint64_t offset = ComputeMipChainSize(m_ImageData->width, m_ImageData->height, format, level);
+    const size_t available = m_ImageData->imageSize > offset ? size_t(m_ImageData->imageSize - offset) : 0;
+    return DecompressTextureImageToRGBA32(format, b, w, h, blocks, available, reinterpret_cast<uint8_t*>(buffer));
 }
 
 void Texture2D::ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy, bool flip,

@@ -256,7 +256,13 @@ void TextureUploadState::Upload(GfxDevice& device, AsyncUploadRequest& r)
             applySettings(r.textureID, false);
             break;
         case 6:
-            // No device here reports cube-array support: nothing is uploaded, as on such devices.
+            // Devices without cube arrays get nothing, as at creation.
+            if (!caps.hasCubeArrayTextures || r.cubemapCount < 1)
+                break;
+            upload.format = TextureFormatToGfxFormat(r.format, color);
+            upload.depth = r.cubemapCount;
+            device.UploadTextureCubeArray(int32_t(r.textureID), upload);
+            applySettings(r.textureID, false);
             break;
         default:
             VELMO_LOG_ERROR("AsyncResourceUpload failed.");

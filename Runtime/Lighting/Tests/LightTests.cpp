@@ -206,4 +206,47 @@ TEST_F(LightTest, DamagedStoredBytesLeaveARepairedLight)
         EXPECT_TRUE(s.lightmapping == 1 || s.lightmapping == 2 || s.lightmapping == 4) << round;
     }
 }
+// Stored forms of older versions read by name: each conversion from the version on which it applies.
+TEST_F(LightTest, OlderStoredVersionsAreConverted)
+{
+    Light* written = NewLight();
+    written->GetSettingsForWrite() = Unusual();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter writer(bytes);
+        ASSERT_GE(WriteObjectToCache(*written, writer, kTransferSkipOwnerBoundFields), 0);
+    }
+    struct Case
+    {
+        int version;
+        float cookieSize, intensity, colorTemperature;
+        LightBakingOutput baking;
+    };
+    // Unusual: spot angle 45, cookie size 3, intensity 2.5, temperature 5000, baking (3, 1, 0x20002).
+    const Case cases[] = {
+        {8, 3.0f, 2.5f, 5000.0f, {3, 1, 0x20002}},
+        {7, 3.0f, 2.5f, 6570.0f, {3, 1, 0x20002}},
+        {6, 3.0f, 2.5f, 6570.0f, {-1, -1, 0x20002}},
+        {5, 3.0f, 5.0f, 6570.0f, {-1, -1, 0x20002}},
+        {2, 90.0f, 5.0f, 6570.0f, {-1, -1, 0x20002}},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        GenerateTypeTree(static_cast<Object&>(*written), tree, kTransferSkipOwnerBoundFields);
+        tree.GetNode(tree.Root()).m_Version = c.version;
+        Light* read = NewLight();
+        read->GetSettingsForWrite().bakingOutput.lightmappingMask = 2;
+        MemoryCacheReader reader(bytes);
+        ASSERT_TRUE(ReadObjectByName(*read, tree.Root(), reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject)) << c.version;
+        const LightSettings& s = read->GetSettings();
+        EXPECT_EQ(s.cookieSize, c.cookieSize) << c.version;
+        EXPECT_EQ(s.intensity, c.intensity) << c.version;
+        EXPECT_EQ(s.colorTemperature, c.colorTemperature) << c.version;
+        EXPECT_EQ(s.useColorTemperature, c.version >= 8) << c.version;
+        EXPECT_EQ(s.bakingOutput.probeOcclusionLightIndex, c.baking.probeOcclusionLightIndex) << c.version;
+        EXPECT_EQ(s.bakingOutput.occlusionMaskChannel, c.baking.occlusionMaskChannel) << c.version;
+        EXPECT_EQ(s.bakingOutput.lightmappingMask, c.baking.lightmappingMask) << c.version;
+    }
+}
 }  // namespace

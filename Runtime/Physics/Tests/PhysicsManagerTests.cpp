@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "Platform/PhysicsKit/PhysicsKitCharacter.h"
 #include "Platform/PhysicsKit/PhysicsKitMaterial.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -278,9 +279,17 @@ TEST_F(PhysicsManagerTest, SceneFlagsChangeOnlyAtAnEmptySceneRebuild)
     m_Manager->SetEnablePCM(false);
     EXPECT_NE(0u, GetKitScene()->getFlags() & physx::eENABLE_PCM);
     m_Manager->SetGravity(Vector3f(0.0f, -1.0f, 0.0f));
+    // The controller manager is the scene's: made with it, and made again with the rebuilt one.
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetKitScene(), &GetControllerManager()->getScene());
     m_Manager->RecreateSceneIfEmpty();
     EXPECT_EQ(0u, GetKitScene()->getFlags() & physx::eENABLE_PCM);
     EXPECT_EQ(physx::PxVec3(0.0f, -1.0f, 0.0f), GetKitScene()->getGravity());
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetKitScene(), &GetControllerManager()->getScene());
+    EXPECT_EQ(0u, GetControllerManager()->getNbControllers());
+    ReleasePhysicsScene();
+    EXPECT_EQ(nullptr, GetControllerManager()) << "released before its scene";
 }
 
 TEST_F(PhysicsManagerTest, FuzzedStreamsNeverCrash)
@@ -329,6 +338,7 @@ TEST_F(RefusedKitTest, ARefusedFoundationLeavesPhysicsInert)
     EXPECT_FALSE(IsPhysicsInitialized());
     EXPECT_EQ(nullptr, GetKitPhysics());
     EXPECT_EQ(nullptr, GetKitScene());
+    EXPECT_EQ(nullptr, GetControllerManager());
     // Nothing can be asked of a kit that never started.
     EXPECT_EQ(nullptr, GetPhysicsRaycastInterface());
     // Settings are still read and stored; what needs the kit does nothing.

@@ -3,6 +3,8 @@
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Physics/Tests/PhysicsWorldTestSupport.h"
 
@@ -241,5 +243,48 @@ TEST_F(RigidbodyTest, FuzzedStreamsNeverCrash)
     Quaternionf rotation;
     source->GetPose(position, rotation);
     EXPECT_TRUE(std::isfinite(position.x + position.y + position.z));
+}
+}  // namespace
+
+namespace
+{
+// The animator's root motion reaches a body through "OnAnimatorMoveBuiltin" as a hand-made record.
+TEST_F(RigidbodyTest, RootMotionPlacesAKinematicBodyAndDrivesADynamicOne)
+{
+    const Quaternionf turned(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+    Rigidbody* kinematic = Cube("Kinematic", Vector3f(0, 5, 0));
+    kinematic->SetIsKinematic(true);
+    RootMotionData motion{Vector3f(1, 0, 2), turned, 1.0f, false};
+    MessageData data;
+    data.type = RootMotionDataValueType();
+    data.pointerValue = &motion;
+    kinematic->GetGameObject()->SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.didApply);
+    Vector3f position;
+    Quaternionf rotation;
+    kinematic->GetPose(position, rotation);
+    EXPECT_NEAR(position.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(position.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(rotation.y, turned.y, 1e-5f);
+    // Applied already: a second component hearing the same record moves nothing.
+    kinematic->GetGameObject()->SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    kinematic->GetPose(position, rotation);
+    EXPECT_NEAR(position.x, 1.0f, 1e-5f);
+
+    // A dynamic body falling at 3 m/s: without a time manager the motion asks for no speed of its own, so a gravity
+    // weight of 1 keeps the fall and 0 takes the motion's vertical speed (none) instead.
+    for (const float weight : {1.0f, 0.0f})
+    {
+        Rigidbody* dynamic = Cube(weight == 1.0f ? "Heavy" : "Light", Vector3f(5, 5, 0));
+        dynamic->SetVelocity(Vector3f(2, -3, 0));
+        RootMotionData walk{Vector3f(0.5f, 0, 0), turned, weight, false};
+        MessageData walkData;
+        walkData.type = RootMotionDataValueType();
+        walkData.pointerValue = &walk;
+        dynamic->GetGameObject()->SendMessageAny(kOnAnimatorMoveBuiltin, walkData);
+        EXPECT_TRUE(walk.didApply);
+        EXPECT_NEAR(dynamic->GetVelocity().x, 0.0f, 1e-4f) << "the sideways speed is the motion's";
+        EXPECT_NEAR(dynamic->GetVelocity().y, weight == 1.0f ? -3.0f : 0.0f, 1e-4f);
+    }
 }
 }  // namespace

@@ -1,5 +1,8 @@
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include "Runtime/BaseClasses/GUIControlIds.h"
+#include "Runtime/BaseClasses/IMGUIInterface.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
@@ -369,6 +372,57 @@ TEST_F(ScriptBehaviourTest, OnGUIWithoutTheModulePrintsAtEveryRegistration)
     const std::string printed = testing::internal::GetCapturedStdout();
     const std::string line = "OnGUI function detected on ZiviDozavadod, but not called, because IMGUI module is stripped.\n";
     EXPECT_EQ(printed, line + line);
+}
+
+namespace
+{
+// The GUI module as a behaviour sees it: it records the listener and runs the body it is handed.
+class RecordingGUI final : public IIMGUI
+{
+public:
+    bool CallOnGUI(int32_t displayIndex, GuiControlIdList& ids, int32_t layoutType, int32_t, GuiOnGUIBody& body,
+                   int32_t instanceID) override
+    {
+        calls.push_back(std::to_string(instanceID) + " display " + std::to_string(displayIndex) + " layout " +
+                        std::to_string(layoutType));
+        lists.push_back(&ids);
+        body.BeginGUI(0, instanceID, layoutType);
+        if (body.Invoke())
+            body.EndGUI(layoutType);
+        return false;
+    }
+    void AddGUIListener(BehaviourListNode& node) override { listeners.push_back(&node); }
+    void* GetGUIStyleClass() override { return nullptr; }
+    int32_t GetGUITargetDisplays(void*) override { return 5; }
+
+    std::vector<std::string> calls;
+    std::vector<GuiControlIdList*> lists;
+    std::vector<BehaviourListNode*> listeners;
+};
+}  // namespace
+
+TEST_F(ScriptBehaviourTest, OnGUIWithTheModuleJoinsItsListenersAndRunsThroughIt)
+{
+    RecordingGUI gui;
+    SetIMGUIInterface(&gui);
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("GuiScript"));
+    testing::internal::CaptureStdout();
+    go->Activate();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(gui.listeners.size(), 1u);
+    EXPECT_EQ(behaviour->GetGUITargetDisplays(), 5);
+    ScriptTrace().clear();
+    EXPECT_FALSE(behaviour->DoGUI(1, 0, 2));
+    EXPECT_FALSE(behaviour->DoGUI(1, 0, 2));
+    const std::string id = std::to_string(behaviour->GetInstanceID());
+    EXPECT_EQ(gui.calls, Names({(id + " display 2 layout 1").c_str(), (id + " display 2 layout 1").c_str()}));
+    EXPECT_EQ(std::count(ScriptTrace().begin(), ScriptTrace().end(), id + ":OnGUI"), 2);
+    // One control-id list for the behaviour's life, so its ids stay stable.
+    ASSERT_EQ(gui.lists.size(), 2u);
+    EXPECT_EQ(gui.lists[0], gui.lists[1]);
+    EXPECT_EQ(behaviour->GetGUIControlIdList(), gui.lists[0]);
+    SetIMGUIInterface(nullptr);
 }
 
 TEST_F(ScriptBehaviourTest, ASecondDestructionDuringOnDestroyIsRefused)

@@ -57,6 +57,33 @@ void Game_SoundSwitchProbe_Switch(Game_SoundSwitchProbe* receiver, ManagedString
               OnOff(Game_SoundSettings_get_channelA(settings, nullptr)) + ", B " + OnOff(Game_SoundSettings_get_channelB(settings, nullptr)));
 }
 
+// "Play <samples>": the probe source plays after that many samples at 44.1 kHz; "ListenerPause <on|off>": the
+// listener's pause. Each prints its frame; anything else is a warning and changes nothing.
+void Game_SoundSwitchProbe_Probe(Game_SoundSwitchProbe* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver);
+    const std::string line = text == nullptr ? std::string() : Utf8(text);
+    const size_t space = line.find(' ');
+    const std::string command = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+    const std::string frame = std::to_string(VelmoEngine_Time_get_frameCount(nullptr));
+    const bool digits = !argument.empty() && argument.size() <= 18 && argument.find_first_not_of("0123456789") == std::string::npos;
+    if (command == "Play" && digits)
+    {
+        VelmoEngine_AudioSource_Play_Samples(CodegenNullCheck(receiver->probeSource), std::stoull(argument), nullptr);
+        WriteLine("sound probe play " + argument + " at frame " + frame);
+        return;
+    }
+    if (command == "ListenerPause" && (argument == "on" || argument == "off"))
+    {
+        VelmoEngine_AudioListener_set_pause(argument == "on", nullptr);
+        WriteLine("sound probe listener pause " + argument + " at frame " + frame);
+        return;
+    }
+    const std::string warning = "Sound probe: cannot read \"" + line + "\"; expected \"Play <samples>\" or \"ListenerPause <on|off>\"";
+    VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8(warning.c_str())->object, nullptr);
+}
+
 // "sound snapshot <name> applied at frame <n>": the snapshot the switches chose, whose transition starts this frame.
 void Game_SoundSwitchProbe_Applied(Game_SoundSwitchProbe* receiver, const VmMethodRecord*)
 {

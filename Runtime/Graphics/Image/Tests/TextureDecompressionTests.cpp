@@ -10,8 +10,9 @@ namespace
 int32_t s_DecodedWidth = 0, s_DecodedHeight = 0;
 
 // Writes every texel of the (whole-block) image it is asked for: (x, y, 7, 255).
-bool FillWholeBlocks(TextureFormat, int32_t width, int32_t height, const uint8_t*, TextureFormat, uint8_t* destination, int32_t rowBytes)
+bool FillWholeBlocks(TextureFormat, int32_t width, int32_t height, const uint8_t*, size_t, int32_t destinationWidth, int32_t, uint8_t* destination)
 {
+    const int32_t rowBytes = destinationWidth * 4;
     s_DecodedWidth = width;
     s_DecodedHeight = height;
     for (int32_t y = 0; y < height; ++y)
@@ -26,7 +27,7 @@ bool FillWholeBlocks(TextureFormat, int32_t width, int32_t height, const uint8_t
     return true;
 }
 
-bool Refuse(TextureFormat, int32_t, int32_t, const uint8_t*, TextureFormat, uint8_t*, int32_t) { return false; }
+bool Refuse(TextureFormat, int32_t, int32_t, const uint8_t*, size_t, int32_t, int32_t, uint8_t*) { return false; }
 }  // namespace
 
 TEST(TextureDecompression, SizesOfPartBlocksDecodeThroughARoundedImageIntoTheCallersPixelsOnly)
@@ -43,7 +44,7 @@ TEST(TextureDecompression, SizesOfPartBlocksDecodeThroughARoundedImageIntoTheCal
         const size_t pixels = size_t(c.width) * size_t(c.height);
         // The caller's pixels, then a guard the decoder must not reach.
         std::vector<uint8_t> buffer((pixels + 64) * 4, 0xAB);
-        ASSERT_TRUE(DecompressTextureImageToRGBA32(TextureFormat(34), c.blockSize, c.width, c.height, blocks, buffer.data(), &FillWholeBlocks));
+        ASSERT_TRUE(DecompressTextureImageToRGBA32(TextureFormat(34), c.blockSize, c.width, c.height, blocks, sizeof(blocks), buffer.data(), &FillWholeBlocks));
         EXPECT_EQ(s_DecodedWidth, c.decodedWidth);
         EXPECT_EQ(s_DecodedHeight, c.decodedHeight);
         for (int32_t y = 0; y < c.height; ++y)
@@ -58,6 +59,6 @@ TEST(TextureDecompression, SizesOfPartBlocksDecodeThroughARoundedImageIntoTheCal
             ASSERT_EQ(buffer[i], 0xAB) << "byte " << i << " past the caller's pixels";
     }
     std::vector<uint8_t> untouched(36 * 4, 0xAB);
-    EXPECT_FALSE(DecompressTextureImageToRGBA32(TextureFormat(34), 4, 6, 6, blocks, untouched.data(), &Refuse));
+    EXPECT_FALSE(DecompressTextureImageToRGBA32(TextureFormat(34), 4, 6, 6, blocks, sizeof(blocks), untouched.data(), &Refuse));
     EXPECT_EQ(untouched, std::vector<uint8_t>(36 * 4, 0xAB));
 }

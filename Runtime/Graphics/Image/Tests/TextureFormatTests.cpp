@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "Runtime/Graphics/GfxFormat.h"
 #include "Runtime/Graphics/Image/GfxImageConversion.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -67,4 +69,32 @@ TEST(GfxImageConversion, EverySliceIsConverted)
     // A compressed source has no decoder yet: the conversion reports it.
     uint8_t blocks[32] = {};
     EXPECT_FALSE(ConvertGfxImage(94, blocks, 8, destination, 4, 4, 2));
+}
+
+TEST(TextureFormat, EveryPredicateHoldsForExactlyItsTable)
+{
+    struct Table
+    {
+        const char* name;
+        bool (*holds)(int32_t);
+        std::vector<int32_t> members;
+        int32_t last;  // values 0..last are checked
+    };
+    const Table tables[] = {
+        {"HalfFloat", [](int32_t f) { return IsHalfTextureFormat(TextureFormat(f)); }, {15, 16, 17}, 70},
+        {"Float", [](int32_t f) { return IsFloatTextureFormat(TextureFormat(f)); }, {6, 18, 19, 20, 23}, 70},
+        {"HDR", [](int32_t f) { return IsHighRangeTextureFormat(TextureFormat(f)); }, {6, 15, 16, 17, 18, 19, 20, 22, 23, 24}, 70},
+        {"HasAlpha", [](int32_t f) { return HasAlphaTextureFormat(TextureFormat(f)); },
+         {1, 2, 4, 5, 6, 9, 11, 12, 13, 14, 17, 20, 25, 31, 33, 36, 46, 47, 54, 55, 56, 57, 58, 59, 61}, 70},
+        {"DepthOnlyRT", &IsDepthOnlyRTFormat, {1, 3}, 30},
+        {"HalfRT", &IsHalfRTFormat, {2, 13, 15}, 30},
+        {"FloatRT", &IsFloatRTFormat, {11, 12, 14}, 30},
+        {"HDRRT", &IsHDRRTFormat, {2, 11, 12, 13, 14, 15, 22}, 30},
+    };
+    for (const Table& t : tables)
+        for (int32_t f = 0; f <= t.last; ++f)
+        {
+            const bool member = std::find(t.members.begin(), t.members.end(), f) != t.members.end();
+            EXPECT_EQ(t.holds(f), member) << t.name << " of " << f;
+        }
 }

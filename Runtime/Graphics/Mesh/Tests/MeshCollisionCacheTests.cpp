@@ -31,6 +31,7 @@ public:
     void ReleaseConvexMesh(void*) override { calls.push_back("release convex"); }
     // The rest of the module is not the mesh code's business.
     bool GetColliderShape(Object*, PhysicsColliderShape&) override { return false; }
+    void OverlapBoxCallback(const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, PhysicsOverlapCollector&) override {}
     void GetColliders(GameObject&, bool, bool, dynamic_array<Collider*>&) override {}
     void SetBodyState(Rigidbody&, const PhysicsBodyState&) override {}
     void GetBodyState(Rigidbody&, PhysicsBodyState&) override {}

@@ -28,6 +28,10 @@ public:
         const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
         uploads.push_back({textureID, upload, std::vector<uint8_t>(bytes, bytes + upload.dataSize)});
     }
+    void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
+    void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
+    void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
     void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
     bool ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX, int destY) override

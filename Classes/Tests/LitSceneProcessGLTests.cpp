@@ -1,0 +1,209 @@
+// velmo-player as a process on the tests' lit scene (Content/Tests/Lit.scene, "--scene Lit"): a camera looking
+// straight down at a lit floor, cube and step, clearing to a six-sided sky, with flat ambient light, a white sun, a
+// red lamp and linear fog. The screenshot is sampled where the scene's geometry lands and compared with the lighting
+// the shaders are given: albedo × (ambient + N·L × light colour), the lamp's attenuation curve inside its range only,
+// and the linear fog at each depth.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "Platform/EGL/PngReadback.h"
+#include "Classes/Tests/LevelToolOutput.h"
+
+namespace
+{
+using level_tool_output::RunCommand;
+
+// The numbers of Content/Tests/Lit.scene and of the builder's materials and sky it names.
+constexpr float kAmbient = 0.2f;
+constexpr float kSunIntensity = 0.5f;
+constexpr float kSunNDotL = 0.8660254f;  // an upward face under a sun turned 60 degrees about x
+constexpr float kFogColor[3] = {0.5f, 0.6f, 0.7f};
+constexpr float kFogStart = 8.5f, kFogEnd = 13.0f;
+constexpr float kGrey[3] = {0.8f, 0.8f, 0.8f};
+constexpr float kOrange[3] = {0.9f, 0.5f, 0.2f};
+constexpr float kSkyDown[3] = {0.25f, 0.2f, 0.5f};
+constexpr float kCameraHeight = 10.0f;
+constexpr float kTanHalfFov = 0.57735027f;
+constexpr float kLampX = 0.0f, kLampHeight = 1.0f, kLampZ = -2.5f, kLampRange = 4.0f;
+
+// The sRGB decoding the lights' colours go through (intensity times colour, then decoded).
+float Decode(float x)
+{
+    return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+}
+
+float Attenuation(float x)
+{
+    const float a = 1.0f / (1.0f + 25.0f * x);
+    if (x < 0.64000005f)
+        return a;
+    if (x > 1.0f)
+        return 0.0f;
+    return a * (1.0f + (x - 0.64000005f) / -0.35999995f);
+}
+
+float Fog(float depth)
+{
+    return std::fmin(std::fmax((kFogEnd - depth) / (kFogEnd - kFogStart), 0.0f), 1.0f);
+}
+
+struct Shot
+{
+    uint32_t width = 0, height = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+    int Channel(int x, int y, int c) const { return pixels[(size_t(y) * width + size_t(x)) * 4 + size_t(c)]; }
+    // Where a pixel centre meets the plane at depth below the camera.
+    void World(int x, int y, float depth, float& worldX, float& worldZ) const
+    {
+        const float ndcX = (float(x) + 0.5f) / float(width) * 2.0f - 1.0f;
+        const float ndcY = 1.0f - (float(y) + 0.5f) / float(height) * 2.0f;
+        worldX = ndcX * depth * kTanHalfFov * float(width) / float(height);
+        worldZ = ndcY * depth * kTanHalfFov;
+    }
+    // The pixel over the world point at depth.
+    void Pixel(float worldX, float worldZ, float depth, int& x, int& y) const
+    {
+        const float ndcX = worldX / (depth * kTanHalfFov * float(width) / float(height));
+        const float ndcY = worldZ / (depth * kTanHalfFov);
+        x = int((ndcX + 1.0f) * 0.5f * float(width));
+        y = int((1.0f - ndcY) * 0.5f * float(height));
+    }
+};
+
+// An upward face of the albedo at depth, lit by the ambient light and the sun, in the fog.
+void Base(const float albedo[3], float depth, float out[3])
+{
+    const float light = kAmbient + kSunNDotL * Decode(kSunIntensity);
+    const float f = Fog(depth);
+    for (int c = 0; c < 3; ++c)
+        out[c] = kFogColor[c] + (albedo[c] * light - kFogColor[c]) * f;
+}
+
+void ExpectPixel(const Shot& shot, int x, int y, const float expected[3], int tolerance, const std::string& what)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        const int want = int(std::lround(std::fmin(expected[c], 1.0f) * 255.0f));
+        EXPECT_NEAR(shot.Channel(x, y, c), want, tolerance) << what << " at (" << x << ", " << y << ") channel " << c;
+    }
+}
+
+class LitSceneProcess : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/velmo-lit-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        const std::string path = folder + "/lit.png";
+        s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
+                                              " --scene Lit --frames 12 --screenshot " + path));
+        s_Shot = new Shot();
+        s_Read = ReadPngRGBA(path.c_str(), &s_Shot->width, &s_Shot->height, s_Shot->pixels);
+        std::remove(path.c_str());
+        std::remove(folder.c_str());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Output;
+        delete s_Shot;
+        s_Output = nullptr;
+        s_Shot = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Read) << *s_Output; }
+    static inline std::string* s_Output = nullptr;
+    static inline Shot* s_Shot = nullptr;
+    static inline bool s_Read = false;
+};
+
+TEST_F(LitSceneProcess, TheSceneLoadsWithoutAnErrorLine)
+{
+    EXPECT_NE(s_Output->find("Loaded scene 'Lit'"), std::string::npos) << *s_Output;
+    std::istringstream lines(*s_Output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        // The device's extension list names GL_KHR_no_error.
+        if (line.find("GL_") != std::string::npos)
+            continue;
+        std::string lower = line;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : {"error", "fail", "unsupported", "must be"})
+            EXPECT_EQ(lower.find(word), std::string::npos) << line;
+    }
+}
+
+TEST_F(LitSceneProcess, SkyPixelsHaveTheirFacesColour)
+{
+    const Shot& shot = *s_Shot;
+    const int w = int(shot.width), h = int(shot.height);
+    // Beside and beyond the floor the camera sees the sky's lower face.
+    for (const auto& [x, y] : {std::pair<int, int>{10, h / 2}, {w - 10, h / 2}, {w / 2, 10}, {w / 2, h - 10}})
+        ExpectPixel(shot, x, y, kSkyDown, 1, "sky");
+}
+
+TEST_F(LitSceneProcess, LitTopsMatchAmbientPlusSunWithTheFogOfTheirDepth)
+{
+    const Shot& shot = *s_Shot;
+    struct Case
+    {
+        const char* what;
+        float worldX, worldZ, height;
+        const float* albedo;
+    };
+    // The cube's top (depth 8, before the fog starts), the step's top (depth 8.9) and the floor out of the lamp's
+    // reach (depth 10).
+    const Case cases[] = {{"cube top", 0.8f, 2.5f, 2.0f, kOrange}, {"step top", -1.2f, 2.8f, 1.1f, kGrey}, {"floor", -1.8f, 1.2f, 0.0f, kGrey}};
+    for (const Case& c : cases)
+    {
+        const float depth = kCameraHeight - c.height;
+        int x, y;
+        shot.Pixel(c.worldX, c.worldZ, depth, x, y);
+        float expected[3];
+        Base(c.albedo, depth, expected);
+        ExpectPixel(shot, x, y, expected, 2, c.what);
+    }
+    // The fog of the two fogged depths really differs, so both depths are seen.
+    EXPECT_GT(Fog(8.9f) - Fog(10.0f), 0.2f);
+    EXPECT_EQ(Fog(8.0f), 1.0f);
+}
+
+TEST_F(LitSceneProcess, TheRedLampAddsRedOnlyWithinItsRange)
+{
+    const Shot& shot = *s_Shot;
+    float base[3];
+    Base(kGrey, kCameraHeight, base);
+    int inside = 0, outside = 0;
+    // Along the floor through the lamp's foot, out past its range.
+    for (float worldX = 0.0f; worldX <= 1.95f; worldX += 0.15f)
+    {
+        int x, y;
+        shot.Pixel(worldX, kLampZ, kCameraHeight, x, y);
+        float px, pz;
+        shot.World(x, y, kCameraHeight, px, pz);
+        const float d2 = (px - kLampX) * (px - kLampX) + kLampHeight * kLampHeight + (pz - kLampZ) * (pz - kLampZ);
+        const float d = std::sqrt(d2);
+        const float add = kGrey[0] * Decode(1.0f) * (kLampHeight / d) * Attenuation(d2 / (kLampRange * kLampRange)) * Fog(kCameraHeight);
+        const float expected[3] = {base[0] + add, base[1], base[2]};
+        ExpectPixel(shot, x, y, expected, 2, "floor under the lamp");
+        ++inside;
+    }
+    // Floor points beyond the range: no red beyond the base.
+    for (const auto& [worldX, worldZ] : {std::pair<float, float>{-1.8f, 1.2f}, {1.8f, 1.4f}, {-1.9f, 1.0f}})
+    {
+        const float d2 = worldX * worldX + kLampHeight * kLampHeight + (worldZ - kLampZ) * (worldZ - kLampZ);
+        ASSERT_GT(d2, kLampRange * kLampRange);
+        int x, y;
+        shot.Pixel(worldX, worldZ, kCameraHeight, x, y);
+        ExpectPixel(shot, x, y, base, 2, "floor beyond the lamp");
+        ++outside;
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 3);
+}
+}  // namespace

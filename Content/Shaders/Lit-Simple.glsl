@@ -1,0 +1,75 @@
+// A lit surface of one colour: the base pass adds the flat ambient colour and the main directional light, each
+// additive pass one more light with the lights' attenuation curve; linear fog fades the base towards the fog colour
+// and the additive light towards nothing.
+#ifdef VERTEX
+#version 300 es
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform highp mat4 velmo_ObjectToWorld;
+uniform highp mat4 velmo_WorldToObject;
+uniform highp mat4 velmo_MatrixV;
+uniform highp mat4 velmo_MatrixVP;
+out highp vec3 worldPosition;
+out mediump vec3 worldNormal;
+out highp float viewDepth;
+void main()
+{
+    highp vec4 world = velmo_ObjectToWorld * in_POSITION0;
+    worldPosition = world.xyz;
+    worldNormal = (vec4(in_NORMAL0, 0.0) * velmo_WorldToObject).xyz;
+    viewDepth = -(velmo_MatrixV * world).z;
+    gl_Position = velmo_MatrixVP * world;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 velmo_AmbientSky;
+uniform vec4 velmo_FogParams;
+uniform vec4 velmo_FogColor;
+uniform highp mat4 velmo_WorldToLight;
+in highp vec3 worldPosition;
+in mediump vec3 worldNormal;
+in highp float viewDepth;
+out vec4 fragColor;
+// 1 / (1 + 25x), fading to 0 between x = 0.64 and 1, for x the squared distance over the squared range.
+float Attenuation(float x)
+{
+    float a = 1.0 / (1.0 + 25.0 * x);
+    if (x < 0.64000005)
+        return a;
+    if (x > 1.0)
+        return 0.0;
+    return a * (1.0 + (x - 0.64000005) / -0.35999995);
+}
+float FogFactor()
+{
+#ifdef FOG_LINEAR
+    return clamp(viewDepth * velmo_FogParams.z + velmo_FogParams.w, 0.0, 1.0);
+#else
+    return 1.0;
+#endif
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+#ifdef ADD_PASS
+#if defined(POINT) || defined(SPOT)
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec3 lightSpace = (velmo_WorldToLight * vec4(worldPosition, 1.0)).xyz;
+    float attenuation = Attenuation(dot(lightSpace, lightSpace));
+#else
+    vec3 l = _WorldSpaceLightPos0.xyz;
+    float attenuation = 1.0;
+#endif
+    vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation;
+    fragColor = vec4(c * FogFactor(), 1.0);
+#else
+    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb);
+    fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
+#endif
+}
+#endif

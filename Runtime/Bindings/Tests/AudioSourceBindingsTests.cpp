@@ -1,0 +1,58 @@
+// The managed AudioSource's checks before the source is required: a non-finite pitch is refused with its warning
+// (instance id 0 for a source without an engine object) and raises nothing; a one-shot of a null clip does nothing,
+// on a null source too; a finite pitch on a null source raises the null reference.
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "VelmoEngine.gen.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+const bool kAudioBindingsInstalled = InstallAudioBindings();
+
+class AudioSourceBindingsTest : public ScriptingObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kAudioBindingsInstalled);
+        ScriptingObjectModelTest::SetUp();
+        scripts = MakeManager();
+    }
+    void TearDown() override { DeleteObjectNow(scripts); }
+    MonoManager* scripts = nullptr;
+};
+
+TEST_F(AudioSourceBindingsTest, ANonFinitePitchOnADeadSourceLogsWithInstanceIdZeroAndRaisesNothing)
+{
+    const struct
+    {
+        float pitch;
+        const char* warning;
+    } cases[] = {{INFINITY, "Attempt to set pitch to infinite value from script ignored!"},
+                 {-INFINITY, "Attempt to set pitch to infinite value from script ignored!"},
+                 {NAN, "Attempt to set pitch to NaN value from script ignored!"}};
+    for (const auto& c : cases)
+    {
+        LogRecorder log;
+        EXPECT_EQ(Raised([&] { VelmoEngine_AudioSource_set_pitch(nullptr, c.pitch, nullptr); }), "") << c.pitch;
+        ASSERT_EQ(log.Count(c.warning), 1) << c.pitch;
+        EXPECT_EQ(log.entries[0].instanceID, 0);
+    }
+    EXPECT_NE(Raised([] { VelmoEngine_AudioSource_set_pitch(nullptr, 2.5f, nullptr); }).find("NullReferenceException"), std::string::npos);
+}
+
+TEST_F(AudioSourceBindingsTest, AOneShotOfANullClipOnANullSourceRaisesNothing)
+{
+    LogRecorder log;
+    EXPECT_EQ(Raised([] { VelmoEngine_AudioSource_PlayOneShot_Scaled(nullptr, nullptr, 1.0f, nullptr); }), "");
+    EXPECT_EQ(Raised([] { VelmoEngine_AudioSource_PlayOneShot(nullptr, nullptr, nullptr); }), "");
+    EXPECT_TRUE(log.entries.empty());
+}
+}  // namespace

@@ -1,0 +1,101 @@
+// CubemapArray: creation checks and the block it makes, the cube-array upload, per-face mip rebuilds and
+// its stored form.
+#include <gtest/gtest.h>
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+
+namespace
+{
+struct ObjectDeleter
+{
+    void operator()(Object* object) const { DestroyObjectChecked(object, false); }
+};
+typedef std::unique_ptr<CubemapArray, ObjectDeleter> CubemapArrayPtr;
+
+struct CubeArrayCaps : TextureCapsScope
+{
+    CubeArrayCaps()
+    {
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        caps.has2DArrayAnd3DTextures = caps.hasCubeArrayTextures = true;
+        caps.maxTextureArrayLayers = 2048;
+    }
+};
+}  // namespace
+
+TEST(CubemapArray, CreationChecksAndTheBlockItMakes)
+{
+    CubeArrayCaps caps;
+    LogRecorder log;
+    CubemapArrayPtr array(CubemapArray::Create());
+    EXPECT_STREQ(array->GetTypeRecord()->className, "[UNREGISTERED]");
+    ASSERT_TRUE(array->InitTexture(16, 32, 1, kTexFormatRGBA32, false));
+    EXPECT_EQ(array->GetLayerCount(), 6);
+    EXPECT_EQ(array->GetDataHeight(), 16);
+    ASSERT_EQ(array->GetDataSize(), 6 * 1024);
+    for (int64_t i = 0; i < array->GetDataSize(); ++i)
+        ASSERT_EQ(array->GetTexels()[i], 0xFF);
+
+    // 2048 slices hold 341 cubemaps.
+    EXPECT_TRUE(CubemapArrayPtr(CubemapArray::Create())->InitTexture(1, 1, 341, kTexFormatAlpha8, false));
+    for (int count : {342, 0})
+    {
+        log.Clear();
+        CubemapArrayPtr refused(CubemapArray::Create());
+        EXPECT_FALSE(refused->InitTexture(1, 1, count, kTexFormatAlpha8, false));
+        EXPECT_TRUE(log.Contains(("TextureCubeArray has out of range cubemap count (got " + std::to_string(count) + " max supported 341)").c_str()))
+            << log.text();
+        EXPECT_EQ(refused->GetCubemapCount(), 0) << "a refused creation stores nothing";
+    }
+
+    CubemapArrayPtr mipped(CubemapArray::Create());
+    ASSERT_TRUE(mipped->InitTexture(64, 64, 2, kTexFormatRGBA32, true));
+    EXPECT_EQ(mipped->GetMipmapCount(), 7);
+    EXPECT_EQ(mipped->GetFaceSize(), 21844);
+
+    GraphicsCapsInstance().hasCubeArrayTextures = false;
+    log.Clear();
+    EXPECT_FALSE(CubemapArrayPtr(CubemapArray::Create())->InitTexture(16, 16, 1, kTexFormatRGBA32, false));
+    EXPECT_TRUE(log.Contains("TextureCubeArray is not supported on this platform/GPU"));
+}
+
+TEST(CubemapArray, AnUnreadableArrayKeepsItsFaceSizeAfterUploadAndRebuildsEveryFace)
+{
+    CubeArrayCaps caps;
+    ScopedTextureDevice scope;
+    CubemapArrayPtr array(CubemapArray::Create());
+    ASSERT_TRUE(array->InitTexture(2, 2, 2, kTexFormatAlpha8, true));
+    for (int f = 0; f < 12; ++f)
+        std::fill_n(array->GetTexels() + f * array->GetFaceSize(), 4, uint8_t(20 * f));
+    array->SetIsReadable(false);
+    array->Apply(true);
+    ASSERT_EQ(scope.device.uploads.size(), 1u);
+    const TextureRecordingDevice::Upload& upload = scope.device.uploads[0];
+    EXPECT_EQ(upload.desc.dimension, 6);
+    EXPECT_EQ(upload.desc.depth, 2);
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(upload.bytes[size_t(f * 5 + 4)], 20 * f) << "level 1 of face " << f;
+    EXPECT_EQ(array->GetFaceSize(), 5);
+    EXPECT_EQ(array->GetDataSize(), 0);
+    EXPECT_EQ(array->GetTexels(), nullptr);
+
+    // Mode 4 without texels does nothing; with mode 1 there is nothing to upload either.
+    array->PostLoad(4);
+    array->PostLoad(1);
+    EXPECT_EQ(scope.device.uploads.size(), 1u);
+}
+
+TEST(CubemapArray, StoredFormRoundTripsAndTheFaceSizeComesFromTheDataSize)
+{
+    CubeArrayCaps caps;
+    CubemapArrayPtr array(CubemapArray::Create());
+    ASSERT_TRUE(array->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    array->GetTexels()[100] = 7;
+    CubemapArrayPtr back(CubemapArray::Create());
+    ASSERT_TRUE(ReadObjectBytes(*back, WriteObjectBytes(*array)));
+    EXPECT_EQ(back->GetCubemapCount(), 2);
+    EXPECT_EQ(back->GetFaceSize(), 64);
+    ASSERT_EQ(back->GetDataSize(), 768);
+    EXPECT_EQ(back->GetTexels()[100], 7);
+}

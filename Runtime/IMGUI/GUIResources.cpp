@@ -1,0 +1,89 @@
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+enum : int { kClipTextureSize = 16 };
+int32_t g_ClipTexture = 0;
+int32_t g_TextureClipMaterial = 0;
+int32_t g_TextClipMaterial = 0;
+CachedShaderPropertyId s_GUIClipTexture("_GUIClipTexture");
+
+template<class T>
+T* Resolve(int32_t id)
+{
+    return id != 0 ? static_cast<T*>(PPtrBase::Resolve(id)) : nullptr;
+}
+
+void PublishClipTexture(const Texture2D& texture)
+{
+    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+        gPassShaderState->m_GlobalProperties->StoreTextureSlot(s_GUIClipTexture, texture.GetTextureID(), 2, 0);
+}
+
+Material* ClipMaterial(int32_t& id, const char* shaderName)
+{
+    Texture2D* clip = GetGUIClipTexture();
+    if (Material* existing = Resolve<Material>(id))
+        return existing;
+    Shader* shader = FindShaderByName(shaderName);
+    if (shader == nullptr)
+        shader = GetErrorShader();
+    Material* material = shader != nullptr ? Material::NewForShader(shader, 61) : nullptr;
+    if (material != nullptr)
+        material->SetObjectName(shaderName);
+    id = material != nullptr ? material->GetInstanceID() : 0;
+    if (clip != nullptr)
+        PublishClipTexture(*clip);
+    return material;
+}
+}  // namespace
+
+uint8_t GUIClipTexel(int x, int y)
+{
+    return x > 0 && x < kClipTextureSize - 1 && y > 0 && y < kClipTextureSize - 1 ? 255 : 0;
+}
+
+Texture2D* GetGUIClipTexture()
+{
+    if (Texture2D* existing = Resolve<Texture2D>(g_ClipTexture))
+        return existing;
+    Texture2D* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetObjectName("VelmoGUIClip");
+    texture->ApplyHideFlags(125);
+    if (!texture->InitTexture(kClipTextureSize, kClipTextureSize, kTexFormatAlpha8, 0, 1, 1, 0))
+    {
+        DeleteObjectNow(texture);
+        return nullptr;
+    }
+    ColorRGBA32 texels[kClipTextureSize * kClipTextureSize];
+    for (int y = 0; y < kClipTextureSize; ++y)
+        for (int x = 0; x < kClipTextureSize; ++x)
+            texels[y * kClipTextureSize + x] = ColorRGBA32(255, 255, 255, GUIClipTexel(x, y));
+    texture->SetPixels32(0, texels, kClipTextureSize * kClipTextureSize);
+    texture->AssignFilterMode(0);
+    texture->AssignWrapMode(1);
+    texture->Apply(false, false);
+    g_ClipTexture = texture->GetInstanceID();
+    PublishClipTexture(*texture);
+    return texture;
+}
+
+Material* GetGUITextureClipMaterial() { return ClipMaterial(g_TextureClipMaterial, "Hidden/Internal-GUITextureClip"); }
+
+Material* GetGUITextClipMaterial() { return ClipMaterial(g_TextClipMaterial, "Hidden/Internal-GUITextureClipText"); }
+
+void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders)
+{
+    DrawGUITextureWithBorders(screenRect, texture, borders, PackColorToRGBA32(color), GetGUITextureClipMaterial(), 1.0f, 1);
+}

@@ -1,0 +1,22 @@
+// What the immediate-mode GUI draws with: the 16 x 16 clip texture sampled through the clip-texture matrix (so
+// anything outside the visible rect is cut without scissor state), the texture and text clip materials, and the
+// clipped texture drawing of styles. Made on first use on the main thread, kept for the process; references are
+// instance ids, so a destroyed resource is made again at its next use.
+#pragma once
+#include <cstdint>
+#include "Runtime/BaseClasses/GUIRect.h"
+#include "Runtime/GUILayer/GUITextureDrawing.h"
+
+class Material;
+class Texture;
+class Texture2D;
+
+// Texel (x, y) of the clip texture: 255 inside, 0 on the one-texel border.
+uint8_t GUIClipTexel(int x, int y);
+// Made (and published as the global "_GUIClipTexture") with either material.
+Texture2D* GetGUIClipTexture();
+Material* GetGUITextureClipMaterial();
+Material* GetGUITextClipMaterial();
+
+// The texture with the colour (packed to 8 bits a channel) and borders, through the texture-clip material's pass 1.
+void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders);

@@ -1,0 +1,131 @@
+#include "Runtime/Lighting/ForwardLighting.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/Lighting/ForwardLightSetup.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+// The camera being drawn: its lights, each node's list and each node's roles (kept from camera to camera, so a
+// steady scene allocates nothing after its first frame).
+struct CameraLighting
+{
+    ActiveLights lights;
+    RendererLightLists lists;
+    dynamic_array<ForwardLightsBlock> blocks{kMemRenderer};
+    bool active = false;
+};
+
+CameraLighting& Current()
+{
+    static CameraLighting s_Current;
+    return s_Current;
+}
+
+LightCullingCamera CullingCameraOf(const Camera& camera)
+{
+    LightCullingCamera out;
+    out.worldToClip = camera.GetWorldToClipMatrix();
+    ExtractProjectionPlanes(out.worldToClip, out.planes);
+    out.position = camera.GetPosition();
+    out.forward = camera.GetForward();
+    out.nearDistance = camera.ProjectionNear();
+    out.farDistance = camera.ProjectionFar();
+    out.cullingMask = camera.GetCullingMask();
+    return out;
+}
+
+int32_t PixelLightBudget()
+{
+    const QualitySettings* quality = QualitySettingsInstance();
+    return quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+}
+
+void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
+{
+    CameraLighting& current = Current();
+    current.lights.Clear();
+    current.lists.Clear();
+    current.blocks.resize_uninitialized(0);
+    RenderSettings* settings = GetRenderSettings();
+    LightManager* manager = GetLightManager();
+    current.active = settings != nullptr || (manager != nullptr && manager->Count() > 0);
+    if (!current.active)
+        return;
+    ForwardLightsSettings forward;
+    forward.maxPixelLights = PixelLightBudget();
+    forward.ambient.SetZero();
+    if (settings != nullptr)
+    {
+        settings->SetupAmbientShaderGlobals(device);
+        forward.ambient = settings->GetAmbientProbeInUse();
+    }
+    if (manager != nullptr)
+    {
+        manager->ProcessTransformChanges();
+        CullCameraLights(manager->GetLights(), CullingCameraOf(camera), current.lights);
+    }
+    ComputeRendererLightLists(results.nodes, current.lights, current.lists);
+    const size_t nodeCount = results.nodes.nodes.size();
+    current.blocks.resize_uninitialized(nodeCount);
+    for (size_t n = 0; n < nodeCount; ++n)
+    {
+        const RenderNode& node = results.nodes.nodes[n];
+        const uint32_t begin = current.lists.Begin(n);
+        BuildForwardLightsBlock(current.lists.pairs.data() + begin, int(current.lists.End(n) - begin), current.lights, node.layer, node.worldBounds, false,
+                                forward, current.blocks[n]);
+    }
+}
+
+int AdditionalLightCount(const CullResults&, int32_t nodeIndex)
+{
+    const CameraLighting& current = Current();
+    if (!current.active || nodeIndex < 0 || size_t(nodeIndex) >= current.blocks.size())
+        return 0;
+    return current.blocks[size_t(nodeIndex)].pixelLightCount;
+}
+
+void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&, int32_t nodeIndex, int32_t addIndex)
+{
+    const CameraLighting& current = Current();
+    if (!current.active || nodeIndex < 0 || size_t(nodeIndex) >= current.blocks.size())
+    {
+        // No lighting for this camera: a base pass sees no light.
+        ForwardLightsBlock none;
+        none.sh.SetZero();
+        SetupForwardBaseLights(device, keywords, none);
+        SetupObjectSH(device, none.sh);
+        return;
+    }
+    const ForwardLightsBlock& block = current.blocks[size_t(nodeIndex)];
+    if (addIndex < 0)
+    {
+        SetupForwardBaseLights(device, keywords, block);
+        SetupObjectSH(device, block.sh);
+        return;
+    }
+    if (addIndex >= block.pixelLightCount)
+        return;
+    const float fade = addIndex == block.pixelLightCount - 1 ? block.pixelFade : 1.0f;
+    SetupForwardAddLight(device, keywords, *block.lights[addIndex]->shared, block.occlusion[addIndex] * fade);
+}
+
+void EndCamera()
+{
+    CameraLighting& current = Current();
+    current.lights.Clear();
+    current.active = false;
+}
+}  // namespace
+
+void InstallForwardLighting()
+{
+    static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
+    SetForwardLightingHooks(&kHooks);
+}

@@ -1,0 +1,138 @@
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include <cstdio>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/Lighting/BuiltinValueWrites.h"
+#include "Runtime/Lighting/SharedLightData.h"
+
+namespace
+{
+constexpr int32_t kLightmapOn = 11;
+constexpr int32_t kDirLightmapCombined = 12;
+constexpr int32_t kDynamicLightmapOn = 13;
+constexpr int32_t kLightmapShadowMixing = 14;
+constexpr int32_t kShadowsShadowMask = 15;
+constexpr int32_t kTexture2D = 2;
+
+void SetKeyword(ShaderKeywordSet& keywords, int32_t index, bool on)
+{
+    if (on)
+        keywords.Enable(index);
+    else
+        keywords.Disable(index);
+}
+
+void BindBuiltinTexture(GfxDevice& device, const char* name, int32_t textureID)
+{
+    int32_t index;
+    if (!FindBuiltinTextureName(name, index))
+        return;
+    BuiltinShaderValues& builtins = device.GetBuiltinValues();
+    builtins.dirty = true;
+    builtins.textures[index].textureID = textureID;
+    builtins.textures[index].dimension = kTexture2D;
+}
+
+LightmapTextureSet::Baked BakedEntry(const LightmapTextureSet& set, uint16_t index)
+{
+    return index < set.baked.size() ? set.baked[index] : LightmapTextureSet::Baked();
+}
+
+LightmapTextureSet::Realtime RealtimeEntry(const LightmapTextureSet& set, uint16_t index)
+{
+    return index < set.realtime.size() ? set.realtime[index] : LightmapTextureSet::Realtime();
+}
+}  // namespace
+
+const char* TextureDimensionName(int32_t dimension)
+{
+    static const char* const kNames[] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
+    return dimension >= 0 && dimension < 7 ? kNames[dimension] : "unknown";
+}
+
+void TexturePropertyBinding::Set(int32_t texture, int32_t newDimension, int32_t extraValue, int32_t propertyID)
+{
+    textureID = texture;
+    dimension = newDimension;
+    if ((texture != 0 || newDimension != 0) && declaredDimension != 1 && declaredDimension != newDimension)
+    {
+        const char* name = ShaderPropertyNames::NameForId(propertyID);
+        char message[256];
+        std::snprintf(message, sizeof(message), "Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                      TextureDimensionName(newDimension), TextureDimensionName(declaredDimension), name != nullptr ? name : "");
+        VELMO_LOG_ERROR(message);
+    }
+    extra = extraValue;
+}
+
+bool RenderNodeUsesLightProbes(uint16_t staticIndex, uint16_t dynamicIndex, int32_t lightProbeUsage, bool probeFlagBit, bool lightProbeFlag,
+                               bool secondFlag)
+{
+    const bool lightmapped = staticIndex < kLightmapIndexNotLightmapped || dynamicIndex < kLightmapIndexNotLightmapped;
+    return !lightmapped && ((lightProbeUsage != 0 && lightProbeFlag) || (probeFlagBit && secondFlag));
+}
+
+void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t staticIndex, uint16_t dynamicIndex, ShaderKeywordSet& keywords)
+{
+    const bool hasStatic = staticIndex < kLightmapIndexNotLightmapped;
+    const bool hasDynamic = dynamicIndex < kLightmapIndexNotLightmapped;
+    SetKeyword(keywords, kDirLightmapCombined, (hasStatic || hasDynamic) && set.lightmapsMode == 1 && set.secondMode != 2);
+    SetKeyword(keywords, kLightmapOn, hasStatic);
+    if (hasStatic)
+    {
+        const LightmapTextureSet::Baked entry = BakedEntry(set, staticIndex);
+        BindBuiltinTexture(device, "velmo_Lightmap", entry.color);
+        BindBuiltinTexture(device, "velmo_LightmapInd", entry.directional);
+    }
+    SetKeyword(keywords, kDynamicLightmapOn, hasDynamic);
+    if (hasDynamic)
+    {
+        const LightmapTextureSet::Realtime entry = RealtimeEntry(set, dynamicIndex);
+        BindBuiltinTexture(device, "velmo_DynamicLightmap", entry.color);
+        if (set.lightmapsMode != 0)
+            BindBuiltinTexture(device, "velmo_DynamicDirectionality", entry.directionality);
+    }
+}
+
+void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,
+                    ShaderKeywordSet& keywords)
+{
+    SetKeyword(keywords, kShadowsShadowMask, useShadowMask);
+    int32_t texture = whiteTexture;
+    if (useShadowMask)
+    {
+        const int32_t mask = BakedEntry(set, staticIndex).shadowMask;
+        texture = mask != 0 ? mask : whiteTexture;
+    }
+    BindBuiltinTexture(device, "velmo_ShadowMask", texture);
+}
+
+void SetupLightOcclusionMask(GfxDevice& device, bool shadowMixing, const SharedLightData& light, ShaderKeywordSet& keywords)
+{
+    const int32_t channel = light.settings.bakingOutput.occlusionMaskChannel;
+    if (channel >= 0 && channel < 4)
+    {
+        Vector4f selector(0.0f, 0.0f, 0.0f, 0.0f);
+        (&selector.x)[channel] = 1.0f;
+        WriteBuiltinVector(device, "velmo_OcclusionMaskSelector", selector);
+    }
+    if ((light.GetBakingMask() & 8u) != 0)
+    {
+        keywords.Enable(kShadowsShadowMask);
+        SetKeyword(keywords, kLightmapShadowMixing, shadowMixing);
+        return;
+    }
+    WriteBuiltinVector(device, "velmo_OcclusionMaskSelector", Vector4f(1.0f, 0.0f, 0.0f, 0.0f));
+    keywords.Disable(kShadowsShadowMask);
+    SetKeyword(keywords, kLightmapShadowMixing, light.GetBakeKind() != kLightBakeRealtime);
+}
+
+void SetupLightShadowMaskState(GfxDevice& device, bool shadowMixing, const SharedLightData& light, const LightmapTextureSet& set,
+                               uint16_t staticIndex, int32_t whiteTexture, ShaderKeywordSet& keywords)
+{
+    SetupLightOcclusionMask(device, shadowMixing, light, keywords);
+    BindShadowMask(device, (light.GetBakingMask() & 8u) != 0, set, staticIndex, whiteTexture, keywords);
+}

@@ -1,0 +1,57 @@
+// The lighting state each draw binds for its node: its baked and realtime lightmaps, the shadow mask of mixed
+// lights, the occlusion-mask channel of the light being drawn and whether the node takes light-probe lighting. The
+// operations set keywords of the pass's keyword set and write the device's built-in textures and vectors.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class GfxDevice;
+class SharedLightData;
+struct ShaderKeywordSet;
+
+enum : uint16_t
+{
+    kLightmapIndexNotLightmapped = 0xFFFE,
+    kLightmapIndexNone = 0xFFFF,
+};
+
+// A shader texture slot: texture, dimension, the dimension the shader declared (1 any) and an extra value.
+struct TexturePropertyBinding
+{
+    int32_t textureID = 0;
+    int32_t dimension = 0;
+    int32_t declaredDimension = 1;
+    int32_t extra = 0;
+    // Stores the texture; a dimension other than the declared one logs "Error assigning %s texture to %s texture
+    // property '%s': Dimensions must match" and still binds it. Clearing (0, 0) never logs.
+    void Set(int32_t texture, int32_t newDimension, int32_t extraValue, int32_t propertyID);
+};
+// "NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"; "unknown" outside them.
+const char* TextureDimensionName(int32_t dimension);
+
+// The lightmaps a frame's draws sample (the lightmap settings' set).
+struct LightmapTextureSet
+{
+    struct Baked
+    {
+        int32_t color = 0, directional = 0, shadowMask = 0;
+    };
+    struct Realtime
+    {
+        int32_t color = 0, directionality = 0;
+    };
+    int32_t secondMode = 1;
+    int32_t lightmapsMode = 0;  // 1: combined directional lightmaps
+    dynamic_array<Baked> baked{kMemRenderer};
+    dynamic_array<Realtime> realtime{kMemRenderer};
+};
+
+// Not lightmapped (both indices 0xFFFE or above) and asking for probes with the matching flag.
+bool RenderNodeUsesLightProbes(uint16_t staticIndex, uint16_t dynamicIndex, int32_t lightProbeUsage, bool probeFlagBit, bool lightProbeFlag,
+                               bool secondFlag);
+void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t staticIndex, uint16_t dynamicIndex, ShaderKeywordSet& keywords);
+void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,
+                    ShaderKeywordSet& keywords);
+void SetupLightOcclusionMask(GfxDevice& device, bool shadowMixing, const SharedLightData& light, ShaderKeywordSet& keywords);
+void SetupLightShadowMaskState(GfxDevice& device, bool shadowMixing, const SharedLightData& light, const LightmapTextureSet& set,
+                               uint16_t staticIndex, int32_t whiteTexture, ShaderKeywordSet& keywords);

@@ -1,0 +1,137 @@
+// The lighting state of one draw: lightmap keywords and textures from the node's indices, the shadow mask and
+// occlusion selector of mixed lights, probe use, and the texture slot's dimension check.
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
+namespace
+{
+class PerDrawLightingBindingsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (ShaderKeywordNames::Count() == 0)
+            ShaderKeywordNames::Initialize();
+        if (!ShaderPropertyNames::IsInitialized())
+            ShaderPropertyNames::Initialize();
+    }
+    static std::string Keywords(const ShaderKeywordSet& set)
+    {
+        core::string names;
+        ShaderKeywordSet::ToString(set, names);
+        return names.c_str();
+    }
+    int32_t BoundTexture(const char* name)
+    {
+        int32_t index = -1;
+        EXPECT_TRUE(FindBuiltinTextureName(name, index)) << name;
+        return index >= 0 ? device.GetBuiltinValues().textures[index].textureID : -1;
+    }
+    Vector4f Vector(const char* name)
+    {
+        int32_t index = -1;
+        EXPECT_TRUE(FindBuiltinVectorName(name, index)) << name;
+        return device.GetBuiltinValues().vectors[index];
+    }
+    RecordingGfxDevice device;
+};
+
+TEST_F(PerDrawLightingBindingsTest, LightmapKeywordsFollowTheNodesIndices)
+{
+    LightmapTextureSet set;
+    set.lightmapsMode = 1;
+    set.baked.push_back(LightmapTextureSet::Baked{21, 22, 23});
+    for (int i = 0; i < 4; ++i)
+        set.realtime.push_back(LightmapTextureSet::Realtime{31 + i, 41 + i});
+    struct Case
+    {
+        uint16_t staticIndex, dynamicIndex;
+        int32_t secondMode;
+        const char* keywords;
+    };
+    const Case cases[] = {
+        {0xFFFF, 3, 1, "DIRLIGHTMAP_COMBINED DYNAMICLIGHTMAP_ON"},
+        {0xFFFF, 3, 2, "DYNAMICLIGHTMAP_ON"},
+        {0xFFFE, 0xFFFE, 1, ""},
+        {0, 0xFFFF, 1, "DIRLIGHTMAP_COMBINED LIGHTMAP_ON"},
+    };
+    for (const Case& c : cases)
+    {
+        set.secondMode = c.secondMode;
+        ShaderKeywordSet keywords;
+        for (const char* name : {"LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_ON"})
+            keywords.Enable(ShaderKeywordNames::IndexForName(name));
+        BindLightmaps(device, set, c.staticIndex, c.dynamicIndex, keywords);
+        EXPECT_EQ(Keywords(keywords), c.keywords) << c.staticIndex << " " << c.dynamicIndex;
+    }
+    EXPECT_EQ(BoundTexture("velmo_Lightmap"), 21);
+    EXPECT_EQ(BoundTexture("velmo_LightmapInd"), 22);
+    EXPECT_EQ(BoundTexture("velmo_DynamicLightmap"), 34);
+    // An index beyond the set binds no texture.
+    ShaderKeywordSet keywords;
+    BindLightmaps(device, set, 5, 0xFFFF, keywords);
+    EXPECT_EQ(BoundTexture("velmo_Lightmap"), 0);
+}
+
+TEST_F(PerDrawLightingBindingsTest, MixedLightsSetTheShadowMaskAndOcclusionSelector)
+{
+    LightmapTextureSet set;
+    set.baked.push_back(LightmapTextureSet::Baked{1, 2, 0});
+    SharedLightData* light = SharedLightData::Create(kMemRenderer);
+    light->settings.bakingOutput.occlusionMaskChannel = 2;
+    // Mixed, shadows not from the mask: mixing on whatever the flag says, selector back to x.
+    light->settings.bakingOutput.lightmappingMask = 4;
+    ShaderKeywordSet keywords;
+    SetupLightShadowMaskState(device, false, *light, set, 0, 99, keywords);
+    EXPECT_EQ(Keywords(keywords), "LIGHTMAP_SHADOW_MIXING");
+    EXPECT_EQ(Vector("velmo_OcclusionMaskSelector").x, 1.0f);
+    EXPECT_EQ(Vector("velmo_OcclusionMaskSelector").z, 0.0f);
+    EXPECT_EQ(BoundTexture("velmo_ShadowMask"), 99);
+    // Shadows from the mask (bit 3): the channel's selector, mixing as the flag says, white for a missing mask.
+    light->settings.bakingOutput.lightmappingMask = 4 | 8;
+    keywords.Clear();
+    SetupLightShadowMaskState(device, false, *light, set, 0, 99, keywords);
+    EXPECT_EQ(Keywords(keywords), "SHADOWS_SHADOWMASK");
+    EXPECT_EQ(Vector("velmo_OcclusionMaskSelector").z, 1.0f);
+    EXPECT_EQ(BoundTexture("velmo_ShadowMask"), 99);
+    set.baked[0].shadowMask = 7;
+    SetupLightShadowMaskState(device, true, *light, set, 0, 99, keywords);
+    EXPECT_EQ(Keywords(keywords), "LIGHTMAP_SHADOW_MIXING SHADOWS_SHADOWMASK");
+    EXPECT_EQ(BoundTexture("velmo_ShadowMask"), 7);
+    light->Release();
+}
+
+TEST_F(PerDrawLightingBindingsTest, LightmappedNodesNeverTakeProbes)
+{
+    EXPECT_TRUE(RenderNodeUsesLightProbes(0xFFFF, 0xFFFF, 1, false, true, false));
+    EXPECT_FALSE(RenderNodeUsesLightProbes(0, 0xFFFF, 1, true, true, true));
+    EXPECT_FALSE(RenderNodeUsesLightProbes(0xFFFE, 2, 1, true, true, true));
+    EXPECT_FALSE(RenderNodeUsesLightProbes(0xFFFF, 0xFFFF, 1, false, false, true));
+    EXPECT_TRUE(RenderNodeUsesLightProbes(0xFFFF, 0xFFFE, 0, true, false, true));
+}
+
+TEST_F(PerDrawLightingBindingsTest, ATextureOfAnotherDimensionIsBoundWithAnError)
+{
+    int32_t property = -1;
+    ShaderPropertyNames::IdForName(property, "_Volume");
+    TexturePropertyBinding binding;
+    binding.declaredDimension = 2;
+    LogCapture log;
+    binding.Set(5, 3, 0, property);
+    EXPECT_EQ(log.Count("Error assigning 3D texture to 2D texture property '_Volume': Dimensions must match"), 1u);
+    EXPECT_EQ(binding.textureID, 5);
+    EXPECT_EQ(binding.dimension, 3);
+    binding.Set(0, 0, 0, property);
+    binding.declaredDimension = 1;
+    binding.Set(6, 4, 7, property);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(binding.extra, 7);
+}
+}  // namespace

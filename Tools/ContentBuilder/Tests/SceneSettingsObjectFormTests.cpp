@@ -1,0 +1,82 @@
+// A scene's settings block in the object form: the render settings it writes, and the blocks the builder refuses
+// naming the line.
+#include <string>
+
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
+
+namespace
+{
+class SceneSettingsObjectForm : public ObjectFormFixture
+{
+protected:
+    SceneSettingsObjectForm() : ObjectFormFixture("Lit.scene", "Scenes/Lit") {}
+};
+
+TEST_F(SceneSettingsObjectForm, ASettingsBlockWritesTheScenesRenderSettings)
+{
+    std::string error;
+    ASSERT_TRUE(Build("settings RenderSettings\nfog = true\nfogMode = 1\nfogColor = (0.5, 0.6, 0.7, 1)\nfogStart = 5\nfogEnd = 15\n"
+                      "ambientMode = 3\nambientSkyColor = (0.2, 0.3, 0.4, 1)\nhaloStrength = 0.25\nreflectionBounces = 3\n"
+                      "object lamp \"Lamp\"\ncomponent Light\ntype = 2\nrenderMode = 1\n",
+                      error))
+        << error;
+    const RenderSettings* settings = Find<RenderSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->m_Fog);
+    EXPECT_EQ(settings->GetFogMode(), kFogLinear);
+    EXPECT_EQ(settings->m_FogColor.g, 0.6f);
+    EXPECT_EQ(settings->m_LinearFogStart, 5.0f);
+    EXPECT_EQ(settings->m_LinearFogEnd, 15.0f);
+    EXPECT_EQ(settings->m_AmbientMode, kAmbientFlat);
+    EXPECT_EQ(settings->m_AmbientSkyColor.b, 0.4f);
+    EXPECT_EQ(settings->m_HaloStrength, 0.25f);
+    EXPECT_EQ(settings->m_ReflectionBounces, 3);
+    // What the block does not name keeps its default.
+    EXPECT_EQ(settings->m_FogDensity, 0.01f);
+    ASSERT_NE(Find<Light>(), nullptr);
+    EXPECT_EQ(Find<Light>()->GetSettings().renderMode, 1);
+}
+
+TEST_F(SceneSettingsObjectForm, BadSettingsBlocksFailNamingTheLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"settings RenderSettings\nfogMode = 4\n", "Lit.scene:2: fogMode needs a whole number from 1 to 3"},
+        {"settings RenderSettings\nambientMode = 2\n", "Lit.scene:2: ambientMode needs 0 (skybox), 1 (trilight), 3 (flat) or 4 (custom)"},
+        {"settings RenderSettings\nfogDensity = 2\n", "Lit.scene:2: fogDensity needs a number from 0 to 1"},
+        {"settings RenderSettings\nfog = true\nfogMode = 1\nfogStart = 10\nfogEnd = 5\n", "Lit.scene:1: linear fog needs fogEnd at least 0.01 beyond fogStart"},
+        {"settings RenderSettings\nsunny = true\n", nullptr},
+        {"settings LightmapSettings\n", "Lit.scene:1: unknown settings class 'LightmapSettings' (the content knows RenderSettings)"},
+        {"settings RenderSettings\nsettings RenderSettings\n", "Lit.scene:2: a second 'settings RenderSettings' (the first is on line 1)"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Build(c.text, error)) << c.text;
+        if (c.error != nullptr)
+            EXPECT_EQ(error, c.error) << c.text;
+        else
+            EXPECT_EQ(error.rfind("Lit.scene:2: RenderSettings has no field 'sunny'", 0), 0u) << error;
+        Clear();
+    }
+}
+
+TEST_F(SceneSettingsObjectForm, SettingsBelongInAScene)
+{
+    ObjectText parsed;
+    std::string error;
+    ASSERT_TRUE(ParseObjectText("settings RenderSettings\n", m_File, parsed, error)) << error;
+    auto* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Made.push_back(preload);
+    ObjectTreeTarget assets{m_Writer, "sharedassets0.assets", preload, m_Made, m_Objects};
+    EXPECT_FALSE(BuildObjectTree(parsed, m_File, m_Path, assets, error));
+    EXPECT_EQ(error, "Lit.scene:1: 'settings' belongs in a scene");
+}
+}  // namespace
