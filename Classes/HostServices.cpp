@@ -44,8 +44,8 @@ ManagedStringHeader* ShapeArabic(ManagedStringHeader* text)
 
 void RegisterHostServiceCalls()
 {
-    RegisterInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
-    RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+    RegisterInternalCall("Game.DevicePreferredLanguage::Query()", corvan::vm::InternalCallOf<&QueryDeviceLanguage>());
+    RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     game::shell::host_calls::RegisterRemoteConfigCalls();
     game::shell::host_calls::RegisterGameKitCalls();
     RegisterSocialNetworkCalls();

@@ -56,7 +56,7 @@ void ActivateApp() { social_network::ActivateApp(); }
 
 void RegisterSocialNetworkCalls()
 {
-    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::IsInitialized()", reinterpret_cast<const void*>(&IsInitialized));
-    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::Init(System.Action)", reinterpret_cast<const void*>(&Init));
-    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::ActivateApp()", reinterpret_cast<const void*>(&ActivateApp));
+    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::IsInitialized()", corvan::vm::InternalCallOf<&IsInitialized>());
+    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::Init(System.Action)", corvan::vm::InternalCallOf<&Init>());
+    EmbedApiAddInternalCall("Game.SocialNetworkPlugin::ActivateApp()", corvan::vm::InternalCallOf<&ActivateApp>());
 }

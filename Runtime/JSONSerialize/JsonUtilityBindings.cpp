@@ -71,6 +71,6 @@ extern "C" ScriptingObjectPtr JsonUtility_FromJson(ScriptingStringPtr text, Scri
 
 void RegisterJsonUtilityInternalCalls()
 {
-    RegisterInternalCall("VelmoEngine.JsonUtility::ToJson", reinterpret_cast<const void*>(&JsonUtility_ToJson));
-    RegisterInternalCall("VelmoEngine.JsonUtility::FromJson", reinterpret_cast<const void*>(&JsonUtility_FromJson));
+    RegisterInternalCall("VelmoEngine.JsonUtility::ToJson", corvan::vm::InternalCallOf<&JsonUtility_ToJson>());
+    RegisterInternalCall("VelmoEngine.JsonUtility::FromJson", corvan::vm::InternalCallOf<&JsonUtility_FromJson>());
 }

@@ -130,9 +130,9 @@ void CircleCollider2DSetRadius(ScriptingObjectPtr self, float radius)
 
 void RegisterCameraRaycast2D()
 {
-    RegisterInternalCall("VelmoEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&CameraRaycastTry2D));
-    RegisterInternalCall("VelmoEngine.CircleCollider2D::get_radius", reinterpret_cast<const void*>(&CircleCollider2DGetRadius));
-    RegisterInternalCall("VelmoEngine.CircleCollider2D::set_radius", reinterpret_cast<const void*>(&CircleCollider2DSetRadius));
+    RegisterInternalCall("VelmoEngine.Camera::INTERNAL_CALL_RaycastTry2D", corvan::vm::InternalCallOf<&CameraRaycastTry2D>());
+    RegisterInternalCall("VelmoEngine.CircleCollider2D::get_radius", corvan::vm::InternalCallOf<&CircleCollider2DGetRadius>());
+    RegisterInternalCall("VelmoEngine.CircleCollider2D::set_radius", corvan::vm::InternalCallOf<&CircleCollider2DSetRadius>());
 }
 }  // namespace
 

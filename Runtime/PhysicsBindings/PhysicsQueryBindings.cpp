@@ -67,10 +67,10 @@ void PhysicsIgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
 void RegisterPhysicsQueryCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", reinterpret_cast<const void*>(&PhysicsRaycastTest)},
-        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", reinterpret_cast<const void*>(&PhysicsRaycast)},
-        {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", reinterpret_cast<const void*>(&PhysicsRaycastAll)},
-        {"VelmoEngine.Physics::IgnoreLayerCollision", reinterpret_cast<const void*>(&PhysicsIgnoreLayerCollision)},
+        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", corvan::vm::InternalCallOf<&PhysicsRaycastTest>()},
+        {"VelmoEngine.Physics::INTERNAL_CALL_Internal_Raycast", corvan::vm::InternalCallOf<&PhysicsRaycast>()},
+        {"VelmoEngine.Physics::INTERNAL_CALL_RaycastAll", corvan::vm::InternalCallOf<&PhysicsRaycastAll>()},
+        {"VelmoEngine.Physics::IgnoreLayerCollision", corvan::vm::InternalCallOf<&PhysicsIgnoreLayerCollision>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -49,12 +49,12 @@ void RigidbodyAddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t m
 void RegisterRigidbodyCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Rigidbody::INTERNAL_get_position", reinterpret_cast<const void*>(&RigidbodyGetPosition)},
-        {"VelmoEngine.Rigidbody::INTERNAL_get_rotation", reinterpret_cast<const void*>(&RigidbodyGetRotation)},
-        {"VelmoEngine.Rigidbody::INTERNAL_set_rotation", reinterpret_cast<const void*>(&RigidbodySetRotation)},
-        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MovePosition", reinterpret_cast<const void*>(&RigidbodyMovePosition)},
-        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MoveRotation", reinterpret_cast<const void*>(&RigidbodyMoveRotation)},
-        {"VelmoEngine.Rigidbody::INTERNAL_CALL_AddForce", reinterpret_cast<const void*>(&RigidbodyAddForce)},
+        {"VelmoEngine.Rigidbody::INTERNAL_get_position", corvan::vm::InternalCallOf<&RigidbodyGetPosition>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_get_rotation", corvan::vm::InternalCallOf<&RigidbodyGetRotation>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_set_rotation", corvan::vm::InternalCallOf<&RigidbodySetRotation>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MovePosition", corvan::vm::InternalCallOf<&RigidbodyMovePosition>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_MoveRotation", corvan::vm::InternalCallOf<&RigidbodyMoveRotation>()},
+        {"VelmoEngine.Rigidbody::INTERNAL_CALL_AddForce", corvan::vm::InternalCallOf<&RigidbodyAddForce>()},
     };
     RegisterInternalCalls(kCalls);
 }

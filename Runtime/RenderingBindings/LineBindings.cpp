@@ -54,14 +54,14 @@ void TrailRendererSetEndWidth(ScriptingObjectPtr self, float width)
 void RegisterLineInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.LineRenderer::INTERNAL_set_startColor", reinterpret_cast<const void*>(&LineRendererSetStartColor)},
-        {"VelmoEngine.LineRenderer::INTERNAL_set_endColor", reinterpret_cast<const void*>(&LineRendererSetEndColor)},
-        {"VelmoEngine.TrailRenderer::get_time", reinterpret_cast<const void*>(&TrailRendererGetTime)},
-        {"VelmoEngine.TrailRenderer::set_time", reinterpret_cast<const void*>(&TrailRendererSetTime)},
-        {"VelmoEngine.TrailRenderer::get_startWidth", reinterpret_cast<const void*>(&TrailRendererGetStartWidth)},
-        {"VelmoEngine.TrailRenderer::set_startWidth", reinterpret_cast<const void*>(&TrailRendererSetStartWidth)},
-        {"VelmoEngine.TrailRenderer::get_endWidth", reinterpret_cast<const void*>(&TrailRendererGetEndWidth)},
-        {"VelmoEngine.TrailRenderer::set_endWidth", reinterpret_cast<const void*>(&TrailRendererSetEndWidth)},
+        {"VelmoEngine.LineRenderer::INTERNAL_set_startColor", corvan::vm::InternalCallOf<&LineRendererSetStartColor>()},
+        {"VelmoEngine.LineRenderer::INTERNAL_set_endColor", corvan::vm::InternalCallOf<&LineRendererSetEndColor>()},
+        {"VelmoEngine.TrailRenderer::get_time", corvan::vm::InternalCallOf<&TrailRendererGetTime>()},
+        {"VelmoEngine.TrailRenderer::set_time", corvan::vm::InternalCallOf<&TrailRendererSetTime>()},
+        {"VelmoEngine.TrailRenderer::get_startWidth", corvan::vm::InternalCallOf<&TrailRendererGetStartWidth>()},
+        {"VelmoEngine.TrailRenderer::set_startWidth", corvan::vm::InternalCallOf<&TrailRendererSetStartWidth>()},
+        {"VelmoEngine.TrailRenderer::get_endWidth", corvan::vm::InternalCallOf<&TrailRendererGetEndWidth>()},
+        {"VelmoEngine.TrailRenderer::set_endWidth", corvan::vm::InternalCallOf<&TrailRendererSetEndWidth>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -117,22 +117,22 @@ void MaterialDisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 void RegisterMaterialInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&ShaderPropertyToID)},
-        {"VelmoEngine.Material::Internal_CreateWithMaterial", reinterpret_cast<const void*>(&MaterialCreateWithMaterial)},
-        {"VelmoEngine.Material::SetFloatImpl", reinterpret_cast<const void*>(&MaterialSetFloat)},
-        {"VelmoEngine.Material::SetIntImpl", reinterpret_cast<const void*>(&MaterialSetInt)},
-        {"VelmoEngine.Material::INTERNAL_CALL_SetColorImpl", reinterpret_cast<const void*>(&MaterialSetColor)},
-        {"VelmoEngine.Material::INTERNAL_CALL_SetVectorImpl", reinterpret_cast<const void*>(&MaterialSetVector)},
-        {"VelmoEngine.Material::GetFloatImpl", reinterpret_cast<const void*>(&MaterialGetFloat)},
-        {"VelmoEngine.Material::INTERNAL_CALL_GetColorImpl", reinterpret_cast<const void*>(&MaterialGetColor)},
-        {"VelmoEngine.Material::INTERNAL_CALL_GetVectorImpl", reinterpret_cast<const void*>(&MaterialGetVector)},
-        {"VelmoEngine.Material::GetTextureImpl", reinterpret_cast<const void*>(&MaterialGetTexture)},
-        {"VelmoEngine.Material::INTERNAL_CALL_GetTextureScaleAndOffsetImpl", reinterpret_cast<const void*>(&MaterialGetTextureScaleAndOffset)},
-        {"VelmoEngine.Material::INTERNAL_CALL_SetTextureOffsetImpl", reinterpret_cast<const void*>(&MaterialSetTextureOffset)},
-        {"VelmoEngine.Material::INTERNAL_CALL_SetTextureScaleImpl", reinterpret_cast<const void*>(&MaterialSetTextureScale)},
-        {"VelmoEngine.Material::HasProperty", reinterpret_cast<const void*>(&MaterialHasProperty)},
-        {"VelmoEngine.Material::EnableKeyword", reinterpret_cast<const void*>(&MaterialEnableKeyword)},
-        {"VelmoEngine.Material::DisableKeyword", reinterpret_cast<const void*>(&MaterialDisableKeyword)},
+        {"VelmoEngine.Shader::PropertyToID", corvan::vm::InternalCallOf<&ShaderPropertyToID>()},
+        {"VelmoEngine.Material::Internal_CreateWithMaterial", corvan::vm::InternalCallOf<&MaterialCreateWithMaterial>()},
+        {"VelmoEngine.Material::SetFloatImpl", corvan::vm::InternalCallOf<&MaterialSetFloat>()},
+        {"VelmoEngine.Material::SetIntImpl", corvan::vm::InternalCallOf<&MaterialSetInt>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_SetColorImpl", corvan::vm::InternalCallOf<&MaterialSetColor>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_SetVectorImpl", corvan::vm::InternalCallOf<&MaterialSetVector>()},
+        {"VelmoEngine.Material::GetFloatImpl", corvan::vm::InternalCallOf<&MaterialGetFloat>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_GetColorImpl", corvan::vm::InternalCallOf<&MaterialGetColor>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_GetVectorImpl", corvan::vm::InternalCallOf<&MaterialGetVector>()},
+        {"VelmoEngine.Material::GetTextureImpl", corvan::vm::InternalCallOf<&MaterialGetTexture>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_GetTextureScaleAndOffsetImpl", corvan::vm::InternalCallOf<&MaterialGetTextureScaleAndOffset>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_SetTextureOffsetImpl", corvan::vm::InternalCallOf<&MaterialSetTextureOffset>()},
+        {"VelmoEngine.Material::INTERNAL_CALL_SetTextureScaleImpl", corvan::vm::InternalCallOf<&MaterialSetTextureScale>()},
+        {"VelmoEngine.Material::HasProperty", corvan::vm::InternalCallOf<&MaterialHasProperty>()},
+        {"VelmoEngine.Material::EnableKeyword", corvan::vm::InternalCallOf<&MaterialEnableKeyword>()},
+        {"VelmoEngine.Material::DisableKeyword", corvan::vm::InternalCallOf<&MaterialDisableKeyword>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -26,9 +26,9 @@ int32_t RendererGetSortingOrder(ScriptingObjectPtr self)
 void RegisterRendererInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Renderer::set_enabled", reinterpret_cast<const void*>(&RendererSetEnabled)},
-        {"VelmoEngine.Renderer::get_sortingLayerID", reinterpret_cast<const void*>(&RendererGetSortingLayerID)},
-        {"VelmoEngine.Renderer::get_sortingOrder", reinterpret_cast<const void*>(&RendererGetSortingOrder)},
+        {"VelmoEngine.Renderer::set_enabled", corvan::vm::InternalCallOf<&RendererSetEnabled>()},
+        {"VelmoEngine.Renderer::get_sortingLayerID", corvan::vm::InternalCallOf<&RendererGetSortingLayerID>()},
+        {"VelmoEngine.Renderer::get_sortingOrder", corvan::vm::InternalCallOf<&RendererGetSortingOrder>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -3,7 +3,10 @@
 // start-up runs all of them before the runtime exists, so every name is known before managed code first calls one.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/InternalCallShape.h"
+
 // Hands one short name and its native function to the runtime; a name registered again takes the new function.
+// `function` is of the shape the managed wrappers call it with: corvan::vm::InternalCallOf<&Function>().
 void RegisterInternalCall(const char* name, const void* function);
 
 // A registrar's table: every entry registered in order.

@@ -105,7 +105,7 @@ bool StartRuntime()
 {
     RegisterRandomInternalCalls(&EmbedApiAddInternalCall);
     EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
-                            reinterpret_cast<const void*>(&LogToStandardError));
+                            corvan::vm::InternalCallOf<&LogToStandardError>());
     EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
     return EmbedApiInitialize("velmo-level-tool");
 }

@@ -145,14 +145,17 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
             const std::string name = Quoted(method.internalCallName);
             std::vector<std::string> templateArguments = {signature.returnType};
             templateArguments.insert(templateArguments.end(), targetParameters.begin(), targetParameters.end());
+            std::vector<std::string> targetCallArguments = {"target"};
+            targetCallArguments.insert(targetCallArguments.end(), arguments.begin(), arguments.end());
             std::vector<std::string> firstCallArguments = {name, "reinterpret_cast<void**>(&s_Target)"};
             firstCallArguments.insert(firstCallArguments.end(), arguments.begin(), arguments.end());
             out << "// " << type.fullName << "::" << method.signatureKey << "\n"
                 << signature.returnType << " " << method.symbol << "(" << Join(parameters) << ")\n{\n"
-                << "    using Target = " << signature.returnType << " (*)(" << Join(targetParameters) << ");\n"
+                << "    using Target = corvan::vm::InternalCallTarget<" << Join(templateArguments) << ">;\n"
                 << "    static Target s_Target = nullptr;\n"
                 << "    if (Target target = __atomic_load_n(&s_Target, __ATOMIC_ACQUIRE); target != nullptr) [[likely]]\n"
-                << "        return target(" << Join(arguments) << ");\n"
+                << "        return corvan::vm::CallInternalCallTarget<" << Join(templateArguments) << ">("
+                << Join(targetCallArguments) << ");\n"
                 << "    return corvan::vm::CallInternalCallFirst<" << Join(templateArguments) << ">("
                 << Join(firstCallArguments) << ");\n}\n\n";
         }
@@ -168,9 +171,12 @@ void WriteDeclaredInternalCallList(const Program& program, std::ostream& out)
     if (listed.empty())
         return;
     // C linkage: the engine defines each function over its own spellings of the same types, and a declared call
-    // whose function the engine lacks fails to link.
+    // whose function the engine lacks fails to link. Each is registered as a function of the wrappers' shape that
+    // calls it by name: a direct call is not checked against the definition's type, a call through a pointer (a
+    // template's function argument included) is.
     out << "// The engine functions of the internal calls that name one, registered by short name at start-up.\n"
         << "extern \"C\"\n{\n";
+    std::vector<std::vector<std::string>> parameterLists;
     for (const ResolvedMethod* method : listed)
     {
         const BodySignature signature = SignatureOf(program, *method);
@@ -180,13 +186,32 @@ void WriteDeclaredInternalCallList(const Program& program, std::ostream& out)
         for (const std::string& parameter : signature.parameterTypes)
             parameters.push_back(parameter);
         out << signature.returnType << " " << method->nativeSymbol << "(" << Join(parameters) << ");\n";
+        parameterLists.push_back(std::move(parameters));
     }
-    out << "}\n\nnamespace\n{\nconst corvan::vm::DeclaredInternalCall s_DeclaredInternalCalls[] = {\n";
+    out << "}\n\nnamespace\n{\n";
+    for (size_t index = 0; index < listed.size(); ++index)
+    {
+        const ResolvedMethod* method = listed[index];
+        const std::string returnType = SignatureOf(program, *method).returnType;
+        std::vector<std::string> shaped, arguments;
+        for (size_t i = 0; i < parameterLists[index].size(); ++i)
+        {
+            const std::string& type = parameterLists[index][i];
+            shaped.push_back("corvan::vm::InternalCallShape<" + type + "> p" + std::to_string(i));
+            arguments.push_back("corvan::vm::FromInternalCallShape<" + type + ">(p" + std::to_string(i) + ")");
+        }
+        const std::string call = method->nativeSymbol + "(" + Join(arguments) + ")";
+        out << "corvan::vm::InternalCallShape<" << returnType << "> " << method->nativeSymbol << "_Shaped("
+            << Join(shaped) << ")\n{\n    "
+            << (returnType == "void" ? call : "return corvan::vm::ToInternalCallShape<" + returnType + ">(" + call + ")")
+            << ";\n}\n";
+    }
+    out << "\nconst corvan::vm::DeclaredInternalCall s_DeclaredInternalCalls[] = {\n";
     for (const ResolvedMethod* method : listed)
     {
         const std::string shortName = program.types[method->declaringType].fullName + "::" + method->name;
         out << "    {" << Quoted(shortName) << ", " << Quoted(method->internalCallName)
-            << ", reinterpret_cast<const void*>(&" << method->nativeSymbol << ")},\n";
+            << ", reinterpret_cast<const void*>(&" << method->nativeSymbol << "_Shaped)},\n";
     }
     out << "};\nconst bool s_DeclaredInternalCallsSet = (corvan::vm::SetDeclaredInternalCalls(s_DeclaredInternalCalls, "
         << listed.size() << "), true);\n} // namespace\n\n";

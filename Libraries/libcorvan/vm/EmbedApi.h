@@ -8,6 +8,7 @@
 // null. EmbedApiNewObject answers null when allocation raised.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/InternalCallShape.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/include/vm/MemberRecords.h"
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
@@ -35,7 +36,8 @@ void EmbedApiSetDataDirectory(const char* path);
 void EmbedApiSetCommandLineArguments(int32_t count, const char* const* arguments);
 void EmbedApiSetApplicationConfiguration(const char* path);
 void EmbedApiSetUnhandledExceptionPolicy(int32_t policy);
-// A second registration of a name replaces the function.
+// A second registration of a name replaces the function. `function` is of the wrappers' shape: pass
+// corvan::vm::InternalCallOf<&Function>().
 void EmbedApiAddInternalCall(const char* name, const void* function);
 // A test suite's bracket around the fakes it registers: the table as it was at the save comes back at the restore,
 // with what was marked to be kept (the engine's own calls registered when a suite started the runtime).

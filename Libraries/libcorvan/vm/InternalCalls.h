@@ -2,11 +2,14 @@
 // ("Namespace.Class::Method", optionally followed by the parameter signature in parentheses).
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/InternalCallShape.h"
+
 namespace corvan::vm
 {
 using InternalCallFunction = const void*;
 
-// Registers `function` under `name`; a later registration of the same name replaces the earlier one.
+// Registers `function` under `name` (made by InternalCallOf: of the shape the wrappers call it with); a later
+// registration of the same name replaces the earlier one.
 // Registration happens on the main thread before any managed code runs; a null name is ignored.
 void AddInternalCall(const char* name, InternalCallFunction function);
 
@@ -31,8 +34,9 @@ InternalCallFunction ResolveInternalCallOrRaise(const char* name, void** cell);
 template<class Result, class... Arguments>
 [[gnu::noinline, gnu::cold]] Result CallInternalCallFirst(const char* name, void** cell, Arguments... arguments)
 {
-    using Target = Result (*)(Arguments...);
-    return reinterpret_cast<Target>(const_cast<void*>(ResolveInternalCallOrRaise(name, cell)))(arguments...);
+    using Target = InternalCallTarget<Result, Arguments...>;
+    return CallInternalCallTarget<Result, Arguments...>(
+        reinterpret_cast<Target>(const_cast<void*>(ResolveInternalCallOrRaise(name, cell))), arguments...);
 }
 
 // Keeps a copy of the table as it is now, in place of any copy kept before: a test suite's start, before it

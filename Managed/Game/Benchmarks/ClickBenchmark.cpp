@@ -204,11 +204,11 @@ World& TheWorld()
         if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
             Fail("the managed runtime did not start");
         RegisterInternalCallList();
-        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_get_mousePosition(VelmoEngine.Vector3&)", reinterpret_cast<const void*>(&PointerPosition));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButtonDown(System.Int32)", reinterpret_cast<const void*>(&PointerDown));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButton(System.Int32)", reinterpret_cast<const void*>(&PointerHeld));
+        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_get_mousePosition(VelmoEngine.Vector3&)", corvan::vm::InternalCallOf<&PointerPosition>());
+        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButtonDown(System.Int32)", corvan::vm::InternalCallOf<&PointerDown>());
+        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButton(System.Int32)", corvan::vm::InternalCallOf<&PointerHeld>());
         // The tween runner's own frame step advances nothing: the frames advance the tweens themselves.
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&NoDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&NoDeltaTime>());
         game_tests::MakeGameScriptingManager();
         World made;
         made.calls = Make<DelayedCallManager>();

@@ -55,7 +55,7 @@ Bench& TheBench()
             std::fprintf(stderr, "the managed runtime did not start\n");
             std::exit(1);
         }
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&LaterEachTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&LaterEachTime>());
         game_tests::MakeGameScriptingManager();
         Bench made;
         char pattern[] = "/tmp/velmo-save-bench-XXXXXX";

@@ -56,7 +56,7 @@ void Start()
         std::fprintf(stderr, "the managed runtime did not start\n");
         std::exit(1);
     }
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&BenchmarkDelta));
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&BenchmarkDelta>());
     game_tests::MakeGameScriptingManager();
 }
 

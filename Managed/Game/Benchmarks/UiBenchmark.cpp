@@ -107,11 +107,11 @@ void StartEngine()
             assemblies.push_back(core::string(name));
         LoadScriptingAssemblies(assemblies);
         EmbedApiAddInternalCall("VelmoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
-                                reinterpret_cast<const void*>(&RelativeMouseAt));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&FrameTime));
-        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&CursorUnlocked));
+                                corvan::vm::InternalCallOf<&RelativeMouseAt>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", corvan::vm::InternalCallOf<&ScreenWidth>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", corvan::vm::InternalCallOf<&ScreenHeight>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", corvan::vm::InternalCallOf<&FrameTime>());
+        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", corvan::vm::InternalCallOf<&CursorUnlocked>());
         game_tests::MakeGameScriptingManager(true);
         TransformChangeDispatch::CreateInstance();
         TransformHierarchyChangeDispatch::CreateInstance();

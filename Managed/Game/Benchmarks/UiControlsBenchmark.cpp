@@ -68,9 +68,9 @@ void StartControls()
         for (const char* name : {"VelmoEngine.dll", "", "VelmoEngine.UI", "Game"})
             assemblies.push_back(core::string(name));
         LoadScriptingAssemblies(assemblies);
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&NoTime));
-        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(&DesktopPlatform));
-        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()", reinterpret_cast<const void*>(&NoFamily));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", corvan::vm::InternalCallOf<&NoTime>());
+        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", corvan::vm::InternalCallOf<&DesktopPlatform>());
+        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()", corvan::vm::InternalCallOf<&NoFamily>());
         game_tests::MakeGameScriptingManager(false);
         TransformChangeDispatch::CreateInstance();
         TransformHierarchyChangeDispatch::CreateInstance();

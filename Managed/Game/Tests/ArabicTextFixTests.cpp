@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     }
 };
 

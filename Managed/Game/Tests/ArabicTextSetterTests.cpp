@@ -39,7 +39,7 @@ protected:
     {
         ASSERT_TRUE(kTextBindingsInstalled);
         GameSceneTest::SetUp();
-        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     }
     template <typename Native>
     Native* WithComponent(GameObject& go)

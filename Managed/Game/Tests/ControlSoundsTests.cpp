@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(StartGameScriptingRuntime());
         RegisterInternalCallList();
         EmbedApiAddInternalCall("VelmoEngine.AudioSource::PlayOneShot(VelmoEngine.AudioClip,System.Single)",
-                                reinterpret_cast<const void*>(&RecordedOneShot));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&UnscaledDeltaTime));
+                                corvan::vm::InternalCallOf<&RecordedOneShot>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&UnscaledDeltaTime>());
     }
     void SetUp() override
     {

@@ -314,7 +314,7 @@ TEST_F(GameContextTest, TheNextLevelGrowsTheTransitionThenStartsTheAdvancedLevel
 // code, or none keeps them straight. The transition button and the stepper's shared burst are bound either way.
 TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRightToLeftLanguage)
 {
-    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
+    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", corvan::vm::InternalCallOf<&QueryDeviceLanguage>());
     StartUp();
     const struct
     {
@@ -346,7 +346,7 @@ TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRi
 // The start-up scene's buttons and the UI scene's menu get their mediators.
 TEST_F(GameContextTest, TheMenusViewsAreBoundToTheirMediators)
 {
-    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
+    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", corvan::vm::InternalCallOf<&QueryDeviceLanguage>());
     StartUp();
     ASSERT_NE(Context(), nullptr);
     for (const char* pair : {"ReportingButton", "RateOptOut", "QuitButton"})

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&ClockDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&ClockDeltaTime>());
         manager = MakeGameScriptingManager();
         calls = Make<DelayedCallManager>();
         SetGameManagerInSlot(kDelayedCallManagerSlot, calls);

@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&AdsClock));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&AdsClock>());
         Clock().time = 500.0f;
         ad_mediation::Configure({});
         Recorded().logLines.clear();

@@ -141,13 +141,13 @@ protected:
             // Another fixture of the executable (GameSceneTestSupport.h's) may have started the runtime: use the
             // running one, as a second start fails.
             s_Started = IsScriptingRuntimeStarted() || StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments);
-            EmbedApiAddInternalCall("VelmoEngine.Random::InitState(System.Int32)", reinterpret_cast<const void*>(&RecordedInitState));
-            EmbedApiAddInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RecordedRange));
+            EmbedApiAddInternalCall("VelmoEngine.Random::InitState(System.Int32)", corvan::vm::InternalCallOf<&RecordedInitState>());
+            EmbedApiAddInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", corvan::vm::InternalCallOf<&RecordedRange>());
             EmbedApiAddInternalCall("VelmoEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
-                                    reinterpret_cast<const void*>(&RecordedRangeInt));
-            EmbedApiAddInternalCall("VelmoEngine.Random::get_value()", reinterpret_cast<const void*>(&RecordedValue));
+                                    corvan::vm::InternalCallOf<&RecordedRangeInt>());
+            EmbedApiAddInternalCall("VelmoEngine.Random::get_value()", corvan::vm::InternalCallOf<&RecordedValue>());
             EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
-                                    reinterpret_cast<const void*>(&CapturedLog));
+                                    corvan::vm::InternalCallOf<&CapturedLog>());
             // The engine's calls and these recorders are the process's: the suite that happened to start the
             // runtime does not take them away when it ends.
             EmbedApiKeepInternalCallsOnRestore();

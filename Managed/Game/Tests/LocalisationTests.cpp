@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
-        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+        EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", corvan::vm::InternalCallOf<&QueryDeviceLanguage>());
+        EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
         DeviceLanguage() = "en";
         parameters = corvan::vm::NewObject<Game_LocalizationParameters>(GameClass("LocalizationParameters"));
         parameters->languages = reinterpret_cast<System_Collections_Generic_List_1_Game_LanguageEntry*>(System_Activator_CreateInstance(ListOfEntries(), nullptr));

@@ -68,15 +68,15 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&FrameLength));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetKeyDownInt(System.Int32)", reinterpret_cast<const void*>(&FakeKeyDown));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_frameCount()", reinterpret_cast<const void*>(&SceneFrame));
-        EmbedApiAddInternalCall("VelmoEngine.Application::get_persistentDataPath()", reinterpret_cast<const void*>(&PersistentFolder));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneRealTime));
-        EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", reinterpret_cast<const void*>(&FakeAuthenticated));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Input::GetKeyDownInt(System.Int32)", corvan::vm::InternalCallOf<&FakeKeyDown>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_frameCount()", corvan::vm::InternalCallOf<&SceneFrame>());
+        EmbedApiAddInternalCall("VelmoEngine.Application::get_persistentDataPath()", corvan::vm::InternalCallOf<&PersistentFolder>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&SceneRealTime>());
+        EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", corvan::vm::InternalCallOf<&FakeAuthenticated>());
         EmbedApiAddInternalCall("Game.GameServicePlatform::Authenticate(System.Action`1<System.Boolean>)",
-                                reinterpret_cast<const void*>(&FakeAuthenticate));
+                                corvan::vm::InternalCallOf<&FakeAuthenticate>());
     }
     void SetUp() override
     {

@@ -46,9 +46,9 @@ protected:
         InstallCameraBindings();
         InstallPhysics2DBindings();
         RegisterInternalCallList();
-        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_get_mousePosition(VelmoEngine.Vector3&)", reinterpret_cast<const void*>(&PointerPosition));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButtonDown(System.Int32)", reinterpret_cast<const void*>(&PointerDown));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButton(System.Int32)", reinterpret_cast<const void*>(&PointerHeld));
+        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_get_mousePosition(VelmoEngine.Vector3&)", corvan::vm::InternalCallOf<&PointerPosition>());
+        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButtonDown(System.Int32)", corvan::vm::InternalCallOf<&PointerDown>());
+        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButton(System.Int32)", corvan::vm::InternalCallOf<&PointerHeld>());
     }
     void SetUp() override
     {

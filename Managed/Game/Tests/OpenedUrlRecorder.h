@@ -19,5 +19,5 @@ inline std::vector<std::string>& OpenedUrls()
 
 inline void RecordOpenUrl(ManagedStringHeader* url) { OpenedUrls().push_back(url == nullptr ? "null" : corvan::vm::StringToUtf8(url)); }
 
-inline void RecordOpenedUrls() { EmbedApiAddInternalCall("VelmoEngine.Application::OpenURL(System.String)", reinterpret_cast<const void*>(&RecordOpenUrl)); }
+inline void RecordOpenedUrls() { EmbedApiAddInternalCall("VelmoEngine.Application::OpenURL(System.String)", corvan::vm::InternalCallOf<&RecordOpenUrl>()); }
 } // namespace game_tests

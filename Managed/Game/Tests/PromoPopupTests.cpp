@@ -24,8 +24,8 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&FrameLength));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
     }
     void SetUp() override
     {

@@ -158,7 +158,7 @@ protected:
     void SetUp() override
     {
         PromptGlueTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneClockRealTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&SceneClockRealTime>());
         Clock().time = 1000.0f;
     }
     Game_AdsManager* Manager()

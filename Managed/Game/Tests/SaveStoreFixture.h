@@ -44,7 +44,7 @@ protected:
         InitializeJSONSerializeModule();
         RegisterJsonUtilityInternalCalls();
         GameSceneTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&save_fixture::ClockRealTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&save_fixture::ClockRealTime>());
         char pattern[] = "/tmp/velmo-store-XXXXXX";
         folder = mkdtemp(pattern);
         prefsPath = folder + "/Library/Preferences/velmo-player.json";

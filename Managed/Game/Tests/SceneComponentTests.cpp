@@ -34,9 +34,9 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&FrameLength));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&RealTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&RealTime>());
     }
     void SetUp() override
     {

@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(kCanvasBindingsInstalled);
         GameSceneTest::SetUp();
         EmbedApiAddInternalCall("VelmoEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)",
-                                reinterpret_cast<const void*>(&RecordedLoad));
+                                corvan::vm::InternalCallOf<&RecordedLoad>());
         GameTests_ConsoleText_Install(nullptr);
         game_fixtures::TakeConsoleText();
         Loads().clear();

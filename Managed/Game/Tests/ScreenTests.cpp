@@ -33,9 +33,9 @@ protected:
     {
         ASSERT_TRUE(kCameraBindingsInstalled);
         GameSceneTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&ClockRealTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ClockRealTime>());
         EmbedApiAddInternalCall("VelmoEngine.AudioSource::PlayOneShot(VelmoEngine.AudioClip,System.Single)",
-                                reinterpret_cast<const void*>(&RecordedOneShot));
+                                corvan::vm::InternalCallOf<&RecordedOneShot>());
         OneShots().clear();
         TakeLog();
     }
@@ -393,7 +393,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_time()", reinterpret_cast<const void*>(&ClockTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_time()", corvan::vm::InternalCallOf<&ClockTime>());
         go = Node("shaken");
         VelmoEngine_Transform_set_localPosition(TransformOf(*go), kRest, nullptr);
         shaker = AddScript<Game_Shaker>(*go, "Shaker");

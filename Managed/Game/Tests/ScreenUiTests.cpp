@@ -105,7 +105,7 @@ protected:
         StartupSceneTest::SetUpTestSuite();
         ASSERT_TRUE(kBindingsInstalled);
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&NoDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&NoDeltaTime>());
     }
     void SetUp() override
     {

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ShellPieceTest, TheSeedBakerGeneratesEachLevelOnceInOrderAndStoresItsSeedInPlace)
 {
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&ClockRealTime));
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ClockRealTime>());
     GameTests_ConsoleText_Install(nullptr);
     struct Case { int32_t first, last; };
     for (const Case& c : {Case{3, 5}, Case{7, 7}})
@@ -92,7 +92,7 @@ TEST_F(ShellPieceTest, TheSeedBakerGeneratesEachLevelOnceInOrderAndStoresItsSeed
 
 TEST_F(ShellPieceTest, TheBakersTimePerLevelIsTheTotalOverTheLevels)
 {
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&ClockRealTime));
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ClockRealTime>());
     GameTests_ConsoleText_Install(nullptr);
     game_fixtures::TakeConsoleText();
     // Few empty cells allowed: level 7's search takes several seeds, one per frame, so the batch spans frames.

@@ -131,7 +131,7 @@ TEST_F(SmallCommandTest, TheStoreLinkAndTheNumberHelpers)
 
 TEST_F(SmallCommandTest, TheLabelShowsItsTextAndThenItsRightToLeftShapedForm)
 {
-    EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+    EmbedApiAddInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     const std::u16string arabic = u"\u0644\u0639\u0628\u0629 12";
     ManagedStringHeader* text = corvan::vm::NewStringFromUtf16(arabic.data(), static_cast<int64_t>(arabic.size()));
     const std::u16string shaped = text_shaping::ShapeArabicForDisplay(arabic);

@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Audio.AudioMixerSnapshot::TransitionTo(System.Single)", reinterpret_cast<const void*>(&RecordedTransition));
+        EmbedApiAddInternalCall("VelmoEngine.Audio.AudioMixerSnapshot::TransitionTo(System.Single)", corvan::vm::InternalCallOf<&RecordedTransition>());
         Transitions().clear();
         AppliedCount() = 0;
         VmClassRecord* snapshotClass = ClassOf("VelmoEngine", "VelmoEngine.Audio", "AudioMixerSnapshot");

@@ -45,9 +45,9 @@ protected:
         RegisterNotificationInternalCalls();
         RegisterNotificationsPluginCalls();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
         // The progress store's one-second wait counts the scene clock's time.
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&SceneTime>());
     }
     static float FrameLength() { return 0.02f; }
     static float SceneTime() { return float(ClockTime()); }

@@ -26,9 +26,9 @@ protected:
     {
         GameTest::SetUp();
         TheScreen() = Screen{};
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_dpi()", reinterpret_cast<const void*>(&ScreenDpi));
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", corvan::vm::InternalCallOf<&ScreenWidth>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", corvan::vm::InternalCallOf<&ScreenHeight>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_dpi()", corvan::vm::InternalCallOf<&ScreenDpi>());
         probe = reinterpret_cast<GameTests_SwipeProbe_StaticFields*>(GameTests_SwipeProbe_State(nullptr));
         *probe = GameTests_SwipeProbe_StaticFields{};
         detector = GameTests_SwipeProbe_NewDetector(nullptr);

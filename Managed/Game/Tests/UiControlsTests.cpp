@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(kCanvasBindingsInstalled);
         ASSERT_TRUE(StartGameScriptingRuntime());
         RegisterInternalCallList();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&UnscaledDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&UnscaledDeltaTime>());
     }
     void SetUp() override
     {

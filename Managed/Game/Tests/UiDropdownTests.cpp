@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(StartUiTestRuntime());
         EmbedApiAddInternalCall("VelmoEngine.Application::get_isPlaying()", reinterpret_cast<const void*>(+[]() -> bool { return true; }));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&UnscaledDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&UnscaledDeltaTime>());
     }
     void SetUp() override
     {

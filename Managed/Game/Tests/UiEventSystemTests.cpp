@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(StartGameScriptingRuntime());
         RegisterInternalCallList();
         RegisterSharedUnscaledTime(&UnscaledTime);
-        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&LockState));
+        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", corvan::vm::InternalCallOf<&LockState>());
     }
     void SetUp() override
     {

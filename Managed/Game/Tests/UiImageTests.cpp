@@ -53,9 +53,9 @@ protected:
         // The rebuild's work mesh is filled through the mesh calls.
         ASSERT_TRUE(InstallMeshBindings());
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_dpi()", reinterpret_cast<const void*>(&ScreenDpi));
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", corvan::vm::InternalCallOf<&ScreenWidth>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", corvan::vm::InternalCallOf<&ScreenHeight>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_dpi()", corvan::vm::InternalCallOf<&ScreenDpi>());
     }
     void SetUp() override
     {

@@ -70,9 +70,9 @@ protected:
         InstallPhysics2DBindings();
         RegisterInternalCallList();
         EmbedApiAddInternalCall("VelmoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
-                                reinterpret_cast<const void*>(&RelativeMouseAt));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth));
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight));
+                                corvan::vm::InternalCallOf<&RelativeMouseAt>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width", corvan::vm::InternalCallOf<&ScreenWidth>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height", corvan::vm::InternalCallOf<&ScreenHeight>());
     }
     void SetUp() override
     {

@@ -23,7 +23,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&UnscaledDeltaTime));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&UnscaledDeltaTime>());
     }
     void SetUp() override
     {

@@ -40,7 +40,7 @@ inline float SharedUnscaledTime()
 inline void RegisterSharedUnscaledTime(UnscaledClockReader reader)
 {
     UnscaledClockSource() = reader;
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&SharedUnscaledTime));
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", corvan::vm::InternalCallOf<&SharedUnscaledTime>());
 }
 // What the event probes noted since the last take, emptied.
 inline std::vector<std::string> TakeSceneTrace()

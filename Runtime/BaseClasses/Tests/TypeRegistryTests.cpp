@@ -207,8 +207,8 @@ TEST(TypeRegistryOfItsOwn, TheSameClassAgainIsNoConflict)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        TypeRegistry registry;
         TypeRecord standIn, own, elsewhere;
+        TypeRegistry registry;
         TypeRegistration registration;
         registration.className = "AudioManager";
         registration.classID = 11;
@@ -226,8 +226,8 @@ TEST(TypeRegistryOfItsOwn, TheSameClassAgainIsNoConflict)
 
 TEST(TypeRegistryOfItsOwn, ReportsAClassIDConflictAndLetsTheLaterClassWin)
 {
-    TypeRegistry registry;
     TypeRecord root, impostor;
+    TypeRegistry registry;
     TypeRegistration rootRegistration;
     rootRegistration.className = "Object";
     rootRegistration.classID = 0;
@@ -265,8 +265,9 @@ TEST(TypeRegistryOfItsOwn, NumberingDoesNotDependOnRegistrationOrderAndCallbacks
     for (bool reversed : {false, true})
     {
         SCOPED_TRACE(reversed);
-        TypeRegistry registry;
+        // The records outlive the registry, whose destruction resets them.
         TypeRecord records[count];
+        TypeRegistry registry;
         for (size_t n = 0; n < count; ++n)
         {
             const size_t i = reversed ? count - 1 - n : n;
@@ -303,8 +304,8 @@ TEST(TypeRegistryOfItsOwn, NumberingDoesNotDependOnRegistrationOrderAndCallbacks
 
 TEST(TypeRegistryOfItsOwn, ExcludedClassesGetNoIndexAndNoName)
 {
-    TypeRegistry registry;
     TypeRecord root, hidden;
+    TypeRegistry registry;
     TypeRegistration registration;
     registration.className = "Root";
     registration.classID = 0;

@@ -105,17 +105,17 @@ core::string LastOpenedURL()
 void RegisterApplicationInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationQuit)},
-        {"VelmoEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&ApplicationGetIsPlaying)},
-        {"VelmoEngine.Application::get_isEditor", reinterpret_cast<const void*>(&ApplicationGetIsEditor)},
-        {"VelmoEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationGetPlatform)},
-        {"VelmoEngine.Application::get_persistentDataPath", reinterpret_cast<const void*>(&ApplicationGetPersistentDataPath)},
-        {"VelmoEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationGetSystemLanguage)},
-        {"VelmoEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationGetVersion)},
-        {"VelmoEngine.Application::get_cloudProjectId", reinterpret_cast<const void*>(&ApplicationGetCloudProjectId)},
-        {"VelmoEngine.Application::OpenURL", reinterpret_cast<const void*>(&ApplicationOpenURL)},
-        {"VelmoEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&ApplicationSetTargetFrameRate)},
-        {"VelmoEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&ApplicationGetTargetFrameRate)},
+        {"VelmoEngine.Application::Quit", corvan::vm::InternalCallOf<&ApplicationQuit>()},
+        {"VelmoEngine.Application::get_isPlaying", corvan::vm::InternalCallOf<&ApplicationGetIsPlaying>()},
+        {"VelmoEngine.Application::get_isEditor", corvan::vm::InternalCallOf<&ApplicationGetIsEditor>()},
+        {"VelmoEngine.Application::get_platform", corvan::vm::InternalCallOf<&ApplicationGetPlatform>()},
+        {"VelmoEngine.Application::get_persistentDataPath", corvan::vm::InternalCallOf<&ApplicationGetPersistentDataPath>()},
+        {"VelmoEngine.Application::get_systemLanguage", corvan::vm::InternalCallOf<&ApplicationGetSystemLanguage>()},
+        {"VelmoEngine.Application::get_version", corvan::vm::InternalCallOf<&ApplicationGetVersion>()},
+        {"VelmoEngine.Application::get_cloudProjectId", corvan::vm::InternalCallOf<&ApplicationGetCloudProjectId>()},
+        {"VelmoEngine.Application::OpenURL", corvan::vm::InternalCallOf<&ApplicationOpenURL>()},
+        {"VelmoEngine.Application::set_targetFrameRate", corvan::vm::InternalCallOf<&ApplicationSetTargetFrameRate>()},
+        {"VelmoEngine.Application::get_targetFrameRate", corvan::vm::InternalCallOf<&ApplicationGetTargetFrameRate>()},
     };
     RegisterInternalCalls(kCalls);
 }

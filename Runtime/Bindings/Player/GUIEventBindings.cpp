@@ -111,21 +111,21 @@ void GUIUtilitySetSystemCopyBuffer(ScriptingStringPtr value)
 void RegisterGUIEventInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Event::Init", reinterpret_cast<const void*>(&EventInit)},
-        {"VelmoEngine.Event::Cleanup", reinterpret_cast<const void*>(&EventCleanup)},
-        {"VelmoEngine.Event::get_rawType", reinterpret_cast<const void*>(&EventGetRawType)},
-        {"VelmoEngine.Event::get_type", reinterpret_cast<const void*>(&EventGetType)},
-        {"VelmoEngine.Event::set_type", reinterpret_cast<const void*>(&EventSetType)},
-        {"VelmoEngine.Event::get_modifiers", reinterpret_cast<const void*>(&EventGetModifiers)},
-        {"VelmoEngine.Event::set_modifiers", reinterpret_cast<const void*>(&EventSetModifiers)},
-        {"VelmoEngine.Event::get_character", reinterpret_cast<const void*>(&EventGetCharacter)},
-        {"VelmoEngine.Event::set_character", reinterpret_cast<const void*>(&EventSetCharacter)},
-        {"VelmoEngine.Event::get_keyCode", reinterpret_cast<const void*>(&EventGetKeyCode)},
-        {"VelmoEngine.Event::set_keyCode", reinterpret_cast<const void*>(&EventSetKeyCode)},
-        {"VelmoEngine.Event::get_commandName", reinterpret_cast<const void*>(&EventGetCommandName)},
-        {"VelmoEngine.Event::PopEvent", reinterpret_cast<const void*>(&EventPopEvent)},
-        {"VelmoEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityGetSystemCopyBuffer)},
-        {"VelmoEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilitySetSystemCopyBuffer)},
+        {"VelmoEngine.Event::Init", corvan::vm::InternalCallOf<&EventInit>()},
+        {"VelmoEngine.Event::Cleanup", corvan::vm::InternalCallOf<&EventCleanup>()},
+        {"VelmoEngine.Event::get_rawType", corvan::vm::InternalCallOf<&EventGetRawType>()},
+        {"VelmoEngine.Event::get_type", corvan::vm::InternalCallOf<&EventGetType>()},
+        {"VelmoEngine.Event::set_type", corvan::vm::InternalCallOf<&EventSetType>()},
+        {"VelmoEngine.Event::get_modifiers", corvan::vm::InternalCallOf<&EventGetModifiers>()},
+        {"VelmoEngine.Event::set_modifiers", corvan::vm::InternalCallOf<&EventSetModifiers>()},
+        {"VelmoEngine.Event::get_character", corvan::vm::InternalCallOf<&EventGetCharacter>()},
+        {"VelmoEngine.Event::set_character", corvan::vm::InternalCallOf<&EventSetCharacter>()},
+        {"VelmoEngine.Event::get_keyCode", corvan::vm::InternalCallOf<&EventGetKeyCode>()},
+        {"VelmoEngine.Event::set_keyCode", corvan::vm::InternalCallOf<&EventSetKeyCode>()},
+        {"VelmoEngine.Event::get_commandName", corvan::vm::InternalCallOf<&EventGetCommandName>()},
+        {"VelmoEngine.Event::PopEvent", corvan::vm::InternalCallOf<&EventPopEvent>()},
+        {"VelmoEngine.GUIUtility::get_systemCopyBuffer", corvan::vm::InternalCallOf<&GUIUtilityGetSystemCopyBuffer>()},
+        {"VelmoEngine.GUIUtility::set_systemCopyBuffer", corvan::vm::InternalCallOf<&GUIUtilitySetSystemCopyBuffer>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -55,14 +55,14 @@ void PlayerPrefsSave()
 void RegisterPlayerPrefsInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&PlayerPrefsTrySetInt)},
-        {"VelmoEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&PlayerPrefsTrySetFloat)},
-        {"VelmoEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefsTrySetString)},
-        {"VelmoEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefsGetInt)},
-        {"VelmoEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefsGetString)},
-        {"VelmoEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefsDeleteKey)},
-        {"VelmoEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefsDeleteAll)},
-        {"VelmoEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefsSave)},
+        {"VelmoEngine.PlayerPrefs::TrySetInt", corvan::vm::InternalCallOf<&PlayerPrefsTrySetInt>()},
+        {"VelmoEngine.PlayerPrefs::TrySetFloat", corvan::vm::InternalCallOf<&PlayerPrefsTrySetFloat>()},
+        {"VelmoEngine.PlayerPrefs::TrySetSetString", corvan::vm::InternalCallOf<&PlayerPrefsTrySetString>()},
+        {"VelmoEngine.PlayerPrefs::GetInt", corvan::vm::InternalCallOf<&PlayerPrefsGetInt>()},
+        {"VelmoEngine.PlayerPrefs::GetString", corvan::vm::InternalCallOf<&PlayerPrefsGetString>()},
+        {"VelmoEngine.PlayerPrefs::DeleteKey", corvan::vm::InternalCallOf<&PlayerPrefsDeleteKey>()},
+        {"VelmoEngine.PlayerPrefs::DeleteAll", corvan::vm::InternalCallOf<&PlayerPrefsDeleteAll>()},
+        {"VelmoEngine.PlayerPrefs::Save", corvan::vm::InternalCallOf<&PlayerPrefsSave>()},
     };
     RegisterInternalCalls(kCalls);
 }

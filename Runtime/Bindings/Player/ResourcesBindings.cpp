@@ -81,8 +81,8 @@ ScriptingObjectPtr ResourcesGetBuiltinResource(ScriptingObjectPtr type, Scriptin
 void RegisterResourcesInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Resources::Load", reinterpret_cast<const void*>(&ResourcesLoad)},
-        {"VelmoEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&ResourcesGetBuiltinResource)},
+        {"VelmoEngine.Resources::Load", corvan::vm::InternalCallOf<&ResourcesLoad>()},
+        {"VelmoEngine.Resources::GetBuiltinResource", corvan::vm::InternalCallOf<&ResourcesGetBuiltinResource>()},
     };
     RegisterInternalCalls(kCalls);
 }

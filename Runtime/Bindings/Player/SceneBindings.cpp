@@ -105,10 +105,10 @@ void InstallSceneEvents()
 void RegisterSceneBindingsInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneGetNameInternal)},
-        {"VelmoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene", reinterpret_cast<const void*>(&SceneManagerGetActiveScene)},
+        {"VelmoEngine.SceneManagement.Scene::GetNameInternal", corvan::vm::InternalCallOf<&SceneGetNameInternal>()},
+        {"VelmoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene", corvan::vm::InternalCallOf<&SceneManagerGetActiveScene>()},
         {"VelmoEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
-         reinterpret_cast<const void*>(&SceneManagerLoadSceneAsyncNameIndexInternal)},
+         corvan::vm::InternalCallOf<&SceneManagerLoadSceneAsyncNameIndexInternal>()},
     };
     RegisterInternalCalls(kCalls);
 }

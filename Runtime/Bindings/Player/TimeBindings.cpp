@@ -66,14 +66,14 @@ int32_t TimeGetFrameCount()
 void RegisterTimeInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Time::get_time", reinterpret_cast<const void*>(&TimeGetTime)},
-        {"VelmoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&TimeGetDeltaTime)},
-        {"VelmoEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&TimeGetUnscaledTime)},
-        {"VelmoEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&TimeGetUnscaledDeltaTime)},
-        {"VelmoEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&TimeGetSmoothDeltaTime)},
-        {"VelmoEngine.Time::get_timeScale", reinterpret_cast<const void*>(&TimeGetTimeScale)},
-        {"VelmoEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&TimeGetRealtimeSinceStartup)},
-        {"VelmoEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeGetFrameCount)},
+        {"VelmoEngine.Time::get_time", corvan::vm::InternalCallOf<&TimeGetTime>()},
+        {"VelmoEngine.Time::get_deltaTime", corvan::vm::InternalCallOf<&TimeGetDeltaTime>()},
+        {"VelmoEngine.Time::get_unscaledTime", corvan::vm::InternalCallOf<&TimeGetUnscaledTime>()},
+        {"VelmoEngine.Time::get_unscaledDeltaTime", corvan::vm::InternalCallOf<&TimeGetUnscaledDeltaTime>()},
+        {"VelmoEngine.Time::get_smoothDeltaTime", corvan::vm::InternalCallOf<&TimeGetSmoothDeltaTime>()},
+        {"VelmoEngine.Time::get_timeScale", corvan::vm::InternalCallOf<&TimeGetTimeScale>()},
+        {"VelmoEngine.Time::get_realtimeSinceStartup", corvan::vm::InternalCallOf<&TimeGetRealtimeSinceStartup>()},
+        {"VelmoEngine.Time::get_frameCount", corvan::vm::InternalCallOf<&TimeGetFrameCount>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -140,18 +140,18 @@ void KeyboardGetArea(float* x, float* y, float* width, float* height)
 void RegisterTouchScreenKeyboardInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&KeyboardConstructorHelper)},
-        {"VelmoEngine.TouchScreenKeyboard::Destroy", reinterpret_cast<const void*>(&KeyboardDestroy)},
-        {"VelmoEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&KeyboardGetText)},
-        {"VelmoEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&KeyboardSetText)},
-        {"VelmoEngine.TouchScreenKeyboard::set_hideInput", reinterpret_cast<const void*>(&KeyboardSetHideInput)},
-        {"VelmoEngine.TouchScreenKeyboard::get_active", reinterpret_cast<const void*>(&KeyboardGetActive)},
-        {"VelmoEngine.TouchScreenKeyboard::set_active", reinterpret_cast<const void*>(&KeyboardSetActive)},
-        {"VelmoEngine.TouchScreenKeyboard::get_done", reinterpret_cast<const void*>(&KeyboardGetDone)},
-        {"VelmoEngine.TouchScreenKeyboard::get_wasCanceled", reinterpret_cast<const void*>(&KeyboardGetWasCanceled)},
-        {"VelmoEngine.TouchScreenKeyboard::get_canGetSelection", reinterpret_cast<const void*>(&KeyboardGetCanGetSelection)},
-        {"VelmoEngine.TouchScreenKeyboard::GetSelectionInternal", reinterpret_cast<const void*>(&KeyboardGetSelection)},
-        {"VelmoEngine.TouchScreenKeyboard::GetAreaInternal", reinterpret_cast<const void*>(&KeyboardGetArea)},
+        {"VelmoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", corvan::vm::InternalCallOf<&KeyboardConstructorHelper>()},
+        {"VelmoEngine.TouchScreenKeyboard::Destroy", corvan::vm::InternalCallOf<&KeyboardDestroy>()},
+        {"VelmoEngine.TouchScreenKeyboard::get_text", corvan::vm::InternalCallOf<&KeyboardGetText>()},
+        {"VelmoEngine.TouchScreenKeyboard::set_text", corvan::vm::InternalCallOf<&KeyboardSetText>()},
+        {"VelmoEngine.TouchScreenKeyboard::set_hideInput", corvan::vm::InternalCallOf<&KeyboardSetHideInput>()},
+        {"VelmoEngine.TouchScreenKeyboard::get_active", corvan::vm::InternalCallOf<&KeyboardGetActive>()},
+        {"VelmoEngine.TouchScreenKeyboard::set_active", corvan::vm::InternalCallOf<&KeyboardSetActive>()},
+        {"VelmoEngine.TouchScreenKeyboard::get_done", corvan::vm::InternalCallOf<&KeyboardGetDone>()},
+        {"VelmoEngine.TouchScreenKeyboard::get_wasCanceled", corvan::vm::InternalCallOf<&KeyboardGetWasCanceled>()},
+        {"VelmoEngine.TouchScreenKeyboard::get_canGetSelection", corvan::vm::InternalCallOf<&KeyboardGetCanGetSelection>()},
+        {"VelmoEngine.TouchScreenKeyboard::GetSelectionInternal", corvan::vm::InternalCallOf<&KeyboardGetSelection>()},
+        {"VelmoEngine.TouchScreenKeyboard::GetAreaInternal", corvan::vm::InternalCallOf<&KeyboardGetArea>()},
     };
     RegisterInternalCalls(kCalls);
 }

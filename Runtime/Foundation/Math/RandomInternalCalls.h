@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Receives one internal call: its short name "Namespace.Class::Method" (lookups by the long name, with the
-// parameter types, find it) and the native function.
+// parameter types, find it) and the native function. These take and give only int32_t and float, which is already
+// the type the managed wrappers call them through, so they are registered as they are.
 typedef void (*AddInternalCallFunction)(const char* name, const void* function);
 void RegisterRandomInternalCalls(AddInternalCallFunction addInternalCall);
 

@@ -52,12 +52,12 @@ void LightSetShadowStrength(ScriptingObjectPtr self, float value)
 void RegisterLightInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Light::INTERNAL_get_color", reinterpret_cast<const void*>(&LightGetColor)},
-        {"VelmoEngine.Light::INTERNAL_set_color", reinterpret_cast<const void*>(&LightSetColor)},
-        {"VelmoEngine.Light::get_intensity", reinterpret_cast<const void*>(&LightGetIntensity)},
-        {"VelmoEngine.Light::set_intensity", reinterpret_cast<const void*>(&LightSetIntensity)},
-        {"VelmoEngine.Light::get_shadowStrength", reinterpret_cast<const void*>(&LightGetShadowStrength)},
-        {"VelmoEngine.Light::set_shadowStrength", reinterpret_cast<const void*>(&LightSetShadowStrength)},
+        {"VelmoEngine.Light::INTERNAL_get_color", corvan::vm::InternalCallOf<&LightGetColor>()},
+        {"VelmoEngine.Light::INTERNAL_set_color", corvan::vm::InternalCallOf<&LightSetColor>()},
+        {"VelmoEngine.Light::get_intensity", corvan::vm::InternalCallOf<&LightGetIntensity>()},
+        {"VelmoEngine.Light::set_intensity", corvan::vm::InternalCallOf<&LightSetIntensity>()},
+        {"VelmoEngine.Light::get_shadowStrength", corvan::vm::InternalCallOf<&LightGetShadowStrength>()},
+        {"VelmoEngine.Light::set_shadowStrength", corvan::vm::InternalCallOf<&LightSetShadowStrength>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -24,8 +24,8 @@ bool s_RegistrarRanBeforeStart = false;
 void RegisterTestCalls()
 {
     s_RegistrarRanBeforeStart = !IsScriptingRuntimeStarted();
-    RegisterInternalCall("VelmoEngine.Object::Destroy", reinterpret_cast<const void*>(&FirstDestroy));
-    RegisterInternalCall("VelmoEngine.Object::Destroy", reinterpret_cast<const void*>(&SecondDestroy));
+    RegisterInternalCall("VelmoEngine.Object::Destroy", corvan::vm::InternalCallOf<&FirstDestroy>());
+    RegisterInternalCall("VelmoEngine.Object::Destroy", corvan::vm::InternalCallOf<&SecondDestroy>());
 }
 const bool s_Added = AddInternalCallRegistrar(&RegisterTestCalls);
 } // namespace
@@ -35,7 +35,7 @@ TEST_F(ScriptingRuntimeTest, InternalCallsAreRegisteredBeforeTheRuntimeStartsAnd
     EXPECT_TRUE(s_Added);
     EXPECT_TRUE(s_RegistrarRanBeforeStart);
     EXPECT_EQ(reinterpret_cast<const void*>(corvan::vm::LookupInternalCall("VelmoEngine.Object::Destroy(System.Object)")),
-              reinterpret_cast<const void*>(&SecondDestroy));
+              corvan::vm::InternalCallOf<&SecondDestroy>());
 }
 
 // Every internal call the declarations give an engine function resolves by its long name once the list ran, to that

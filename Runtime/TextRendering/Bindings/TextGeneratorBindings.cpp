@@ -187,16 +187,16 @@ void GUITextSetText(ScriptingObjectPtr self, ScriptingStringPtr value)
 void RegisterTextGeneratorInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.GUIText::set_text", reinterpret_cast<const void*>(&GUITextSetText)},
-        {"VelmoEngine.TextGenerator::Init", reinterpret_cast<const void*>(&TextGeneratorInit)},
-        {"VelmoEngine.TextGenerator::Dispose_cpp", reinterpret_cast<const void*>(&TextGeneratorDispose)},
-        {"VelmoEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", reinterpret_cast<const void*>(&TextGeneratorPopulate)},
-        {"VelmoEngine.TextGenerator::INTERNAL_get_rectExtents", reinterpret_cast<const void*>(&TextGeneratorGetRectExtents)},
-        {"VelmoEngine.TextGenerator::get_characterCount", reinterpret_cast<const void*>(&TextGeneratorCharacterCount)},
-        {"VelmoEngine.TextGenerator::get_lineCount", reinterpret_cast<const void*>(&TextGeneratorLineCount)},
-        {"VelmoEngine.TextGenerator::GetVerticesInternal", reinterpret_cast<const void*>(&TextGeneratorGetVertices)},
-        {"VelmoEngine.TextGenerator::GetCharactersInternal", reinterpret_cast<const void*>(&TextGeneratorGetCharacters)},
-        {"VelmoEngine.TextGenerator::GetLinesInternal", reinterpret_cast<const void*>(&TextGeneratorGetLines)},
+        {"VelmoEngine.GUIText::set_text", corvan::vm::InternalCallOf<&GUITextSetText>()},
+        {"VelmoEngine.TextGenerator::Init", corvan::vm::InternalCallOf<&TextGeneratorInit>()},
+        {"VelmoEngine.TextGenerator::Dispose_cpp", corvan::vm::InternalCallOf<&TextGeneratorDispose>()},
+        {"VelmoEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", corvan::vm::InternalCallOf<&TextGeneratorPopulate>()},
+        {"VelmoEngine.TextGenerator::INTERNAL_get_rectExtents", corvan::vm::InternalCallOf<&TextGeneratorGetRectExtents>()},
+        {"VelmoEngine.TextGenerator::get_characterCount", corvan::vm::InternalCallOf<&TextGeneratorCharacterCount>()},
+        {"VelmoEngine.TextGenerator::get_lineCount", corvan::vm::InternalCallOf<&TextGeneratorLineCount>()},
+        {"VelmoEngine.TextGenerator::GetVerticesInternal", corvan::vm::InternalCallOf<&TextGeneratorGetVertices>()},
+        {"VelmoEngine.TextGenerator::GetCharactersInternal", corvan::vm::InternalCallOf<&TextGeneratorGetCharacters>()},
+        {"VelmoEngine.TextGenerator::GetLinesInternal", corvan::vm::InternalCallOf<&TextGeneratorGetLines>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -211,7 +211,7 @@ void ProfilerBeginSample(int32_t) {}
 void ProfilerEndSample(int32_t) {}
 void ProfilerAddMarker(ScriptingStringPtr, ScriptingObjectPtr) {}
 
-#define VELMO_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
+#define VELMO_CALL(name, function) {name, corvan::vm::InternalCallOf<&function>()}
 
 void RegisterCanvasInternalCalls()
 {

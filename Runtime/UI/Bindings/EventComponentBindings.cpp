@@ -130,10 +130,10 @@ ComponentClassRecord& EventHandlerClassRecord()
 void RegisterEventComponentCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.UI.EventComponentRecord::SetClasses", reinterpret_cast<const void*>(&SetClasses)},
-        {"VelmoEngine.UI.EventComponentRecord::FindFilters", reinterpret_cast<const void*>(&FindFilters)},
-        {"VelmoEngine.UI.EventComponentRecord::FindHandlers", reinterpret_cast<const void*>(&FindHandlers)},
-        {"VelmoEngine.UI.EventComponentRecord::FindHandlersOfEach", reinterpret_cast<const void*>(&FindHandlersOfEach)},
+        {"VelmoEngine.UI.EventComponentRecord::SetClasses", corvan::vm::InternalCallOf<&SetClasses>()},
+        {"VelmoEngine.UI.EventComponentRecord::FindFilters", corvan::vm::InternalCallOf<&FindFilters>()},
+        {"VelmoEngine.UI.EventComponentRecord::FindHandlers", corvan::vm::InternalCallOf<&FindHandlers>()},
+        {"VelmoEngine.UI.EventComponentRecord::FindHandlersOfEach", corvan::vm::InternalCallOf<&FindHandlersOfEach>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -166,12 +166,12 @@ ComponentClassRecord& LayoutComponentClassRecord()
 void RegisterLayoutComponentCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.UI.LayoutComponentRecord::SetClasses", reinterpret_cast<const void*>(&SetClasses)},
-        {"VelmoEngine.UI.LayoutComponentRecord::Find", reinterpret_cast<const void*>(&Find)},
-        {"VelmoEngine.UI.LayoutComponentRecord::GatherChildren", reinterpret_cast<const void*>(&GatherChildren)},
-        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildren", reinterpret_cast<const void*>(&PlaceChildren)},
-        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildrenOnBothAxes", reinterpret_cast<const void*>(&PlaceChildrenOnBothAxes)},
-        {"VelmoEngine.UI.LayoutComponentRecord::StructureChanges", reinterpret_cast<const void*>(&StructureChanges)},
+        {"VelmoEngine.UI.LayoutComponentRecord::SetClasses", corvan::vm::InternalCallOf<&SetClasses>()},
+        {"VelmoEngine.UI.LayoutComponentRecord::Find", corvan::vm::InternalCallOf<&Find>()},
+        {"VelmoEngine.UI.LayoutComponentRecord::GatherChildren", corvan::vm::InternalCallOf<&GatherChildren>()},
+        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildren", corvan::vm::InternalCallOf<&PlaceChildren>()},
+        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildrenOnBothAxes", corvan::vm::InternalCallOf<&PlaceChildrenOnBothAxes>()},
+        {"VelmoEngine.UI.LayoutComponentRecord::StructureChanges", corvan::vm::InternalCallOf<&StructureChanges>()},
     };
     RegisterInternalCalls(kCalls);
 }

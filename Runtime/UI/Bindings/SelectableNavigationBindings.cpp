@@ -33,7 +33,7 @@ void SelectableGetWorldRectCentre(ScriptingObjectPtr component, Vector3f* out)
 void RegisterSelectableNavigationCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.UI.Selectable::INTERNAL_CALL_GetWorldRectCentre", reinterpret_cast<const void*>(&SelectableGetWorldRectCentre)},
+        {"VelmoEngine.UI.Selectable::INTERNAL_CALL_GetWorldRectCentre", corvan::vm::InternalCallOf<&SelectableGetWorldRectCentre>()},
     };
     RegisterInternalCalls(kCalls);
 }

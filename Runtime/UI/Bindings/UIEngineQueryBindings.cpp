@@ -82,9 +82,9 @@ void SetInsetAndSizeFromParentEdge(ScriptingObjectPtr rect, int32_t axis, float 
 void RegisterUIEngineQueryCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.UI.UIEngineQueries::RaycastProbe", reinterpret_cast<const void*>(&RaycastProbe)},
-        {"VelmoEngine.UI.UIEngineQueries::RaycastRenderers", reinterpret_cast<const void*>(&RaycastRenderers)},
-        {"VelmoEngine.UI.UIEngineQueries::SetInsetAndSizeFromParentEdge", reinterpret_cast<const void*>(&SetInsetAndSizeFromParentEdge)},
+        {"VelmoEngine.UI.UIEngineQueries::RaycastProbe", corvan::vm::InternalCallOf<&RaycastProbe>()},
+        {"VelmoEngine.UI.UIEngineQueries::RaycastRenderers", corvan::vm::InternalCallOf<&RaycastRenderers>()},
+        {"VelmoEngine.UI.UIEngineQueries::SetInsetAndSizeFromParentEdge", corvan::vm::InternalCallOf<&SetInsetAndSizeFromParentEdge>()},
     };
     RegisterInternalCalls(kCalls);
     RegisterEventComponentCalls();

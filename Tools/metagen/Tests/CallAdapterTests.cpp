@@ -99,7 +99,8 @@ TEST(CallAdapters, InternalCallsAreLookedUpByTheirLongName)
     const std::string source = BuildRegistrationSource(program);
     EXPECT_NE(source.find("corvan::vm::CallInternalCallFirst<intptr_t>(\"Ns.Api::NoArguments()\", reinterpret_cast<void**>(&s_Target));"),
               std::string::npos);
-    EXPECT_NE(source.find("target != nullptr) [[likely]]\n        return target();"), std::string::npos);
+    EXPECT_NE(source.find("target != nullptr) [[likely]]\n        return corvan::vm::CallInternalCallTarget<intptr_t>(target);"),
+              std::string::npos);
 }
 
 // An internal call that names its engine function is declared with C linkage and listed under its short and long
@@ -116,7 +117,10 @@ TEST(CallAdapters, InternalCallsNamingTheirFunctionAreListedForRegistration)
     ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
     const std::string source = BuildRegistrationSource(program);
     EXPECT_NE(source.find("extern \"C\"\n{\nint32_t C_Count(Ns_C*);\n}"), std::string::npos) << source;
-    EXPECT_NE(source.find("{\"Ns.C::Count\", \"Ns.C::Count()\", reinterpret_cast<const void*>(&C_Count)},"),
+    EXPECT_NE(source.find("corvan::vm::InternalCallShape<int32_t> C_Count_Shaped(corvan::vm::InternalCallShape<Ns_C*> p0)\n"
+                          "{\n    return corvan::vm::ToInternalCallShape<int32_t>(C_Count(corvan::vm::FromInternalCallShape<Ns_C*>(p0)));\n}"),
+              std::string::npos) << source;
+    EXPECT_NE(source.find("{\"Ns.C::Count\", \"Ns.C::Count()\", reinterpret_cast<const void*>(&C_Count_Shaped)},"),
               std::string::npos);
     EXPECT_NE(source.find("SetDeclaredInternalCalls(s_DeclaredInternalCalls, 1)"), std::string::npos);
     EXPECT_EQ(source.find("\"Ns.C::Plain\", "), std::string::npos);

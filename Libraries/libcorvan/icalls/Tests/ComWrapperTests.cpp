@@ -88,7 +88,7 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Mortal", "Finalize", &CountingFinalizer);
+        SetBody<&CountingFinalizer>("Tests.Mortal", "Finalize");
         m_Interop = InteropDataRecord{};
         m_Interop.create_ccw = reinterpret_cast<CorvanMethodPointer>(&MakeGadgetWrapper);
         ASSERT_TRUE(icalls::testing::InstallInteropRecord(m_Fixture, "Tests.Gadget", &m_Interop));

@@ -1,5 +1,6 @@
 // System.Delegate's calls: delegates made from reflection objects and invoked from native code, and the switch to the
 // delegate class's own Invoke invoker.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/Delegate.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
@@ -32,8 +33,7 @@ int32_t IntFuncInvoke(vm::DelegateObject* self, int32_t x, const VmMethodRecord*
 
 CorvanObject* InvokeInt32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    int32_t result = reinterpret_cast<int32_t (*)(void*, int32_t, const VmMethodRecord*)>(code)(
-        self, *static_cast<int32_t*>(args[0]), method);
+    int32_t result = corvan::vm::CallCodeOfMethod<int32_t>(code, method, self, *static_cast<int32_t*>(args[0]));
     VmClassRecord* klass = vm::ClassFromType(method->return_type);
     vm::EnsureClassInitialized(klass);
     return vm::BoxValue(klass, &result);
@@ -65,11 +65,11 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.IntFunc", "Invoke", &IntFuncInvoke);
+        SetBody<&IntFuncInvoke>("Tests.IntFunc", "Invoke");
         SetInvoker("Tests.IntFunc", "Invoke", &InvokeInt32ToInt32);
-        SetBody("Tests.Adder", "Apply", &AdderApply);
+        SetBody<&AdderApply>("Tests.Adder", "Apply");
         SetInvoker("Tests.Adder", "Apply", &TargetInvoker);
-        SetBody("Tests.Adder", "Twice", &Twice);
+        SetBody<&Twice>("Tests.Adder", "Twice");
         SetInvoker("Tests.Adder", "Twice", &TargetInvoker);
     }
 

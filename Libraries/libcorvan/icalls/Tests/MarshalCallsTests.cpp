@@ -72,8 +72,8 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Record", ".ctor", &RecordConstructor);
-        SetBody("Tests.Converted", ".ctor", &RecordConstructor);
+        SetBody<&RecordConstructor>("Tests.Record", ".ctor");
+        SetBody<&RecordConstructor>("Tests.Converted", ".ctor");
 
         m_Interop = InteropDataRecord{};
         m_Interop.from_native = reinterpret_cast<CorvanMethodPointer>(&ConvertFromNative);

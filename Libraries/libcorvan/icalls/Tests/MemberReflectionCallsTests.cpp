@@ -1,5 +1,6 @@
 // The class library's reflection over assemblies and members: names and type lookup of assemblies, field values,
 // method invocation, base definitions, generic methods and the info records filled in one call.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Reflection/Assembly.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Reflection/FieldInfo.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Reflection/MethodObjects.h"
@@ -48,17 +49,17 @@ void AnimalFail(const VmMethodRecord*) { vm::RaiseManagedException(vm::MakeInval
 
 CorvanObject* InvokeInstanceVoid(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void**)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(self, method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self);
     return nullptr;
 }
 CorvanObject* InvokeInstanceToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void**)
 {
-    int32_t result = reinterpret_cast<int32_t (*)(void*, const VmMethodRecord*)>(code)(self, method);
+    int32_t result = corvan::vm::CallCodeOfMethod<int32_t>(code, method, self);
     return vm::BoxValue(vm::CoreClasses().int32_class, &result);
 }
 CorvanObject* InvokeStaticVoid(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 
@@ -114,13 +115,13 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Game.Animal", ".ctor", &AnimalConstructor);
+        SetBody<&AnimalConstructor>("Game.Animal", ".ctor");
         SetInvoker("Game.Animal", ".ctor", &InvokeInstanceVoid);
-        SetBody("Game.Animal", "Legs", &AnimalLegs);
+        SetBody<&AnimalLegs>("Game.Animal", "Legs");
         SetInvoker("Game.Animal", "Legs", &InvokeInstanceToInt32);
-        SetBody("Game.Dog", "Legs", &DogLegs);
+        SetBody<&DogLegs>("Game.Dog", "Legs");
         SetInvoker("Game.Dog", "Legs", &InvokeInstanceToInt32);
-        SetBody("Game.Animal", "Fail", &AnimalFail);
+        SetBody<&AnimalFail>("Game.Animal", "Fail");
         SetInvoker("Game.Animal", "Fail", &InvokeStaticVoid);
     }
 

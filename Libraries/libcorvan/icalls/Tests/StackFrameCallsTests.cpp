@@ -79,8 +79,8 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Game.Caller", "Outer", &Game_Caller_Outer);
-        SetBody("Game.Caller", "Inner", &Game_Caller_Inner);
+        SetBody<&Game_Caller_Outer>("Game.Caller", "Outer");
+        SetBody<&Game_Caller_Inner>("Game.Caller", "Inner");
     }
 
     void SetUp() override

@@ -1,5 +1,6 @@
 // The class library's thread calls: atomics, monitors, starting threads (the delegate, the state bits, unhandled
 // exceptions and aborts), freeing thread objects, and the culture cache.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Threading/Atomic.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Threading/ObjectLock.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Threading/Thread.h"
@@ -61,17 +62,17 @@ void HandlerInvoke(vm::DelegateObject*, CorvanObject* sender, CorvanObject*, con
 
 CorvanObject* InvokeStaticObject(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(args[0], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, args[0]);
     return nullptr;
 }
 CorvanObject* InvokeInstanceObject(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, void*, const VmMethodRecord*)>(code)(self, args[0], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self, args[0]);
     return nullptr;
 }
 CorvanObject* InvokeInstanceObjectObject(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, void*, void*, const VmMethodRecord*)>(code)(self, args[0], args[1], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self, args[0], args[1]);
     return nullptr;
 }
 
@@ -102,15 +103,15 @@ protected:
     void Prepare() override
     {
         PoolRuntimeTest::Prepare();
-        SetBody("Tests.Start", "Invoke", &StartInvoke);
+        SetBody<&StartInvoke>("Tests.Start", "Invoke");
         SetInvoker("Tests.Start", "Invoke", &InvokeInstanceObject);
-        SetBody("Tests.Handler", "Invoke", &HandlerInvoke);
+        SetBody<&HandlerInvoke>("Tests.Handler", "Invoke");
         SetInvoker("Tests.Handler", "Invoke", &InvokeInstanceObjectObject);
         for (const char* body : {"Run", "Escape", "AbortSelf"})
             SetInvoker("Tests.Bodies", body, &InvokeStaticObject);
-        SetBody("Tests.Bodies", "Run", &RunBody);
-        SetBody("Tests.Bodies", "Escape", &EscapeBody);
-        SetBody("Tests.Bodies", "AbortSelf", &AbortSelfBody);
+        SetBody<&RunBody>("Tests.Bodies", "Run");
+        SetBody<&EscapeBody>("Tests.Bodies", "Escape");
+        SetBody<&AbortSelfBody>("Tests.Bodies", "AbortSelf");
     }
 
     void SetUp() override

@@ -1,6 +1,7 @@
 // Asynchronous delegate calls: BeginInvoke and EndInvoke through the pools, results, exceptions, by-reference values,
 // callbacks and the wait handle, the routing of delegates by class, and socket calls through the polling thread. The
 // test assembly plays the class library's "System" assembly, so its Socket and Process delegates are the real ones.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/vm/Tests/ThreadPoolTestRuntime.h"
 
 #include "Libraries/libcorvan/vm/Monitor.h"
@@ -78,33 +79,32 @@ void AsyncCallbackInvoke(DelegateObject* self, CorvanObject* asyncResult, const 
 
 CorvanObject* InvokeStaticInt32Int32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    int32_t result = reinterpret_cast<int32_t (*)(int32_t, int32_t, const VmMethodRecord*)>(code)(
-        *static_cast<int32_t*>(args[0]), *static_cast<int32_t*>(args[1]), method);
+    int32_t result = corvan::vm::CallCodeOfMethod<int32_t>(code, method, *static_cast<int32_t*>(args[0]), *static_cast<int32_t*>(args[1]));
     return BoxValue(CoreClasses().int32_class, &result);
 }
 CorvanObject* InvokeStaticPointer(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(args[0], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, args[0]);
     return nullptr;
 }
 CorvanObject* InvokeStaticPointerPointer(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    reinterpret_cast<void (*)(void*, void*, const VmMethodRecord*)>(code)(args[0], args[1], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, args[0], args[1]);
     return nullptr;
 }
 CorvanObject* InvokeStaticVoid(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 CorvanObject* InvokeInstanceVoid(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void**)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(self, method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self);
     return nullptr;
 }
 CorvanObject* InvokeInstancePointer(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, void*, const VmMethodRecord*)>(code)(self, args[0], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self, args[0]);
     return nullptr;
 }
 
@@ -168,23 +168,23 @@ protected:
     void Prepare() override
     {
         PoolRuntimeTest::Prepare();
-        SetBody("Tests.Calls", "Add", &Add);
+        SetBody<&Add>("Tests.Calls", "Add");
         SetInvoker("Tests.Calls", "Add", &InvokeStaticInt32Int32ToInt32);
-        SetBody("Tests.Calls", "Increment", &Increment);
+        SetBody<&Increment>("Tests.Calls", "Increment");
         SetInvoker("Tests.Calls", "Increment", &InvokeStaticPointer);
-        SetBody("Tests.Calls", "Swap", &Swap);
+        SetBody<&Swap>("Tests.Calls", "Swap");
         SetInvoker("Tests.Calls", "Swap", &InvokeStaticPointerPointer);
-        SetBody("Tests.Calls", "Fail", &Fail);
+        SetBody<&Fail>("Tests.Calls", "Fail");
         SetInvoker("Tests.Calls", "Fail", &InvokeStaticVoid);
-        SetBody("Tests.Calls", "WaitForGate", &WaitForGate);
+        SetBody<&WaitForGate>("Tests.Calls", "WaitForGate");
         SetInvoker("Tests.Calls", "WaitForGate", &InvokeStaticVoid);
-        SetBody("Tests.Calls", "WaitForAbort", &WaitForAbort);
+        SetBody<&WaitForAbort>("Tests.Calls", "WaitForAbort");
         SetInvoker("Tests.Calls", "WaitForAbort", &InvokeStaticVoid);
-        SetBody("Tests.Calls", "Done", &Done);
+        SetBody<&Done>("Tests.Calls", "Done");
         SetInvoker("Tests.Calls", "Done", &InvokeStaticPointer);
-        SetBody("System.Net.Sockets.Socket/SocketAsyncResult", "Complete", &CompleteSocketCall);
+        SetBody<&CompleteSocketCall>("System.Net.Sockets.Socket/SocketAsyncResult", "Complete");
         SetInvoker("System.Net.Sockets.Socket/SocketAsyncResult", "Complete", &InvokeInstanceVoid);
-        SetBody("System.AsyncCallback", "Invoke", &AsyncCallbackInvoke);
+        SetBody<&AsyncCallbackInvoke>("System.AsyncCallback", "Invoke");
         SetInvoker("System.AsyncCallback", "Invoke", &InvokeInstancePointer);
     }
 

@@ -64,7 +64,7 @@ CorvanObject* SharedMakeArray(CorvanObject*, const VmMethodRecord* method)
 
 CorvanObject* StaticVoidInvoker(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 
@@ -105,10 +105,10 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Cg.Square", "Area", &SquareArea);
-        SetBody("Cg.Square", "Greet", &SquareGreet);
-        SetBody("Cg.BigSquare", "Greet", &BigSquareGreet);
-        SetBody("Cg.Counter", ".cctor", &CounterConstructor);
+        SetBody<&SquareArea>("Cg.Square", "Area");
+        SetBody<&SquareGreet>("Cg.Square", "Greet");
+        SetBody<&BigSquareGreet>("Cg.BigSquare", "Greet");
+        SetBody<&CounterConstructor>("Cg.Counter", ".cctor");
         SetInvoker("Cg.Counter", ".cctor", &StaticVoidInvoker);
         for (const metagen::GenericMethodInstance& instance : m_Fixture.program.genericMethodInstances)
             if (instance.symbol == "Cg_Holder_1_Object_MakeArray")

@@ -1,5 +1,6 @@
 // Delegates: the shared layout, initialisation over methods and native functions, the binding forms of one call, and
 // multicast chains invoked from native code.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 #include "Libraries/libcorvan/vm/NativeFunctionMethods.h"
 #include "Libraries/libcorvan/vm/Tests/InvocationTestRuntime.h"
@@ -39,8 +40,7 @@ int32_t IntFuncInvoke(DelegateObject* self, int32_t x, const VmMethodRecord*)
 }
 CorvanObject* InvokeInstanceInt32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    int32_t result = reinterpret_cast<int32_t (*)(void*, int32_t, const VmMethodRecord*)>(code)(
-        self, *static_cast<int32_t*>(args[0]), method);
+    int32_t result = corvan::vm::CallCodeOfMethod<int32_t>(code, method, self, *static_cast<int32_t*>(args[0]));
     VmClassRecord* klass = ClassFromType(method->return_type);
     EnsureClassInitialized(klass);
     return BoxValue(klass, &result);
@@ -74,11 +74,11 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.IntFunc", "Invoke", &IntFuncInvoke);
+        SetBody<&IntFuncInvoke>("Tests.IntFunc", "Invoke");
         SetInvoker("Tests.IntFunc", "Invoke", &InvokeInstanceInt32ToInt32);
-        SetBody("Tests.Adder", "Apply", &AdderApply);
-        SetBody("Tests.Adder", "Twice", &Twice);
-        SetBody("Tests.Adder", "AddWith", &AddWith);
+        SetBody<&AdderApply>("Tests.Adder", "Apply");
+        SetBody<&Twice>("Tests.Adder", "Twice");
+        SetBody<&AddWith>("Tests.Adder", "AddWith");
     }
 
     void SetUp() override

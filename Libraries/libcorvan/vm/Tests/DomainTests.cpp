@@ -1,5 +1,6 @@
 // The root domain's names and configuration, the configuration directory, and the delivery of unhandled exceptions
 // to the AppDomain.UnhandledException handlers.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/utils/CommandLineArguments.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 #include "Libraries/libcorvan/vm/Domain.h"
@@ -77,8 +78,7 @@ void HandlerInvoke(DelegateObject*, CorvanObject* sender, CorvanObject* args, co
 
 CorvanObject* InvokeHandler(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, CorvanObject*, CorvanObject*, const VmMethodRecord*)>(code)(
-        self, static_cast<CorvanObject*>(args[0]), static_cast<CorvanObject*>(args[1]), method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self, static_cast<CorvanObject*>(args[0]), static_cast<CorvanObject*>(args[1]));
     return nullptr;
 }
 
@@ -125,7 +125,7 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Handler", "Invoke", &HandlerInvoke);
+        SetBody<&HandlerInvoke>("Tests.Handler", "Invoke");
         SetInvoker("Tests.Handler", "Invoke", &InvokeHandler);
     }
 

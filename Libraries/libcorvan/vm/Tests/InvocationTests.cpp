@@ -1,5 +1,6 @@
 // Calling managed methods from native code: invokers and boxed results, value-type receivers, the no-code error,
 // exception cells, the conversions of the reflection form and generic virtual methods.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/vm/AotCode.h"
 #include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/InvocationGenericVirtual.h"
@@ -81,47 +82,45 @@ Value Argument(void** arguments, int i)
 // Invokers, one per signature shape, as the registration holds them.
 CorvanObject* InvokeStaticInt32Int32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    auto body = reinterpret_cast<int32_t (*)(int32_t, int32_t, const VmMethodRecord*)>(code);
-    return BoxResult(method, body(Argument<int32_t>(args, 0), Argument<int32_t>(args, 1), method));
+    return BoxResult(method, corvan::vm::CallCodeOfMethod<int32_t>(code, method, Argument<int32_t>(args, 0),
+                                                                   Argument<int32_t>(args, 1)));
 }
 CorvanObject* InvokeInstanceInt32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    auto body = reinterpret_cast<int32_t (*)(void*, int32_t, const VmMethodRecord*)>(code);
-    return BoxResult(method, body(self, Argument<int32_t>(args, 0), method));
+    return BoxResult(method, corvan::vm::CallCodeOfMethod<int32_t>(code, method, self, Argument<int32_t>(args, 0)));
 }
 CorvanObject* InvokeInstanceToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void**)
 {
-    return BoxResult(method, reinterpret_cast<int32_t (*)(void*, const VmMethodRecord*)>(code)(self, method));
+    return BoxResult(method, corvan::vm::CallCodeOfMethod<int32_t>(code, method, self));
 }
 CorvanObject* InvokeInstanceInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
-    reinterpret_cast<void (*)(void*, int32_t, const VmMethodRecord*)>(code)(self, Argument<int32_t>(args, 0), method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self, Argument<int32_t>(args, 0));
     return nullptr;
 }
 CorvanObject* InvokeInstanceVoid(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void**)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(self, method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, self);
     return nullptr;
 }
 CorvanObject* InvokeStaticVoid(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 CorvanObject* InvokeStaticPointerArgument(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    reinterpret_cast<void (*)(void*, const VmMethodRecord*)>(code)(args[0], method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, args[0]);
     return nullptr;
 }
 CorvanObject* InvokeStaticObjectToObject(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    auto body = reinterpret_cast<CorvanObject* (*)(CorvanObject*, const VmMethodRecord*)>(code);
-    return body(static_cast<CorvanObject*>(args[0]), method);
+    return corvan::vm::CallCodeOfMethod<CorvanObject*>(code, method, static_cast<CorvanObject*>(args[0]));
 }
 CorvanObject* InvokeStaticToPointer(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
     // A pointer class is no value type: boxing hands the pointer back as it is.
-    return reinterpret_cast<CorvanObject*>(reinterpret_cast<uint8_t* (*)(const VmMethodRecord*)>(code)(method));
+    return reinterpret_cast<CorvanObject*>(corvan::vm::CallCodeOfMethod<uint8_t*>(code, method));
 }
 
 class InvocationTest : public testing::InvocationRuntimeTest
@@ -162,41 +161,44 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Calc", ".ctor", &CalcConstructor);
+        SetBody<&CalcConstructor>("Tests.Calc", ".ctor");
         SetInvoker("Tests.Calc", ".ctor", &InvokeInstanceInt32);
-        SetBody("Tests.Calc", "Add", &CalcAdd);
+        SetBody<&CalcAdd>("Tests.Calc", "Add");
         SetInvoker("Tests.Calc", "Add", &InvokeStaticInt32Int32ToInt32);
-        SetBody("Tests.Calc", "Scale", &CalcScale);
+        SetBody<&CalcScale>("Tests.Calc", "Scale");
         SetInvoker("Tests.Calc", "Scale", &InvokeInstanceInt32ToInt32);
         SetInvoker("Tests.Calc", "Missing", &InvokeInstanceVoid);
-        SetBody("Tests.Calc", "Fail", &CalcFail);
+        SetBody<&CalcFail>("Tests.Calc", "Fail");
         SetInvoker("Tests.Calc", "Fail", &InvokeStaticVoid);
-        SetBody("Tests.Calc", "AddForty", &CalcAddForty);
+        SetBody<&CalcAddForty>("Tests.Calc", "AddForty");
         SetInvoker("Tests.Calc", "AddForty", &InvokeStaticPointerArgument);
-        SetBody("Tests.Calc", "Keep", &CalcKeep);
+        SetBody<&CalcKeep>("Tests.Calc", "Keep");
         SetInvoker("Tests.Calc", "Keep", &InvokeStaticObjectToObject);
-        SetBody("Tests.Calc", "Bump", &CalcBump);
+        SetBody<&CalcBump>("Tests.Calc", "Bump");
         SetInvoker("Tests.Calc", "Bump", &InvokeStaticPointerArgument);
-        SetBody("Tests.Calc", "Address", &CalcAddress);
+        SetBody<&CalcAddress>("Tests.Calc", "Address");
         SetInvoker("Tests.Calc", "Address", &InvokeStaticToPointer);
-        SetBody("Tests.Point", "Sum", &PointSumAdjustor);
+        SetBody<&PointSumAdjustor>("Tests.Point", "Sum");
         SetInvoker("Tests.Point", "Sum", &InvokeInstanceToInt32);
         // The parameterless constructor is the second of that name: patched through its own definition.
-        SetParameterlessConstructor("Tests.Counter", &CounterConstructor);
-        SetBody("Tests.BadCounter", ".ctor", &BadCounterConstructor);
+        SetParameterlessConstructor<&CounterConstructor>("Tests.Counter");
+        SetBody<&BadCounterConstructor>("Tests.BadCounter", ".ctor");
         SetInvoker("Tests.BadCounter", ".ctor", &InvokeInstanceVoid);
     }
 
-    template <typename Function>
-    void SetParameterlessConstructor(const std::string& typeName, Function body)
+    // The body and its call entry, through which the invoker reaches it.
+    template <auto Body>
+    void SetParameterlessConstructor(const std::string& typeName)
     {
+        static const CorvanMethodPointer kEntry = CallEntryOf<Body>();
         const int32_t type = m_Fixture.TypeIndexNamed(typeName);
         ASSERT_GE(type, 0);
         for (const metagen::ResolvedMethod& method : m_Fixture.program.types[type].methods)
             if (method.name == ".ctor" && method.parameters.empty())
             {
-                m_Fixture.methodPointers[m_Fixture.program.Method(method.definitionIndex).methodPointerIndex] =
-                    reinterpret_cast<CorvanMethodPointer>(body);
+                const int32_t pointer = m_Fixture.program.Method(method.definitionIndex).methodPointerIndex;
+                m_Fixture.methodPointers[pointer] = reinterpret_cast<CorvanMethodPointer>(Body);
+                m_Fixture.methodCallEntries[pointer] = &kEntry;
                 m_Fixture.Patch<MethodDefinitionRecord>(kTableMethods, static_cast<uint32_t>(method.definitionIndex))
                     .invoker_index = static_cast<int32_t>(m_Invokers.size());
                 m_Invokers.reserve(256);

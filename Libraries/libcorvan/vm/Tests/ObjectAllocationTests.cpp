@@ -55,9 +55,9 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.WithStatics", ".cctor", &CountingStaticConstructor);
-        SetBody("Tests.Finalizable", "Finalize", &CountingFinalizer);
-        SetBody("Tests.BadFinalizer", "Finalize", &ThrowingFinalizer);
+        SetBody<&CountingStaticConstructor>("Tests.WithStatics", ".cctor");
+        SetBody<&CountingFinalizer>("Tests.Finalizable", "Finalize");
+        SetBody<&ThrowingFinalizer>("Tests.BadFinalizer", "Finalize");
     }
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
+#include "Libraries/libcorvan/include/codegen/CallShape.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -71,17 +72,18 @@ protected:
         return -1;
     }
 
-    // Makes `body` the code of the method (called through a pointer of its own signature by the runtime).
-    template <typename Function>
-    void SetBody(const std::string& typeName, const std::string& methodName, Function body)
+    // Makes `Body` the code of the method with its call entry, as the generated registration holds them: the
+    // runtime's and the invokers' calls, which do not know the body's exact type, reach it through the entry.
+    template <auto Body>
+    void SetBody(const std::string& typeName, const std::string& methodName)
     {
+        static const CorvanMethodPointer kEntry = CallEntryOf<Body>();
         const int32_t definition = MethodDefinition(typeName, methodName);
         ASSERT_GE(definition, 0) << typeName << "::" << methodName;
         const int32_t pointer = m_Fixture.program.Method(definition).methodPointerIndex;
         ASSERT_GE(pointer, 0) << typeName << "::" << methodName << " has no code";
-        m_Fixture.methodPointers[pointer] = reinterpret_cast<CorvanMethodPointer>(body);
-        // Without the fixture's no-op entry the runtime calls the body itself, as the runtime's types say.
-        m_Fixture.methodCallEntries[pointer] = nullptr;
+        m_Fixture.methodPointers[pointer] = reinterpret_cast<CorvanMethodPointer>(Body);
+        m_Fixture.methodCallEntries[pointer] = &kEntry;
     }
 
 };

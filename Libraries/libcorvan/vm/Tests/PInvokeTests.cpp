@@ -78,8 +78,8 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Callbacks", "Triple", &Triple);
-        SetBody("Tests.Callbacks", "Plain", &Plain);
+        SetBody<&Triple>("Tests.Callbacks", "Triple");
+        SetBody<&Plain>("Tests.Callbacks", "Plain");
         const int32_t triple = MethodDefinition("Tests.Callbacks", "Triple");
         const int32_t wrapperIndex = m_Fixture.program.Method(triple).reverseCallWrapperIndex;
         ASSERT_GE(wrapperIndex, 0);

@@ -1,6 +1,7 @@
 // The end-to-end program: the core library, CorvanTests and CorvanEndToEnd as metagen generates them (metadata file
 // and registration), with their hand-written bodies, started, used and shut down through the embedding interface.
 // The collector starts once per process, so the failing start-ups run first.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Runtime.InteropServices/Marshal.h"
 #include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
@@ -474,7 +475,7 @@ TEST_F(RuntimeEndToEnd, SlotsWithoutCodeHoldTheStubOfTheirSignature)
     ASSERT_NE(get->code, nullptr) << "the slot holds the unresolved-call stub";
     try
     {
-        reinterpret_cast<double (*)(void*, const VmMethodRecord*)>(get->code)(nullptr, get->method);
+        corvan::vm::CallCodeOfMethod<double>(get->code, get->method, nullptr);
         ADD_FAILURE() << "the stub must raise";
     }
     catch (const CorvanExceptionWrapper& raised)
@@ -514,10 +515,12 @@ VmClassRecord* EndToEndClass(const char* name)
         EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")), "CorvanEndToEnd", name);
 }
 
-// Native functions the marshalled delegates stand behind.
+// Native functions the marshalled delegates stand behind, each of the exact type the delegate's invoke calls it
+// through (a delegate argument arrives as an untyped function pointer).
 CorvanEndToEnd_Extent_Native NativeMeasure(const char* label, int32_t wide, CorvanEndToEnd_Extent_Native size,
-                                           int32_t (*relay)(int32_t))
+                                           void* relayFunction)
 {
+    const auto relay = reinterpret_cast<int32_t (*)(int32_t)>(relayFunction);
     return {wide, size.width * static_cast<float>(strlen(label)), static_cast<float>(relay(static_cast<int32_t>(size.height)))};
 }
 int32_t NativeIsEven(int32_t value)

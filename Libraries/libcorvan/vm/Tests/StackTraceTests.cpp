@@ -70,9 +70,9 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Frames.Calls", "Outer", &Frames_Calls_Outer);
-        SetBody("Frames.Calls", "Middle", &Frames_Calls_Middle);
-        SetBody("Frames.Calls", "Inner", &Frames_Calls_Inner);
+        SetBody<&Frames_Calls_Outer>("Frames.Calls", "Outer");
+        SetBody<&Frames_Calls_Middle>("Frames.Calls", "Middle");
+        SetBody<&Frames_Calls_Inner>("Frames.Calls", "Inner");
     }
 
     void TearDown() override

@@ -4,6 +4,7 @@
 // Tear-down ends every thread the tests left and destroys the events the constructor made.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System.Threading/NativeEventCalls.h"
 #include "Libraries/libcorvan/os/OsHandle.h"
 #include "Libraries/libcorvan/vm/AsyncDelegates.h"
@@ -56,8 +57,7 @@ inline void ManualResetEventConstructor(CorvanObject* self, bool initialState, c
 inline CorvanObject* InvokeInstanceBool(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
     // The body's own type: a call through another function type is undefined behaviour.
-    reinterpret_cast<void (*)(CorvanObject*, bool, const VmMethodRecord*)>(code)(static_cast<CorvanObject*>(self),
-                                                                                  *static_cast<bool*>(args[0]), method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, static_cast<CorvanObject*>(self), *static_cast<bool*>(args[0]));
     return nullptr;
 }
 
@@ -67,7 +67,7 @@ protected:
     // Derived tests that override Prepare call this one too.
     void Prepare() override
     {
-        SetBody("System.Threading.ManualResetEvent", ".ctor", &ManualResetEventConstructor);
+        SetBody<&ManualResetEventConstructor>("System.Threading.ManualResetEvent", ".ctor");
         SetInvoker("System.Threading.ManualResetEvent", ".ctor", &InvokeInstanceBool);
     }
 

@@ -1,5 +1,6 @@
 // The thread pools: their limits, their threads (names, flags, growth, the exception for work queued by a pool thread,
 // idle threads ending) and their order of work, and shutdown ending them.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/vm/Tests/ThreadPoolTestRuntime.h"
 
 #include <unistd.h>
@@ -52,12 +53,12 @@ void QueueOnOwnPoolAndWait(const VmMethodRecord*)
 
 CorvanObject* InvokeStaticInt32(CorvanMethodPointer code, const VmMethodRecord* method, void*, void** args)
 {
-    reinterpret_cast<void (*)(int32_t, const VmMethodRecord*)>(code)(*static_cast<int32_t*>(args[0]), method);
+    corvan::vm::CallCodeOfMethod<void>(code, method, *static_cast<int32_t*>(args[0]));
     return nullptr;
 }
 CorvanObject* InvokeStaticVoid(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 
@@ -91,11 +92,11 @@ protected:
     void Prepare() override
     {
         PoolRuntimeTest::Prepare();
-        SetBody("Tests.Jobs", "Record", &Record);
+        SetBody<&Record>("Tests.Jobs", "Record");
         SetInvoker("Tests.Jobs", "Record", &InvokeStaticInt32);
-        SetBody("Tests.Jobs", "Block", &Block);
+        SetBody<&Block>("Tests.Jobs", "Block");
         SetInvoker("Tests.Jobs", "Block", &InvokeStaticVoid);
-        SetBody("Tests.Jobs", "QueueOnOwnPoolAndWait", &QueueOnOwnPoolAndWait);
+        SetBody<&QueueOnOwnPoolAndWait>("Tests.Jobs", "QueueOnOwnPoolAndWait");
         SetInvoker("Tests.Jobs", "QueueOnOwnPoolAndWait", &InvokeStaticVoid);
     }
 

@@ -1,5 +1,6 @@
 // Static constructors: once per process across threads, re-entry from the constructor itself, waits that would never
 // end, and constructors that throw; the frameless first-use check of generated bodies over them.
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/FirstUse.h"
 #include "Libraries/libcorvan/vm/Tests/InvocationTestRuntime.h"
 #include "Libraries/libcorvan/vm/TypeInitializer.h"
@@ -100,7 +101,7 @@ void ReenteringConstructor(const VmMethodRecord*)
 // The static constructor called through an invoker, as every generated one is.
 CorvanObject* StaticVoidInvoker(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
-    reinterpret_cast<void (*)(const VmMethodRecord*)>(code)(method);
+    corvan::vm::CallCodeOfMethod<void>(code, method);
     return nullptr;
 }
 
@@ -122,13 +123,13 @@ protected:
 
     void Prepare() override
     {
-        SetBody("Tests.Once", ".cctor", &OnceConstructor);
+        SetBody<&OnceConstructor>("Tests.Once", ".cctor");
         SetInvoker("Tests.Once", ".cctor", &StaticVoidInvoker);
-        SetBody("Tests.SelfReading", ".cctor", &SelfReadingConstructor);
-        SetBody("Tests.Throwing", ".cctor", &ThrowingConstructor);
-        SetBody("Tests.CycleA", ".cctor", &CycleAConstructor);
-        SetBody("Tests.CycleB", ".cctor", &CycleBConstructor);
-        SetBody("Tests.Reentering", ".cctor", &ReenteringConstructor);
+        SetBody<&SelfReadingConstructor>("Tests.SelfReading", ".cctor");
+        SetBody<&ThrowingConstructor>("Tests.Throwing", ".cctor");
+        SetBody<&CycleAConstructor>("Tests.CycleA", ".cctor");
+        SetBody<&CycleBConstructor>("Tests.CycleB", ".cctor");
+        SetBody<&ReenteringConstructor>("Tests.Reentering", ".cctor");
     }
 
     void SetUp() override

@@ -70,14 +70,14 @@ inline double AsDouble(ManagedStringHeader* key) { return remote_config::GetValu
 inline void RegisterRemoteConfigCalls()
 {
     Fetches() = FetchTable{};
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::StartFetch()", reinterpret_cast<const void*>(&StartFetch));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::FetchState(System.Int32)", reinterpret_cast<const void*>(&FetchState));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::Activate()", reinterpret_cast<const void*>(&Activate));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::Source(System.String)", reinterpret_cast<const void*>(&Source));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::Text(System.String)", reinterpret_cast<const void*>(&Text));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsLong(System.String)", reinterpret_cast<const void*>(&AsLong));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsBool(System.String)", reinterpret_cast<const void*>(&AsBool));
-    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsDouble(System.String)", reinterpret_cast<const void*>(&AsDouble));
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::StartFetch()", corvan::vm::InternalCallOf<&StartFetch>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::FetchState(System.Int32)", corvan::vm::InternalCallOf<&FetchState>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::Activate()", corvan::vm::InternalCallOf<&Activate>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::Source(System.String)", corvan::vm::InternalCallOf<&Source>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::Text(System.String)", corvan::vm::InternalCallOf<&Text>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsLong(System.String)", corvan::vm::InternalCallOf<&AsLong>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsBool(System.String)", corvan::vm::InternalCallOf<&AsBool>());
+    EmbedApiAddInternalCall("Game.RemoteConfigClient::AsDouble(System.String)", corvan::vm::InternalCallOf<&AsDouble>());
 }
 
 // A callback kept alive by a collector handle until its answer is delivered (or dropped unanswered).
@@ -134,10 +134,10 @@ inline void ShowLeaderboardUI() { game_kit::ShowLeaderboard(""); }
 // (game_kit::DeliverAnswers).
 inline void RegisterGameKitCalls()
 {
-    EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", reinterpret_cast<const void*>(&LocalUserAuthenticated));
-    EmbedApiAddInternalCall("Game.GameServicePlatform::Authenticate(System.Action`1<System.Boolean>)", reinterpret_cast<const void*>(&AuthenticateLocalUser));
+    EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", corvan::vm::InternalCallOf<&LocalUserAuthenticated>());
+    EmbedApiAddInternalCall("Game.GameServicePlatform::Authenticate(System.Action`1<System.Boolean>)", corvan::vm::InternalCallOf<&AuthenticateLocalUser>());
     EmbedApiAddInternalCall("Game.GameServicePlatform::ReportScore(System.Int64,System.String,System.Action`1<System.Boolean>)",
-                            reinterpret_cast<const void*>(&ReportScore));
-    EmbedApiAddInternalCall("Game.GameServicePlatform::ShowLeaderboard()", reinterpret_cast<const void*>(&ShowLeaderboardUI));
+                            corvan::vm::InternalCallOf<&ReportScore>());
+    EmbedApiAddInternalCall("Game.GameServicePlatform::ShowLeaderboard()", corvan::vm::InternalCallOf<&ShowLeaderboardUI>());
 }
 } // namespace game::shell::host_calls

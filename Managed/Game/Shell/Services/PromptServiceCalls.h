@@ -68,14 +68,14 @@ inline void SetListener(CorvanObject* listener)
 
 inline void RegisterAdMediationCalls()
 {
-    EmbedApiAddInternalCall("Game.AdMediationSdk::DisableNetwork(System.String)", reinterpret_cast<const void*>(&DisableNetwork));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::ValidateIntegration()", reinterpret_cast<const void*>(&ValidateIntegration));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::ShouldTrackNetworkState(System.Boolean)", reinterpret_cast<const void*>(&ShouldTrackNetworkState));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::Init(System.String,System.Int32)", reinterpret_cast<const void*>(&InitAds));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::IsLoaded(System.Int32)", reinterpret_cast<const void*>(&IsLoaded));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::Show(System.Int32)", reinterpret_cast<const void*>(&ShowAd));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::Hide(System.Int32)", reinterpret_cast<const void*>(&HideAd));
-    EmbedApiAddInternalCall("Game.AdMediationSdk::SetListener(Game.AdMediationProvider)", reinterpret_cast<const void*>(&SetListener));
+    EmbedApiAddInternalCall("Game.AdMediationSdk::DisableNetwork(System.String)", corvan::vm::InternalCallOf<&DisableNetwork>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::ValidateIntegration()", corvan::vm::InternalCallOf<&ValidateIntegration>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::ShouldTrackNetworkState(System.Boolean)", corvan::vm::InternalCallOf<&ShouldTrackNetworkState>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::Init(System.String,System.Int32)", corvan::vm::InternalCallOf<&InitAds>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::IsLoaded(System.Int32)", corvan::vm::InternalCallOf<&IsLoaded>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::Show(System.Int32)", corvan::vm::InternalCallOf<&ShowAd>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::Hide(System.Int32)", corvan::vm::InternalCallOf<&HideAd>());
+    EmbedApiAddInternalCall("Game.AdMediationSdk::SetListener(Game.AdMediationProvider)", corvan::vm::InternalCallOf<&SetListener>());
 }
 
 // ---- Event tracking ---------------------------------------------------------------------------------------------
@@ -140,9 +140,9 @@ inline int32_t SendCustomEvent(ManagedStringHeader* name, ManagedArrayHeader* ke
 
 inline void RegisterEventTrackingCalls()
 {
-    EmbedApiAddInternalCall("Game.TrackingSdk::LogEvent(System.String,Game.TrackingSdkParameter[])", reinterpret_cast<const void*>(&TrackEvent));
-    EmbedApiAddInternalCall("Game.TrackingSdk::SetUserProperty(System.String,System.String)", reinterpret_cast<const void*>(&TrackUserProperty));
+    EmbedApiAddInternalCall("Game.TrackingSdk::LogEvent(System.String,Game.TrackingSdkParameter[])", corvan::vm::InternalCallOf<&TrackEvent>());
+    EmbedApiAddInternalCall("Game.TrackingSdk::SetUserProperty(System.String,System.String)", corvan::vm::InternalCallOf<&TrackUserProperty>());
     EmbedApiAddInternalCall("VelmoEngine.Analytics.Analytics::SendCustomEvent(System.String,System.String[],System.String[])",
-                            reinterpret_cast<const void*>(&SendCustomEvent));
+                            corvan::vm::InternalCallOf<&SendCustomEvent>());
 }
 } // namespace game::shell::prompt_calls

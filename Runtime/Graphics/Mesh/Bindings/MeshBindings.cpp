@@ -197,21 +197,21 @@ int32_t MeshGetSubMeshCount(ScriptingObjectPtr self)
 void RegisterMeshInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
-        {"VelmoEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshInternalCreate)},
-        {"VelmoEngine.Mesh::Clear", reinterpret_cast<const void*>(&MeshClear)},
-        {"VelmoEngine.Mesh::get_canAccess", reinterpret_cast<const void*>(&MeshGetCanAccess)},
-        {"VelmoEngine.Mesh::PrintErrorCantAccessMesh", reinterpret_cast<const void*>(&MeshPrintErrorCantAccessMesh)},
-        {"VelmoEngine.Mesh::PrintErrorCantAccessMeshForIndices", reinterpret_cast<const void*>(&MeshPrintErrorCantAccessMeshForIndices)},
-        {"VelmoEngine.Mesh::PrintErrorBadSubmeshIndexTriangles", reinterpret_cast<const void*>(&MeshPrintErrorBadSubmeshIndexTriangles)},
-        {"VelmoEngine.Mesh::PrintErrorBadSubmeshIndexIndices", reinterpret_cast<const void*>(&MeshPrintErrorBadSubmeshIndexIndices)},
-        {"VelmoEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshSetArrayForChannelImpl)},
-        {"VelmoEngine.Mesh::GetAllocArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshGetAllocArrayFromChannelImpl)},
-        {"VelmoEngine.Mesh::HasChannel", reinterpret_cast<const void*>(&MeshHasChannel)},
-        {"VelmoEngine.Mesh::ExtractArrayFromList", reinterpret_cast<const void*>(&MeshExtractArrayFromList)},
-        {"VelmoEngine.Mesh::GetIndicesImpl", reinterpret_cast<const void*>(&MeshGetIndicesImpl)},
-        {"VelmoEngine.Mesh::SetTrianglesImpl", reinterpret_cast<const void*>(&MeshSetTrianglesImpl)},
-        {"VelmoEngine.Mesh::RecalculateBounds", reinterpret_cast<const void*>(&MeshRecalculateBounds)},
-        {"VelmoEngine.Mesh::get_subMeshCount", reinterpret_cast<const void*>(&MeshGetSubMeshCount)},
+        {"VelmoEngine.Mesh::Internal_Create", corvan::vm::InternalCallOf<&MeshInternalCreate>()},
+        {"VelmoEngine.Mesh::Clear", corvan::vm::InternalCallOf<&MeshClear>()},
+        {"VelmoEngine.Mesh::get_canAccess", corvan::vm::InternalCallOf<&MeshGetCanAccess>()},
+        {"VelmoEngine.Mesh::PrintErrorCantAccessMesh", corvan::vm::InternalCallOf<&MeshPrintErrorCantAccessMesh>()},
+        {"VelmoEngine.Mesh::PrintErrorCantAccessMeshForIndices", corvan::vm::InternalCallOf<&MeshPrintErrorCantAccessMeshForIndices>()},
+        {"VelmoEngine.Mesh::PrintErrorBadSubmeshIndexTriangles", corvan::vm::InternalCallOf<&MeshPrintErrorBadSubmeshIndexTriangles>()},
+        {"VelmoEngine.Mesh::PrintErrorBadSubmeshIndexIndices", corvan::vm::InternalCallOf<&MeshPrintErrorBadSubmeshIndexIndices>()},
+        {"VelmoEngine.Mesh::SetArrayForChannelImpl", corvan::vm::InternalCallOf<&MeshSetArrayForChannelImpl>()},
+        {"VelmoEngine.Mesh::GetAllocArrayFromChannelImpl", corvan::vm::InternalCallOf<&MeshGetAllocArrayFromChannelImpl>()},
+        {"VelmoEngine.Mesh::HasChannel", corvan::vm::InternalCallOf<&MeshHasChannel>()},
+        {"VelmoEngine.Mesh::ExtractArrayFromList", corvan::vm::InternalCallOf<&MeshExtractArrayFromList>()},
+        {"VelmoEngine.Mesh::GetIndicesImpl", corvan::vm::InternalCallOf<&MeshGetIndicesImpl>()},
+        {"VelmoEngine.Mesh::SetTrianglesImpl", corvan::vm::InternalCallOf<&MeshSetTrianglesImpl>()},
+        {"VelmoEngine.Mesh::RecalculateBounds", corvan::vm::InternalCallOf<&MeshRecalculateBounds>()},
+        {"VelmoEngine.Mesh::get_subMeshCount", corvan::vm::InternalCallOf<&MeshGetSubMeshCount>()},
     };
     RegisterInternalCalls(kCalls);
 }
