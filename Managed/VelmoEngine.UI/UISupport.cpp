@@ -25,6 +25,36 @@ std::string NameOf(VelmoEngine_Object* object)
     return name != nullptr ? corvan::vm::StringToUtf8(name) : std::string();
 }
 
+std::string TextOf(ManagedStringHeader* text)
+{
+    return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string();
+}
+std::string ObjectText(VelmoEngine_Object* object)
+{
+    return object != nullptr ? TextOf(VelmoEngine_Object_ToString(object, nullptr)) : std::string();
+}
+std::string FlagText(bool value)
+{
+    return value ? "True" : "False";
+}
+std::string VectorText(VelmoEngine_Vector2 value)
+{
+    return TextOf(VelmoEngine_Vector2_ToString(&value, nullptr));
+}
+std::string VectorText(VelmoEngine_Vector3 value)
+{
+    return TextOf(VelmoEngine_Vector3_ToString(&value, nullptr));
+}
+std::string FullName(const VmClassRecord* klass)
+{
+    const std::string space = klass->namespaze != nullptr ? klass->namespaze : "";
+    return space.empty() ? std::string(klass->name) : space + "." + klass->name;
+}
+ManagedStringHeader* NewText(const std::string& text)
+{
+    return corvan::vm::NewStringFromUtf8(text.c_str());
+}
+
 void LogError(const std::string& text)
 {
     VelmoEngine_Debug_LogErrorMessage(&corvan::vm::NewStringFromUtf8(text.c_str())->object, nullptr);

@@ -41,6 +41,17 @@ inline constexpr const char* kTooManyVertices = "Mesh can not have more than 650
 inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
 inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";
 inline constexpr const char* kLayoutJobText = "layout rebuild of ";
+// The labels and headings of the event records', event system's, input modules' and raycasters' text forms.
+inline constexpr const char* kPointerTextLabels[] = {"position: ", "delta: ", "clickCandidate: ", "hoverTarget: ", "pressTarget: ",
+                                                     "previousPressTarget: ", "dragTarget: ", "applyDragThreshold: "};
+inline constexpr const char* kPointerCurrentRaycastHeading = "Current raycast:";
+inline constexpr const char* kPointerPressRaycastHeading = "Press raycast:";
+inline constexpr const char* kSelectedText = "Selected: %s";
+inline constexpr const char* kNoModuleText = "No module";
+inline constexpr const char* kPointerModuleText = "Pointer input module of type: %s";
+inline constexpr const char* kPointerKeyText = "Pointer: %s";
+inline constexpr const char* kMouseAsTouchText = "Input: mouse standing in for touch";
+inline constexpr const char* kRealTouchText = "Input: touch";
 inline constexpr const char* kTooManyTilesBefore = "Too many tiles on image ";
 inline constexpr const char* kTooManyTilesAfter = "; the tiles are enlarged to keep the mesh within 65000 vertices.";
 // The controls.
@@ -131,6 +142,16 @@ inline bool IsActiveAndEnabled(T* behaviour)
 }
 
 std::string NameOf(VelmoEngine_Object* object);
+// Texts as the managed string concatenation writes them: none as the empty text, an engine object as its name and
+// type, a flag as "True" or "False", vectors as the engine's vector texts.
+std::string TextOf(ManagedStringHeader* text);
+std::string ObjectText(VelmoEngine_Object* object);
+std::string FlagText(bool value);
+std::string VectorText(VelmoEngine_Vector2 value);
+std::string VectorText(VelmoEngine_Vector3 value);
+// A class's name after its namespace, as the managed type's full name reads.
+std::string FullName(const VmClassRecord* klass);
+ManagedStringHeader* NewText(const std::string& text);
 void LogError(const std::string& text);
 void LogWarning(const std::string& text);
 std::string Format(const char* pattern, const std::string& first, const std::string& second = std::string());

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -89,7 +90,7 @@ protected:
         ZiviDozavadod* system = Attach(*go, "EventSystem", "VelmoEngine.EventSystems");
         ZiviDozavadod* module = Attach(*go, moduleClass, "VelmoEngine.EventSystems");
         ZiviDozavadod* source = Attach(*go, "UiFakeInput");
-        Attach(*go, "UiRayProbe");
+        lastRays = Attach(*go, "UiRayProbe");
         go->Activate();
         auto* base = Managed<VelmoEngine_EventSystems_InputModuleBase>(module);
         base->inputOverride = Managed<VelmoEngine_EventSystems_InputSource>(source);
@@ -179,6 +180,7 @@ protected:
 
     std::map<int, std::vector<GameObject*>> columns;
     ZiviDozavadod* lastSystem = nullptr;
+    ZiviDozavadod* lastRays = nullptr;
     VelmoEngine_EventSystems_PointerInputModuleBase* lastModule = nullptr;
 };
 
@@ -877,6 +879,160 @@ TEST_F(UiEventSystemTest, RandomMouseTouchAndNavigationInputLeavesNothingPressed
         EXPECT_EQ(record->dragTarget, nullptr) << key;
     }
     EXPECT_EQ(lastModule->pointerTable->_size, 3) << "only the three mouse records stay";
+}
+
+std::string TextOf(ManagedStringHeader* text)
+{
+    return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string("(none)");
+}
+std::string RecordText(VelmoEngine_EventSystems_PointerEventData* record)
+{
+    return TextOf(VelmoEngine_EventSystems_PointerEventData_ToString(record, nullptr));
+}
+
+// A record's text: its values after their labels, then both raycasts (a usable one in full, an unusable one empty).
+TEST_F(UiEventSystemTest, APointerRecordsTextListsItsValuesAndBothRaycasts)
+{
+    NewEventSystem();
+    auto* raycaster = Managed<VelmoEngine_EventSystems_RaycasterBase>(lastRays);
+    ASSERT_NE(raycaster, nullptr);
+    GameObject* a = Node("A");
+    GameObject* b = Node("B");
+    struct Case
+    {
+        const char* name;
+        std::function<void(VelmoEngine_EventSystems_PointerEventData*)> set;
+        std::string text;
+    };
+    const std::string empty = "Current raycast:\n\nPress raycast:\n\n";
+    const std::vector<Case> cases = {
+        {"fresh", [](auto*) {},
+         "position: (0.00, 0.00)\ndelta: (0.00, 0.00)\nclickCandidate: False\nhoverTarget: \npressTarget: \npreviousPressTarget: \ndragTarget: \n"
+         "applyDragThreshold: True\n" + empty},
+        {"targets",
+         [&](auto* record) {
+             record->pointerPosition = VelmoEngine_Vector2{12.5f, -3.0f};
+             record->positionDelta = VelmoEngine_Vector2{1.0f, 2.0f};
+             record->clickCandidate = true;
+             record->applyDragThreshold = false;
+             record->hoverTarget = Wrapper(a);
+             VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, Wrapper(a), nullptr);
+             VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, Wrapper(b), nullptr);
+             record->dragTarget = Wrapper(b);
+         },
+         "position: (12.50, -3.00)\ndelta: (1.00, 2.00)\nclickCandidate: True\nhoverTarget: A (VelmoEngine.GameObject)\n"
+         "pressTarget: B (VelmoEngine.GameObject)\npreviousPressTarget: A (VelmoEngine.GameObject)\ndragTarget: B (VelmoEngine.GameObject)\n"
+         "applyDragThreshold: False\n" + empty},
+        {"current raycast",
+         [&](auto* record) {
+             VelmoEngine_EventSystems_RaycastResult& hit = record->pointerCurrentRaycast;
+             VelmoEngine_EventSystems_RaycastResult_set_gameObject(&hit, Wrapper(a), nullptr);
+             hit.raycaster = raycaster;
+             hit.distance = 2.5f;
+             hit.insertionIndex = 1.0f;
+             hit.depth = 3;
+             hit.worldNormal = VelmoEngine_Vector3{0.0f, 0.0f, -1.0f};
+             hit.worldPosition = VelmoEngine_Vector3{1.0f, 2.0f, 3.0f};
+             hit.screenPoint = VelmoEngine_Vector2{150.0f, 20.0f};
+             hit.sortingLayer = 4;
+             hit.sortingOrder = 5;
+         },
+         "position: (0.00, 0.00)\ndelta: (0.00, 0.00)\nclickCandidate: False\nhoverTarget: \npressTarget: \npreviousPressTarget: \ndragTarget: \n"
+         "applyDragThreshold: True\nCurrent raycast:\nName: A\nraycaster: Events\ndistance: 2.500000\nindex: 1.000000\ndepth: 3\n"
+         "worldNormal: (0.00, 0.00, -1.00)\nworldPosition: (1.00, 2.00, 3.00)\nscreenPosition: (150.00, 20.00)\nmodule.sortOrderPriority: -2147483648\n"
+         "module.renderOrderPriority: -2147483648\nsortingLayer: 4\nsortingOrder: 5\nPress raycast:\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* record = reinterpret_cast<VelmoEngine_EventSystems_PointerEventData*>(NewPointer());
+        c.set(record);
+        EXPECT_EQ(RecordText(record), c.text) << c.name;
+    }
+}
+
+// The system's text: its selection, two empty lines, then the active module's text (a pointer module's type and each
+// pointer's key and record), or the literal without one.
+TEST_F(UiEventSystemTest, TheEventSystemsTextShowsTheSelectionAndTheActiveModule)
+{
+    GameObject* a = Target("A", 1);
+    struct Case
+    {
+        const char* name;
+        bool activate;
+        bool select;
+        bool touch;
+        std::string head;
+    };
+    const std::string standalone = "Pointer input module of type: VelmoEngine.EventSystems.StandaloneInputModule\n\n";
+    const std::vector<Case> cases = {
+        {"no module", false, false, false, "Selected: \n\n\nNo module"},
+        {"selection, no pointer", true, true, false, "Selected: A (VelmoEngine.GameObject)\n\n\n" + standalone},
+        {"a held touch", true, false, true, "Selected: \n\n\n" + standalone + "Pointer: 7\n"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* system = NewEventSystem("Events", c.activate);
+        if (c.select)
+            Select(a);
+        std::string expected = c.head;
+        if (c.touch)
+        {
+            UiFakeInput().touchSupported = true;
+            Touches({Touch(7, VelmoEngine_TouchPhase_Began, 150, 10)});
+            expected += RecordText(MousePointer(7)) + "\n";
+        }
+        EXPECT_EQ(TextOf(System_Object_ToString_Virtual(system)), expected) << c.name;
+        lastSystem->SetEnabled(false);
+        UiFakeInput() = UiFakeInputState{};
+    }
+}
+
+// The touch module's text names what stands for touches, then the mouse's record alone or every touch's record.
+TEST_F(UiEventSystemTest, TheTouchModulesTextNamesItsInputAndItsRecords)
+{
+    Target("A", 1);
+    struct Case
+    {
+        const char* name;
+        bool touch;
+        bool press;
+        std::string head;
+        std::vector<int32_t> keys;
+    };
+    const std::vector<Case> cases = {
+        {"mouse, nothing pressed yet", false, false, "Input: mouse standing in for touch\n", {}},
+        {"mouse pressed", false, true, "Input: mouse standing in for touch\n", {-1}},
+        {"two touches", true, true, "Input: touch\n", {3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        NewEventSystem("Events", true, "TouchInputModule");
+        UiFakeInput().touchSupported = c.touch;
+        if (c.press && c.touch)
+            Touches({Touch(3, VelmoEngine_TouchPhase_Began, 150, 10), Touch(4, VelmoEngine_TouchPhase_Began, 250, 10)});
+        else if (c.press)
+            Mouse(150, 10, {0});
+        std::string expected = c.head;
+        for (int32_t key : c.keys)
+            expected += RecordText(MousePointer(key)) + "\n";
+        EXPECT_EQ(TextOf(System_Object_ToString_Virtual(lastModule)), expected) << c.name;
+        lastSystem->SetEnabled(false);
+        UiFakeInput() = UiFakeInputState{};
+    }
+}
+
+// A raycaster's text: its object, its camera and both priorities after their labels.
+TEST_F(UiEventSystemTest, ARaycastersTextListsItsObjectCameraAndPriorities)
+{
+    for (const char* name : {"Events", "Other rays"})
+    {
+        NewEventSystem(name);
+        auto* raycaster = Managed<VelmoEngine_EventSystems_RaycasterBase>(lastRays);
+        ASSERT_NE(raycaster, nullptr);
+        EXPECT_EQ(TextOf(System_Object_ToString_Virtual(raycaster)),
+                  std::string("Name: ") + name + " (VelmoEngine.GameObject)\neventCamera: \nsortOrderPriority: -2147483648\nrenderOrderPriority: -2147483648");
+        lastSystem->SetEnabled(false);
+    }
 }
 
 } // namespace

@@ -100,8 +100,13 @@ ManagedStringHeader* VelmoEngine_EventSystems_RaycastResult_ToString(VelmoEngine
     const std::string text = "Name: " + NameOf(reinterpret_cast<VelmoEngine_Object*>(receiver->m_GameObject)) + "\nraycaster: " +
                              NameOf(reinterpret_cast<VelmoEngine_Object*>(receiver->raycaster)) + "\ndistance: " + std::to_string(receiver->distance) +
                              "\nindex: " + std::to_string(receiver->insertionIndex) + "\ndepth: " + std::to_string(receiver->depth) +
+                             "\nworldNormal: " + VectorText(receiver->worldNormal) + "\nworldPosition: " + VectorText(receiver->worldPosition) +
+                             "\nscreenPosition: " + VectorText(receiver->screenPoint) + "\nmodule.sortOrderPriority: " +
+                             std::to_string(VelmoEngine_EventSystems_RaycasterBase_get_sortOrderPriority_Virtual(receiver->raycaster)) +
+                             "\nmodule.renderOrderPriority: " +
+                             std::to_string(VelmoEngine_EventSystems_RaycasterBase_get_renderOrderPriority_Virtual(receiver->raycaster)) +
                              "\nsortingLayer: " + std::to_string(receiver->sortingLayer) + "\nsortingOrder: " + std::to_string(receiver->sortingOrder);
-    return corvan::vm::NewStringFromUtf8(text.c_str());
+    return NewText(text);
 }
 
 namespace
@@ -169,4 +174,25 @@ VelmoEngine_Camera* VelmoEngine_EventSystems_PointerEventData_get_pressCamera(Ve
 {
     VelmoEngine_EventSystems_RaycasterBase* raycaster = corvan::vm::CodegenNullCheck(receiver)->pointerPressRaycast.raycaster;
     return raycaster == nullptr ? nullptr : VelmoEngine_EventSystems_RaycasterBase_get_rayCamera_Virtual(raycaster);
+}
+
+// One labelled line per value, then each raycast under its heading.
+ManagedStringHeader* VelmoEngine_EventSystems_PointerEventData_ToString(VelmoEngine_EventSystems_PointerEventData* receiver, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver);
+    const auto* labels = literals::kPointerTextLabels;
+    const auto object = [](VelmoEngine_GameObject* target) { return ObjectText(reinterpret_cast<VelmoEngine_Object*>(target)); };
+    std::string text = std::string(labels[0]) + VectorText(receiver->pointerPosition) + "\n";
+    text += labels[1] + VectorText(receiver->positionDelta) + "\n";
+    text += labels[2] + FlagText(receiver->clickCandidate) + "\n";
+    text += labels[3] + object(receiver->hoverTarget) + "\n";
+    text += labels[4] + object(receiver->m_PressTarget) + "\n";
+    text += labels[5] + object(receiver->previousPressTarget) + "\n";
+    text += labels[6] + object(receiver->dragTarget) + "\n";
+    text += labels[7] + FlagText(receiver->applyDragThreshold) + "\n";
+    text += std::string(literals::kPointerCurrentRaycastHeading) + "\n" +
+            TextOf(VelmoEngine_EventSystems_RaycastResult_ToString(&receiver->pointerCurrentRaycast, nullptr)) + "\n";
+    text += std::string(literals::kPointerPressRaycastHeading) + "\n" +
+            TextOf(VelmoEngine_EventSystems_RaycastResult_ToString(&receiver->pointerPressRaycast, nullptr)) + "\n";
+    return NewText(text);
 }

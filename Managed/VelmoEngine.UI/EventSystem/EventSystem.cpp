@@ -277,3 +277,12 @@ bool VelmoEngine_EventSystems_EventSystem_IsPointerOverObject_1(System* receiver
     InputModule* module = corvan::vm::CodegenNullCheck(receiver)->m_ActiveModule;
     return IsAlive(module) && VelmoEngine_EventSystems_InputModuleBase_IsPointerOverObject_Virtual(module, pointerKey);
 }
+
+// The selection, two empty lines, then what the active module writes of itself.
+ManagedStringHeader* VelmoEngine_EventSystems_EventSystem_ToString(System* receiver, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver);
+    std::string text = Format(literals::kSelectedText, ObjectText(reinterpret_cast<VelmoEngine_Object*>(receiver->m_SelectedObject))) + "\n\n\n";
+    text += receiver->m_ActiveModule != nullptr ? TextOf(System_Object_ToString_Virtual(receiver->m_ActiveModule)) : std::string(literals::kNoModuleText);
+    return NewText(text);
+}

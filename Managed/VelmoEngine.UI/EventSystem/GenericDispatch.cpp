@@ -30,12 +30,6 @@ Statics* StaticsOf(const Uses& uses) { return corvan::vm::StaticFieldsOf<Statics
 
 ObjectList* AsObjects(void* list) { return static_cast<ObjectList*>(list); }
 
-std::string FullName(const VmClassRecord* klass)
-{
-    const std::string space = klass->namespaze != nullptr ? klass->namespaze : "";
-    return space.empty() ? std::string(klass->name) : space + "." + klass->name;
-}
-
 HandlerList* TakeHandlerList(const Uses& uses)
 {
     auto* pool = reinterpret_cast<Pool*>(StaticsOf(uses)->handlerListPool);

@@ -578,3 +578,19 @@ bool VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(PointerModul
     }
     return VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source) > 0;
 }
+
+// The module's type, an empty line, then each pointer's key and record.
+ManagedStringHeader* VelmoEngine_EventSystems_PointerInputModuleBase_ToString(PointerModule* receiver, const VmMethodRecord*)
+{
+    const VmClassRecord* klass = reinterpret_cast<CorvanObject*>(corvan::vm::CodegenNullCheck(receiver))->klass;
+    std::string text = Format(literals::kPointerModuleText, FullName(klass)) + "\n\n";
+    for (int32_t i = 0; i < CountOf(receiver->pointerTable); ++i)
+    {
+        Pointer* record = ItemOf<Pointer>(receiver->pointerTable, i);
+        if (record == nullptr)
+            continue;
+        text += Format(literals::kPointerKeyText, std::to_string(record->pointerKey)) + "\n";
+        text += TextOf(System_Object_ToString_Virtual(record)) + "\n";
+    }
+    return NewText(text);
+}

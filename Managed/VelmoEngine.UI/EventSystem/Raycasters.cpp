@@ -49,3 +49,14 @@ void VelmoEngine_EventSystems_RaycasterRegistry_Unregister(VelmoEngine_EventSyst
 {
     RemoveItem(VelmoEngine_EventSystems_RaycasterRegistry_get_All(nullptr), raycaster);
 }
+
+ManagedStringHeader* VelmoEngine_EventSystems_RaycasterBase_ToString(VelmoEngine_EventSystems_RaycasterBase* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_GameObject* owner = VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(corvan::vm::CodegenNullCheck(receiver)), nullptr);
+    VelmoEngine_Camera* camera = VelmoEngine_EventSystems_RaycasterBase_get_rayCamera_Virtual(receiver);
+    const std::string text = "Name: " + ObjectText(reinterpret_cast<VelmoEngine_Object*>(owner)) + "\neventCamera: " +
+                             ObjectText(reinterpret_cast<VelmoEngine_Object*>(camera)) + "\nsortOrderPriority: " +
+                             std::to_string(VelmoEngine_EventSystems_RaycasterBase_get_sortOrderPriority_Virtual(receiver)) + "\nrenderOrderPriority: " +
+                             std::to_string(VelmoEngine_EventSystems_RaycasterBase_get_renderOrderPriority_Virtual(receiver));
+    return NewText(text);
+}

@@ -100,3 +100,22 @@ void VelmoEngine_EventSystems_TouchInputModule_MouseAsTouch(TouchModule* receive
         VelmoEngine_EventSystems_PointerInputModuleBase_HandleDrag_Virtual(pointerModule, left->record);
     }
 }
+
+// Which input stands for touches, then the mouse's record alone or every touch's record.
+ManagedStringHeader* VelmoEngine_EventSystems_TouchInputModule_ToString(TouchModule* receiver, const VmMethodRecord*)
+{
+    PointerModule* base = corvan::vm::AsBase<PointerModule>(corvan::vm::CodegenNullCheck(receiver));
+    const bool mouse = VelmoEngine_EventSystems_TouchInputModule_UsesMouseAsTouch(receiver, nullptr);
+    std::string text = std::string(mouse ? literals::kMouseAsTouchText : literals::kRealTouchText) + "\n";
+    if (mouse)
+    {
+        VelmoEngine_EventSystems_PointerEventData* record = VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(base, -1, nullptr);
+        if (record != nullptr)
+            text += TextOf(System_Object_ToString_Virtual(record)) + "\n";
+        return NewText(text);
+    }
+    for (int32_t i = 0; i < CountOf(base->pointerTable); ++i)
+        if (auto* record = ItemOf<VelmoEngine_EventSystems_PointerEventData>(base->pointerTable, i); record != nullptr)
+            text += TextOf(System_Object_ToString_Virtual(record)) + "\n";
+    return NewText(text);
+}
