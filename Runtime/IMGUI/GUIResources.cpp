@@ -7,6 +7,9 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMeshCache.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
 {
@@ -14,6 +17,7 @@ enum : int { kClipTextureSize = 16 };
 int32_t g_ClipTexture = 0;
 int32_t g_TextureClipMaterial = 0;
 int32_t g_TextClipMaterial = 0;
+int32_t g_StyleDefaultFont = 0;
 CachedShaderPropertyId s_GUIClipTexture("_GUIClipTexture");
 
 template<class T>
@@ -82,6 +86,26 @@ Texture2D* GetGUIClipTexture()
 Material* GetGUITextureClipMaterial() { return ClipMaterial(g_TextureClipMaterial, "Hidden/Internal-GUITextureClip"); }
 
 Material* GetGUITextClipMaterial() { return ClipMaterial(g_TextClipMaterial, "Hidden/Internal-GUITextureClipText"); }
+
+Font* GetGUIDefaultFont()
+{
+    Font* font = GetDefaultFont();
+    if (font == nullptr)
+        VELMO_LOG_ERROR("Couldn't load default font or font material!");
+    return font;
+}
+
+void SetStyleDefaultFont(Font* font) { g_StyleDefaultFont = font != nullptr ? font->GetInstanceID() : 0; }
+
+Font* GetStyleFont(int32_t styleFontInstanceID)
+{
+    // A stored style's font reference may name anything: only a font is taken.
+    if (Object* own = ResolveTyped(styleFontInstanceID, false, Font::GetTypeRecordStatic()))
+        return static_cast<Font*>(own);
+    if (Object* fallback = ResolveTyped(g_StyleDefaultFont, false, Font::GetTypeRecordStatic()))
+        return static_cast<Font*>(fallback);
+    return GetGUIDefaultFont();
+}
 
 void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders)
 {

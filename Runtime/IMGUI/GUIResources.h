@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GUIRect.h"
 #include "Runtime/GUILayer/GUITextureDrawing.h"
 
+class Font;
 class Material;
 class Texture;
 class Texture2D;
@@ -17,6 +18,14 @@ uint8_t GUIClipTexel(int x, int y);
 Texture2D* GetGUIClipTexture();
 Material* GetGUITextureClipMaterial();
 Material* GetGUITextClipMaterial();
+
+// The built-in "Arial.ttf"; null, with "Couldn't load default font or font material!" at each failed attempt, when the
+// resources hold none (text then draws and measures as empty).
+Font* GetGUIDefaultFont();
+// The font styles without one of their own use (null: none), and a style's font: its own when it resolves, else that
+// one, else the default font.
+void SetStyleDefaultFont(Font* font);
+Font* GetStyleFont(int32_t styleFontInstanceID);
 
 // The texture with the colour (packed to 8 bits a channel) and borders, through the texture-clip material's pass 1.
 void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders);

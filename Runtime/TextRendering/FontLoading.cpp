@@ -2,22 +2,13 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Foundation/Logging/LogAssert.h"
-#include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontFreeType.h"
+#include "Runtime/TextRendering/TextMeshCache.h"
 #include FT_BITMAP_H
 
 namespace
 {
-// The built-in default font, when the resources hold one (no error when they do not).
-Font* BuiltinArialFont()
-{
-    BuiltinResourceManager& resources = BuiltinResourceManagerInstance();
-    if (!resources.IsListReady() || resources.FindBuiltinInstanceId(Font::GetTypeRecordStatic(), "Arial.ttf") == 0)
-        return nullptr;
-    return static_cast<Font*>(resources.LoadBuiltinByPath(Font::GetTypeRecordStatic(), "Arial.ttf"));
-}
-
 // The family a face is cached under. FreeType owns and frees the face's own fields, so a face without
 // a family name is only ever named in our key.
 const char* FamilyNameOf(FT_Face face)
@@ -57,7 +48,7 @@ void FontImpl::LoadFontData()
         bool found = ComputeAscentAndLineSpacing(m_FaceCache, m_FontNames, m_Owner.GetFontSize(), m_FallbackFonts, ascent, lineSpacing) ||
                      ComputeAscentAndLineSpacing(m_FaceCache, GetDefaultFontNames(), m_Owner.GetFontSize(), m_FallbackFonts, ascent, lineSpacing);
         if (!found)
-            if (Font* arial = BuiltinArialFont(); arial != nullptr && arial != &m_Owner)
+            if (Font* arial = GetDefaultFont(); arial != nullptr && arial != &m_Owner)
             {
                 ascent = arial->Impl().m_Ascent;
                 lineSpacing = arial->GetLineSpacing();
@@ -108,7 +99,7 @@ const uint8_t* FontImpl::RenderGlyph(int32_t& width, int32_t& rows, int32_t& pit
         return nullptr;
     FT_Face face = m_FaceCache.FindFaceForCharacter(m_FontNames, m_FallbackFonts, style, code);
     if (face == nullptr)
-        if (Font* arial = BuiltinArialFont(); arial != nullptr && arial != &m_Owner)
+        if (Font* arial = GetDefaultFont(); arial != nullptr && arial != &m_Owner)
         {
             FontImpl& other = arial->Impl();
             face = other.m_FaceCache.FindFaceForCharacter(other.m_FontNames, other.m_FallbackFonts, style, code);

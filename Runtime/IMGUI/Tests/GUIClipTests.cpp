@@ -195,3 +195,13 @@ TEST(GUIClip, TheClipTextureIsZeroOnItsRimAndFullInTheFourteenByFourteenInside)
         }
     EXPECT_EQ(full, 14 * 14);
 }
+
+TEST(GUIResources, WithoutABuiltInFontEachAttemptIsLoggedAndStylesFallBackToNothing)
+{
+    LogRecorder log;
+    EXPECT_EQ(GetGUIDefaultFont(), nullptr);
+    EXPECT_EQ(GetStyleFont(0), nullptr);
+    // An id that names no object is no font either.
+    EXPECT_EQ(GetStyleFont(123456789), nullptr);
+    EXPECT_EQ(log.Count("Couldn't load default font or font material!"), 3);
+}
