@@ -16,14 +16,6 @@ const GuiRect kRootRect{-10000.0f, -10000.0f, 40000.0f, 40000.0f};
 
 Vector2f Add(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x + b.x, a.y + b.y); }
 
-// Full product with (x, y, 0, 1) divided by w; zero when w is within 1e-7 of 0.
-Vector2f ProjectPoint(const Matrix4x4f& m, float x, float y)
-{
-    Vector3f out;
-    m.PerspectiveMultiplyPoint3(Vector3f(x, y, 0.0f), out);
-    return Vector2f(out.x, out.y);
-}
-
 float ColumnLength(const Matrix4x4f& m, int column)
 {
     return std::sqrt(m.Get(0, column) * m.Get(0, column) + m.Get(1, column) * m.Get(1, column) +
@@ -75,7 +67,7 @@ void ApplyTop(GuiClipStack& stack, GuiEventData& event)
     const Vector2f local = ClipPoint(stack, stack.absoluteMouse);
     event.mousePosition[0] = local.x;
     event.mousePosition[1] = local.y;
-    const Vector2f inverse = ProjectPoint(stack.inverseCombined, stack.absoluteMouse.x, stack.absoluteMouse.y);
+    const Vector2f inverse = ProjectGUIPoint(stack.inverseCombined, stack.absoluteMouse.x, stack.absoluteMouse.y);
     stack.mouseInsideClip = e.rect.Contains(inverse.x, inverse.y) ? -1 : 0;
     // A scroll wheel's delta is the scroll amount, not a pointer move: it keeps its value through every clip.
     if (event.type != kGuiScrollWheel)
@@ -223,8 +215,15 @@ Vector2f ClipPoint(const GuiClipStack& stack, const Vector2f& point)
     if (stack.entries.empty())
         return Vector2f(0.0f, 0.0f);
     const GuiClipEntry& top = stack.entries.back();
-    const Vector2f p = ProjectPoint(stack.inverseCombined, point.x, point.y);
+    const Vector2f p = ProjectGUIPoint(stack.inverseCombined, point.x, point.y);
     return Vector2f(p.x - (top.rect.x + top.scrollOffset.x), p.y - (top.rect.y + top.scrollOffset.y));
+}
+
+Vector2f ProjectGUIPoint(const Matrix4x4f& m, float x, float y)
+{
+    Vector3f out;
+    m.PerspectiveMultiplyPoint3(Vector3f(x, y, 0.0f), out);
+    return Vector2f(out.x, out.y);
 }
 
 const GuiRect& GetGUIClipRect() { return g_ClipRect; }

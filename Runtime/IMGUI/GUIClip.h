@@ -58,6 +58,8 @@ void PushClip(GuiClipStack& stack, GuiEventData& event, const GuiRect& rect, Vec
 void PopClip(GuiClipStack& stack, GuiEventData& event);
 // A matrix without inverse is refused with an error and the previous one stays.
 void SetGUIMatrix(GuiClipStack& stack, GuiEventData& event, const Matrix4x4f& matrix);
+// The full product of m with (x, y, 0, 1), divided by w; zero when w is within 1e-7 of 0.
+Vector2f ProjectGUIPoint(const Matrix4x4f& m, float x, float y);
 // An absolute point in the local coordinates of the top clip; (0, 0) with an empty stack.
 Vector2f ClipPoint(const GuiClipStack& stack, const Vector2f& absolutePoint);
 

@@ -24,13 +24,6 @@ void TargetSize(float& width, float& height)
     width = screen != nullptr ? static_cast<float>(screen->GetWidth()) : 0.0f;
     height = screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
 }
-
-Vector3f Project(const Matrix4x4f& m, float x, float y)
-{
-    Vector3f out;
-    m.PerspectiveMultiplyPoint3(Vector3f(x, y, 0.0f), out);
-    return out;
-}
 }  // namespace
 
 void ApplyClipToDevice(const GuiClipStack& stack, const GuiClipEntry& e)
@@ -44,12 +37,12 @@ void ApplyClipToDevice(const GuiClipStack& stack, const GuiClipEntry& e)
     GfxDevice& device = GetGfxDevice();
     const float sx = std::max(e.rect.width, 0.0f) / w;
     const float sy = std::max(e.rect.height, 0.0f) / h;
-    const Vector3f p = Project(stack.combined, e.rect.x - e.renderOffset.x, e.rect.y - e.renderOffset.y);
+    const Vector2f p = ProjectGUIPoint(stack.combined, e.rect.x - e.renderOffset.x, e.rect.y - e.renderOffset.y);
     Matrix4x4f t;
     t.SetScale(Vector3f(sx, sy, 1.0f));
     t.SetPosition(Vector3f(sx * p.x, sy * p.y, 0.0f));
     device.SetViewport(RectInt{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)});
-    const Vector3f q = Project(stack.combined, -e.scrollOffset.x, -e.scrollOffset.y);
+    const Vector2f q = ProjectGUIPoint(stack.combined, -e.scrollOffset.x, -e.scrollOffset.y);
     const float k = stack.pixelsPerPoint > 0.0f ? stack.pixelsPerPoint : 1.0f;
     Matrix4x4f ortho;
     ortho.SetOrthographic(sx * q.x, sx * q.x + e.rect.width / k, sy * q.y + e.rect.height / k, sy * q.y, -1.0f, 100.0f);

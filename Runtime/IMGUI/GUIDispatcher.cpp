@@ -227,7 +227,7 @@ void GuiDispatcher::Dispatch(GuiDisplayState& s, int32_t d, GuiEventData& caller
                 if (StillRegistered(node.behaviour, node.instanceID))
                     if (GuiControlIdList* ids = node.behaviour->GetGUIControlIdList())
                         lists.push_back(ids);
-        s.keyboardControl = CycleKeyboardControl(lists.data(), lists.size(), s.keyboardControl, tabDirection > 0);
+        s.keyboardControl = CycleKeyboardControl(lists.data(), lists.size(), tabDirection > 0);
     }
 
     Park(s, d);

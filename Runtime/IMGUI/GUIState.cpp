@@ -131,7 +131,7 @@ int32_t GetControlID(GuiDisplayState& state, int32_t hint, int32_t focusType, co
     return id;
 }
 
-int32_t CycleKeyboardControl(GuiControlIdList* const* lists, size_t count, int32_t keyboardControl, bool forward)
+int32_t CycleKeyboardControl(GuiControlIdList* const* lists, size_t count, bool forward)
 {
     if (count == 0)
         return 0;
@@ -164,7 +164,6 @@ int32_t CycleKeyboardControl(GuiControlIdList* const* lists, size_t count, int32
         if (list->lastFocusable != -1)
             return list->lastFocusable;
     }
-    (void)keyboardControl;
     return 0;
 }
 

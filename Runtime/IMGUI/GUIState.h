@@ -80,7 +80,8 @@ int32_t GetEventTypeForControl(const GuiDisplayState& state, const GuiEventData&
 int32_t GetControlID(GuiDisplayState& state, int32_t hint, int32_t focusType, const GuiRect* rect = nullptr);
 
 // The next keyboard control of a Tab (forward) or Shift-Tab over the lists in their order; 0 when none.
-int32_t CycleKeyboardControl(GuiControlIdList* const* lists, size_t count, int32_t keyboardControl, bool forward);
+// The list holding the keyboard control is the first whose pass saw it (its contains-keyboard-control flag).
+int32_t CycleKeyboardControl(GuiControlIdList* const* lists, size_t count, bool forward);
 
 // The states the module made (null before it starts and after it ends).
 GuiSharedState* GetGuiSharedState();
