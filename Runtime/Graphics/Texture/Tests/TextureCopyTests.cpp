@@ -337,3 +337,17 @@ TEST_F(TextureCopyTest, ArraySlicesAndVolumeSlicesCopyTheirOwnBytes)
     EXPECT_EQ(to->GetTexels()[64], 0);
     EXPECT_EQ(to->GetTexels()[72], 0);
 }
+
+TEST_F(TextureCopyTest, AWholeCubeArrayCopyCopiesOnlyOnTheDevice)
+{
+    std::unique_ptr<CubemapArray, ObjectDeleter> source(CubemapArray::Create());
+    std::unique_ptr<CubemapArray, ObjectDeleter> destination(CubemapArray::Create());
+    ASSERT_TRUE(source->InitTexture(4, 4, 1, kTexFormatRGBA32, false));
+    ASSERT_TRUE(destination->InitTexture(4, 4, 1, kTexFormatRGBA32, false));
+    memset(source->GetTexels(), 5, size_t(source->GetDataSize()));
+    memset(destination->GetTexels(), 0, size_t(destination->GetDataSize()));
+    EXPECT_TRUE(CopyTexture(source.get(), destination.get()));
+    EXPECT_EQ(destination->GetTexels()[0], 0);
+    ASSERT_EQ(device.copies.size(), 1u);
+    EXPECT_EQ(device.copies[0].kind, 0);
+}
