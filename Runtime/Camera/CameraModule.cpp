@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -56,6 +57,7 @@ void StopCameraRendering()
         SetPlayerCoreHooks(&hooks);
     }
     FreeKeptCameraRenderLists();
+    ForgetBlitMaterials();
 }
 }  // namespace
 

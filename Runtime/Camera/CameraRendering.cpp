@@ -16,6 +16,7 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -100,6 +101,14 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         return false;
     }
     PrepareCameraTarget(device, *camera);
+    if (const CameraStackRenderingState* state = GetCurrentStackState(); state != nullptr && state->IntermediateMissing())
+    {
+        // Its stack's texture could not be made (logged once for the stack): drawing on would land in
+        // the back buffer unannounced.
+        camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
+        camera->SetIsRendering(false);
+        return false;
+    }
     if (WantedDepthTextureBits(*camera) != 0)
     {
         SavedRenderTargets targets(device);
@@ -132,6 +141,18 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     SendToCameraAndScripts(id, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
+    // The final effects, and through the intermediate the copy into the final target, while the camera
+    // still renders: the copy into the back buffer covers the camera's pixel rect.
+    if (GetCurrentStackState() != nullptr)
+    {
+        RunCameraEvent(*camera, kCameraEventBeforeImageEffects);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
+        camera->AssignCurrentTargetTexture(RenderFinalImageEffects(*camera));
+        RunCameraEvent(*camera, kCameraEventAfterImageEffects);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
+    }
     camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
     camera->SetIsRendering(false);
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.

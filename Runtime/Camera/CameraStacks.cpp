@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraTargetFormat.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -162,13 +163,51 @@ RenderTexture* CameraStackRenderingState::GetFinalTarget() const
     return currentCamera != nullptr ? currentCamera->GetTargetTexture() : nullptr;
 }
 
-RenderTexture* CameraStackRenderingState::AcquireStackTarget() const
+RenderTexture* CameraStackRenderingState::AcquireStackTarget()
 {
     switch (targetType)
     {
     case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
     case kStackTargetBackBuffer: return nullptr;
-    default: return GetFinalTarget();
+    case kStackTargetStereoEyes: return GetFinalTarget();
+    default: break;
+    }
+    if (intermediate != nullptr || intermediateFailed)
+        return intermediate;
+    // The current camera's pixel size, the stack's anti-aliasing and the camera colour format.
+    RenderTextureDesc desc;
+    desc.width = -1;
+    desc.height = -1;
+    desc.antiAliasing = flags.msaa ? GetCameraMSAASampleCount() : 1;
+    desc.colorFormat = ChooseCameraTargetFormat(flags.hdr, flags.deferred, true);
+    desc.depthFormat = 2;
+    desc.flags = kRTGenerateMips | kRTSRGB | kRTFlipOnBottomOrigin;
+    RenderTexture* texture = TempRenderTexturePool::Instance().AcquireByDesc(desc);
+    if (texture != nullptr && !texture->Create())
+    {
+        TempRenderTexturePool::Instance().Release(texture);
+        texture = nullptr;
+    }
+    if (texture == nullptr)
+    {
+        // Passing null on would draw the stack into the back buffer unannounced.
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "Failed to create the camera stack's intermediate render texture (color format %i, anti-aliasing %i); its cameras do not draw",
+                               desc.colorFormat, desc.antiAliasing);
+        intermediateFailed = true;
+        return nullptr;
+    }
+    intermediate = texture;
+    return intermediate;
+}
+
+RenderTexture* CameraStackRenderingState::GetCurrentTarget(bool preferIntermediate) const
+{
+    switch (targetType)
+    {
+    case kStackTargetBackBuffer: return nullptr;
+    case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
+    default: return !preferIntermediate && IsLastCamera() ? GetFinalTarget() : intermediate;
     }
 }
 
@@ -192,6 +231,10 @@ RenderTexture* CameraStackRenderingState::GetBuiltinTemporary(int type, int widt
 
 void CameraStackRenderingState::ReleaseTemporaries()
 {
+    if (intermediate != nullptr)
+        TempRenderTexturePool::Instance().Release(intermediate);
+    intermediate = nullptr;
+    intermediateFailed = false;
     for (RenderTexture*& texture : builtinTemporaries)
     {
         if (texture != nullptr)

@@ -76,9 +76,35 @@ void AssignSizeOfTarget(GfxDevice& device, Camera& camera, const RenderTexture* 
 void PrepareCameraTarget(GfxDevice& device, Camera& camera)
 {
     CameraStackRenderingState* state = GetCurrentStackState();
-    RenderTexture* target = state != nullptr ? state->AcquireStackTarget() : camera.GetTargetTexture();
-    camera.AssignCurrentTargetTexture(target);
-    AssignSizeOfTarget(device, camera, target);
+    if (state == nullptr || !state->DrawsThroughIntermediate())
+    {
+        RenderTexture* target = state != nullptr ? state->AcquireStackTarget() : camera.GetTargetTexture();
+        camera.AssignCurrentTargetTexture(target);
+        AssignSizeOfTarget(device, camera, target);
+        return;
+    }
+    // Through the intermediate the camera keeps the final target's size (its pixel rect is of that
+    // target); the first camera of the stack finds the final target bound, the later ones the
+    // intermediate, so the size is the stack's.
+    if (state->finalWidth <= 0 || state->finalHeight <= 0)
+    {
+        AssignSizeOfTarget(device, camera, state->GetFinalTarget());
+        camera.ComputeTargetSize(state->finalWidth, state->finalHeight);
+    }
+    else
+    {
+        camera.AssignTargetSize(state->finalWidth, state->finalHeight);
+        if (camera.IsImplicitAspect())
+            camera.ResetAspect();
+    }
+    camera.AssignCurrentTargetTexture(state->AcquireStackTarget());
+}
+
+bool IsDrawingThroughIntermediate(const Camera& camera)
+{
+    const RenderTexture* current = camera.GetCurrentTargetTexture();
+    const CameraStackRenderingState* state = GetCurrentStackState();
+    return current != nullptr && state != nullptr && state->DrawsThroughIntermediate() && current == state->intermediate;
 }
 
 
@@ -112,6 +138,12 @@ bool SetupCameraViewport(GfxDevice& device, Camera& camera)
     // before the display's cameras, and a test or tool may bind surfaces of its own.
     if (target != nullptr)
         RenderTexture::MakeActiveTarget(target, 0, -1, 0, RenderTexture::kKeepViewport);
+    if (target != nullptr && IsDrawingThroughIntermediate(camera))
+    {
+        // The intermediate is the camera's pixel rect alone: the camera draws over all of it.
+        device.SetViewport(RectInt{0, 0, target->GetWidth(), target->GetHeight()});
+        return false;
+    }
     AssignSizeOfTarget(device, camera, target);
     const CameraRect pixels = camera.ComputeRoundedPixelRect();
     device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
