@@ -1,5 +1,5 @@
-// On Mesa: cameras that draw through their stack's intermediate texture (HDR, multisampled) and the
-// full-screen copies and image-effect chains around it. A camera draws an orange quad over a blue-grey
+// On Mesa: cameras that draw through their stack's intermediate texture (HDR, multisampled), the full-screen
+// copies and image-effect chains around it, and cameras rendered into the six faces of a cube. A camera draws an orange quad over a blue-grey
 // background into a 96 x 48 render texture; the picture drawn through the intermediate and copied into
 // the texture must be the picture drawn straight into it.
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderToCubemap.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
@@ -58,7 +61,7 @@ void CopyingEffect(Velmo::Component*, RenderTexture* source, RenderTexture* dest
     Blit(source, destination);
 }
 
-class CameraIntermediateGLTest : public GfxDeviceGLESTest
+class CameraOffscreenGLTest : public GfxDeviceGLESTest
 {
 protected:
     void SetUp() override
@@ -165,6 +168,24 @@ protected:
         renderer->PostLoad(0);
     }
 
+    // A quad of its own colour at `position`, turned by the Euler angles (degrees about x, y, z).
+    void AddColouredQuad(const ColorRGBAf& color, const Vector3f& position, float aboutX, float aboutY)
+    {
+        Material* own = Material::NewForShader(shader);
+        own->AssignColor(ShaderPropertyIdForName("_Color"), color);
+        made.push_back(own);
+        GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObjects.push_back(go);
+        const Quaternionf rx(std::sin(aboutX * 3.14159265f / 360.0f), 0, 0, std::cos(aboutX * 3.14159265f / 360.0f));
+        const Quaternionf ry(0, std::sin(aboutY * 3.14159265f / 360.0f), 0, std::cos(aboutY * 3.14159265f / 360.0f));
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, rx * ry, Vector3f(4, 4, 1));
+        go->FindComponent<MeshFilter>()->SetSharedMesh(quad->GetInstanceID());
+        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialInstanceID(0, own->GetInstanceID());
+        renderer->PostLoad(0);
+    }
+
     void AllowHDR(bool allow)
     {
         for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
@@ -226,7 +247,7 @@ protected:
 
 // HDR asked and allowed: the camera draws into a half-float intermediate, which the end of the stack
 // copies into the texture; the picture is the one drawn straight in, within 1 per channel.
-TEST_F(CameraIntermediateGLTest, AnHDRCameraDrawsThroughTheIntermediateIntoTheSamePicture)
+TEST_F(CameraOffscreenGLTest, AnHDRCameraDrawsThroughTheIntermediateIntoTheSamePicture)
 {
     AddQuad(0.0f);
     Camera* camera = AddCamera();
@@ -252,7 +273,7 @@ TEST_F(CameraIntermediateGLTest, AnHDRCameraDrawsThroughTheIntermediateIntoTheSa
 
 // With the quality level's anti-aliasing 4 the intermediate is multisampled and resolved before the
 // copy: a turned quad's edges blend, and away from them the picture is the aliased one.
-TEST_F(CameraIntermediateGLTest, AMultisampledIntermediateBlendsTheEdgesOnly)
+TEST_F(CameraOffscreenGLTest, AMultisampledIntermediateBlendsTheEdgesOnly)
 {
     if (!GraphicsCapsInstance().hasMSAARenderbuffers)
         GTEST_SKIP() << "no multisampled render buffers";
@@ -294,7 +315,7 @@ TEST_F(CameraIntermediateGLTest, AMultisampledIntermediateBlendsTheEdgesOnly)
 
 // A source marked as stored upside down (negative texel height) is copied with v flipped: its rows land
 // reversed. Render textures drawn here are stored the device's way up and copy row for row.
-TEST_F(CameraIntermediateGLTest, ABlitReversesTheRowsOfAFlippedSourceOnly)
+TEST_F(CameraOffscreenGLTest, ABlitReversesTheRowsOfAFlippedSourceOnly)
 {
     AddQuad(0.0f);
     AddCamera();
@@ -318,7 +339,7 @@ TEST_F(CameraIntermediateGLTest, ABlitReversesTheRowsOfAFlippedSourceOnly)
 // Three final effects run in component order (the transform's, index 0, before the camera's, index 1;
 // equal indices in the order of addition) through two "ImageEffects Temp" textures, both back in the pool
 // afterwards; the picture reaches the texture unchanged.
-TEST_F(CameraIntermediateGLTest, ThreeEffectsRunInComponentOrderThroughTwoTemporaries)
+TEST_F(CameraOffscreenGLTest, ThreeEffectsRunInComponentOrderThroughTwoTemporaries)
 {
     AddQuad(0.0f);
     Camera* camera = AddCamera();
@@ -346,7 +367,7 @@ TEST_F(CameraIntermediateGLTest, ThreeEffectsRunInComponentOrderThroughTwoTempor
 }
 
 // One opaque effect's source and destination are the same texture: it runs from a copy of it.
-TEST_F(CameraIntermediateGLTest, AnEffectInPlaceRunsFromACopy)
+TEST_F(CameraOffscreenGLTest, AnEffectInPlaceRunsFromACopy)
 {
     AddQuad(0.0f);
     Camera* camera = AddCamera();
@@ -363,7 +384,7 @@ TEST_F(CameraIntermediateGLTest, AnEffectInPlaceRunsFromACopy)
 // Pass 1 of the one-pass copy material is refused with its message; -1 draws every pass. A depth source
 // takes the depth copy: while its shader is not found that blit alone is refused, and it is found once
 // listed.
-TEST_F(CameraIntermediateGLTest, BlitPassesAndMaterialsByFormat)
+TEST_F(CameraOffscreenGLTest, BlitPassesAndMaterialsByFormat)
 {
     RenderTexture* destination = MakeTexture(kRTFormatARGB32, 2);
     RenderTexture* colour = MakeTexture(kRTFormatARGB32, 0);
@@ -390,7 +411,7 @@ TEST_F(CameraIntermediateGLTest, BlitPassesAndMaterialsByFormat)
 
 // The HDR stack's intermediate cannot be made:
 // the camera's draw is skipped with one message, and the texture keeps what it held.
-TEST_F(CameraIntermediateGLTest, AnIntermediateThatCannotBeMadeSkipsTheDraw)
+TEST_F(CameraOffscreenGLTest, AnIntermediateThatCannotBeMadeSkipsTheDraw)
 {
     AddQuad(0.0f);
     Camera* camera = AddCamera();
@@ -411,4 +432,94 @@ TEST_F(CameraIntermediateGLTest, AnIntermediateThatCannotBeMadeSkipsTheDraw)
     EXPECT_TRUE(named);
     EXPECT_EQ(Read(*texture), before);
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+}
+
+namespace
+{
+const ColorRGBAf kFaceColors[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                   ColorRGBAf(1, 1, 0, 1), ColorRGBAf(0, 1, 1, 1), ColorRGBAf(1, 0, 1, 1)};
+}  // namespace
+
+// Six quads of their own colours at +X, -X, +Y, -Y, +Z and -Z around a perspective camera whose own field of view
+// and aspect are not the faces': each face of the cube render texture reads back its own quad's colour at its
+// centre, and the camera gets its settings and target back.
+TEST_F(CameraOffscreenGLTest, SixQuadsReadBackFromTheirCubeFaces)
+{
+    const Vector3f at[6] = {Vector3f(3, 0, 0), Vector3f(-3, 0, 0), Vector3f(0, 3, 0), Vector3f(0, -3, 0), Vector3f(0, 0, 3), Vector3f(0, 0, -3)};
+    const float aboutX[6] = {0, 0, 90, 90, 0, 0}, aboutY[6] = {90, 90, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        AddColouredQuad(kFaceColors[i], at[i], aboutX[i], aboutY[i]);
+    Camera* camera = AddCamera();
+    static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+    camera->AssignOrthographic(false);
+    camera->AssignFieldOfView(40.0f);
+    camera->AssignNearClip(0.1f);
+    camera->AssignTargetTexture(nullptr);
+    RenderTexture* cube = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(cube);
+    cube->AssignWidth(32);
+    cube->AssignHeight(32);
+    cube->AssignDimension(kRTDimensionCube);
+    cube->AssignDepthFormat(0);
+    cube->PostLoad(0);
+    LogCapture::Log().clear();
+    ASSERT_TRUE(RenderCameraToCubemap(*device, *camera, cube, 0x3F));
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 40.0f);
+    EXPECT_TRUE(camera->IsImplicitAspect());
+    EXPECT_TRUE(camera->IsImplicitWorldToCamera());
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::MakeActiveTarget(cube, 0, face);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        ASSERT_TRUE(device->ReadbackImage(image, 16, 16, 1, 1, 0, 0));
+        const float want[3] = {kFaceColors[face].r, kFaceColors[face].g, kFaceColors[face].b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(int(pixel[c]), int(want[c] * 255.0f)) << "face " << face << " channel " << c;
+    }
+}
+
+// Targets that are not a cube, a Cubemap that is not readable: refused with their messages, nothing borrowed. A face
+// mask of 0 still takes the intermediate, gives it back and restores the camera.
+TEST_F(CameraOffscreenGLTest, CubeTargetsAreCheckedAndAnEmptyMaskStillBorrows)
+{
+    Camera* camera = AddCamera();
+    struct Case
+    {
+        Texture* target;
+        const char* message;
+    };
+    Cubemap* unreadable = static_cast<Cubemap*>(Object::Produce(Cubemap::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(unreadable);
+    unreadable->SetIsReadable(false);
+    const Case cases[] = {{nullptr, "A valid Cubemap texture or render texture must be provided"},
+                          {texture, "Render texture must be a cubemap"},
+                          {unreadable, "Unable to render to cubemap, make sure it's marked as'Readable'"}};
+    for (const Case& c : cases)
+    {
+        LogCapture::Log().clear();
+        EXPECT_FALSE(RenderCameraToCubemap(*device, *camera, c.target, 0x3F)) << c.message;
+        ASSERT_EQ(LogCapture::Log().size(), 1u) << c.message;
+        EXPECT_EQ(LogCapture::Log()[0], c.message);
+    }
+    RenderTexture* cube = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(cube);
+    cube->AssignWidth(16);
+    cube->AssignHeight(16);
+    cube->AssignDimension(kRTDimensionCube);
+    cube->PostLoad(0);
+    const int created = TempRenderTexturePool::Instance().GetCreatedCount();
+    // A legacy-deferred camera renders its faces forward and gets its path back.
+    camera->AssignRenderingPath(kRenderPathPrePass);
+    LogCapture::Log().clear();
+    EXPECT_TRUE(RenderCameraToCubemap(*device, *camera, cube, 0));
+    EXPECT_EQ(camera->GetRenderingPath(), kRenderPathPrePass);
+    EXPECT_TRUE(LogCapture::Log().empty());
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetCreatedCount(), created + 1);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    EXPECT_EQ(camera->GetTargetTexture(), texture);
 }
