@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -58,6 +59,7 @@ void StopCameraRendering()
     }
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
+    ForgetCubemapFilterMaterials();
 }
 }  // namespace
 

@@ -78,8 +78,8 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Lit-Simple.json", "Skybox-6Sided.json", "Skybox-Gradient.json",
                                           "Internal-GUITexture.json", "Internal-GUIRoundedRect.json",
                                           "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json",
-                                          "BlitCopy.json", "BlitCopyDepth.json"};
-const int kBundleShaderFileCount = 17;
+                                          "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json"};
+const int kBundleShaderFileCount = 20;
 
 namespace
 {

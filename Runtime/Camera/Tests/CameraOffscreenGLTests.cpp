@@ -3,6 +3,7 @@
 // background into a 96 x 48 render texture; the picture drawn through the intermediate and copied into
 // the texture must be the picture drawn straight into it.
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageEffectChain.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -109,6 +112,7 @@ protected:
             SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
             SetGameManagerInSlot(kQualitySettingsSlot, nullptr);
             ForgetBlitMaterials();
+            ForgetCubemapFilterMaterials();
             for (Object* object : made)
                 DeleteObjectNow(object);
             for (Object* object : {static_cast<Object*>(quad), static_cast<Object*>(material), static_cast<Object*>(shader),
@@ -522,4 +526,97 @@ TEST_F(CameraOffscreenGLTest, CubeTargetsAreCheckedAndAnEmptyMaskStillBorrows)
     EXPECT_EQ(TempRenderTexturePool::Instance().GetCreatedCount(), created + 1);
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
     EXPECT_EQ(camera->GetTargetTexture(), texture);
+}
+
+namespace
+{
+// A cube render texture of `size` with or without mips, every face of every mip cleared to `color`.
+RenderTexture* MakeCube(std::vector<Object*>& made, GfxDevice& device, int size, bool mips, const ColorRGBAf& color)
+{
+    RenderTexture* cube = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(cube);
+    cube->AssignWidth(size);
+    cube->AssignHeight(size);
+    cube->AssignDimension(kRTDimensionCube);
+    cube->AssignDepthFormat(0);
+    cube->AssignMipMap(mips);
+    cube->AssignGenerateMips(false);
+    cube->PostLoad(0);
+    EXPECT_TRUE(cube->Create());
+    for (int mip = 0; mip < cube->GetMipmapCount(); ++mip)
+        for (int face = 0; face < 6; ++face)
+        {
+            RenderTexture::MakeActiveTarget(cube, mip, face);
+            ClearRenderTarget(device, 1, color, 0, nullptr, 1.0f);
+        }
+    return cube;
+}
+
+std::array<int, 3> FaceCentre(GfxDevice& device, RenderTexture& cube, int mip, int face)
+{
+    RenderTexture::MakeActiveTarget(&cube, mip, face);
+    const int size = std::max(cube.GetWidth() >> mip, 1);
+    uint8_t pixel[4] = {};
+    ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+    EXPECT_TRUE(device.ReadbackImage(image, size / 2, size / 2, 1, 1, 0, 0));
+    return {pixel[0], pixel[1], pixel[2]};
+}
+}  // namespace
+
+// A blend into a cube without mips draws its six faces into mip 0: half of red and half of blue on each.
+TEST_F(CameraOffscreenGLTest, ABlendWithoutMipsFillsTheSixFacesOfMipZero)
+{
+    ContentShader("CubeBlend.json", mapper, "Hidden/CubeBlend");
+    RenderTexture* red = MakeCube(made, *device, 8, false, ColorRGBAf(1, 0, 0, 1));
+    RenderTexture* blue = MakeCube(made, *device, 8, false, ColorRGBAf(0, 0, 1, 1));
+    RenderTexture* destination = MakeCube(made, *device, 8, false, ColorRGBAf(0, 1, 0, 1));
+    LogCapture::Log().clear();
+    ASSERT_TRUE(BlendCubemaps(red, blue, destination, 0.5f));
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::array<int, 3> got = FaceCentre(*device, *destination, 0, face);
+        EXPECT_NEAR(got[0], 128, 1) << "face " << face;
+        EXPECT_EQ(got[1], 0) << "face " << face;
+        EXPECT_NEAR(got[2], 128, 1) << "face " << face;
+    }
+    // t beyond 1 is 1: all blue.
+    ASSERT_TRUE(BlendCubemaps(red, blue, destination, 3.0f));
+    EXPECT_EQ(FaceCentre(*device, *destination, 0, 5), (std::array<int, 3>{0, 0, 255}));
+    // Not a cube: refused with its message.
+    LogCapture::Log().clear();
+    EXPECT_FALSE(BlendCubemaps(red, blue, texture, 0.5f));
+    EXPECT_EQ(LogCapture::Log().size(), 1u);
+}
+
+// The blur: mips 1..1 only blur mip 1 into b and copy it back into a (0: the chain did not end); a 1 x 1 cube has
+// nothing to blur; textures that are not cubes of one size, or a first mip past their mips, are refused.
+TEST_F(CameraOffscreenGLTest, TheBlurStaysInsideTheTexturesMips)
+{
+    ContentShader("CubeCopy.json", mapper, "Hidden/CubeCopy");
+    ContentShader("CubeBlur.json", mapper, "Hidden/CubeBlur");
+    RenderTexture* a = MakeCube(made, *device, 8, true, ColorRGBAf(0, 0, 0, 1));
+    RenderTexture* b = MakeCube(made, *device, 8, true, ColorRGBAf(0, 0, 0, 1));
+    // Mip 0 of a is white: blurring mip 1 from it whitens mip 1 of b, and the copy back whitens mip 1 of a.
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::MakeActiveTarget(a, 0, face);
+        ClearRenderTarget(*device, 1, ColorRGBAf(1, 1, 1, 1), 0, nullptr, 1.0f);
+    }
+    LogCapture::Log().clear();
+    EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 1, 1, true), 0);
+    EXPECT_TRUE(LogCapture::Log().empty());
+    EXPECT_EQ(FaceCentre(*device, *b, 1, 2), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(FaceCentre(*device, *a, 1, 2), (std::array<int, 3>{255, 255, 255}));
+    // Mip 2 was left alone.
+    EXPECT_EQ(FaceCentre(*device, *a, 2, 2), (std::array<int, 3>{0, 0, 0}));
+
+    RenderTexture* tiny = MakeCube(made, *device, 1, true, ColorRGBAf(0, 0, 0, 1));
+    EXPECT_EQ(ConvolveCubemapMips(tiny, tiny, false, 0x3F, 0, -1, true), 0);
+    EXPECT_EQ(ConvolveCubemapMips(nullptr, b, false, 0x3F, 0, -1, true), -1);
+    LogCapture::Log().clear();
+    EXPECT_EQ(ConvolveCubemapMips(a, texture, false, 0x3F, 0, -1, true), -1);
+    EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 9, -1, true), -1);
+    EXPECT_EQ(LogCapture::Log().size(), 2u);
 }
