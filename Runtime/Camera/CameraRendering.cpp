@@ -132,6 +132,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if (clear != 0)
         ClearRenderTarget(device, clear, skybox ? ColorRGBAf(0, 0, 0, 0) : CameraClearColor(*camera), 0, nullptr, 1.0f);
     SetupCameraRender(device, *camera);
+    PreserveTargetContent(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     // Scripts draw their own geometry once the camera has drawn; renderers they add or remove wait as for the
     // other script hooks of a render.

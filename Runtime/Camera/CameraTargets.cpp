@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraTargets.h"
+#include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraStacks.h"
@@ -148,6 +150,36 @@ bool SetupCameraViewport(GfxDevice& device, Camera& camera)
     const CameraRect pixels = camera.ComputeRoundedPixelRect();
     device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
     return target == nullptr;
+}
+
+void PreserveTargetContent(GfxDevice& device, Camera& camera)
+{
+    CameraStackRenderingState* state = GetCurrentStackState();
+    RenderTexture* intermediate = camera.GetCurrentTargetTexture();
+    if (state == nullptr || !IsDrawingThroughIntermediate(camera) || !state->IsLastCamera() ||
+        (camera.GetClearFlags() != kCameraClearDepth && camera.GetClearFlags() != kCameraClearNothing))
+        return;
+    RenderTexture* final = state->GetFinalTarget();
+    const CameraRect pixels = camera.ComputeRoundedPixelRect();
+    const int width = std::min(intermediate->GetWidth(), int(pixels.width)), height = std::min(intermediate->GetHeight(), int(pixels.height));
+    if (width <= 0 || height <= 0)
+        return;
+    // Read through a temporary of the default colour format: a float intermediate cannot take a copy of 8-bit
+    // pixels, so the temporary is drawn into it.
+    RenderTexture* copy = TempRenderTexturePool::Instance().Acquire(width, height, 0, kRTFormatDefault);
+    if (copy == nullptr || !copy->Create())
+    {
+        TempRenderTexturePool::Instance().Release(copy);
+        VELMO_LOG_ERROR_OBJECT("The camera's target could not be kept: no temporary render texture for its picture", camera.GetInstanceID());
+        return;
+    }
+    {
+        SavedRenderTargets targets(device);
+        RenderTexture::MakeActiveTarget(final);
+        device.GrabIntoRenderTexture(copy->GetColorSurface(), nullptr, int(pixels.x), int(pixels.y), width, height);
+        Blit(copy, intermediate);
+    }
+    TempRenderTexturePool::Instance().Release(copy);
 }
 
 SavedRenderTargets::SavedRenderTargets(GfxDevice& device, bool restoreViewport) : m_Device(device), m_RestoreViewport(restoreViewport)

@@ -370,6 +370,28 @@ TEST_F(CameraOffscreenGLTest, ThreeEffectsRunInComponentOrderThroughTwoTemporari
     EXPECT_EQ(effected, direct);
 }
 
+// A camera of a stack of its own (another viewport) that draws through an HDR intermediate and clears only depth
+// keeps the picture under its rectangle: the texture's pixels are copied into the intermediate before it draws.
+TEST_F(CameraOffscreenGLTest, ADepthOnlyCameraThroughTheIntermediateKeepsThePictureUnderIt)
+{
+    AddQuad(0.0f);
+    AddCamera();
+    const Pixels alone = RenderFrame();
+    Camera* over = AddCamera();
+    over->AssignDepth(1.0f);
+    over->AssignNormalizedRect(CameraRect{0.25f, 0.25f, 0.5f, 0.5f});
+    over->AssignClearFlags(kCameraClearDepth);
+    over->AssignCullingMask(1u << 5);
+    over->AssignAllowHDR(true);
+    AllowHDR(true);
+    const Pixels both = RenderFrame();
+    int differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        differing += std::abs(int(alone[i]) - int(both[i])) > 1;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+}
+
 // One opaque effect's source and destination are the same texture: it runs from a copy of it.
 TEST_F(CameraOffscreenGLTest, AnEffectInPlaceRunsFromACopy)
 {
