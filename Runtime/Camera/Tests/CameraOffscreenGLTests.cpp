@@ -642,3 +642,16 @@ TEST_F(CameraOffscreenGLTest, TheBlurStaysInsideTheTexturesMips)
     EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 9, -1, true), -1);
     EXPECT_EQ(LogCapture::Log().size(), 2u);
 }
+
+// Without their shaders the cube filters draw nothing: the blend answers false, the blur -1.
+TEST_F(CameraOffscreenGLTest, CubeFiltersWithoutTheirShadersDrawNothing)
+{
+    RenderTexture* a = MakeCube(made, *device, 8, true, ColorRGBAf(1, 0, 0, 1));
+    RenderTexture* b = MakeCube(made, *device, 8, true, ColorRGBAf(0, 0, 1, 1));
+    EXPECT_FALSE(BlendCubemaps(a, b, b, 0.5f));
+    EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 0, -1, true), -1);
+    // Only the copy shader: the blur's is still missing.
+    ContentShader("CubeCopy.json", mapper, "Hidden/CubeCopy");
+    EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 0, -1, true), -1);
+    EXPECT_EQ(FaceCentre(*device, *b, 0, 0), (std::array<int, 3>{0, 0, 255}));
+}
