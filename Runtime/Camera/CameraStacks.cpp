@@ -41,7 +41,8 @@ bool IsActiveAndEnabled(const Camera& camera)
 bool CameraStackKey::operator==(const CameraStackKey& o) const
 {
     return targetDisplay == o.targetDisplay && stereo == o.stereo && viewport.x == o.viewport.x && viewport.y == o.viewport.y &&
-           viewport.width == o.viewport.width && viewport.height == o.viewport.height && targetTexture == o.targetTexture;
+           viewport.width == o.viewport.width && viewport.height == o.viewport.height && targetTexture == o.targetTexture &&
+           std::equal(colorBuffers, colorBuffers + Camera::kMaxTargetColorBuffers, o.colorBuffers) && depthBuffer == o.depthBuffer;
 }
 
 CameraStackKey CameraStackKey::FromCamera(const Camera& camera)
@@ -50,6 +51,10 @@ CameraStackKey CameraStackKey::FromCamera(const Camera& camera)
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = PPtrBase::Resolve(camera.GetTargetTextureID()) != nullptr ? camera.GetTargetTextureID() : 0;
     key.targetDisplay = camera.GetTargetDisplay();
+    for (int i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
+        key.colorBuffers[i] = camera.GetTargetColorBuffer(i);
+    key.depthBuffer = camera.GetTargetDepthBuffer();
+    key.explicitColorBufferCount = camera.CountExplicitColorBuffers();
     key.stereo = camera.IsStereoEnabled();
     return key;
 }
@@ -145,6 +150,8 @@ CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
         const bool takesDeferred = texture == nullptr || texture->GetAntiAliasing() <= 1;
         return (!flags.hdr || takesHDR) && (!flags.deferred || takesDeferred) ? kStackTargetTexture : kStackTargetIntermediate;
     }
+    if (!flags.deferred && key.explicitColorBufferCount > 0)
+        return kStackTargetTexture;
     if (flags.needsIntermediate || flags.hdr)
         return kStackTargetIntermediate;
     return flags.deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;

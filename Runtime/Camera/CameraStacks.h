@@ -25,7 +25,10 @@ struct CameraStackKey
 {
     CameraRect viewport;
     int32_t targetTexture = 0;  // instance id of the resolved target texture, 0 without
+    RenderSurfaceBase* colorBuffers[Camera::kMaxTargetColorBuffers] = {};
+    RenderSurfaceBase* depthBuffer = nullptr;
     int32_t targetDisplay = 0;
+    int32_t explicitColorBufferCount = 0;  // not compared
     bool stereo = false;
 
     bool operator==(const CameraStackKey& other) const;

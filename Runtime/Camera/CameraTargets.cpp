@@ -39,6 +39,23 @@ void Camera::AssignTargetTexture(RenderTexture* texture)
     m_TargetTexture.SetInstanceID(texture != nullptr ? texture->GetInstanceID() : 0);
 }
 
+void Camera::AssignTargetBuffers(RenderSurfaceBase* const* colors, int count, RenderSurfaceBase* depth)
+{
+    count = std::clamp(count, 0, int(kMaxTargetColorBuffers));
+    for (int i = 0; i < kMaxTargetColorBuffers; ++i)
+        m_TargetColorBuffers[i] = colors != nullptr && i < count ? colors[i] : nullptr;
+    m_TargetColorBufferCount = std::max(count, 1);
+    m_TargetDepthBuffer = depth;
+}
+
+int Camera::CountExplicitColorBuffers() const
+{
+    int count = 0;
+    for (int i = 0; i < m_TargetColorBufferCount; ++i)
+        count += m_TargetColorBuffers[i] != nullptr && !m_TargetColorBuffers[i]->backBuffer;
+    return count;
+}
+
 RenderTexture* Camera::GetCurrentTargetTexture() const
 {
     return ResolveRenderTexture(m_CurrentTargetTexture);
@@ -140,6 +157,19 @@ bool SetupCameraViewport(GfxDevice& device, Camera& camera)
     // before the display's cameras, and a test or tool may bind surfaces of its own.
     if (target != nullptr)
         RenderTexture::MakeActiveTarget(target, 0, -1, 0, RenderTexture::kKeepViewport);
+    else if (camera.CountExplicitColorBuffers() > 0)
+    {
+        // The camera's own buffers; a null first colour or depth buffer is the back buffer's.
+        RenderTargetSetup setup;
+        setup.colorCount = camera.GetTargetColorBufferCount();
+        for (int i = 0; i < setup.colorCount; ++i)
+            setup.color[i] = camera.GetTargetColorBuffer(i);
+        if (setup.color[0] == nullptr)
+            setup.color[0] = device.GetBackBufferColorSurface();
+        setup.depth = camera.GetTargetDepthBuffer() != nullptr ? camera.GetTargetDepthBuffer() : device.GetBackBufferDepthSurface();
+        setup.cubemapFace = -1;
+        device.SetRenderTargets(setup);
+    }
     if (target != nullptr && IsDrawingThroughIntermediate(camera))
     {
         // The intermediate is the camera's pixel rect alone: the camera draws over all of it.
@@ -213,15 +243,22 @@ SavedRenderTargets::~SavedRenderTargets()
         m_Device.SetViewport(RectInt{m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]});
 }
 
-void OnRenderBufferReleased(RenderSurfaceBase*, RenderTexture* texture)
+void OnRenderBufferReleased(RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    // Cameras here draw only into whole render textures (no separate target buffers), so a surface
-    // going away matters through its texture.
-    if (texture == nullptr)
-        return;
     for (Camera* camera : Camera::AllCameras())
-        if (camera->GetCurrentTargetTexture() == texture)
+    {
+        bool buffer = surface != nullptr && camera->GetTargetDepthBuffer() == surface;
+        for (int i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
+            buffer = buffer || (surface != nullptr && camera->GetTargetColorBuffer(i) == surface);
+        if (buffer || (texture != nullptr && camera->GetTargetTexture() == texture))
+            camera->ResetTargetBuffers();
+        if (texture != nullptr && camera->GetCurrentTargetTexture() == texture)
             camera->AssignCurrentTargetTexture(nullptr);
+        // A buffer that goes away while an enabled camera draws into it: the camera falls back to the back buffer.
+        if (buffer && camera->GetTargetTexture() == nullptr && camera->GetEnabled())
+            VELMO_LOG_ERROR_OBJECT("Releasing render texture whose render buffer is set as Camera's target buffer with Camera.SetTargetBuffers!",
+                                   camera->GetInstanceID());
+    }
 }
 
 void OnRenderTextureReleased(RenderTexture* texture)

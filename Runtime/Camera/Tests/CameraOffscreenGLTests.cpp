@@ -392,6 +392,34 @@ TEST_F(CameraOffscreenGLTest, ADepthOnlyCameraThroughTheIntermediateKeepsThePict
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
 }
 
+// A camera given a render texture's colour and depth surfaces as its target buffers draws into them as into that
+// texture; releasing the texture while the camera is enabled resets the camera's buffers, with the message.
+TEST_F(CameraOffscreenGLTest, TargetBuffersDrawLikeTheirTextureAndTheirReleaseIsReported)
+{
+    AddQuad(0.0f);
+    Camera* camera = AddCamera();
+    const Pixels direct = RenderFrame();
+    RenderTexture* buffers = MakeTexture(kRTFormatARGB32, 2);
+    ASSERT_TRUE(buffers->Create());
+    camera->AssignTargetTexture(nullptr);
+    RenderSurfaceBase* color = buffers->GetColorSurface();
+    camera->AssignTargetBuffers(&color, 1, buffers->GetDepthSurface());
+    EXPECT_EQ(camera->CountExplicitColorBuffers(), 1);
+    LogCapture::Log().clear();
+    RenderCamerasForDisplay(*device, 0);
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    EXPECT_EQ(Read(*buffers), direct);
+
+    RenderTexture::MakeActiveTarget(nullptr);
+    LogCapture::Log().clear();
+    buffers->Release();
+    EXPECT_EQ(camera->CountExplicitColorBuffers(), 0);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    ASSERT_EQ(LogCapture::Log().size(), 1u);
+    EXPECT_EQ(LogCapture::Log()[0], "Releasing render texture whose render buffer is set as Camera's target buffer with Camera.SetTargetBuffers!");
+}
+
 // One opaque effect's source and destination are the same texture: it runs from a copy of it.
 TEST_F(CameraOffscreenGLTest, AnEffectInPlaceRunsFromACopy)
 {
