@@ -78,4 +78,38 @@ TEST_F(BlitTest, WireframeIsOffOnlyDuringTheBlitAndTheMatricesComeBack)
     EXPECT_TRUE(Blit(source, source));
     EXPECT_EQ(wire->Vbo().draws.size(), after);
 }
+
+// The quad's sheet: "_MainTex_ST" from the caller's scale and offset, the camera depth textures' scale-offsets over
+// the whole quad.
+TEST_F(BlitTest, TheSheetCarriesTheScaleOffsetsOfTheSourceAndTheDepthTextures)
+{
+    RenderTexture* source = MakeTexture();
+    RenderTexture* destination = MakeTexture();
+    wire->sheets.clear();
+    ASSERT_TRUE(Blit(source, destination, 0, Vector2f(0.5f, 2.0f), Vector2f(0.25f, -1.0f)));
+    ASSERT_FALSE(wire->sheets.empty());
+    const auto& record = wire->sheets.back();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    ASSERT_TRUE(sheet.AttachFlattened(record.flattened.data(), record.flattened.size()));
+    struct Case
+    {
+        const char* name;
+        Vector4f value;
+    };
+    const Case cases[] = {{"_MainTex_ST", Vector4f(0.5f, 2.0f, 0.25f, -1.0f)},
+                          {"_CameraDepthTexture_ST", Vector4f(1, 1, 0, 0)},
+                          {"_CameraDepthNormalsTexture_ST", Vector4f(1, 1, 0, 0)},
+                          {"_LastCameraDepthTexture_ST", Vector4f(1, 1, 0, 0)},
+                          {"_LastCameraDepthNormalsTexture_ST", Vector4f(1, 1, 0, 0)}};
+    for (const Case& c : cases)
+    {
+        const int index = sheet.FindProperty(ShaderPropertyIdForName(c.name), kShaderPropVector);
+        ASSERT_GE(index, 0) << c.name;
+        const Vector4f got = sheet.FetchVector(index);
+        EXPECT_EQ(got.x, c.value.x) << c.name;
+        EXPECT_EQ(got.y, c.value.y) << c.name;
+        EXPECT_EQ(got.z, c.value.z) << c.name;
+        EXPECT_EQ(got.w, c.value.w) << c.name;
+    }
+}
 }  // namespace
