@@ -99,6 +99,12 @@ void Animator::SetUpdateMode(int32_t mode)
     ApplyGraphStage();
 }
 
+PlayableGraph* Animator::OwnGraph() const
+{
+    // The handle's node lives with the director: without it there is no graph to reach.
+    return DirectorManager::Instance() != nullptr ? static_cast<PlayableGraph*>(m_Graph.Target()) : nullptr;
+}
+
 bool Animator::IsActiveInHierarchy() const
 {
     GameObject* go = GetGameObject();
@@ -122,7 +128,7 @@ void Animator::Rebind()
 void Animator::CreateGraph()
 {
     DirectorManager* director = DirectorManager::Instance();
-    if (m_Graph.IsValid() || director == nullptr)
+    if (director == nullptr || m_Graph.IsValid())
         return;
     PlayableGraph* graph = director->CreateGraph();
     AnimationPlayableOutput* output = AnimationPlayableOutput::Create(*graph, "AnimatorOuput");
@@ -135,25 +141,32 @@ void Animator::CreateGraph()
 
 void Animator::ApplyGraphStage()
 {
-    if (PlayableGraph* graph = static_cast<PlayableGraph*>(m_Graph.Target()))
+    if (PlayableGraph* graph = OwnGraph())
         PlayableGraph::SetStage(*graph, m_UpdateMode == kAnimatorUpdateAnimatePhysics ? 0 : 3);
 }
 
 void Animator::DestroyGraph()
 {
-    // The outputs that still target this Animator forget it before it goes.
-    while (!m_BoundOutputs.empty())
+    // Without the director (torn down at shutdown) the handles' nodes are gone with it: forget them unread.
+    if (DirectorManager::Instance() == nullptr)
     {
-        AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(m_BoundOutputs.back().output.Target());
-        if (output != nullptr && output->GetTarget() == this)
-            output->OnTargetDestroyed(this);
-        else
-            m_BoundOutputs.pop_back();
+        m_BoundOutputs.clear_elements();
+        m_Graph = PlayableGraphHandle();
+        m_Output = PlayableOutputHandle();
+        return;
     }
+    // The outputs that still target this Animator forget it before it goes; the list is emptied first, so their
+    // unbinding finds nothing left to remove.
+    dynamic_array<BoundOutputEntry> bound(kMemTempAlloc);
+    bound.swap(m_BoundOutputs);
+    m_BoundOutputs.set_memory_label(kMemDynamicArray);
+    for (const BoundOutputEntry& entry : bound)
+        if (AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(entry.output.Target()); output != nullptr && output->GetTarget() == this)
+            output->OnTargetDestroyed(this);
     if (AnimationPlayableOutput* own = static_cast<AnimationPlayableOutput*>(m_Output.Target()))
         own->OnTargetDestroyed(this);
-    if (DirectorManager* director = DirectorManager::Instance(); director != nullptr && m_Graph.IsValid())
-        director->DestroyGraph(m_Graph);
+    if (m_Graph.IsValid())
+        DirectorManager::Instance()->DestroyGraph(m_Graph);
     m_Graph = PlayableGraphHandle();
     m_Output = PlayableOutputHandle();
 }
@@ -169,7 +182,7 @@ void Animator::BindAll()
     m_AvatarBound = 1;
     CreateGraph();
     if (IsAddedToManager())
-        if (PlayableGraph* graph = static_cast<PlayableGraph*>(m_Graph.Target()))
+        if (PlayableGraph* graph = OwnGraph())
             PlayableGraph::Play(*graph);
 }
 
@@ -179,7 +192,7 @@ void Animator::ClearBindings()
         return;
     m_AvatarBound = 0;
     if (!IsAddedToManager())
-        if (PlayableGraph* graph = static_cast<PlayableGraph*>(m_Graph.Target()))
+        if (PlayableGraph* graph = OwnGraph())
             PlayableGraph::Stop(*graph);
 }
 
@@ -193,13 +206,13 @@ bool Animator::EnsureBound()
 void Animator::EnterUpdateLists()
 {
     CreateGraph();
-    if (PlayableGraph* graph = static_cast<PlayableGraph*>(m_Graph.Target()))
+    if (PlayableGraph* graph = OwnGraph())
         PlayableGraph::Play(*graph);
 }
 
 void Animator::LeaveUpdateLists()
 {
-    if (PlayableGraph* graph = static_cast<PlayableGraph*>(m_Graph.Target()))
+    if (PlayableGraph* graph = OwnGraph())
         PlayableGraph::Stop(*graph);
 }
 

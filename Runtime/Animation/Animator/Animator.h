@@ -13,6 +13,7 @@
 
 class AnimationPlayableOutput;
 class Playable;
+class PlayableGraph;
 
 enum AnimatorCullingMode : int32_t { kCullingNone = 0, kCullingSkipWrites = 1, kCullingComplete = 2 };
 enum AnimatorUpdateMode : int32_t { kAnimatorUpdateNormal = 0, kAnimatorUpdateAnimatePhysics = 1, kAnimatorUpdateUnscaledTime = 2 };
@@ -110,6 +111,7 @@ public:
 private:
     void CreateGraph();
     void DestroyGraph();
+    PlayableGraph* OwnGraph() const;
     bool IsActiveInHierarchy() const;
 
     dynamic_array<BoundOutputEntry> m_BoundOutputs;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 
 namespace
 {
@@ -140,8 +141,9 @@ void Playable::MarkTopologyChanged()
 
 void Playable::SetPropertyEvaluator(PlayablePropertyEvaluator* evaluator)
 {
+    // Evaluators belong to the animation module's memory (AnimatedPropertyEvaluator.h).
     if (m_PropertyEvaluator != evaluator)
-        delete m_PropertyEvaluator;
+        VELMO_DELETE(m_PropertyEvaluator, kMemAnimation);
     m_PropertyEvaluator = evaluator;
 }
 
