@@ -30,6 +30,9 @@ TEST(AnimationSceneProcessTest, AnAnimatorWithoutControllerAnswersAsOne)
     EXPECT_EQ(LinesWith(output, "Animator probe transition show 0.25 hide 0.25").size(), 1u) << output;
     EXPECT_EQ(LinesWith(output, "Animator probe transition without animator show 0.25 hide 0.25").size(), 1u) << output;
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
-    EXPECT_TRUE(LinesWith(output, "rror").empty()) << output;
+    // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
+    for (const std::string& line : LinesWith(output, "rror"))
+        if (line.rfind("-> level 0 parameters: ", 0) != 0)
+            EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
 }
 }  // namespace

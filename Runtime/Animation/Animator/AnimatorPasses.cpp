@@ -4,23 +4,22 @@
 
 namespace
 {
-// Each pass run has its own serial; an Animator marked with it was collected already, so one Animator listed through
-// several outputs runs once. The list is kept from run to run, so the passes allocate nothing once it has grown.
-dynamic_array<Animator*>& CollectTargets(const dynamic_array<PlayableOutput*>& outputs)
+// Each pass run has its own serial; an Animator marked with it was visited already, so one Animator listed through
+// several outputs runs once. The walk allocates nothing.
+uint32_t g_PassSerial = 0;
+
+template<class Step>
+void ForEachTarget(const dynamic_array<PlayableOutput*>& outputs, Step step)
 {
-    static dynamic_array<Animator*> targets(kMemAnimation);
-    static uint32_t serial = 0;
-    ++serial;
-    targets.clear_elements();
+    const uint32_t serial = ++g_PassSerial;
     for (PlayableOutput* output : outputs)
     {
         Animator* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
-        if (target == nullptr || !target->IsAddedToManager() || target->PassMark() == serial)
+        if (target == nullptr || target->PassMark() == serial || !target->IsAddedToManager())
             continue;
         target->PassMark() = serial;
-        targets.push_back(target);
+        step(*target);
     }
-    return targets;
 }
 }  // namespace
 
@@ -41,14 +40,16 @@ bool AnimatorTakesWritePass(Animator& animator)
 
 void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    for (Animator* animator : CollectTargets(outputs))
-        if (AnimatorTakesPreparePass(*animator))
-            ++animator->Counts().prepares;
+    ForEachTarget(outputs, [](Animator& animator) {
+        if (AnimatorTakesPreparePass(animator))
+            ++animator.Counts().prepares;
+    });
 }
 
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    for (Animator* animator : CollectTargets(outputs))
-        if (AnimatorTakesWritePass(*animator))
-            ++animator->Counts().writes;
+    ForEachTarget(outputs, [](Animator& animator) {
+        if (AnimatorTakesWritePass(animator))
+            ++animator.Counts().writes;
+    });
 }

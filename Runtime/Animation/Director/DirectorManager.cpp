@@ -186,6 +186,7 @@ void DirectorManager::ProcessPendingRequests()
 
 void DirectorManager::ClearSchedule()
 {
+    ++m_ScheduleGeneration;
     for (int stage = 0; stage < kDirectorStageCount; ++stage)
     {
         m_WorkerEntries[stage].clear_elements();
@@ -289,10 +290,12 @@ void DirectorManager::RunStageCallbacks(int stage)
 {
     if (stage < 0 || stage >= kDirectorStageCount)
         return;
-    // A copy: a callback may queue requests, and the lists stay as they were for this run.
-    dynamic_array<StageCallback*> callbacks(m_StageCallbacks[stage]);
-    for (StageCallback* callback : callbacks)
-        callback->function(callback->outputs);
+    // A callback that leads to a schedule rebuild frees the list being walked: the walk stops there, without copying
+    // the list every frame.
+    const uint32_t generation = m_ScheduleGeneration;
+    dynamic_array<StageCallback*>& callbacks = m_StageCallbacks[stage];
+    for (size_t i = 0; i < callbacks.size() && generation == m_ScheduleGeneration; ++i)
+        callbacks[i]->function(callbacks[i]->outputs);
 }
 
 void DirectorManager::RunStage(int stage)

@@ -100,6 +100,7 @@ private:
     LockFreeNodeStack* m_Requests = nullptr;
     DirectorClockSource m_Clock;
     bool m_UseJobs = true;
+    uint32_t m_ScheduleGeneration = 0;
 };
 
 // The DSP clock step on the game-time record (no audio: the DSP state is cleared).

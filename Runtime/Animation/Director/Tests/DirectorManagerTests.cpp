@@ -387,3 +387,43 @@ TEST_F(DirectorManagerTest, WorkerGraphsGiveTheSameResultsInlineAndAsJobs)
     graph = nullptr;
 }
 }  // namespace
+
+namespace
+{
+// Outputs of two kinds in one stage: the first's callback stops its graph and processes the requests, which rebuilds
+// the schedule; the walk over the stage's callbacks stops there instead of reaching freed records.
+int g_SecondCalls = 0;
+void StoppingCallback(const dynamic_array<PlayableOutput*>& outputs)
+{
+    PlayableGraph::Stop(outputs[0]->GetGraph());
+    DirectorManager::Instance()->ProcessPendingRequests();
+}
+void CountingCallback(const dynamic_array<PlayableOutput*>&)
+{
+    ++g_SecondCalls;
+}
+template<StageCallbackFunction F>
+class StageOutput final : public PlayableOutput
+{
+public:
+    using PlayableOutput::PlayableOutput;
+    int32_t GetDataType() const override { return kPlayableDataScript; }
+    void CollectStageCallbacks(dynamic_array<StageCallbackRequest>& requests) override { requests.push_back({F, 2}); }
+    void OnTopologyChanged() override {}
+};
+
+TEST_F(DirectorTest, ACallbackThatRebuildsTheScheduleEndsTheStagesWalk)
+{
+    auto* first = VELMO_NEW(StageOutput<&StoppingCallback>, kMemDirector)(1u, *graph);
+    graph->LinkOutput(*first);
+    auto* second = VELMO_NEW(StageOutput<&CountingCallback>, kMemDirector)(2u, *graph);
+    graph->LinkOutput(*second);
+    PlayOnGameTime();
+    ASSERT_EQ(director->StageCallbacks(2).size(), 2u);
+    g_SecondCalls = 0;
+    LogCapture quiet;
+    director->RunStageCallbacks(2);
+    EXPECT_EQ(g_SecondCalls, 0);
+    EXPECT_TRUE(director->StageCallbacks(2).empty());
+}
+}  // namespace
