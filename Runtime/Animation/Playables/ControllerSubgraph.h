@@ -1,0 +1,58 @@
+// The private playables a controller builds below itself, and the state machine evaluation's writes into them
+// (movrel::StateMachineGraph). One layer mixer; per motion set a state-machine mixer whose inputs are the current
+// state's mixer, the next state's mixer and a pose playable (weights 1, 0, 0; transition state 2); under each state
+// mixer one clip playable per motion slot, then a fallback pose playable, all at weight 0.
+#pragma once
+#include <cstdint>
+#include "Runtime/Animation/Director/PlayableHandle.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Records/StateMachineGraph.h"
+
+class ControllerSubgraph final : public movrel::StateMachineGraph
+{
+public:
+    ControllerSubgraph() = default;
+    ~ControllerSubgraph() = default;
+    ControllerSubgraph(const ControllerSubgraph&) = delete;
+    ControllerSubgraph& operator=(const ControllerSubgraph&) = delete;
+
+    // Builds the playables in the graph and connects the layer mixer to parent's next input (none: left free).
+    // motionSlots[i] is the clip count of motion set i; layerWeights[i] the weight of its layer (layer 0 takes 1).
+    AnimationLayerMixerPlayable* Build(PlayableGraph& graph, Playable* parent, const uint32_t* motionSlots,
+                                       const float* layerWeights, uint32_t motionSetCount);
+    // Destroys the built playables (the layer mixer's subgraph).
+    void Destroy(PlayableGraph& graph);
+
+    AnimationLayerMixerPlayable* LayerMixer() const;
+    AnimationStateMachineMixerPlayable* MachineMixer(uint32_t motionSet) const;
+    // The state mixer that stands for a slot: inputs 0 and 1 normally; after an interruption (transition state 0) the
+    // pose is input 0, the next state's mixer input 1, and the former current mixer waits on input 2.
+    AnimationMixerPlayable* StateMixer(uint32_t motionSet, movrel::StateSlot slot) const;
+    AnimationClipPlayable* ClipAt(uint32_t motionSet, movrel::StateSlot slot, uint32_t input) const;
+    AnimationPosePlayable* MachinePose(uint32_t motionSet) const;
+    uint32_t MotionSetCount() const { return m_MotionSetCount; }
+
+    uint32_t StateInputCount(uint32_t motionSet, movrel::StateSlot slot) const override;
+    float StateInputWeight(uint32_t motionSet, movrel::StateSlot slot, uint32_t input) const override;
+    void SetStateInputWeight(uint32_t motionSet, movrel::StateSlot slot, uint32_t input, float weight) override;
+    void BindClip(uint32_t motionSet, movrel::StateSlot slot, uint32_t input, const void* clip) override;
+    bool HoldsAnimationClip(uint32_t motionSet, movrel::StateSlot slot, uint32_t input) const override;
+    double ClipLength(uint32_t motionSet, movrel::StateSlot slot, uint32_t input) const override;
+    int32_t PendingMessages(uint32_t motionSet, movrel::StateSlot slot, uint32_t input) const override;
+    void SetPendingMessages(uint32_t motionSet, movrel::StateSlot slot, uint32_t input, int32_t mask) override;
+    void PrepareClip(uint32_t motionSet, movrel::StateSlot slot, uint32_t input, const movrel::ClipPlayableFrame& frame) override;
+    void SetClipLeaf(uint32_t motionSet, movrel::StateSlot slot, uint32_t input, const movrel::ClipPlayableLeaf& leaf) override;
+    void CaptureFallbackPose(uint32_t motionSet, movrel::StateSlot slot) override;
+    int32_t MachineTransitionState(uint32_t motionSet) const override;
+    void SetMachineInputWeight(uint32_t motionSet, uint32_t input, float weight) override;
+    void RewireForInterruption(uint32_t motionSet, uint8_t footIK) override;
+    void CaptureInterruptedPose(uint32_t motionSet) override;
+    void RewireAfterTransition(uint32_t motionSet) override;
+
+private:
+    enum : uint32_t { kMaxMotionSets = 64 };
+    PlayableHandle m_LayerMixer;
+    PlayableHandle m_Machines[kMaxMotionSets];
+    uint32_t m_MotionSetCount = 0;
+};
