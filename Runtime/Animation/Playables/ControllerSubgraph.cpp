@@ -253,3 +253,10 @@ void ControllerSubgraph::RewireAfterTransition(uint32_t motionSet)
     machine->SetInputWeight(1, 0.0f);
     machine->SetInputWeight(2, 0.0f);
 }
+
+StateMachineView::StateMachineView(ControllerSubgraph& subgraph, const int32_t* layerOfMotionSet, uint32_t motionSets)
+    : m_Graph(&subgraph), m_MotionSets(std::min(motionSets, uint32_t(ControllerSubgraph::kMaxMotionSets)))
+{
+    for (uint32_t set = 0; set < m_MotionSets; ++set)
+        m_Layers[set] = layerOfMotionSet[set];
+}

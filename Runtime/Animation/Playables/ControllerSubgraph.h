@@ -50,9 +50,44 @@ public:
     void CaptureInterruptedPose(uint32_t motionSet) override;
     void RewireAfterTransition(uint32_t motionSet) override;
 
-private:
     enum : uint32_t { kMaxMotionSets = 64 };
+
+private:
     PlayableHandle m_LayerMixer;
     PlayableHandle m_Machines[kMaxMotionSets];
     uint32_t m_MotionSetCount = 0;
+};
+
+// One state machine's view of a controller subgraph: its motion sets are the machine mixers of the layers that run
+// them (layerOfMotionSet[set]; -1 when no layer runs a set, whose writes then go nowhere).
+class StateMachineView final : public movrel::StateMachineGraph
+{
+public:
+    StateMachineView() = default;
+    StateMachineView(ControllerSubgraph& subgraph, const int32_t* layerOfMotionSet, uint32_t motionSets);
+
+    uint32_t StateInputCount(uint32_t set, movrel::StateSlot slot) const override { return m_Graph->StateInputCount(Layer(set), slot); }
+    float StateInputWeight(uint32_t set, movrel::StateSlot slot, uint32_t input) const override { return m_Graph->StateInputWeight(Layer(set), slot, input); }
+    void SetStateInputWeight(uint32_t set, movrel::StateSlot slot, uint32_t input, float weight) override { m_Graph->SetStateInputWeight(Layer(set), slot, input, weight); }
+    void BindClip(uint32_t set, movrel::StateSlot slot, uint32_t input, const void* clip) override { m_Graph->BindClip(Layer(set), slot, input, clip); }
+    bool HoldsAnimationClip(uint32_t set, movrel::StateSlot slot, uint32_t input) const override { return m_Graph->HoldsAnimationClip(Layer(set), slot, input); }
+    double ClipLength(uint32_t set, movrel::StateSlot slot, uint32_t input) const override { return m_Graph->ClipLength(Layer(set), slot, input); }
+    int32_t PendingMessages(uint32_t set, movrel::StateSlot slot, uint32_t input) const override { return m_Graph->PendingMessages(Layer(set), slot, input); }
+    void SetPendingMessages(uint32_t set, movrel::StateSlot slot, uint32_t input, int32_t mask) override { m_Graph->SetPendingMessages(Layer(set), slot, input, mask); }
+    void PrepareClip(uint32_t set, movrel::StateSlot slot, uint32_t input, const movrel::ClipPlayableFrame& frame) override { m_Graph->PrepareClip(Layer(set), slot, input, frame); }
+    void SetClipLeaf(uint32_t set, movrel::StateSlot slot, uint32_t input, const movrel::ClipPlayableLeaf& leaf) override { m_Graph->SetClipLeaf(Layer(set), slot, input, leaf); }
+    void CaptureFallbackPose(uint32_t set, movrel::StateSlot slot) override { m_Graph->CaptureFallbackPose(Layer(set), slot); }
+    int32_t MachineTransitionState(uint32_t set) const override { return m_Graph->MachineTransitionState(Layer(set)); }
+    void SetMachineInputWeight(uint32_t set, uint32_t input, float weight) override { m_Graph->SetMachineInputWeight(Layer(set), input, weight); }
+    void RewireForInterruption(uint32_t set, uint8_t footIK) override { m_Graph->RewireForInterruption(Layer(set), footIK); }
+    void CaptureInterruptedPose(uint32_t set) override { m_Graph->CaptureInterruptedPose(Layer(set)); }
+    void RewireAfterTransition(uint32_t set) override { m_Graph->RewireAfterTransition(Layer(set)); }
+
+private:
+    // A set no layer runs maps past every machine, where the subgraph ignores writes and answers 0.
+    uint32_t Layer(uint32_t set) const { return set < m_MotionSets && m_Layers[set] >= 0 ? uint32_t(m_Layers[set]) : ControllerSubgraph::kMaxMotionSets; }
+
+    ControllerSubgraph* m_Graph = nullptr;
+    int32_t m_Layers[ControllerSubgraph::kMaxMotionSets] = {};
+    uint32_t m_MotionSets = 0;
 };
