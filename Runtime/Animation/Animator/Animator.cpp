@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -291,17 +292,42 @@ void Animator::UpdateSourcePlayStates()
                 source->SetPlayState(state);
 }
 
-int32_t Animator::SetTrigger(int32_t)
+void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) const
+{
+    out.clear_elements();
+    for (const BoundOutputEntry& entry : m_BoundOutputs)
+        if (Playable* root = RootPlayableOf(entry))
+            if (auto* animation = dynamic_cast<AnimationPlayable*>(root))
+                animation->CollectControllerPlayables(out);
+}
+
+int32_t Animator::SetTriggerValue(int32_t id, bool value)
 {
     if (m_BoundOutputs.empty())
         return kParameterNoBoundOutput;
-    // The OR over the listed controller playables; there are none without a controller class.
-    return kParameterNoController;
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    int32_t status = kParameterNoController;
+    for (AnimatorControllerPlayable* controller : controllers)
+        status |= value ? controller->SetTrigger(uint32_t(id)) : controller->ResetTrigger(uint32_t(id));
+    return status;
+}
+
+int32_t Animator::SetTrigger(int32_t id)
+{
+    return SetTriggerValue(id, true);
 }
 
 int32_t Animator::ResetTrigger(int32_t id)
 {
-    return SetTrigger(id);
+    return SetTriggerValue(id, false);
+}
+
+int32_t Animator::GetControllerPlayableCount() const
+{
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    CollectControllerPlayables(controllers);
+    return int32_t(controllers.size());
 }
 
 int32_t Animator::StringToHash(const char* name)

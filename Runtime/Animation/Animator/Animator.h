@@ -13,6 +13,7 @@
 
 class AnimationPlayableOutput;
 class Playable;
+class AnimatorControllerPlayable;
 class PlayableGraph;
 
 enum AnimatorCullingMode : int32_t { kCullingNone = 0, kCullingSkipWrites = 1, kCullingComplete = 2 };
@@ -81,7 +82,9 @@ public:
     int32_t ResetTrigger(int32_t id);
     static int32_t StringToHash(const char* name);
     static const char* StatusText(int32_t status, const char* name, char* buffer, size_t size);
-    int32_t GetControllerPlayableCount() const { return 0; }
+    // The controller playables below the bound outputs' root playables, in output order.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) const;
+    int32_t GetControllerPlayableCount() const;
 
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode);
@@ -112,6 +115,7 @@ private:
     void CreateGraph();
     void DestroyGraph();
     PlayableGraph* OwnGraph() const;
+    int32_t SetTriggerValue(int32_t id, bool value);
     bool IsActiveInHierarchy() const;
 
     dynamic_array<BoundOutputEntry> m_BoundOutputs;

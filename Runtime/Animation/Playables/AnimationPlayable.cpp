@@ -49,6 +49,13 @@ void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable
             input->CollectClipPlayables(out);
 }
 
+void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(i))
+            input->CollectControllerPlayables(out);
+}
+
 void AnimationPlayable::CapturePose()
 {
     m_ConnectionsChanged = 0;

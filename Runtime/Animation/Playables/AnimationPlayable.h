@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationClipPlayable;
+class AnimatorControllerPlayable;
 
 // The Playable int32 field of the animation playables: clips, controller playables, a controller's own playables.
 enum : int32_t { kKindClipPlayable = 1, kKindControllerPlayable = 3, kKindControllerInternal = 7 };
@@ -30,6 +31,7 @@ public:
     virtual const void* GetAnimationClip() const { return nullptr; }
     virtual void SetEventMode(int32_t) {}
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out);
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out);
     virtual void CapturePose();
 
     // The animation playable on input port i, through playables of other data types along the same port index.

@@ -38,6 +38,8 @@ public:
     void PrepareFrame(PlayableVisit& visit) override;
     void Destroy() override;
     const void* GetAnimationClip() const override { return m_Controller; }
+    // Itself only: its subgraph holds no other controller.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) override { out.push_back(this); }
 
     void SetController(const AnimatorControllerObject* controller);
     bool IsInitialised() const { return m_Memory != nullptr; }

@@ -2,6 +2,7 @@
 #include <zlib.h>
 #include <cstring>
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Serialize/Tests/StoredFormFuzz.h"
 
 namespace
@@ -177,5 +178,27 @@ TEST_F(AnimatorTest, DestroyingTheAnimatorDestroysItsGraphAndReleasesOutputsThat
     EXPECT_EQ(foreign->GetTarget(), nullptr);
     director->ProcessPendingRequests();
     EXPECT_TRUE(director->PlayingGraphs().empty());
+}
+}  // namespace
+
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+
+namespace
+{
+// The trigger statuses of the listed controller playables are ORed: a controller playable without controller answers
+// "not initialised", a tree without controller playables 0.
+TEST_F(AnimatorTest, TriggerStatusesComeFromTheControllerPlayablesBelowTheOutputs)
+{
+    Animator* animator = NewAnimator();
+    PlayableGraph& graph = GraphOf(*animator);
+    AnimationPlayableOutput& own = OutputOf(*animator);
+    AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(graph);
+    own.SetSourcePlayable(mixer);
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Open")), kParameterNoController);
+    AnimatorControllerPlayable* controller = CreateAnimationPlayable<AnimatorControllerPlayable>(graph);
+    PlayableGraph::Connect(controller, 0, mixer, -1);
+    EXPECT_EQ(animator->GetControllerPlayableCount(), 1);
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Open")), kParameterNotInitialized);
+    EXPECT_EQ(animator->ResetTrigger(Animator::StringToHash("Open")), kParameterNotInitialized);
 }
 }  // namespace
