@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Animation/Records/ValueArrayBlending.h"
@@ -319,4 +320,86 @@ int32_t AnimatorControllerPlayable::GetLayerIndex(const char* name) const
         if (m_Constant->m_LayerArray[size_t(i)].record->binding == hash)
             return i;
     return -1;
+}
+
+namespace
+{
+bool StateHasId(const StateConstant& state, int32_t id)
+{
+    const uint32_t u = uint32_t(id);
+    return state.m_FullNameID == u || state.m_PathID == u || state.m_LocalNameID == u;
+}
+
+void WarnPlain(const char* text)
+{
+    ReportLogMessage(text, 0, __FILE__, __LINE__, kLogModeWarning);
+}
+}  // namespace
+
+bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateId, bool fixedTime, float time, float transitionDuration,
+                                           float transitionTime)
+{
+    if (!IsInitialised())
+        return false;
+    const uint32_t machineCount = uint32_t(m_Constant->m_StateMachineArray.size());
+    if (layer == -1)
+    {
+        if (stateId == 0)
+            layer = 0;
+        else
+        {
+            // Synchronised layers run another layer's machine on a further motion set; they are not searched.
+            for (int32_t i = 0; i < GetLayerCount() && layer == -1; ++i)
+            {
+                const LayerConstant& candidate = *m_Constant->m_LayerArray[size_t(i)].record;
+                if (candidate.stateMachineMotionSetIndex != 0 || candidate.stateMachineIndex >= machineCount)
+                    continue;
+                for (const RecordPointer<StateConstant>& state : m_Constant->m_StateMachineArray[candidate.stateMachineIndex].record->m_States)
+                    if (StateHasId(*state.record, stateId))
+                        layer = i;
+            }
+            if (layer == -1)
+            {
+                WarnPlain("Animator.GotoState: State could not be found");
+                return false;
+            }
+        }
+    }
+    if (!CheckLayerIndex(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[size_t(layer)].record;
+    if (target.stateMachineIndex >= machineCount)
+    {
+        WarnPlain("Animator.GotoState: Cannot find statemachine");
+        return false;
+    }
+    if (target.stateMachineMotionSetIndex != 0)
+    {
+        WarnPlain("Calling Animator.GotoState on Synchronize layer");
+        return false;
+    }
+    StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.stateMachineIndex].record;
+    if (std::isinf(time) && time < 0.0f)
+    {
+        const StateGraphConstant& machine = *m_Constant->m_StateMachineArray[target.stateMachineIndex].record;
+        const bool current = memory.m_CurrentStateIndex < machine.m_States.size() &&
+                             StateHasId(*machine.m_States[memory.m_CurrentStateIndex].record, stateId);
+        if (memory.m_InTransition == 0 && current)
+            return true;
+        time = 0.0f;
+    }
+    GotoStateRequest& request = m_Input->gotoRequests[size_t(layer)];
+    request.stateID = stateId;
+    request.normalizedTime = fixedTime ? 0.0f : time;
+    request.transitionDuration = transitionDuration;
+    request.transitionTime = transitionTime;
+    request.timeOffset = fixedTime ? time : 0.0f;
+    request.fixedDuration = fixedTime ? 1 : 0;
+    memory.m_ActiveGotoState = 1;
+    return true;
+}
+
+const GotoStateRequest* AnimatorControllerPlayable::GotoRequest(int32_t layer) const
+{
+    return IsInitialised() && layer >= 0 && layer < GetLayerCount() ? &m_Input->gotoRequests[size_t(layer)] : nullptr;
 }

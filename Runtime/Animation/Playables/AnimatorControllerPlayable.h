@@ -62,6 +62,11 @@ public:
     void SetLayerWeight(int32_t layer, float weight);
     int32_t GetLayerIndex(const char* name) const;
 
+    // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
+    // of minus infinity replays nothing when the state is current and no transition runs.
+    bool GotoState(int32_t layer, int32_t stateId, bool fixedTime, float time, float transitionDuration, float transitionTime);
+    const movrel::GotoStateRequest* GotoRequest(int32_t layer) const;
+
     const ControllerSubgraph& Subgraph() const { return m_Subgraph; }
     const movrel::ControllerMemory* Memory() const { return m_Memory; }
 

@@ -1,6 +1,7 @@
 // The controller playable without a controller and over a small one: one layer whose machine goes from state 10 to
 // state 11 when trigger 3 is set; parameters float 1, bool 2, trigger 3, int 4.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
@@ -167,5 +168,37 @@ TEST_F(AnimatorControllerPlayableTest, AnUnsoundConstantIsRefusedWithItsWarning)
     const std::vector<CapturedLogEntry> entries = log.Take();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().message, "The Animator Controller (Test Controller) you have used is not valid. Animations will not play");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(AnimatorControllerPlayableTest, GotoStateFindsItsLayerAndStoresTheRequest)
+{
+    EXPECT_FALSE(playable->GotoState(-1, 11, false, 0.5f, 0.0f, 0.0f));  // not initialised
+    playable->SetController(&controller);
+    // Layer -1 with id 0 is layer 0.
+    ASSERT_TRUE(playable->GotoState(-1, 0, false, 0.25f, 0.1f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 0);
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.25f);
+    // Found by its id; a fixed time goes to the offset.
+    ASSERT_TRUE(playable->GotoState(-1, 11, true, 0.75f, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 11);
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.0f);
+    EXPECT_EQ(playable->GotoRequest(0)->timeOffset, 0.75f);
+    EXPECT_EQ(playable->GotoRequest(0)->fixedDuration, 1);
+    EXPECT_EQ(playable->Memory()->m_StateMachineMemory[0].record->m_ActiveGotoState, 1);
+    // Minus infinity on the current state (10) while idle stores nothing; on another state it is time 0.
+    ASSERT_TRUE(playable->GotoState(0, 10, false, -INFINITY, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 11);
+    ASSERT_TRUE(playable->GotoState(0, 11, false, -INFINITY, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.0f);
+    LogCapture log;
+    EXPECT_FALSE(playable->GotoState(-1, 99, false, 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(playable->GotoState(3, 10, false, 0.0f, 0.0f, 0.0f));
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "Animator.GotoState: State could not be found");
+    EXPECT_EQ(entries[1].message, "Invalid Layer Index '3'");
 }
 }  // namespace
