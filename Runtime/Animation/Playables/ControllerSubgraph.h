@@ -1,7 +1,8 @@
 // The private playables a controller builds below itself, and the state machine evaluation's writes into them
-// (movrel::StateMachineGraph). One layer mixer; per motion set a state-machine mixer whose inputs are the current
-// state's mixer, the next state's mixer and a pose playable (weights 1, 0, 0; transition state 2); under each state
-// mixer one clip playable per motion slot, then a fallback pose playable, all at weight 0.
+// (movrel::StateMachineGraph, indexed by layer; StateMachineView maps one machine's motion sets to its layers). One
+// layer mixer; per layer a state-machine mixer whose inputs are the current state's mixer, the next state's mixer and
+// a pose playable (weights 1, 0, 0; transition state 2); under each state mixer one clip playable per motion slot,
+// then a fallback pose playable, all at weight 0.
 #pragma once
 #include <cstdint>
 #include "Runtime/Animation/Director/PlayableHandle.h"
@@ -17,8 +18,8 @@ public:
     ControllerSubgraph(const ControllerSubgraph&) = delete;
     ControllerSubgraph& operator=(const ControllerSubgraph&) = delete;
 
-    // Builds the playables in the graph and connects the layer mixer to parent's next input (none: left free).
-    // motionSlots[i] is the clip count of motion set i; layerWeights[i] the weight of its layer (layer 0 takes 1).
+    // Builds the playables in the graph and connects the layer mixer to parent's input 0 (appended when it has none;
+    // no parent: left free). motionSlots[i] is layer i's clip count, layerWeights[i] its weight (layer 0 takes 1).
     AnimationLayerMixerPlayable* Build(PlayableGraph& graph, Playable* parent, const uint32_t* motionSlots,
                                        const float* layerWeights, uint32_t motionSetCount);
     // Destroys the built playables (the layer mixer's subgraph).
