@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -45,7 +46,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -191,6 +192,8 @@ private:
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
+                else if (block.className == "Animator")
+                    made.object = Produce<Animator>();
                 else if (block.className == "LineRenderer")
                 {
                     made.object = Produce<LineRenderer>();
@@ -604,6 +607,8 @@ private:
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
+        if (component.Is<Animator>())
+            return SetAnimatorField(static_cast<Animator&>(component), field);
         if (component.Is<LineRenderer>())
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
@@ -886,6 +891,24 @@ private:
             return Flag(field, look.generateLightingData);
         known = false;
         return false;
+    }
+
+    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete) and update mode (0 normal,
+    // 1 physics, 2 unscaled time). No controller or avatar asset exists to refer to.
+    bool SetAnimatorField(Animator& animator, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "cullingMode" || field.name == "updateMode")
+        {
+            if (!Integer(field, 0, 2, number))
+                return false;
+            if (field.name == "cullingMode")
+                animator.SetCullingMode(static_cast<int32_t>(number));
+            else
+                animator.SetUpdateMode(static_cast<int32_t>(number));
+            return true;
+        }
+        return NoField(animator, field);
     }
 
     bool SetLightField(Light& light, const TextField& field)
