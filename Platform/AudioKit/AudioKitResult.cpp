@@ -14,6 +14,9 @@ const char* ErrorString(int result)
         case kErrFormat: return "Unsupported file or audio format.";
         case kErrInvalidHandle: return "An invalid object handle was used.";
         case kErrInvalidParam: return "An invalid parameter was passed to this function.";
+        case kErrPluginHandle: return "The unit has no plug-in state.";
+        case kErrUnsupported: return "The requested operation is not supported.";
+        case kErrPlugin: return "A plug-in callback failed.";
         case kErrMemory: return "Not enough memory or resources.";
         case kErrNotReady: return "Operation could not be performed because specified sound/DSP connection is not ready.";
         case kErrOutputInit: return "Error initializing output device.";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectPlugins.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
@@ -142,12 +143,25 @@ AudioClockRecord& GetAudioClockRecord()
 namespace
 {
 // The master group's unit: it counts the blocks the mixer runs into the clock record and passes the mix on.
-AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels)
+int MasterDSPProcess(EffectPluginState* state, float* in, float* out, uint32_t length, int inChannels, int)
 {
-    (void)outChannels;
-    static_cast<AudioClockRecord*>(state->userData)->dspTick += length;
+    state->clockRecord->dspTick += length;
     std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
-    return AudioKit::kOk;
+    return 0;
+}
+
+// Made through the plug-in bridge like every other unit, from a definition of the manager's own.
+EffectPluginRef& MasterDSPPlugin()
+{
+    static EffectPluginRef plugin([] {
+        EffectPluginDefinition definition{};
+        definition.structSize = sizeof(EffectPluginDefinition);
+        definition.parameterStructSize = sizeof(EffectPluginParameterDefinition);
+        std::strncpy(definition.name, "MasterDSP", sizeof(definition.name) - 1);
+        definition.process = &MasterDSPProcess;
+        return definition;
+    }());
+    return plugin;
 }
 
 // Output channels of a speaker mode.
@@ -217,11 +231,8 @@ bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
     clock.sampleRate = static_cast<uint32_t>(rate);
     clock.bufferLength = block;
     clock.dspTick = tick;
-    AudioKit::DSPDescription master{};
-    std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
-    master.read = &MasterDSPProcess;
-    master.userData = &clock;
-    if (AUDIOKIT_CHECK(system->createDSP(&master, &m_MasterDSP)))
+    m_MasterDSP = CreateEffectDSP(MasterDSPPlugin(), system, nullptr, nullptr, nullptr);
+    if (m_MasterDSP != nullptr)
         CheckAudioKitResult(m_Master->addDSP(m_MasterDSP, 0), "Runtime/Audio/AudioManager", __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
     if (!CreateGroups())
         return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/AudioEffectPluginInterface.h"
 #include "Runtime/Audio/sound/SoundKitResult.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -16,15 +17,7 @@ class AudioSource;
 class ScriptSampleBuffers;
 class SoundManager;
 
-// The clock record effect plug-ins read: the DSP tick (advanced by the master unit on the mixer's side), flags (bit 0
-// set at every update, bit 1 while the player pauses), the output rate and the DSP block length.
-struct AudioClockRecord
-{
-    uint64_t dspTick = 0;
-    uint32_t flags = 0;
-    uint32_t sampleRate = 0;
-    uint32_t bufferLength = 0;
-};
+// The clock record effect plug-ins read (AudioEffectPluginInterface.h).
 AudioClockRecord& GetAudioClockRecord();
 
 // The five settings a kit was opened with.
@@ -91,6 +84,7 @@ public:
     void ShutdownAudio();
     bool IsAudioStarted() const { return m_System != nullptr; }
     AudioKit::System* GetKitSystem() const { return m_System; }
+    AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     // The sound layer over the running kit (null without one).
     SoundManager* GetSoundManager() const { return m_SoundManager; }
     // Changes each time a kit starts: kit objects held from an older kit are gone.
