@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Platform/PhysicsKit/Tests/PhysicsKitTestHost.h"
 
@@ -322,4 +327,51 @@ TEST_F(KitWorld, MaterialsCombineIntoBounceAndFriction)
     }
     for (PxMaterial* m : {bouncy, dull, dullMin, dullMax, ice, rough})
         m->release();
+}
+
+namespace
+{
+
+const PxVec3 kUnitCube[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                             {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+}  // namespace
+
+// A hull cube falls onto a ground of two triangles scaled to 20 m: it rests on the plane, and the ground mesh lives
+// while its shape does.
+TEST_F(KitWorld, AHullCubeRestsOnAScaledTriangleMeshGround)
+{
+    PxCooking cooking;
+    const PxVec3 quad[4] = {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}};
+    const uint16_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    PxTriangleMeshDesc groundDesc;
+    groundDesc.points = {quad, sizeof(PxVec3), 4};
+    groundDesc.triangles = {triangles, 6, 2};
+    groundDesc.flags = e16_BIT_INDICES;
+    KitByteStream groundBytes;
+    ASSERT_TRUE(cooking.cookTriangleMesh(groundDesc, groundBytes));
+    PxTriangleMesh* groundMesh = host.physics->createTriangleMesh(groundBytes);
+    ASSERT_NE(groundMesh, nullptr);
+    PxRigidStatic* ground = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    ground->createShape(PxGeometryHolder::TriangleMesh(groundMesh, PxVec3(20.0f, 1.0f, 20.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    groundMesh->release();
+    EXPECT_EQ(groundMesh->getReferenceCount(), 1u);
+    scene->addActor(*ground);
+    actors.push_back(ground);
+
+    PxConvexMeshDesc hullDesc;
+    hullDesc.points = {kUnitCube, sizeof(PxVec3), 8};
+    KitByteStream hullBytes;
+    ASSERT_TRUE(cooking.cookConvexMesh(hullDesc, hullBytes));
+    PxConvexMesh* hull = host.physics->createConvexMesh(hullBytes);
+    ASSERT_NE(hull, nullptr);
+    PxRigidDynamic* cube = host.physics->createRigidDynamic(Pose(3.0f, 2.0f, 0.0f));
+    cube->createShape(PxGeometryHolder::ConvexMesh(hull, PxVec3(1.0f, 1.0f, 1.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    hull->release();
+    cube->setMass(1.0f);
+    cube->setMassSpaceInertiaTensor(PxVec3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f));
+    scene->addActor(*cube);
+    actors.push_back(cube);
+    Step(150);
+    EXPECT_NEAR(cube->getGlobalPose().p.y, 0.5f, 0.03f);
+    ASSERT_FALSE(recorder.contacts.empty());
 }
