@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/PhysicsKitGeometry.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include <cmath>
 #include <initializer_list>
 
@@ -73,7 +74,7 @@ bool PxGeometryHolder::isValid() const
         case PxGeometryType::eCAPSULE: return Positive(radius) && std::isfinite(halfHeight) && halfHeight >= 0.0f;
         case PxGeometryType::eBOX: return Positive(halfExtents.x) && Positive(halfExtents.y) && Positive(halfExtents.z);
         case PxGeometryType::eCONVEXMESH: return convexMesh != nullptr && UsableScale(meshScale);
-        case PxGeometryType::eTRIANGLEMESH: return triangleMesh != nullptr && UsableScale(meshScale);
+        case PxGeometryType::eTRIANGLEMESH: return triangleMesh != nullptr && triangleMesh->isUsable() && UsableScale(meshScale);
         case PxGeometryType::eINVALID: break;
     }
     return false;

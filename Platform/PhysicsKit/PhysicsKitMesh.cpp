@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/PhysicsKitMesh.h"
+#include <algorithm>
 #include <cmath>
 #include <btBulletCollisionCommon.h>
 #include "Platform/PhysicsKit/PhysicsKitCallbacks.h"
@@ -35,6 +36,12 @@ bool ReadPoints(PxInputStream& stream, std::vector<PxVec3>& points, uint32_t cou
     return true;
 }
 
+std::vector<PxTriangleMesh*>& LiveTriangleMeshes()
+{
+    static std::vector<PxTriangleMesh*> meshes;
+    return meshes;
+}
+
 void ReportBadBytes(const char* what)
 {
     PxReportError(eINVALID_PARAMETER, __FILE__, __LINE__, what);
@@ -64,7 +71,20 @@ PxConvexMesh* PxConvexMesh::create(PxInputStream& stream)
     return mesh.release();
 }
 
-PxTriangleMesh::~PxTriangleMesh() = default;
+PxTriangleMesh::~PxTriangleMesh()
+{
+    std::vector<PxTriangleMesh*>& live = LiveTriangleMeshes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void PxTriangleMesh::retireAll()
+{
+    for (PxTriangleMesh* mesh : LiveTriangleMeshes())
+    {
+        mesh->m_Shape.reset();
+        mesh->m_Array.reset();
+    }
+}
 
 PxTriangleMesh* PxTriangleMesh::create(PxInputStream& stream)
 {
@@ -103,6 +123,7 @@ PxTriangleMesh* PxTriangleMesh::create(PxInputStream& stream)
     mesh->m_Array = std::make_unique<btTriangleIndexVertexArray>();
     mesh->m_Array->addIndexedMesh(part, PHY_INTEGER);
     mesh->m_Shape = std::make_unique<btBvhTriangleMeshShape>(mesh->m_Array.get(), true);
+    LiveTriangleMeshes().push_back(mesh.get());
     return mesh.release();
 }
 }  // namespace physx

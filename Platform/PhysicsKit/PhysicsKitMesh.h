@@ -61,7 +61,11 @@ public:
     // The source triangle of each of the mesh's triangles.
     const uint32_t* getTrianglesRemap() const { return m_Remap.data(); }
     btBvhTriangleMeshShape& getBulletShape() const { return *m_Shape; }
+    // False once the kit's foundation went: its tree was freed with the allocator it was made by.
+    bool isUsable() const { return m_Shape != nullptr; }
     static PxTriangleMesh* create(PxInputStream& stream);
+    // The foundation's release: every live mesh's Bullet tree goes while the host's allocator still serves Bullet.
+    static void retireAll();
 
 private:
     std::vector<PxVec3> m_Vertices;

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
+#include "Platform/PhysicsKit/PhysicsKitGeometry.h"
 #include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Platform/PhysicsKit/Tests/PhysicsKitTestHost.h"
 
@@ -149,6 +150,25 @@ TEST_F(KitMeshTest, AHullOfManyPointsIsReducedToTheVertexLimit)
     ASSERT_NE(mesh, nullptr);
     EXPECT_LE(mesh->getNbVertices(), 256u);
     EXPECT_GE(mesh->getNbVertices(), 4u);
+    mesh->release();
+}
+
+// An asset may hold a mesh past the kit: its tree goes with the foundation (by the allocator that made it), the mesh
+// is refused for shapes from then on, and its release is still safe.
+TEST(KitMeshLifetime, AMeshThatOutlivesTheFoundationIsRetired)
+{
+    PxTriangleMesh* mesh = nullptr;
+    {
+        KitHost host;
+        PxCooking cooking;
+        KitByteStream bytes;
+        ASSERT_TRUE(cooking.cookTriangleMesh(CubeTriangles(), bytes));
+        mesh = host.physics->createTriangleMesh(bytes);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(mesh->isUsable());
+    }
+    EXPECT_FALSE(mesh->isUsable());
+    EXPECT_FALSE(PxGeometryHolder::TriangleMesh(mesh, PxVec3(1.0f, 1.0f, 1.0f)).isValid());
     mesh->release();
 }
 
