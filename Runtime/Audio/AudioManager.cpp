@@ -134,6 +134,18 @@ void AudioManager::RestoreDefaults()
     m_StoredOutputDeviceId = AudioKit::DriverGuid{};
 }
 
+EffectPluginRef* AudioManager::FindSpatializer() const
+{
+    if (!IsSpatializerSelected())
+        return nullptr;
+    dynamic_array<EffectPluginRef*> spatializers(kMemTempAlloc);
+    GetEffectPluginsWithFlags(spatializers, EffectPluginDefinition::kSpatializer);
+    for (EffectPluginRef* plugin : spatializers)
+        if (std::strncmp(plugin->Definition()->name, m_Settings.spatializerPlugin.c_str(), kEffectPluginNameBytes) == 0)
+            return plugin;
+    return nullptr;
+}
+
 AudioClockRecord& GetAudioClockRecord()
 {
     static AudioClockRecord record;

@@ -16,6 +16,7 @@ class AudioListener;
 class AudioSource;
 class ScriptSampleBuffers;
 class SoundManager;
+class EffectPluginRef;
 
 // The clock record effect plug-ins read (AudioEffectPluginInterface.h).
 AudioClockRecord& GetAudioClockRecord();
@@ -135,6 +136,9 @@ public:
     // are heard by.
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
+    bool IsSpatializerSelected() const { return !m_Settings.spatializerPlugin.empty(); }
+    // The effect list's spatializer (flag 2) named by the settings, or null.
+    EffectPluginRef* FindSpatializer() const;
     AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);
