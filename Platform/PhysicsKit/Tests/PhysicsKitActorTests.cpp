@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
 #include "Platform/PhysicsKit/PhysicsKitMesh.h"
+#include "Platform/PhysicsKit/PhysicsKitQuery.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Platform/PhysicsKit/Tests/PhysicsKitTestHost.h"
 
@@ -374,4 +375,51 @@ TEST_F(KitWorld, AHullCubeRestsOnAScaledTriangleMeshGround)
     Step(150);
     EXPECT_NEAR(cube->getGlobalPose().p.y, 0.5f, 0.03f);
     ASSERT_FALSE(recorder.contacts.empty());
+}
+
+namespace
+{
+struct BlockEverything final : PxQueryFilterCallback
+{
+    PxQueryHitType preFilter(const PxShape&, const PxRigidActor&) override { return PxQueryHitType::eBLOCK; }
+    PxQueryHitType postFilter(const PxRaycastHit&) override { return PxQueryHitType::eBLOCK; }
+};
+}  // namespace
+
+// A ray on a triangle mesh names the source triangle (the degenerate one cooking dropped still counts); a ray on
+// another shape of the same actor names that shape and no face.
+TEST_F(KitWorld, ARayOnATriangleMeshNamesTheSourceTriangleAndItsShape)
+{
+    PxCooking cooking;
+    const PxVec3 quad[4] = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 2.0f}};
+    const uint16_t triangles[9] = {0, 0, 1, 0, 2, 1, 0, 3, 2};
+    PxTriangleMeshDesc desc;
+    desc.points = {quad, sizeof(PxVec3), 4};
+    desc.triangles = {triangles, 6, 3};
+    desc.flags = e16_BIT_INDICES;
+    KitByteStream bytes;
+    ASSERT_TRUE(cooking.cookTriangleMesh(desc, bytes));
+    PxTriangleMesh* mesh = host.physics->createTriangleMesh(bytes);
+    ASSERT_NE(mesh, nullptr);
+    PxRigidStatic* actor = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    PxShape* box = actor->createShape(PxGeometryHolder::Box(PxVec3(0.5f, 0.5f, 0.5f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    PxShape* floor = actor->createShape(PxGeometryHolder::TriangleMesh(mesh, PxVec3(1.0f, 1.0f, 1.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    mesh->release();
+    box->setLocalPose(Pose(-3.0f, 0.0f, 0.0f));
+    scene->addActor(*actor);
+    actors.push_back(actor);
+    BlockEverything filter;
+    struct Case
+    {
+        PxVec3 origin;
+        PxShape* shape;
+        int32_t face;
+    };
+    for (const Case& c : {Case{PxVec3(1.5f, 5.0f, 0.5f), floor, 1}, Case{PxVec3(0.5f, 5.0f, 1.5f), floor, 2}, Case{PxVec3(-3.0f, 5.0f, 0.0f), box, -1}})
+    {
+        PxRaycastHit hit;
+        ASSERT_TRUE(PxRaycastClosest(*scene, c.origin, PxVec3(0.0f, -1.0f, 0.0f), 10.0f, filter, hit));
+        EXPECT_EQ(hit.shape, c.shape) << c.face;
+        EXPECT_EQ(hit.faceIndex, c.face);
+    }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/CollisionMesh.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
+#include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Physics/Tests/PhysicsWorldTestSupport.h"
 
 namespace
@@ -206,6 +207,28 @@ TEST_F(MeshColliderTest, ACubeLandsOnAMeshFloor)
     EXPECT_NEAR(0.5f, TransformOf(*cube).ComputeWorldPosition().y, 0.05f);
     EXPECT_FALSE(Messages("OnCollisionEnter", "Cube").empty());
     (void)body;
+}
+
+// A ray's face index is the mesh's own triangle; a convex hull names none.
+TEST_F(MeshColliderTest, ARayNamesTheTriangleItHits)
+{
+    Mesh* floorMesh = Floor();
+    GameObject* floor = NewObject("Floor", Vector3f(0, 0, 0));
+    AddMeshCollider(*floor, *floorMesh, false);
+    GameObject* hull = NewObject("Hull", Vector3f(30, 0, 0));
+    AddMeshCollider(*hull, *Cube(), true);
+    struct Case
+    {
+        Vector3f origin;
+        int32_t face;
+    };
+    // Triangle 0 is (0, 2, 1): the half of the square where x > z.
+    for (const Case& c : {Case{Vector3f(5, 3, -5), 0}, Case{Vector3f(-5, 3, 5), 1}, Case{Vector3f(30, 3, 0), -1}})
+    {
+        RaycastHit hit{};
+        ASSERT_TRUE(RaycastClosest(PhysicsRay{c.origin, Vector3f(0, -1, 0)}, hit, -1, 0, 100.0f)) << c.face;
+        EXPECT_EQ(c.face, hit.faceIndex);
+    }
 }
 
 TEST_F(MeshColliderTest, ADeletedMeshTakesTheShapeAway)
