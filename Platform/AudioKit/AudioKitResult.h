@@ -14,6 +14,7 @@ enum Result : int
     kErrFormat = 25,
     kErrInvalidHandle = 30,
     kErrInvalidParam = 31,
+    kErrInitialized = 33,  // the kit's memory is in use and cannot change hands
     kErrPluginHandle = 36,  // a unit callback found no state of its own
     kErrUnsupported = 37,
     kErrMemory = 43,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectPlugins.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -134,6 +135,37 @@ void AudioManager::RestoreDefaults()
     m_StoredOutputDeviceId = AudioKit::DriverGuid{};
 }
 
+MemoryLabel AudioKitMemoryLabel(uint32_t type)
+{
+    switch (type)
+    {
+        case AudioKit::kMemoryStreamFile:
+        case AudioKit::kMemoryStreamDecode: return kMemFMODStream;
+        case AudioKit::kMemorySample: return kMemFMODSample;
+        case AudioKit::kMemoryDSPBuffer: return kMemFMODExtraDSP;
+        default: return kMemFMOD;
+    }
+}
+
+namespace
+{
+// The kit's blocks go through the engine's allocator under the label of their type, aligned to 16.
+void* KitAllocate(uint32_t size, uint32_t type, const char*)
+{
+    return AllocateWithLabel(size, 16, AudioKitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void* KitReallocate(void* block, uint32_t size, uint32_t type, const char*)
+{
+    return ReallocateWithLabel(block, size, 16, AudioKitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void KitFree(void* block, uint32_t type, const char*)
+{
+    FreeWithLabel(block, AudioKitMemoryLabel(type));
+}
+}  // namespace
+
 EffectPluginRef* AudioManager::FindSpatializer() const
 {
     if (!IsSpatializerSelected())
@@ -217,6 +249,8 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
 
 bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
 {
+    // Before the kit has a block of its own; a second kit finds the same callbacks in place.
+    AudioKit::Memory_Initialize(&KitAllocate, &KitReallocate, &KitFree);
     AudioKit::System* system = nullptr;
     if (!CheckStartupResult(AudioKit::System::Create(&system), kFailedToInitialize))
         return false;

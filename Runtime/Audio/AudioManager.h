@@ -18,6 +18,10 @@ class ScriptSampleBuffers;
 class SoundManager;
 class EffectPluginRef;
 
+// The engine's label for a block of the audio kit's memory type: "FMODStream" (1, 2), "FMODSample" (4),
+// "FMODExtraDSP" (8), else "FMOD".
+MemoryLabel AudioKitMemoryLabel(uint32_t type);
+
 // The clock record effect plug-ins read (AudioEffectPluginInterface.h).
 AudioClockRecord& GetAudioClockRecord();
 
