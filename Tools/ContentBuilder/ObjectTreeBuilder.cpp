@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -46,7 +47,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, Animator";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -588,6 +589,14 @@ private:
             if (mesh == nullptr)
                 return false;
             static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
+            return true;
+        }
+        if (component.Is<MeshCollider>() && field.name == "mesh")
+        {
+            Mesh* mesh = Reference<Mesh>(field, "mesh");
+            if (mesh == nullptr)
+                return false;
+            static_cast<MeshCollider&>(component).SetSharedMesh(mesh->GetInstanceID());
             return true;
         }
         if (IsPhysicsComponent(component))
