@@ -32,7 +32,11 @@ TEST(AnimationSceneProcessTest, AnAnimatorWithoutControllerAnswersAsOne)
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
     // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(output, "rror"))
+    {
         if (line.rfind("-> level 0 parameters: ", 0) != 0)
+        {
             EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+        }
+    }
 }
 }  // namespace
