@@ -37,6 +37,14 @@ void GuiDisplayState::SetNativeEvent(GuiEventData& event)
     m_OwnedEvent.reset();
 }
 
+void GuiDisplayState::ReleaseNativeEvent(const GuiEventData& event)
+{
+    if (&event != m_Event || m_OwnedEvent != nullptr)
+        return;
+    m_OwnedEvent = std::make_unique<GuiEventData>(event);
+    m_Event = m_OwnedEvent.get();
+}
+
 GuiEventFilterState GuiDisplayState::FilterState() const
 {
     GuiEventFilterState filter;
