@@ -94,10 +94,11 @@ void VelmoEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32
     statics->guiIsExiting = false;
 }
 
-// The automatic layout's run and cache selection join here with the layout; the exit call runs whatever happened.
+// The automatic layout's run and cache selection join here with the layout; no temporary content outlives the pass;
+// the exit call runs whatever happened.
 void VelmoEngine_GUIUtility_EndGUI(int32_t, const VmMethodRecord*)
 {
-    corvan::vm::TryFinally([] {}, [] { VelmoEngine_GUIUtility_Internal_ExitGUI(nullptr); });
+    corvan::vm::TryFinally([] { VelmoEngine_GUIContent_ClearTemps(nullptr); }, [] { VelmoEngine_GUIUtility_Internal_ExitGUI(nullptr); });
 }
 
 bool VelmoEngine_GUIUtility_EndGUIFromException(System_Exception* exception, const VmMethodRecord*)

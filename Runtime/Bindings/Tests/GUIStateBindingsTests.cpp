@@ -8,7 +8,9 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/IMGUI/Bindings/GUIContentBindings.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Player/GUIEventManager.h"
@@ -16,6 +18,10 @@
 
 namespace
 {
+// The native side reads the content's fields where the managed layout puts them.
+static_assert(offsetof(VelmoEngine_GUIContent, m_Text) == 16 && offsetof(VelmoEngine_GUIContent, m_Image) == 24 &&
+              offsetof(VelmoEngine_GUIContent, m_Tooltip) == 32);
+
 const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 class GUIStateBindingsTest : public ScriptingRuntimeTest
@@ -214,5 +220,30 @@ TEST_F(GUIStateBindingsTest, GUICallsOutsideAPassRaiseAndAnExitIsHandled)
     auto* argument = reinterpret_cast<System_Exception*>(ScriptingObjectNew(FindCorlibClassOrLog("System", "ArgumentException")));
     EXPECT_FALSE(VelmoEngine_GUIUtility_EndGUIFromException(argument, nullptr));
     EXPECT_FALSE(VelmoEngine_GUIUtility_EndGUIFromException(nullptr, nullptr));
+}
+TEST_F(GUIStateBindingsTest, TemporaryContentsAreRefilledPerCallAndClearedAtThePassEnd)
+{
+    auto text = [](const char* t) { return corvan::vm::NewStringFromUtf8(t); };
+    VelmoEngine_GUIContent* first = VelmoEngine_GUIContent_TempFromText(text("one"), nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(ToNativeContent(&first->object).text.data()), 3), u"one");
+    VelmoEngine_GUIContent* second = VelmoEngine_GUIContent_TempFromText(text("two"), nullptr);
+    EXPECT_EQ(first, second) << "one shared content";
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(ToNativeContent(&second->object).text.data()), 3), u"two");
+    VelmoEngine_GUIUtility_EndGUI(0, nullptr);
+    EXPECT_EQ(second->m_Text, nullptr) << "the pass end lets go of the text";
+    EXPECT_EQ(VelmoEngine_GUIContent_TempFromImage(nullptr, nullptr)->m_Image, nullptr);
+
+    auto* kept = reinterpret_cast<VelmoEngine_GUIContent*>(ScriptingObjectNew(FindEngineClassByName("GUIContent")));
+    VelmoEngine_GUIContent_ctor_TextImageTooltip(kept, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(kept->m_Text, nullptr);
+    EXPECT_EQ(kept->m_Tooltip, nullptr);
+    EXPECT_TRUE(ToNativeContent(&kept->object).text.empty()) << "a null text hands over as empty";
+
+    LogCapture log;
+    ToNativeContent(nullptr);
+    const auto entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "GUIContent is null. Use GUIContent.none.");
+    EXPECT_EQ(Raised([] { VelmoEngine_GUIContent_TempArray(nullptr, nullptr); }).rfind("NullReferenceException", 0), 0u);
 }
 } // namespace

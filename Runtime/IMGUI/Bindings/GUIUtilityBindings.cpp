@@ -97,6 +97,7 @@ void RegisterIMGUIInternalCalls()
 {
     RegisterGUIEventStateInternalCalls();
     RegisterGUIUtilityInternalCalls();
+    RegisterGUIContentInternalCalls();
 }
 } // namespace
 

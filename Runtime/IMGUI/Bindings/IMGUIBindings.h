@@ -10,5 +10,6 @@ bool InstallIMGUIBindings();
 // Each file's table, run by the registrar.
 void RegisterGUIEventStateInternalCalls();
 void RegisterGUIUtilityInternalCalls();
+void RegisterGUIContentInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
