@@ -33,6 +33,8 @@ GuiDispatcher::~GuiDispatcher()
 {
     while (!m_Listeners.IsEmpty())
         m_Listeners.head.next->Unlink();
+    for (ParkedState& parked : m_Parked)
+        DestroyWindowList(parked.windowList);
 }
 
 void GuiDispatcher::AddListener(BehaviourListNode& node)

@@ -4,11 +4,19 @@
 #pragma once
 #include <cstdint>
 
+struct GuiDisplayState;
+struct GuiWindow;
+
 struct GuiManagedCalls
 {
     void (*makeMasterEventCurrent)(int32_t displayIndex) = nullptr;
     void (*takeCapture)() = nullptr;
     void (*removeCapture)() = nullptr;
+    // Strong handles on the managed objects a window keeps through an event (without them, none is taken).
+    uint32_t (*acquireHandle)(void* object) = nullptr;
+    void (*releaseHandle)(uint32_t handle) = nullptr;
+    // Runs the window's function (CallWindowDelegate); an exception it raised is ended and logged by the call.
+    void (*callWindowDelegate)(GuiWindow& window, GuiDisplayState& state) = nullptr;
 };
 
 GuiManagedCalls& GetGuiManagedCalls();

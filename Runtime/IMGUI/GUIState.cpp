@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
@@ -27,7 +28,7 @@ GuiDisplayState::GuiDisplayState(int32_t index, GuiSharedState& sharedState)
     clipStack.displayIndex = index;
 }
 
-GuiDisplayState::~GuiDisplayState() = default;
+GuiDisplayState::~GuiDisplayState() { DestroyWindowList(windowList); }
 
 void GuiDisplayState::SetNativeEvent(GuiEventData& event)
 {
