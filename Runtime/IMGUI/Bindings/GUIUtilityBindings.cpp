@@ -98,6 +98,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIEventStateInternalCalls();
     RegisterGUIUtilityInternalCalls();
     RegisterGUIContentInternalCalls();
+    RegisterGUIStyleRecordInternalCalls();
 }
 } // namespace
 

@@ -11,5 +11,6 @@ bool InstallIMGUIBindings();
 void RegisterGUIEventStateInternalCalls();
 void RegisterGUIUtilityInternalCalls();
 void RegisterGUIContentInternalCalls();
+void RegisterGUIStyleRecordInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
