@@ -1,6 +1,7 @@
 // Native style drawing and the native label, button and toggle, drawn into a recording renderer: which state a style
 // draws, how its content is placed, and how presses, releases and keys become clicks.
 #include <gtest/gtest.h>
+#include "Runtime/IMGUI/Tests/GuiStatesFixture.h"
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -54,23 +55,19 @@ GuiContent Content(const char16_t* text, int32_t image = 0, const char16_t* tool
     return content;
 }
 
-class GUIControlsTest : public ::testing::Test
+class GUIControlsTest : public GuiStatesFixture
 {
 protected:
     void SetUp() override
     {
-        CreateGuiStates();
+        GuiStatesFixture::SetUp();
         SetGuiStyleRenderer(&renderer);
-        state = GetGuiDisplayState(0);
-        saved = GetGuiManagedCalls();
-        GetGuiManagedCalls() = GuiManagedCalls{};
         style.states[GUIStyle::kNormal].background = 1;
     }
     void TearDown() override
     {
-        GetGuiManagedCalls() = saved;
         SetGuiStyleRenderer(nullptr);
-        DestroyGuiStates();
+        GuiStatesFixture::TearDown();
     }
     // One event of a pass: the clip stack and control ids begin anew, as in an OnGUI call.
     void Event(int64_t type, float x, float y, uint16_t character = 0, uint16_t keyCode = 0)
@@ -94,8 +91,6 @@ protected:
     }
 
     RecordingRenderer renderer;
-    GuiDisplayState* state = nullptr;
-    GuiManagedCalls saved;
     GUIStyle style;
     GuiControlIdList ids;
     GuiContent content = Content(u"OK");

@@ -1,6 +1,7 @@
 // Random event sequences into an OnGUI with two windows and buttons (in the OnGUI and in each window function): after
 // every event the clip stack holds at most its root and no clip error was logged, and a release anywhere leaves no hot control behind.
 #include <gtest/gtest.h>
+#include "Runtime/IMGUI/Tests/GuiStatesFixture.h"
 #include <random>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/IMGUI/GUIClip.h"
@@ -27,21 +28,13 @@ void WindowFunction(GuiWindow& window, GuiDisplayState& state)
         DoToggle(state, GuiRect{10, 40, 40, 20}, GetControlID(state, 7, 0), false, s_Content, ButtonStyle());
 }
 
-class GUIEventFuzzTest : public ::testing::Test
+class GUIEventFuzzTest : public GuiStatesFixture
 {
 protected:
     void SetUp() override
     {
-        CreateGuiStates();
-        state = GetGuiDisplayState(0);
-        saved = GetGuiManagedCalls();
-        GetGuiManagedCalls() = GuiManagedCalls{};
+        GuiStatesFixture::SetUp();
         GetGuiManagedCalls().callWindowDelegate = &WindowFunction;
-    }
-    void TearDown() override
-    {
-        GetGuiManagedCalls() = saved;
-        DestroyGuiStates();
     }
     void OnGUI()
     {
@@ -89,8 +82,6 @@ protected:
         ReleaseWindowHandles(state->windowList);
     }
 
-    GuiDisplayState* state = nullptr;
-    GuiManagedCalls saved;
     GuiControlIdList ids;
 };
 

@@ -1,6 +1,7 @@
 // GUI windows declared each layout pass, with window functions as C++ callables: focus and order on a press,
 // modal windows, windows that stop being declared, rects moved by the layout side and the repaint's drawing order.
 #include <gtest/gtest.h>
+#include "Runtime/IMGUI/Tests/GuiStatesFixture.h"
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -15,15 +16,12 @@ std::vector<int32_t> s_Called;
 // What a window function does besides being recorded (declaring another window, using the event).
 void (*s_WindowBody)(GuiWindow&, GuiDisplayState&) = nullptr;
 
-class GUIWindowsTest : public ::testing::Test
+class GUIWindowsTest : public GuiStatesFixture
 {
 protected:
     void SetUp() override
     {
-        CreateGuiStates();
-        state = GetGuiDisplayState(0);
-        saved = GetGuiManagedCalls();
-        GetGuiManagedCalls() = GuiManagedCalls{};
+        GuiStatesFixture::SetUp();
         GetGuiManagedCalls().callWindowDelegate = [](GuiWindow& window, GuiDisplayState& s) {
             s_Called.push_back(window.id);
             if (s_WindowBody != nullptr)
@@ -31,11 +29,6 @@ protected:
         };
         s_Called.clear();
         s_WindowBody = nullptr;
-    }
-    void TearDown() override
-    {
-        GetGuiManagedCalls() = saved;
-        DestroyGuiStates();
     }
     void SetEvent(int64_t type, float x = 0, float y = 0)
     {
@@ -83,8 +76,6 @@ protected:
         ReleaseWindowHandles(state->windowList);
     }
 
-    GuiDisplayState* state = nullptr;
-    GuiManagedCalls saved;
     // The two windows overlap in (50..100, 50..100).
     const GuiRect front{0, 0, 100, 100};
     const GuiRect back{50, 50, 100, 100};
