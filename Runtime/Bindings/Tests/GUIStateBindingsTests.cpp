@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/IMGUI/Bindings/GUIContentBindings.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -245,5 +246,43 @@ TEST_F(GUIStateBindingsTest, TemporaryContentsAreRefilledPerCallAndClearedAtTheP
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].message, "GUIContent is null. Use GUIContent.none.");
     EXPECT_EQ(Raised([] { VelmoEngine_GUIContent_TempArray(nullptr, nullptr); }).rfind("NullReferenceException", 0), 0u);
+}
+TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeControls)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    ManagedStringHeader* text = corvan::vm::NewStringFromUtf8("Go");
+    const VelmoEngine_Rect rect{10, 10, 100, 20};
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }).rfind("ArgumentException", 0), 0u) << "outside a pass";
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    bool toggle = false;
+    auto pass = [&](int64_t type, float x, float y) {
+        GuiEventData& event = state->CurrentEvent();
+        event.type = type;
+        event.mousePosition[0] = x;
+        event.mousePosition[1] = y;
+        ResetClipStack(state->clipStack, event);
+        state->BeginOnGUI(ids);
+        const bool clicked = VelmoEngine_GUI_Button(rect, text, style, nullptr);
+        toggle = VelmoEngine_GUI_Toggle(VelmoEngine_Rect{10, 40, 20, 20}, toggle, text, style, nullptr);
+        const bool changed = VelmoEngine_GUI_get_changed(nullptr);
+        state->EndOnGUI();
+        return std::make_pair(clicked, changed);
+    };
+    EXPECT_FALSE(pass(kGuiMouseDown, 20, 15).first);
+    EXPECT_NE(GetGuiSharedState()->hotControl, 0);
+    const auto [clicked, changed] = pass(kGuiMouseUp, 20, 15);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(changed);
+    pass(kGuiMouseDown, 15, 45);
+    pass(kGuiMouseUp, 15, 45);
+    EXPECT_TRUE(toggle) << "the toggle flipped once";
+
+    state->BeginOnGUI(ids);
+    VelmoEngine_GUIStyle_Cleanup(style, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
+    state->EndOnGUI();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/Bindings/GUIContentBindings.h"
+#include "Runtime/IMGUI/Bindings/GUIStyleRecord.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
@@ -23,18 +24,11 @@ struct ManagedVector2
     float x, y;
 };
 
-GUIStyle& StyleAt(void* record)
-{
-    if (record == nullptr)
-        RaiseNullReferenceExceptionFormatted("GetRef");
-    return *static_cast<GUIStyle*>(record);
-}
-
 GUIStyle& StyleOf(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         RaiseNullReferenceExceptionFormatted("GetRef");
-    return StyleAt(ScriptingObjectToNative(self));
+    return NativeStyleAt(ScriptingObjectToNative(self));
 }
 
 GUIStyleState& StateOf(ScriptingObjectPtr self)
@@ -113,22 +107,22 @@ void StyleAssignState(ScriptingObjectPtr self, int32_t index, void* source)
     style.states[i] = *static_cast<const GUIStyleState*>(source);
 }
 
-float StyleGetLineHeight(void* target) { return GetGuiStyleRenderer().LineHeight(StyleAt(target)); }
+float StyleGetLineHeight(void* target) { return GetGuiStyleRenderer().LineHeight(NativeStyleAt(target)); }
 
 void StyleCalcSize(void* target, ScriptingObjectPtr content, ManagedVector2* size)
 {
-    const Vector2f measured = CalcStyleSize(StyleAt(target), ToNativeContent(content));
+    const Vector2f measured = CalcStyleSize(NativeStyleAt(target), ToNativeContent(content));
     *size = ManagedVector2{measured.x, measured.y};
 }
 
 float StyleCalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
-    return CalcStyleHeight(StyleAt(target), ToNativeContent(content), width);
+    return CalcStyleHeight(NativeStyleAt(target), ToNativeContent(content), width);
 }
 
 void StyleDrawForControl(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t controlID, bool on)
 {
-    const GUIStyle& style = StyleAt(target);
+    const GUIStyle& style = NativeStyleAt(target);
     const GuiContent& native = ToNativeContent(content);
     if (GuiDisplayState* state = GetCurrentGuiDisplayState())
         DrawStyleForControl(style, *state, *position, native, controlID, on);
@@ -157,6 +151,13 @@ void StateSetBackground(ScriptingObjectPtr self, ScriptingObjectPtr texture) { S
 void StateGetTextColor(ScriptingObjectPtr self, ColorRGBAf* value) { *value = StateOf(self).textColor; }
 void StateSetTextColor(ScriptingObjectPtr self, const ColorRGBAf* value) { StateOf(self).textColor = *value; }
 } // namespace
+
+GUIStyle& NativeStyleAt(void* record)
+{
+    if (record == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    return *static_cast<GUIStyle*>(record);
+}
 
 void RegisterGUIStyleRecordInternalCalls()
 {

@@ -99,6 +99,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIUtilityInternalCalls();
     RegisterGUIContentInternalCalls();
     RegisterGUIStyleRecordInternalCalls();
+    RegisterGUIControlInternalCalls();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The internal calls of the managed Event (its GUI side: the type seen through the display's GUI state, the type for
 // a control, positions, use, the record made current) and GUIUtility (control ids, hot and keyboard control, depth,
-// mouse used), and the managed entry points the native GUI calls by name.
+// mouse used), GUIClip, GUIStyle and GUIStyleState over their records, GUI's native controls, and the managed entry
+// points the native GUI calls by name.
 #pragma once
 
 // Installs the player's bindings first, then adds the registrar and fills the GUI's managed entry points; call
@@ -12,5 +13,6 @@ void RegisterGUIEventStateInternalCalls();
 void RegisterGUIUtilityInternalCalls();
 void RegisterGUIContentInternalCalls();
 void RegisterGUIStyleRecordInternalCalls();
+void RegisterGUIControlInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
