@@ -183,6 +183,7 @@ TEST_F(GUIStateBindingsTest, ControlStateActsOnTheDispatchedDisplay)
     PopGuiDisplay();
     EXPECT_EQ(VelmoEngine_GUIUtility_get_keyboardControl(nullptr), 0) << "display 0 again";
     EXPECT_FLOAT_EQ(VelmoEngine_GUIUtility_get_pixelsPerPoint(nullptr), 1.0f);
+    VelmoEngine_GUIUtility_set_textFieldInput(true, nullptr);  // without an input manager: nothing to tell
 }
 
 TEST_F(GUIStateBindingsTest, TheHotControlIsStoredAfterTheCaptureCall)

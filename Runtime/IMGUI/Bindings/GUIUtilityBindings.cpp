@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -73,6 +74,13 @@ void SetMouseUsed(bool value)
         state->mouseUsed = value ? 1 : 0;
 }
 
+// The input manager's flag that a text field takes the keys (nothing without an input manager).
+void SetTextFieldInput(bool value)
+{
+    if (InputManager* input = InputManagerInstance())
+        input->m_TextFieldInput = value;
+}
+
 // A managed static of the engine's assembly, found at each call (a runtime that restarted has other methods); a
 // method the assembly lacks is skipped, an exception it raises is logged and the GUI goes on.
 void CallManagedStatic(const char* className, const char* methodName, const int32_t* intArgument)
@@ -117,6 +125,7 @@ void RegisterGUIUtilityInternalCalls()
         {"VelmoEngine.GUIUtility::Internal_GetGUIDepth", corvan::vm::InternalCallOf<&GetGUIDepth>()},
         {"VelmoEngine.GUIUtility::get_mouseUsed", corvan::vm::InternalCallOf<&GetMouseUsed>()},
         {"VelmoEngine.GUIUtility::set_mouseUsed", corvan::vm::InternalCallOf<&SetMouseUsed>()},
+        {"VelmoEngine.GUIUtility::set_textFieldInput", corvan::vm::InternalCallOf<&SetTextFieldInput>()},
     };
     RegisterInternalCalls(kCalls);
 }
