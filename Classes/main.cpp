@@ -11,6 +11,7 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Classes/Velmo/DeviceInfo.h"
+#include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
@@ -79,6 +80,8 @@ int main(int argc, const char** argv)
     InstallTextBindings();
     // The managed AudioClip and AudioSource classes' internal calls.
     InstallAudioBindings();
+    // The managed Animator's internal calls, and with them the director's player-loop slots and the Animator class.
+    InstallAnimatorBindings();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
     InstallCanvasBindings();
     // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that

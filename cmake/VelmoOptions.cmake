@@ -49,3 +49,7 @@ endif()
 if(NOT VELMO_REPLACE_OPERATOR_NEW)
   add_compile_definitions(VELMO_NO_OPERATOR_NEW_REPLACEMENT=1)
 endif()
+
+# Linked programs keep their debug information compressed: the test and benchmark executables, each with its own
+# copy of the engine's, would otherwise fill most of a build folder. Debuggers and valgrind read it as it is.
+add_link_options(LINKER:--compress-debug-sections=zlib)

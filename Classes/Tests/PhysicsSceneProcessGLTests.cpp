@@ -99,7 +99,9 @@ TEST_F(PhysicsSceneProcessTest, TheCubeLandsIsKickedOffLandsAgainAndTakesATap)
                                           " --scene Physics --fixed-fps 50 --frames 260 --screen 256x256@1 --screenshot " + shot +
                                           // On the resting cube, then on the background beside it.
                                           " --touch 'frame 240 began 0 128 192' --touch 'frame 241 ended 0 128 192'"
-                                          " --touch 'frame 250 began 0 40 100' --touch 'frame 251 ended 0 40 100'");
+                                          " --touch 'frame 250 began 0 40 100' --touch 'frame 251 ended 0 40 100'"
+                                          // On the mesh-collider wall, x 2 .. 3, y 4 .. 5.
+                                          " --touch 'frame 255 began 0 208 64' --touch 'frame 256 ended 0 208 64'");
     ASSERT_NE(output.find("screenshot of frame 260 written"), std::string::npos) << output;
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
     EXPECT_TRUE(LinesWith(output, "[Physics.").empty()) << "the kit reported a fault\n" << output;
@@ -141,12 +143,12 @@ TEST_F(PhysicsSceneProcessTest, TheCubeLandsIsKickedOffLandsAgainAndTakesATap)
     EXPECT_LE(cubeExits[0], triggerExits[0]) << output;
     EXPECT_LT(triggerExits[0], triggerEnters[1]) << output;
 
-    // The tap on the cube is its mouse-down; the tap beside it reaches nothing.
+    // The tap on the cube is its mouse-down; the tap beside it reaches nothing; the wall's mesh takes the third.
     std::vector<std::string> mouseDowns;
     for (const ProbeLine& line : lines)
         if (line.message == "OnMouseDown")
             mouseDowns.push_back(line.receiver);
-    EXPECT_EQ(mouseDowns, std::vector<std::string>{"Cube"}) << output;
+    EXPECT_EQ(mouseDowns, (std::vector<std::string>{"Cube", "Wall"})) << output;
 
     uint32_t width = 0, height = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);

@@ -782,3 +782,29 @@ void BindingsTests_RaisingFilter_OnAudioFilterRead(BindingsTests_RaisingFilter* 
         corvan::vm::ArrayElementAt<float>(data, i) = 0.0f;
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "filter failed"));
 }
+
+void BindingsTests_EventListeners_OnPair(CorvanObject*, CorvanObject*, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnPair_Uses().EventListeners, "pair");
+}
+
+void BindingsTests_EventListeners_OnIndexedPointer(int32_t index, intptr_t data, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnIndexedPointer_Uses().EventListeners, "i" + std::to_string(index) + ":" + std::to_string(data));
+}
+
+// Sets each of the engine dispatcher's three fields to a delegate over this class's listeners.
+void BindingsTests_EventListeners_DispatchCallbacks(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_DispatchCallbacks_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngineInternal_NativeCallbackDispatch_StaticFields>(uses.NativeCallbackDispatch);
+    statics->s_PairCallback = NewCallback<VelmoEngineInternal_PairCallback>(uses.PairCallback, nullptr, uses.EventListeners_OnPair);
+    statics->s_IndexedPointerCallback =
+        NewCallback<VelmoEngineInternal_IndexedPointerCallback>(uses.IndexedPointerCallback, nullptr, uses.EventListeners_OnIndexedPointer);
+    statics->s_SingleCallback = NewCallback<VelmoEngineInternal_SingleCallback>(uses.SingleCallback, nullptr, uses.EventListeners_OnObject);
+}
+
+void BindingsTests_EventListeners_SmallClassRecords(const VmMethodRecord*)
+{
+    BindingsTests_EventListeners_SmallClassRecords_Uses();
+}

@@ -2,6 +2,9 @@
 // defaults.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+
 namespace
 {
 // Menu items without a priority of their own sort after every item that has one.
@@ -25,4 +28,23 @@ void VelmoEngine_ContextMenu_ctor_NameValidate(VelmoEngine_ContextMenu* receiver
 void VelmoEngine_ContextMenu_ctor_Name(VelmoEngine_ContextMenu* receiver, ManagedStringHeader* itemName, const VmMethodRecord*)
 {
     VelmoEngine_ContextMenu_ctor_NameValidatePriority(receiver, itemName, false, kDefaultMenuPriority, nullptr);
+}
+
+// public TextPropertyAttribute(string text) { m_Text = text; }
+void VelmoEngine_TextPropertyAttribute_ctor_Text(VelmoEngine_TextPropertyAttribute* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(corvan::vm::CodegenNullCheck(receiver)), nullptr);
+    receiver->m_Text = text;
+}
+
+// public TextPropertyAttribute(Enum value) { m_Text = value.ToString(); }
+void VelmoEngine_TextPropertyAttribute_ctor_Enum(VelmoEngine_TextPropertyAttribute* receiver, System_Enum* value, const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(corvan::vm::CodegenNullCheck(receiver)), nullptr);
+    receiver->m_Text = System_Object_ToString_Virtual(corvan::vm::AsBase<System_Object>(value));
+}
+
+ManagedStringHeader* VelmoEngine_TextPropertyAttribute_get_text(VelmoEngine_TextPropertyAttribute* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_Text;
 }

@@ -72,7 +72,7 @@ void BindCallback(Callback** field, CorvanObject* target, System_Reflection_Meth
         corvan::vm::RaiseManagedException(corvan::vm::MakeArgumentNullException("target"));
     if (method == nullptr)
         corvan::vm::RaiseManagedException(corvan::vm::MakeArgumentNullException("method"));
-    Combine(field, reinterpret_cast<Callback*>(System_Delegate_CreateDelegate_Target(callbackType, target, method, nullptr)));
+    Combine(field, reinterpret_cast<Callback*>(VelmoEngineInternal_DelegateUtility_CreateBound(method, callbackType, target, nullptr)));
 }
 
 // A reference by a checked cast (null passes); a value by unboxing (null raises System.NullReferenceException).
@@ -118,7 +118,7 @@ bool CallbackMatches(Callback* callback, CorvanObject* target, System_Reflection
     System_Delegate* asDelegate = AsDelegate(callback);
     if (System_Delegate_get_Target(asDelegate, nullptr) != target)
         return false;
-    System_Reflection_MethodInfo* own = System_Delegate_get_Method(asDelegate, nullptr);
+    System_Reflection_MethodInfo* own = VelmoEngineInternal_DelegateUtility_GetMethodOf(asDelegate, nullptr);
     if (own == nullptr || method == nullptr)
         return own == method;
     return System_Object_Equals_System_Object_Virtual(own, corvan::vm::AsObject(method));

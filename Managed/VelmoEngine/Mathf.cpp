@@ -2,14 +2,14 @@
 // double-precision library functions narrowed back to float.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace
 {
-// The smallest positive normal float: the engine runs with denormals flushed to zero.
-const float kSmallestPositive = 1.17549435e-38f;
-
 float ClampUnit(float v)
 {
     if (v < 0.0f)
@@ -109,11 +109,30 @@ int32_t VelmoEngine_Mathf_RoundInt(float x, const VmMethodRecord*) { return Satu
 int32_t VelmoEngine_Mathf_CeilInt(float x, const VmMethodRecord*) { return SaturatingInt(std::ceil(static_cast<double>(x))); }
 int32_t VelmoEngine_Mathf_FloorInt(float x, const VmMethodRecord*) { return SaturatingInt(std::floor(static_cast<double>(x))); }
 
-// |b - a| below the larger of a relative 1e-6 and eight smallest normals; NaN anywhere is never equal.
+// static FloatLimits() { FloatMinNormal = 1.17549435E-38f; FloatMinDenormal = float.Epsilon; IsFlushToZeroEnabled = true; }
+void VelmoEngine_FloatLimits_cctor(const VmMethodRecord*)
+{
+    auto* statics = static_cast<VelmoEngine_FloatLimits_StaticFields*>(VelmoEngine_FloatLimits_cctor_Uses().FloatLimits->static_data);
+    statics->FloatMinNormal = std::bit_cast<float>(0x00800000u);
+    statics->FloatMinDenormal = std::bit_cast<float>(0x00000001u);
+    statics->IsFlushToZeroEnabled = true;
+}
+
+// static Mathf() { SmallestPositive = FloatLimits.IsFlushToZeroEnabled ? FloatLimits.FloatMinNormal : FloatLimits.FloatMinDenormal; }
+void VelmoEngine_Mathf_cctor(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Mathf_cctor_Uses();
+    const auto* limits = corvan::vm::StaticFieldsOf<VelmoEngine_FloatLimits_StaticFields>(uses.FloatLimits);
+    static_cast<VelmoEngine_Mathf_StaticFields*>(uses.Mathf->static_data)->SmallestPositive =
+        limits->IsFlushToZeroEnabled ? limits->FloatMinNormal : limits->FloatMinDenormal;
+}
+
+// |b - a| below the larger of a relative 1e-6 and eight smallest positive floats; NaN anywhere is never equal.
 bool VelmoEngine_Mathf_NearlyEqual(float a, float b, const VmMethodRecord*)
 {
+    const float smallest = corvan::vm::StaticFieldsOf<VelmoEngine_Mathf_StaticFields>(VelmoEngine_Mathf_NearlyEqual_Uses().Mathf)->SmallestPositive;
     const float larger = VelmoEngine_Mathf_MaxFloat(std::fabs(a), std::fabs(b), nullptr);
-    return std::fabs(b - a) < VelmoEngine_Mathf_MaxFloat(1e-6f * larger, kSmallestPositive * 8.0f, nullptr);
+    return std::fabs(b - a) < VelmoEngine_Mathf_MaxFloat(1e-6f * larger, smallest * 8.0f, nullptr);
 }
 
 // One step of the critically damped follow; an overshoot of the target lands on it with no velocity left.

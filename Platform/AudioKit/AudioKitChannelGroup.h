@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Platform/AudioKit/AudioKitDSP.h"
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Platform/AudioKit/AudioKitResult.h"
 
 namespace AudioKit
@@ -93,6 +94,6 @@ private:
     void* m_UserData = nullptr;
     std::unique_ptr<DSP> m_Head;
     std::vector<DSP*> m_Units;
-    std::vector<float> m_Bus;
+    KitVector<float, kMemoryDSPBuffer> m_Bus;
 };
 }  // namespace AudioKit

@@ -81,6 +81,46 @@ Result DSP::getName(char* name, int size) const
     return kOk;
 }
 
+Result DSP::getNumParameters(int* count) const
+{
+    return WriteAnswer(count, m_Description.numParameters);
+}
+
+Result DSP::getParameterInfo(int index, const DSPParameterDescription** description) const
+{
+    if (index < 0 || index >= m_Description.numParameters || m_Description.parameters == nullptr)
+        return kErrInvalidParam;
+    return WriteAnswer(description, &m_Description.parameters[index]);
+}
+
+Result DSP::setParameterFloat(int index, float value)
+{
+    if (index < 0 || index >= m_Description.numParameters)
+        return kErrInvalidParam;
+    if (m_Description.setParameterFloat == nullptr)
+        return kErrUnsupported;
+    DSPState state{this, m_UserData, m_System.SampleRate(), 0};
+    return m_Description.setParameterFloat(&state, index, value);
+}
+
+Result DSP::getParameterFloat(int index, float* value, char* text, int textSize)
+{
+    if (index < 0 || index >= m_Description.numParameters || (text != nullptr && textSize < kDSPParameterTextBytes))
+        return kErrInvalidParam;
+    if (m_Description.getParameterFloat == nullptr)
+        return kErrUnsupported;
+    DSPState state{this, m_UserData, m_System.SampleRate(), 0};
+    return m_Description.getParameterFloat(&state, index, value, text);
+}
+
+Result DSP::reset()
+{
+    if (m_Description.reset == nullptr)
+        return kOk;
+    DSPState state{this, m_UserData, m_System.SampleRate(), 0};
+    return m_Description.reset(&state);
+}
+
 Result DSP::remove()
 {
     if (m_Head)

@@ -29,9 +29,28 @@ struct DSPState
 using DSPReadCallback = Result (*)(DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);
 using DSPCreateCallback = Result (*)(DSPState* state);
 using DSPReleaseCallback = Result (*)(DSPState* state);
+using DSPResetCallback = Result (*)(DSPState* state);
+using DSPSetPositionCallback = Result (*)(DSPState* state, uint32_t position);
+using DSPSetParameterFloatCallback = Result (*)(DSPState* state, int index, float value);
+// text, when not null, has room for kDSPParameterTextBytes bytes.
+using DSPGetParameterFloatCallback = Result (*)(DSPState* state, int index, float* value, char* text);
 
 constexpr int kDSPNameBytes = 32;
+constexpr int kDSPParameterNameBytes = 16;
+constexpr int kDSPParameterTextBytes = 32;
 
+// One float parameter of a unit, as the unit's maker describes it.
+struct DSPParameterDescription
+{
+    float minimum;
+    float maximum;
+    float defaultValue;
+    char name[kDSPParameterNameBytes];
+    char label[kDSPParameterNameBytes];
+    const char* description;
+};
+
+// Callbacks left null are not called: a unit without a parameter callback answers 37 (unsupported) for it.
 struct DSPDescription
 {
     char name[kDSPNameBytes];
@@ -39,6 +58,12 @@ struct DSPDescription
     DSPReleaseCallback release;
     DSPReadCallback read;
     void* userData;
+    DSPResetCallback reset;
+    DSPSetPositionCallback setPosition;
+    DSPSetParameterFloatCallback setParameterFloat;
+    DSPGetParameterFloatCallback getParameterFloat;
+    int numParameters;
+    const DSPParameterDescription* parameters;  // numParameters of them; the maker keeps them alive with the unit
 };
 
 class DSPConnection
@@ -65,6 +90,12 @@ public:
     Result getInput(int index, DSPConnection** connection);
     Result getSystemObject(System** system) const;
     Result getName(char* name, int size) const;
+    // The description's parameter callbacks, on the caller's thread (a unit reads its parameters as single floats).
+    Result getNumParameters(int* count) const;
+    Result getParameterInfo(int index, const DSPParameterDescription** description) const;
+    Result setParameterFloat(int index, float value);
+    Result getParameterFloat(int index, float* value, char* text, int textSize);
+    Result reset();
     // Takes the unit out of the chain it is in; it can be added again.
     Result remove();
     // Removes and frees the unit (its release callback runs first; a channel playing it stops before, with its end

@@ -12,8 +12,12 @@ const char* ErrorString(int result)
         case kErrFileEndOfData: return "End of file unexpectedly reached while trying to read essential data (truncated?).";
         case kErrFileNotFound: return "File not found.";
         case kErrFormat: return "Unsupported file or audio format.";
+        case kErrInitialized: return "Cannot call this command after System::init.";
         case kErrInvalidHandle: return "An invalid object handle was used.";
         case kErrInvalidParam: return "An invalid parameter was passed to this function.";
+        case kErrPluginHandle: return "The unit has no plug-in state.";
+        case kErrUnsupported: return "The requested operation is not supported.";
+        case kErrPlugin: return "A plug-in callback failed.";
         case kErrMemory: return "Not enough memory or resources.";
         case kErrNotReady: return "Operation could not be performed because specified sound/DSP connection is not ready.";
         case kErrOutputInit: return "Error initializing output device.";

@@ -14,9 +14,13 @@ enum Result : int
     kErrFormat = 25,
     kErrInvalidHandle = 30,
     kErrInvalidParam = 31,
+    kErrInitialized = 33,  // the kit's memory is in use and cannot change hands
+    kErrPluginHandle = 36,  // a unit callback found no state of its own
+    kErrUnsupported = 37,
     kErrMemory = 43,
     kErrNotReady = 54,
     kErrOutputInit = 60,
+    kErrPlugin = 80,  // a plug-in's callback failed
     kErrUninitialized = 93,
     kResultCount = 96
 };

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Platform/AudioKit/AudioKitResult.h"
 #include "Platform/AudioKit/AudioKitTypes.h"
 
@@ -61,7 +62,7 @@ private:
     uint32_t m_FrameCount = 0;
     uint32_t m_LoopStart = 0;
     uint32_t m_LoopEnd = 0;
-    std::vector<float> m_Samples;
+    KitVector<float, kMemorySample> m_Samples;
     bool m_Streamed = false;
     std::vector<unsigned char> m_Encoded;
     void* m_UserData = nullptr;

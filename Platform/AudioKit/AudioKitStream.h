@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Platform/AudioKit/AudioKitResult.h"
 
 namespace AudioKit
@@ -44,7 +45,7 @@ public:
 private:
     struct Chunk
     {
-        std::vector<float> samples;
+        KitVector<float, kMemoryStreamDecode> samples;
         uint32_t start = 0;
         uint32_t frames = 0;
         uint64_t lastUse = 0;

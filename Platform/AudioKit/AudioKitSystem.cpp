@@ -346,7 +346,7 @@ Result System::CreateSoundNow(const void* data, size_t size, Mode mode, const Cr
     made->m_Frequency = static_cast<float>(decoded.frequency);
     made->m_FrameCount = decoded.frames;
     made->m_LoopEnd = decoded.frames;
-    made->m_Samples = std::move(decoded.samples);
+    made->m_Samples.assign(decoded.samples.begin(), decoded.samples.end());
     *sound = made.get();
     m_Sounds.push_back(std::move(made));
     return kOk;

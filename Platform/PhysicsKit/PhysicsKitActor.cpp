@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitGhost.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
@@ -212,6 +213,19 @@ void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
 
 namespace
 {
+// The volume of the hull's bounds under the scale: enough to share a body's mass among its shapes.
+float ConvexVolume(const PxConvexMesh& mesh, const PxVec3& scale)
+{
+    PxVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (uint32_t i = 0; i < mesh.getNbVertices(); ++i)
+    {
+        const PxVec3& v = mesh.getVertices()[i];
+        low = PxVec3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+        high = PxVec3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+    return std::fabs((high.x - low.x) * scale.x * (high.y - low.y) * scale.y * (high.z - low.z) * scale.z);
+}
+
 float VolumeOf(const PxGeometryHolder& g)
 {
     constexpr float kPi = 3.14159265f;
@@ -220,6 +234,9 @@ float VolumeOf(const PxGeometryHolder& g)
         case PxGeometryType::eBOX: return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
         case PxGeometryType::eSPHERE: return 4.0f / 3.0f * kPi * g.radius * g.radius * g.radius;
         case PxGeometryType::eCAPSULE: return kPi * g.radius * g.radius * (2.0f * g.halfHeight + 4.0f / 3.0f * g.radius);
+        case PxGeometryType::eCONVEXMESH: return ConvexVolume(*g.convexMesh, g.meshScale);
+        // A triangle mesh has no inside: it gives a body no mass.
+        case PxGeometryType::eTRIANGLEMESH:
         case PxGeometryType::eINVALID: break;
     }
     return 0.0f;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <LinearMath/btAlignedAllocator.h>
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 
 namespace physx
 {
@@ -76,7 +77,9 @@ uint64_t PxFoundation::getLiveAllocationCount() const
 
 void PxFoundation::release()
 {
-    // Every kit object has been released by now (the host's order); Bullet's own defaults take over again.
+    // Every kit object has been released by now (the host's order) but meshes, which assets may hold longer: their
+    // trees go now, by the allocator that made them. Bullet's own defaults take over again.
+    PxTriangleMesh::retireAll();
     btAlignedAllocSetCustom(nullptr, nullptr);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     if (s_Foundation == this)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 
 namespace physx
@@ -83,5 +84,18 @@ void PxPhysics::release()
     if (s_Physics == this)
         s_Physics = nullptr;
     delete this;
+}
+}  // namespace physx
+
+namespace physx
+{
+PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
+{
+    return PxConvexMesh::create(stream);
+}
+
+PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
+{
+    return PxTriangleMesh::create(stream);
 }
 }  // namespace physx

@@ -11,6 +11,9 @@ class PxFoundation;
 class PxRigidDynamic;
 class PxRigidStatic;
 class PxScene;
+class PxConvexMesh;
+class PxTriangleMesh;
+class PxInputStream;
 struct PxSceneDesc;
 
 // Material indices are 16 bits wide in the kit's contact records; shape handles 18 bits.
@@ -35,6 +38,9 @@ public:
     PxScene* createScene(const PxSceneDesc& desc);
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    // From cooked bytes (PhysicsKitCooking.h); null (reported) when the bytes are not a mesh of that kind.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
     // Live shapes of every actor.
     uint32_t getNbShapes() const { return m_ShapeCount; }
     // Moves the live-shape count, so the shape limit can be met without making that many shapes.

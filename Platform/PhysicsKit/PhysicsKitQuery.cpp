@@ -1,8 +1,10 @@
 #include "Platform/PhysicsKit/PhysicsKitQuery.h"
 #include <algorithm>
+#include <cmath>
 #include <btBulletDynamicsCommon.h>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 
@@ -10,19 +12,43 @@ namespace physx
 {
 namespace
 {
-// Bullet reports compound children by index: the kit shape is the child's user pointer.
-PxShape* HitShape(const btCollisionWorld::LocalRayResult& result)
+// Bullet reports compound children by index (shape part -1); a hit on a triangle mesh child keeps the mesh's own
+// record instead (its part and triangle), so that child is found by casting the ray at each mesh child.
+PxShape* HitShape(const btCollisionWorld::LocalRayResult& result, const btVector3& from, const btVector3& to, int32_t& faceIndex)
 {
+    faceIndex = -1;
     const btCollisionShape* shape = result.m_collisionObject->getCollisionShape();
     if (shape == nullptr || !shape->isCompound())
         return nullptr;
     const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
-    int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-    if (child < 0 || child >= compound->getNumChildShapes())
-        child = 0;
-    if (compound->getNumChildShapes() == 0)
+    const int children = compound->getNumChildShapes();
+    if (children == 0)
         return nullptr;
-    return static_cast<PxShape*>(compound->getChildShape(child)->getUserPointer());
+    const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+    if (info == nullptr || info->m_shapePart < 0)
+    {
+        const int child = info != nullptr && info->m_triangleIndex >= 0 && info->m_triangleIndex < children ? info->m_triangleIndex : 0;
+        return static_cast<PxShape*>(compound->getChildShape(child)->getUserPointer());
+    }
+    const btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
+    PxShape* found = nullptr;
+    for (int i = 0; i < children && found == nullptr; ++i)
+    {
+        PxShape* candidate = static_cast<PxShape*>(compound->getChildShape(i)->getUserPointer());
+        if (candidate == nullptr || candidate->getGeometry().type != PxGeometryType::eTRIANGLEMESH)
+            continue;
+        btCollisionWorld::ClosestRayResultCallback probe(from, to);
+        const btTransform world = result.m_collisionObject->getWorldTransform() * compound->getChildTransform(i);
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(result.m_collisionObject), compound->getChildShape(i), world, probe);
+        if (probe.hasHit() && std::fabs(probe.m_closestHitFraction - result.m_hitFraction) <= 1e-5f)
+            found = candidate;
+    }
+    if (found == nullptr)
+        return nullptr;
+    const PxTriangleMesh& mesh = *found->getGeometry().triangleMesh;
+    if (info->m_triangleIndex >= 0 && uint32_t(info->m_triangleIndex) < mesh.getNbTriangles())
+        faceIndex = int32_t(mesh.getTrianglesRemap()[info->m_triangleIndex]);
+    return found;
 }
 
 struct FilteredRay : btCollisionWorld::RayResultCallback
@@ -34,7 +60,8 @@ struct FilteredRay : btCollisionWorld::RayResultCallback
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        PxShape* shape = HitShape(result);
+        int32_t faceIndex = -1;
+        PxShape* shape = HitShape(result, m_From, m_To, faceIndex);
         if (shape == nullptr || (shape->getFlags() & eSCENE_QUERY_SHAPE) == 0)
             return m_closestHitFraction;
         const PxQueryHitType type = m_Filter.preFilter(*shape, *shape->getActor());
@@ -44,6 +71,7 @@ struct FilteredRay : btCollisionWorld::RayResultCallback
         hit.shape = shape;
         hit.actor = shape->getActor();
         hit.distance = result.m_hitFraction * m_Length;
+        hit.faceIndex = faceIndex;
         hit.position = FromBullet(m_From.lerp(m_To, result.m_hitFraction));
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;

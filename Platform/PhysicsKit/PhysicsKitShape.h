@@ -54,6 +54,8 @@ private:
     friend class PxRigidActor;
     PxShape(PxRigidActor& actor, const PxGeometryHolder& geometry, PxMaterial& material, uint32_t flags);
     void buildBulletShape();
+    static void acquireMeshes(const PxGeometryHolder& geometry);
+    static void releaseMeshes(const PxGeometryHolder& geometry);
 
     PxRigidActor* m_Actor;
     PxGeometryHolder m_Geometry;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -65,6 +66,13 @@ bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<u
     }
     return read;
 }
+
+// A user clip's feed: bytes queued by a producer on any thread, taken by the kit's reader.
+struct AudioClip::StreamRecord
+{
+    mutable std::mutex lock;
+    dynamic_array<uint8_t> queued{kMemAudioData};
+};
 
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_EncodedData(kMemAudioData) {}
 
@@ -206,6 +214,59 @@ bool AudioClip::EnsureSound()
 void AudioClip::ReleaseSound()
 {
     m_Sound.Release();
+}
+
+bool AudioClip::DropSound()
+{
+    if (const AudioManager* manager = GetAudioManagerIfExists(); manager != nullptr && manager->Settings().disableAudio)
+        return true;
+    const SoundHandle::LoadState state = m_Sound->GetLoadState();
+    if (!m_Sound.IsNull() && state != SoundHandle::kLoadStateLoaded && state != SoundHandle::kLoadStateFailed)
+        VELMO_LOG_WARNING_OBJECT("Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be doing "
+                                 "too many dynamic load/unload operations which will negatively affect performance.",
+                                 GetInstanceID());
+    // The last handle of a loading sound does not queue it: the sound layer lets it go once its open ends.
+    ReleaseSound();
+    return true;
+}
+
+void AudioClip::QueueAudioData(const void* data, size_t size)
+{
+    if (m_Stream == nullptr)
+        m_Stream = std::make_unique<StreamRecord>();
+    if (data == nullptr || size == 0)
+        return;
+    std::lock_guard<std::mutex> guard(m_Stream->lock);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        m_Stream->queued.push_back(bytes[i]);
+}
+
+bool AudioClip::GetQueuedAudioData(void* out, size_t size)
+{
+    if (const AudioManager* manager = GetAudioManagerIfExists(); manager != nullptr && manager->Settings().disableAudio)
+        return false;
+    if (m_Stream == nullptr)
+    {
+        VELMO_LOG_ERROR_OBJECT("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on non-legacy AudioClip!", GetInstanceID());
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(m_Stream->lock);
+    dynamic_array<uint8_t>& queued = m_Stream->queued;
+    // Too little queued: the reader comes back later for the whole request, and nothing queued is lost.
+    if (out == nullptr || queued.size() < size)
+        return false;
+    std::memcpy(out, queued.data(), size);
+    queued.erase(queued.begin(), queued.begin() + size);
+    return true;
+}
+
+size_t AudioClip::GetQueuedAudioDataSize() const
+{
+    if (m_Stream == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> guard(m_Stream->lock);
+    return m_Stream->queued.size();
 }
 
 SoundChannel AudioClip::CreateChannel(AudioKit::ChannelGroup* group, bool paused)

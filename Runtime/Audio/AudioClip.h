@@ -3,6 +3,7 @@
 // from them once audio has started.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundClipOwner.h"
@@ -49,6 +50,14 @@ public:
     // channels wait for it.
     bool EnsureSound();
     void ReleaseSound();
+    // Lets the sound go through the sound layer (it releases what is no longer loading); a sound still loading is
+    // warned about. True.
+    bool DropSound();
+    // A user clip's queued bytes (its stream record, made by the first QueueAudioData): the producer appends, the
+    // kit's reader takes exactly size bytes from the front or, when fewer are queued, nothing.
+    void QueueAudioData(const void* data, size_t size);
+    bool GetQueuedAudioData(void* out, size_t size);
+    size_t GetQueuedAudioDataSize() const;
     // The kit sound once loaded, else null.
     AudioKit::Sound* GetKitSound();
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
@@ -99,6 +108,8 @@ private:
     int32_t m_CompressionFormat = 0;
     dynamic_array<uint8_t> m_EncodedData;
     SoundHandle m_Sound;
+    struct StreamRecord;
+    std::unique_ptr<StreamRecord> m_Stream;
     void LeaveSoundLayer();
 };
 

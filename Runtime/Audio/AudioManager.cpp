@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectPlugins.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
@@ -133,6 +135,49 @@ void AudioManager::RestoreDefaults()
     m_StoredOutputDeviceId = AudioKit::DriverGuid{};
 }
 
+MemoryLabel AudioKitMemoryLabel(uint32_t type)
+{
+    switch (type)
+    {
+        case AudioKit::kMemoryStreamFile:
+        case AudioKit::kMemoryStreamDecode: return kMemFMODStream;
+        case AudioKit::kMemorySample: return kMemFMODSample;
+        case AudioKit::kMemoryDSPBuffer: return kMemFMODExtraDSP;
+        default: return kMemFMOD;
+    }
+}
+
+namespace
+{
+// The kit's blocks go through the engine's allocator under the label of their type, aligned to 16.
+void* KitAllocate(uint32_t size, uint32_t type, const char*)
+{
+    return AllocateWithLabel(size, 16, AudioKitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void* KitReallocate(void* block, uint32_t size, uint32_t type, const char*)
+{
+    return ReallocateWithLabel(block, size, 16, AudioKitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void KitFree(void* block, uint32_t type, const char*)
+{
+    FreeWithLabel(block, AudioKitMemoryLabel(type));
+}
+}  // namespace
+
+EffectPluginRef* AudioManager::FindSpatializer() const
+{
+    if (!IsSpatializerSelected())
+        return nullptr;
+    dynamic_array<EffectPluginRef*> spatializers(kMemTempAlloc);
+    GetEffectPluginsWithFlags(spatializers, EffectPluginDefinition::kSpatializer);
+    for (EffectPluginRef* plugin : spatializers)
+        if (std::strncmp(plugin->Definition()->name, m_Settings.spatializerPlugin.c_str(), kEffectPluginNameBytes) == 0)
+            return plugin;
+    return nullptr;
+}
+
 AudioClockRecord& GetAudioClockRecord()
 {
     static AudioClockRecord record;
@@ -142,12 +187,25 @@ AudioClockRecord& GetAudioClockRecord()
 namespace
 {
 // The master group's unit: it counts the blocks the mixer runs into the clock record and passes the mix on.
-AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels)
+int MasterDSPProcess(EffectPluginState* state, float* in, float* out, uint32_t length, int inChannels, int)
 {
-    (void)outChannels;
-    static_cast<AudioClockRecord*>(state->userData)->dspTick += length;
+    state->clockRecord->dspTick += length;
     std::copy(in, in + static_cast<size_t>(length) * static_cast<size_t>(inChannels), out);
-    return AudioKit::kOk;
+    return 0;
+}
+
+// Made through the plug-in bridge like every other unit, from a definition of the manager's own.
+EffectPluginRef& MasterDSPPlugin()
+{
+    static EffectPluginRef plugin([] {
+        EffectPluginDefinition definition{};
+        definition.structSize = sizeof(EffectPluginDefinition);
+        definition.parameterStructSize = sizeof(EffectPluginParameterDefinition);
+        std::strncpy(definition.name, "MasterDSP", sizeof(definition.name) - 1);
+        definition.process = &MasterDSPProcess;
+        return definition;
+    }());
+    return plugin;
 }
 
 // Output channels of a speaker mode.
@@ -191,6 +249,8 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
 
 bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
 {
+    // Before the kit has a block of its own; a second kit finds the same callbacks in place.
+    AudioKit::Memory_Initialize(&KitAllocate, &KitReallocate, &KitFree);
     AudioKit::System* system = nullptr;
     if (!CheckStartupResult(AudioKit::System::Create(&system), kFailedToInitialize))
         return false;
@@ -217,11 +277,8 @@ bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
     clock.sampleRate = static_cast<uint32_t>(rate);
     clock.bufferLength = block;
     clock.dspTick = tick;
-    AudioKit::DSPDescription master{};
-    std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
-    master.read = &MasterDSPProcess;
-    master.userData = &clock;
-    if (AUDIOKIT_CHECK(system->createDSP(&master, &m_MasterDSP)))
+    m_MasterDSP = CreateEffectDSP(MasterDSPPlugin(), system, nullptr, nullptr, nullptr);
+    if (m_MasterDSP != nullptr)
         CheckAudioKitResult(m_Master->addDSP(m_MasterDSP, 0), "Runtime/Audio/AudioManager", __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
     if (!CreateGroups())
         return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/AudioEffectPluginInterface.h"
 #include "Runtime/Audio/sound/SoundKitResult.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -15,16 +16,13 @@ class AudioListener;
 class AudioSource;
 class ScriptSampleBuffers;
 class SoundManager;
+class EffectPluginRef;
 
-// The clock record effect plug-ins read: the DSP tick (advanced by the master unit on the mixer's side), flags (bit 0
-// set at every update, bit 1 while the player pauses), the output rate and the DSP block length.
-struct AudioClockRecord
-{
-    uint64_t dspTick = 0;
-    uint32_t flags = 0;
-    uint32_t sampleRate = 0;
-    uint32_t bufferLength = 0;
-};
+// The engine's label for a block of the audio kit's memory type: "FMODStream" (1, 2), "FMODSample" (4),
+// "FMODExtraDSP" (8), else "FMOD".
+MemoryLabel AudioKitMemoryLabel(uint32_t type);
+
+// The clock record effect plug-ins read (AudioEffectPluginInterface.h).
 AudioClockRecord& GetAudioClockRecord();
 
 // The five settings a kit was opened with.
@@ -91,6 +89,7 @@ public:
     void ShutdownAudio();
     bool IsAudioStarted() const { return m_System != nullptr; }
     AudioKit::System* GetKitSystem() const { return m_System; }
+    AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     // The sound layer over the running kit (null without one).
     SoundManager* GetSoundManager() const { return m_SoundManager; }
     // Changes each time a kit starts: kit objects held from an older kit are gone.
@@ -141,6 +140,9 @@ public:
     // are heard by.
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
+    bool IsSpatializerSelected() const { return !m_Settings.spatializerPlugin.empty(); }
+    // The effect list's spatializer (flag 2) named by the settings, or null.
+    EffectPluginRef* FindSpatializer() const;
     AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);

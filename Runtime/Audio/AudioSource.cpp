@@ -286,7 +286,10 @@ void AudioSource::UpdateCache(bool advanceVelocity)
     c.stereoPan = ClampFloat(m_StereoPan, -1.0f, 1.0f);
     c.minDistance = m_MinDistance;
     c.maxDistance = m_MaxDistance;
-    if (!m_BypassReverbZones)
+    // A spatializer places the sound: the kit's reverb send is off.
+    if (GetSpatializerData() != nullptr)
+        c.reverbRoomLevel = -10000;
+    else if (!m_BypassReverbZones)
         c.reverbRoomLevel = ReverbRoomLevel(ReadDistanceCurve(m_ReverbZoneMixCustomCurve, c.distance, m_MaxDistance), c.reverbRoomLevel);
     AudioDopplerInput doppler;
     doppler.dopplerFactor = manager != nullptr ? manager->Settings().dopplerFactor : 1.0f;
@@ -305,6 +308,7 @@ void AudioSource::UpdateCache(bool advanceVelocity)
     rolloff.curve = &m_RolloffCustomCurve;
     c.attenuation = CalculateRolloff(rolloff, c.distance);
     c.volume = m_Volume;
+    ApplySpatializerToCache();
 }
 
 void AudioSource::UpdateParameters()
@@ -354,6 +358,7 @@ void AudioSource::SetupGroups()
     m_GroupGeneration = manager->GetKitGeneration();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
+    SetupSpatializer(*manager);
     AudioKit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroupNoFXUseVolume() : manager->GetChannelGroupFXUseVolume();
     // A source routed to a mixer group plays into that group's channel group (its mixer's mute group while the
     // group is muted); a group whose mixer gives none leaves the source on the manager's group.
@@ -383,6 +388,7 @@ void AudioSource::RebuildEffectChain()
     GameObject* gameObject = GetGameObject();
     if (m_WetGroup != nullptr && gameObject != nullptr)
         AttachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile, PlayingFilterUnit()}, *m_WetGroup, "m_wetGroup->addDSP(dsp, 0)");
+    PlaceSpatializer();
 }
 
 void AudioSource::DetachEffectFilters()
@@ -413,6 +419,7 @@ void AudioSource::WakeOutputMixers()
 void AudioSource::ReleaseGroups()
 {
     DetachEffectFilters();
+    ReleaseSpatializer();
     AudioManager* manager = StartedAudioManager();
     if (manager != nullptr && m_GroupGeneration == manager->GetKitGeneration())
     {
@@ -516,18 +523,31 @@ SoundChannelInstance* AudioSource::AdoptChannel(SoundChannel channel, bool oneSh
 }
 
 // The frame's values on one channel, in a fixed order; the loop is set when it changes (SetLoop) and at the start.
-void AudioSource::ApplyProperties(SoundChannelInstance& channel, bool oneShot)
+bool AudioSource::ApplyProperties(SoundChannelInstance& channel, bool oneShot)
 {
     (void)oneShot;
     const AudioSourceParameterCache& c = m_Cache;
-    // Read by the kit's rolloff callback on the mixer's side.
-    channel.m_CustomRolloffAttenuation = c.attenuation;
+    SpatializerData* spatializer = SpatializerUnit() != nullptr ? m_SpatializerData : nullptr;
+    // Read by the kit's rolloff callback on the mixer's side; a spatializer attenuates through the volume instead.
+    channel.m_CustomRolloffAttenuation = spatializer != nullptr ? 1.0f : c.attenuation;
     const AudioKit::Vector3 position{c.position.x, c.position.y, c.position.z};
     const AudioKit::Vector3 velocity{c.velocity.x, c.velocity.y, c.velocity.z};
     channel.set3DAttributes(&position, &velocity);
-    channel.set3DPanLevel(c.spatialBlendLevel);
-    channel.set3DSpread(c.spread);
-    channel.setPan(ClampFloat(m_StereoPan, -1.0f, 1.0f));
+    const float stereoPan = ClampFloat(m_StereoPan, -1.0f, 1.0f);
+    if (spatializer != nullptr)
+    {
+        channel.set3DPanLevel(0.0f);
+        channel.setPan(0.0f);
+        spatializer->spatialBlend = c.spatialBlendLevel;
+        spatializer->spread = c.spread;
+        spatializer->stereoPan = stereoPan;
+    }
+    else
+    {
+        channel.set3DPanLevel(c.spatialBlendLevel);
+        channel.set3DSpread(c.spread);
+        channel.setPan(stereoPan);
+    }
     channel.set3DMinMaxDistance(c.minDistance, c.maxDistance);
     AudioKit::ReverbChannelProperties reverb;
     channel.getReverbProperties(&reverb);
@@ -537,22 +557,35 @@ void AudioSource::ApplyProperties(SoundChannelInstance& channel, bool oneShot)
     channel.m_DopplerPitch = c.dopplerPitch;
     channel.UpdatePitch();
     channel.set3DDopplerLevel(ClampFloat(m_DopplerLevel, 0.0f, 5.0f));
-    // No spatializer changes the 3D settings here, so the revision stays the first one.
-    channel.Refresh3DSettings(0);
+    channel.Refresh3DSettings(m_SpatializerRevision);
     channel.m_Volume = m_Volume;
     channel.UpdateVolume();
     channel.setMute(m_Mute);
     channel.setPriority(m_Priority);
-    channel.m_Flags = static_cast<uint8_t>(channel.m_Flags & ~SoundChannelInstance::kFlagSpatializer);
+    channel.m_Flags = static_cast<uint8_t>(spatializer != nullptr ? channel.m_Flags | SoundChannelInstance::kFlagSpatializer
+                                                                : channel.m_Flags & ~SoundChannelInstance::kFlagSpatializer);
+    bool isVirtual = true;
+    if (channel.isVirtual(&isVirtual) != AudioKit::kOk)
+        isVirtual = true;
+    return isVirtual;
 }
 
 void AudioSource::ApplyPropertiesToAll()
 {
     DropEndedChannels();
+    bool allVirtual = true;
     if (SoundChannelInstance* main = m_Main.Get())
-        ApplyProperties(*main, false);
+        allVirtual = ApplyProperties(*main, false) && allVirtual;
     for (SoundChannel& oneShot : m_OneShots)
-        ApplyProperties(*oneShot.Get(), true);
+        allVirtual = ApplyProperties(*oneShot.Get(), true) && allVirtual;
+    // Effects nobody hears cost nothing: with every channel virtual the spatializer rests.
+    const AudioManager* manager = GetAudioManagerIfExists();
+    const bool inactive = allVirtual && manager != nullptr && manager->Settings().virtualizeEffects;
+    if (inactive != m_EffectsInactive)
+    {
+        m_EffectsInactive = inactive;
+        SetEffectsActive(!inactive);
+    }
 }
 
 void AudioSource::DropEndedChannels()

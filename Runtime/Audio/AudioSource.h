@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectPluginInterface.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -90,6 +91,8 @@ public:
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     int32_t GetPriority() const { return m_Priority; }
     size_t GetOneShotCount() const;
+    // The main channel's instance while it lives (waiting or playing), else null.
+    SoundChannelInstance* GetMainChannel() const { return m_Main.Get(); }
     // The version the data was read from (4 when written by this engine).
     bool WasConvertedFromOlderData() const { return m_ConvertedFromOlderData; }
     // 0 logarithmic, 1 linear, 2 custom (a curve).
@@ -113,6 +116,13 @@ public:
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
 
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+    // Spatialize: the audio settings' spatializer plug-in gets a unit of this source (made or released at once while
+    // the groups exist), which places the sound instead of the kit's 3D panning.
+    void SetSpatialize(bool spatialize);
+    bool GetSpatialize() const { return m_Spatialize; }
+    // The spatializer's unit while the kit it belongs to runs, else null; its SpatializerData.
+    AudioKit::DSP* SpatializerUnit() const;
+    const SpatializerData* GetSpatializerData() const { return SpatializerUnit() != nullptr ? m_SpatializerData : nullptr; }
     // The source plays this unit as its sound (no clip).
     bool PlaysFilterUnit(const AudioKit::DSP* dsp) const { return dsp != nullptr && dsp == PlayingFilterUnit(); }
     // The mixer group the source plays into; null for the audio manager's groups.
@@ -138,7 +148,17 @@ private:
     AudioKit::DSP* PlayingFilterUnit() const;
     // Takes the played unit back: off any chain, its filter free for another user.
     void ForgetPlayingFilterUnit();
-    void ApplyProperties(SoundChannelInstance& channel, bool oneShot);
+    // The spatializer unit made or released by the spatialize flag (with the warnings), then placed on the chain.
+    void SetupSpatializer(AudioManager& manager);
+    void PlaceSpatializer();
+    void ReleaseSpatializer();
+    // With every channel virtual (and the settings' virtualize-effects on) the spatializer goes inactive.
+    void SetEffectsActive(bool active);
+    // The cache's share when a spatializer places the sound: its attenuation through the plug-in's callback, then
+    // the volume or the unit's input mix.
+    void ApplySpatializerToCache();
+    // True when the channel is virtual.
+    bool ApplyProperties(SoundChannelInstance& channel, bool oneShot);
     void ApplyPropertiesToAll();
     void DropEndedChannels();
     // advanceVelocity: a frame step (the velocity comes from the move since the last one); a play between steps
@@ -184,4 +204,9 @@ private:
     uint32_t m_GroupGeneration = 0;
     AudioKit::DSP* m_PlayingDSP = nullptr;
     uint32_t m_PlayingDSPGeneration = 0;
+    AudioKit::DSP* m_SpatializerDSP = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;  // the bridge's, freed with the unit
+    uint32_t m_SpatializerGeneration = 0;
+    bool m_EffectsInactive = false;
+    int32_t m_SpatializerRevision = 0;
 };

@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/SceneManager/AssetBundleOperations.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -43,6 +45,14 @@ void CollectRequestedAssets(AssetBundleAssetLoadOperation& operation, bool first
         if (firstOnly)
             return;
     }
+}
+// A bundle's wrapper is of the managed AssetBundle class: the class list has no native entry that would map it.
+ScriptingObjectPtr AssetBundleWrapper(AssetBundle& bundle)
+{
+    if (ScriptingObjectPtr existing = ScriptingWrapperForObject(&bundle))
+        return existing;
+    ScriptingClassPtr klass = FindEngineClassByName("AssetBundle");
+    return klass != nullptr ? ScriptingObjectNewBound(klass, &bundle) : nullptr;
 }
 } // namespace
 
@@ -103,8 +113,9 @@ extern "C" ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(Scripting
         AssetBundleCreateOperation& operation = OperationOf<AssetBundleCreateOperation>(self);
         if (operation.IsDone())
         {
+            // Only a bundle object may stand where scripts expect an AssetBundle.
             Object* bundle = PPtrBase::Resolve(operation.GetAssetBundleInstanceID());
-            return bundle != nullptr ? ScriptingWrapperForObject(bundle) : nullptr;
+            return AssetBundle::IsBundle(bundle) ? AssetBundleWrapper(*static_cast<AssetBundle*>(bundle)) : nullptr;
         }
         if (!loading.HasPendingWork())
             return nullptr;

@@ -17,6 +17,7 @@
 
 struct CullingParameters;
 class RenderTexture;
+struct RenderSurfaceBase;
 class Shader;
 
 struct CameraRect
@@ -90,6 +91,16 @@ public:
     RenderTexture* GetDepthNormalsTexture() const;
     void AssignDepthTexture(RenderTexture* texture);
     void AssignDepthNormalsTexture(RenderTexture* texture);
+    // Explicit target buffers (Camera.SetTargetBuffers): colour surfaces and a depth surface of render textures the
+    // camera draws into instead of a target texture; a null first colour or depth buffer is the back buffer's.
+    enum { kMaxTargetColorBuffers = 8 };
+    void AssignTargetBuffers(RenderSurfaceBase* const* colors, int count, RenderSurfaceBase* depth);
+    void ResetTargetBuffers() { AssignTargetBuffers(nullptr, 0, nullptr); }
+    RenderSurfaceBase* GetTargetColorBuffer(int index) const { return index >= 0 && index < kMaxTargetColorBuffers ? m_TargetColorBuffers[index] : nullptr; }
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // How many colour buffers are set and are not a back buffer.
+    int CountExplicitColorBuffers() const;
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
     void AssignAllowHDR(bool value) { m_HDR = value; }
@@ -240,6 +251,9 @@ private:
     PPtr<Object> m_ReplacementShader;
     core::string m_ReplacementTag{kMemString};
     int32_t m_CurrentTargetTexture = 0;
+    RenderSurfaceBase* m_TargetColorBuffers[kMaxTargetColorBuffers] = {};
+    int m_TargetColorBufferCount = 1;
+    RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     uint32_t m_DepthTextureMode = 0;
     int32_t m_DepthTexture = 0;
     int32_t m_DepthNormalsTexture = 0;

@@ -1,8 +1,10 @@
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -56,6 +58,8 @@ void StopCameraRendering()
         SetPlayerCoreHooks(&hooks);
     }
     FreeKeptCameraRenderLists();
+    ForgetBlitMaterials();
+    ForgetCubemapFilterMaterials();
 }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -100,6 +101,14 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         return false;
     }
     PrepareCameraTarget(device, *camera);
+    if (const CameraStackRenderingState* state = GetCurrentStackState(); state != nullptr && state->IntermediateMissing())
+    {
+        // Its stack's texture could not be made (logged once for the stack): drawing on would land in
+        // the back buffer unannounced.
+        camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
+        camera->SetIsRendering(false);
+        return false;
+    }
     if (WantedDepthTextureBits(*camera) != 0)
     {
         SavedRenderTargets targets(device);
@@ -123,6 +132,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if (clear != 0)
         ClearRenderTarget(device, clear, skybox ? ColorRGBAf(0, 0, 0, 0) : CameraClearColor(*camera), 0, nullptr, 1.0f);
     SetupCameraRender(device, *camera);
+    PreserveTargetContent(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     // Scripts draw their own geometry once the camera has drawn; renderers they add or remove wait as for the
     // other script hooks of a render.
@@ -132,6 +142,18 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     SendToCameraAndScripts(id, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
+    // The final effects, and through the intermediate the copy into the final target, while the camera
+    // still renders: the copy into the back buffer covers the camera's pixel rect.
+    if (GetCurrentStackState() != nullptr)
+    {
+        RunCameraEvent(*camera, kCameraEventBeforeImageEffects);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
+        camera->AssignCurrentTargetTexture(RenderFinalImageEffects(*camera));
+        RunCameraEvent(*camera, kCameraEventAfterImageEffects);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
+    }
     camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
     camera->SetIsRendering(false);
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.

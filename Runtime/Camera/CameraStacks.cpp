@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraTargetFormat.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -40,7 +41,8 @@ bool IsActiveAndEnabled(const Camera& camera)
 bool CameraStackKey::operator==(const CameraStackKey& o) const
 {
     return targetDisplay == o.targetDisplay && stereo == o.stereo && viewport.x == o.viewport.x && viewport.y == o.viewport.y &&
-           viewport.width == o.viewport.width && viewport.height == o.viewport.height && targetTexture == o.targetTexture;
+           viewport.width == o.viewport.width && viewport.height == o.viewport.height && targetTexture == o.targetTexture &&
+           std::equal(colorBuffers, colorBuffers + Camera::kMaxTargetColorBuffers, o.colorBuffers) && depthBuffer == o.depthBuffer;
 }
 
 CameraStackKey CameraStackKey::FromCamera(const Camera& camera)
@@ -49,6 +51,10 @@ CameraStackKey CameraStackKey::FromCamera(const Camera& camera)
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = PPtrBase::Resolve(camera.GetTargetTextureID()) != nullptr ? camera.GetTargetTextureID() : 0;
     key.targetDisplay = camera.GetTargetDisplay();
+    for (int i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
+        key.colorBuffers[i] = camera.GetTargetColorBuffer(i);
+    key.depthBuffer = camera.GetTargetDepthBuffer();
+    key.explicitColorBufferCount = camera.CountExplicitColorBuffers();
     key.stereo = camera.IsStereoEnabled();
     return key;
 }
@@ -144,6 +150,8 @@ CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
         const bool takesDeferred = texture == nullptr || texture->GetAntiAliasing() <= 1;
         return (!flags.hdr || takesHDR) && (!flags.deferred || takesDeferred) ? kStackTargetTexture : kStackTargetIntermediate;
     }
+    if (!flags.deferred && key.explicitColorBufferCount > 0)
+        return kStackTargetTexture;
     if (flags.needsIntermediate || flags.hdr)
         return kStackTargetIntermediate;
     return flags.deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;
@@ -162,13 +170,51 @@ RenderTexture* CameraStackRenderingState::GetFinalTarget() const
     return currentCamera != nullptr ? currentCamera->GetTargetTexture() : nullptr;
 }
 
-RenderTexture* CameraStackRenderingState::AcquireStackTarget() const
+RenderTexture* CameraStackRenderingState::AcquireStackTarget()
 {
     switch (targetType)
     {
     case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
     case kStackTargetBackBuffer: return nullptr;
-    default: return GetFinalTarget();
+    case kStackTargetStereoEyes: return GetFinalTarget();
+    default: break;
+    }
+    if (intermediate != nullptr || intermediateFailed)
+        return intermediate;
+    // The current camera's pixel size, the stack's anti-aliasing and the camera colour format.
+    RenderTextureDesc desc;
+    desc.width = -1;
+    desc.height = -1;
+    desc.antiAliasing = flags.msaa ? GetCameraMSAASampleCount() : 1;
+    desc.colorFormat = ChooseCameraTargetFormat(flags.hdr, flags.deferred, true);
+    desc.depthFormat = 2;
+    desc.flags = kRTGenerateMips | kRTSRGB | kRTFlipOnBottomOrigin;
+    RenderTexture* texture = TempRenderTexturePool::Instance().AcquireByDesc(desc);
+    if (texture != nullptr && !texture->Create())
+    {
+        TempRenderTexturePool::Instance().Release(texture);
+        texture = nullptr;
+    }
+    if (texture == nullptr)
+    {
+        // Passing null on would draw the stack into the back buffer unannounced.
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "Failed to create the camera stack's intermediate render texture (color format %i, anti-aliasing %i); its cameras do not draw",
+                               desc.colorFormat, desc.antiAliasing);
+        intermediateFailed = true;
+        return nullptr;
+    }
+    intermediate = texture;
+    return intermediate;
+}
+
+RenderTexture* CameraStackRenderingState::GetCurrentTarget(bool preferIntermediate) const
+{
+    switch (targetType)
+    {
+    case kStackTargetBackBuffer: return nullptr;
+    case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
+    default: return !preferIntermediate && IsLastCamera() ? GetFinalTarget() : intermediate;
     }
 }
 
@@ -192,6 +238,10 @@ RenderTexture* CameraStackRenderingState::GetBuiltinTemporary(int type, int widt
 
 void CameraStackRenderingState::ReleaseTemporaries()
 {
+    if (intermediate != nullptr)
+        TempRenderTexturePool::Instance().Release(intermediate);
+    intermediate = nullptr;
+    intermediateFailed = false;
     for (RenderTexture*& texture : builtinTemporaries)
     {
         if (texture != nullptr)

@@ -25,7 +25,10 @@ struct CameraStackKey
 {
     CameraRect viewport;
     int32_t targetTexture = 0;  // instance id of the resolved target texture, 0 without
+    RenderSurfaceBase* colorBuffers[Camera::kMaxTargetColorBuffers] = {};
+    RenderSurfaceBase* depthBuffer = nullptr;
     int32_t targetDisplay = 0;
+    int32_t explicitColorBufferCount = 0;  // not compared
     bool stereo = false;
 
     bool operator==(const CameraStackKey& other) const;
@@ -66,6 +69,14 @@ struct CameraStackRenderingState
 
     enum { kBuiltinTemporaryCount = 20 };
     RenderTexture* builtinTemporaries[kBuiltinTemporaryCount] = {};
+    // The stack's own texture for type 0, borrowed from the pool on the first camera's request; a
+    // failed request is remembered, so the stack's cameras skip their draw with one message.
+    RenderTexture* intermediate = nullptr;
+    bool intermediateFailed = false;
+    // The size of the final target, taken when the first camera prepares (later cameras of the stack
+    // find the intermediate bound, not the final target).
+    int finalWidth = 0;
+    int finalHeight = 0;
 
     void Reset();
     void InitFromStack(const CameraStack& stack, bool first);
@@ -74,9 +85,14 @@ struct CameraStackRenderingState
     bool IsLastCamera() const { return currentCamera != nullptr && currentCamera == lastCamera; }
     CameraStackTargetType ComputeTargetType() const;
     // The texture the stack's cameras draw into: the target texture for type 1, null (the back
-    // buffer) for type 2. Without the image-effect chain nothing would copy an intermediate to the
-    // screen, so type 0 draws straight into the final target too.
-    RenderTexture* AcquireStackTarget() const;
+    // buffer) for type 2, the stack's intermediate for type 0 (null when it cannot be made: see
+    // IntermediateMissing).
+    RenderTexture* AcquireStackTarget();
+    // Where the current camera draws for the image-effect chain: for type 0 the intermediate, except for
+    // the last camera when the intermediate is not preferred (its final target).
+    RenderTexture* GetCurrentTarget(bool preferIntermediate) const;
+    bool DrawsThroughIntermediate() const { return targetType == kStackTargetIntermediate || targetType == kStackTargetStereoIntermediate; }
+    bool IntermediateMissing() const { return DrawsThroughIntermediate() && intermediate == nullptr; }
     // Where the stack's result finally goes (null: the back buffer).
     RenderTexture* GetFinalTarget() const;
     // Type 1: the device's active render texture, never kept. Else the slot's texture, borrowed from

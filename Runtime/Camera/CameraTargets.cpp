@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraTargets.h"
+#include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraStacks.h"
@@ -35,6 +37,23 @@ RenderTexture* Camera::GetTargetTexture() const
 void Camera::AssignTargetTexture(RenderTexture* texture)
 {
     m_TargetTexture.SetInstanceID(texture != nullptr ? texture->GetInstanceID() : 0);
+}
+
+void Camera::AssignTargetBuffers(RenderSurfaceBase* const* colors, int count, RenderSurfaceBase* depth)
+{
+    count = std::clamp(count, 0, int(kMaxTargetColorBuffers));
+    for (int i = 0; i < kMaxTargetColorBuffers; ++i)
+        m_TargetColorBuffers[i] = colors != nullptr && i < count ? colors[i] : nullptr;
+    m_TargetColorBufferCount = std::max(count, 1);
+    m_TargetDepthBuffer = depth;
+}
+
+int Camera::CountExplicitColorBuffers() const
+{
+    int count = 0;
+    for (int i = 0; i < m_TargetColorBufferCount; ++i)
+        count += m_TargetColorBuffers[i] != nullptr && !m_TargetColorBuffers[i]->backBuffer;
+    return count;
 }
 
 RenderTexture* Camera::GetCurrentTargetTexture() const
@@ -76,9 +95,35 @@ void AssignSizeOfTarget(GfxDevice& device, Camera& camera, const RenderTexture* 
 void PrepareCameraTarget(GfxDevice& device, Camera& camera)
 {
     CameraStackRenderingState* state = GetCurrentStackState();
-    RenderTexture* target = state != nullptr ? state->AcquireStackTarget() : camera.GetTargetTexture();
-    camera.AssignCurrentTargetTexture(target);
-    AssignSizeOfTarget(device, camera, target);
+    if (state == nullptr || !state->DrawsThroughIntermediate())
+    {
+        RenderTexture* target = state != nullptr ? state->AcquireStackTarget() : camera.GetTargetTexture();
+        camera.AssignCurrentTargetTexture(target);
+        AssignSizeOfTarget(device, camera, target);
+        return;
+    }
+    // Through the intermediate the camera keeps the final target's size (its pixel rect is of that
+    // target); the first camera of the stack finds the final target bound, the later ones the
+    // intermediate, so the size is the stack's.
+    if (state->finalWidth <= 0 || state->finalHeight <= 0)
+    {
+        AssignSizeOfTarget(device, camera, state->GetFinalTarget());
+        camera.ComputeTargetSize(state->finalWidth, state->finalHeight);
+    }
+    else
+    {
+        camera.AssignTargetSize(state->finalWidth, state->finalHeight);
+        if (camera.IsImplicitAspect())
+            camera.ResetAspect();
+    }
+    camera.AssignCurrentTargetTexture(state->AcquireStackTarget());
+}
+
+bool IsDrawingThroughIntermediate(const Camera& camera)
+{
+    const RenderTexture* current = camera.GetCurrentTargetTexture();
+    const CameraStackRenderingState* state = GetCurrentStackState();
+    return current != nullptr && state != nullptr && state->DrawsThroughIntermediate() && current == state->intermediate;
 }
 
 
@@ -112,10 +157,59 @@ bool SetupCameraViewport(GfxDevice& device, Camera& camera)
     // before the display's cameras, and a test or tool may bind surfaces of its own.
     if (target != nullptr)
         RenderTexture::MakeActiveTarget(target, 0, -1, 0, RenderTexture::kKeepViewport);
+    else if (camera.CountExplicitColorBuffers() > 0)
+    {
+        // The camera's own buffers; a null first colour or depth buffer is the back buffer's.
+        RenderTargetSetup setup;
+        setup.colorCount = camera.GetTargetColorBufferCount();
+        for (int i = 0; i < setup.colorCount; ++i)
+            setup.color[i] = camera.GetTargetColorBuffer(i);
+        if (setup.color[0] == nullptr)
+            setup.color[0] = device.GetBackBufferColorSurface();
+        setup.depth = camera.GetTargetDepthBuffer() != nullptr ? camera.GetTargetDepthBuffer() : device.GetBackBufferDepthSurface();
+        setup.cubemapFace = -1;
+        device.SetRenderTargets(setup);
+    }
+    if (target != nullptr && IsDrawingThroughIntermediate(camera))
+    {
+        // The intermediate is the camera's pixel rect alone: the camera draws over all of it.
+        device.SetViewport(RectInt{0, 0, target->GetWidth(), target->GetHeight()});
+        return false;
+    }
     AssignSizeOfTarget(device, camera, target);
     const CameraRect pixels = camera.ComputeRoundedPixelRect();
     device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
     return target == nullptr;
+}
+
+void PreserveTargetContent(GfxDevice& device, Camera& camera)
+{
+    CameraStackRenderingState* state = GetCurrentStackState();
+    RenderTexture* intermediate = camera.GetCurrentTargetTexture();
+    if (state == nullptr || !IsDrawingThroughIntermediate(camera) || !state->IsLastCamera() ||
+        (camera.GetClearFlags() != kCameraClearDepth && camera.GetClearFlags() != kCameraClearNothing))
+        return;
+    RenderTexture* final = state->GetFinalTarget();
+    const CameraRect pixels = camera.ComputeRoundedPixelRect();
+    const int width = std::min(intermediate->GetWidth(), int(pixels.width)), height = std::min(intermediate->GetHeight(), int(pixels.height));
+    if (width <= 0 || height <= 0)
+        return;
+    // Read through a temporary of the default colour format: a float intermediate cannot take a copy of 8-bit
+    // pixels, so the temporary is drawn into it.
+    RenderTexture* copy = TempRenderTexturePool::Instance().Acquire(width, height, 0, kRTFormatDefault);
+    if (copy == nullptr || !copy->Create())
+    {
+        TempRenderTexturePool::Instance().Release(copy);
+        VELMO_LOG_ERROR_OBJECT("The camera's target could not be kept: no temporary render texture for its picture", camera.GetInstanceID());
+        return;
+    }
+    {
+        SavedRenderTargets targets(device);
+        RenderTexture::MakeActiveTarget(final);
+        device.GrabIntoRenderTexture(copy->GetColorSurface(), nullptr, int(pixels.x), int(pixels.y), width, height);
+        Blit(copy, intermediate);
+    }
+    TempRenderTexturePool::Instance().Release(copy);
 }
 
 SavedRenderTargets::SavedRenderTargets(GfxDevice& device, bool restoreViewport) : m_Device(device), m_RestoreViewport(restoreViewport)
@@ -149,15 +243,22 @@ SavedRenderTargets::~SavedRenderTargets()
         m_Device.SetViewport(RectInt{m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]});
 }
 
-void OnRenderBufferReleased(RenderSurfaceBase*, RenderTexture* texture)
+void OnRenderBufferReleased(RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    // Cameras here draw only into whole render textures (no separate target buffers), so a surface
-    // going away matters through its texture.
-    if (texture == nullptr)
-        return;
     for (Camera* camera : Camera::AllCameras())
-        if (camera->GetCurrentTargetTexture() == texture)
+    {
+        bool buffer = surface != nullptr && camera->GetTargetDepthBuffer() == surface;
+        for (int i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
+            buffer = buffer || (surface != nullptr && camera->GetTargetColorBuffer(i) == surface);
+        if (buffer || (texture != nullptr && camera->GetTargetTexture() == texture))
+            camera->ResetTargetBuffers();
+        if (texture != nullptr && camera->GetCurrentTargetTexture() == texture)
             camera->AssignCurrentTargetTexture(nullptr);
+        // A buffer that goes away while an enabled camera draws into it: the camera falls back to the back buffer.
+        if (buffer && camera->GetTargetTexture() == nullptr && camera->GetEnabled())
+            VELMO_LOG_ERROR_OBJECT("Releasing render texture whose render buffer is set as Camera's target buffer with Camera.SetTargetBuffers!",
+                                   camera->GetInstanceID());
+    }
 }
 
 void OnRenderTextureReleased(RenderTexture* texture)

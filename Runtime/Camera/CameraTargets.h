@@ -15,6 +15,11 @@ void PrepareCameraTarget(GfxDevice& device, Camera& camera);
 // be made, the camera draws into the bound target: the back buffer in the frame), then sets the
 // camera's pixel rect of it as the viewport. True when no texture is bound for the camera.
 bool SetupCameraViewport(GfxDevice& device, Camera& camera);
+// The camera draws into its stack's intermediate texture (to be copied to the final target at the end).
+bool IsDrawingThroughIntermediate(const Camera& camera);
+// A stack's last camera that clears only depth or nothing draws over what its final target shows: that picture
+// (the camera's pixel rect of it) is copied into the intermediate first, so the copy at the end keeps it.
+void PreserveTargetContent(GfxDevice& device, Camera& camera);
 
 // Keeps the device's bound targets (and viewport), and binds them again when it ends unless dismissed.
 class SavedRenderTargets

@@ -47,14 +47,14 @@ public:
 
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsIsTrigger() const { return true; }
-    void SetIsTrigger(bool trigger);
+    virtual void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     Rigidbody* GetRigidbody() const;
     // The type's geometry under the Transform's scale; false when it has none to give.
     virtual bool BuildGeometry(physx::PxGeometryHolder& geometry) = 0;
     // The shape's world pose without scale (the type's centre and axis included).
     virtual void GetShapeWorldPose(Vector3f& position, Quaternionf& rotation) const;
-    void Create(Rigidbody* skipBody);
+    virtual void Create(Rigidbody* skipBody);
     void Cleanup();
     void ReCreate();
     void CreateIfNeeded();
@@ -85,12 +85,13 @@ public:
     bool IsActiveAndEnabled() const;
 
 protected:
+    // The shape on the attached body's actor (or a static actor of its own); false when none was made.
+    bool CreateWithGeometry(const physx::PxGeometryHolder& geometry, Rigidbody* skipBody);
     // A derived type's new geometry into the live shape.
     void ApplyGeometry();
     virtual void ScaleChanged() { ApplyGeometry(); }
 
 private:
-    bool CreateWithGeometry(const physx::PxGeometryHolder& geometry, Rigidbody* skipBody);
     void CreateShape(const physx::PxGeometryHolder& geometry, physx::PxRigidActor& actor, int32_t detectionMode, bool collisionsDisabled);
     uint32_t ComputeShapeFlags(bool trigger) const;
     uint32_t ReportBits() const;

@@ -61,6 +61,8 @@ public:
     void onTrigger(const physx::PxTriggerPair* pairs, uint32_t count) override;
     // A collider's problem, logged once before the next step (a message already queued for it is not repeated).
     void QueuePendingMessage(Collider& collider, const char* text, bool warning);
+    // A refusal the collider no longer stands by (it was made again) is not logged.
+    void ForgetPendingMessages(const Collider& collider);
     size_t GetPendingMessageCount() const { return m_PendingMessages.size(); }
     // Ends the collider's trigger pairs and drops its queued reports (it is disabled, deactivated or gone).
     void ForgetCollider(Collider& collider);

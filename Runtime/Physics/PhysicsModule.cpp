@@ -2,6 +2,7 @@
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
@@ -12,7 +13,8 @@ namespace
 {
 const TypeRecord* const kClasses[] = {PhysicsManager::GetTypeRecordStatic(), PhysicMaterial::GetTypeRecordStatic(),
                                       Rigidbody::GetTypeRecordStatic(),      BoxCollider::GetTypeRecordStatic(),
-                                      SphereCollider::GetTypeRecordStatic(), CapsuleCollider::GetTypeRecordStatic()};
+                                      SphereCollider::GetTypeRecordStatic(), CapsuleCollider::GetTypeRecordStatic(),
+                                      MeshCollider::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* PhysicsModuleClasses(int& count)

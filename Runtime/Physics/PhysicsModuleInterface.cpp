@@ -1,12 +1,14 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/PhysicsQuery.h"
 #include <cmath>
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CollisionMesh.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -151,14 +153,23 @@ int32_t PhysicsModule::GetColliderMaterialID(Collider& collider)
 }
 
 // The kit has no mesh shapes yet: nothing is cooked, and the mesh code keeps its handles null.
-void* PhysicsModule::CookMesh(Mesh&, bool, bool, const Matrix4x4f&, uint32_t, float)
+void* PhysicsModule::CookMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& transform, uint32_t transformFlags, float skinWidth)
 {
-    return nullptr;
+    return CookCollisionMesh(mesh, convex, inflate, transform, transformFlags, skinWidth);
 }
 
-void PhysicsModule::ReleaseTriangleMesh(void*) {}
+// Shapes hold their own references: a mesh released here lives on until its last shape goes.
+void PhysicsModule::ReleaseTriangleMesh(void* handle)
+{
+    if (handle != nullptr)
+        static_cast<physx::PxTriangleMesh*>(handle)->release();
+}
 
-void PhysicsModule::ReleaseConvexMesh(void*) {}
+void PhysicsModule::ReleaseConvexMesh(void* handle)
+{
+    if (handle != nullptr)
+        static_cast<physx::PxConvexMesh*>(handle)->release();
+}
 
 void PhysicsModule::FreeBytes(void* bytes)
 {

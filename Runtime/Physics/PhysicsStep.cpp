@@ -99,9 +99,14 @@ void PhysicsManager::DrainPendingMessages()
     m_PendingMessages.clear();
 }
 
-void PhysicsManager::ForgetCollider(Collider& collider)
+void PhysicsManager::ForgetPendingMessages(const Collider& collider)
 {
     std::erase_if(m_PendingMessages, [&collider](const PendingMessage& m) { return m.collider == &collider; });
+}
+
+void PhysicsManager::ForgetCollider(Collider& collider)
+{
+    ForgetPendingMessages(collider);
     for (QueuedCollision& record : m_CollisionQueue)
         for (Collider*& c : record.colliders)
             if (c == &collider)

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/Rigidbody.h"
+#include <algorithm>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
@@ -6,6 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
@@ -405,8 +407,36 @@ void Rigidbody::SetUseGravity(bool use)
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
+    const bool changed = kinematic != m_IsKinematic;
     m_IsKinematic = kinematic;
     ApplySettings();
+    if (!changed)
+        return;
+    // A triangle mesh may only ride a kinematic body: each listed collider is made again under the new rule.
+    const dynamic_array<int32_t> listed = m_MeshColliders;
+    for (int32_t id : listed)
+    {
+        Object* object = ResolveInstanceID(id, false);
+        if (object != nullptr && object->IsDerivedFrom(Collider::GetTypeRecordStatic()))
+            static_cast<Collider*>(object)->Create(nullptr);
+    }
+}
+
+void Rigidbody::AddMeshColliderEntry(const Collider& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    if (std::find(m_MeshColliders.begin(), m_MeshColliders.end(), id) == m_MeshColliders.end())
+        m_MeshColliders.push_back(id);
+}
+
+void Rigidbody::RemoveMeshColliderEntry(const Collider& collider)
+{
+    for (size_t i = 0; i < m_MeshColliders.size(); ++i)
+        if (m_MeshColliders[i] == collider.GetInstanceID())
+        {
+            m_MeshColliders.erase(m_MeshColliders.begin() + i);
+            return;
+        }
 }
 
 void Rigidbody::SetConstraints(int32_t constraints)

@@ -15,6 +15,7 @@ class PxRigidDynamic;
 struct PxTransform;
 }
 
+class Collider;
 class Transform;
 struct RootMotionData;
 
@@ -78,6 +79,11 @@ public:
     void SetCollisionDetectionMode(int32_t mode);
     int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetDetectCollisions(bool detect);
+    // The non-convex mesh colliders under the body (refused or on it): a change of the kinematic flag makes them
+    // again. Kept by instance identifier, so either side may go first.
+    void AddMeshColliderEntry(const Collider& collider);
+    void RemoveMeshColliderEntry(const Collider& collider);
+    size_t GetMeshColliderEntryCount() const { return m_MeshColliders.size(); }
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     uint8_t GetInterpolation() const { return m_Interpolate; }
     // 0 none, 1 interpolate, 2 extrapolate (other values are none).
@@ -129,4 +135,5 @@ private:
     Vector3f m_KeptVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_KeptAngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     bool m_HasKeptState = false;
+    dynamic_array<int32_t> m_MeshColliders{kMemPhysics};
 };

@@ -2,6 +2,7 @@
 // stand for an object of another class (a managed subclass over a plain component), which must not be used as one.
 #pragma once
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 // System.NullReferenceException for a null or destroyed wrapper and for one whose object is not a T.
 template<class T>
@@ -11,4 +12,10 @@ inline T& CheckedNativeOrRaise(ScriptingObjectPtr wrapper)
     if (native == nullptr || !native->IsDerivedFrom(T::GetTypeRecordStatic()))
         RaiseNullReferenceExceptionNoMessage();
     return *static_cast<T*>(native);
+}
+
+// The managed wrapper of an engine object, or null for none.
+inline ScriptingObjectPtr WrapperOrNull(Object* object)
+{
+    return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
 }

@@ -26,11 +26,6 @@ struct ManagedBounds
     Vector3f extents;
 };
 
-ScriptingObjectPtr WrapperOrNull(Object* object)
-{
-    return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
-}
-
 bool ColliderGetEnabled(ScriptingObjectPtr self)
 {
     return CheckedNativeOrRaise<Collider>(self).GetEnabled();

@@ -12,6 +12,7 @@ void RegisterPhysicsCalls()
     SetManagedCollisionMaker(&MakeManagedCollision);
     RegisterPhysicsQueryCalls();
     RegisterColliderCalls();
+    RegisterMeshColliderCalls();
     RegisterRigidbodyCalls();
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Player/InstanceIdIndexTable.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
+#include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -155,6 +156,9 @@ int Decide(const CandidateRecord& record)
     Object& object = *record.object;
     const TypeRecord* type = object.GetTypeRecord();
     const bool keepLoaded = (record.bits & kKeepLoadedBit) != 0;
+    // Bundles are unloaded by their own call, never collected here.
+    if (AssetBundle::IsBundle(&object))
+        return -1;
     if (record.bits & kPersistentBit)
         return keepLoaded ? 1 : 0;
     if (type == GameObject::GetTypeRecordStatic() || type == Transform::GetTypeRecordStatic())

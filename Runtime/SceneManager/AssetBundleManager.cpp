@@ -192,6 +192,20 @@ void AssetBundleManager::AddBundle(const AssetBundleRecord* bundle)
     }
 }
 
+void AssetBundleManager::RemoveBundle(const AssetBundleRecord* bundle)
+{
+    RecursiveMutex::AutoLock lock(m_Lock);
+    for (auto* table : {&m_BundlesByName, &m_ScenesByPath, &m_ScenesByName})
+        std::erase_if(*table, [bundle](const auto& entry) { return entry.second == bundle; });
+}
+
+const AssetBundleRecord* AssetBundleManager::FindBundle(const core::string& name)
+{
+    RecursiveMutex::AutoLock lock(m_Lock);
+    auto found = m_BundlesByName.find(name);
+    return found != m_BundlesByName.end() ? found->second : nullptr;
+}
+
 void AssetBundleManager::AddPendingRequest(const AssetBundleLoadRequest* request)
 {
     RecursiveMutex::AutoLock lock(m_Lock);

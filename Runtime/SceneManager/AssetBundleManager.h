@@ -1,7 +1,7 @@
 // AssetBundleManager: what loaded asset bundles offer (bundles by name, their scenes by path and by plain name, the
 // asset-load requests in flight), asked by the scene loader and the unused-asset collection, and the load order of a
 // scene's preload list across bundle dependencies. Nothing in this build loads bundles, so its tables stay empty
-// unless a caller registers records.
+// unless an opened AssetBundle object (or a test) registers records.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -42,8 +42,13 @@ public:
     void CollectPreloadClosure(const AssetBundleRecord* bundle, const dynamic_array<core::string>& dependencies, dynamic_array<int32_t>& ids,
                                bool scriptsOnly);
 
-    // Registration (not used by this build; tests).
+    // The bundle registered under a name; null when none is.
+    const AssetBundleRecord* FindBundle(const core::string& name);
+
+    // Registration: an opened AssetBundle object's record while the object lives (tests register records too).
     void AddBundle(const AssetBundleRecord* bundle);
+    // Takes out every entry that names the record; entries another record replaced stay.
+    void RemoveBundle(const AssetBundleRecord* bundle);
     void AddPendingRequest(const AssetBundleLoadRequest* request);
     void Clear();
 

@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -45,7 +47,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -191,6 +193,8 @@ private:
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
+                else if (block.className == "Animator")
+                    made.object = Produce<Animator>();
                 else if (block.className == "LineRenderer")
                 {
                     made.object = Produce<LineRenderer>();
@@ -587,6 +591,14 @@ private:
             static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
             return true;
         }
+        if (component.Is<MeshCollider>() && field.name == "mesh")
+        {
+            Mesh* mesh = Reference<Mesh>(field, "mesh");
+            if (mesh == nullptr)
+                return false;
+            static_cast<MeshCollider&>(component).SetSharedMesh(mesh->GetInstanceID());
+            return true;
+        }
         if (IsPhysicsComponent(component))
         {
             std::string problem;
@@ -604,6 +616,8 @@ private:
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
+        if (component.Is<Animator>())
+            return SetAnimatorField(static_cast<Animator&>(component), field);
         if (component.Is<LineRenderer>())
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
@@ -886,6 +900,24 @@ private:
             return Flag(field, look.generateLightingData);
         known = false;
         return false;
+    }
+
+    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete) and update mode (0 normal,
+    // 1 physics, 2 unscaled time). No controller or avatar asset exists to refer to.
+    bool SetAnimatorField(Animator& animator, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "cullingMode" || field.name == "updateMode")
+        {
+            if (!Integer(field, 0, 2, number))
+                return false;
+            if (field.name == "cullingMode")
+                animator.SetCullingMode(static_cast<int32_t>(number));
+            else
+                animator.SetUpdateMode(static_cast<int32_t>(number));
+            return true;
+        }
+        return NoField(animator, field);
     }
 
     bool SetLightField(Light& light, const TextField& field)

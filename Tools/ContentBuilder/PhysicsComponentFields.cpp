@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 
@@ -120,6 +121,31 @@ bool SetSphereField(SphereCollider& sphere, const TextField& field, std::string&
     return SetColliderField(sphere, field, problem);
 }
 
+// The mesh itself is a reference the object tree's builder resolves.
+bool SetMeshColliderField(MeshCollider& collider, const TextField& field, std::string& problem)
+{
+    if (field.name == "convex" || field.name == "inflateMesh")
+    {
+        bool flag = false;
+        if (!Flag(field, flag, problem))
+            return false;
+        if (field.name == "convex")
+            collider.SetConvex(flag);
+        else
+            collider.SetInflateMesh(flag);
+        return true;
+    }
+    if (field.name == "skinWidth")
+    {
+        float width = 0.0f;
+        if (!Amount(field, false, width, problem))
+            return false;
+        collider.SetSkinWidth(width);
+        return true;
+    }
+    return SetColliderField(collider, field, problem);
+}
+
 bool SetCapsuleField(CapsuleCollider& capsule, const TextField& field, std::string& problem)
 {
     float amount = 0.0f;
@@ -198,6 +224,8 @@ const TypeRecord* FindPhysicsComponentClass(const std::string& className)
         return SphereCollider::GetTypeRecordStatic();
     if (className == "CapsuleCollider")
         return CapsuleCollider::GetTypeRecordStatic();
+    if (className == "MeshCollider")
+        return MeshCollider::GetTypeRecordStatic();
     if (className == "Rigidbody")
         return Rigidbody::GetTypeRecordStatic();
     return nullptr;
@@ -216,6 +244,8 @@ bool SetPhysicsComponentField(Object& component, const TextField& field, std::st
         return SetSphereField(static_cast<SphereCollider&>(component), field, problem);
     if (component.Is<CapsuleCollider>())
         return SetCapsuleField(static_cast<CapsuleCollider&>(component), field, problem);
+    if (component.Is<MeshCollider>())
+        return SetMeshColliderField(static_cast<MeshCollider&>(component), field, problem);
     if (component.Is<Rigidbody>())
         return SetBodyField(static_cast<Rigidbody&>(component), field, problem);
     return NoField(component, field, problem);

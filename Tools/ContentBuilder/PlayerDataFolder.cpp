@@ -43,6 +43,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ResourcesContent.h"
+#include "Tools/ContentBuilder/BundleSettings.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -76,8 +77,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json",
                                           "Lit-Simple.json", "Skybox-6Sided.json", "Skybox-Gradient.json",
                                           "Internal-GUITexture.json", "Internal-GUIRoundedRect.json",
-                                          "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json"};
-const int kBundleShaderFileCount = 15;
+                                          "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json",
+                                          "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json"};
+const int kBundleShaderFileCount = 20;
 
 namespace
 {
@@ -545,6 +547,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     dynamic_array<Object*> made(kMemTempAlloc);
     MonoManager* scripting = nullptr;
     ResourceManager* resources = nullptr;
+    GraphicsSettings* graphics = nullptr;
+    QualitySettings* quality = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -581,7 +585,24 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         }
         if (slot == kResourceManagerSlot && manager->Is<ResourceManager>())
             resources = static_cast<ResourceManager*>(manager);
+        if (slot == kGraphicsSettingsSlot && manager->Is<GraphicsSettings>())
+            graphics = static_cast<GraphicsSettings*>(manager);
+        if (slot == kQualitySettingsSlot && manager->Is<QualitySettings>())
+            quality = static_cast<QualitySettings*>(manager);
         writer.AddManager(slot, *manager);
+    }
+    // The first scene's settings file, read before anything is written: the managers are stored at the end.
+    if (contentFolder != nullptr)
+    {
+        BundleSettings bundleSettings;
+        std::string error;
+        if (!ReadBundleSettings(std::string(contentFolder) + "/" + scenePath + ".settings", bundleSettings, error))
+        {
+            fprintf(stderr, "%s\n", error.c_str());
+            DeleteMadeObjects(made);
+            return false;
+        }
+        ApplyBundleSettings(bundleSettings, graphics, quality);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);

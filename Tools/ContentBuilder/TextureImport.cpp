@@ -8,16 +8,10 @@
 #include "Runtime/Graphics/Image/ImageBlitter.h"
 #include "Runtime/Graphics/ImageConversion/TextureImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Tools/ContentBuilder/SettingsLines.h"
 
 namespace
 {
-std::string Trim(const std::string& s)
-{
-    const size_t a = s.find_first_not_of(" \t\r");
-    const size_t b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 template<size_t N>
 bool Lookup(const std::string& value, const std::pair<const char*, int32_t> (&table)[N], int32_t& out)
 {
@@ -50,48 +44,25 @@ const std::pair<const char*, int32_t> kColorSpaces[] = {{"linear", 0}, {"srgb", 
 
 bool ReadTextureImportSettings(const std::string& path, TextureImportSettings& settings, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file)
-        return true;
-    std::string line;
-    int number = 0;
-    while (std::getline(file, line))
-    {
-        ++number;
-        const std::string text = Trim(line.substr(0, line.find('#')));
-        if (text.empty())
-            continue;
-        const size_t equals = text.find('=');
-        const std::string key = equals == std::string::npos ? text : Trim(text.substr(0, equals));
-        const std::string value = equals == std::string::npos ? std::string() : Trim(text.substr(equals + 1));
-        bool ok = equals != std::string::npos;
-        if (ok)
-        {
+    return ReadSettingsLines(
+        path,
+        [&](const std::string& key, const std::string& value, std::string& message) {
             if (key == "format")
-                ok = Lookup(value, kFormats, settings.format);
-            else if (key == "mips")
-                ok = ParseBool(value, settings.mipMaps);
-            else if (key == "readable")
-                ok = ParseBool(value, settings.readable);
-            else if (key == "filter")
-                ok = Lookup(value, kFilters, settings.filter);
-            else if (key == "wrap")
-                ok = Lookup(value, kWraps, settings.wrap);
-            else if (key == "colorspace")
-                ok = Lookup(value, kColorSpaces, settings.colorSpace);
-            else
-            {
-                error = path + ":" + std::to_string(number) + ": unknown key \"" + key + "\"";
-                return false;
-            }
-        }
-        if (!ok)
-        {
-            error = path + ":" + std::to_string(number) + ": cannot read \"" + text + "\"";
+                return Lookup(value, kFormats, settings.format);
+            if (key == "mips")
+                return ParseBool(value, settings.mipMaps);
+            if (key == "readable")
+                return ParseBool(value, settings.readable);
+            if (key == "filter")
+                return Lookup(value, kFilters, settings.filter);
+            if (key == "wrap")
+                return Lookup(value, kWraps, settings.wrap);
+            if (key == "colorspace")
+                return Lookup(value, kColorSpaces, settings.colorSpace);
+            message = "unknown key \"" + key + "\"";
             return false;
-        }
-    }
-    return true;
+        },
+        error);
 }
 
 Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)

@@ -44,9 +44,15 @@ std::atomic<SuppressFinalizeHook> s_SuppressFinalizeHook{nullptr};
 std::atomic<FinalizerThreadAttachFunction> s_AttachFunction{nullptr};
 std::atomic<FinalizerThreadDetachFunction> s_DetachFunction{nullptr};
 thread_local bool t_IsFinalizerThread = false;
+// Counts the finaliser thread's stops. The collector outlives a runtime run, so an object of an earlier run may come
+// due in a later one; its class records and whatever its finaliser would release are gone with its run, so a managed
+// finaliser runs only in the run that registered it.
+std::atomic<uintptr_t> s_FinalizerRun{1};
 
-void GC_CALLBACK FinalizeTrampoline(void* object, void*)
+void GC_CALLBACK FinalizeTrampoline(void* object, void* run)
 {
+    if (reinterpret_cast<uintptr_t>(run) != s_FinalizerRun.load(std::memory_order_acquire))
+        return;
     FinalizeObjectFunction finalize = s_FinalizeObject.load(std::memory_order_acquire);
     if (finalize != nullptr)
         finalize(static_cast<CorvanObject*>(object));
@@ -108,7 +114,9 @@ bool RegisterFinalizer(CorvanObject* object)
         return false;
     GC_finalization_proc oldFunction = nullptr;
     void* oldData = nullptr;
-    GC_register_finalizer_no_order(object, &FinalizeTrampoline, nullptr, &oldFunction, &oldData);
+    GC_register_finalizer_no_order(object, &FinalizeTrampoline,
+                                   reinterpret_cast<void*>(s_FinalizerRun.load(std::memory_order_acquire)), &oldFunction,
+                                   &oldData);
     return oldFunction != nullptr;
 }
 
@@ -187,6 +195,7 @@ bool StopFinalizerThread()
     state.thread->Join();
     delete state.thread;
     state.thread = nullptr;
+    s_FinalizerRun.fetch_add(1, std::memory_order_acq_rel);
     state.managedThread.store(nullptr, std::memory_order_release);
     return true;
 }

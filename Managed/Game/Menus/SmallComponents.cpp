@@ -67,7 +67,7 @@ bool Game_SpinningIcon_SpinRoutine_MoveNext(Game_SpinningIcon_SpinRoutine* recei
         return false;
     Game_SpinningIcon_Turn(receiver->icon, nullptr);
     auto* wait = NewObject<VelmoEngine_WaitForSeconds>(Game_SpinningIcon_SpinRoutine_MoveNext_Uses().WaitForSeconds);
-    wait->m_Seconds = receiver->icon->pause;
+    VelmoEngine_WaitForSeconds_ctor(wait, receiver->icon->pause, nullptr);
     receiver->wait = &wait->object;
     return true;
 }

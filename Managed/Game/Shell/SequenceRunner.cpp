@@ -46,7 +46,7 @@ CorvanObject* NewStepRoutine(VmClassRecord* routineClass, Game_SequenceRunner* r
 CorvanObject* WaitSeconds(VmClassRecord* waitClass, float seconds)
 {
     auto* wait = NewObject<VelmoEngine_WaitForSeconds>(waitClass);
-    wait->m_Seconds = seconds;
+    VelmoEngine_WaitForSeconds_ctor(wait, seconds, nullptr);
     return &wait->object;
 }
 } // namespace

@@ -277,8 +277,21 @@ void VelmoEngine_UI_Selectable_TintTo(Selectable* receiver, VelmoEngine_Color co
 // The seam for the image graphic: the swapped sprite goes to the target image once that class exists.
 void VelmoEngine_UI_Selectable_SwapSprite(Selectable*, VelmoEngine_Sprite*, const VmMethodRecord*) {}
 
-// The seam for the animator: no animator is found on any object yet, so no trigger fires.
-void VelmoEngine_UI_Selectable_FireAnimatorTrigger(Selectable*, ManagedStringHeader*, const VmMethodRecord*) {}
+// Only an enabled animator that a graph output feeds takes triggers; the others are reset first so one state shows.
+void VelmoEngine_UI_Selectable_FireAnimatorTrigger(Selectable* receiver, ManagedStringHeader* trigger, const VmMethodRecord*)
+{
+    if (receiver->m_Transition != VelmoEngine_UI_TransitionKind_AnimatorTriggers)
+        return;
+    auto* animator = reinterpret_cast<VelmoEngine_Animator*>(VelmoEngine_Component_GetComponentOfType(
+        corvan::vm::AsBase<VelmoEngine_Component>(receiver), TypeObjectOf(VelmoEngine_UI_Selectable_FireAnimatorTrigger_Uses().AnimatorType), nullptr));
+    if (!IsAlive(animator) || !VelmoEngine_Behaviour_get_isActiveAndEnabled(corvan::vm::AsBase<VelmoEngine_Behaviour>(animator), nullptr) ||
+        !VelmoEngine_Animator_get_hasBoundPlayables(animator, nullptr) || trigger == nullptr || trigger->length == 0)
+        return;
+    VelmoEngine_UI_TransitionTriggers* triggers = CodegenNullCheck(receiver->m_AnimationTriggers);
+    for (ManagedStringHeader* name : {triggers->m_NormalTrigger, triggers->m_PressedTrigger, triggers->m_HighlightedTrigger, triggers->m_DisabledTrigger})
+        VelmoEngine_Animator_ResetTrigger(animator, name, nullptr);
+    VelmoEngine_Animator_SetTrigger(animator, trigger, nullptr);
+}
 
 void VelmoEngine_UI_Selectable_ClearStateInstantly(Selectable* receiver, const VmMethodRecord*)
 {

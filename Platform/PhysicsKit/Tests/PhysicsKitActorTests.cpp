@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
+#include "Platform/PhysicsKit/PhysicsKitMesh.h"
+#include "Platform/PhysicsKit/PhysicsKitQuery.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Platform/PhysicsKit/Tests/PhysicsKitTestHost.h"
 
@@ -322,4 +328,98 @@ TEST_F(KitWorld, MaterialsCombineIntoBounceAndFriction)
     }
     for (PxMaterial* m : {bouncy, dull, dullMin, dullMax, ice, rough})
         m->release();
+}
+
+namespace
+{
+
+const PxVec3 kUnitCube[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                             {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+}  // namespace
+
+// A hull cube falls onto a ground of two triangles scaled to 20 m: it rests on the plane, and the ground mesh lives
+// while its shape does.
+TEST_F(KitWorld, AHullCubeRestsOnAScaledTriangleMeshGround)
+{
+    PxCooking cooking;
+    const PxVec3 quad[4] = {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}};
+    const uint16_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    PxTriangleMeshDesc groundDesc;
+    groundDesc.points = {quad, sizeof(PxVec3), 4};
+    groundDesc.triangles = {triangles, 6, 2};
+    groundDesc.flags = e16_BIT_INDICES;
+    KitByteStream groundBytes;
+    ASSERT_TRUE(cooking.cookTriangleMesh(groundDesc, groundBytes));
+    PxTriangleMesh* groundMesh = host.physics->createTriangleMesh(groundBytes);
+    ASSERT_NE(groundMesh, nullptr);
+    PxRigidStatic* ground = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    ground->createShape(PxGeometryHolder::TriangleMesh(groundMesh, PxVec3(20.0f, 1.0f, 20.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    groundMesh->release();
+    EXPECT_EQ(groundMesh->getReferenceCount(), 1u);
+    scene->addActor(*ground);
+    actors.push_back(ground);
+
+    PxConvexMeshDesc hullDesc;
+    hullDesc.points = {kUnitCube, sizeof(PxVec3), 8};
+    KitByteStream hullBytes;
+    ASSERT_TRUE(cooking.cookConvexMesh(hullDesc, hullBytes));
+    PxConvexMesh* hull = host.physics->createConvexMesh(hullBytes);
+    ASSERT_NE(hull, nullptr);
+    PxRigidDynamic* cube = host.physics->createRigidDynamic(Pose(3.0f, 2.0f, 0.0f));
+    cube->createShape(PxGeometryHolder::ConvexMesh(hull, PxVec3(1.0f, 1.0f, 1.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    hull->release();
+    cube->setMass(1.0f);
+    cube->setMassSpaceInertiaTensor(PxVec3(1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f));
+    scene->addActor(*cube);
+    actors.push_back(cube);
+    Step(150);
+    EXPECT_NEAR(cube->getGlobalPose().p.y, 0.5f, 0.03f);
+    ASSERT_FALSE(recorder.contacts.empty());
+}
+
+namespace
+{
+struct BlockEverything final : PxQueryFilterCallback
+{
+    PxQueryHitType preFilter(const PxShape&, const PxRigidActor&) override { return PxQueryHitType::eBLOCK; }
+    PxQueryHitType postFilter(const PxRaycastHit&) override { return PxQueryHitType::eBLOCK; }
+};
+}  // namespace
+
+// A ray on a triangle mesh names the source triangle (the degenerate one cooking dropped still counts); a ray on
+// another shape of the same actor names that shape and no face.
+TEST_F(KitWorld, ARayOnATriangleMeshNamesTheSourceTriangleAndItsShape)
+{
+    PxCooking cooking;
+    const PxVec3 quad[4] = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 2.0f}};
+    const uint16_t triangles[9] = {0, 0, 1, 0, 2, 1, 0, 3, 2};
+    PxTriangleMeshDesc desc;
+    desc.points = {quad, sizeof(PxVec3), 4};
+    desc.triangles = {triangles, 6, 3};
+    desc.flags = e16_BIT_INDICES;
+    KitByteStream bytes;
+    ASSERT_TRUE(cooking.cookTriangleMesh(desc, bytes));
+    PxTriangleMesh* mesh = host.physics->createTriangleMesh(bytes);
+    ASSERT_NE(mesh, nullptr);
+    PxRigidStatic* actor = host.physics->createRigidStatic(Pose(0.0f, 0.0f, 0.0f));
+    PxShape* box = actor->createShape(PxGeometryHolder::Box(PxVec3(0.5f, 0.5f, 0.5f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    PxShape* floor = actor->createShape(PxGeometryHolder::TriangleMesh(mesh, PxVec3(1.0f, 1.0f, 1.0f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    mesh->release();
+    box->setLocalPose(Pose(-3.0f, 0.0f, 0.0f));
+    scene->addActor(*actor);
+    actors.push_back(actor);
+    BlockEverything filter;
+    struct Case
+    {
+        PxVec3 origin;
+        PxShape* shape;
+        int32_t face;
+    };
+    for (const Case& c : {Case{PxVec3(1.5f, 5.0f, 0.5f), floor, 1}, Case{PxVec3(0.5f, 5.0f, 1.5f), floor, 2}, Case{PxVec3(-3.0f, 5.0f, 0.0f), box, -1}})
+    {
+        PxRaycastHit hit;
+        ASSERT_TRUE(PxRaycastClosest(*scene, c.origin, PxVec3(0.0f, -1.0f, 0.0f), 10.0f, filter, hit));
+        EXPECT_EQ(hit.shape, c.shape) << c.face;
+        EXPECT_EQ(hit.faceIndex, c.face);
+    }
 }

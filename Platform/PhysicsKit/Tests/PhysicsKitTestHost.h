@@ -1,10 +1,14 @@
 // A host for the kit's own tests: a counting allocator, an error recorder and a dispatcher that runs each task on
 // a thread of its own (so a step really leaves the submitting thread).
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/PhysicsKit/PhysicsKitCallbacks.h"
 #include "Platform/PhysicsKit/PhysicsKitFoundation.h"
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
@@ -67,6 +71,25 @@ inline physx::PxFilterFlags KeepEveryPair(physx::PxFilterObjectAttributes, physx
     flags = physx::eSOLVE_CONTACT | physx::eDETECT_DISCRETE_CONTACT;
     return physx::eDEFAULT;
 }
+
+// Cooked bytes in memory: written at the end, read from the front.
+struct KitByteStream final : physx::PxOutputStream, physx::PxInputStream
+{
+    std::vector<uint8_t> data;
+    size_t at = 0;
+    uint32_t write(const void* source, uint32_t count) override
+    {
+        data.insert(data.end(), static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + count);
+        return count;
+    }
+    uint32_t read(void* destination, uint32_t count) override
+    {
+        const uint32_t n = uint32_t(std::min<size_t>(count, data.size() - at));
+        std::memcpy(destination, data.data() + at, n);
+        at += n;
+        return n;
+    }
+};
 
 // Foundation and physics object for one test, released in the kit's order.
 class KitHost

@@ -2,7 +2,10 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioScriptCalls.h"
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 
 namespace
 {
@@ -172,7 +175,27 @@ void RegisterAudioInternalCalls()
 }
 }  // namespace
 
+namespace
+{
+// The engine's configuration-changed list reaches scripts through AudioSettings; an exception is logged by the
+// invocation and the audio module goes on.
+void CallOnAudioConfigurationChanged(bool deviceWasChanged)
+{
+    const CoreScriptingMethod& method = GetCoreScriptingClasses().audioSettings_InvokeOnAudioConfigurationChanged;
+    if (!method.IsCallable())
+        return;
+    ScriptingMethodCall call(method.method);
+    call.AddBool(deviceWasChanged);
+    call.endProcessOnException = false;
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+}  // namespace
+
 bool InstallAudioBindings()
 {
+    // Installed again, it is still heard once.
+    GetEngineCallbacks().audioConfigurationChanged.Unregister(&CallOnAudioConfigurationChanged);
+    GetEngineCallbacks().audioConfigurationChanged.Register(&CallOnAudioConfigurationChanged);
     return AddInternalCallRegistrar(&RegisterAudioInternalCalls);
 }

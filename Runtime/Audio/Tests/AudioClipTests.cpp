@@ -173,3 +173,61 @@ TEST_F(AudioClipTest, RoundTripsItsStoredFormAndSurvivesCorruptCopies)
         0);
 }
 }  // namespace
+
+namespace
+{
+// The kit's reader takes whole requests: with too little queued it gets nothing and the queue keeps every byte.
+TEST_F(AudioTest, QueuedAudioDataIsTakenOnlyInWholeRequests)
+{
+    std::vector<float> ones(480, 1.0f);
+    AudioClip* clip = NewClip(ones, 48000);
+    uint8_t out[128] = {};
+    {
+        LogRecorder log;
+        EXPECT_FALSE(clip->GetQueuedAudioData(out, 16));
+        EXPECT_EQ(log.Count("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on non-legacy AudioClip!"), 1);
+    }
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    clip->QueueAudioData(bytes.data(), bytes.size());
+    EXPECT_FALSE(clip->GetQueuedAudioData(out, 128));
+    EXPECT_EQ(clip->GetQueuedAudioDataSize(), 100u);
+    ASSERT_TRUE(clip->GetQueuedAudioData(out, 64));
+    EXPECT_EQ(out[63], 63);
+    EXPECT_EQ(clip->GetQueuedAudioDataSize(), 36u);
+    ASSERT_TRUE(clip->GetQueuedAudioData(out, 36));
+    EXPECT_EQ(out[0], 64);
+    EXPECT_EQ(clip->GetQueuedAudioDataSize(), 0u);
+}
+
+// Dropping a loaded sound says nothing; one still loading is warned about.
+TEST_F(AudioTest, DroppingASoundStillLoadingIsWarned)
+{
+    std::vector<float> ones(480, 1.0f);
+    AudioClip* clip = NewClip(ones, 48000);
+    ASSERT_TRUE(clip->EnsureSound());
+    Mix(256);
+    {
+        LogRecorder log;
+        EXPECT_TRUE(clip->DropSound());
+        EXPECT_EQ(log.CountStartingWith("Dynamically unloading a sound"), 0);
+    }
+    EXPECT_TRUE(clip->GetSoundHandle().IsNull());
+    m_Manager->GetKitSystem()->setNonBlockingUpdates(3);
+    clip->SetLoadInBackground(true);
+    ASSERT_TRUE(clip->EnsureSound());
+    ASSERT_FALSE(clip->GetSoundHandle().IsNull());
+    ASSERT_NE(clip->GetSoundHandle()->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    {
+        LogRecorder log;
+        EXPECT_TRUE(clip->DropSound());
+        EXPECT_EQ(log.CountStartingWith("Dynamically unloading a sound that hasn't finished loading yet."), 1);
+    }
+    // The loading sound is let go once its open ends: the frame steps finish it and nothing is left behind.
+    Mix(256);
+    Mix(256);
+    Mix(256);
+    m_Manager->GetKitSystem()->setNonBlockingUpdates(1);
+}
+}  // namespace

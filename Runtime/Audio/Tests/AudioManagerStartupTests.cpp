@@ -176,3 +176,12 @@ TEST_F(AudioStartupTest, TheMasterUnitAdvancesTheClockRecord)
     EXPECT_EQ(clock.flags & 2u, 2u);
 }
 }  // namespace
+
+// The kit's blocks are the engine's under the label of their type.
+TEST(AudioKitMemoryLabels, EachKitMemoryTypeHasItsLabel)
+{
+    const std::pair<uint32_t, MemoryLabel> cases[] = {{0, kMemFMOD},       {1, kMemFMODStream}, {2, kMemFMODStream}, {3, kMemFMOD},
+                                                      {4, kMemFMODSample}, {5, kMemFMOD},       {8, kMemFMODExtraDSP}};
+    for (const auto& [type, label] : cases)
+        EXPECT_EQ(AudioKitMemoryLabel(type), label) << type;
+}

@@ -98,7 +98,7 @@ TEST(AudioMixerEffects, ReceiveAddsTheSideChainAndSendRampsIntoIt)
     EXPECT_EQ(received[2], 1.5f);
 }
 
-EffectPluginDefinition Definition(const char* name, int (*process)(EffectPluginState*, const float*, float*, uint32_t, int, int) = nullptr)
+EffectPluginDefinition Definition(const char* name, EffectPluginProcessCallback process = nullptr)
 {
     EffectPluginDefinition definition{};
     std::memcpy(definition.name, name, std::min(std::strlen(name), sizeof(definition.name)));
@@ -106,7 +106,7 @@ EffectPluginDefinition Definition(const char* name, int (*process)(EffectPluginS
     return definition;
 }
 
-int HalfProcess(EffectPluginState*, const float* in, float* out, uint32_t length, int inChannels, int)
+int HalfProcess(EffectPluginState*, float* in, float* out, uint32_t length, int inChannels, int)
 {
     for (size_t i = 0; i < static_cast<size_t>(length) * static_cast<size_t>(inChannels); ++i)
         out[i] = in[i] * 0.5f;
@@ -140,16 +140,21 @@ TEST(AudioEffectPlugins, DuplicateNamesAcrossLibrariesGiveOneEntry)
     s_Second[1] = Definition("An effect whose name fills 32 bytes and goes on B");
     RegisterEffectPluginLibrary(&FirstLibrary);
     RegisterEffectPluginLibrary(&SecondLibrary);
-    EXPECT_EQ(GetEffectPlugins().size(), 2u);
-    EXPECT_EQ(GetEffectPlugins().size(), 2u);
-    const EffectPluginDefinition* echo = FindEffectDefinitionByName("Echo");
+    size_t count = 0;
+    EXPECT_NE(GetEffectPlugins(&count), nullptr);
+    EXPECT_EQ(count, 2u);
+    GetEffectPlugins(&count);
+    EXPECT_EQ(count, 2u);
+    const EffectPluginRef* echo = FindEffectPluginByName("Echo");
     ASSERT_NE(echo, nullptr);
-    EXPECT_EQ(echo->process, nullptr);  // the first library's
+    EXPECT_EQ(echo->Definition()->process, nullptr);  // the first library's
     UnregisterEffectPluginLibrary(&FirstLibrary);
-    EXPECT_EQ(GetEffectPlugins().size(), 2u);
+    GetEffectPlugins(&count);
+    EXPECT_EQ(count, 2u);
     UnregisterEffectPluginLibrary(&SecondLibrary);
-    EXPECT_TRUE(GetEffectPlugins().empty());
-    EXPECT_EQ(FindEffectDefinitionByName("Echo"), nullptr);
+    EXPECT_EQ(GetEffectPlugins(&count), nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(FindEffectPluginByName("Echo"), nullptr);
 }
 
 // Master (0) and one child (1); value 0 and 1 the volumes, 2 and 3 the pitches, 4 a plug-in's wet level.

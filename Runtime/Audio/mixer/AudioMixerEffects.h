@@ -1,9 +1,8 @@
 // The mixer's own effect processors, run by the kit on a group's submix: the group fader with its meters, the
 // ducking compressor, the receive mix and the send. Plain functions over their data, so they are tested without a
-// kit; the kit read callbacks at the end wrap them for units whose user data is that data.
+// kit; AudioMixerBuiltinEffects.h makes them plug-in definitions.
 #pragma once
 #include <cstdint>
-#include "Platform/AudioKit/AudioKitDSP.h"
 
 constexpr int kFaderMeterChannels = 8;
 
@@ -61,17 +60,3 @@ struct SendRecord
     float* buffer = nullptr;
 };
 void ProcessSend(SendRecord& send, const float* in, float* out, uint32_t samples);
-
-// Kit read callbacks: the unit's user data is a VUFaderData, a DuckVolumeData with its side chain, a receive's side
-// chain or a SendRecord.
-struct MixerEffectUnitData
-{
-    VUFaderData* fader = nullptr;
-    DuckVolumeData* duck = nullptr;
-    SendRecord* send = nullptr;
-    float* sideChain = nullptr;
-};
-AudioKit::Result FaderUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);
-AudioKit::Result DuckUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);
-AudioKit::Result ReceiveUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);
-AudioKit::Result SendUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include <cstring>
 #include <limits>
+#include "Runtime/Audio/mixer/AudioMixerBuiltinEffects.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -22,71 +23,12 @@ bool IsPluginEffect(int32_t type)
     return type == 0 || type >= 1000;
 }
 
-// The plug-in definition an effect names; plug-in types below 1000 name none.
-const EffectPluginDefinition* PluginDefinitionOf(const AudioMixerConstant& constant, int32_t type)
-{
-    if (type < 1000)
-        return nullptr;
-    return FindEffectDefinitionByName(constant.PluginEffectName(type));
-}
-
 bool IsReceivingEffect(const AudioMixerConstant& constant, int32_t type)
 {
     if (type == -5 || type == -4)
         return true;
-    const EffectPluginDefinition* definition = IsPluginEffect(type) ? PluginDefinitionOf(constant, type) : nullptr;
-    return definition != nullptr && (definition->flags & EffectPluginDefinition::kSideChainTarget) != 0;
-}
-
-AudioKit::Result PluginUnitCreate(AudioKit::DSPState* state)
-{
-    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
-    unit->state.currentClock = state->clock;
-    unit->state.sampleRate = static_cast<uint32_t>(state->sampleRate);
-    if (unit->definition.create != nullptr && unit->definition.create(&unit->state) != 0)
-        return static_cast<AudioKit::Result>(80);
-    return AudioKit::kOk;
-}
-
-AudioKit::Result PluginUnitRelease(AudioKit::DSPState* state)
-{
-    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
-    if (unit->definition.release != nullptr)
-        unit->definition.release(&unit->state);
-    return AudioKit::kOk;
-}
-
-// A side-chain target's buffer holds what the sends added for this block when the clock moved by exactly one block
-// since the last call; otherwise it is stale and cleared first. Either way it is cleared after the plug-in ran.
-AudioKit::Result PluginUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels)
-{
-    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
-    EffectPluginState& plugin = unit->state;
-    plugin.currentClock = state->clock;
-    const size_t samples = static_cast<size_t>(length) * static_cast<size_t>(inChannels);
-    bool cleared = false;
-    if (plugin.sideChainBuffer != nullptr && (plugin.flags & 8u) != 0 && plugin.currentClock - plugin.previousClock != length)
-    {
-        std::memset(plugin.sideChainBuffer, 0, samples * sizeof(float));
-        cleared = true;
-    }
-    const int result = unit->definition.process(&plugin, in, out, length, inChannels, outChannels);
-    plugin.previousClock = plugin.currentClock;
-    if (plugin.sideChainBuffer != nullptr && !cleared)
-        std::memset(plugin.sideChainBuffer, 0, samples * sizeof(float));
-    return result == 0 ? AudioKit::kOk : static_cast<AudioKit::Result>(80);
-}
-
-AudioKit::DSP* MakeUnit(AudioKit::System* system, const char* name, AudioKit::DSPReadCallback read, void* data)
-{
-    AudioKit::DSPDescription description{};
-    std::strncpy(description.name, name, sizeof(description.name) - 1);
-    description.read = read;
-    description.userData = data;
-    AudioKit::DSP* unit = nullptr;
-    if (system->createDSP(&description, &unit) != AudioKit::kOk)
-        return nullptr;
-    return unit;
+    const EffectPluginRef* plugin = IsPluginEffect(type) ? FindEffectDefinitionByName(constant, type) : nullptr;
+    return plugin != nullptr && (plugin->Definition()->flags & EffectPluginDefinition::kSideChainTarget) != 0;
 }
 
 // Bypassed while made, so no unit processes a half-built graph.
@@ -109,50 +51,28 @@ void MakeEffectUnits(AudioMixerMemory& memory, AudioKit::System* system)
         if (effect.type == -2 || (effect.type == -3 && memory.effectSideChain[e] == nullptr))
             continue;
         AudioKit::ChannelGroup* group = memory.groupChannelGroups[effect.groupConstantIndex];
-        MixerEffectUnitData& data = memory.effectUnitData[e];
-        data.sideChain = memory.effectSideChain[e];
+        float* sideChain = memory.effectSideChain[e];
         AudioKit::DSP* unit = nullptr;
         if (effect.type == -5)
-        {
-            data.duck = &memory.ducks[e];
-            unit = MakeUnit(system, "Duck Volume", &DuckUnitRead, &data);
-        }
+            unit = CreateEffectDSP(DuckVolumePlugin(), system, nullptr, sideChain, nullptr);
         else if (effect.type == -4)
-            unit = MakeUnit(system, "Receive", &ReceiveUnitRead, &data);
+            unit = CreateEffectDSP(ReceivePlugin(), system, nullptr, sideChain, nullptr);
         else if (effect.type == -3)
         {
-            memory.sends[e].buffer = data.sideChain;
-            data.send = &memory.sends[e];
-            unit = MakeUnit(system, "Send", &SendUnitRead, &data);
+            // The target's slice is the send's to fill, not its own side chain: the bridge would clear it.
+            memory.sends[e].buffer = sideChain;
+            unit = CreateEffectDSP(SendPlugin(), system, &memory.sends[e], nullptr, nullptr);
         }
         else if (IsPluginEffect(effect.type))
         {
-            const EffectPluginDefinition* definition = PluginDefinitionOf(constant, effect.type);
-            const char* name = definition != nullptr ? definition->name : constant.PluginEffectName(effect.type);
-            if (definition != nullptr)
-            {
-                MixerPluginUnit& plugin = memory.pluginUnits[e];
-                plugin.definition = *definition;
-                plugin.used = true;
-                plugin.state.sampleRate = static_cast<uint32_t>(memory.sampleRate);
-                plugin.state.sideChainBuffer = data.sideChain;
-                plugin.state.ownerData = &data;
-                plugin.state.flags = (definition->flags & EffectPluginDefinition::kSideChainTarget) != 0 ? 8u : 0u;
-                plugin.state.bufferLength = static_cast<uint32_t>(memory.sideChainBuffers.size());
-                AudioKit::DSPDescription description{};
-                std::memcpy(description.name, definition->name, sizeof(description.name));
-                description.create = &PluginUnitCreate;
-                description.release = &PluginUnitRelease;
-                // A definition without a process callback gets the kit's pass-through.
-                description.read = definition->process != nullptr ? &PluginUnitRead : nullptr;
-                description.userData = &plugin;
-                if (system->createDSP(&description, &unit) != AudioKit::kOk)
-                    unit = nullptr;
-            }
+            EffectPluginRef* plugin = FindEffectDefinitionByName(constant, effect.type);
+            if (plugin != nullptr)
+                unit = CreateEffectDSP(*plugin, system, nullptr, sideChain, nullptr);
             if (unit == nullptr)
             {
+                const char* name = plugin != nullptr ? plugin->Definition()->name : constant.PluginEffectName(effect.type);
                 char shown[kEffectPluginNameBytes + 1] = {};
-                std::strncpy(shown, name, kEffectPluginNameBytes);
+                std::strncpy(shown, name != nullptr ? name : "", kEffectPluginNameBytes);
                 VELMO_LOG_ERROR_FORMAT(
                     "Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries and that the "
                     "importer settings are set up correctly.",
@@ -180,6 +100,13 @@ void MakeEffectUnits(AudioMixerMemory& memory, AudioKit::System* system)
     }
 }
 }  // namespace
+
+EffectPluginRef* FindEffectDefinitionByName(const AudioMixerConstant& constant, int32_t type)
+{
+    if (type < 1000)
+        return nullptr;
+    return FindEffectPluginByName(constant.PluginEffectName(type));
+}
 
 void PrintMixerKitError(AudioKit::Result result, int line)
 {
@@ -228,25 +155,20 @@ AudioMixerMemory* CreateMixerRuntime(const AudioMixerConstant& constant, AudioKi
         if (IsReceivingEffect(constant, constant.effects[e].type) && nextSlice < constant.numSideChainBuffers)
             memory->effectSideChain[e] = memory->sideChainBuffers.data() + slice * nextSlice++;
     memory->effectUnits.resize_initialized(effects, nullptr);
-    memory->effectUnitData.resize_initialized(effects, MixerEffectUnitData());
     memory->effectLevels.resize_initialized(effects, 0.0f);
-    memory->ducks.resize_initialized(effects, DuckVolumeData());
     memory->sends.resize_initialized(effects, SendRecord());
-    memory->pluginUnits.resize_initialized(effects, MixerPluginUnit());
     MakeEffectUnits(*memory, system);
 
     // The master's fader meters the mix (its channels, and the whole for suspension); gains stay the groups' volumes.
     memory->groupFaderStates.resize_initialized(groups, VUFaderData());
     memory->groupFaderUnits.resize_initialized(groups, nullptr);
-    memory->groupFaderUnitData.resize_initialized(groups, MixerEffectUnitData());
     InitFaderState(memory->groupFaderStates[0], static_cast<float>(memory->sampleRate));
     memory->groupFaderStates[0].flags = VUFaderData::kChannelMetering | (enableSuspend ? VUFaderData::kOverallMetering : 0);
     for (size_t g = 0; g < groups; ++g)
     {
         if ((memory->groupFaderStates[g].flags & (VUFaderData::kApplyGain | VUFaderData::kChannelMetering)) == 0)
             continue;
-        memory->groupFaderUnitData[g].fader = &memory->groupFaderStates[g];
-        AudioKit::DSP* unit = MakeUnit(system, "VUFader", &FaderUnitRead, &memory->groupFaderUnitData[g]);
+        AudioKit::DSP* unit = CreateEffectDSP(VUFaderPlugin(), system, &memory->groupFaderStates[g], nullptr, nullptr);
         if (unit == nullptr)
             continue;
         AddUnit(memory->groupChannelGroups[g], unit);
@@ -421,7 +343,7 @@ void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime, float suspend
         if (effect.type == -5)
             for (size_t j = 0; j < effect.parameterIndices.size() && j < kDuckVolumeParameterCount; ++j)
                 if (memory.changed[effect.parameterIndices[j]] != 0)
-                    memory.ducks[e].parameters[j] = memory.currentValues[effect.parameterIndices[j]];
+                    MIXER_KIT_CHECK(memory.effectUnits[e]->setParameterFloat(static_cast<int>(j), memory.currentValues[effect.parameterIndices[j]]));
     }
     memory.appliedValues = memory.currentValues;
 

@@ -10,14 +10,6 @@
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
-// A plug-in effect's unit: its definition as it was found and the state its callbacks see.
-struct MixerPluginUnit
-{
-    EffectPluginDefinition definition{};
-    EffectPluginState state;
-    bool used = false;
-};
-
 struct AudioMixerMemory
 {
     dynamic_array<AudioKit::ChannelGroup*> groupChannelGroups;
@@ -40,13 +32,9 @@ struct AudioMixerMemory
     // Units and their data: sized once at creation and never moved, since the kit's units point into them.
     dynamic_array<VUFaderData> groupFaderStates;
     dynamic_array<AudioKit::DSP*> groupFaderUnits;
-    dynamic_array<MixerEffectUnitData> groupFaderUnitData;
     dynamic_array<AudioKit::DSP*> effectUnits;
-    dynamic_array<MixerEffectUnitData> effectUnitData;
     dynamic_array<float> effectLevels;  // linear wet level: 1 with a unit until a value says otherwise, else 0
-    dynamic_array<DuckVolumeData> ducks;
     dynamic_array<SendRecord> sends;
-    dynamic_array<MixerPluginUnit> pluginUnits;
     int sampleRate = AudioKit::kDefaultSampleRate;
 };
 
@@ -79,6 +67,10 @@ bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group);
 // A suspended mixer's master head is inactive, so its subtree costs the mixer nothing. Waking a suspended mixer
 // gives it a second of frames before quiet may suspend it again.
 void SetMixerSuspended(AudioMixerMemory& memory, bool suspend);
+
+// The effect list's entry a plug-in effect type (1000 and above) names by the constant's effect-name list; null when
+// none has exactly that name.
+EffectPluginRef* FindEffectDefinitionByName(const AudioMixerConstant& constant, int32_t type);
 
 // Kit failures of the mixer's run time go to the console (not the log) as "FMOD error in %s line %d: code=%s (%d)".
 void PrintMixerKitError(AudioKit::Result result, int line);

@@ -1,5 +1,6 @@
 // A stand-in audio module for tests of the engine's callers: installed in the interface slot for its lifetime (the
-// previous one comes back after), it notes the pause, shutdown and scene-load calls it gets into a list of lines.
+// previous one comes back after), it notes the pause, shutdown and scene-load calls it gets into a list of lines and
+// answers the clock queries with the values a test sets.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,13 +13,18 @@ public:
     explicit RecordingAudioInterface(std::vector<std::string>& lines) : m_Lines(lines), m_Saved(GetAudioInterface()) { SetAudioInterface(this); }
     ~RecordingAudioInterface() override { SetAudioInterface(m_Saved); }
 
+    // What the clock queries answer (a stopped kit by default).
+    uint64_t dspClock = 0;
+    int32_t sampleRate = 0;
+    int32_t dspBufferSize = 0;
+
     void SetPausedByListener(bool paused) override { Note(std::string("audio listener paused ") + (paused ? "1" : "0")); }
     void SetPausedByPlayer(bool paused) override { Note(std::string("audio paused ") + (paused ? "1" : "0")); }
     void FixedUpdate() override {}
     void Update() override {}
-    uint64_t GetDSPClock() override { return 0; }
-    int32_t GetOutputSampleRate() override { return 0; }
-    int32_t GetDSPBufferSize() override { return 0; }
+    uint64_t GetDSPClock() override { return dspClock; }
+    int32_t GetOutputSampleRate() override { return sampleRate; }
+    int32_t GetDSPBufferSize() override { return dspBufferSize; }
     void OnPlayerShutdown() override { Note("audio player shutdown"); }
     void OnRenderedFrame() override {}
     void OnSceneLoad() override { Note("audio scene load"); }

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/SceneManager/AssetBundleOperations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Shaders/Material.h"
@@ -211,7 +212,7 @@ TEST_F(AsyncOperationBindingsTest, ABundleRequestAnswersTheLoadedAssetsOfTheRequ
 
 TEST_F(AsyncOperationBindingsTest, ABundleCreateRequestGivesItsBundleAndNeverWaitsForAnOperationNothingRuns)
 {
-    Mesh* bundle = Track(Make<Mesh>());
+    AssetBundle* bundle = Track(AssetBundle::Create());
     AssetBundleCreateOperation* operation = VELMO_NEW(AssetBundleCreateOperation, kMemSceneManager)();
     operation->Retain();  // the case's own reference, to read the flag after the wrapper let go
     auto* request = Wrap<VelmoEngine_AssetBundleCreateRequest>(GetCoreScriptingClasses().assetBundleCreateRequest, operation);
@@ -225,10 +226,22 @@ TEST_F(AsyncOperationBindingsTest, ABundleCreateRequestGivesItsBundleAndNeverWai
     operation->Complete(bundle->GetInstanceID());
     EXPECT_TRUE(VelmoEngine_AsyncOperation_get_isDone(AsBaseOperation(request), nullptr));
     EXPECT_EQ(VelmoEngine_AsyncOperation_get_progress(AsBaseOperation(request), nullptr), 1.0f);
-    EXPECT_EQ(NativeOf(VelmoEngine_AssetBundleCreateRequest_get_assetBundle(request, nullptr)), bundle);
+    VelmoEngine_AssetBundle* managed = VelmoEngine_AssetBundleCreateRequest_get_assetBundle(request, nullptr);
+    EXPECT_EQ(NativeOf(managed), bundle);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_STREQ(managed->object.klass->name, "AssetBundle");
+    EXPECT_EQ(VelmoEngine_AssetBundleCreateRequest_get_assetBundle(request, nullptr), managed);
     VelmoEngine_AsyncOperation_Finalize(AsBaseOperation(request), nullptr);
     EXPECT_EQ(operation->GetRefCount(), 1);
     operation->Release();
+
+    // An operation naming an object that is no bundle gives no AssetBundle.
+    Mesh* other = Track(Make<Mesh>());
+    AssetBundleCreateOperation* mistaken = VELMO_NEW(AssetBundleCreateOperation, kMemSceneManager)();
+    mistaken->Complete(other->GetInstanceID());
+    auto* mistakenRequest = Wrap<VelmoEngine_AssetBundleCreateRequest>(GetCoreScriptingClasses().assetBundleCreateRequest, mistaken);
+    EXPECT_EQ(VelmoEngine_AssetBundleCreateRequest_get_assetBundle(mistakenRequest, nullptr), nullptr);
+    VelmoEngine_AsyncOperation_Finalize(AsBaseOperation(mistakenRequest), nullptr);
 
     // A bundle that could not be opened is null.
     AssetBundleCreateOperation* failed = VELMO_NEW(AssetBundleCreateOperation, kMemSceneManager)();

@@ -2,6 +2,7 @@
 #include "VelmoEngine.gen.h"
 
 #include "Runtime/Bindings/Tests/FloatBitsTesting.h"
+#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,13 @@
 
 namespace
 {
-TEST(MathfTest, RoundingGoesToEvenAndIntegerConversionsSaturate)
+// The tolerant comparison reads Mathf's static smallest positive value, which its static constructor sets from the
+// float limits: the runtime must be up even when a case runs alone.
+class MathfTest : public ScriptingRuntimeTest
+{
+};
+
+TEST_F(MathfTest, RoundingGoesToEvenAndIntegerConversionsSaturate)
 {
     struct Case
     {
@@ -31,7 +38,7 @@ TEST(MathfTest, RoundingGoesToEvenAndIntegerConversionsSaturate)
     EXPECT_EQ(VelmoEngine_Mathf_CeilInt(1.2f, nullptr), 2);
 }
 
-TEST(MathfTest, ToleranceClampsSignAndLogarithm)
+TEST_F(MathfTest, ToleranceClampsSignAndLogarithm)
 {
     EXPECT_TRUE(VelmoEngine_Mathf_NearlyEqual(0.0f, 1e-40f, nullptr));
     EXPECT_FALSE(VelmoEngine_Mathf_NearlyEqual(0.0f, 1e-37f, nullptr));
@@ -50,7 +57,7 @@ TEST(MathfTest, ToleranceClampsSignAndLogarithm)
     EXPECT_EQ(VelmoEngine_Mathf_LogBaseFloat(8.0f, 2.0f, nullptr), 3.0f);
 }
 
-TEST(MathfTest, SpringStepsTowardsTheTargetAndStopsOnOvershoot)
+TEST_F(MathfTest, SpringStepsTowardsTheTargetAndStopsOnOvershoot)
 {
     float velocity = 0.0f;
     const float step = VelmoEngine_Mathf_SpringTowards(0.0f, 10.0f, &velocity, 0.3f, 1000.0f, 1.0f / 30.0f, nullptr);

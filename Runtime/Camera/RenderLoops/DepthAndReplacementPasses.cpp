@@ -79,13 +79,27 @@ void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dy
     });
 }
 
-int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobRange>& jobs)
 {
-    dynamic_array<DepthItem> items(kMemTempAlloc);
-    BuildDepthItems(results, info, items);
+    jobs.clear();
+    if (itemCount <= 0)
+        return;
+    const int32_t count = std::max(1, std::min(deviceJobs, itemCount / 256 + 1));
+    const int32_t each = itemCount / count;
+    for (int32_t j = 0; j < count; ++j)
+        jobs.push_back(PassJobRange{j * each, j + 1 < count ? each : itemCount - j * each});
+}
+
+namespace
+{
+// One job's range of the sorted depth items: each item's shadow-caster pass; the number of draws.
+int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_array<DepthItem>& items, const PassJobRange& job,
+                   PassShaderState& passState)
+{
     int draws = 0;
-    for (const DepthItem& item : items)
+    for (int32_t i = job.first; i < job.first + job.count; ++i)
     {
+        const DepthItem& item = items[size_t(i)];
         const VisibleDrawRecord& record = results.records[size_t(item.record)];
         const int pass = SubShaderOf(item.shader, item.subShader)->FindShadowCasterPass();
         int channels = -1;
@@ -104,6 +118,20 @@ int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const Re
         DrawRecordNode(device, results, record, uint32_t(channels));
         ++draws;
     }
+    return draws;
+}
+}  // namespace
+
+int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+{
+    dynamic_array<DepthItem> items(kMemTempAlloc);
+    BuildDepthItems(results, info, items);
+    // The device here draws on the calling thread: the jobs' ranges run one after the other, in item order.
+    dynamic_array<PassJobRange> jobs(kMemTempAlloc);
+    SplitPassJobs(int32_t(items.size()), 1, jobs);
+    int draws = 0;
+    for (const PassJobRange& job : jobs)
+        draws += DrawDepthItems(device, results, items, job, passState);
     return draws;
 }
 

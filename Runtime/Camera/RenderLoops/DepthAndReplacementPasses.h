@@ -36,7 +36,15 @@ struct DepthItem
 uint64_t DepthSortKey(uint32_t geometryID, int32_t materialInstanceID, float distance, int32_t subShader);
 // The opaque records (queue up to 2500) whose subshader has a shadow-caster pass, sorted.
 void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items);
-// Draws the depth items' shadow-caster passes; the number of draws.
+// How the sorted items are split among draw jobs: count = min(deviceJobs, items / 256 + 1) (at least 1 with
+// items), each job items / count items from its start, the last taking the rest.
+struct PassJobRange
+{
+    int32_t first;
+    int32_t count;
+};
+void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobRange>& jobs);
+// Draws the depth items' shadow-caster passes (job range by job range, in order); the number of draws.
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);
 // Draws every pass of each record's replacement subshader with the record's material properties;
 // the number of draws.

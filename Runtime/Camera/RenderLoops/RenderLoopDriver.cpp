@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraSkybox.h"
+#include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -151,6 +153,14 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     RunCameraEvent(*current, kCameraEventBeforeImageEffectsOpaque);
     if ((current = live()) == nullptr)
         return opaqueCount;
+    if (!current->GetImageEffects().afterOpaque.empty())
+    {
+        current->AssignCurrentTargetTexture(RenderOpaqueImageEffects(*current));
+        if ((current = live()) == nullptr)
+            return opaqueCount;
+        // The chain bound its own targets and viewport; the transparent objects draw where the camera does.
+        SetupCameraViewport(device, *current);
+    }
     RunCameraEvent(*current, kCameraEventAfterImageEffectsOpaque);
     if ((current = live()) == nullptr)
         return opaqueCount;

@@ -220,3 +220,28 @@ TEST_F(CameraStackTest, ImageEffectsFollowComponentOrderAndNeedAnIntermediate)
     EXPECT_FALSE(stacks[0].flags.needsIntermediate);
     EXPECT_EQ(TargetTypeOf(stacks[0]), kStackTargetBackBuffer);
 }
+
+// Explicit target buffers belong to the stack key, and a forward stack drawing into them draws straight in (type 1);
+// the back buffer's own surface as a buffer is not explicit.
+TEST_F(CameraStackTest, ExplicitTargetBuffersSplitStacksAndAreDrawnStraightInto)
+{
+    Camera* plain = NewCamera(0.0f);
+    Camera* buffered = NewCamera(1.0f);
+    RenderSurfaceBase surface{};
+    surface.colorSurface = true;
+    RenderSurfaceBase* colors[1] = {&surface};
+    buffered->AssignTargetBuffers(colors, 1, nullptr);
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    list.push_back(plain);
+    list.push_back(buffered);
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(list, stacks);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(TargetTypeOf(stacks[0]), kStackTargetBackBuffer);
+    EXPECT_EQ(TargetTypeOf(stacks[1]), kStackTargetTexture);
+    surface.backBuffer = true;
+    EXPECT_EQ(buffered->CountExplicitColorBuffers(), 0);
+    buffered->ResetTargetBuffers();
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(stacks.size(), 1u);
+}

@@ -112,3 +112,31 @@ TEST(DepthSortKey, NearerNegativeDistancesSortFirstWithinOneGroup)
     EXPECT_EQ(DepthSortKey(0x12345, 0, 0.0f, 0) & 0xFFFF, 0x2345u);
     EXPECT_EQ(DepthSortKey(0, 0, 0.0f, 0) >> 42 & 0x3FFF, 0x3FFFu);
 }
+
+// The depth and replacement items are split among at most one job per 256 items and the device's job count; the last
+// job takes what the even split leaves.
+TEST(DepthPassJobs, AtMostOneJobPer256ItemsAndTheDevicesCount)
+{
+    struct Case
+    {
+        int32_t items, deviceJobs;
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+    };
+    const Case cases[] = {
+        {300, 8, {{0, 150}, {150, 150}}},
+        {10, 8, {{0, 10}}},
+        {1025, 8, {{0, 205}, {205, 205}, {410, 205}, {615, 205}, {820, 205}}},
+        {1001, 2, {{0, 500}, {500, 501}}},
+        {0, 8, {}},
+        {5, 0, {{0, 5}}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<PassJobRange> jobs(kMemTempAlloc);
+        SplitPassJobs(c.items, c.deviceJobs, jobs);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const PassJobRange& job : jobs)
+            got.emplace_back(job.first, job.count);
+        EXPECT_EQ(got, c.ranges) << c.items << " items, " << c.deviceJobs << " jobs";
+    }
+}

@@ -349,6 +349,12 @@ void GfxDeviceGLES::CopyTextureImpl(int32_t source, int32_t destination, int kin
     const int srcW = Shifted(int(src->width), sourceMip), srcH = Shifted(int(src->height), sourceMip);
     const int dstW = Shifted(int(dst->width), destinationMip), dstH = Shifted(int(dst->height), destinationMip);
     RectInt r = region != nullptr ? *region : RectInt{0, 0, srcW, srcH};
+    // An empty rectangle inside both textures is a copy of nothing.
+    if (r.width == 0 || r.height == 0)
+    {
+        if (r.x >= 0 && r.y >= 0 && r.x <= srcW && r.y <= srcH && destinationX >= 0 && destinationY >= 0 && destinationX <= dstW && destinationY <= dstH)
+            return;
+    }
     if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > srcW || r.y + r.height > srcH || destinationX < 0 ||
         destinationY < 0 || destinationX + r.width > dstW || destinationY + r.height > dstH)
     {

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Image/ETCBlockDecoder.h"
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace
 {
@@ -98,6 +100,21 @@ void PaintColours(uint64_t w, BlockMode mode, Rgb paint[4])
     }
 }
 
+// Individual and differential modes: the base colours of the two sub-blocks.
+void BaseColours(uint64_t w, BlockMode mode, Rgb base[2])
+{
+    if (mode == BlockMode::kIndividual)
+    {
+        base[0] = {int(Bits(w, 63, 60)) * 17, int(Bits(w, 55, 52)) * 17, int(Bits(w, 47, 44)) * 17};
+        base[1] = {int(Bits(w, 59, 56)) * 17, int(Bits(w, 51, 48)) * 17, int(Bits(w, 43, 40)) * 17};
+        return;
+    }
+    const uint32_t r = Bits(w, 63, 59), g = Bits(w, 55, 51), b = Bits(w, 47, 43);
+    base[0] = {Expand5(r), Expand5(g), Expand5(b)};
+    base[1] = {Expand5(uint32_t(int(r) + SignExtend3(Bits(w, 58, 56)))), Expand5(uint32_t(int(g) + SignExtend3(Bits(w, 50, 48)))),
+               Expand5(uint32_t(int(b) + SignExtend3(Bits(w, 42, 40))))};
+}
+
 // Decodes one colour block. punchThrough: format 46's rules (bit 33 is the opaque flag, no individual mode).
 template <bool withAlpha, bool punchThrough>
 void DecodeColorBlock(uint64_t w, uint8_t* destination, int32_t rowStride, int32_t pixelsPerRow, int32_t rows)
@@ -132,18 +149,7 @@ void DecodeColorBlock(uint64_t w, uint8_t* destination, int32_t rowStride, int32
         return;
     }
     Rgb base[2];
-    if (mode == BlockMode::kIndividual)
-    {
-        base[0] = {int(Bits(w, 63, 60)) * 17, int(Bits(w, 55, 52)) * 17, int(Bits(w, 47, 44)) * 17};
-        base[1] = {int(Bits(w, 59, 56)) * 17, int(Bits(w, 51, 48)) * 17, int(Bits(w, 43, 40)) * 17};
-    }
-    else
-    {
-        const uint32_t r = Bits(w, 63, 59), g = Bits(w, 55, 51), b = Bits(w, 47, 43);
-        base[0] = {Expand5(r), Expand5(g), Expand5(b)};
-        base[1] = {Expand5(uint32_t(int(r) + SignExtend3(Bits(w, 58, 56)))), Expand5(uint32_t(int(g) + SignExtend3(Bits(w, 50, 48)))),
-                   Expand5(uint32_t(int(b) + SignExtend3(Bits(w, 42, 40))))};
-    }
+    BaseColours(w, mode, base);
     const int* table[2] = {kIntensityModifiers[Bits(w, 39, 37)], kIntensityModifiers[Bits(w, 36, 34)]};
     const bool flip = Bit(w, 32) != 0;
     for (int y = 0; y < rows; ++y)
@@ -171,6 +177,71 @@ void DecodeColorBlock(uint64_t w, uint8_t* destination, int32_t rowStride, int32
         }
 }
 
+// A whole 4 x 4 block of format 47 decoded from per-block tables: the paint colours (clamped once per block, as
+// packed RGB words) and the eight alpha values, so each pixel is two index reads and one four-byte store. Same bytes
+// as the clipped walk (DecodeColorBlock<false, false>, then DecodeEACAlphaBlock).
+inline uint32_t PackedRgb(int r, int g, int b) { return uint32_t(Clamp255(r)) | (uint32_t(Clamp255(g)) << 8) | (uint32_t(Clamp255(b)) << 16); }
+
+inline void StorePixel(uint8_t* to, uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        memcpy(to, &word, 4);
+    else
+    {
+        const uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+        memcpy(to, bytes, 4);
+    }
+}
+
+void DecodeWholeRGBABlock(const uint8_t* block, uint8_t* destination, int32_t rowStride)
+{
+    const uint64_t alpha = ReadETCBlockWord(block), w = ReadETCBlockWord(block + 8);
+    const int alphaBase = int(Bits(alpha, 63, 56)), multiplier = int(Bits(alpha, 55, 52));
+    const int* alphaModifiers = kAlphaModifiers[Bits(alpha, 51, 48)];
+    uint32_t alphas[8];
+    for (int k = 0; k < 8; ++k)
+        alphas[k] = uint32_t(Clamp255(alphaBase + alphaModifiers[k] * multiplier)) << 24;
+    const BlockMode mode = ModeOf(w, Bit(w, 33) != 0);
+    if (mode == BlockMode::kPlanar)
+    {
+        WritePlanar<false>(w, destination, rowStride, 4, 4);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                destination[y * rowStride + x * 4 + 3] = uint8_t(alphas[(alpha >> (45 - 3 * (4 * x + y))) & 7] >> 24);
+        return;
+    }
+    uint32_t palette[2][4];
+    bool split = false, flip = false;
+    if (mode == BlockMode::kT || mode == BlockMode::kH)
+    {
+        Rgb paint[4];
+        PaintColours(w, mode, paint);
+        for (int k = 0; k < 4; ++k)
+            palette[0][k] = palette[1][k] = PackedRgb(paint[k].r, paint[k].g, paint[k].b);
+    }
+    else
+    {
+        Rgb base[2];
+        BaseColours(w, mode, base);
+        const int* table[2] = {kIntensityModifiers[Bits(w, 39, 37)], kIntensityModifiers[Bits(w, 36, 34)]};
+        for (int sub = 0; sub < 2; ++sub)
+            for (int k = 0; k < 4; ++k)
+                palette[sub][k] = PackedRgb(base[sub].r + table[sub][k], base[sub].g + table[sub][k], base[sub].b + table[sub][k]);
+        split = true;
+        flip = Bit(w, 32) != 0;
+    }
+    // Pixel (x, y) is bit 4x + y of the index halves and alpha index 3 * (4x + y) below bit 48.
+    const uint32_t high = uint32_t(w >> 16) & 0xFFFF, low = uint32_t(w) & 0xFFFF;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+        {
+            const int i = 4 * x + y;
+            const int sub = split ? (flip ? y >> 1 : x >> 1) : 0;
+            const uint32_t index = (((high >> i) & 1) << 1) | ((low >> i) & 1);
+            StorePixel(destination + y * rowStride + x * 4, palette[sub][index] | alphas[(alpha >> (45 - 3 * i)) & 7]);
+        }
+}
+
 // The block writers are inlined into the walk, so the whole-block path decodes with constant 4 x 4 loops.
 struct WriteRGBBlock
 {
@@ -179,6 +250,7 @@ struct WriteRGBBlock
     {
         DecodeColorBlock<true, false>(ReadETCBlockWord(block), destination, rowStride, pixelsPerRow, rows);
     }
+    static void WriteWhole(const uint8_t* block, uint8_t* destination, int32_t rowStride) { Write(block, destination, rowStride, 4, 4); }
 };
 
 struct WritePunchThroughBlock
@@ -188,6 +260,7 @@ struct WritePunchThroughBlock
     {
         DecodeColorBlock<true, true>(ReadETCBlockWord(block), destination, rowStride, pixelsPerRow, rows);
     }
+    static void WriteWhole(const uint8_t* block, uint8_t* destination, int32_t rowStride) { Write(block, destination, rowStride, 4, 4); }
 };
 
 // The EAC alpha block comes first, then the colour block; colour first so the alpha bytes are the last write.
@@ -199,6 +272,7 @@ struct WriteRGBABlock
         DecodeColorBlock<false, false>(ReadETCBlockWord(block + 8), destination, rowStride, pixelsPerRow, rows);
         DecodeEACAlphaBlock(ReadETCBlockWord(block), destination + 3, rowStride, pixelsPerRow, rows);
     }
+    static void WriteWhole(const uint8_t* block, uint8_t* destination, int32_t rowStride) { DecodeWholeRGBABlock(block, destination, rowStride); }
 };
 
 template <typename Writer>
@@ -219,7 +293,7 @@ bool DecodeBlocks(uint8_t* destination, const uint8_t* source, size_t sourceByte
         {
             uint8_t* row = destination + size_t(r) * 4 * size_t(stride);
             for (int32_t c = 0; c < columns; ++c, source += blockBytes)
-                Writer::Write(source, row + c * 16, stride, 4, 4);
+                Writer::WriteWhole(source, row + c * 16, stride);
         }
         return true;
     }

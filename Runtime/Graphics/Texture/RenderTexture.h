@@ -3,6 +3,7 @@
 // the first time the texture is bound, and every one of them is given back when it is released.
 // Cameras hear of released surfaces through RenderTextureHooks, so none keeps drawing into them.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -155,6 +156,14 @@ public:
     bool ExtractImage(ImageReference&, int, bool, int) const override { return false; }
     void ApplySettings() override;
 
+    // Rows stored top-down against the device's bottom texture origin read with a negative texel height,
+    // so that copies sample it upright (the sign goes back with the next size change).
+    void SetVerticalFlip(bool flipped)
+    {
+        float x = 1.0f, y = 1.0f;
+        GetTexelSize(x, y);
+        SetTexelSize(x, flipped ? -std::fabs(y) : std::fabs(y));
+    }
     static bool IsDepthOnlyFormat(int32_t format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
 
 private:

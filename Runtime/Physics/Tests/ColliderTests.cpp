@@ -10,14 +10,6 @@
 
 namespace
 {
-size_t Count(const std::vector<CapturedLogEntry>& entries, const std::string& text)
-{
-    size_t count = 0;
-    for (const CapturedLogEntry& entry : entries)
-        count += entry.message.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class ColliderTest : public PhysicsWorldTest
 {
 };

@@ -11,13 +11,24 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsMessages.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Serialize/TransferFlags.h"
+
+// Log entries whose message holds the text.
+inline size_t Count(const std::vector<CapturedLogEntry>& entries, const std::string& text)
+{
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : entries)
+        count += entry.message.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
 
 struct PhysicsMessage
 {
@@ -60,6 +71,7 @@ inline void EnsurePhysicsMessageTable()
         MessageHandlerTable& table = MessageHandlerTableInstance();
         table.Setup(TypeRegistry::Get(), Object::GetTypeRecordStatic());
         Collider::InitializeClass();
+        MeshCollider::InitializeClass();
         Rigidbody::InitializeClass();
         const TypeRecord* box = BoxCollider::GetTypeRecordStatic();
         for (const MessageKey* key : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})

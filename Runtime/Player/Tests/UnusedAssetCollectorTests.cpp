@@ -20,6 +20,7 @@
 #include "Runtime/Player/UnusedAssetCollector.h"
 #include "Runtime/Player/UnusedAssetMarking.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -319,4 +320,34 @@ TEST_F(UnusedAssetCollectorTest, NothingARootReachesIsEverDeletedOnRandomGraphs)
             DeleteObjectNow(holder);
         UnloadUnusedAssetsImmediate(false);
     }
+}
+
+// Nothing references an opened bundle, yet unloading keeps it, and the bundle manager knows its scenes exactly as long
+// as the bundle object lives.
+TEST_F(UnusedAssetCollectorTest, AnOpenedBundleIsNeverCollectedAndLeavesTheManagerWhenDestroyed)
+{
+    AssetBundleManagerInstance().Clear();
+    AssetBundle* bundle = AssetBundle::Create();
+    m_Made.push_back(bundle->GetInstanceID());
+    bundle->SetObjectName("levels");
+    AssetBundleRecord contents;
+    contents.scenePaths.push_back(core::string("Assets/Levels/Cave.velmo"));
+    bundle->Open(contents);
+    const int32_t id = bundle->GetInstanceID();
+    AssetBundle* stored = AssetBundle::Create();
+    m_Made.push_back(stored->GetInstanceID());
+    stored->SetPersistentFlag(true);
+
+    EXPECT_EQ(UnloadUnusedAssetsImmediate(false), 0);
+    ASSERT_TRUE(Alive(id));
+    EXPECT_TRUE(Alive(stored->GetInstanceID()));
+    EXPECT_EQ(AssetBundleManagerInstance().FindBundle(core::string("levels")), &bundle->GetRecord());
+    core::string scenePath;
+    EXPECT_EQ(AssetBundleManagerInstance().FindSceneBundle(core::string("Cave"), scenePath), &bundle->GetRecord());
+    EXPECT_EQ(scenePath, core::string("Assets/Levels/Cave.velmo"));
+
+    DeleteObjectNow(bundle);
+    EXPECT_EQ(AssetBundleManagerInstance().FindBundle(core::string("levels")), nullptr);
+    EXPECT_EQ(AssetBundleManagerInstance().FindSceneBundle(core::string("Cave"), scenePath), nullptr);
+    EXPECT_EQ(AssetBundleManagerInstance().FindSceneBundle(core::string("Assets/Levels/Cave.velmo"), scenePath), nullptr);
 }

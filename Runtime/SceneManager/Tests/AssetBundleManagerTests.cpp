@@ -140,3 +140,25 @@ TEST_F(AssetBundleManagerTest, TheClosureFollowsPreloadRangesAcrossDependencies)
     AssetBundleManagerInstance().CollectPreloadClosure(nullptr, names, scripts, true);
     EXPECT_TRUE(scripts.empty());
 }
+
+// A bundle taken out leaves what a later record registered under the same names.
+TEST_F(AssetBundleManagerTest, RemovingABundleKeepsEntriesAnotherRecordReplaced)
+{
+    AssetBundleRecord first, second;
+    first.name = "levels";
+    first.scenePaths.push_back(core::string("Assets/A.velmo"));
+    first.scenePaths.push_back(core::string("Assets/B.velmo"));
+    second.name = "levels";
+    second.scenePaths.push_back(core::string("Assets/B.velmo"));
+    AssetBundleManager& manager = AssetBundleManagerInstance();
+    manager.AddBundle(&first);
+    manager.AddBundle(&second);
+    manager.RemoveBundle(&first);
+    core::string path;
+    EXPECT_EQ(manager.FindBundle(core::string("levels")), &second);
+    EXPECT_EQ(manager.FindSceneBundle(core::string("A"), path), nullptr);
+    EXPECT_EQ(manager.FindSceneBundle(core::string("B"), path), &second);
+    EXPECT_EQ(manager.FindSceneBundle(core::string("Assets/B.velmo"), path), &second);
+    manager.RemoveBundle(&second);
+    EXPECT_EQ(manager.FindBundle(core::string("levels")), nullptr);
+}

@@ -454,6 +454,9 @@ TEST_F(ScriptCoroutineTest, AnAsyncOperationResumesItsOneWaiterAndRefusesASecond
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
     EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
     EXPECT_EQ(operation->GetRefCount(), 1);
+    // The one reference left is the wrapper's, which its finaliser would release: the wrapper lets go first, so a
+    // late finaliser finds no operation to release a second time.
+    ScriptingSetNativePointer(wrapper, nullptr);
     operation->Release();
 }
 

@@ -1,5 +1,6 @@
-// The bridge's tests share one started runtime per process (the collector starts once): the engine's managed
-// interface and the test assembly over the core library, with the build's assembly list loaded.
+// The bridge's tests share one started runtime per run of the tests (the collector starts once per process): the
+// engine's managed interface and the test assembly over the core library, with the build's assembly list loaded.
+// Each repetition of the tests starts the runtime anew, as a second start of the player would.
 #pragma once
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -14,21 +15,21 @@
 
 inline bool StartScriptingTestRuntime()
 {
-    static const bool s_Started = [] {
-        const char* arguments[] = {""};
-        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
-            return false;
-        dynamic_array<core::string> names(kMemScriptManager);
-        names.push_back(core::string("VelmoEngine.dll"));
-        names.push_back(core::string(""));
-        names.push_back(core::string("ScriptingTests"));
-        LoadScriptingAssemblies(names);
+    if (IsScriptingRuntimeStarted())
         return true;
-    }();
-    return s_Started;
+    const char* arguments[] = {""};
+    if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+        return false;
+    dynamic_array<core::string> names(kMemScriptManager);
+    names.push_back(core::string("VelmoEngine.dll"));
+    names.push_back(core::string(""));
+    names.push_back(core::string("ScriptingTests"));
+    LoadScriptingAssemblies(names);
+    return true;
 }
 
-// Shuts the runtime down at the end of the process's tests, as the player's shutdown does.
+// Shuts the runtime down at the end of each run of the tests, as the player's shutdown does; a repeated run (a
+// second iteration in one process) starts it again, so what one runtime run leaves behind meets the next.
 class ScriptingRuntimeShutdown : public ::testing::Environment
 {
 public:

@@ -7,8 +7,9 @@
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
 #include "Tools/metagen/Tests/TestPaths.h"
 
-// The shader described by the content folder's Shaders/<file>, registered and loaded.
-inline Shader* ContentShader(const char* file)
+// The shader described by the content folder's Shaders/<file>, registered and loaded; listed by the mapper under
+// listedName when both are given (so FindShaderByName finds it).
+inline Shader* ContentShader(const char* file, ScriptMapper* mapper = nullptr, const char* listedName = nullptr)
 {
     ShaderAssetData asset;
     std::string error;
@@ -16,7 +17,7 @@ inline Shader* ContentShader(const char* file)
     EXPECT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     EXPECT_TRUE(asset.Write(bytes));
-    return ReadShaderObject(bytes, nullptr, nullptr);
+    return ReadShaderObject(bytes, mapper, listedName);
 }
 
 // The built-in materials, the global pass state and the name tables go.

@@ -113,6 +113,35 @@ TEST_F(FinalizerThreadTest, FinalizedObjectsAreCollectedAfterwards)
     GCHandleFree(weak);
 }
 
+// The collector outlives a runtime run: an object registered before the finaliser thread stopped may come due after
+// it started again, when what its finaliser would touch is gone. Only objects registered in the new run are finalised.
+TEST_F(FinalizerThreadTest, ObjectsRegisteredBeforeAStopAreNotFinalizedAfterTheRestart)
+{
+    constexpr int kObjects = 8;
+    const auto registerObjects = [] {
+        RunOnRegisteredThread([] {
+            for (int i = 0; i < kObjects; ++i)
+            {
+                TestObject* object = NewScannedObject();
+                object->value = kFinalizableMark;
+                RegisterFinalizer(&object->header);
+            }
+        });
+    };
+    s_Finalized = 0;
+    registerObjects();
+    ASSERT_TRUE(StopFinalizerThread());
+    ASSERT_TRUE(StartFinalizerThread());
+    CollectFully();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(s_Finalized.load(), 0);
+
+    registerObjects();
+    CollectFully();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(s_Finalized.load(), kObjects);
+}
+
 TEST_F(FinalizerThreadTest, StopAndStartAttachAndDetachTheThread)
 {
     EXPECT_TRUE(IsFinalizerThread(&s_ManagedThreadToken));

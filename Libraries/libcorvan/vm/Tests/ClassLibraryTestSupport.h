@@ -45,20 +45,18 @@ inline VmClassRecord* TestClass(const char* name)
 inline bool g_RuntimeUp = false;
 
 // The runtime over the program, started by the first test that needs it and kept until the tests end. The other
-// class library fixture of the executable may have started it already: one runtime per process serves both.
+// class library fixture of the executable may have started it already: one runtime per process serves both. A
+// repeated run of the tests (a second iteration in the process) starts it again after the last run shut it down.
 inline bool RuntimeStarted()
 {
-    static const bool started = [] {
-        if (vm::GetRuntimeState() == vm::RuntimeState::kInitialized)
-            return true;
-        EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
-        g_RuntimeUp = EmbedApiInitialize("ClassLibraryTests");
-        return g_RuntimeUp;
-    }();
-    return started;
+    if (vm::GetRuntimeState() == vm::RuntimeState::kInitialized)
+        return true;
+    EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
+    g_RuntimeUp = EmbedApiInitialize("ClassLibraryTests");
+    return g_RuntimeUp;
 }
 
-// Shuts the runtime down after the last test, so nothing it holds is left behind.
+// Shuts the runtime down after the last test of each run, so nothing it holds is left behind.
 class RuntimeEnvironment : public ::testing::Environment
 {
 public:

@@ -154,7 +154,7 @@ bool Game_RatePrompt_ConfigureRoutine_MoveNext(ConfigureRoutine* receiver, const
     case 0:
     {
         auto* wait = NewObject<VelmoEngine_WaitForSeconds>(Game_RatePrompt_ConfigureRoutine_MoveNext_Uses().WaitForSeconds);
-        wait->m_Seconds = 0.3f;
+        VelmoEngine_WaitForSeconds_ctor(wait, 0.3f, nullptr);
         receiver->current = &wait->object;
         receiver->state = 1;
         return true;

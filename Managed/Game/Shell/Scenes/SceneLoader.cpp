@@ -81,7 +81,7 @@ bool Game_SceneLoader_LoadRoutine_MoveNext(LoadRoutine* receiver, const VmMethod
         WriteLine("scene load started " + Utf8(receiver->sceneName));
         Raise(statics->s_loadStarted, receiver->sceneName);
         auto* wait = NewObject<VelmoEngine_WaitForSeconds>(uses.WaitForSeconds);
-        wait->m_Seconds = CodegenNullCheck(receiver->loader)->preLoadDelay;
+        VelmoEngine_WaitForSeconds_ctor(wait, CodegenNullCheck(receiver->loader)->preLoadDelay, nullptr);
         receiver->current = &wait->object;
         receiver->state = kLoad;
         return true;

@@ -159,7 +159,7 @@ void Game_WindowManager_OpenWindow(Game_WindowManager* receiver, Game_Window* wi
         return;
     }
     auto* wait = NewObject<VelmoEngine_WaitForSeconds>(uses.WaitForSeconds);
-    wait->m_Seconds = delay;
+    VelmoEngine_WaitForSeconds_ctor(wait, delay, nullptr);
     auto* routine = NewObject<Game_WindowManager_OpenRoutine>(uses.OpenRoutine);
     routine->manager = receiver;
     routine->window = window;
@@ -220,7 +220,7 @@ void Game_WindowManager_DestroyAfter(Game_WindowManager* receiver, VelmoEngine_G
 {
     const auto uses = Game_WindowManager_DestroyAfter_Uses();
     auto* wait = NewObject<VelmoEngine_WaitForSeconds>(uses.WaitForSeconds);
-    wait->m_Seconds = seconds;
+    VelmoEngine_WaitForSeconds_ctor(wait, seconds, nullptr);
     auto* routine = NewObject<Game_WindowManager_DestroyRoutine>(uses.DestroyRoutine);
     routine->target = target;
     routine->wait = &wait->object;

@@ -1,6 +1,6 @@
-// Bodies of the window transitions: none (nothing plays, 0 s), and the slide with a fade over the tween layer: down
+// Bodies of the window transitions: none (nothing plays, 0 s); the slide with a fade over the tween layer: down
 // from 1000 units above into place while the group fades in, out-back with an overshoot of 1; out 1000 units below
-// while it fades out, in-back with an overshoot of 1; 0.3 s each.
+// while it fades out, in-back with an overshoot of 1; 0.3 s each; and the animator's show and hide triggers.
 #include "Managed/Game/Shell/Windows/WindowSupport.h"
 
 using corvan::vm::AsBase;
@@ -13,6 +13,9 @@ constexpr float kDuration = 0.3f;    // SlideFadeTransition.Duration
 constexpr float kDistance = 1000.0f; // SlideFadeTransition.Distance
 constexpr int32_t kInBack = 26;
 constexpr int32_t kOutBack = 27;
+// AnimatorTriggerTransition's two trigger names.
+constexpr const char kShowTrigger[] = "Show";
+constexpr const char kHideTrigger[] = "Hide";
 
 void Slide(Game_SlideFadeTransition* transition, float endY, float endAlpha, int32_t ease)
 {
@@ -48,4 +51,25 @@ float Game_SlideFadeTransition_Hide(Game_SlideFadeTransition* receiver, const Vm
 {
     Slide(receiver, -kDistance, 0.0f, kInBack);
     return kDuration;
+}
+
+void Game_AnimatorTriggerTransition_ctor(Game_AnimatorTriggerTransition* receiver, VelmoEngine_Animator* animator, float duration,
+                                         const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->animator = animator;
+    receiver->duration = duration;
+}
+
+float Game_AnimatorTriggerTransition_Show(Game_AnimatorTriggerTransition* receiver, const VmMethodRecord*)
+{
+    if (game::windows::IsAlive(receiver->animator))
+        VelmoEngine_Animator_SetTrigger(receiver->animator, corvan::vm::NewStringFromUtf8(kShowTrigger), nullptr);
+    return receiver->duration;
+}
+
+float Game_AnimatorTriggerTransition_Hide(Game_AnimatorTriggerTransition* receiver, const VmMethodRecord*)
+{
+    if (game::windows::IsAlive(receiver->animator))
+        VelmoEngine_Animator_SetTrigger(receiver->animator, corvan::vm::NewStringFromUtf8(kHideTrigger), nullptr);
+    return receiver->duration;
 }

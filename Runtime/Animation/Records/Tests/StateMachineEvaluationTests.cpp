@@ -17,50 +17,20 @@ using namespace movrel::testing;
 constexpr uint32_t kSpeed = 1, kFlag = 2, kTrigger = 3, kCount = 4, kOther = 5;
 constexpr uint32_t kIsTrue = 1, kAbove = 3, kEqualTo = 6;
 
-class Machine
+// The recording double is made before the harness that writes into it.
+struct Recorder
+{
+    RecordingGraph recorder;
+    Recorder(uint32_t motionSets, uint32_t clipInputs) : recorder(motionSets, clipInputs) {}
+};
+
+class Machine : public Recorder, public MachineHarness
 {
 public:
     explicit Machine(const MachineSource& source, uint32_t clipInputs = 1)
-        : recorder(source.motionSets, clipInputs)
+        : Recorder(source.motionSets, clipInputs),
+          MachineHarness(source, recorder, {kFloatType, kBoolType, kTriggerType, kIntType, kTriggerType}, {nullptr, nullptr, nullptr})
     {
-        blob = std::make_unique<BlobRecord<StateGraphConstant>>(*builder.Build(source));
-        parameters = CreateValueArrayConstantOfType(kUnsetType, 5, allocator);
-        const uint32_t types[5] = {kFloatType, kBoolType, kTriggerType, kIntType, kTriggerType};
-        const uint32_t indices[5] = {0, 0, 1, 0, 2};
-        for (uint32_t i = 0; i < 5; ++i)
-            parameters->values[i] = ValueConstant{i + 1, types[i], indices[i]};
-        values = CreateValueArray(*parameters, allocator);
-        memory = CreateStateMachineMemory(Graph(), allocator);
-        workspace = CreateStateMachineWorkspace(Graph(), 4, allocator);
-        workspace->parameterConstant = parameters;
-        workspace->triggerResetMask = triggers;
-        output.graph = &recorder;
-        for (int i = 0; i < 3; ++i)
-        {
-            clips[i].startTime = 0;
-            clips[i].stopTime = 2;
-            table[i].clip = &clips[i];
-            table[i].constant = &clips[i];
-        }
-        input.clipTable = ClipList{table, 3};
-        input.values = values;
-        input.motionSetWeights = weights;
-        input.gotoRequest = &request;
-        input.sender = &sender;
-        input.speed = 1.0f;
-    }
-    ~Machine()
-    {
-        DestroyStateMachineWorkspace(workspace, allocator);
-        DestroyStateMachineMemory(memory, allocator);
-        DestroyValueArray(values, allocator);
-        DestroyValueArrayConstant(parameters, allocator);
-    }
-    const StateGraphConstant& Graph() const { return **blob; }
-    void Step(float deltaTime)
-    {
-        input.deltaTime = deltaTime;
-        EvaluateStateMachine(Graph(), input, output, *memory, *workspace);
     }
     void Set(uint32_t parameter, int value)
     {
@@ -72,23 +42,6 @@ public:
         else
             values->bools[element.index] = static_cast<uint8_t>(value);
     }
-
-    memory::MovrelAllocator allocator{kMemAnimation};
-    MachineBuilder builder;
-    std::unique_ptr<BlobRecord<StateGraphConstant>> blob;
-    ValueArrayConstant* parameters = nullptr;
-    ValueArray* values = nullptr;
-    StateMachineMemory* memory = nullptr;
-    StateMachineWorkspace* workspace = nullptr;
-    StateMachineOutput output;
-    RecordingGraph recorder;
-    TestSender sender;
-    GotoStateRequest request;
-    StateMachineInput input;
-    uint8_t triggers[3] = {};
-    float weights[4] = {1, 0, 0, 0};
-    ClipConstant clips[3];
-    ClipTableEntry table[3];
 };
 
 StateSource State(uint32_t id, std::vector<TransitionSource> transitions = {}, uint32_t clip = 0)

@@ -319,4 +319,74 @@ public:
     }
     std::vector<std::string> messages;
 };
+
+// One machine ready to evaluate over a graph: its records, a parameter set (element i has id i + 1 and the type of
+// types[i], numbered within its type), a clip table over the given clip objects (each with a 0 .. 2 s constant) and
+// the input an evaluation takes.
+class MachineHarness
+{
+public:
+    MachineHarness(const MachineSource& source, StateMachineGraph& graph, const std::vector<uint32_t>& types,
+                   const std::vector<const void*>& clipObjects)
+    {
+        blob = std::make_unique<BlobRecord<StateGraphConstant>>(*builder.Build(source));
+        parameters = CreateValueArrayConstantOfType(kUnsetType, static_cast<uint32_t>(types.size()), allocator);
+        uint32_t perType[16] = {};
+        for (uint32_t i = 0; i < types.size(); ++i)
+            parameters->values[i] = ValueConstant{i + 1, types[i], types[i] == kTriggerType ? perType[kBoolType]++ : perType[types[i]]++};
+        values = CreateValueArray(*parameters, allocator);
+        memory = CreateStateMachineMemory(Graph(), allocator);
+        workspace = CreateStateMachineWorkspace(Graph(), 4, allocator);
+        workspace->parameterConstant = parameters;
+        workspace->triggerResetMask = triggers;
+        output.graph = &graph;
+        clips.resize(clipObjects.size());
+        table.resize(clipObjects.size());
+        for (size_t i = 0; i < clipObjects.size(); ++i)
+        {
+            clips[i].startTime = 0;
+            clips[i].stopTime = 2;
+            table[i].clip = clipObjects[i] != nullptr ? clipObjects[i] : &clips[i];
+            table[i].constant = &clips[i];
+        }
+        input.clipTable = ClipList{table.data(), static_cast<uint32_t>(table.size())};
+        input.values = values;
+        input.motionSetWeights = weights;
+        input.gotoRequest = &request;
+        input.sender = &sender;
+        input.speed = 1.0f;
+    }
+    ~MachineHarness()
+    {
+        DestroyStateMachineWorkspace(workspace, allocator);
+        DestroyStateMachineMemory(memory, allocator);
+        DestroyValueArray(values, allocator);
+        DestroyValueArrayConstant(parameters, allocator);
+    }
+    MachineHarness(const MachineHarness&) = delete;
+    MachineHarness& operator=(const MachineHarness&) = delete;
+
+    const StateGraphConstant& Graph() const { return **blob; }
+    void Step(float deltaTime)
+    {
+        input.deltaTime = deltaTime;
+        EvaluateStateMachine(Graph(), input, output, *memory, *workspace);
+    }
+
+    memory::MovrelAllocator allocator{kMemAnimation};
+    MachineBuilder builder;
+    std::unique_ptr<BlobRecord<StateGraphConstant>> blob;
+    ValueArrayConstant* parameters = nullptr;
+    ValueArray* values = nullptr;
+    StateMachineMemory* memory = nullptr;
+    StateMachineWorkspace* workspace = nullptr;
+    StateMachineOutput output;
+    TestSender sender;
+    GotoStateRequest request;
+    StateMachineInput input;
+    uint8_t triggers[8] = {};
+    float weights[4] = {1, 0, 0, 0};
+    std::vector<ClipConstant> clips;
+    std::vector<ClipTableEntry> table;
+};
 } // namespace movrel::testing

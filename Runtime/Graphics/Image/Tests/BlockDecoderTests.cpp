@@ -146,6 +146,25 @@ TEST(ETCBlockDecoder, ASixBySixImageDecodesTwoByTwoBlocksIntoOnlyItsPixels)
     EXPECT_TRUE(canvas.GuardIntact());
 }
 
+// The whole-block walk of format 47 decodes each block from per-block tables; it must give the clipped walk's bytes
+// for every colour mode and alpha table.
+TEST(ETCBlockDecoder, WholeBlocksOfEtc2RgbaDecodeAsTheClippedWalkDoes)
+{
+    const int32_t side = 64;  // 256 random blocks
+    std::vector<uint8_t> blocks(size_t(side / 4) * size_t(side / 4) * 16);
+    std::mt19937 random(1047);
+    for (uint8_t& b : blocks)
+        b = uint8_t(random());
+    // A planar, a T and an H colour block among them, whatever the random bits gave.
+    PutBigEndian(blocks.data() + 8, (uint64_t(0x1F) << 59) | (uint64_t(7) << 40) | (uint64_t(1) << 33));
+    PutBigEndian(blocks.data() + 24, (uint64_t(0x1F) << 59) | (uint64_t(3) << 56) | (uint64_t(1) << 33));
+    PutBigEndian(blocks.data() + 40, (uint64_t(0x1F) << 51) | (uint64_t(3) << 48) | (uint64_t(1) << 33));
+    std::vector<uint8_t> whole(size_t(side) * side * 4, 0), clipped(size_t(side) * side * 4, 1);
+    ASSERT_TRUE(DecodeETC2RGBA(whole.data(), blocks.data(), blocks.size(), side, side, side, side));
+    ASSERT_TRUE(DecodeETC2RGBAClipped(clipped.data(), blocks.data(), blocks.size(), side, side));
+    EXPECT_EQ(whole, clipped);
+}
+
 TEST(ETCBlockDecoder, SpecialBlocksDecodeToTheirKnownPixels)
 {
     // Punch-through, differential (no channel overflows), opaque flag clear, every index MSB 1 LSB 0.

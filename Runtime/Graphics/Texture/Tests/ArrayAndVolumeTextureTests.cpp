@@ -8,15 +8,10 @@
 
 namespace
 {
-struct ObjectDeleter
-{
-    void operator()(Object* object) const { DestroyObjectChecked(object, false); }
-};
 template <class T>
 std::unique_ptr<T, ObjectDeleter> Make()
 {
-    EnsureNativeClassesRegistered();
-    return std::unique_ptr<T, ObjectDeleter>(static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register)));
+    return MakeObject<T>();
 }
 
 struct VolumeCaps : TextureCapsScope

@@ -15,10 +15,6 @@
 
 namespace
 {
-struct ObjectDeleter
-{
-    void operator()(Object* object) const { DestroyObjectChecked(object, false); }
-};
 typedef std::unique_ptr<Object, ObjectDeleter> ObjectPtr;
 
 ObjectPtr Make(const TypeRecord* type)

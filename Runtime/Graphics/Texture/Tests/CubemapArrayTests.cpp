@@ -7,10 +7,6 @@
 
 namespace
 {
-struct ObjectDeleter
-{
-    void operator()(Object* object) const { DestroyObjectChecked(object, false); }
-};
 typedef std::unique_ptr<CubemapArray, ObjectDeleter> CubemapArrayPtr;
 
 struct CubeArrayCaps : TextureCapsScope

@@ -33,6 +33,27 @@ public:
     void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override { UploadTexture2D(textureID, upload); }
     void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
+    void CopyTexture(int32_t source, int32_t destination) override { copies.push_back({0, source, 0, 0, {0, 0, 0, 0}, destination, 0, 0, 0, 0}); }
+    void CopyTextureElement(int32_t source, int sourceElement, int sourceMip, int32_t destination, int destinationElement, int destinationMip) override
+    {
+        copies.push_back({1, source, sourceElement, sourceMip, {0, 0, 0, 0}, destination, destinationElement, destinationMip, 0, 0});
+    }
+    void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
+                           int destinationMip, int destinationX, int destinationY) override
+    {
+        copies.push_back({2, source, sourceElement, sourceMip, region, destination, destinationElement, destinationMip, destinationX, destinationY});
+    }
+    // kind 0 whole, 1 element and mip, 2 region.
+    struct Copy
+    {
+        int kind;
+        int32_t source;
+        int sourceElement, sourceMip;
+        RectInt region;
+        int32_t destination;
+        int destinationElement, destinationMip, destinationX, destinationY;
+    };
+    std::vector<Copy> copies;
     void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
     bool ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX, int destY) override
     {

@@ -57,6 +57,18 @@ inline bool ReadObjectBytes(Object& object, const dynamic_array<uint8_t>& data, 
     return ReadObjectFromCache(object, cache, 0, data.size(), flags, kMemTexture);
 }
 
+struct ObjectDeleter
+{
+    void operator()(Object* object) const { DestroyObjectChecked(object, false); }
+};
+// A registered object of a native class, destroyed the way the object layer does.
+template<class T>
+std::unique_ptr<T, ObjectDeleter> MakeObject()
+{
+    EnsureNativeClassesRegistered();
+    return std::unique_ptr<T, ObjectDeleter>(static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register)));
+}
+
 inline TexturePtr MakeTexture2D()
 {
     EnsureNativeClassesRegistered();

@@ -1,0 +1,148 @@
+// Animator (class 95): the component that animates its game object and the objects below it. It owns one playable
+// graph with one animation output named "AnimatorOuput" targeting itself; every animation output that targets it is
+// a bound output, evaluated each frame by the prepare and write passes (AnimatorPasses.h). No controller, clip or
+// avatar class is registered in this system, so an Animator binds the default avatar, has no controller playable
+// and animates only what script-built graphs bind to it.
+#pragma once
+#include <cstdint>
+#include "Runtime/Animation/Director/PlayableHandle.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/NativeClass.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class AnimationPlayableOutput;
+class Playable;
+class AnimatorControllerPlayable;
+class PlayableGraph;
+
+enum AnimatorCullingMode : int32_t { kCullingNone = 0, kCullingSkipWrites = 1, kCullingComplete = 2 };
+enum AnimatorUpdateMode : int32_t { kAnimatorUpdateNormal = 0, kAnimatorUpdateAnimatePhysics = 1, kAnimatorUpdateUnscaledTime = 2 };
+
+// Parameter and trigger statuses; several controllers' results are ORed.
+enum AnimatorParameterStatus : int32_t
+{
+    kParameterNoController = 0,
+    kParameterSuccess = 1,
+    kParameterTypeMismatch = 2,
+    kParameterDoesNotExist = 4,
+    kParameterNotInitialized = 8,
+    kParameterControlledByCurve = 16,
+    kParameterNoBoundOutput = 64,
+};
+
+struct BoundOutputEntry
+{
+    PlayableOutputHandle output;
+    PlayableHandle source;
+    int32_t sourceInputPort;
+};
+
+class Animator : public Behaviour
+{
+    VELMO_NATIVE_CLASS(Animator)
+public:
+    Animator(MemoryLabel label, ObjectCreationMode mode);
+    ~Animator() override;
+    VELMO_DECLARE_OBJECT_TRANSFERS
+
+    void RestoreDefaults() override;
+    void PostLoad(int mode) override;
+    void ReleaseBeforeDestroy() override;
+    void OnDeactivated(int mode) override;
+    void EnterUpdateLists() override;
+    void LeaveUpdateLists() override;
+    // Stage 0 for physics updates, 3 otherwise.
+    void ApplyGraphStage();
+
+    // Bound outputs.
+    void AddBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    void OnBoundSourceChanged(Playable* source, int32_t port);
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+    const dynamic_array<BoundOutputEntry>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The first animation-typed playable from the entry's source along its port, or null.
+    static Playable* RootPlayableOf(const BoundOutputEntry& entry);
+
+    // Binding: the default avatar when the hierarchy is kept; the graph made on the way.
+    void BindAll();
+    void ClearBindings();
+    void Rebind();
+    bool EnsureBound();
+    bool IsBound() const { return m_AvatarBound != 0; }
+
+    // Culling.
+    void SetupCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible != 0; }
+    void UpdateSourcePlayStates();
+
+    // Script interface: statuses of the trigger calls, and the text a status gives a name ("" for none).
+    int32_t SetTrigger(int32_t id);
+    int32_t ResetTrigger(int32_t id);
+    static int32_t StringToHash(const char* name);
+    static const char* StatusText(int32_t status, const char* name, char* buffer, size_t size);
+    // The controller playables below the bound outputs' root playables, in output order.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) const;
+    int32_t GetControllerPlayableCount() const;
+
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode);
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode);
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion != 0; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending != 0; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization != 0; }
+    int32_t GetAvatarReference() const { return m_Avatar; }
+    int32_t GetControllerReference() const { return m_Controller; }
+    const PlayableGraphHandle& GetGraphHandle() const { return m_Graph; }
+    const PlayableOutputHandle& GetOutputHandle() const { return m_Output; }
+    int32_t GetGuardFlags() const { return m_GuardFlags; }
+    void SetGuardFlag(int32_t flag, bool on) { m_GuardFlags = on ? (m_GuardFlags | flag) : (m_GuardFlags & ~flag); }
+    float GetSpeed() const { return m_Speed; }
+
+    // Counts of the passes' work, for tests and the player probe.
+    struct PassCounts
+    {
+        uint32_t prepares = 0;
+        uint32_t writes = 0;
+    };
+    PassCounts& Counts() { return m_Counts; }
+    uint32_t& PassMark() { return m_PassMark; }
+
+private:
+    void CreateGraph();
+    void DestroyGraph();
+    PlayableGraph* OwnGraph() const;
+    int32_t SetTriggerValue(int32_t id, bool value);
+    bool IsActiveInHierarchy() const;
+
+    dynamic_array<BoundOutputEntry> m_BoundOutputs;
+    uint8_t m_Visible = 0;
+    int32_t m_CullingMode = kCullingNone;
+    int32_t m_UpdateMode = kAnimatorUpdateNormal;
+    int32_t m_GuardFlags = 0;
+    // Instance IDs of the avatar and controller references (no class answers for them in this system).
+    int32_t m_Avatar = 0;
+    int32_t m_Controller = 0;
+    uint8_t m_ApplyRootMotion = 0;
+    uint8_t m_LinearVelocityBlending = 0;
+    uint8_t m_HasTransformHierarchy = 1;
+    uint8_t m_AllowConstantClipSamplingOptimization = 1;
+    uint8_t m_AvatarBound = 0;
+    float m_Speed = 1.0f;
+    PlayableGraphHandle m_Graph;
+    PlayableOutputHandle m_Output;
+    PassCounts m_Counts;
+    uint32_t m_PassMark = 0;
+};
+
+enum AnimatorGuardFlags : int32_t
+{
+    kAnimatorGuardRootMotion = 0x2,
+    kAnimatorGuardIK = 0x4,
+    kAnimatorGuardEvents = 0x8,
+    kAnimatorGuardWriting = 0x10,
+    kAnimatorGuardEngineRebind = 0x40,
+};

@@ -1,0 +1,304 @@
+#include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
+#include <algorithm>
+
+namespace
+{
+using PlayableGraphTest = DirectorTest;
+
+TEST_F(PlayableGraphTest, NewPlayableAndGraphStartWithTheirDefaults)
+{
+    Playable* p = NewPlayable();
+    EXPECT_EQ(p->GetInputCount(), 0);
+    EXPECT_EQ(p->GetOutputCount(), 1);
+    EXPECT_EQ(p->GetTime(), 0.0);
+    EXPECT_EQ(p->GetSpeed(), 1.0);
+    EXPECT_EQ(p->GetDuration(), 1.7976931348623157e308);
+    EXPECT_EQ(p->GetPlayState(), kPlayStatePlaying);
+    EXPECT_EQ(p->GetWrapMode(), kWrapNone);
+    EXPECT_TRUE(p->HasFlag(kPlayableTopologyChanged));
+    EXPECT_EQ(p->GetLastFrameId(), ~uint64_t(0));
+    for (int i = 0; i < 100; ++i)
+        p->AdvanceTime(1e300);
+    EXPECT_FALSE(p->HasFlag(kPlayableDone));
+
+    EXPECT_EQ(graph->GetUpdateMode(), kUpdateDSPClock);
+    EXPECT_EQ(graph->GetStage(), 2);
+    EXPECT_EQ(graph->GetFlags(), kGraphMayRunOnWorkers | kGraphDirty);
+    EXPECT_EQ(graph->GetFrameId(), 0xdeadbeefu);
+    EXPECT_EQ(graph->GetPlayableCount(), 1);
+}
+
+TEST_F(PlayableGraphTest, PortWeightsFollowHowThePortWasMade)
+{
+    Playable* mixer = NewPlayable();
+    Playable* a = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(a, 0, mixer, -1));
+    EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);  // appended
+    mixer->SetInputCount(3);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);  // grown
+    mixer->SetInputWeight(0, 0.25f);
+    mixer->SetInputWeight(0, -0.5f);            // ignored
+    EXPECT_EQ(mixer->GetInputWeight(0), 0.25f);
+    mixer->SetInputWeight(7, 0.5f);             // no such port: nothing
+    EXPECT_EQ(mixer->GetInputWeight(7), -1.0f);
+    EXPECT_EQ(mixer->GetInputWeight(-1), -1.0f);
+    PlayableGraph::Disconnect(mixer, 0);
+    EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);  // cleared
+    EXPECT_EQ(mixer->GetInput(0), nullptr);
+}
+
+TEST_F(PlayableGraphTest, NegativeCountsRaiseArgumentExceptionAndChangeNothing)
+{
+    Playable* p = NewPlayable();
+    p->SetInputCount(2);
+    struct Case { bool inputs; const char* message; };
+    for (Case c : {Case{true, "Playable Input Count cannot be a negative number."},
+                   Case{false, "Playable Output Count cannot be a negative number."}})
+    {
+        try
+        {
+            c.inputs ? p->SetInputCount(-1) : p->SetOutputCount(-1);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const ManagedException& e)
+        {
+            EXPECT_EQ(e.kind, "ArgumentException");
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(p->GetInputCount(), 2);
+    EXPECT_EQ(p->GetOutputCount(), 1);
+}
+
+TEST_F(PlayableGraphTest, ConnectionErrorsAreLoggedAndChangeNothing)
+{
+    Playable* source = NewPlayable();
+    Playable* first = NewPlayable();
+    Playable* second = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(source, 0, first, -1));
+    LogCapture log;
+    EXPECT_FALSE(PlayableGraph::Connect(source, 0, second, -1));
+    EXPECT_FALSE(PlayableGraph::Connect(source, 3, second, -1));
+    EXPECT_EQ(Messages(log), (std::vector<std::string>{
+                                 "Cannot connect output 0, it is already connected, the tree topology will be invalid. Disconnect it first",
+                                 "attempting to explicitely set an output connection to a non-existing port"}));
+    EXPECT_EQ(second->GetInputCount(), 0);
+    EXPECT_EQ(source->GetOutputPort(0)->playable, first);
+    // A null destination succeeds without any change; an input index past the count fails and undoes the output.
+    EXPECT_TRUE(PlayableGraph::Connect(source, 0, nullptr, 0));
+    Playable* lone = NewPlayable();
+    EXPECT_FALSE(PlayableGraph::Connect(lone, 0, second, 4));
+    EXPECT_EQ(lone->GetOutputPort(0)->playable, nullptr);
+    // Disconnecting a missing port is an error.
+    PlayableGraph::Disconnect(second, 5);
+    EXPECT_EQ(Messages(log).back(), "Attempt to disconnect invalid input (5)");
+}
+
+// Both ends of every connection agree: the check the fuzz test runs after each step.
+void ExpectConsistent(const PlayableGraph& g)
+{
+    const DirectorList<Playable>& list = g.GetPlayables();
+    std::vector<const Playable*> all;
+    for (Playable* p = list.first(); p != nullptr; p = list.NextOf(*p))
+        all.push_back(p);
+    auto alive = [&](const Playable* p) { return std::find(all.begin(), all.end(), p) != all.end(); };
+    for (const Playable* p : all)
+    {
+        for (int32_t i = 0; i < p->GetInputCount(); ++i)
+        {
+            const Playable* src = p->GetInputPort(i)->playable;
+            if (src == nullptr || src == kOutputMarker)
+                continue;
+            ASSERT_TRUE(alive(src));
+            int links = 0;
+            for (int32_t o = 0; o < src->GetOutputCount(); ++o)
+                links += src->GetOutputPort(o)->playable == p;
+            ASSERT_GE(links, 1) << "input without an output link back";
+        }
+        for (int32_t o = 0; o < p->GetOutputCount(); ++o)
+        {
+            const Playable* dst = p->GetOutputPort(o)->playable;
+            if (dst == nullptr || dst == kOutputMarker)
+                continue;
+            ASSERT_TRUE(alive(dst));
+            int links = 0;
+            for (int32_t i = 0; i < dst->GetInputCount(); ++i)
+                links += dst->GetInputPort(i)->playable == p;
+            ASSERT_GE(links, 1) << "output without an input link back";
+        }
+    }
+}
+
+TEST_F(PlayableGraphTest, OverwritingAnInputPortClearsTheOldSourcesLink)
+{
+    Playable* mixer = NewPlayable();
+    mixer->SetInputCount(1);
+    Playable* a = NewPlayable();
+    Playable* b = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(a, 0, mixer, 0));
+    ASSERT_TRUE(PlayableGraph::Connect(b, 0, mixer, 0));
+    EXPECT_EQ(mixer->GetInput(0), b);
+    EXPECT_EQ(a->GetOutputPort(0)->playable, nullptr);
+    ExpectConsistent(*graph);
+    // a is free again.
+    EXPECT_TRUE(PlayableGraph::Connect(a, 0, NewPlayable(), -1));
+}
+
+TEST_F(PlayableGraphTest, DisconnectClearsTheSourcePortThatPointsHere)
+{
+    Playable* source = NewPlayable();
+    source->SetOutputCount(2);
+    Playable* other = NewPlayable();
+    Playable* target = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(source, 0, other, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(source, 1, target, -1));
+    PlayableGraph::Disconnect(target, 0);
+    EXPECT_EQ(source->GetOutputPort(1)->playable, nullptr);
+    EXPECT_EQ(source->GetOutputPort(0)->playable, other);
+    ExpectConsistent(*graph);
+}
+
+TEST_F(PlayableGraphTest, ShrinkingTheInputsDisconnectsTheDroppedPorts)
+{
+    Playable* mixer = NewPlayable();
+    Playable* a = NewPlayable();
+    Playable* b = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(a, 0, mixer, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(b, 0, mixer, -1));
+    mixer->SetInputCount(1);
+    EXPECT_EQ(b->GetOutputPort(0)->playable, nullptr);
+    EXPECT_EQ(a->GetOutputPort(0)->playable, mixer);
+    ExpectConsistent(*graph);
+}
+
+TEST_F(PlayableGraphTest, PortArraysGrowThroughTheSizeClasses)
+{
+    Playable* mixer = NewPlayable();
+    PlayableConnectionPool& pool = PlayableConnectionPool::Instance();
+    std::vector<Playable*> inputs;
+    for (int i = 0; i < 70; ++i)
+    {
+        inputs.push_back(NewPlayable());
+        ASSERT_TRUE(PlayableGraph::Connect(inputs.back(), 0, mixer, -1));
+    }
+    EXPECT_EQ(mixer->GetInputCount(), 70);
+    for (int i = 0; i < 70; ++i)
+        ASSERT_EQ(mixer->GetInput(i), inputs[size_t(i)]);
+    EXPECT_EQ(pool.InUseCount(4), 1);
+    EXPECT_TRUE(pool.Grew());
+    pool.Refill();
+    EXPECT_FALSE(pool.Grew());
+}
+
+TEST_F(PlayableGraphTest, SetTimeIsReportedAsASeekOnce)
+{
+    FakeClass& klass = host.MakeBehaviourClass("Seeker", {"PrepareFrame"});
+    Playable* p = NewScriptPlayable(klass, "p");
+    ScriptPlayableOutput::Create(*graph, "out")->SetSourcePlayable(p);
+    PlayOnGameTime();
+    RunFrame(0.1f);
+    p->SetTime(5.0);
+    RunFrame(0.1f);
+    EXPECT_DOUBLE_EQ(p->GetTime(), 5.0);
+    RunFrame(0.1f);
+    EXPECT_NEAR(p->GetTime(), 5.1, 1e-6);
+    std::vector<int32_t> flags;
+    for (const RecordedCall& c : host.calls)
+        if (c.method == "PrepareFrame")
+            flags.push_back(c.data.flags);
+    EXPECT_EQ(flags, (std::vector<int32_t>{0, kFrameDataSeek, 0}));
+}
+
+TEST_F(PlayableGraphTest, WrapModesAtTheDuration)
+{
+    struct Case { int32_t mode; double duration; double start; double dt; double time; uint32_t flag; };
+    const Case cases[] = {
+        {kWrapLoop, 1e-6, 0.0, 0.5, 0.0, kPlayableLooped},
+        {kWrapLoop, -1e-7, 0.0, 0.5, 0.0, kPlayableLooped},
+        {kWrapLoop, 1.0, 0.9, 0.3, 0.2, kPlayableLooped},
+        {kWrapHold, 1.0, 0.9, 0.3, 1.0, kPlayableHeld},
+        {kWrapHold, 1.0, 1.0, 0.3, 1.0, kPlayableHeld},  // every frame spent at the end reports it
+        {kWrapNone, 1.0, 0.9, 0.3, 1.0, kPlayableDone},
+    };
+    for (const Case& c : cases)
+    {
+        Playable* p = NewPlayable();
+        p->SetWrapMode(c.mode);
+        p->SetDuration(c.duration);
+        p->SetTime(c.start);
+        p->AdvanceTime(0.0);  // takes up the seek
+        p->AdvanceTime(c.dt);
+        EXPECT_NEAR(p->GetTime(), c.time, 1e-9) << c.mode << " " << c.duration;
+        EXPECT_TRUE(p->HasFlag(c.flag)) << c.mode << " " << c.duration;
+    }
+}
+
+TEST_F(PlayableGraphTest, GraphWithoutOutputsWarnsAtEveryTraversal)
+{
+    NewPlayable();
+    LogCapture log;
+    PlayableGraph::Evaluate(*graph, 0.1);
+    PlayableGraph::Evaluate(*graph, 0.1);
+    EXPECT_EQ(Messages(log), (std::vector<std::string>(2, "PlayableGraph being evaluated with no outputs. Playables will not be updated")));
+}
+
+TEST_F(PlayableGraphTest, DestroySubgraphTakesTheInputsFirstAndSparesSharedParents)
+{
+    Playable* root = NewPlayable();
+    Playable* mid = NewPlayable();
+    Playable* leaf = NewPlayable();
+    Playable* keeper = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(mid, 0, root, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(leaf, 0, mid, -1));
+    root->SetOutputCount(1);
+    ASSERT_TRUE(PlayableGraph::Connect(root, 0, keeper, -1));
+    PlayableGraph::DestroySubgraph(*graph, mid->GetHandle());
+    EXPECT_TRUE(mid->IsDestroyed());
+    EXPECT_TRUE(leaf->IsDestroyed());
+    EXPECT_FALSE(root->IsDestroyed());
+    EXPECT_EQ(root->GetInput(0), nullptr);
+    const std::vector<PlayableHandle> pending(graph->GetPendingDestroy().begin(), graph->GetPendingDestroy().end());
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].Target(), leaf);
+    PlayableHandle kept = leaf->GetHandle();
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_FALSE(kept.IsValid());
+    EXPECT_EQ(graph->GetPlayableCount(), 2);
+    ExpectConsistent(*graph);
+    // A stale handle is ignored.
+    PlayableGraph::DestroyPlayable(*graph, kept);
+    PlayableGraph::DestroySubgraph(*graph, kept);
+    EXPECT_TRUE(graph->GetPendingDestroy().empty());
+}
+
+TEST_F(PlayableGraphTest, RandomEditsKeepBothEndsOfEveryConnection)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
+    std::vector<PlayableHandle> handles;
+    LogCapture quiet;
+    for (int step = 0; step < 3000; ++step)
+    {
+        if (handles.size() < 4 || next(10) == 0)
+            handles.push_back(NewPlayable()->GetHandle());
+        Playable* a = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
+        Playable* b = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
+        const uint32_t op = next(8);
+        if (a == nullptr || b == nullptr || a->IsDestroyed() || b->IsDestroyed())
+            continue;
+        switch (op)
+        {
+            case 0: case 1: PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1); break;
+            case 2: PlayableGraph::Disconnect(a, int32_t(next(4))); break;
+            case 3: a->SetInputCount(int32_t(next(5))); break;
+            case 4: a->SetOutputCount(int32_t(next(3))); break;
+            case 5: PlayableGraph::DestroyPlayable(*graph, a->GetHandle()); break;
+            case 6: PlayableGraph::DestroySubgraph(*graph, a->GetHandle()); break;
+            default: PlayableGraph::FlushDestroyedPlayables(*graph); break;
+        }
+        ExpectConsistent(*graph);
+        if (HasFatalFailure())
+            FAIL() << "step " << step << " op " << op;
+    }
+}
+}  // namespace

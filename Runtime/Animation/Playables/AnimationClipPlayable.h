@@ -1,0 +1,69 @@
+// The leaf that plays one animation clip: its time with the clip's event bookkeeping, the settings the state machine
+// gives it each frame (speed, mirror, cycle offset, state information) and its foot IK and start-offset bytes. The
+// clip object is reached through AnimationClipObject; no clip class is registered in this system.
+#pragma once
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Records/StateMachineGraph.h"
+
+// What a clip playable needs of its clip: the length in seconds. Clip tables (ClipTableEntry::clip) point at one.
+class AnimationClipObject
+{
+public:
+    virtual double GetLength() const = 0;
+
+protected:
+    ~AnimationClipObject() = default;
+};
+
+// The behaviour-message mask with no message pending.
+enum : int32_t { kClipEventModeNone = 128 };
+
+class AnimationClipPlayable final : public AnimationPlayable
+{
+public:
+    AnimationClipPlayable();
+
+    void SetTime(double time) override;
+    void AdvanceTime(double dt) override;
+    void Unbind() override;
+    const void* GetAnimationClip() const override { return m_Clip; }
+    void SetEventMode(int32_t mode) override { m_EventMode = mode; }
+    void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out) override;
+
+    void SetClip(const AnimationClipObject* clip);
+    const AnimationClipObject* GetClip() const { return m_Clip; }
+    double GetClipLength() const { return m_Clip != nullptr ? m_Clip->GetLength() : 0.0; }
+
+    int32_t GetEventMode() const { return m_EventMode; }
+    int32_t GetEventState() const { return m_EventState; }
+    void SetEventState(int32_t state) { m_EventState = state; }
+    const void* GetEventContext() const { return m_EventContext; }
+    float GetClipPreviousTime() const { return m_PreviousTime; }
+    bool GetApplyFootIK() const { return m_ApplyFootIK != 0; }
+    void SetApplyFootIK(bool on) { m_ApplyFootIK = on ? 1 : 0; }
+    bool GetRemoveStartOffset() const { return m_RemoveStartOffset != 0; }
+    void SetRemoveStartOffset(bool on) { m_RemoveStartOffset = on ? 1 : 0; }
+    float GetClipSpeed() const { return m_ClipSpeed; }
+    bool GetMirror() const { return m_Mirror != 0; }
+    float GetCycleOffset() const { return m_CycleOffset; }
+    bool GetUseDefaults() const { return m_UseDefaults != 0; }
+    const movrel::ClipStateInfo& GetStateInfo() const { return m_StateInfo; }
+
+    // What the state machine writes: the frame's time and state, and a blend-tree leaf's settings.
+    void Prepare(const movrel::ClipPlayableFrame& frame);
+    void SetLeaf(const movrel::ClipPlayableLeaf& leaf);
+
+private:
+    const AnimationClipObject* m_Clip = nullptr;
+    float m_PreviousTime = 0.0f;
+    float m_ClipSpeed = 1.0f;
+    uint8_t m_Mirror = 0;
+    float m_CycleOffset = 0.0f;
+    uint8_t m_UseDefaults = 1;
+    int32_t m_EventState = 0;
+    int32_t m_EventMode = kClipEventModeNone;
+    const void* m_EventContext = nullptr;
+    movrel::ClipStateInfo m_StateInfo;
+    uint8_t m_ApplyFootIK = 1;
+    uint8_t m_RemoveStartOffset = 0;
+};

@@ -1,0 +1,81 @@
+// The animation playables that combine or alter their inputs: the weighted mixer, the state-machine mixer a
+// controller uses per state machine (with its transition state), the layer mixer with its layer records, the offset
+// playable and the pose playable that stands for a captured pose. Their evaluation passes are not built yet.
+#pragma once
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+class AnimationMixerPlayable : public AnimationPlayable
+{
+};
+
+class AnimationStateMachineMixerPlayable final : public AnimationPlayable
+{
+public:
+    // 2 while inputs are current, next and pose; 0 after an interruption put the pose first.
+    int32_t GetTransitionState() const { return m_TransitionState; }
+    void SetTransitionState(int32_t state) { m_TransitionState = state; }
+
+private:
+    int32_t m_TransitionState = 2;
+};
+
+class AnimationPosePlayable final : public AnimationPlayable
+{
+public:
+    void CapturePose() override;
+    bool CaptureRequested() const { return m_CaptureRequested != 0; }
+    void RequestCapture() { m_CaptureRequested = 1; }
+    uint32_t CaptureCount() const { return m_Captures; }
+    bool GetFootIK() const { return m_FootIK != 0; }
+    void SetFootIK(bool on) { m_FootIK = on ? 1 : 0; }
+
+private:
+    uint8_t m_CaptureRequested = 0;
+    uint8_t m_FootIK = 0;
+    uint32_t m_Captures = 0;
+};
+
+class AnimationOffsetPlayable final : public AnimationPlayable
+{
+public:
+    AnimationOffsetPlayable();
+    struct Vector { float x, y, z; };
+    struct Rotation { float x, y, z, w; };
+    Vector GetPosition() const { return m_Position; }
+    void SetPosition(Vector position) { m_Position = position; }
+    // Normalised; identity when the stored rotation has (almost) no length.
+    Rotation GetRotation() const;
+    void SetRotation(Rotation rotation) { m_Rotation = rotation; }
+
+private:
+    Vector m_Position{0.0f, 0.0f, 0.0f};
+    Rotation m_Rotation{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+struct AnimationLayerRecord
+{
+    // Full human pose mask: 70 bits.
+    uint64_t humanMaskLow = ~uint64_t(0);
+    uint32_t humanMaskHigh = 0x3Fu;
+    float weight = 0.0f;
+    uint8_t reserved = 0;
+    uint8_t additive = 0;
+};
+
+class AnimationLayerMixerPlayable final : public AnimationPlayable
+{
+public:
+    void SetInputCount(int32_t count) override;
+    void SetInputWeight(int32_t index, float weight) override;
+    bool SetInputConnection(Playable* source, int32_t index) override;
+
+    bool IsLayerAdditive(int32_t index) const;
+    void SetLayerAdditive(int32_t index, bool additive);
+    const AnimationLayerRecord* GetLayer(int32_t index) const;
+    size_t GetLayerCount() const { return m_Layers.size(); }
+    // The layer records follow the input count (new ones default), and the tree rebinds.
+    void FollowInputCount();
+
+private:
+    dynamic_array<AnimationLayerRecord> m_Layers{kMemDynamicArray};
+};

@@ -1,0 +1,95 @@
+// Plays an animator controller: its runtime records, the private subgraph its state machines write into, the
+// parameters with their type checks and messages, layer queries, and the per-frame evaluation that resets the
+// triggers the state machines consumed. No controller class is registered in this system: the controller is reached
+// through AnimatorControllerObject, and without one every parameter call answers "not initialised".
+#pragma once
+#include <vector>
+#include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/RecordMemory/RecordAllocator.h"
+#include "Runtime/Animation/Records/ControllerRecords.h"
+
+enum ControllerParameterStatus : int32_t
+{
+    kParameterStatusDone = 1,
+    kParameterStatusTypeMismatch = 2,
+    kParameterStatusMissing = 4,
+    kParameterStatusNotInitialised = 8,
+    kParameterStatusCurve = 16,
+};
+
+class AnimatorControllerObject
+{
+public:
+    virtual const movrel::ControllerConstant* GetConstant() const = 0;
+    virtual movrel::ClipList GetClipTable() const = 0;
+    virtual const char* GetName() const = 0;
+    virtual int32_t GetInstanceID() const = 0;
+
+protected:
+    ~AnimatorControllerObject() = default;
+};
+
+class AnimatorControllerPlayable final : public AnimationPlayable, public movrel::StateMachineSender
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    void PrepareFrame(PlayableVisit& visit) override;
+    void Destroy() override;
+    const void* GetAnimationClip() const override { return m_Controller; }
+    // Itself only: its subgraph holds no other controller.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) override { out.push_back(this); }
+
+    void SetController(const AnimatorControllerObject* controller);
+    bool IsInitialised() const { return m_Memory != nullptr; }
+    void EvaluateStateMachines(float dt);
+
+    // Parameters by id (the name's hash): 1 done, 2 type mismatch, 4 no such parameter, 8 not initialised, 16 curve.
+    int32_t GetFloat(uint32_t id, float& out) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& out) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetBool(uint32_t id, bool& out) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    // Logs the texts of the status bits as warnings with the controller as context ("Hash %d" names an id).
+    void ReportParameterStatus(int32_t status, const char* name) const;
+
+    int32_t GetLayerCount() const;
+    float GetLayerWeight(int32_t layer) const;
+    void SetLayerWeight(int32_t layer, float weight);
+    int32_t GetLayerIndex(const char* name) const;
+
+    // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
+    // of minus infinity replays nothing when the state is current and no transition runs.
+    bool GotoState(int32_t layer, int32_t stateId, bool fixedTime, float time, float transitionDuration, float transitionTime);
+    const movrel::GotoStateRequest* GotoRequest(int32_t layer) const;
+
+    const ControllerSubgraph& Subgraph() const { return m_Subgraph; }
+    const movrel::ControllerMemory* Memory() const { return m_Memory; }
+
+    // The behaviour sender: no state-machine behaviours exist here.
+    bool Stopped() const override { return false; }
+    bool HasBehaviours() const override { return false; }
+    void SendStateMachineMessage(bool, uint32_t, int32_t) override {}
+
+private:
+    bool CheckLayerIndex(int32_t layer) const;
+    // The value element of a parameter id and its type, or the failing status.
+    int32_t Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const movrel::ValueConstant*& element) const;
+    void ReleaseRecords();
+    void BuildPlayables();
+    void ApplyLayerWeights();
+
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    const AnimatorControllerObject* m_Controller = nullptr;
+    const movrel::ControllerConstant* m_Constant = nullptr;
+    movrel::ControllerInput* m_Input = nullptr;
+    movrel::ControllerMemory* m_Memory = nullptr;
+    movrel::ControllerWorkspace* m_Workspace = nullptr;
+    ControllerSubgraph m_Subgraph;
+    std::vector<StateMachineView> m_Views;
+    std::vector<float> m_MotionSetWeights;
+};

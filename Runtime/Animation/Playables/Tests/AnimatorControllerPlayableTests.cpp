@@ -1,0 +1,204 @@
+// The controller playable without a controller and over a small one: one layer whose machine goes from state 10 to
+// state 11 when trigger 3 is set; parameters float 1, bool 2, trigger 3, int 4.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
+
+namespace
+{
+using namespace movrel;
+using namespace movrel::testing;
+
+struct TestController final : AnimatorControllerObject
+{
+    const ControllerConstant* constant = nullptr;
+    const ControllerConstant* GetConstant() const override { return constant; }
+    ClipList GetClipTable() const override { return ClipList{}; }
+    const char* GetName() const override { return "Test Controller"; }
+    int32_t GetInstanceID() const override { return 42; }
+};
+
+class AnimatorControllerPlayableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DirectorManager::Create();
+        graph = DirectorManager::Instance()->CreateGraph();
+        playable = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+
+        MachineSource source;
+        source.states.resize(2);
+        source.states[0].id = 10;
+        source.states[1].id = 11;
+        TransitionSource go;
+        go.destination = 1;
+        go.conditions = {{1, 3}};
+        go.duration = 0.0f;
+        source.states[0].transitions = {go};
+        machines.push_back({});
+        machines.back().record = builder.Build(source);
+        LayerConstant& layer = builder.Make<LayerConstant>();
+        layer.binding = CRC32Table::Of("Base Layer", 10);
+        layer.defaultWeight = 1.0f;
+        layers.push_back({});
+        layers.back().record = &layer;
+        elements = {{1, kFloatType, 0}, {2, kBoolType, 0}, {3, kTriggerType, 1}, {4, kIntType, 0}};
+        ValueArrayConstant& parameters = builder.Make<ValueArrayConstant>();
+        MachineBuilder::Point(parameters.values, elements);
+        defaults = CreateValueArray(parameters, allocator);
+        ControllerConstant constant;
+        MachineBuilder::Point(constant.m_LayerArray, layers);
+        MachineBuilder::Point(constant.m_StateMachineArray, machines);
+        constant.m_Values = &parameters;
+        constant.m_DefaultValues = defaults;
+        blob = std::make_unique<BlobRecord<ControllerConstant>>(constant);
+        controller.constant = &**blob;
+    }
+    void TearDown() override
+    {
+        DirectorManager::Destroy();
+        DestroyValueArray(defaults, allocator);
+    }
+
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+    memory::MovrelAllocator allocator{kMemAnimation};
+    MachineBuilder builder;
+    std::vector<RecordPointer<StateGraphConstant>> machines;
+    std::vector<RecordPointer<LayerConstant>> layers;
+    std::vector<ValueConstant> elements;
+    ValueArray* defaults = nullptr;
+    std::unique_ptr<BlobRecord<ControllerConstant>> blob;
+    TestController controller;
+};
+
+TEST_F(AnimatorControllerPlayableTest, WithoutAControllerEveryCallAnswersNotInitialised)
+{
+    float f = 5;
+    bool b = true;
+    EXPECT_EQ(playable->GetFloat(1, f), 8);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(playable->SetInteger(4, 1), 8);
+    EXPECT_EQ(playable->GetBool(2, b), 8);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(playable->SetTrigger(3), 8);
+    EXPECT_EQ(playable->GetLayerCount(), 0);
+    EXPECT_EQ(playable->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(playable->GetLayerWeight(1), 0.0f);
+    EXPECT_EQ(playable->GetLayerIndex("Base Layer"), -1);
+    EXPECT_EQ(playable->GetKindTag(), kKindControllerPlayable);
+    LogCapture log;
+    playable->ReportParameterStatus(8, "Hash 3");
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "Animator has not been initialized.");
+}
+
+TEST_F(AnimatorControllerPlayableTest, ParametersCheckTheirTypesAndTriggersWorkOnBools)
+{
+    playable->SetController(&controller);
+    ASSERT_TRUE(playable->IsInitialised());
+    EXPECT_EQ(playable->GetLayerCount(), 1);
+    EXPECT_EQ(playable->GetLayerIndex("Base Layer"), 0);
+    EXPECT_EQ(playable->GetLayerIndex("Other"), -1);
+    struct Case { const char* what; int32_t status; };
+    bool b = false;
+    float f = 0;
+    const Case cases[] = {
+        {"float", playable->SetFloat(1, 2.5f)},
+        {"float as int", playable->SetInteger(1, 2)},
+        {"missing", playable->SetFloat(9, 1.0f)},
+        {"trigger on a bool", playable->SetTrigger(2)},
+        {"bool on a trigger", playable->SetBool(3, true)},
+        {"int", playable->SetInteger(4, 7)},
+    };
+    const int32_t expected[] = {1, 2, 4, 1, 1, 1};
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(cases[k].status, expected[k]) << cases[k].what;
+    EXPECT_EQ(playable->GetBool(2, b), 1);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(playable->GetFloat(1, f), 1);
+    EXPECT_EQ(f, 2.5f);
+    LogCapture log;
+    playable->ReportParameterStatus(2 | 4, "Hash 9");
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "Parameter type 'Hash 9' does not match.");
+    EXPECT_EQ(entries[1].message, "Parameter 'Hash 9' does not exist.");
+    EXPECT_EQ(playable->GetLayerWeight(3), 0.0f);  // with the warning "Invalid Layer Index '3'"
+}
+
+TEST_F(AnimatorControllerPlayableTest, TheFrameRunsTheMachineAndResetsTheTriggerItConsumed)
+{
+    playable->SetController(&controller);
+    ASSERT_NE(playable->Subgraph().LayerMixer(), nullptr);
+    EXPECT_EQ(playable->GetInput(0), playable->Subgraph().LayerMixer());
+    playable->EvaluateStateMachines(0.1f);
+    const StateMachineMemory& memory = *playable->Memory()->m_StateMachineMemory[0].record;
+    EXPECT_EQ(memory.m_CurrentStateIndex, 0u);
+    // An untaken bool stays; the trigger is consumed by the transition and reset.
+    ASSERT_EQ(playable->SetBool(2, true), 1);
+    ASSERT_EQ(playable->SetTrigger(3), 1);
+    playable->EvaluateStateMachines(0.1f);
+    EXPECT_EQ(memory.m_CurrentStateIndex, 1u);
+    bool trigger = true, flag = false;
+    EXPECT_EQ(playable->GetBool(3, trigger), 1);
+    EXPECT_FALSE(trigger);
+    EXPECT_EQ(playable->GetBool(2, flag), 1);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(playable->Subgraph().LayerMixer()->GetInputWeight(0), 1.0f);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AnUnsoundConstantIsRefusedWithItsWarning)
+{
+    // A layer naming a machine the constant does not have.
+    ControllerConstant broken;
+    MachineBuilder::Point(broken.m_LayerArray, layers);
+    BlobRecord<ControllerConstant> unsound(broken);
+    TestController refused;
+    refused.constant = &*unsound;
+    LogCapture log;
+    playable->SetController(&refused);
+    EXPECT_FALSE(playable->IsInitialised());
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().message, "The Animator Controller (Test Controller) you have used is not valid. Animations will not play");
+}
+}  // namespace
+
+namespace
+{
+TEST_F(AnimatorControllerPlayableTest, GotoStateFindsItsLayerAndStoresTheRequest)
+{
+    EXPECT_FALSE(playable->GotoState(-1, 11, false, 0.5f, 0.0f, 0.0f));  // not initialised
+    playable->SetController(&controller);
+    // Layer -1 with id 0 is layer 0.
+    ASSERT_TRUE(playable->GotoState(-1, 0, false, 0.25f, 0.1f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 0);
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.25f);
+    // Found by its id; a fixed time goes to the offset.
+    ASSERT_TRUE(playable->GotoState(-1, 11, true, 0.75f, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 11);
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.0f);
+    EXPECT_EQ(playable->GotoRequest(0)->timeOffset, 0.75f);
+    EXPECT_EQ(playable->GotoRequest(0)->fixedDuration, 1);
+    EXPECT_EQ(playable->Memory()->m_StateMachineMemory[0].record->m_ActiveGotoState, 1);
+    // Minus infinity on the current state (10) while idle stores nothing; on another state it is time 0.
+    ASSERT_TRUE(playable->GotoState(0, 10, false, -INFINITY, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->stateID, 11);
+    ASSERT_TRUE(playable->GotoState(0, 11, false, -INFINITY, 0.0f, 0.0f));
+    EXPECT_EQ(playable->GotoRequest(0)->normalizedTime, 0.0f);
+    LogCapture log;
+    EXPECT_FALSE(playable->GotoState(-1, 99, false, 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(playable->GotoState(3, 10, false, 0.0f, 0.0f, 0.0f));
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "Animator.GotoState: State could not be found");
+    EXPECT_EQ(entries[1].message, "Invalid Layer Index '3'");
+}
+}  // namespace

@@ -1,0 +1,32 @@
+// AssetBundle: the engine object of one opened bundle. While it lives, the bundle manager knows its record (its name,
+// scenes, preload table and dependencies); destroying the object takes the record out again. Unloading unused assets
+// never collects a bundle. Made from code only: the native class list has no entry for it, so no stored file makes
+// one and type tests go by its record.
+#pragma once
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
+
+class AssetBundle : public NamedObject
+{
+public:
+    AssetBundle(MemoryLabel label, ObjectCreationMode mode);
+    ~AssetBundle() override;
+    // Allocated, constructed and registered under a new instance id.
+    static AssetBundle* Create();
+
+    static const TypeRecord* GetTypeRecordStatic();
+    const TypeRecord* GetTypeRecord() const override { return GetTypeRecordStatic(); }
+    static bool IsBundle(const Object* object) { return object != nullptr && object->GetTypeRecord() == GetTypeRecordStatic(); }
+
+    // The loader's side: the bundle's contents, registered with the bundle manager under the object's name. A
+    // second call replaces the first record.
+    void Open(const AssetBundleRecord& contents);
+    bool IsOpen() const { return m_Open; }
+    const AssetBundleRecord& GetRecord() const { return m_Record; }
+
+private:
+    void Close();
+
+    AssetBundleRecord m_Record;
+    bool m_Open = false;
+};

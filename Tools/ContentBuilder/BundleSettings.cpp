@@ -1,0 +1,69 @@
+#include "Tools/ContentBuilder/BundleSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Tools/ContentBuilder/SettingsLines.h"
+
+namespace
+{
+bool Whole(const std::string& value, int& out)
+{
+    size_t used = 0;
+    try
+    {
+        out = std::stoi(value, &used);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return used == value.size();
+}
+}  // namespace
+
+bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::string& error)
+{
+    return ReadSettingsLines(
+        path,
+        [&](const std::string& key, const std::string& value, std::string& message) {
+            int whole = 0;
+            if (key == "useHDR")
+            {
+                settings.useHDR = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
+            if (key == "hdrMode")
+            {
+                const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
+                settings.hdrMode = whole;
+                return read;
+            }
+            if (key == "antiAliasing")
+            {
+                const bool read = Whole(value, whole) && (whole == 0 || whole == 1 || whole == 2 || whole == 4 || whole == 8);
+                settings.antiAliasing = whole;
+                return read;
+            }
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing)";
+            return false;
+        },
+        error);
+}
+
+void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality)
+{
+    if (graphics != nullptr)
+        for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        {
+            if (settings.useHDR >= 0)
+                graphics->GetTierSettings(tier).useHDR = settings.useHDR == 1;
+            if (settings.hdrMode >= 0)
+                graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
+        }
+    if (quality == nullptr || settings.antiAliasing < 0)
+        return;
+    // A manager made without its defaults holds no level: the player would use a default one, unchanged.
+    if (quality->m_QualitySettings.empty())
+        quality->m_QualitySettings.push_back(QualitySetting());
+    for (QualitySetting& level : quality->m_QualitySettings)
+        level.antiAliasing = settings.antiAliasing;
+}

@@ -1,0 +1,66 @@
+// The bundle settings file: its keys reach every graphics tier and quality level, and a line it cannot read fails
+// the build naming the file and line.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include "Tools/ContentBuilder/BundleSettings.h"
+
+namespace
+{
+std::string WriteFile(const std::string& text)
+{
+    char name[] = "/tmp/velmo-bundle-settings-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    std::ofstream(name) << text;
+    return name;
+}
+
+TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
+{
+    const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\n");
+    BundleSettings settings;
+    std::string error;
+    EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
+    EXPECT_EQ(settings.useHDR, 1);
+    EXPECT_EQ(settings.hdrMode, 2);
+    EXPECT_EQ(settings.antiAliasing, 4);
+    std::remove(path.c_str());
+}
+
+TEST(BundleSettings, AMissingFileIsNoSettings)
+{
+    BundleSettings settings;
+    std::string error;
+    EXPECT_TRUE(ReadBundleSettings("/tmp/velmo-no-such-settings-file", settings, error));
+    EXPECT_EQ(settings.useHDR, -1);
+    EXPECT_EQ(settings.antiAliasing, -1);
+}
+
+TEST(BundleSettings, BadLinesNameTheirFileAndLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"useHDR = yes\n", ":1: cannot read \"useHDR = yes\""},
+        {"\nantiAliasing = 3\n", ":2: cannot read \"antiAliasing = 3\""},
+        {"antiAliasing = 4x\n", ":1: cannot read \"antiAliasing = 4x\""},
+        {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
+        {"useHDR\n", ":1: cannot read \"useHDR\""},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = WriteFile(c.text);
+        BundleSettings settings;
+        std::string error;
+        EXPECT_FALSE(ReadBundleSettings(path, settings, error)) << c.text;
+        EXPECT_EQ(error, path + c.message) << c.text;
+        std::remove(path.c_str());
+    }
+}
+}  // namespace
