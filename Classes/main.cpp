@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
@@ -73,6 +74,8 @@ int main(int argc, const char** argv)
     // comes from the shell.
     InstallPlayerBindings();
     SetDeviceIdentifierSource(&DeviceVendorIdentifier);
+    // The managed Event's GUI side and GUIUtility over the GUI state, and the managed calls the GUI makes by name.
+    InstallIMGUIBindings();
     // The managed Font and TextMesh classes' internal calls.
     InstallTextBindings();
     // The managed AudioClip and AudioSource classes' internal calls.

@@ -1,6 +1,15 @@
-// Method bodies of VelmoEngine.GUIStyle: the constructor makes the native style its internal calls keep; after a read
-// the font is taken again from the native style (without starting a load: reads may run on the loading thread).
+// Method bodies of VelmoEngine.GUIStyle and VelmoEngine.GUIStyleState: the constructor makes the native style its
+// internal calls keep; after a read the font is taken again from the native style (without starting a load: reads may
+// run on the loading thread); the states are cached objects over the style's record; measures and drawing pass the
+// native style to their internal calls.
 #include "VelmoEngine.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+
+#include <cmath>
 
 void VelmoEngine_GUIStyle_ctor(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
 {
@@ -10,4 +19,153 @@ void VelmoEngine_GUIStyle_ctor(VelmoEngine_GUIStyle* receiver, const VmMethodRec
 void VelmoEngine_GUIStyle_InternalOnAfterDeserialize(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
 {
     receiver->m_FontInternal = VelmoEngine_GUIStyle_GetFontInternalDuringLoadingThread(receiver, nullptr);
+}
+
+// --- States: one cached object per index over the style's own record ------------------------------------------------
+
+VelmoEngine_GUIStyleState* VelmoEngine_GUIStyle_GetStyleState(VelmoEngine_GUIStyle* receiver, int32_t index, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIStyle_GetStyleState_Uses();
+    corvan::vm::CodegenNullCheck(receiver);
+    if (receiver->m_States == nullptr)
+        receiver->m_States = corvan::vm::CodegenNewVector(uses.GUIStyleState_Array, 8);
+    VelmoEngine_GUIStyleState* cached = corvan::vm::LoadArrayElement<VelmoEngine_GUIStyleState*>(receiver->m_States, index);
+    if (cached != nullptr)
+        return cached;
+    intptr_t record = 0;
+    VelmoEngine_GUIStyle_INTERNAL_CALL_GetStyleStatePtr(receiver, index, &record, nullptr);
+    auto* state = corvan::vm::NewObject<VelmoEngine_GUIStyleState>(uses.GUIStyleState);
+    VelmoEngine_GUIStyleState_ctor_Source(state, receiver, record, nullptr);
+    corvan::vm::StoreArrayReference(receiver->m_States, index, state);
+    return state;
+}
+
+// The given state's values are copied into this style's state; the cached object already stands for that state.
+void VelmoEngine_GUIStyle_SetStyleState(VelmoEngine_GUIStyle* receiver, int32_t index, VelmoEngine_GUIStyleState* value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_AssignStyleState(receiver, index, corvan::vm::CodegenNullCheck(value)->m_Ptr, nullptr);
+}
+
+#define VELMO_GUISTYLE_STATE_ACCESSORS(Name, Index)                                                                          \
+    VelmoEngine_GUIStyleState* VelmoEngine_GUIStyle_get_##Name(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)     \
+    {                                                                                                                      \
+        return VelmoEngine_GUIStyle_GetStyleState(receiver, Index, nullptr);                                               \
+    }                                                                                                                      \
+    void VelmoEngine_GUIStyle_set_##Name(VelmoEngine_GUIStyle* receiver, VelmoEngine_GUIStyleState* value, const VmMethodRecord*) \
+    {                                                                                                                      \
+        VelmoEngine_GUIStyle_SetStyleState(receiver, Index, value, nullptr);                                               \
+    }
+VELMO_GUISTYLE_STATE_ACCESSORS(normal, 0)
+VELMO_GUISTYLE_STATE_ACCESSORS(hover, 1)
+VELMO_GUISTYLE_STATE_ACCESSORS(active, 2)
+VELMO_GUISTYLE_STATE_ACCESSORS(focused, 3)
+VELMO_GUISTYLE_STATE_ACCESSORS(onNormal, 4)
+VELMO_GUISTYLE_STATE_ACCESSORS(onHover, 5)
+VELMO_GUISTYLE_STATE_ACCESSORS(onActive, 6)
+VELMO_GUISTYLE_STATE_ACCESSORS(onFocused, 7)
+#undef VELMO_GUISTYLE_STATE_ACCESSORS
+
+// --- Font and offsets -----------------------------------------------------------------------------------------------
+
+VelmoEngine_Font* VelmoEngine_GUIStyle_get_font(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIStyle_GetFontInternal(receiver, nullptr);
+}
+
+void VelmoEngine_GUIStyle_set_font(VelmoEngine_GUIStyle* receiver, VelmoEngine_Font* value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_SetFontInternal(receiver, value, nullptr);
+    receiver->m_FontInternal = value;
+}
+
+VelmoEngine_Vector2 VelmoEngine_GUIStyle_get_contentOffset(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Vector2 value{};
+    VelmoEngine_GUIStyle_INTERNAL_get_contentOffset(receiver, &value, nullptr);
+    return value;
+}
+
+void VelmoEngine_GUIStyle_set_contentOffset(VelmoEngine_GUIStyle* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_INTERNAL_set_contentOffset(receiver, &value, nullptr);
+}
+
+// --- Derived values, measures and drawing ---------------------------------------------------------------------------
+
+// Rounded to the nearest integer, halves to the even one (12.5 is 12, 13.5 is 14).
+float VelmoEngine_GUIStyle_get_rowHeight(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    return std::nearbyint(VelmoEngine_GUIStyle_Internal_GetLineHeight(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, nullptr));
+}
+
+bool VelmoEngine_GUIStyle_get_heightDependsOnWidth(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIStyle_get_fixedHeight(receiver, nullptr) == 0.0f && VelmoEngine_GUIStyle_get_wordWrap(receiver, nullptr) &&
+           VelmoEngine_GUIStyle_get_imagePosition(receiver, nullptr) != 2;
+}
+
+VelmoEngine_Vector2 VelmoEngine_GUIStyle_MeasureContent(VelmoEngine_GUIStyle* receiver, VelmoEngine_GUIContent* content, const VmMethodRecord*)
+{
+    VelmoEngine_Vector2 size{};
+    VelmoEngine_GUIStyle_Internal_CalcSize(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, content, &size, nullptr);
+    return size;
+}
+
+float VelmoEngine_GUIStyle_MeasureHeightAt(VelmoEngine_GUIStyle* receiver, VelmoEngine_GUIContent* content, float width, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIStyle_Internal_CalcHeight(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, content, width, nullptr);
+}
+
+void VelmoEngine_GUIStyle_DrawControl(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
+                                      int32_t controlID, bool on, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_Draw2(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, controlID, on, nullptr);
+}
+
+// --- GUIStyleState --------------------------------------------------------------------------------------------------
+
+void VelmoEngine_GUIStyleState_ctor(VelmoEngine_GUIStyleState* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyleState_Init(receiver, nullptr);
+}
+
+void VelmoEngine_GUIStyleState_ctor_Source(VelmoEngine_GUIStyleState* receiver, VelmoEngine_GUIStyle* sourceStyle, intptr_t source,
+                                           const VmMethodRecord*)
+{
+    receiver->m_SourceStyle = sourceStyle;
+    receiver->m_Ptr = source;
+}
+
+// A state of a style leaves its record to the style.
+void VelmoEngine_GUIStyleState_Finalize(VelmoEngine_GUIStyleState* receiver, const VmMethodRecord*)
+{
+    corvan::vm::TryFinally(
+        [receiver] {
+            if (receiver->m_SourceStyle == nullptr)
+                VelmoEngine_GUIStyleState_Cleanup(receiver, nullptr);
+        },
+        [receiver] { System_Object_Finalize(corvan::vm::AsBase<System_Object>(receiver), nullptr); });
+}
+
+VelmoEngine_Texture2D* VelmoEngine_GUIStyleState_get_background(VelmoEngine_GUIStyleState* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIStyleState_GetBackgroundInternal(receiver, nullptr);
+}
+
+void VelmoEngine_GUIStyleState_set_background(VelmoEngine_GUIStyleState* receiver, VelmoEngine_Texture2D* value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyleState_SetBackgroundInternal(receiver, value, nullptr);
+    receiver->m_Background = value;
+}
+
+VelmoEngine_Color VelmoEngine_GUIStyleState_get_textColor(VelmoEngine_GUIStyleState* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Color value{};
+    VelmoEngine_GUIStyleState_INTERNAL_get_textColor(receiver, &value, nullptr);
+    return value;
+}
+
+void VelmoEngine_GUIStyleState_set_textColor(VelmoEngine_GUIStyleState* receiver, VelmoEngine_Color value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyleState_INTERNAL_set_textColor(receiver, &value, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/IMGUI/GUIManagedCalls.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -32,6 +33,8 @@ GuiDispatcher::~GuiDispatcher()
 {
     while (!m_Listeners.IsEmpty())
         m_Listeners.head.next->Unlink();
+    for (ParkedState& parked : m_Parked)
+        DestroyWindowList(parked.windowList);
 }
 
 void GuiDispatcher::AddListener(BehaviourListNode& node)
@@ -84,8 +87,12 @@ void GuiDispatcher::DispatchEvent(GuiEventData& callerEvent, bool processInput)
 void GuiDispatcher::Dispatch(GuiDisplayState& s, int32_t d, GuiEventData& callerEvent, bool processInput,
                              Scratch& scratch)
 {
-    if (m_Calls.makeMasterEventCurrent != nullptr)
-        m_Calls.makeMasterEventCurrent(d);
+    // The managed master event's record becomes the display's current record (a test's own call first).
+    void (*makeMasterEventCurrent)(int32_t) = m_Calls.makeMasterEventCurrent != nullptr
+                                                  ? m_Calls.makeMasterEventCurrent
+                                                  : GetGuiManagedCalls().makeMasterEventCurrent;
+    if (makeMasterEventCurrent != nullptr)
+        makeMasterEventCurrent(d);
     GuiEventData& event = s.CurrentEvent();
     if (&event != &callerEvent)
         event = callerEvent;

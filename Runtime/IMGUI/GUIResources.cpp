@@ -1,5 +1,10 @@
 #include "Runtime/IMGUI/GUIResources.h"
+#include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -19,6 +24,7 @@ int32_t g_TextureClipMaterial = 0;
 int32_t g_TextClipMaterial = 0;
 int32_t g_StyleDefaultFont = 0;
 CachedShaderPropertyId s_GUIClipTexture("_GUIClipTexture");
+CachedShaderPropertyId s_MainTex("_MainTex");
 
 template<class T>
 T* Resolve(int32_t id)
@@ -110,4 +116,25 @@ Font* GetStyleFont(int32_t styleFontInstanceID)
 void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders)
 {
     DrawGUITextureWithBorders(screenRect, texture, borders, PackColorToRGBA32(color), GetGUITextureClipMaterial(), 1.0f, 1);
+}
+
+void DrawClippedText(const GuiRect& screenRect, const CachedTextMesh& text, Font* font)
+{
+    Material* material = GetGUITextClipMaterial();
+    Texture2D* fontTexture = font != nullptr ? Font::GetTexture2D(font->GetTexture()) : nullptr;
+    if (material == nullptr || fontTexture == nullptr || text.mesh == nullptr || !HasGfxDevice() || gPassShaderState == nullptr)
+        return;
+    material->AssignTexture(s_MainTex, fontTexture);
+    // The layout's y grows upwards from its top-left anchor; the GUI's grows downwards.
+    Matrix4x4f translate, flip;
+    translate.SetTranslation(Vector3f(std::floor(screenRect.x + 0.5f), std::floor(screenRect.y + 0.5f), 0.0f));
+    flip.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+    const Matrix4x4f matrix = translate * flip;
+    GfxDevice& device = GetGfxDevice();
+    for (int pass = 0; pass < material->PassCount(); ++pass)
+    {
+        const int channels = material->PreparePass(pass, *gPassShaderState);
+        if (channels != -1)
+            DrawMeshNow(device, uint32_t(channels), *text.mesh, -1, matrix);
+    }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GUILayer/GUITextureDrawing.h"
 
 class Font;
+struct CachedTextMesh;
 class Material;
 class Texture;
 class Texture2D;
@@ -29,3 +30,6 @@ Font* GetStyleFont(int32_t styleFontInstanceID);
 
 // The texture with the colour (packed to 8 bits a channel) and borders, through the texture-clip material's pass 1.
 void DrawClippedTexture(const GuiRect& screenRect, Texture* texture, const ColorRGBAf& color, const GUITextureBorders& borders);
+// A laid-out text (its colour in its vertices) with its top-left corner at the rect's, through the text-clip material
+// with the font's texture; nothing without a device, a font texture or the material.
+void DrawClippedText(const GuiRect& screenRect, const CachedTextMesh& text, Font* font);

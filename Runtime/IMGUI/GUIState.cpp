@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
@@ -27,7 +28,7 @@ GuiDisplayState::GuiDisplayState(int32_t index, GuiSharedState& sharedState)
     clipStack.displayIndex = index;
 }
 
-GuiDisplayState::~GuiDisplayState() = default;
+GuiDisplayState::~GuiDisplayState() { DestroyWindowList(windowList); }
 
 void GuiDisplayState::SetNativeEvent(GuiEventData& event)
 {
@@ -35,6 +36,14 @@ void GuiDisplayState::SetNativeEvent(GuiEventData& event)
         return;
     m_Event = &event;
     m_OwnedEvent.reset();
+}
+
+void GuiDisplayState::ReleaseNativeEvent(const GuiEventData& event)
+{
+    if (&event != m_Event || m_OwnedEvent != nullptr)
+        return;
+    m_OwnedEvent = std::make_unique<GuiEventData>(event);
+    m_Event = m_OwnedEvent.get();
 }
 
 GuiEventFilterState GuiDisplayState::FilterState() const

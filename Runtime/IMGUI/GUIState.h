@@ -58,6 +58,8 @@ struct GuiDisplayState
     // The given record becomes current and is not owned; an owned one before it is freed.
     void SetNativeEvent(GuiEventData& event);
     bool OwnsEvent() const { return m_OwnedEvent != nullptr; }
+    // A record about to be freed stops being current: the state keeps a copy of its own instead.
+    void ReleaseNativeEvent(const GuiEventData& event);
 
     // What the state's event filters read, as one view.
     GuiEventFilterState FilterState() const;

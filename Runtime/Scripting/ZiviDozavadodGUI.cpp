@@ -11,12 +11,23 @@
 
 namespace
 {
-// OnGUI on the script's instance. Its exception is logged by the GUI's exception path, never ends the player.
+// The managed pass set-up and end (GUIUtility's BeginGUI, EndGUI and EndGUIFromException, skipped when the engine's
+// assembly lacks them) around OnGUI on the script's instance. Exceptions are logged by the GUI's exception path,
+// never end the player.
 class ScriptOnGUIBody final : public GuiOnGUIBody
 {
 public:
-    ScriptOnGUIBody(ScriptingObjectPtr instance, ScriptingMethodPtr method) : m_Instance(instance), m_Method(method) {}
+    ScriptOnGUIBody(ScriptingObjectPtr instance, ScriptingMethodPtr method, int32_t instanceID)
+        : m_Instance(instance), m_Method(method), m_InstanceID(instanceID) {}
 
+    void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t layoutType) override
+    {
+        ScriptingMethodCall call = PassCall("BeginGUI");
+        call.AddInt(skinMode);
+        call.AddInt(instanceID);
+        call.AddInt(layoutType);
+        call.Invoke(nullptr);
+    }
     bool Invoke() override
     {
         ScriptingMethodCall call = ScriptingMethodCall::OnObject(m_Instance, m_Method);
@@ -25,11 +36,34 @@ public:
         call.Invoke(&m_Exception);
         return m_Exception == nullptr;
     }
+    bool EndGUIFromException() override
+    {
+        ScriptingMethodCall call = PassCall("EndGUIFromException");
+        if (call.method.method == nullptr)
+            return false;
+        call.AddObject(m_Exception);
+        return call.InvokeReturningBool(nullptr);
+    }
     void LogException(int32_t instanceID) override { LogManagedException(m_Exception, instanceID, nullptr); }
+    void EndGUI(int32_t layoutType) override
+    {
+        ScriptingMethodCall call = PassCall("EndGUI");
+        call.AddInt(layoutType);
+        call.Invoke(nullptr);
+    }
 
 private:
+    ScriptingMethodCall PassCall(const char* name) const
+    {
+        ScriptingMethodCall call = ScriptingMethodCall::InAssembly("VelmoEngine.dll", "VelmoEngine", "GUIUtility", name);
+        call.endProcessOnException = false;
+        call.contextInstanceID = m_InstanceID;
+        return call;
+    }
+
     ScriptingObjectPtr m_Instance;
     ScriptingMethodPtr m_Method;
+    int32_t m_InstanceID;
     ScriptingObjectPtr m_Exception = nullptr;
 };
 }  // namespace
@@ -62,7 +96,7 @@ bool ZiviDozavadod::DoGUI(int32_t layoutType, int32_t skinMode, int32_t displayI
     }
     if (m_GUIControlIds == nullptr)
         m_GUIControlIds = new GuiControlIdList();
-    ScriptOnGUIBody body(instance, method);
+    ScriptOnGUIBody body(instance, method, GetInstanceID());
     return gui->CallOnGUI(displayIndex, *m_GUIControlIds, layoutType, skinMode, body, GetInstanceID());
 }
 

@@ -1,6 +1,7 @@
 // VelmoEngine.Event over a native event record of its own (the address in the managed event's first field), filled
 // from the GUI event queue by PopEvent; VelmoEngine.GUIUtility's copy buffer, one text for the whole process.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/Bindings/Player/GUIEventRecord.h"
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -15,6 +16,26 @@
 #include <mutex>
 #include <string>
 
+GuiEventData* GuiEventRecordOf(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
+    if (record == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    return record;
+}
+
+void ReleaseGuiEventRecord(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return;
+    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
+    ScriptingSetNativePointer(self, nullptr);
+    if (record != nullptr)
+        VELMO_DELETE(record, kMemNewDelete);
+}
+
 namespace
 {
 // The state the events' types are seen through until the GUI keeps one per display: enabled, filtering as a GUI
@@ -23,16 +44,6 @@ const GuiEventFilterState& DefaultFilterState()
 {
     static const GuiEventFilterState s_State;
     return s_State;
-}
-
-GuiEventData* RecordOf(ScriptingObjectPtr self)
-{
-    if (self == nullptr)
-        RaiseNullReferenceExceptionFormatted("GetRef");
-    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
-    if (record == nullptr)
-        RaiseNullReferenceExceptionFormatted("GetRef");
-    return record;
 }
 
 void EventInit(ScriptingObjectPtr self, int32_t displayIndex)
@@ -44,36 +55,26 @@ void EventInit(ScriptingObjectPtr self, int32_t displayIndex)
     ScriptingSetNativePointer(self, record);
 }
 
-void EventCleanup(ScriptingObjectPtr self)
-{
-    if (self == nullptr)
-        return;
-    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
-    ScriptingSetNativePointer(self, nullptr);
-    if (record != nullptr)
-        VELMO_DELETE(record, kMemNewDelete);
-}
-
-int32_t EventGetRawType(ScriptingObjectPtr self) { return static_cast<int32_t>(RecordOf(self)->type); }
-int32_t EventGetType(ScriptingObjectPtr self) { return GetEventTypeForState(DefaultFilterState(), *RecordOf(self)); }
-void EventSetType(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->type = value; }
-int32_t EventGetModifiers(ScriptingObjectPtr self) { return RecordOf(self)->modifiers; }
-void EventSetModifiers(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->modifiers = value; }
-uint16_t EventGetCharacter(ScriptingObjectPtr self) { return RecordOf(self)->character; }
-void EventSetCharacter(ScriptingObjectPtr self, uint16_t value) { RecordOf(self)->character = value; }
-int32_t EventGetKeyCode(ScriptingObjectPtr self) { return RecordOf(self)->keyCode; }
-void EventSetKeyCode(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->keyCode = static_cast<uint16_t>(value); }
+int32_t EventGetRawType(ScriptingObjectPtr self) { return static_cast<int32_t>(GuiEventRecordOf(self)->type); }
+int32_t EventGetType(ScriptingObjectPtr self) { return GetEventTypeForState(DefaultFilterState(), *GuiEventRecordOf(self)); }
+void EventSetType(ScriptingObjectPtr self, int32_t value) { GuiEventRecordOf(self)->type = value; }
+int32_t EventGetModifiers(ScriptingObjectPtr self) { return GuiEventRecordOf(self)->modifiers; }
+void EventSetModifiers(ScriptingObjectPtr self, int32_t value) { GuiEventRecordOf(self)->modifiers = value; }
+uint16_t EventGetCharacter(ScriptingObjectPtr self) { return GuiEventRecordOf(self)->character; }
+void EventSetCharacter(ScriptingObjectPtr self, uint16_t value) { GuiEventRecordOf(self)->character = value; }
+int32_t EventGetKeyCode(ScriptingObjectPtr self) { return GuiEventRecordOf(self)->keyCode; }
+void EventSetKeyCode(ScriptingObjectPtr self, int32_t value) { GuiEventRecordOf(self)->keyCode = static_cast<uint16_t>(value); }
 
 ScriptingStringPtr EventGetCommandName(ScriptingObjectPtr self)
 {
-    const char* name = RecordOf(self)->commandName;
+    const char* name = GuiEventRecordOf(self)->commandName;
     return ScriptingStringFromUtf8(name != nullptr ? name : "");
 }
 
 // The oldest queued event is copied into the record; an empty queue leaves the record as it was.
 bool EventPopEvent(ScriptingObjectPtr outEvent)
 {
-    GuiEventData* record = RecordOf(outEvent);
+    GuiEventData* record = GuiEventRecordOf(outEvent);
     return GetGUIEventManager().PopFront(*record);
 }
 
@@ -112,7 +113,7 @@ void RegisterGUIEventInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
         {"VelmoEngine.Event::Init", corvan::vm::InternalCallOf<&EventInit>()},
-        {"VelmoEngine.Event::Cleanup", corvan::vm::InternalCallOf<&EventCleanup>()},
+        {"VelmoEngine.Event::Cleanup", corvan::vm::InternalCallOf<&ReleaseGuiEventRecord>()},
         {"VelmoEngine.Event::get_rawType", corvan::vm::InternalCallOf<&EventGetRawType>()},
         {"VelmoEngine.Event::get_type", corvan::vm::InternalCallOf<&EventGetType>()},
         {"VelmoEngine.Event::set_type", corvan::vm::InternalCallOf<&EventSetType>()},

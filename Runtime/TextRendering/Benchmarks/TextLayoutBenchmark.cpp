@@ -1,4 +1,4 @@
-// Text layout against its baselines, on a static font made in memory (95 box glyphs, advance 10):
+// Text layout against its baselines, on a static font made in memory (StaticBoxFont.h):
 // a wrapped, marked-up paragraph of 1,000 characters laid out in full, against a loop that only sums
 // the font's advances over the same characters; and a text mesh cache hit against generating the
 // same text anew.
@@ -10,36 +10,10 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/TextRendering/Benchmarks/StaticBoxFont.h"
 
 namespace
 {
-Font* StaticFont()
-{
-    static Font* font = [] {
-        EnsureNativeClassesRegistered();
-        Font::InitializeClass();
-        CreateMeshIDGenerator();
-        Font* made = static_cast<Font*>(Object::Produce(Font::GetTypeRecordStatic(), 0, kMemFont, ObjectCreationMode::Register));
-        made->RestoreDefaults();
-        made->SetFontSize(10);
-        made->SetLineSpacing(12.0f);
-        made->Impl().m_Ascent = 10.0f;
-        made->Impl().m_Descent = -2.0f;
-        for (int32_t code = 32; code < 127; ++code)
-        {
-            CharacterInfo info;
-            info.index = code;
-            info.vert = TextRectf{1.0f, 10.0f, 8.0f, -10.0f};
-            info.uv = TextRectf{0.0f, 0.0f, 0.0625f, 0.125f};
-            info.advance = 10.0f;
-            made->Impl().m_CharacterRects.push_back(info);
-        }
-        made->PostLoad(1);
-        return made;
-    }();
-    return font;
-}
-
 // Words with bold, italic and colour spans, to 1,000 code units.
 std::u16string Paragraph()
 {

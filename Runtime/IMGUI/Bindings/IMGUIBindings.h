@@ -1,0 +1,18 @@
+// The internal calls of the managed Event (its GUI side: the type seen through the display's GUI state, the type for
+// a control, positions, use, the record made current) and GUIUtility (control ids, hot and keyboard control, depth,
+// mouse used), GUIClip, GUIStyle and GUIStyleState over their records, GUI's native controls, and the managed entry
+// points the native GUI calls by name.
+#pragma once
+
+// Installs the player's bindings first, then adds the registrar and fills the GUI's managed entry points; call
+// before the scripting runtime starts (answers false, logged, when the registrar list is full).
+bool InstallIMGUIBindings();
+
+// Each file's table, run by the registrar.
+void RegisterGUIEventStateInternalCalls();
+void RegisterGUIUtilityInternalCalls();
+void RegisterGUIContentInternalCalls();
+void RegisterGUIStyleRecordInternalCalls();
+void RegisterGUIControlInternalCalls();
+// The entry points' fill.
+void InstallGUIManagedCalls();

@@ -1,0 +1,7 @@
+#include "Runtime/IMGUI/GUIContent.h"
+
+GuiContent& GetTempGuiContent()
+{
+    static GuiContent s_Content;
+    return s_Content;
+}
