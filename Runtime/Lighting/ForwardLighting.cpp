@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/ForwardLighting.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
@@ -124,8 +125,18 @@ void EndCamera()
 }
 }  // namespace
 
+void ProcessLightTransformChanges()
+{
+    if (LightManager* manager = GetLightManager())
+        manager->ProcessTransformChanges();
+}
+
 void InstallForwardLighting()
 {
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
+    // Moved lights refresh their matrices in the scene update before culling, once per frame.
+    CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
+    update.Unregister(&ProcessLightTransformChanges);
+    update.Register(&ProcessLightTransformChanges);
 }
