@@ -27,6 +27,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lines/LineRenderer.h"
 #include "Runtime/Lines/TrailRenderer.h"
@@ -75,7 +76,8 @@ public:
                 if (!SetField(made, field))
                     return Report(error);
         for (const MadeBlock& made : m_Made)
-            if (made.block->kind == TextBlock::kSettings && !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
+            if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
+                !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
                 return Report(error);
         for (const MadeBlock& made : m_Made)
         {
@@ -217,8 +219,15 @@ private:
                 // A scene's settings live in its level file; asset files have none.
                 if (m_Target.preload != nullptr)
                     return Fail(block.line, "'settings' belongs in a scene");
+                if (block.className == "LightmapSettings")
+                {
+                    LightmapSettings* settings = Produce<LightmapSettings>();
+                    settings->RestoreDefaults();
+                    made.object = settings;
+                    break;
+                }
                 if (block.className != "RenderSettings")
-                    return Fail(block.line, "unknown settings class '" + block.className + "' (the content knows RenderSettings)");
+                    return Fail(block.line, "unknown settings class '" + block.className + "' (the content knows RenderSettings and LightmapSettings)");
                 RenderSettings* settings = Produce<RenderSettings>();
                 settings->RestoreDefaults();
                 made.object = settings;
@@ -336,7 +345,10 @@ private:
         {
             case TextBlock::kObject: return SetObjectField(static_cast<GameObject&>(*made.object), field);
             case TextBlock::kComponent: return SetComponentField(*made.object, field);
-            case TextBlock::kSettings: return SetRenderSettingsField(static_cast<RenderSettings&>(*made.object), field);
+            case TextBlock::kSettings:
+                if (made.object->Is<LightmapSettings>())
+                    return SetLightmapSettingsField(static_cast<LightmapSettings&>(*made.object), field);
+                return SetRenderSettingsField(static_cast<RenderSettings&>(*made.object), field);
             case TextBlock::kScript:
             case TextBlock::kAsset:
             {
@@ -1138,6 +1150,49 @@ private:
         return Fail(field.line, "RenderSettings has no field '" + field.name + "' (it takes fog, fogMode, fogColor, fogDensity, fogStart, fogEnd, "
                                 "ambientMode, ambientSkyColor, ambientEquatorColor, ambientGroundColor, ambientIntensity, subtractiveShadowColor, "
                                 "skybox, haloStrength, flareStrength, flareFadeSpeed, reflectionIntensity, reflectionBounces)");
+    }
+
+    // A scene's lightmap settings: the lightmaps mode, the shadow-mask flag and the GI settings (no lightmaps are
+    // baked by the content).
+    bool SetLightmapSettingsField(LightmapSettings& settings, const TextField& field)
+    {
+        int64_t number = 0;
+        GISettings& gi = settings.GetGISettings();
+        if (field.name == "lightmapsMode")
+        {
+            if (!Integer(field, 0, 1, number))
+                return false;
+            settings.SetLightmapsMode(static_cast<int32_t>(number));
+            return true;
+        }
+        if (field.name == "environmentLightingMode")
+        {
+            if (!Integer(field, 0, 1, number))
+                return false;
+            gi.m_EnvironmentLightingMode = static_cast<uint32_t>(number);
+            return true;
+        }
+        if (field.name == "useShadowmask")
+            return Flag(field, settings.UseShadowmask());
+        if (field.name == "enableBakedLightmaps")
+            return Flag(field, gi.m_EnableBakedLightmaps);
+        if (field.name == "enableRealtimeLightmaps")
+            return Flag(field, gi.m_EnableRealtimeLightmaps);
+        struct Bounded
+        {
+            const char* name;
+            float GISettings::*value;
+        };
+        static const Bounded kNumbers[] = {{"bounceScale", &GISettings::m_BounceScale},
+                                           {"indirectOutputScale", &GISettings::m_IndirectOutputScale},
+                                           {"albedoBoost", &GISettings::m_AlbedoBoost},
+                                           {"temporalCoherenceThreshold", &GISettings::m_TemporalCoherenceThreshold}};
+        for (const Bounded& bounded : kNumbers)
+            if (field.name == bounded.name)
+                return Bounds(field, 0.0, 10.0, gi.*bounded.value);
+        return Fail(field.line, "LightmapSettings has no field '" + field.name + "' (it takes lightmapsMode, useShadowmask, environmentLightingMode, "
+                                "enableBakedLightmaps, enableRealtimeLightmaps, bounceScale, indirectOutputScale, albedoBoost, "
+                                "temporalCoherenceThreshold)");
     }
 
     // Linear fog needs its end beyond its start.

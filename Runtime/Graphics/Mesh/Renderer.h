@@ -84,6 +84,11 @@ public:
         kLightProbeUsageShift = 16,
     };
     uint8_t GetCastShadows() const { return GetPackedSetting(kCastShadowsShift, 3); }
+    // Indices into the baked lightmaps and the realtime system atlases; 0xFFFE and 0xFFFF mean none.
+    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
+    void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
     bool GetReceiveShadows() const { return GetPackedSetting(kReceiveShadowsShift, 1) != 0; }
     uint8_t GetMotionVectors() const { return GetPackedSetting(kMotionVectorsShift, 3); }
     uint8_t GetReflectionProbeUsage() const { return GetPackedSetting(kReflectionProbeUsageShift, 3); }
