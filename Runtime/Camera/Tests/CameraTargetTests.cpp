@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
@@ -333,4 +334,38 @@ TEST_F(CameraRegistryTest, RemovingTheCurrentCameraMakesTheFirstOnScreenOneCurre
     EXPECT_EQ(a, GetCurrentCamera());
     a->SetEnabled(false);
     EXPECT_EQ(nullptr, GetCurrentCamera());
+}
+
+TEST_F(CameraTargetTest, TheShadowCacheKeepsTheFirstEntryAndGivesBackWhatItHolds)
+{
+    TempRenderTexturePool& pool = TempRenderTexturePool::Instance();
+    const size_t inUse = pool.GetInUseCount();
+    {
+        CameraShadowCache cache;
+        CachedLightShadow first;
+        first.shadowMap = pool.Acquire(64, 64, 1, kRTFormatARGB32);
+        ASSERT_NE(nullptr, first.shadowMap);
+        first.firstValue = 1;
+        cache.Insert(first, 7);
+        // The same light again: the first entry stays, and the second's texture (owned by nobody) goes back.
+        CachedLightShadow second;
+        second.shadowMap = pool.Acquire(64, 64, 1, kRTFormatARGB32);
+        second.firstValue = 2;
+        cache.Insert(second, 7);
+        ASSERT_NE(nullptr, cache.Find(7));
+        EXPECT_EQ(1, cache.Find(7)->firstValue);
+        EXPECT_EQ(nullptr, cache.Find(8));
+        EXPECT_EQ(inUse + 1, pool.GetInUseCount());
+        cache.Clear();
+        EXPECT_EQ(inUse, pool.GetInUseCount());
+        EXPECT_EQ(0u, cache.Size());
+        // Entries without shadow maps: nothing goes back, the cache empties.
+        const size_t free = pool.GetFreeCount();
+        cache.Insert(CachedLightShadow(), 3);
+        cache.Insert(CachedLightShadow(), 1);
+        cache.Clear();
+        EXPECT_EQ(free, pool.GetFreeCount());
+        EXPECT_EQ(0u, cache.Size());
+    }
+    EXPECT_EQ(inUse, pool.GetInUseCount());
 }
