@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include <limits>
+#include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbeTetrahedra.h"
 
 namespace
@@ -158,4 +160,40 @@ TEST(LightProbeTetrahedra, OuterCellRoots)
     EXPECT_NEAR(2.0, SolveOuterCellCubic(0.0, 0.0, -8.0), 1e-6);
     // (t + 1)(t + 2)(t + 3): no non-negative root, the largest.
     EXPECT_NEAR(-1.0, SolveOuterCellCubic(6.0, 11.0, 6.0), 1e-6);
+}
+
+TEST(LightProbeInterpolation, ProbesWeighByTheCellAndADegenerateCellTakesTheAmbientProbe)
+{
+    const std::vector<Vector3f> probes = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    std::vector<LightProbeTetrahedron> cells = {InnerCell(probes, 0, 1, 2, 3)};
+    LightProbeTetrahedraView view;
+    view.tetrahedra = cells.data();
+    view.tetrahedronCount = 1;
+    view.positions = probes.data();
+    view.positionCount = 4;
+    SphericalHarmonicsL2 sh[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        sh[i].SetZero();
+        sh[i].sh[0] = float(i + 1);  // red DC: 1, 2, 3, 4
+    }
+    SphericalHarmonicsL2 ambient;
+    ambient.SetZero();
+    ambient.sh[0] = -7.0f;
+    SphericalHarmonicsL2 out;
+    int32_t cell = 0;
+    // At (0.25, 0.25, 0.25) the weights are 0.25 each for probes 0..2 and 0.25 for probe 3: DC 2.5.
+    ASSERT_TRUE(InterpolateLightProbe(&view, sh, 4, Vector3f(0.25f, 0.25f, 0.25f), ambient, cell, out));
+    EXPECT_NEAR(2.5f, out.sh[0], 1e-5f);
+    EXPECT_EQ(0, cell);
+
+    // A cell made of probes in one plane has no finite inverse: its weights are not finite either.
+    cells[0].matrix[0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(InterpolateLightProbe(&view, sh, 4, Vector3f(0.25f, 0.25f, 0.25f), ambient, cell, out));
+    EXPECT_EQ(-7.0f, out.sh[0]);
+    for (float f : out.sh)
+        EXPECT_FALSE(std::isnan(f));
+    // No data: the ambient probe and no cell.
+    EXPECT_FALSE(InterpolateLightProbe(nullptr, sh, 4, Vector3f(0, 0, 0), ambient, cell, out));
+    EXPECT_EQ(-1, cell);
 }
