@@ -2,7 +2,7 @@
 // straight down at a lit floor, cube and step, clearing to a six-sided sky, with flat ambient light, a white sun, a
 // red lamp and linear fog. The screenshot is sampled where the scene's geometry lands and compared with the lighting
 // the shaders are given: albedo × (ambient + N·L × light colour), the lamp's attenuation curve inside its range only,
-// and the linear fog at each depth.
+// the linear fog at each depth, and the sun's shadow (ambient alone) with its filtered edge.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -82,6 +82,14 @@ void Base(const float albedo[3], float depth, float out[3])
     const float f = Fog(depth);
     for (int c = 0; c < 3; ++c)
         out[c] = kFogColor[c] + (albedo[c] * light - kFogColor[c]) * f;
+}
+
+// An upward face of the albedo at depth in full shadow: the ambient light alone, in the fog.
+void Shadowed(const float albedo[3], float depth, float out[3])
+{
+    const float f = Fog(depth);
+    for (int c = 0; c < 3; ++c)
+        out[c] = kFogColor[c] + (albedo[c] * kAmbient - kFogColor[c]) * f;
 }
 
 void ExpectPixel(const Shot& shot, int x, int y, const float expected[3], int tolerance, const std::string& what)
@@ -205,5 +213,42 @@ TEST_F(LitSceneProcess, TheRedLampAddsRedOnlyWithinItsRange)
     }
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 3);
+}
+TEST_F(LitSceneProcess, TheStepShadowsTheFloorBeyondItWithASoftEdge)
+{
+    const Shot& shot = *s_Shot;
+    // The sun travels towards +z, 60 degrees down: the step (x -1.8 to -0.6, top 1.1 high, far side at z 3.4)
+    // shades the floor from z 3.4 to 4.03, of which the camera sees the part beyond the step's top, up to the
+    // floor's end at z 4. Beside it (x -0.4) the floor is lit.
+    const float z = 3.85f;
+    float dark[3], lit[3];
+    Shadowed(kGrey, kCameraHeight, dark);
+    Base(kGrey, kCameraHeight, lit);
+    int x, y;
+    shot.Pixel(-1.2f, z, kCameraHeight, x, y);
+    ExpectPixel(shot, x, y, dark, 2, "floor in the step's shadow");
+    shot.Pixel(-0.4f, z, kCameraHeight, x, y);
+    ExpectPixel(shot, x, y, lit, 2, "floor beside the shadow");
+    // Across the shadow's edge at x -0.6 the floor brightens without going back, through at least one value
+    // between the two.
+    int first = 0, last = 0, row = 0;
+    shot.Pixel(-0.9f, z, kCameraHeight, first, row);
+    shot.Pixel(-0.45f, z, kCameraHeight, last, y);
+    const int darkRed = int(std::lround(dark[0] * 255.0f)), litRed = int(std::lround(lit[0] * 255.0f));
+    ASSERT_GT(litRed - darkRed, 10);
+    int between = 0, previous = 0;
+    for (int px = first; px <= last; ++px)
+    {
+        const int red = shot.Channel(px, row, 0);
+        if (px > first)
+        {
+            EXPECT_GE(red, previous - 2) << "at x " << px;
+        }
+        between += red > darkRed + 3 && red < litRed - 3 ? 1 : 0;
+        previous = red;
+    }
+    EXPECT_GE(between, 1);
+    EXPECT_NEAR(shot.Channel(first, row, 0), darkRed, 2);
+    EXPECT_NEAR(shot.Channel(last, row, 0), litRed, 2);
 }
 }  // namespace

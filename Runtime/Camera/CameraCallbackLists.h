@@ -18,6 +18,9 @@ struct CameraCallbackLists
     CallbackList<const CullingParameters&, const CullResults&> afterCulling;
     CallbackList<Camera&, int> cameraEvent;
     CallbackList<> sceneUpdateForRendering;
+    // Once a camera's pass is culled, before its target is set up: where lights render their shadow maps (the
+    // camera's targets are restored afterwards).
+    CallbackList<GfxDevice&, Camera&, const CullResults&> renderShadowMaps;
     CallbackList<GfxDevice&> afterOffscreenCameras;
 };
 

@@ -122,6 +122,13 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         if ((camera = ResolveCamera(id)) == nullptr)
             return false;
     }
+    if (GetCameraCallbackLists().renderShadowMaps.GetCount() > 0)
+    {
+        SavedRenderTargets targets(device);
+        GetCameraCallbackLists().renderShadowMaps.Invoke(device, *camera, results);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return false;
+    }
     SetupCameraViewport(device, *camera);
     const CameraRect pixels = camera->ComputeRoundedPixelRect();
     if (pixels.width <= 0 || pixels.height <= 0)

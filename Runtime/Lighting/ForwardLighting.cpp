@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -119,6 +120,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
 
 void EndCamera()
 {
+    EndMainDirectionalShadow();
     CameraLighting& current = Current();
     current.lights.Clear();
     current.active = false;
@@ -135,6 +137,7 @@ void InstallForwardLighting()
 {
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
+    InstallDirectionalShadows();
     // Moved lights refresh their matrices in the scene update before culling, once per frame.
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
     update.Unregister(&ProcessLightTransformChanges);
