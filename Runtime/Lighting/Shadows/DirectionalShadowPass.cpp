@@ -72,6 +72,12 @@ bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxM
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
     for (int i = 0; i < count; ++i)
+    {
+        // A box that is not finite bounds nothing.
+        const Vector3f& a = boxMin[i];
+        const Vector3f& b = boxMax[i];
+        if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z))
+            continue;
         for (int corner = 0; corner < 8; ++corner)
         {
             const Vector3f p((corner & 1) ? boxMax[i].x : boxMin[i].x, (corner & 2) ? boxMax[i].y : boxMin[i].y, (corner & 4) ? boxMax[i].z : boxMin[i].z);
@@ -79,6 +85,7 @@ bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxM
             lo = Min(lo, v);
             hi = Max(hi, v);
         }
+    }
     if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z))
         return false;
     // A little room around the boxes, so that filtering at their edges reads inside the map.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 
@@ -137,4 +138,37 @@ TEST(ShadowKeywords, KeywordBitsAndCascadeScales)
     EXPECT_NEAR(2.0f, scales.y, 1e-4f);  // the 1e-6 guard against zero columns shifts them a little
     EXPECT_NEAR(4.0f, scales.z, 1e-4f);
     EXPECT_NEAR(8.0f, scales.w, 1e-4f);
+}
+
+TEST(DirectionalShadowView, TheViewHoldsEveryBoxAndRefusesWhatCannotBeFitted)
+{
+    const Vector3f lows[2] = {Vector3f(-2, 0, -4), Vector3f(0, 0, 2)};
+    const Vector3f highs[2] = {Vector3f(2, 0, 4), Vector3f(2, 2, 3)};
+    DirectionalShadowView view;
+    ASSERT_TRUE(FitDirectionalShadowView(Vector3f(0, -0.8660254f, 0.5f), lows, highs, 2, view));
+    // Every corner lands inside the map and its depth range.
+    for (int i = 0; i < 2; ++i)
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f p((corner & 1) ? highs[i].x : lows[i].x, (corner & 2) ? highs[i].y : lows[i].y, (corner & 4) ? highs[i].z : lows[i].z);
+            Vector3f s;
+            ASSERT_TRUE(view.worldToShadow.PerspectiveMultiplyPoint3(p, s));
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_GT(s[a], 0.0f) << i << " " << corner << " " << a;
+                EXPECT_LT(s[a], 1.0f) << i << " " << corner << " " << a;
+            }
+        }
+    // Of two points on one ray of the light, the one the light meets first is nearer in the map.
+    Vector3f upper, lower;
+    view.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 2, 2.5f), upper);
+    view.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 2, 2.5f) + Vector3f(0, -0.8660254f, 0.5f) * 2.0f, lower);
+    EXPECT_NEAR(upper.x, lower.x, 1e-5f);
+    EXPECT_NEAR(upper.y, lower.y, 1e-5f);
+    EXPECT_LT(upper.z, lower.z);
+
+    EXPECT_FALSE(FitDirectionalShadowView(Vector3f(0, -1, 0), lows, highs, 0, view));
+    EXPECT_FALSE(FitDirectionalShadowView(Vector3f(0, 0, 0), lows, highs, 2, view));
+    const Vector3f bad[1] = {Vector3f(std::nanf(""), 0, 0)};
+    EXPECT_FALSE(FitDirectionalShadowView(Vector3f(0, -1, 0), bad, highs, 1, view));
 }
