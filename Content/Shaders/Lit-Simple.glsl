@@ -1,7 +1,8 @@
 // A lit surface of one colour: the base pass adds the flat ambient colour and the main directional light, each
 // additive pass one more light with the lights' attenuation curve; linear fog fades the base towards the fog colour
 // and the additive light towards nothing. With a shadow map the main light reaches only what its map sees first,
-// filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone.
+// filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone. Materials with
+// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
@@ -39,6 +40,15 @@ uniform vec4 velmo_AmbientSky;
 uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
 uniform highp mat4 velmo_WorldToLight;
+#ifdef PROBE_LIT
+uniform vec4 velmo_SHAr;
+uniform vec4 velmo_SHAg;
+uniform vec4 velmo_SHAb;
+uniform vec4 velmo_SHBr;
+uniform vec4 velmo_SHBg;
+uniform vec4 velmo_SHBb;
+uniform vec4 velmo_SHC;
+#endif
 in highp vec3 worldPosition;
 in mediump vec3 worldNormal;
 in highp float viewDepth;
@@ -111,7 +121,16 @@ void main()
     vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation;
     fragColor = vec4(c * FogFactor(), 1.0);
 #else
+#ifdef PROBE_LIT
+    // The light probes' spherical harmonics at the normal, nothing else.
+    vec4 n4 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 probe = vec3(dot(velmo_SHAr, n4), dot(velmo_SHAg, n4), dot(velmo_SHAb, n4)) + vec3(dot(velmo_SHBr, b), dot(velmo_SHBg, b), dot(velmo_SHBb, b)) +
+                 velmo_SHC.rgb * (n.x * n.x - n.y * n.y);
+    vec3 c = _Color.rgb * probe;
+#else
     vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow());
+#endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 #endif
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -106,12 +107,12 @@ void LightmapSettings::SetLightmapsMode(int32_t mode)
 
 LightProbes* LightmapSettings::GetLightProbes() const
 {
-    return m_LightProbeData;
+    return dynamic_cast<LightProbes*>(PPtrBase::Resolve(m_LightProbes.instanceID));
 }
 
 void LightmapSettings::SetLightProbes(LightProbes* probes)
 {
-    m_LightProbeData = probes;
+    m_LightProbes.instanceID = probes != nullptr ? probes->GetInstanceID() : 0;
 }
 
 void LightmapSettings::RestoreDefaults()
@@ -239,10 +240,7 @@ void LightmapSettings::MergeLoadedScene(int32_t scene, Object* const* objects, s
     }
     if (LightProbes* probes = loaded->GetLightProbes())
         if (probes->GetProbeCount() != 0)
-        {
             m_LightProbes = loaded->m_LightProbes;
-            m_LightProbeData = probes;
-        }
 }
 
 void LightmapSettings::UnloadScene(int32_t scene, Renderer* const* renderers, size_t count)
@@ -274,7 +272,6 @@ void LightmapSettings::TakeOverFrom(const LightmapSettings& previous)
     if (&previous == this)
         return;
     m_LightProbes = previous.m_LightProbes;
-    m_LightProbeData = previous.m_LightProbeData;
     m_Lightmaps = previous.m_Lightmaps;
     m_LightmapRanges = previous.m_LightmapRanges;
     m_EnlightenSceneMapping = previous.m_EnlightenSceneMapping;

@@ -102,9 +102,8 @@ private:
     void AfterTransfer();
 
     SharedLightmapData* m_SharedData;
-    // The stored reference, and the set it stands for (light-probe sets are not stored objects of their own yet).
+    // Resolved by identifier each time: the set may go with its scene.
     StoredLightProbesReference m_LightProbes;
-    LightProbes* m_LightProbeData = nullptr;
     dynamic_array<LightmapData> m_Lightmaps{kMemRenderer};
     dynamic_array<SceneIndexRange> m_LightmapRanges{kMemRenderer};
     GISettings m_GISettings;

@@ -93,6 +93,9 @@ public:
     uint8_t GetMotionVectors() const { return GetPackedSetting(kMotionVectorsShift, 3); }
     uint8_t GetReflectionProbeUsage() const { return GetPackedSetting(kReflectionProbeUsageShift, 3); }
     uint8_t GetLightProbeUsage() const { return GetPackedSetting(kLightProbeUsageShift, 3); }
+    // The light-probe cell the renderer was found in last: the next search starts there (-1: none yet).
+    int32_t GetLightProbeCell() const { return m_LightProbeCell; }
+    void SetLightProbeCell(int32_t cell) { m_LightProbeCell = cell; }
     uint32_t GetPackedSettings() const { return m_PackedSettings; }
     void SetPackedSettingsForTest(uint32_t packed) { m_PackedSettings = packed; }
     // Stores the value cut to the setting's width, every other bit kept.
@@ -215,6 +218,7 @@ private:
     int32_t m_ListIndex = -1;
     int32_t m_SceneHandle = -1;
     bool m_VisibleInSomeCamera = false;
+    int32_t m_LightProbeCell = -1;
 
     void RemoveFromScene();
 };

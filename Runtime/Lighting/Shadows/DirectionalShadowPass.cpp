@@ -151,7 +151,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     device.SetProjectionMatrix(view.projection);
     device.SetViewMatrix(view.view);
-    RenderDepthOfRecords(device, results, ReplacementInfo(), *passState);
+    RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
     device.SetUserBackfaceMode(false);
     s_ShadowMap = map;
 

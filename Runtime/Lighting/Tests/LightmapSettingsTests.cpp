@@ -2,12 +2,14 @@
 // lightmap limit, the mode warning, the copy-on-write tables render jobs hold, the probe-set lookups, and the
 // stored form read back (whole and damaged).
 #include <gtest/gtest.h>
+#include <cmath>
 #include <random>
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/SceneLightingData.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -74,6 +76,33 @@ EnlightenSceneMapping MappingOf(int systems, int32_t firstID)
     }
     mapping.RebuildRendererIndex();
     return mapping;
+}
+
+// 200 damaged copies of the stored bytes (cut short or with four bits flipped) read into target by stream and by
+// name, each followed by PostLoad and the check of the round.
+template<class Check>
+void ReadDamagedCopies(Object& target, const dynamic_array<uint8_t>& bytes, const TypeTree& tree, uint32_t seed, Check check)
+{
+    std::mt19937 random(seed);
+    for (int round = 0; round < 200; ++round)
+    {
+        dynamic_array<uint8_t> copy = bytes;
+        if (round % 2 == 0)
+            copy.resize_uninitialized(random() % copy.size());
+        else
+            for (int flip = 0; flip < 4; ++flip)
+                copy[random() % copy.size()] ^= uint8_t(1u << (random() % 8));
+        {
+            LogCapture log;
+            MemoryCacheReader reader(copy);
+            if (round % 4 < 2)
+                ReadObjectFromCache(target, reader, 0, copy.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+            else
+                ReadObjectByName(target, tree.Root(), reader, 0, copy.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+            target.PostLoad(0);
+        }
+        check(round, random);
+    }
 }
 }  // namespace
 
@@ -213,7 +242,7 @@ TEST_F(LightmapSettingsTest, TerrainChunksAndRealtimeGINeeds)
 
 TEST_F(LightmapSettingsTest, ProbeSetLookupsAndGIOutputs)
 {
-    LightProbes probes;
+    LightProbes& probes = *New<LightProbes>();
     probes.SetProbeCount(4);
     probes.ProbeSets().push_back(LightProbeSetEntry{Hash128(9, 0), 2, 2});
     probes.ProbeSets().push_back(LightProbeSetEntry{Hash128(3, 5), 0, 2});
@@ -278,24 +307,63 @@ TEST_F(LightmapSettingsTest, TheStoredFormReadsBackWholeAndDamaged)
         ASSERT_NE(nullptr, read->GetEnlightenSceneMapping().FindRenderer(401)) << byName;
         EXPECT_EQ(1, read->GetEnlightenSceneMapping().FindRenderer(401)->systemId) << byName;
     }
-    std::mt19937 random(157);
     LightmapSettings* damaged = New<LightmapSettings>();
-    for (int round = 0; round < 200; ++round)
-    {
-        dynamic_array<uint8_t> copy = bytes;
-        if (round % 2 == 0)
-            copy.resize_uninitialized(random() % copy.size());
-        else
-            for (int flip = 0; flip < 4; ++flip)
-                copy[random() % copy.size()] ^= uint8_t(1u << (random() % 8));
-        MemoryCacheReader reader(copy);
-        if (round % 4 < 2)
-            ReadObjectFromCache(*damaged, reader, 0, copy.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        else
-            ReadObjectByName(*damaged, tree.Root(), reader, 0, copy.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        damaged->PostLoad(0);
+    ReadDamagedCopies(*damaged, bytes, tree, 157, [&](int round, std::mt19937&) {
         EXPECT_TRUE(damaged->GetLightmapsMode() == 0 || damaged->GetLightmapsMode() == 1) << round;
         EXPECT_LE(damaged->GetLightmaps().size(), size_t(kMaxLightmapCount)) << round;
         EXPECT_EQ(damaged->GetLightmaps().size(), damaged->GetSharedData().tables.baked.size()) << round;
+    });
+}
+
+TEST_F(LightmapSettingsTest, ALightProbeSetReadsBackAndDamagedSetsAreRefusedWhole)
+{
+    LightProbes* written = New<LightProbes>();
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 0, 2)};
+    SphericalHarmonicsL2 sh[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        sh[i].SetZero();
+        sh[i].AddAmbient(ColorRGBAf(float(i), 0, 0, 1));
     }
+    const int32_t cells[1][4] = {{0, 1, 2, 3}};
+    const int32_t neighbours[1][4] = {{-1, -1, -1, -1}};
+    ASSERT_TRUE(written->SetProbes(positions, sh, 4, cells, neighbours, 1));
+    // A cell naming a probe that is not there, or four probes in one plane, is refused.
+    const int32_t outside[1][4] = {{0, 1, 2, 4}};
+    EXPECT_FALSE(New<LightProbes>()->SetProbes(positions, sh, 4, outside, neighbours, 1));
+    const Vector3f flat[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    EXPECT_FALSE(New<LightProbes>()->SetProbes(flat, sh, 4, cells, neighbours, 1));
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter writer(bytes);
+        ASSERT_GE(WriteObjectToCache(*written, writer, kTransferSkipOwnerBoundFields), 0);
+    }
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*written), tree, kTransferSkipOwnerBoundFields);
+    LightProbes* read = New<LightProbes>();
+    {
+        MemoryCacheReader reader(bytes);
+        ASSERT_TRUE(ReadObjectByName(*read, tree.Root(), reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject));
+    }
+    read->PostLoad(0);
+    ASSERT_EQ(4, read->GetProbeCount());
+    ASSERT_NE(nullptr, read->GetTetrahedra());
+    SphericalHarmonicsL2 ambient, out;
+    ambient.SetZero();
+    int32_t cell = -1;
+    // At (0.5, 0.5, 0.5) the weights are 0.25 for each corner: red 0.25 x (0 + 1 + 2 + 3).
+    ASSERT_TRUE(InterpolateLightProbe(read->GetTetrahedra(), read->GetProbeData(), read->GetProbeCount(), Vector3f(0.5f, 0.5f, 0.5f), ambient, cell,
+                                      out));
+    EXPECT_NEAR(1.5f, out.sh[0], 1e-5f);
+
+    LightProbes* damaged = New<LightProbes>();
+    ReadDamagedCopies(*damaged, bytes, tree, 1200, [&](int round, std::mt19937& random) {
+        // Whatever was kept fits together: every walk stays inside the arrays and gives finite values or the ambient.
+        int32_t start = int32_t(random() % 3) - 1;
+        const bool found = InterpolateLightProbe(damaged->GetTetrahedra(), damaged->GetProbeData(), damaged->GetProbeCount(),
+                                                 Vector3f(0.5f, 0.5f, 0.5f), ambient, start, out);
+        for (float f : out.sh)
+            EXPECT_TRUE(std::isfinite(f) || !found) << round;
+    });
 }
