@@ -2,7 +2,8 @@
 // straight down at a lit floor, cube and step, clearing to a six-sided sky, with flat ambient light, a white sun, a
 // red lamp and linear fog. The screenshot is sampled where the scene's geometry lands and compared with the lighting
 // the shaders are given: albedo × (ambient + N·L × light colour), the lamp's attenuation curve inside its range only,
-// and the linear fog at each depth.
+// the linear fog at each depth, the sun's shadow (ambient alone) with its filtered edge, and a sphere lit by light
+// probes alone with the probes' colours interpolated at its centre.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -82,6 +83,14 @@ void Base(const float albedo[3], float depth, float out[3])
     const float f = Fog(depth);
     for (int c = 0; c < 3; ++c)
         out[c] = kFogColor[c] + (albedo[c] * light - kFogColor[c]) * f;
+}
+
+// An upward face of the albedo at depth in full shadow: the ambient light alone, in the fog.
+void Shadowed(const float albedo[3], float depth, float out[3])
+{
+    const float f = Fog(depth);
+    for (int c = 0; c < 3; ++c)
+        out[c] = kFogColor[c] + (albedo[c] * kAmbient - kFogColor[c]) * f;
 }
 
 void ExpectPixel(const Shot& shot, int x, int y, const float expected[3], int tolerance, const std::string& what)
@@ -205,5 +214,86 @@ TEST_F(LitSceneProcess, TheRedLampAddsRedOnlyWithinItsRange)
     }
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 3);
+}
+TEST_F(LitSceneProcess, TheStepShadowsTheFloorBeyondItWithASoftEdge)
+{
+    const Shot& shot = *s_Shot;
+    // The sun travels towards +z, 60 degrees down: the step (x -1.8 to -0.6, top 1.1 high, far side at z 3.4)
+    // shades the floor from z 3.4 to 4.03, of which the camera sees the part beyond the step's top, up to the
+    // floor's end at z 4. Beside it (x -0.4) the floor is lit.
+    const float z = 3.85f;
+    float dark[3], lit[3];
+    Shadowed(kGrey, kCameraHeight, dark);
+    Base(kGrey, kCameraHeight, lit);
+    int x, y;
+    shot.Pixel(-1.2f, z, kCameraHeight, x, y);
+    ExpectPixel(shot, x, y, dark, 2, "floor in the step's shadow");
+    shot.Pixel(-0.4f, z, kCameraHeight, x, y);
+    ExpectPixel(shot, x, y, lit, 2, "floor beside the shadow");
+    // Across the shadow's edge at x -0.6 the floor brightens without going back, through at least one value
+    // between the two.
+    int first = 0, last = 0, row = 0;
+    shot.Pixel(-0.9f, z, kCameraHeight, first, row);
+    shot.Pixel(-0.45f, z, kCameraHeight, last, y);
+    const int darkRed = int(std::lround(dark[0] * 255.0f)), litRed = int(std::lround(lit[0] * 255.0f));
+    ASSERT_GT(litRed - darkRed, 10);
+    int between = 0, previous = 0;
+    for (int px = first; px <= last; ++px)
+    {
+        const int red = shot.Channel(px, row, 0);
+        if (px > first)
+        {
+            EXPECT_GE(red, previous - 2) << "at x " << px;
+        }
+        between += red > darkRed + 3 && red < litRed - 3 ? 1 : 0;
+        previous = red;
+    }
+    EXPECT_GE(between, 1);
+    EXPECT_NEAR(shot.Channel(first, row, 0), darkRed, 2);
+    EXPECT_NEAR(shot.Channel(last, row, 0), litRed, 2);
+}
+TEST_F(LitSceneProcess, TheProbeLitSphereTakesTheProbesInterpolatedAtItsCentre)
+{
+    const Shot& shot = *s_Shot;
+    // Lit.scene's probes (position, colour from every side) and the white sphere's centre.
+    const float probes[4][3] = {{0.4f, 1.9f, 2.3f}, {2.4f, 1.9f, 2.3f}, {1.4f, 1.9f, 4.1f}, {1.4f, 3.7f, 2.9f}};
+    const float colours[4][3] = {{1, 0.2f, 0.2f}, {0.2f, 1, 0.2f}, {0.2f, 0.2f, 1}, {1, 1, 1}};
+    const float centre[3] = {1.4f, 2.6f, 3.0f};
+    // The centre's barycentric weights in the tetrahedron (Cramer's rule on the corners less the fourth).
+    double m[3][3], d[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        for (int j = 0; j < 3; ++j)
+            m[a][j] = probes[j][a] - probes[3][a];
+        d[a] = centre[a] - probes[3][a];
+    }
+    auto det = [](const double (*x)[3]) {
+        return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
+               x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
+    };
+    const double whole = det(m);
+    double weights[4];
+    weights[3] = 1.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        double column[3][3];
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < 3; ++k)
+                column[a][k] = k == j ? d[a] : m[a][k];
+        weights[j] = det(column) / whole;
+        weights[3] -= weights[j];
+    }
+    for (double w : weights)
+        ASSERT_GE(w, 0.0);  // the centre lies inside the cell
+    float expected[3] = {0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c)
+            expected[c] += float(weights[i]) * colours[i][c];
+    // The sphere's centre, its middle pixel and a pixel off the middle: the probes' light reaches it from every
+    // side alike, so the whole sphere has the one colour.
+    int x, y;
+    shot.Pixel(centre[0], centre[2], kCameraHeight - centre[1], x, y);
+    ExpectPixel(shot, x, y, expected, 2, "the sphere's middle");
+    ExpectPixel(shot, x + 8, y - 8, expected, 2, "the sphere off its middle");
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // A lit surface of one colour: the base pass adds the flat ambient colour and the main directional light, each
 // additive pass one more light with the lights' attenuation curve; linear fog fades the base towards the fog colour
-// and the additive light towards nothing.
+// and the additive light towards nothing. With a shadow map the main light reaches only what its map sees first,
+// filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone. Materials with
+// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
@@ -24,6 +26,13 @@ void main()
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+#ifdef CASTER_PASS
+out vec4 fragColor;
+void main()
+{
+    fragColor = vec4(0.0);
+}
+#else
 uniform vec4 _Color;
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -31,10 +40,54 @@ uniform vec4 velmo_AmbientSky;
 uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
 uniform highp mat4 velmo_WorldToLight;
+#ifdef PROBE_LIT
+uniform vec4 velmo_SHAr;
+uniform vec4 velmo_SHAg;
+uniform vec4 velmo_SHAb;
+uniform vec4 velmo_SHBr;
+uniform vec4 velmo_SHBg;
+uniform vec4 velmo_SHBb;
+uniform vec4 velmo_SHC;
+#endif
 in highp vec3 worldPosition;
 in mediump vec3 worldNormal;
 in highp float viewDepth;
 out vec4 fragColor;
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 velmo_WorldToShadow0;
+uniform vec4 _LightShadowData;
+// The share of the main light that reaches the point: the map's depths compared over a square of texels around
+// it, in shadow weighed down to 1 - strength.
+float MainLightShadow()
+{
+    highp vec4 coord = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
+    highp vec3 s = coord.xyz / coord.w;
+    if (s.z >= 1.0)
+        return 1.0;
+    highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
+#ifdef SHADOWS_SOFT
+    const int reach = 2;
+#else
+    const int reach = 1;
+#endif
+    float lit = 0.0;
+    float count = 0.0;
+    for (int y = -reach; y <= reach; ++y)
+        for (int x = -reach; x <= reach; ++x)
+        {
+            float depth = texture(_ShadowMapTexture, s.xy + vec2(float(x), float(y)) * texel).r;
+            lit += s.z - 0.002 <= depth ? 1.0 : 0.0;
+            count += 1.0;
+        }
+    return mix(_LightShadowData.x, 1.0, lit / count);
+}
+#else
+float MainLightShadow()
+{
+    return 1.0;
+}
+#endif
 // 1 / (1 + 25x), fading to 0 between x = 0.64 and 1, for x the squared distance over the squared range.
 float Attenuation(float x)
 {
@@ -68,8 +121,18 @@ void main()
     vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation;
     fragColor = vec4(c * FogFactor(), 1.0);
 #else
-    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb);
+#ifdef PROBE_LIT
+    // The light probes' spherical harmonics at the normal, nothing else.
+    vec4 n4 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 probe = vec3(dot(velmo_SHAr, n4), dot(velmo_SHAg, n4), dot(velmo_SHAb, n4)) + vec3(dot(velmo_SHBr, b), dot(velmo_SHBg, b), dot(velmo_SHBb, b)) +
+                 velmo_SHC.rgb * (n.x * n.x - n.y * n.y);
+    vec3 c = _Color.rgb * probe;
+#else
+    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow());
+#endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 #endif
 }
+#endif
 #endif

@@ -100,6 +100,7 @@ TypeRecord s_CrashReportManager;
 TypeRecord s_PerformanceReportingManager;
 TypeRecord s_VelmoConnectSettings;
 TypeRecord s_SpriteMask;
+TypeRecord s_LightProbes;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -224,6 +225,8 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {305, "PerformanceReportingManager", "", 6, 0, &s_PerformanceReportingManager, nullptr, -1, nullptr},
     {310, "VelmoConnectSettings", "", 6, 0, &s_VelmoConnectSettings, nullptr, -1, nullptr},
     {331, "SpriteMask", "", 25, kSealed, &s_SpriteMask, nullptr, -1, nullptr},
+    // A scene's light-probe set: a class of this engine's own, in the stored form docs/lighting.md gives.
+    {1200, "LightProbes", "", 130, 0, &s_LightProbes, nullptr, -1, &s_NoReferencesAttribute},
     {1480428607, "LowerResBlitTexture", "", 27, 0, &s_LowerResBlitTexture, nullptr, -1, &s_NoReferencesAttribute},
 };
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

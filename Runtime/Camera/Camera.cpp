@@ -178,14 +178,14 @@ void Camera::AssignDepth(float depth)
     m_Depth = depth;
     if (IsAddedToManager())
     {
-        RemoveCameraFromRegistry(*this);
-        AddCameraToRegistry(*this);
+        GetCameraRegistry().RemoveCamera(this);
+        GetCameraRegistry().AddCamera(this);
     }
 }
 
 void Camera::EnterUpdateLists()
 {
-    AddCameraToRegistry(*this);
+    GetCameraRegistry().AddCamera(this);
     // Until its first draw a camera knows no target; one that draws to the screen takes the screen's
     // size now, so what starts with the scene (a collider fitted to the view, a board fitted to the
     // camera) sees the screen's aspect rather than a square one.
@@ -201,12 +201,12 @@ void Camera::EnterUpdateLists()
 
 void Camera::LeaveUpdateLists()
 {
-    RemoveCameraFromRegistry(*this);
+    GetCameraRegistry().RemoveCamera(this);
 }
 
 void Camera::ReleaseBeforeDestroy()
 {
-    RemoveCameraFromRegistry(*this);
+    GetCameraRegistry().RemoveCamera(this);
     AssignDepthTexture(nullptr);
     AssignDepthNormalsTexture(nullptr);
     m_CommandBuffers.EndOfFrame();

@@ -76,7 +76,7 @@ public:
     void AssignTargetDisplay(int32_t display) { m_TargetDisplay = display; }
     int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
     // The render texture the camera draws into, by instance id (0: the display).
-    void AssignTargetTextureID(int32_t instanceID) { m_TargetTexture.SetInstanceID(instanceID); }
+    void AssignTargetTextureID(int32_t instanceID);
     // The target texture when it still exists and is a render texture, else null (the display).
     RenderTexture* GetTargetTexture() const;
     void AssignTargetTexture(RenderTexture* texture);

@@ -1,11 +1,13 @@
 // Engine-wide callback lists around camera renders: before a camera renders (with the camera), before
 // a standalone render culls it, after a culling pass's scene culling (with its parameters and
 // results, before "OnWillRenderObject"), and each camera event as it runs (where attached command
-// buffers execute).
+// buffers execute), the scene update before culling (where lights and probes follow their transforms), and
+// once the off-screen cameras of a frame have drawn (where reflection probes refresh).
 #pragma once
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 
 class Camera;
+class GfxDevice;
 struct CullingParameters;
 struct CullResults;
 
@@ -15,6 +17,11 @@ struct CameraCallbackLists
     CallbackList<Camera&> beforeCameraCull;
     CallbackList<const CullingParameters&, const CullResults&> afterCulling;
     CallbackList<Camera&, int> cameraEvent;
+    CallbackList<> sceneUpdateForRendering;
+    // Once a camera's pass is culled, before its target is set up: where lights render their shadow maps (the
+    // camera's targets are restored afterwards).
+    CallbackList<GfxDevice&, Camera&, const CullResults&> renderShadowMaps;
+    CallbackList<GfxDevice&> afterOffscreenCameras;
 };
 
 CameraCallbackLists& GetCameraCallbackLists();

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraRendering.h"
+#include <algorithm>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -66,6 +67,20 @@ void SendToCameraAndScripts(int32_t id, const MessageKey& key, CoreScriptingMeth
         InvokeManagedCameraCallback(GetCoreScriptingClasses().*event, *camera);
 }
 
+// The list's cameras that resolve and are not waiting to leave, in list order (a scratch kept between frames;
+// stacks are built from it at once).
+const dynamic_array<Camera*>& ResolvedCameras(const dynamic_array<int32_t>& ids)
+{
+    static dynamic_array<Camera*>* scratch = new dynamic_array<Camera*>(kMemRenderer);
+    scratch->resize_uninitialized(0);
+    const dynamic_array<Camera*>& live = GetRegisteredCameras();
+    for (int32_t id : ids)
+        if (Camera* camera = ResolveCamera(id))
+            if (std::find(live.begin(), live.end(), camera) != live.end())
+                scratch->push_back(camera);
+    return *scratch;
+}
+
 bool HasTargetTexture(int32_t id)
 {
     const Camera* camera = ResolveCamera(id);
@@ -113,6 +128,13 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     {
         SavedRenderTargets targets(device);
         RenderCameraDepthTextures(device, *camera, results);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return false;
+    }
+    if (GetCameraCallbackLists().renderShadowMaps.GetCount() > 0)
+    {
+        SavedRenderTargets targets(device);
+        GetCameraCallbackLists().renderShadowMaps.Invoke(device, *camera, results);
         if ((camera = ResolveCamera(id)) == nullptr)
             return false;
     }
@@ -227,24 +249,31 @@ void RenderStacks(GfxDevice& device, const dynamic_array<CameraStack>& stacks, b
 
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
 {
-    // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
-    // and one destroyed while another renders is not used again. Cameras drawing into textures
-    // render once a frame, before the first display's.
+    // The stacks hold instance ids, and cameras that join or leave meanwhile wait in the registry until the
+    // walk ends; one destroyed while another renders is not used again. Cameras drawing into textures
+    // render once a frame, before the first display's. Other displays are not active here: nothing draws.
     // The list is kept between frames (its stacks' id arrays with it); a render started from inside
     // one (a script rendering a display) builds a list of its own.
+    if (!IsDisplayActive(displayIndex))
+        return;
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.MoveCamerasByTarget();
+    registry.BeginRendering();
     dynamic_array<CameraStack> ownStacks(kMemTempAlloc);
     const bool useKept = !s_KeptStacksInUse;
     dynamic_array<CameraStack>& stacks = useKept ? s_KeptStacks : ownStacks;
     s_KeptStacksInUse = true;
-    BuildCameraStacks(GetRegisteredCameras(), stacks);
-    if (displayIndex == 0)
     {
         SavedRenderTargets display(device);
+        BuildCameraStacks(ResolvedCameras(registry.GetOffscreenCameraIDs()), stacks);
         RenderStacks(device, stacks, true, displayIndex);
     }
+    GetCameraCallbackLists().afterOffscreenCameras.Invoke(device);
+    BuildCameraStacks(ResolvedCameras(registry.GetOnscreenCameraIDs()), stacks);
     RenderStacks(device, stacks, false, displayIndex);
     if (useKept)
         s_KeptStacksInUse = false;
+    registry.EndRendering();
 }
 
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)

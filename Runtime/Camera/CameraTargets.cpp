@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -36,7 +37,18 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::AssignTargetTexture(RenderTexture* texture)
 {
-    m_TargetTexture.SetInstanceID(texture != nullptr ? texture->GetInstanceID() : 0);
+    AssignTargetTextureID(texture != nullptr ? texture->GetInstanceID() : 0);
+}
+
+void Camera::AssignTargetTextureID(int32_t instanceID)
+{
+    m_TargetTexture.SetInstanceID(instanceID);
+    // A camera with a target draws off-screen: it moves to that list (and back without one).
+    if (IsAddedToManager())
+    {
+        GetCameraRegistry().RemoveCamera(this);
+        GetCameraRegistry().AddCamera(this);
+    }
 }
 
 void Camera::AssignTargetBuffers(RenderSurfaceBase* const* colors, int count, RenderSurfaceBase* depth)

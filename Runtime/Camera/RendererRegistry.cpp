@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -109,17 +110,19 @@ Renderer* RendererRegistry::RemoveRenderer(int32_t handle)
         return renderer;
     }
     const size_t last = m_Nodes.size() - 1;
-    if (size_t(handle) != last && m_Nodes[last].renderer != nullptr)
+    // The last node always moves, an empty one too: skipping an empty last node would drop the removed
+    // renderer's slot and shrink away the empty one, leaving the removed node's renderer listed.
+    if (size_t(handle) != last)
     {
         m_Nodes[size_t(handle)] = m_Nodes[last];
         m_Bounds[size_t(handle)] = m_Bounds[last];
         m_Visibility[size_t(handle)] = m_Visibility[last];
         // A node waiting for removal keeps its renderer's handle at -1, and its waiting removal follows it: left
         // at the old place it would later take away whatever node came there, and leave this one behind.
-        if ((m_Nodes[size_t(handle)].flags & kSceneNodeRemovalPending) == 0)
-            m_Nodes[size_t(handle)].renderer->SetSceneHandle(handle);
-        else
+        if ((m_Nodes[size_t(handle)].flags & kSceneNodeRemovalPending) != 0)
             std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), int32_t(last), handle);
+        else if (Renderer* moved = m_Nodes[size_t(handle)].renderer)
+            moved->SetSceneHandle(handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
@@ -226,4 +229,101 @@ void RendererRegistry::EndFrameVisibility()
     }
     LockAddRemove(false);
     ApplyPendingChanges();
+}
+
+namespace
+{
+OcclusionStaticLayoutSource s_OcclusionLayoutSource = nullptr;
+}  // namespace
+
+void RendererRegistry::SetOcclusionStaticLayoutSource(OcclusionStaticLayoutSource source)
+{
+    s_OcclusionLayoutSource = source;
+}
+
+void RendererRegistry::BeginCamera()
+{
+    ApplyPendingChanges();
+    if (m_StaticRebuildRequested)
+    {
+        m_StaticRebuildRequested = false;
+        RebuildStaticNodes();
+    }
+}
+
+void RendererRegistry::Clear()
+{
+    m_StaticCount = 0;
+    for (SceneNode& node : m_Nodes)
+        node.staticIndex = -1;
+    // Scanning upwards and looking at a slot again after each removal: the last node moves into it.
+    for (size_t i = 0; i < m_Nodes.size();)
+    {
+        if (m_Nodes[i].renderer != nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const size_t last = m_Nodes.size() - 1;
+        if (i != last)
+            SwapNodes(i, last);
+        m_Nodes.pop_back();
+        m_Bounds.pop_back();
+        m_Visibility.pop_back();
+    }
+}
+
+void RendererRegistry::SwapNodes(size_t a, size_t b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visibility[a], m_Visibility[b]);
+    for (size_t index : {a, b})
+        if (Renderer* renderer = m_Nodes[index].renderer)
+            if ((m_Nodes[index].flags & kSceneNodeRemovalPending) == 0)
+                renderer->SetSceneHandle(int32_t(index));
+}
+
+int32_t RendererRegistry::AppendEmptyNode()
+{
+    m_Nodes.push_back(SceneNode{nullptr, 0, kDefaultSceneCullingMask, -1, 0, 0, 0, 0});
+    m_Bounds.push_back(NodeBounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    m_Visibility.push_back(0);
+    return int32_t(m_Nodes.size() - 1);
+}
+
+void RendererRegistry::RebuildStaticNodes()
+{
+    Clear();
+    OcclusionStaticLayout layout;
+    if (s_OcclusionLayoutSource == nullptr || !s_OcclusionLayoutSource(layout) || layout.staticCount <= 0)
+        return;
+    for (int32_t slot = 0; slot < layout.staticCount; ++slot)
+    {
+        const int32_t index = layout.slotRendererIndices != nullptr ? layout.slotRendererIndices[slot] : -1;
+        Renderer* renderer = nullptr;
+        if (index >= 0 && index < layout.rendererCount && layout.rendererInstanceIDs != nullptr)
+            renderer = dynamic_cast<Renderer*>(PPtrBase::Resolve(layout.rendererInstanceIDs[index]));
+        const int32_t handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;
+        // Every slot gets a node, a slot naming no renderer an empty one: the reordering below swaps each node
+        // into the place of its slot, and a slot without a node would send it past the arrays.
+        const int32_t nodeIndex = handle >= 0 && size_t(handle) < m_Nodes.size() && m_Nodes[size_t(handle)].renderer == renderer
+                                      ? handle
+                                      : AppendEmptyNode();
+        m_Nodes[size_t(nodeIndex)].staticIndex = slot;
+    }
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        while (m_Nodes[i].staticIndex != -1 && size_t(m_Nodes[i].staticIndex) != i)
+            SwapNodes(i, size_t(m_Nodes[i].staticIndex));
+    m_StaticCount = layout.staticCount;
+}
+
+void RendererRegistry::RefreshNodesOfType(int rendererType)
+{
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        Renderer* renderer = m_Nodes[i].renderer;
+        if (renderer != nullptr && renderer->GetRendererType() == rendererType)
+            RefreshNode(int32_t(i));
+    }
 }

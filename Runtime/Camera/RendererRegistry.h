@@ -11,6 +11,20 @@
 
 class Renderer;
 
+// The static part's layout as the scene's occlusion data gives it: the number of static slots, the renderer index
+// of each slot and the table of renderer instance identifiers those indices address (the loaded scenes' static
+// renderers placed at their entries' first indices). No occlusion module is built here; a source is installed by
+// whatever provides the data (tests do).
+struct OcclusionStaticLayout
+{
+    int32_t staticCount = 0;
+    const int32_t* slotRendererIndices = nullptr;  // staticCount entries
+    const int32_t* rendererInstanceIDs = nullptr;
+    int32_t rendererCount = 0;
+};
+// Fills the layout and answers true when occlusion data is loaded for the active scene.
+typedef bool (*OcclusionStaticLayoutSource)(OcclusionStaticLayout& out);
+
 enum SceneNodeFlags : uint32_t
 {
     kSceneNodeLODGroupMask = 0x0FFFFFFFu,
@@ -57,7 +71,16 @@ public:
     void LockAddRemove(bool lock) { m_LockCount += lock ? 1 : -1; }
     bool IsLocked() const { return m_LockCount > 0; }
     void ApplyPendingChanges();
-    void BeginCamera() { ApplyPendingChanges(); }
+    // Pending changes first; then the static part is rebuilt when that was asked for.
+    void BeginCamera();
+    void RequestStaticRebuild() { m_StaticRebuildRequested = true; }
+    // The static part laid out anew from the installed occlusion layout (none: every node is dynamic).
+    void RebuildStaticNodes();
+    // Forgets the static part: every node becomes dynamic and the empty ones go.
+    void Clear();
+    static void SetOcclusionStaticLayoutSource(OcclusionStaticLayoutSource source);
+    // Every node whose renderer has this type rewrites its node and bounds from the renderer.
+    void RefreshNodesOfType(int rendererType);
 
     // The node's scene mask follows the scenes of its renderer's hierarchy root.
     void RefreshSceneCullingMask(int32_t handle);
@@ -76,8 +99,8 @@ public:
     void EndFrameVisibility();
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
-    // No occlusion data is ever loaded here, so every node is dynamic.
-    int GetStaticNodeCount() const { return 0; }
+    // The first nodes are the static part, node i holding static slot i (or empty); 0 without occlusion data.
+    int GetStaticNodeCount() const { return m_StaticCount; }
     int GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const NodeBounds* GetNodeBounds() const { return m_Bounds.data(); }
@@ -96,6 +119,9 @@ private:
     };
 
     void WriteNodeFromRenderer(SceneNode& node, NodeBounds& bounds, Renderer& renderer) const;
+    // Exchanges two nodes with their bounds and visibility; the renderers learn their new handles.
+    void SwapNodes(size_t a, size_t b);
+    int32_t AppendEmptyNode();
 
     dynamic_array<PendingRendererAdd> m_PendingAdds;
     dynamic_array<int32_t> m_PendingRemovals;
@@ -103,6 +129,8 @@ private:
     dynamic_array<NodeBounds> m_Bounds;
     dynamic_array<uint8_t> m_Visibility;
     int32_t m_LockCount = 0;
+    int32_t m_StaticCount = 0;
+    bool m_StaticRebuildRequested = false;
 };
 
 // The process-wide registry (made on first use).

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Mesh/RendererSceneHooks.h"
@@ -115,11 +116,14 @@ void EnsureRendererScene()
 void UpdateSceneForRendering()
 {
     const TransformChangeDispatch::SystemHandle system = RendererTransformSystem();
-    if (system < 0)
-        return;
-    dynamic_array<TransformAccess> changed(kMemTempAlloc);
-    s_Dispatch->GetChangedTransforms(system, changed);
-    for (const TransformAccess& access : changed)
-        if (Transform* transform = access.hierarchy->transforms[access.index])
-            RefreshRenderersOf(*transform);
+    if (system >= 0)
+    {
+        dynamic_array<TransformAccess> changed(kMemTempAlloc);
+        s_Dispatch->GetChangedTransforms(system, changed);
+        for (const TransformAccess& access : changed)
+            if (Transform* transform = access.hierarchy->transforms[access.index])
+                RefreshRenderersOf(*transform);
+    }
+    // The lights' half (and the probe volumes'), which the lighting module installs.
+    GetCameraCallbackLists().sceneUpdateForRendering.Invoke();
 }

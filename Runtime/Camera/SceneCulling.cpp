@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 
 void InitCullingParametersFromMatrix(const Matrix4x4f& worldToClip, uint32_t cullingMask, CullingParameters& out)
 {
@@ -16,9 +17,29 @@ void InitCullingParametersFromMatrix(const Matrix4x4f& worldToClip, uint32_t cul
 
 namespace
 {
+bool IsLightmapped(const Renderer& renderer)
+{
+    return renderer.GetLightmapIndex() < 0xFFFEu;
+}
+
+bool BoxMeetsSphere(const NodeBounds& box, const Vector3f& center, float radius)
+{
+    float squared = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float outside = std::fabs(box.m_Center[i] - center[i]) - box.m_Extent[i];
+        if (outside > 0.0f)
+            squared += outside * outside;
+    }
+    return squared <= radius * radius;
+}
+
 inline bool WithinLayerDistance(const CullingParameters& p, const NodeBounds& box, uint32_t layer)
 {
     const float limit = p.layerFarCullDistances[layer];
+    // A distance of 0 means no limit, whatever the mask says.
+    if (!(limit > 0.0f))
+        return true;
     if (p.layerCull == kLayerCullSpherical)
         return SqrMagnitude(box.m_Center - p.position) <= limit * limit;
     // Planar: the box must reach in front of the plane facing back at the camera at that distance.
@@ -36,14 +57,18 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
     const uint32_t mask = p.cullingMask;
     const uint64_t sceneMask = p.sceneMask;
     const uint32_t distanceLayers = p.layerCull != kLayerCullNone ? p.layerDistanceMask : 0u;
+    const bool casters = p.shadowCasters;
     const auto drawable = [&](const SceneNode& node) {
         const uint32_t layerBit = 1u << (uint32_t(node.layer) & 31u);
+        const uint32_t shadowMode = node.flags >> kSceneNodeShadowCasterShift;
         return node.renderer != nullptr && (mask & layerBit) != 0 && (node.sceneCullingMask & sceneMask) != 0 &&
-               (node.flags & kSceneNodeRemovalPending) == 0 && (node.flags >> kSceneNodeShadowCasterShift) != kShadowCastersOnly;
+               (node.flags & kSceneNodeRemovalPending) == 0 &&
+               (casters ? shadowMode != 0 && (!p.skipLightmappedCasters || !IsLightmapped(*node.renderer)) : shadowMode != kShadowCastersOnly);
     };
     const auto withinDistance = [&](int i) {
         const uint32_t layer = uint32_t(nodes[i].layer) & 31u;
-        return (distanceLayers & (1u << layer)) == 0 || WithinLayerDistance(p, bounds[i], layer);
+        return ((distanceLayers & (1u << layer)) == 0 || WithinLayerDistance(p, bounds[i], layer)) &&
+               (p.casterSphereRadius < 0.0f || BoxMeetsSphere(bounds[i], p.casterSphereCenter, p.casterSphereRadius));
     };
     // Four planes at a time for a lone node, eight or four nodes at a time (one plane after the
     // other) for the rest: the same operations per node and plane either way.
@@ -105,7 +130,7 @@ int GatherCallbackReceivers(const SceneNode* nodes, const int32_t* visible, int 
 }
 
 void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out,
-                           uint8_t* visibility, int32_t* receivers, uint32_t callbackTypes)
+                           uint8_t* visibility, int32_t* receivers, uint32_t callbackTypes, int minNodesPerJob)
 {
     m_Parameters = &parameters;
     m_Nodes = nodes;
@@ -117,7 +142,7 @@ void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode
     m_ReceiverCount = 0;
     m_VisibleCount = 0;
     m_NewlyVisible = 0;
-    m_RangeCount = count > 0 ? SplitJobRanges(m_Ranges, count, CalculateJobCountWithMinIndicesPerJob(count, kMinNodesPerJob)) : 0;
+    m_RangeCount = count > 0 ? SplitJobRanges(m_Ranges, count, CalculateJobCountWithMinIndicesPerJob(count, minNodesPerJob)) : 0;
     if (m_RangeCount == 0)
         return;
     if (m_RangeCount == 1)
@@ -131,6 +156,11 @@ void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode
         return;
     }
     SubmitJobForEach(m_Handle, &CullRangeJob, this, m_RangeCount, &CombineJob, kJobSubmitDirectlyReady);
+}
+
+bool SceneCullJob::IsDone() const
+{
+    return m_Handle.IsEmpty() || IsJobComplete(m_Handle);
 }
 
 int SceneCullJob::Finish()

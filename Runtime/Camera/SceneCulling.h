@@ -37,6 +37,13 @@ struct CullingParameters
     Vector3f layerCullDirection = Vector3f(0, 0, 1);
     // Layers whose distance differs from the far plane's (planar) or limits at all (spherical).
     uint32_t layerDistanceMask = 0;
+    // Shadow-caster culling for a light: nodes that cast shadows pass (shadows-only casters too, nodes that cast
+    // none never); with skipLightmappedCasters a node whose renderer has a baked lightmap casts no realtime shadow.
+    bool shadowCasters = false;
+    bool skipLightmappedCasters = false;
+    // A point light's sphere: casters must meet it (radius below 0: no sphere).
+    Vector3f casterSphereCenter;
+    float casterSphereRadius = -1.0f;
 };
 
 // Planes from a world-to-clip matrix, six of them, mask all layers, no layer distances.
@@ -56,13 +63,15 @@ int GatherCallbackReceivers(const SceneNode* nodes, const int32_t* visible, int 
 class SceneCullJob
 {
 public:
-    enum { kMinNodesPerJob = 256 };
+    enum { kMinNodesPerJob = 256, kMinCastersPerJob = 4096 };
 
     // out needs room for count indices; visibility (optional) gets the visible-this-frame bits. With receivers
     // (room for count indices), each job also gathers the callback receivers among its survivors
     // (GatherCallbackReceivers), so the main thread never walks the visible list for them.
     void Schedule(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out,
-                  uint8_t* visibility = nullptr, int32_t* receivers = nullptr, uint32_t callbackTypes = 0);
+                  uint8_t* visibility = nullptr, int32_t* receivers = nullptr, uint32_t callbackTypes = 0, int minNodesPerJob = kMinNodesPerJob);
+    // Nothing scheduled or all done.
+    bool IsDone() const;
     // Waits for the jobs; the number of visible nodes, their indices from out[0].
     int Finish();
     // After Finish: visible nodes whose renderers have not heard of it yet.

@@ -181,13 +181,8 @@ ScriptingObjectPtr CameraGetMain()
 template<class Visit>
 void VisitCamerasOnScreenFirst(Visit visit)
 {
-    const dynamic_array<Camera*>& cameras = GetRegisteredCameras();
-    for (Camera* camera : cameras)
-        if (camera->GetTargetTexture() == nullptr)
-            visit(*camera);
-    for (Camera* camera : cameras)
-        if (camera->GetTargetTexture() != nullptr)
-            visit(*camera);
+    for (Camera* camera : GetRegisteredCameras())
+        visit(*camera);
 }
 
 int32_t CameraGetAllCamerasCount()

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/ForwardLighting.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
@@ -7,7 +8,12 @@
 #include "Runtime/Lighting/ForwardLightSetup.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -74,12 +80,26 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     ComputeRendererLightLists(results.nodes, current.lights, current.lists);
     const size_t nodeCount = results.nodes.nodes.size();
     current.blocks.resize_uninitialized(nodeCount);
+    // Renderers that use light probes take the probes' lighting at their centre in place of the ambient probe.
+    LightmapSettings* lightmaps = LightmapSettings::Instance();
+    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    const LightProbeTetrahedraView* cells = probes != nullptr ? probes->GetTetrahedra() : nullptr;
+    ForwardLightsSettings probeLit = forward;
     for (size_t n = 0; n < nodeCount; ++n)
     {
         const RenderNode& node = results.nodes.nodes[n];
         const uint32_t begin = current.lists.Begin(n);
+        const ForwardLightsSettings* settings = &forward;
+        if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
+        {
+            int32_t cell = node.renderer->GetLightProbeCell();
+            InterpolateLightProbe(cells, probes->GetProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
+                                  probeLit.ambient);
+            node.renderer->SetLightProbeCell(cell);
+            settings = &probeLit;
+        }
         BuildForwardLightsBlock(current.lists.pairs.data() + begin, int(current.lists.End(n) - begin), current.lights, node.layer, node.worldBounds, false,
-                                forward, current.blocks[n]);
+                                *settings, current.blocks[n]);
     }
 }
 
@@ -118,14 +138,26 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
 
 void EndCamera()
 {
+    EndMainDirectionalShadow();
     CameraLighting& current = Current();
     current.lights.Clear();
     current.active = false;
 }
 }  // namespace
 
+void ProcessLightTransformChanges()
+{
+    if (LightManager* manager = GetLightManager())
+        manager->ProcessTransformChanges();
+}
+
 void InstallForwardLighting()
 {
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
+    InstallDirectionalShadows();
+    // Moved lights refresh their matrices in the scene update before culling, once per frame.
+    CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
+    update.Unregister(&ProcessLightTransformChanges);
+    update.Register(&ProcessLightTransformChanges);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Foundation/Math/Vector4.h"
+#include "Runtime/Lighting/StoredReferenceByID.h"
 
 class GfxDevice;
 class Light;
@@ -45,18 +46,6 @@ FogShaderValues ComputeFogShaderValues(int32_t effectiveMode, float start, float
 void SetFogKeywords(ShaderKeywordSet& keywords, int32_t effectiveMode);
 // 1 - e^-(density × distance)^2.
 float ComputeExp2FogFactor(float density, float distance);
-
-// A stored reference to a class this engine keeps by identifier only ("PPtr<Cubemap>").
-struct StoredCubemapReference
-{
-    int32_t instanceID = 0;
-    static const char* GetTypeString() { return "PPtr<Cubemap>"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.TransferInstanceID(instanceID);
-    }
-};
 
 class RenderSettings : public LevelGameManager
 {

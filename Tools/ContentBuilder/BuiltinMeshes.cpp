@@ -126,3 +126,34 @@ void BuildLitPlane(Mesh& mesh)
     mesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
     mesh.RecalculateBounds();
 }
+
+void BuildSphere(Mesh& mesh)
+{
+    const int rings = 24, segments = 48;
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<uint16_t> indices;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float polar = 3.14159265f * float(r) / float(rings);
+        for (int g = 0; g <= segments; ++g)
+        {
+            const float around = 6.2831853f * float(g) / float(segments);
+            const Vector3f n(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
+            normals.push_back(n);
+            positions.push_back(n * 0.5f);
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int g = 0; g < segments; ++g)
+        {
+            const uint16_t a = uint16_t(r * (segments + 1) + g), b = uint16_t(a + segments + 1);
+            for (uint16_t i : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)})
+                indices.push_back(i);
+        }
+    mesh.SetObjectName("Sphere");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}

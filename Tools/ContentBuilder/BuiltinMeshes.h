@@ -1,5 +1,5 @@
-// Meshes the content builder makes in code through the mesh's editing operations: the board's hex prism
-// and a plane drawn as one quad submesh.
+// Meshes the content builder makes in code through the mesh's editing operations: the board's hex prism,
+// planes, quads, a cube and a sphere.
 #pragma once
 
 class Mesh;
@@ -16,3 +16,5 @@ void BuildSpriteQuad(Mesh& mesh);
 void BuildCube(Mesh& mesh);
 // A unit square in the xz plane facing up (+y) with normals and two triangles, for lit scenes.
 void BuildLitPlane(Mesh& mesh);
+// A sphere of radius 0.5 centred on the origin: 24 rings of 48 vertices with outward normals, one triangle submesh.
+void BuildSphere(Mesh& mesh);

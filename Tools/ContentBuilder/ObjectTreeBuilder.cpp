@@ -29,6 +29,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lines/LineRenderer.h"
 #include "Runtime/Lines/TrailRenderer.h"
@@ -38,6 +40,7 @@
 #include "Tools/ContentBuilder/PhysicsComponentFields.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +80,8 @@ public:
                 if (!SetField(made, field))
                     return Report(error);
         for (const MadeBlock& made : m_Made)
-            if (made.block->kind == TextBlock::kSettings && !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
+            if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
+                !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
                 return Report(error);
         for (const MadeBlock& made : m_Made)
         {
@@ -221,8 +225,15 @@ private:
                 // A scene's settings live in its level file; asset files have none.
                 if (m_Target.preload != nullptr)
                     return Fail(block.line, "'settings' belongs in a scene");
+                if (block.className == "LightmapSettings")
+                {
+                    LightmapSettings* settings = Produce<LightmapSettings>();
+                    settings->RestoreDefaults();
+                    made.object = settings;
+                    break;
+                }
                 if (block.className != "RenderSettings")
-                    return Fail(block.line, "unknown settings class '" + block.className + "' (the content knows RenderSettings)");
+                    return Fail(block.line, "unknown settings class '" + block.className + "' (the content knows RenderSettings and LightmapSettings)");
                 RenderSettings* settings = Produce<RenderSettings>();
                 settings->RestoreDefaults();
                 made.object = settings;
@@ -340,7 +351,10 @@ private:
         {
             case TextBlock::kObject: return SetObjectField(static_cast<GameObject&>(*made.object), field);
             case TextBlock::kComponent: return SetComponentField(*made.object, field);
-            case TextBlock::kSettings: return SetRenderSettingsField(static_cast<RenderSettings&>(*made.object), field);
+            case TextBlock::kSettings:
+                if (made.object->Is<LightmapSettings>())
+                    return SetLightmapSettingsField(static_cast<LightmapSettings&>(*made.object), field);
+                return SetRenderSettingsField(static_cast<RenderSettings&>(*made.object), field);
             case TextBlock::kScript:
             case TextBlock::kAsset:
             {
@@ -516,6 +530,14 @@ private:
             if (!Flag(field, enabled))
                 return false;
             renderer.SetEnabled(enabled);
+            return true;
+        }
+        if (field.name == "castShadows")
+        {
+            int64_t mode = 0;
+            if (!Integer(field, 0, 3, mode))
+                return false;
+            renderer.SetPackedSetting(Renderer::kCastShadowsShift, 3, uint32_t(mode));
             return true;
         }
         if (field.name == "sortingOrder")
@@ -1170,6 +1192,115 @@ private:
         return Fail(field.line, "RenderSettings has no field '" + field.name + "' (it takes fog, fogMode, fogColor, fogDensity, fogStart, fogEnd, "
                                 "ambientMode, ambientSkyColor, ambientEquatorColor, ambientGroundColor, ambientIntensity, subtractiveShadowColor, "
                                 "skybox, haloStrength, flareStrength, flareFadeSpeed, reflectionIntensity, reflectionBounces)");
+    }
+
+    // A scene's lightmap settings: the lightmaps mode, the shadow-mask flag and the GI settings (no lightmaps are
+    // baked by the content).
+    bool SetLightmapSettingsField(LightmapSettings& settings, const TextField& field)
+    {
+        int64_t number = 0;
+        GISettings& gi = settings.GetGISettings();
+        if (field.name == "lightmapsMode")
+        {
+            if (!Integer(field, 0, 1, number))
+                return false;
+            settings.SetLightmapsMode(static_cast<int32_t>(number));
+            return true;
+        }
+        if (field.name == "environmentLightingMode")
+        {
+            if (!Integer(field, 0, 1, number))
+                return false;
+            gi.m_EnvironmentLightingMode = static_cast<uint32_t>(number);
+            return true;
+        }
+        if (field.name == "useShadowmask")
+            return Flag(field, settings.UseShadowmask());
+        if (field.name == "lightProbes")
+            return SetLightProbes(settings, field);
+        if (field.name == "enableBakedLightmaps")
+            return Flag(field, gi.m_EnableBakedLightmaps);
+        if (field.name == "enableRealtimeLightmaps")
+            return Flag(field, gi.m_EnableRealtimeLightmaps);
+        struct Bounded
+        {
+            const char* name;
+            float GISettings::*value;
+        };
+        static const Bounded kNumbers[] = {{"bounceScale", &GISettings::m_BounceScale},
+                                           {"indirectOutputScale", &GISettings::m_IndirectOutputScale},
+                                           {"albedoBoost", &GISettings::m_AlbedoBoost},
+                                           {"temporalCoherenceThreshold", &GISettings::m_TemporalCoherenceThreshold}};
+        for (const Bounded& bounded : kNumbers)
+            if (field.name == bounded.name)
+                return Bounds(field, 0.0, 10.0, gi.*bounded.value);
+        return Fail(field.line, "LightmapSettings has no field '" + field.name + "' (it takes lightmapsMode, useShadowmask, environmentLightingMode, "
+                                "enableBakedLightmaps, enableRealtimeLightmaps, bounceScale, indirectOutputScale, albedoBoost, "
+                                "temporalCoherenceThreshold, lightProbes)");
+    }
+
+    // The scene's light-probe set: { probes = [{ position = (x, y, z), color = (r, g, b) }, ...], cells = [(a, b, c, d),
+    // ...] }, each probe lit by its colour from every side, each cell a tetrahedron of four probes.
+    bool SetLightProbes(LightmapSettings& settings, const TextField& field)
+    {
+        const TextValue* probeList = nullptr;
+        const TextValue* cellList = nullptr;
+        if (field.value.kind == TextValue::kRecord)
+            for (const NamedValue<TextValue>& entry : field.value.fields)
+            {
+                if (entry.first == "probes" && entry.second.kind == TextValue::kList)
+                    probeList = &entry.second;
+                else if (entry.first == "cells" && entry.second.kind == TextValue::kList)
+                    cellList = &entry.second;
+                else
+                    return Fail(field.line, "lightProbes takes probes = [...] and cells = [...]");
+            }
+        if (probeList == nullptr || cellList == nullptr)
+            return Fail(field.line, "lightProbes needs { probes = [{ position = (x, y, z), color = (r, g, b) }, ...], cells = [(a, b, c, d), ...] }");
+        std::vector<Vector3f> positions;
+        std::vector<SphericalHarmonicsL2> probes;
+        for (const TextValue& item : probeList->items)
+        {
+            const TextValue* position = nullptr;
+            const TextValue* color = nullptr;
+            for (const NamedValue<TextValue>& entry : item.fields)
+            {
+                if (entry.first == "position")
+                    position = &entry.second;
+                else if (entry.first == "color")
+                    color = &entry.second;
+                else
+                    return Fail(item.line, "a light probe has no field '" + entry.first + "' (position, color)");
+            }
+            if (item.kind != TextValue::kRecord || position == nullptr || color == nullptr || position->kind != TextValue::kTuple ||
+                position->numbers.size() != 3 || color->kind != TextValue::kTuple || color->numbers.size() != 3)
+                return Fail(item.line, "a light probe is { position = (x, y, z), color = (r, g, b) }");
+            positions.push_back(Vector3f(float(position->numbers[0]), float(position->numbers[1]), float(position->numbers[2])));
+            SphericalHarmonicsL2 sh;
+            sh.SetZero();
+            sh.AddAmbient(ColorRGBAf(float(color->numbers[0]), float(color->numbers[1]), float(color->numbers[2]), 1.0f));
+            probes.push_back(sh);
+        }
+        std::vector<std::array<int32_t, 4>> cells, neighbours;
+        for (const TextValue& item : cellList->items)
+        {
+            if (item.kind != TextValue::kTuple || item.numbers.size() != 4)
+                return Fail(item.line, "a light-probe cell is a tuple of four probe indices");
+            std::array<int32_t, 4> cell;
+            for (int k = 0; k < 4; ++k)
+                cell[size_t(k)] = int32_t(item.numbers[size_t(k)]);
+            cells.push_back(cell);
+            neighbours.push_back({-1, -1, -1, -1});
+        }
+        LightProbes* set = Produce<LightProbes>();
+        set->SetObjectName("LightProbes");
+        if (!set->SetProbes(positions.data(), probes.data(), int32_t(positions.size()),
+                            reinterpret_cast<const int32_t(*)[4]>(cells.data()), reinterpret_cast<const int32_t(*)[4]>(neighbours.data()),
+                            int32_t(cells.size())))
+            return Fail(field.line, "lightProbes: the cells name probes that are not there or four probes in one plane");
+        Store(*set);
+        settings.SetLightProbes(set);
+        return true;
     }
 
     // Linear fog needs its end beyond its start.

@@ -128,8 +128,9 @@ struct BundleShaders
     Texture2D* roundTexture = nullptr;
     Sprite* roundSprite = nullptr;
     Texture2D* tileTexture = nullptr;
-    // Lit surfaces (grey and orange) and the skies of lit scenes (six faces of their own colours; a gradient).
-    Material* litMaterials[2] = {nullptr, nullptr};
+    // Lit surfaces (grey and orange, and white lit by light probes) and the skies of lit scenes (six faces of their
+    // own colours; a gradient).
+    Material* litMaterials[3] = {nullptr, nullptr, nullptr};
     Material* skyboxMaterials[2] = {nullptr, nullptr};
     // The built-in default font, its texture and material (into the built-in resources).
     BuiltinFontObjects font;
@@ -156,7 +157,7 @@ struct BundleShaders
         for (Material* material : quadMaterials)
             if (material != nullptr)
                 DeleteObjectNow(material);
-        for (Material* material : {litMaterials[0], litMaterials[1], skyboxMaterials[0], skyboxMaterials[1]})
+        for (Material* material : {litMaterials[0], litMaterials[1], litMaterials[2], skyboxMaterials[0], skyboxMaterials[1]})
             if (material != nullptr)
                 DeleteObjectNow(material);
         for (Shader* carrier : carriers)
@@ -246,14 +247,16 @@ struct BundleShaders
 
     void MakeLitMaterials()
     {
-        const char* const litNames[2] = {"Lit-Grey", "Lit-Orange"};
-        const ColorRGBAf litColors[2] = {ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f)};
-        for (int i = 0; i < 2; ++i)
+        const char* const litNames[3] = {"Lit-Grey", "Lit-Orange", "Lit-ProbeWhite"};
+        const ColorRGBAf litColors[3] = {ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)};
+        for (int i = 0; i < 3; ++i)
         {
             litMaterials[i] = Material::NewForShader(carriers[kLitShader]);
             litMaterials[i]->SetObjectName(litNames[i]);
             litMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), litColors[i]);
         }
+        // Lit by the light probes alone (the lit scene's probe-lit sphere).
+        litMaterials[2]->EnableKeyword("PROBE_LIT");
         skyboxMaterials[0] = Material::NewForShader(carriers[kSixSidedSkyboxShader]);
         skyboxMaterials[0]->SetObjectName("Skybox-Faces");
         for (const SkyboxFace& face : kSkyboxFaces)
@@ -489,12 +492,13 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
         objects.Add(quadMaterials[i], *shaders.quadMaterials[i]);
     objects.Add("Materials/Lit-Grey", *shaders.litMaterials[0]);
     objects.Add("Materials/Lit-Orange", *shaders.litMaterials[1]);
+    objects.Add("Materials/Lit-ProbeWhite", *shaders.litMaterials[2]);
     objects.Add("Materials/Skybox-Faces", *shaders.skyboxMaterials[0]);
     objects.Add("Materials/Skybox-Gradient", *shaders.skyboxMaterials[1]);
     // Lit scenes' cube and plane, with normals, in the shared assets.
-    const char* const litMeshNames[2] = {"Meshes/Cube", "Meshes/Plane"};
-    void (*const litMeshBuilders[2])(Mesh&) = {&BuildCube, &BuildLitPlane};
-    for (int i = 0; i < 2; ++i)
+    const char* const litMeshNames[3] = {"Meshes/Cube", "Meshes/Plane", "Meshes/Sphere"};
+    void (*const litMeshBuilders[3])(Mesh&) = {&BuildCube, &BuildLitPlane, &BuildSphere};
+    for (int i = 0; i < 3; ++i)
     {
         Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
         litMeshBuilders[i](*mesh);
@@ -684,7 +688,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             writer.Add("globalgamemanagers.assets", *material);
             preload->m_Assets.push_back(PPtr<Object>(material));
         }
-        for (Material* material : {shaders->litMaterials[0], shaders->litMaterials[1], shaders->skyboxMaterials[0], shaders->skyboxMaterials[1]})
+        for (Material* material : {shaders->litMaterials[0], shaders->litMaterials[1], shaders->litMaterials[2], shaders->skyboxMaterials[0],
+                                   shaders->skyboxMaterials[1]})
         {
             writer.Add("globalgamemanagers.assets", *material);
             preload->m_Assets.push_back(PPtr<Object>(material));

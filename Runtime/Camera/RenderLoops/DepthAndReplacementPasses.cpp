@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -54,7 +55,7 @@ RuntimeSubShader* SubShaderOf(Shader* shader, int index)
 }
 }  // namespace
 
-void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items)
+void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly)
 {
     items.resize_uninitialized(0);
     for (size_t r = 0; r < results.records.size(); ++r)
@@ -63,6 +64,12 @@ void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dy
         Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
         if (own == nullptr || record.queue > kLastOpaqueQueue)
             continue;
+        if (shadowCastersOnly)
+        {
+            const Renderer* renderer = results.nodes.nodes[size_t(record.nodeIndex)].renderer;
+            if (renderer == nullptr || renderer->GetCastShadows() == 0)
+                continue;
+        }
         const int subShader = FindReplacementSubShader(*own, info, *record.material);
         Shader* shader = info.shader != nullptr ? info.shader : own;
         const RuntimeSubShader* form = SubShaderOf(shader, subShader);
@@ -122,10 +129,10 @@ int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_
 }
 }  // namespace
 
-int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState, bool shadowCastersOnly)
 {
     dynamic_array<DepthItem> items(kMemTempAlloc);
-    BuildDepthItems(results, info, items);
+    BuildDepthItems(results, info, items, shadowCastersOnly);
     // The device here draws on the calling thread: the jobs' ranges run one after the other, in item order.
     dynamic_array<PassJobRange> jobs(kMemTempAlloc);
     SplitPassJobs(int32_t(items.size()), 1, jobs);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
@@ -215,4 +218,154 @@ TEST_F(CameraTargetTest, ADepthTextureIsDrawnBeforeTheMainPassAndReturnedAfter)
     ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
     ASSERT_EQ(s_Targets.size(), 1u);
     EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeForwardOpaque);
+}
+
+namespace
+{
+// Cameras a walk rendered, in order, and an action run as the first of them renders.
+std::vector<Camera*> s_Rendered;
+void (*s_DuringRender)() = nullptr;
+void RecordRender(Camera& camera)
+{
+    s_Rendered.push_back(&camera);
+    if (void (*action)() = s_DuringRender)
+    {
+        s_DuringRender = nullptr;
+        action();
+    }
+}
+
+class CameraRegistryTest : public CameraTargetTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTargetTest::SetUp();
+        s_Rendered.clear();
+        s_DuringRender = nullptr;
+        GetCameraCallbackLists().beforeCameraRender.Register(&RecordRender);
+    }
+    void TearDown() override
+    {
+        GetCameraCallbackLists().beforeCameraRender.Unregister(&RecordRender);
+        CameraTargetTest::TearDown();
+    }
+    static size_t Count(const dynamic_array<int32_t>& ids, const Camera* camera)
+    {
+        return size_t(std::count(ids.begin(), ids.end(), camera->GetInstanceID()));
+    }
+};
+Camera* s_Other;
+}  // namespace
+
+TEST_F(CameraRegistryTest, ATargetTextureMovesACameraOffScreenAndBack)
+{
+    Camera* a = OrthoCamera(0.0f);
+    Camera* b = OrthoCamera(1.0f);
+    CameraRegistry& registry = GetCameraRegistry();
+    EXPECT_EQ(1u, Count(registry.GetOnscreenCameraIDs(), a));
+    a->AssignTargetTexture(NewTexture(32, 32));
+    EXPECT_EQ(0u, Count(registry.GetOnscreenCameraIDs(), a));
+    EXPECT_EQ(1u, Count(registry.GetOffscreenCameraIDs(), a));
+    // Screen cameras are listed first, whatever their depth.
+    ASSERT_EQ(2u, GetRegisteredCameras().size());
+    EXPECT_EQ(b, GetRegisteredCameras()[0]);
+    EXPECT_EQ(a, GetRegisteredCameras()[1]);
+    // The texture camera draws before the screen's.
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ((std::vector<Camera*>{a, b}), s_Rendered);
+    a->AssignTargetTexture(nullptr);
+    EXPECT_EQ(1u, Count(registry.GetOnscreenCameraIDs(), a));
+    EXPECT_EQ(0u, Count(registry.GetOffscreenCameraIDs(), a));
+}
+
+TEST_F(CameraRegistryTest, DisplayOneDrawsNothing)
+{
+    Camera* a = OrthoCamera(0.0f);
+    a->AssignTargetDisplay(1);
+    OrthoCamera(1.0f)->AssignTargetTexture(NewTexture(32, 32));
+    RenderCamerasForDisplay(device, 1);
+    EXPECT_TRUE(s_Rendered.empty());
+    EXPECT_EQ(0, device.clears);
+    // Display 0 draws its texture camera but not the camera aimed at display 1.
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ(1u, s_Rendered.size());
+}
+
+TEST_F(CameraRegistryTest, CamerasEnabledOrDisabledWhileRenderingWaitForTheWalkToEnd)
+{
+    Camera* a = OrthoCamera(0.0f);
+    s_Other = OrthoCamera(1.0f);
+    s_Other->SetEnabled(false);
+    // Enabled during the walk: not drawn in it, listed after it.
+    s_DuringRender = [] { s_Other->SetEnabled(true); };
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ((std::vector<Camera*>{a}), s_Rendered);
+    EXPECT_EQ(1u, Count(GetCameraRegistry().GetOnscreenCameraIDs(), s_Other));
+    EXPECT_EQ(0u, GetCameraRegistry().GetPendingAddCount());
+
+    // Disabled and enabled again during the walk: one entry afterwards.
+    s_Rendered.clear();
+    s_DuringRender = [] {
+        s_Other->SetEnabled(false);
+        s_Other->SetEnabled(true);
+    };
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ((std::vector<Camera*>{a, s_Other}), s_Rendered);
+    EXPECT_EQ(1u, Count(GetCameraRegistry().GetOnscreenCameraIDs(), s_Other));
+
+    // Destroyed while another renders: never drawn, gone afterwards.
+    s_Rendered.clear();
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), s_Other->GetGameObject()));
+    s_DuringRender = [] { DestroyGameObjectHierarchy(*s_Other->GetGameObject()); };
+    const int32_t id = s_Other->GetInstanceID();
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ((std::vector<Camera*>{a}), s_Rendered);
+    const dynamic_array<int32_t>& ids = GetCameraRegistry().GetOnscreenCameraIDs();
+    EXPECT_EQ(0, std::count(ids.begin(), ids.end(), id));
+}
+
+TEST_F(CameraRegistryTest, RemovingTheCurrentCameraMakesTheFirstOnScreenOneCurrent)
+{
+    Camera* a = OrthoCamera(0.0f);
+    Camera* b = OrthoCamera(1.0f);
+    SetCurrentCamera(b, nullptr);
+    b->SetEnabled(false);
+    EXPECT_EQ(a, GetCurrentCamera());
+    a->SetEnabled(false);
+    EXPECT_EQ(nullptr, GetCurrentCamera());
+}
+
+TEST_F(CameraTargetTest, TheShadowCacheKeepsTheFirstEntryAndGivesBackWhatItHolds)
+{
+    TempRenderTexturePool& pool = TempRenderTexturePool::Instance();
+    const size_t inUse = pool.GetInUseCount();
+    {
+        CameraShadowCache cache;
+        CachedLightShadow first;
+        first.shadowMap = pool.Acquire(64, 64, 1, kRTFormatARGB32);
+        ASSERT_NE(nullptr, first.shadowMap);
+        first.firstValue = 1;
+        cache.Insert(first, 7);
+        // The same light again: the first entry stays, and the second's texture (owned by nobody) goes back.
+        CachedLightShadow second;
+        second.shadowMap = pool.Acquire(64, 64, 1, kRTFormatARGB32);
+        second.firstValue = 2;
+        cache.Insert(second, 7);
+        ASSERT_NE(nullptr, cache.Find(7));
+        EXPECT_EQ(1, cache.Find(7)->firstValue);
+        EXPECT_EQ(nullptr, cache.Find(8));
+        EXPECT_EQ(inUse + 1, pool.GetInUseCount());
+        cache.Clear();
+        EXPECT_EQ(inUse, pool.GetInUseCount());
+        EXPECT_EQ(0u, cache.Size());
+        // Entries without shadow maps: nothing goes back, the cache empties.
+        const size_t free = pool.GetFreeCount();
+        cache.Insert(CachedLightShadow(), 3);
+        cache.Insert(CachedLightShadow(), 1);
+        cache.Clear();
+        EXPECT_EQ(free, pool.GetFreeCount());
+        EXPECT_EQ(0u, cache.Size());
+    }
+    EXPECT_EQ(inUse, pool.GetInUseCount());
 }

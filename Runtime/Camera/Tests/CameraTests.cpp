@@ -108,7 +108,8 @@ TEST_F(CameraTest, RegistryKeepsDepthOrderAndOneEntryPerCamera)
     a->SetEnabled(true);
     ASSERT_EQ(3u, cameras.size());
     EXPECT_EQ(a, cameras[2]);
-    EXPECT_EQ(2, AddCameraToRegistry(*a));
+    GetCameraRegistry().AddCamera(a);
+    EXPECT_EQ(a, cameras[2]);
     EXPECT_EQ(3u, cameras.size());
 }
 

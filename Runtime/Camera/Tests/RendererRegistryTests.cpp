@@ -399,3 +399,82 @@ TEST_F(RendererRegistryTest, NodesTakeTheScenesOfTheirHierarchyRoot)
     EXPECT_EQ(Visible(parameters).size(), 2u);
     SetGameObjectHierarchyHooks(&saved);
 }
+
+namespace
+{
+// The occlusion layout the static-part tests hand the registry: slot i names table entry slots[i].
+std::vector<int32_t> s_StaticSlots;
+std::vector<int32_t> s_StaticIDs;
+bool MadeUpOcclusionLayout(OcclusionStaticLayout& out)
+{
+    out.staticCount = int32_t(s_StaticSlots.size());
+    out.slotRendererIndices = s_StaticSlots.data();
+    out.rendererInstanceIDs = s_StaticIDs.data();
+    out.rendererCount = int32_t(s_StaticIDs.size());
+    return !s_StaticSlots.empty();
+}
+
+class RendererRegistryStaticTest : public RendererRegistryTest
+{
+protected:
+    void TearDown() override
+    {
+        s_StaticSlots.clear();
+        s_StaticIDs.clear();
+        Registry().RebuildStaticNodes();
+        RendererRegistry::SetOcclusionStaticLayoutSource(nullptr);
+        RendererRegistryTest::TearDown();
+    }
+    void CheckHandles()
+    {
+        for (int i = 0; i < Registry().GetNodeCount(); ++i)
+            {
+            if (Renderer* renderer = Registry().GetNodes()[i].renderer)
+            {
+                EXPECT_EQ(i, renderer->GetSceneHandle()) << i;
+            }
+        }
+    }
+};
+}  // namespace
+
+TEST_F(RendererRegistryStaticTest, StaticSlotsTakeTheirPlacesAndARemovalLeavesAnEmptyNode)
+{
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* b = NewRenderer(Vector3f(1, 0, 0), 0);
+    MeshRenderer* dynamic = NewRenderer(Vector3f(2, 0, 0), 0);
+    const int before = Registry().GetNodeCount();
+    // Slot 0 is b, slot 1 names a destroyed object, slot 2 lies outside the table, slot 3 is a.
+    s_StaticIDs = {b->GetInstanceID(), 987654321, a->GetInstanceID()};
+    s_StaticSlots = {0, 1, 7, 2};
+    RendererRegistry::SetOcclusionStaticLayoutSource(&MadeUpOcclusionLayout);
+    Registry().RequestStaticRebuild();
+    Registry().BeginCamera();
+
+    ASSERT_EQ(4, Registry().GetStaticNodeCount());
+    EXPECT_EQ(b, Registry().GetNodes()[0].renderer);
+    EXPECT_EQ(nullptr, Registry().GetNodes()[1].renderer);
+    EXPECT_EQ(nullptr, Registry().GetNodes()[2].renderer);
+    EXPECT_EQ(a, Registry().GetNodes()[3].renderer);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, Registry().GetNodes()[i].staticIndex) << i;
+    EXPECT_EQ(before + 2, Registry().GetNodeCount());
+    EXPECT_EQ(-1, Registry().GetNodes()[dynamic->GetSceneHandle()].staticIndex);
+    CheckHandles();
+
+    // A static removal leaves its slot in place, empty; the node count stays.
+    const int count = Registry().GetNodeCount();
+    b->SetEnabled(false);
+    EXPECT_EQ(count, Registry().GetNodeCount());
+    EXPECT_EQ(nullptr, Registry().GetNodes()[0].renderer);
+    EXPECT_EQ(4, Registry().GetStaticNodeCount());
+
+    // Without occlusion data the static part goes with its empty nodes; the renderers stay registered.
+    s_StaticSlots.clear();
+    Registry().RebuildStaticNodes();
+    EXPECT_EQ(0, Registry().GetStaticNodeCount());
+    EXPECT_EQ(before - 1, Registry().GetNodeCount());
+    for (int i = 0; i < Registry().GetNodeCount(); ++i)
+        EXPECT_NE(nullptr, Registry().GetNodes()[i].renderer) << i;
+    CheckHandles();
+}

@@ -84,10 +84,18 @@ public:
         kLightProbeUsageShift = 16,
     };
     uint8_t GetCastShadows() const { return GetPackedSetting(kCastShadowsShift, 3); }
+    // Indices into the baked lightmaps and the realtime system atlases; 0xFFFE and 0xFFFF mean none.
+    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
+    void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
     bool GetReceiveShadows() const { return GetPackedSetting(kReceiveShadowsShift, 1) != 0; }
     uint8_t GetMotionVectors() const { return GetPackedSetting(kMotionVectorsShift, 3); }
     uint8_t GetReflectionProbeUsage() const { return GetPackedSetting(kReflectionProbeUsageShift, 3); }
     uint8_t GetLightProbeUsage() const { return GetPackedSetting(kLightProbeUsageShift, 3); }
+    // The light-probe cell the renderer was found in last: the next search starts there (-1: none yet).
+    int32_t GetLightProbeCell() const { return m_LightProbeCell; }
+    void SetLightProbeCell(int32_t cell) { m_LightProbeCell = cell; }
     uint32_t GetPackedSettings() const { return m_PackedSettings; }
     void SetPackedSettingsForTest(uint32_t packed) { m_PackedSettings = packed; }
     // Stores the value cut to the setting's width, every other bit kept.
@@ -210,6 +218,7 @@ private:
     int32_t m_ListIndex = -1;
     int32_t m_SceneHandle = -1;
     bool m_VisibleInSomeCamera = false;
+    int32_t m_LightProbeCell = -1;
 
     void RemoveFromScene();
 };

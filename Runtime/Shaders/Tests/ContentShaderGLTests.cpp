@@ -86,10 +86,11 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
         }
     }
     // Error 1, clear 8 (one program per pass), font 1, sprites 2, keyword colour 2, mask 1, UI/Default and
-    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on), the lit shader 8 (base without and with linear fog, the
-    // additive pass for point, spot and directional lights, each without and with it), the six-sided sky 6 (one a
+    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on), the lit shader 19 (base without and with linear fog, each
+    // also with a shadow map, hard or soft, all six lit by the sun or by probes; the additive pass for point, spot
+    // and directional lights, each without and with fog; the shadow-caster pass), the six-sided sky 6 (one a
     // face), the gradient sky 1, the GUI's texture, rounded-rect and text-clip shaders 1 each and its texture-clip
     // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each.
-    EXPECT_EQ(linked, 44);
+    EXPECT_EQ(linked, 55);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
 
@@ -40,6 +41,23 @@ TEST_F(SceneSettingsObjectForm, ASettingsBlockWritesTheScenesRenderSettings)
     EXPECT_EQ(Find<Light>()->GetSettings().renderMode, 1);
 }
 
+TEST_F(SceneSettingsObjectForm, ALightmapSettingsBlockWritesTheScenesLightmapSettings)
+{
+    std::string error;
+    ASSERT_TRUE(Build("settings LightmapSettings\nlightmapsMode = 0\nuseShadowmask = false\nenableRealtimeLightmaps = false\nalbedoBoost = 2\n"
+                      "settings RenderSettings\n",
+                      error))
+        << error;
+    LightmapSettings* settings = Find<LightmapSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetLightmapsMode(), kLightmapsNonDirectional);
+    EXPECT_FALSE(settings->GetUseShadowmask());
+    EXPECT_FALSE(settings->GetGISettings().m_EnableRealtimeLightmaps);
+    EXPECT_TRUE(settings->GetGISettings().m_EnableBakedLightmaps);
+    EXPECT_EQ(settings->GetGISettings().m_AlbedoBoost, 2.0f);
+    EXPECT_NE(Find<RenderSettings>(), nullptr);
+}
+
 TEST_F(SceneSettingsObjectForm, BadSettingsBlocksFailNamingTheLine)
 {
     struct Case
@@ -53,7 +71,10 @@ TEST_F(SceneSettingsObjectForm, BadSettingsBlocksFailNamingTheLine)
         {"settings RenderSettings\nfogDensity = 2\n", "Lit.scene:2: fogDensity needs a number from 0 to 1"},
         {"settings RenderSettings\nfog = true\nfogMode = 1\nfogStart = 10\nfogEnd = 5\n", "Lit.scene:1: linear fog needs fogEnd at least 0.01 beyond fogStart"},
         {"settings RenderSettings\nsunny = true\n", nullptr},
-        {"settings LightmapSettings\n", "Lit.scene:1: unknown settings class 'LightmapSettings' (the content knows RenderSettings)"},
+        {"settings LightProbeSettings\n", "Lit.scene:1: unknown settings class 'LightProbeSettings' (the content knows RenderSettings and LightmapSettings)"},
+        {"settings LightmapSettings\nlightmapsMode = 2\n", "Lit.scene:2: lightmapsMode needs a whole number from 0 to 1"},
+        {"settings LightmapSettings\nalbedoBoost = -1\n", "Lit.scene:2: albedoBoost needs a number from 0 to 10"},
+        {"settings LightmapSettings\nsettings LightmapSettings\n", "Lit.scene:2: a second 'settings LightmapSettings' (the first is on line 1)"},
         {"settings RenderSettings\nsettings RenderSettings\n", "Lit.scene:2: a second 'settings RenderSettings' (the first is on line 1)"},
     };
     for (const Case& c : cases)

@@ -1,0 +1,27 @@
+// The main directional light's shadow map for a camera pass: the first listed directional light that casts
+// shadows and can light the camera's layers renders the shadow-caster passes of the camera's visible opaque
+// records into a depth texture, from an orthographic view along the light fitted to those records within the
+// shadow distance; the receivers get the texture ("_ShadowMapTexture"), its matrix ("velmo_WorldToShadow0"), the
+// strength ("_LightShadowData") and the shadow keywords. One cascade; the map goes back to the pool when the
+// camera's forward lighting ends.
+#pragma once
+#include "Runtime/Foundation/Math/Matrix4x4.h"
+
+class Camera;
+class GfxDevice;
+class Light;
+struct CullResults;
+
+struct DirectionalShadowView
+{
+    Matrix4x4f view;        // world to the light's view (looking down -z)
+    Matrix4x4f projection;  // orthographic
+    Matrix4x4f worldToShadow;
+};
+// The light's view fitted to world boxes (min, max corners); false for no boxes.
+bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxMin, const Vector3f* boxMax, int count, DirectionalShadowView& out);
+
+void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullResults& results);
+// Gives the map back and turns the shadow keywords off.
+void EndMainDirectionalShadow();
+void InstallDirectionalShadows();
