@@ -6,7 +6,8 @@ namespace
 {
 dynamic_array<Camera*>& Registry()
 {
-    static dynamic_array<Camera*> cameras(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<Camera*>& cameras = *new dynamic_array<Camera*>(kMemRenderer);
     return cameras;
 }
 
