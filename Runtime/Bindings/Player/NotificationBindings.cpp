@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Runtime/Bindings/Player/NotificationDictionaries.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
@@ -93,11 +94,18 @@ ScriptingClassPtr EngineClass(const char* name)
     return klass;
 }
 
+// The wrapper owns its record, which its finalizer frees; the record's only pointer lies in collector memory.
+void SetOwnedRecord(ScriptingObjectPtr wrapper, void* record)
+{
+    ScriptingSetNativePointer(wrapper, record);
+    corvan::utils::HeldByCollectorMemory(record);
+}
+
 // A new managed object (no constructor runs) owning the record.
 ScriptingObjectPtr WrapLocal(ScriptingClassPtr klass, const LocalNotificationRecord& record)
 {
     ScriptingObjectPtr made = ScriptingObjectNew(klass);
-    ScriptingSetNativePointer(made, new LocalNotificationRecord(record));
+    SetOwnedRecord(made, new LocalNotificationRecord(record));
     return made;
 }
 
@@ -106,7 +114,7 @@ void LocalInitWrapper(ScriptingObjectPtr self)
 {
     ScriptingNullCheck(self);
     delete LocalOf(self);
-    ScriptingSetNativePointer(self, new LocalNotificationRecord());
+    SetOwnedRecord(self, new LocalNotificationRecord());
 }
 
 // The finalizer's call: it frees plain memory of this object's own and touches nothing the main thread shares.
@@ -332,7 +340,7 @@ ScriptingObjectPtr ServicesGetRemote(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= received.size())
         RaiseVelmoException("Index out of bounds.");
     ScriptingObjectPtr made = ScriptingObjectNew(EngineClass("RemoteNotification"));
-    ScriptingSetNativePointer(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
+    SetOwnedRecord(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
     return made;
 }
 
