@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Runtime/Bindings/Player/NotificationDictionaries.h"
+#include "Runtime/Bindings/Player/OwnedNativePointer.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -94,18 +94,11 @@ ScriptingClassPtr EngineClass(const char* name)
     return klass;
 }
 
-// The wrapper owns its record, which its finalizer frees; the record's only pointer lies in collector memory.
-void SetOwnedRecord(ScriptingObjectPtr wrapper, void* record)
-{
-    ScriptingSetNativePointer(wrapper, record);
-    corvan::utils::HeldByCollectorMemory(record);
-}
-
 // A new managed object (no constructor runs) owning the record.
 ScriptingObjectPtr WrapLocal(ScriptingClassPtr klass, const LocalNotificationRecord& record)
 {
     ScriptingObjectPtr made = ScriptingObjectNew(klass);
-    SetOwnedRecord(made, new LocalNotificationRecord(record));
+    SetOwnedNativePointer(made, new LocalNotificationRecord(record));
     return made;
 }
 
@@ -114,7 +107,7 @@ void LocalInitWrapper(ScriptingObjectPtr self)
 {
     ScriptingNullCheck(self);
     delete LocalOf(self);
-    SetOwnedRecord(self, new LocalNotificationRecord());
+    SetOwnedNativePointer(self, new LocalNotificationRecord());
 }
 
 // The finalizer's call: it frees plain memory of this object's own and touches nothing the main thread shares.
@@ -340,7 +333,7 @@ ScriptingObjectPtr ServicesGetRemote(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= received.size())
         RaiseVelmoException("Index out of bounds.");
     ScriptingObjectPtr made = ScriptingObjectNew(EngineClass("RemoteNotification"));
-    SetOwnedRecord(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
+    SetOwnedNativePointer(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
     return made;
 }
 
