@@ -36,7 +36,7 @@
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
 // threads' state); the leak checker of AddressSanitizer builds would fail the player for them. Only leaks allocated
 // inside those two libraries are left out.

@@ -30,10 +30,17 @@ add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
 # Results must not depend on the machine: no fast-math, no FMA contraction.
 add_compile_options(-Wall -Wextra -mcx16 -ffp-contract=off -fno-fast-math)
 
+# What every test runs with (ctest's ENVIRONMENT property), empty but in sanitizer builds.
+set(VELMO_TEST_ENVIRONMENT "")
 if(VELMO_SANITIZE)
   set(VELMO_REPLACE_OPERATOR_NEW OFF)
+  # The leak checker leaves out only blocks that Debian's libraries allocate and keep themselves (the file says which).
+  set(VELMO_TEST_ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/leak-check-suppressions.txt:print_suppressions=0")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC names the sanitizer with __SANITIZE_ADDRESS__, clang only through __has_feature: the code asks the build.
+  add_compile_definitions(VELMO_ADDRESS_SANITIZER=1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Clang's UBSan also checks pointer arithmetic; the dependencies' own headers are theirs to mend.
     add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/clang-sanitizer-ignorelist.txt)
@@ -44,6 +51,7 @@ if(VELMO_TSAN)
   set(VELMO_REPLACE_OPERATOR_NEW OFF)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  add_compile_definitions(VELMO_THREAD_SANITIZER=1)
 endif()
 
 if(NOT VELMO_REPLACE_OPERATOR_NEW)

@@ -178,6 +178,9 @@ function(velmo_add_test_executables)
       else()
         set_tests_properties(${exe}.whole PROPERTIES LABELS whole)
       endif()
+      if(VELMO_TEST_ENVIRONMENT)
+        set_tests_properties(${exe}.whole PROPERTIES ENVIRONMENT "${VELMO_TEST_ENVIRONMENT}")
+      endif()
     endif()
     if(kind STREQUAL "soak")
       set(labels soak)
@@ -187,8 +190,12 @@ function(velmo_add_test_executables)
       set(labels default)
     endif()
     # Listing the cases when ctest starts (not after each link) keeps linking free of running the executable.
+    set(environment "")
+    if(VELMO_TEST_ENVIRONMENT)
+      set(environment PROPERTIES ENVIRONMENT "${VELMO_TEST_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${exe} TEST_PREFIX "${exe}." WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${environment})
     # The labels go on the listed cases in a file ctest reads after the listing (a list of labels does not pass
     # through gtest_discover_tests' PROPERTIES).
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake")

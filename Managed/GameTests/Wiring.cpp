@@ -4,6 +4,7 @@
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/include/codegen/WrappingArithmetic.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
 using corvan::vm::AsBase;
@@ -13,7 +14,7 @@ namespace
 void Note(VmClassRecord* holder, int32_t digit)
 {
     auto* statics = corvan::vm::StaticFieldsOf<GameTests_Wiring_Holder_StaticFields>(holder);
-    statics->s_Log = statics->s_Log * 10 + digit;
+    statics->s_Log = corvan::vm::WrappingAdd(corvan::vm::WrappingMultiply(statics->s_Log, 10), digit);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "Platform/EGL/LeakCheckDriverPin.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 #include <cstring>

@@ -4,10 +4,12 @@
 
 namespace
 {
+// The connected screens, which the list owns. It lives as long as the process and is never destroyed: a screen is
+// asked for until the end, and a destroyed list would lose the screens it held.
 std::vector<HostScreen*>& List()
 {
-    static std::vector<HostScreen*> screens;
-    return screens;
+    static std::vector<HostScreen*>* const screens = new std::vector<HostScreen*>();
+    return *screens;
 }
 }
 

@@ -127,7 +127,9 @@ bool ReadKeyValueText(const std::string& text, UbiquityMap& values, std::string&
         return false;
     }
     UbiquityMap read;
-    for (const auto& member : document["values"].GetObject())
+    // A const object: the library's mutable iterator comparison is ambiguous under C++20's reversed operators.
+    const rapidjson::Value& stored = document["values"];
+    for (const auto& member : stored.GetObject())
     {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
         UbiquityValue value;

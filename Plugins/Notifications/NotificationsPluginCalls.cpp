@@ -198,12 +198,6 @@ int32_t PendingRemoveId(ScriptingStringPtr idText)
     }
     return removed;
 }
-
-template<class F>
-const void* Call(F function)
-{
-    return reinterpret_cast<const void*>(function);
-}
 } // namespace
 
 void RegisterNotificationsPluginCalls()
@@ -212,19 +206,19 @@ void RegisterNotificationsPluginCalls()
     static const void* const* volatile entryPoints = kPluginEntryPoints;
     (void)entryPoints;
     static const InternalCallEntry kCalls[] = {
-        {"Game.NotificationsNative::NowTicks", Call(&NowTicks)},
-        {"Game.NotificationsNative::StringPairs", Call(&StringPairs)},
-        {"Game.NotificationsNative::IdText", Call(&IdText)},
-        {"Game.NotificationsNative::NextRepeatTicks", Call(&NextRepeatTicks)},
-        {"Game.NotificationsNative::PendingLoad", Call(&PendingLoad)},
-        {"Game.NotificationsNative::PendingSave", Call(&PendingSave)},
-        {"Game.NotificationsNative::PendingCount", Call(&PendingCount)},
-        {"Game.NotificationsNative::PendingClear", Call(&PendingClear)},
-        {"Game.NotificationsNative::PendingAppend", Call(&PendingAppend)},
-        {"Game.NotificationsNative::PendingText", Call(&PendingText)},
-        {"Game.NotificationsNative::PendingNumber", Call(&PendingNumber)},
-        {"Game.NotificationsNative::PendingUserInfo", Call(&PendingUserInfo)},
-        {"Game.NotificationsNative::PendingRemoveId", Call(&PendingRemoveId)},
+        {"Game.NotificationsNative::NowTicks", corvan::vm::InternalCallOf<&NowTicks>()},
+        {"Game.NotificationsNative::StringPairs", corvan::vm::InternalCallOf<&StringPairs>()},
+        {"Game.NotificationsNative::IdText", corvan::vm::InternalCallOf<&IdText>()},
+        {"Game.NotificationsNative::NextRepeatTicks", corvan::vm::InternalCallOf<&NextRepeatTicks>()},
+        {"Game.NotificationsNative::PendingLoad", corvan::vm::InternalCallOf<&PendingLoad>()},
+        {"Game.NotificationsNative::PendingSave", corvan::vm::InternalCallOf<&PendingSave>()},
+        {"Game.NotificationsNative::PendingCount", corvan::vm::InternalCallOf<&PendingCount>()},
+        {"Game.NotificationsNative::PendingClear", corvan::vm::InternalCallOf<&PendingClear>()},
+        {"Game.NotificationsNative::PendingAppend", corvan::vm::InternalCallOf<&PendingAppend>()},
+        {"Game.NotificationsNative::PendingText", corvan::vm::InternalCallOf<&PendingText>()},
+        {"Game.NotificationsNative::PendingNumber", corvan::vm::InternalCallOf<&PendingNumber>()},
+        {"Game.NotificationsNative::PendingUserInfo", corvan::vm::InternalCallOf<&PendingUserInfo>()},
+        {"Game.NotificationsNative::PendingRemoveId", corvan::vm::InternalCallOf<&PendingRemoveId>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -22,7 +22,7 @@ void LogPlain(const core::string& message, int32_t instanceID)
 }  // namespace
 
 TagManager::TagManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_MapLabel(kMapLabel), m_DefaultSortingLayerPosition(0)
+    : GlobalGameManager(label, mode), m_DefaultSortingLayerPosition(0)
 {
     RestoreDefaults();
 }

@@ -67,7 +67,6 @@ private:
 
     LabelledMap<core::string, int32_t> m_TagNumbersByName;
     LabelledMap<int32_t, core::string> m_TagNamesByNumber;
-    MemoryLabel m_MapLabel;
     LabelledMap<core::string, int32_t> m_LayerNumbersByName;
     core::string m_LayerNames[kLayerCount];
     std::vector<SortingLayerEntry> m_SortingLayers;

@@ -15,7 +15,8 @@ namespace
 {
 dynamic_array<Camera*>& CameraList()
 {
-    static dynamic_array<Camera*> list(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<Camera*>& list = *new dynamic_array<Camera*>(kMemRenderer);
     return list;
 }
 

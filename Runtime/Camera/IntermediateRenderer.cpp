@@ -13,7 +13,8 @@ struct CameraList
 
 dynamic_array<CameraList>& CameraLists()
 {
-    static dynamic_array<CameraList> s_Lists(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<CameraList>& s_Lists = *new dynamic_array<CameraList>(kMemRenderer);
     return s_Lists;
 }
 }  // namespace

@@ -12,12 +12,14 @@ struct PendingChange
 };
 dynamic_array<PendingChange>& Pending()
 {
-    static dynamic_array<PendingChange> pending(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<PendingChange>& pending = *new dynamic_array<PendingChange>(kMemRenderer);
     return pending;
 }
 dynamic_array<int32_t>& Elements()
 {
-    static dynamic_array<int32_t> elements(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<int32_t>& elements = *new dynamic_array<int32_t>(kMemRenderer);
     return elements;
 }
 }  // namespace

@@ -9,8 +9,8 @@ struct JsonEscapeTable
     {
         for (int c = 0; c < 0x20; ++c)
             escape[c] = 'u';
-        escape['\b'] = 'b', escape['\t'] = 't', escape['\n'] = 'n', escape['\f'] = 'f', escape['\r'] = 'r';
-        escape['"'] = '"', escape['\\'] = '\\';
+        escape[0x08] = 'b', escape[0x09] = 't', escape[0x0a] = 'n', escape[0x0c] = 'f', escape[0x0d] = 'r';
+        escape[0x22] = '"', escape[0x5c] = '\\';
     }
 };
 inline constexpr JsonEscapeTable kJsonEscapes;

@@ -4,7 +4,8 @@ namespace
 {
 dynamic_array<CullingGroup*>& Groups()
 {
-    static dynamic_array<CullingGroup*> s_Groups(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<CullingGroup*>& s_Groups = *new dynamic_array<CullingGroup*>(kMemRenderer);
     return s_Groups;
 }
 

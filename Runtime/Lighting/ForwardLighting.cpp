@@ -28,10 +28,12 @@ struct CameraLighting
     bool active = false;
 };
 
+// Made once and never destroyed: a destructor run among the static ones would give its blocks back after the
+// memory system they came from is gone.
 CameraLighting& Current()
 {
-    static CameraLighting s_Current;
-    return s_Current;
+    static CameraLighting* const s_Current = new CameraLighting();
+    return *s_Current;
 }
 
 LightCullingCamera CullingCameraOf(const Camera& camera)

@@ -77,7 +77,8 @@ physx::PxVec3 ToKit(const Vector3f& v)
 
 dynamic_array<RaycastHit>& Scratch()
 {
-    static dynamic_array<RaycastHit> s_Hits(kMemPhysics);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<RaycastHit>& s_Hits = *new dynamic_array<RaycastHit>(kMemPhysics);
     // Room for a full batch once, reused by every later query.
     if (s_Hits.capacity() == 0)
         s_Hits.reserve(128);

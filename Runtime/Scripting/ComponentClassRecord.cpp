@@ -21,6 +21,8 @@ size_t HashOf(const GameObject& gameObject)
     return static_cast<size_t>((a >> 4) ^ (a >> 17) ^ (a >> 29));
 }
 
+ComponentClassRecord* s_FirstRecord = nullptr; // main thread, as the records are
+
 int32_t ScriptTypeIndex()
 {
     return static_cast<int32_t>(ZiviDozavadod::GetTypeRecordStatic()->runtimeTypeIndex);
@@ -56,8 +58,30 @@ bool StillMatches(const ComponentClassRecord::Kept& kept, const GameObject& game
 }
 } // namespace
 
-ComponentClassRecord::ComponentClassRecord() : m_Kept(kMemScriptManager) {}
-ComponentClassRecord::~ComponentClassRecord() = default;
+ComponentClassRecord::ComponentClassRecord() : m_Kept(kMemScriptManager), m_NextRecord(s_FirstRecord)
+{
+    s_FirstRecord = this;
+}
+
+ComponentClassRecord::~ComponentClassRecord()
+{
+    for (ComponentClassRecord** link = &s_FirstRecord; *link != nullptr; link = &(*link)->m_NextRecord)
+        if (*link == this)
+        {
+            *link = m_NextRecord;
+            break;
+        }
+}
+
+void ComponentClassRecord::ForgetAll()
+{
+    for (ComponentClassRecord* record = s_FirstRecord; record != nullptr; record = record->m_NextRecord)
+    {
+        record->m_ClassCount = 0;
+        record->m_BehaviourClass = nullptr;
+        record->ForgetKept();
+    }
+}
 
 void ComponentClassRecord::SetClasses(const ScriptingClassPtr* classes, int count, ScriptingClassPtr behaviourClass)
 {
@@ -71,6 +95,11 @@ void ComponentClassRecord::SetClasses(const ScriptingClassPtr* classes, int coun
         m_Classes[i] = classes[i];
     m_ClassCount = count;
     m_BehaviourClass = behaviourClass;
+    ForgetKept();
+}
+
+void ComponentClassRecord::ForgetKept()
+{
     m_Kept.clear();
     m_Used = 0;
     m_RecordsMade = 0;

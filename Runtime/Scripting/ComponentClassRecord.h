@@ -39,6 +39,10 @@ public:
     // below it takes part with enabledOnly only while active and enabled. A different set forgets every record.
     void SetClasses(const ScriptingClassPtr* classes, int count, ScriptingClassPtr behaviourClass);
     bool HasClasses() const { return m_ClassCount > 0; }
+    // The runtime's shutdown: every record drops its classes and its kept slots with their storage. They name the
+    // runtime's classes, which the shutdown frees (the next run hands its own over), and the storage must go back
+    // before the memory system does, which a process-long record would outlive.
+    static void ForgetAll();
 
     // The components of the object that have any wanted bit, in component order, those that do not take part left
     // out with enabledOnly: the first capacity of them are written to out; answers how many there are.
@@ -72,6 +76,7 @@ public:
     };
 
 private:
+    void ForgetKept();
     Kept& SlotFor(GameObject& gameObject);
     void Grow();
     uint8_t BitsOf(Velmo::Component& component, ScriptingClassPtr own, bool& behaviour) const;
@@ -87,4 +92,5 @@ private:
     size_t m_Used = 0;
     uint64_t m_RecordsMade = 0;
     uint64_t m_Checks = 0;
+    ComponentClassRecord* m_NextRecord = nullptr; // the live records, for ForgetAll
 };

@@ -19,7 +19,8 @@ RecursiveMutex& QueueMutex()
 
 dynamic_array<QueuedRelease>& Queue()
 {
-    static dynamic_array<QueuedRelease> s_Queue(kMemScriptManager);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<QueuedRelease>& s_Queue = *new dynamic_array<QueuedRelease>(kMemScriptManager);
     return s_Queue;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Runtime/Scripting/ComponentClassRecord.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptCoroutines.h"
@@ -44,6 +45,7 @@ void ShutdownScriptingRuntime()
     // These hold the runtime's records, which the shutdown frees.
     DestroyScriptMethodLookupCache();
     DestroyManagedFieldConverterTables();
+    ComponentClassRecord::ForgetAll();
     ClearScriptingAssemblies();
     EmbedApiShutdown();
     ReleaseFinishedCoroutineRecords();

@@ -72,7 +72,7 @@ int GetPostLoadGroup(const TypeRecord* type)
     return kOtherAssetGroup;
 }
 
-PostLoadQueue::PostLoadQueue(MemoryLabel label) : m_Label(label)
+PostLoadQueue::PostLoadQueue(MemoryLabel label)
 {
     for (dynamic_array<Entry>& group : m_Groups)
         group.set_memory_label(label);

@@ -57,7 +57,6 @@ public:
 private:
     void CheckConsistencyOfGroup(int group);
 
-    MemoryLabel m_Label;
     dynamic_array<Entry> m_Groups[kPostLoadGroupCount];
     // Objects come in runs of few classes, often interleaved (game object, transform, components): the groups of
     // the last few classes save the table walk. Type records are the classes' own static objects, so an entry

@@ -17,7 +17,7 @@ public:
     static constexpr bool kRemapsReferences = false;
     static constexpr bool kNeedsTypeNames = false;
 
-    explicit StreamWriteTransfer(uint32_t flags = 0) : m_Flags(flags), m_UserData(nullptr), m_TargetPlatform(kTransferTargetPlatformNone), m_TargetOptions(0) {}
+    explicit StreamWriteTransfer(uint32_t flags = 0) : m_Flags(flags), m_UserData(nullptr) {}
 
     uint32_t GetFlags() const { return m_Flags; }
     bool IsReading() const { return false; }
@@ -63,6 +63,4 @@ private:
     uint32_t m_Flags;
     void* m_UserData;
     CachedBlockWriter m_Writer;
-    int32_t m_TargetPlatform;
-    uint32_t m_TargetOptions;
 };

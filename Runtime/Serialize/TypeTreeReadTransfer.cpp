@@ -31,8 +31,10 @@ uint64_t AlignUp4(uint64_t position)
 }
 }
 
-TypeTreeReadTransfer::TypeTreeReadTransfer(TypeTreeNodeRef storedRoot, uint64_t basePosition, uint64_t storedSize, uint32_t flags, MemoryLabel label)
-    : m_Flags(flags), m_UserData(nullptr), m_MemoryLabel(label), m_BasePosition(basePosition), m_StoredSize(storedSize),
+// The stored size bounds the caller's reader, not this transfer.
+TypeTreeReadTransfer::TypeTreeReadTransfer(TypeTreeNodeRef storedRoot, uint64_t basePosition, uint64_t /*storedSize*/,
+                                           uint32_t flags, MemoryLabel label)
+    : m_Flags(flags), m_UserData(nullptr), m_MemoryLabel(label), m_BasePosition(basePosition),
       m_OldBaseType(storedRoot), m_FieldStack(kMemSerialization), m_ArrayStack(kMemSerialization), m_TypelessDataPosition(0),
       m_DidReadLastField(false)
 {

@@ -164,7 +164,6 @@ private:
     MemoryLabel m_MemoryLabel;
     CachedBlockReader m_Reader;
     uint64_t m_BasePosition;
-    uint64_t m_StoredSize;
     TypeTreeNodeRef m_OldBaseType;
     dynamic_array<FieldRecord> m_FieldStack;
     dynamic_array<ArrayRecord> m_ArrayStack;

@@ -22,7 +22,8 @@ bool s_HasDefaultGrab = false;
 
 dynamic_array<NamedGrab>& NamedGrabs()
 {
-    static dynamic_array<NamedGrab> grabs(kMemDynamicArray);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<NamedGrab>& grabs = *new dynamic_array<NamedGrab>(kMemDynamicArray);
     return grabs;
 }
 

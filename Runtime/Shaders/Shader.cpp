@@ -28,12 +28,14 @@ Shader* s_ClearShader = nullptr;
 bool s_ClearShaderLooked = false;
 dynamic_array<int32_t>& FallbackQueue()
 {
-    static dynamic_array<int32_t> queue(kMemShader);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<int32_t>& queue = *new dynamic_array<int32_t>(kMemShader);
     return queue;
 }
 dynamic_array<int32_t>& SubShaderCheckQueue()
 {
-    static dynamic_array<int32_t> queue(kMemShader);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<int32_t>& queue = *new dynamic_array<int32_t>(kMemShader);
     return queue;
 }
 

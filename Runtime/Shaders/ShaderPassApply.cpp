@@ -2,6 +2,7 @@
 // shader when none can run), binding the programs with their values and setting the state objects.
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
@@ -104,11 +105,14 @@ GfxThreadableDevice* AsThreadable(GfxDevice& device)
     return s_Threadable;
 }
 
-// Streams of the threadable devices, reused from draw to draw on each thread.
+// Streams of the threadable devices, reused from draw to draw on each thread. The main thread's would be destroyed
+// at exit, after the memory system it came from is gone: it is given back at shutdown.
+thread_local dynamic_array<uint8_t> t_StageParamBuffer(kMemShader);
+RegisterRuntimeInitializeAndCleanup s_StageParamBufferRelease(nullptr, [](void*) { t_StageParamBuffer.clear(); });
+
 dynamic_array<uint8_t>& StageParamBuffer()
 {
-    thread_local dynamic_array<uint8_t> buffer(kMemShader);
-    return buffer;
+    return t_StageParamBuffer;
 }
 }  // namespace
 

@@ -6,10 +6,13 @@
 
 namespace
 {
+// Lives as long as the process and is never destroyed: renderers may still be registered at exit, and a destructor
+// run among the static ones would free the storage after the memory system it came from is gone (such a free is
+// left alone, so the block would only be lost).
 dynamic_array<SpriteRenderData*>& List()
 {
-    static dynamic_array<SpriteRenderData*> list(kMemSprites);
-    return list;
+    static dynamic_array<SpriteRenderData*>* const list = new dynamic_array<SpriteRenderData*>(kMemSprites);
+    return *list;
 }
 }  // namespace
 

@@ -253,7 +253,8 @@ void DrawOverlayCanvases(int displayIndex)
     bool begun = false;
     // A copy: drawing never changes the list, but a destroyed canvas must not be walked mid-way. Its storage is kept
     // from frame to frame, so drawing allocates nothing once the list has reached its size.
-    static dynamic_array<Canvas*> canvases(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<Canvas*>& canvases = *new dynamic_array<Canvas*>(kMemRenderer);
     const dynamic_array<Canvas*>& listed = manager->GetCanvases();
     canvases.clear_elements();
     for (Canvas* canvas : listed)
@@ -331,7 +332,8 @@ void EmitCanvasesForAllCameras(int listSelector)
     CanvasManager* manager = GetCanvasManager();
     if (manager == nullptr || !HasGfxDevice())
         return;
-    static dynamic_array<Canvas*> canvases(kMemRenderer);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<Canvas*>& canvases = *new dynamic_array<Canvas*>(kMemRenderer);
     canvases.clear_elements();
     for (Canvas* canvas : manager->GetCanvases())
         canvases.push_back(canvas);

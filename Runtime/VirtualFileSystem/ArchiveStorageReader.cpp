@@ -3,6 +3,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Foundation/Utilities/Decompressor.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/ArchiveCacheEntry.h"
 #include "Runtime/VirtualFileSystem/ArchiveHeaderParser.h"
 #include <algorithm>
@@ -451,14 +452,21 @@ int ArchiveStorageReader::DecompressBlock(ArchiveCacheEntry& entry)
     return 0;
 }
 
+namespace
+{
+// The compressed bytes of one block at a time, per thread, kept for the next block. The main thread's would be
+// destroyed at exit, after the memory system it came from is gone: it is given back at shutdown.
+thread_local ArchiveBuffer t_BlockInput;
+RegisterRuntimeInitializeAndCleanup s_BlockInputRelease(nullptr, [](void*) { t_BlockInput.Free(); });
+} // namespace
+
 bool ArchiveStorageReader::DecodeWholeBlockInto(uint32_t block, uint8_t* destination, uint64_t* read)
 {
     const ArchiveBlock& record = m_Blocks[block];
     const IDecompressor* decoder = GetDecoder(record.CompressionType());
     if (decoder == nullptr)
         return false;
-    // The compressed bytes of one block at a time, per thread, kept for the next block.
-    thread_local ArchiveBuffer input;
+    ArchiveBuffer& input = t_BlockInput;
     if (!input.Reserve(record.compressedSize))
         return false;
     uint64_t got = 0;

@@ -94,6 +94,9 @@ int32_t TransportiPhone::Start(const char* url, uint64_t timeoutMs, int32_t meth
             m_ErrorCode.store(kWebErrorSDKError);
             return kWebErrorSDKError;
         }
+        // A redirect's next hop starts on the same transport: the hop before has ended, and its connection goes.
+        if (m_Connection != nullptr && s_Operations.destroy != nullptr)
+            s_Operations.destroy(m_Connection);
         connection = s_Operations.create(this, verb, headers, url);
         m_Connection = connection;
     }

@@ -655,7 +655,8 @@ private:
             return true;
         }
         bool handled = false;
-        const bool set = SetRendererField(static_cast<Renderer&>(component), field, handled);
+        // Only a renderer is cast to one (the cast of another component is undefined).
+        const bool set = component.Is<Renderer>() && SetRendererField(static_cast<Renderer&>(component), field, handled);
         if (handled)
             return set;
         if (field.name == "sprite" && !component.Is<MeshRenderer>())

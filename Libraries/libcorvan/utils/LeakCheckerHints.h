@@ -1,7 +1,7 @@
 // What the leak checker of AddressSanitizer builds cannot find out for itself; nothing in other builds.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -12,7 +12,7 @@ namespace corvan::utils
 // finalizer, a detach, shutdown), and a process that ends first leaves it as it leaves the owner.
 inline void HeldByCollectorMemory(const void* block)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
     if (block != nullptr)
         __lsan_ignore_object(block);
 #else

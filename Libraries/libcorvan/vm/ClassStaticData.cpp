@@ -34,12 +34,15 @@ void AddClassWithStaticData(VmClassRecord* klass)
     if (s_Count == s_Capacity)
     {
         const uint32_t capacity = s_Capacity == 0 ? 64 : s_Capacity * 2;
-        // The old array is kept: a reader without the lock may still be walking it.
-        auto* grown = static_cast<VmClassRecord**>(utils::HookCalloc(capacity, sizeof(VmClassRecord*)));
+        // The old array is kept, since a reader without the lock may still be walking it: the slot past the new
+        // array's last entry points at it, so every outgrown array stays reachable from the list (the leak checker
+        // sees them held, as they are).
+        auto* grown = static_cast<VmClassRecord**>(utils::HookCalloc(capacity + 1, sizeof(VmClassRecord*)));
         if (grown == nullptr)
             RaiseOutOfMemoryException();
         for (uint32_t i = 0; i < s_Count; ++i)
             grown[i] = s_Classes[i];
+        grown[capacity] = reinterpret_cast<VmClassRecord*>(s_Classes);
         __atomic_store_n(&s_Classes, grown, __ATOMIC_RELEASE);
         s_Capacity = capacity;
     }
@@ -49,7 +52,7 @@ void AddClassWithStaticData(VmClassRecord* klass)
 
 void ClearClassesWithStaticData()
 {
-    // Arrays outgrown earlier are leaked on purpose (see above); this one goes with its records.
+    // Arrays outgrown earlier are kept on purpose (see above); this one goes with its records.
     __atomic_store_n(&s_Count, 0u, __ATOMIC_RELEASE);
 }
 

@@ -69,7 +69,8 @@ protected:
         columns.clear();
         UiFixtureHits() = [this](float x, float) {
             std::vector<int32_t> ids;
-            if (std::isfinite(x))
+            // A point far past every column (a huge or infinite coordinate) hits nothing; it is no column number.
+            if (std::fabs(x) < 1e9f)
                 for (GameObject* go : columns[int(std::floor(x / 100.0f))])
                     ids.push_back(go->GetInstanceID());
             return ids;
@@ -404,7 +405,7 @@ TEST_F(UiEventSystemTest, AKeptReceiverAnswerFollowsEachChangeBetweenTwoSends)
          },
          Trace{}},
         {"the receiver disabled and enabled again",
-         [this](GameObject*, GameObject* go, ZiviDozavadod* press) {
+         [](GameObject*, GameObject* go, ZiviDozavadod* press) {
              press->SetEnabled(false);
              Send(go);
              press->SetEnabled(true);

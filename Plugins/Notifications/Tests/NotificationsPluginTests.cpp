@@ -43,7 +43,8 @@ TEST_F(NotificationsPluginTest, ALocalLaunchIdMatchesOnceAndOnlyItself)
     for (const Case& c : cases)
     {
         Notifications_StoreLaunchLocal(&c.userInfo);
-        EXPECT_EQ(Notifications_WasLaunchedByLocal(c.id + 1), 0) << c.id;
+        // Another id (its last bit flipped: the largest id has no successor).
+        EXPECT_EQ(Notifications_WasLaunchedByLocal(c.id ^ 1), 0) << c.id;
         EXPECT_EQ(Notifications_WasLaunchedByLocal(c.id), 1) << c.id;
         EXPECT_EQ(Notifications_WasLaunchedByLocal(c.id), 0) << "consumed: " << c.id;
     }

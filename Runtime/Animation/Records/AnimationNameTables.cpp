@@ -55,12 +55,14 @@ std::once_flag g_BindingNamesOnce;
 
 dynamic_array<core::string>& Names()
 {
-    static dynamic_array<core::string> names(kMemDynamicArray);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<core::string>& names = *new dynamic_array<core::string>(kMemDynamicArray);
     return names;
 }
 dynamic_array<HumanAttributeId>& Ids()
 {
-    static dynamic_array<HumanAttributeId> ids(kMemDynamicArray);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<HumanAttributeId>& ids = *new dynamic_array<HumanAttributeId>(kMemDynamicArray);
     return ids;
 }
 

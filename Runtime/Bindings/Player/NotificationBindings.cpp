@@ -13,6 +13,7 @@
 
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Runtime/Bindings/Player/NotificationDictionaries.h"
+#include "Runtime/Bindings/Player/OwnedNativePointer.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -97,7 +98,7 @@ ScriptingClassPtr EngineClass(const char* name)
 ScriptingObjectPtr WrapLocal(ScriptingClassPtr klass, const LocalNotificationRecord& record)
 {
     ScriptingObjectPtr made = ScriptingObjectNew(klass);
-    ScriptingSetNativePointer(made, new LocalNotificationRecord(record));
+    SetOwnedNativePointer(made, new LocalNotificationRecord(record));
     return made;
 }
 
@@ -106,7 +107,7 @@ void LocalInitWrapper(ScriptingObjectPtr self)
 {
     ScriptingNullCheck(self);
     delete LocalOf(self);
-    ScriptingSetNativePointer(self, new LocalNotificationRecord());
+    SetOwnedNativePointer(self, new LocalNotificationRecord());
 }
 
 // The finalizer's call: it frees plain memory of this object's own and touches nothing the main thread shares.
@@ -332,7 +333,7 @@ ScriptingObjectPtr ServicesGetRemote(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= received.size())
         RaiseVelmoException("Index out of bounds.");
     ScriptingObjectPtr made = ScriptingObjectNew(EngineClass("RemoteNotification"));
-    ScriptingSetNativePointer(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
+    SetOwnedNativePointer(made, new RemoteNotificationRecord(received[static_cast<size_t>(index)]));
     return made;
 }
 

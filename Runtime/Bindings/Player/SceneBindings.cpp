@@ -1,6 +1,7 @@
 // VelmoEngine.SceneManagement.Scene and SceneManager over the runtime scene manager, and the three scene events the
 // engine raises into managed code: a scene loaded and awake, a scene unloaded, the active scene changed.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/Bindings/Player/OwnedNativePointer.h"
 
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -43,7 +44,8 @@ ScriptingObjectPtr SceneManagerLoadSceneAsyncNameIndexInternal(ScriptingStringPt
         operation->Release();
         return nullptr;
     }
-    ScriptingSetNativePointer(wrapper, operation);
+    // The wrapper keeps the operation's reference until its finalizer releases it.
+    SetOwnedNativePointer(wrapper, operation);
     return wrapper;
 }
 

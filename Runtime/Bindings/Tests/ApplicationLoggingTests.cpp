@@ -31,7 +31,8 @@ CorvanObject* Boxed(const char* text)
     return &Text(text)->object;
 }
 
-// What the handler chains heard: "<chain>:<message>", in order.
+// What the handler chains heard: "<chain>:<message>", in order. The handlers take the types the delegate's invoke
+// calls them with.
 std::mutex s_HeardLock;
 std::vector<std::string> s_Heard;
 
@@ -40,9 +41,9 @@ void Heard(const char* chain, const char* message)
     std::lock_guard<std::mutex> lock(s_HeardLock);
     s_Heard.push_back(std::string(chain) + ":" + message);
 }
-void MainHandler(const char* message, const char*, int32_t) { Heard("main", message); }
-void ThreadedHandler(const char* message, const char*, int32_t) { Heard("threaded", message); }
-void SingleHandler(const char* message, const char*, int32_t) { Heard("single", message); }
+void MainHandler(const char* message, const char*, VelmoEngine_LogType) { Heard("main", message); }
+void ThreadedHandler(const char* message, const char*, VelmoEngine_LogType) { Heard("threaded", message); }
+void SingleHandler(const char* message, const char*, VelmoEngine_LogType) { Heard("single", message); }
 
 class ApplicationLoggingTest : public ScriptingRuntimeTest
 {
@@ -66,7 +67,7 @@ protected:
         VelmoEngine_Application_SetLogCallbackDefined(false, nullptr);
     }
 
-    VelmoEngine_Application_LogMessageHandler* Handler(void (*function)(const char*, const char*, int32_t))
+    VelmoEngine_Application_LogMessageHandler* Handler(void (*function)(const char*, const char*, VelmoEngine_LogType))
     {
         handlers.push_back(reinterpret_cast<VelmoEngine_Application_LogMessageHandler*>(
             corvan::vm::DelegateForNativeFunction(reinterpret_cast<CorvanMethodPointer>(function), handlerClass)));

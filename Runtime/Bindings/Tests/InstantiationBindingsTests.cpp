@@ -81,11 +81,11 @@ TEST_F(InstantiationBindingsTest, TheInternalCallsRequireTheirParentFirst)
 {
     using CloneWithParent = ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, bool);
     using PlaceWithParent = ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, const Vector3f*, const Quaternionf*);
-    const auto clone = reinterpret_cast<CloneWithParent>(const_cast<void*>(corvan::vm::LookupInternalCall(
-        "VelmoEngine.Object::Internal_CloneSingleWithParent(VelmoEngine.Object,VelmoEngine.Transform,System.Boolean)")));
-    const auto place = reinterpret_cast<PlaceWithParent>(const_cast<void*>(corvan::vm::LookupInternalCall(
+    const ShapedInternalCall<CloneWithParent> clone(corvan::vm::LookupInternalCall(
+        "VelmoEngine.Object::Internal_CloneSingleWithParent(VelmoEngine.Object,VelmoEngine.Transform,System.Boolean)"));
+    const ShapedInternalCall<PlaceWithParent> place(corvan::vm::LookupInternalCall(
         "VelmoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingleWithParent(VelmoEngine.Object,VelmoEngine.Transform,"
-        "VelmoEngine.Vector3&,VelmoEngine.Quaternion&)")));
+        "VelmoEngine.Vector3&,VelmoEngine.Quaternion&)"));
     ASSERT_NE(clone, nullptr);
     ASSERT_NE(place, nullptr);
     const Vector3f at(0, 0, 0);

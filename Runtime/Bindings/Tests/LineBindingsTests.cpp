@@ -54,12 +54,11 @@ protected:
         return renderer;
     }
     template<class F>
-    static F Call(const char* name)
+    static ShapedInternalCall<F> Call(const char* name)
     {
-        const void* function = corvan::vm::LookupInternalCall(name);
-        EXPECT_NE(function, nullptr) << name;
-        // The lookup answers a const pointer to the function; the cast to its type drops only that const.
-        return reinterpret_cast<F>(const_cast<void*>(function));
+        const ShapedInternalCall<F> function(name);
+        EXPECT_FALSE(function == nullptr) << name;
+        return function;
     }
 };
 }  // namespace

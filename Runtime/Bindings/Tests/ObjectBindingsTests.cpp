@@ -77,8 +77,7 @@ void RecordLogEntry(const LogEntry& entry, LogType, bool)
 TEST_F(ObjectBindingsTest, ManagedLogMessagesReachTheEngineLogAtTheirLevel)
 {
     using InternalLog = void (*)(int32_t, ScriptingStringPtr, ScriptingObjectPtr);
-    const auto log = reinterpret_cast<InternalLog>(const_cast<void*>(
-        corvan::vm::LookupInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)")));
+    const ShapedInternalCall<InternalLog> log("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)");
     ASSERT_NE(log, nullptr);
     s_Logged.clear();
     GetEngineCallbacks().logEntry.Register(&RecordLogEntry);

@@ -118,8 +118,8 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
             std::sort(keys.begin(), keys.end());
             // Keys equal above the index hold distances closer than the key keeps: the comparator orders
             // each such run (short, and rare for distinct distances).
-            const uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
-            auto before = [begin, indexMask](uint64_t x, uint64_t y) { return TransparentRecordBefore(begin[x & indexMask], begin[y & indexMask]); };
+            constexpr uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
+            auto before = [begin](uint64_t x, uint64_t y) { return TransparentRecordBefore(begin[x & indexMask], begin[y & indexMask]); };
             for (size_t i = 1; i < count; ++i)
             {
                 if ((keys[i] >> kCompactIndexBits) != (keys[i - 1] >> kCompactIndexBits))

@@ -60,7 +60,6 @@ MemorySystem::MemorySystem()
     , m_TLSAllocator(nullptr)
     , m_FallbackAllocator(nullptr)
     , m_PreInitTempBlocks(0)
-    , m_CustomFreeHead(0)
     , m_NewDeleteIsSmallBlockHeap(false)
 {
     m_FallbackAllocator = StaticArena::New<FallbackHeap>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");

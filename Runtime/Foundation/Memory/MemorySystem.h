@@ -99,7 +99,6 @@ private:
     std::atomic<int32_t> m_PreInitTempBlocks;
     RecursiveMutex m_Mutex;
     uintptr_t m_CustomAllocators[kMemCustomLabelSlots];
-    uintptr_t m_CustomFreeHead;
     LabelEntry m_Labels[kMemLabelCount];
     // Label 8 is served by the new-delete allocator, whose small blocks come from the
     // small-block heap: allocation and free may go there directly.

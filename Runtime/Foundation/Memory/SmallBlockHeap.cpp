@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <sys/mman.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -186,7 +186,7 @@ bool ReserveLocked()
     void* range = mmap(nullptr, kReserveBytes + kPageBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED)
         return false;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
     // The leak checker looks for pointers only in the memory it knows (globals, stacks, the system heap): a system
     // block held only by a small block (a table's entries, a stack allocator's buffer) would look lost at exit. It
     // scans a root region only where it is mapped readable, so just the committed pages.

@@ -2,7 +2,7 @@
 // The legacy __sync builtins are used on purpose: they are inlined as lock-free instructions,
 // while 16-byte std::atomic and __atomic may fall back to a lock inside libatomic.
 #pragma once
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     {
         // Acquire costs nothing more than a plain load on the targets here.
         void* pointer = reinterpret_cast<void*>(__atomic_load_n(&Halves()[0], __ATOMIC_ACQUIRE));
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
         __tsan_acquire(const_cast<AtomicTaggedPointer*>(this));
 #endif
         return pointer;
@@ -52,7 +52,7 @@ public:
     uint64_t PeekTag() const
     {
         const uint64_t tag = __atomic_load_n(&Halves()[1], __ATOMIC_ACQUIRE);
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
         __tsan_acquire(const_cast<AtomicTaggedPointer*>(this));
 #endif
         return tag;
@@ -74,7 +74,7 @@ public:
     // (readers may look): one ordinary release store of the tag word, no locked instruction.
     void StoreTagOfIdlePair(uint64_t tag)
     {
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
         __tsan_release(this);
 #endif
         __atomic_store_n(&MutableHalves()[1], tag, __ATOMIC_RELEASE);
@@ -139,7 +139,7 @@ private:
     // it is told so, or every hand-over through a stack or group would look like a race.
     Bits CompareAndSwap(Bits expected, Bits desired)
     {
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
         __tsan_release(this);
         const Bits found = __sync_val_compare_and_swap(&m_Bits, expected, desired);
         __tsan_acquire(this);

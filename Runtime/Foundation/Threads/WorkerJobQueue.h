@@ -113,13 +113,13 @@ private:
     CountingSemaphore m_Semaphore;
     // The counts every schedule and every job change sit on a cache line of their own, apart
     // from the fields a watching worker keeps reading.
-    char m_HotCountsGap[64];
+    [[maybe_unused]] char m_HotCountsGap[64];
     std::atomic<int32_t> m_QueuedJobs;
     std::atomic<int32_t> m_AwakeWorkers;
     std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues
     // Wake-ups a schedule asked for beyond the ones it posted itself: each woken worker passes a few on.
     std::atomic<int32_t> m_OwedWakeUps;
-    char m_HotCountsEnd[64 - 4 * sizeof(int32_t)];
+    [[maybe_unused]] char m_HotCountsEnd[64 - 4 * sizeof(int32_t)];
     std::atomic<int32_t> m_QuitMode;
     const char* m_QueueName;
     const char* m_ThreadName;

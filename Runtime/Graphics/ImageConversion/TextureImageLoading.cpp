@@ -30,7 +30,6 @@ namespace
 // Compresses the decoded RGBA32 image (and its mip chain) into the texture's DXT5 copy.
 bool CompressScratchIntoTexture(Texture2D& texture, dynamic_array<uint8_t>& scratch, int32_t width, int32_t height)
 {
-    ImageReference unused;
     texture.MakeImageDataUnique();
     TextureImageData* cpu = const_cast<TextureImageData*>(texture.GetImageData());
     if (cpu == nullptr || cpu->pixels.empty())

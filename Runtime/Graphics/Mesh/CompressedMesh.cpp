@@ -42,7 +42,6 @@ void ReportCorrupt()
     ReportLogMessage("Corrupt compressed mesh", 0, __FILE__, __LINE__, kLogModeError);
 }
 
-const VertexChannelFormatDim kFloat3{kChannelFormatFloat, 3};
 const VertexChannelFormatDim kFloat4{kChannelFormatFloat, 4};
 
 // The channel as floats of the given dimension per vertex.

@@ -45,10 +45,12 @@ void OnCullSceneChanged(Object* receiver, int, MessageData&)
         s_SceneHooks.refreshSceneCullingMask(renderer);
 }
 
+// Made once and never destroyed, as every process-long table (a static destructor would run after the memory
+// system is gone).
 dynamic_array<Renderer*>& RendererList()
 {
-    static dynamic_array<Renderer*> list(kMemRenderer);
-    return list;
+    static dynamic_array<Renderer*>* const list = new dynamic_array<Renderer*>(kMemRenderer);
+    return *list;
 }
 }  // namespace
 

@@ -372,7 +372,8 @@ void BuildManagedFieldCommands(const ManagedClassWalk& walk, ManagedFieldCommand
 
 dynamic_array<ManagedFieldCommandCacheExtension>& Extensions()
 {
-    static dynamic_array<ManagedFieldCommandCacheExtension> s_Extensions(kMemSerialization);
+    // Never destroyed: a destructor run among the static ones would free after the memory system is gone.
+    static dynamic_array<ManagedFieldCommandCacheExtension>& s_Extensions = *new dynamic_array<ManagedFieldCommandCacheExtension>(kMemSerialization);
     return s_Extensions;
 }
 } // namespace

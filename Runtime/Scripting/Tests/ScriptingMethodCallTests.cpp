@@ -32,7 +32,8 @@ TEST_F(ScriptingRuntimeTest, ArgumentsLiveInTheirSlotsAndCopiesOwnTheirs)
     EXPECT_EQ(copy.arguments[0], &copy.values[0]);
     EXPECT_EQ(*static_cast<int32_t*>(copy.arguments[0]), 5);
     EXPECT_EQ(copy.kinds[1], kScriptingArgumentObject);
-    copy = copy;
+    ScriptingArgumentBlock& same = copy;
+    copy = same;
     EXPECT_EQ(*static_cast<int32_t*>(copy.arguments[0]), 5);
 }
 

@@ -617,7 +617,8 @@ TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
     {
         const SerializedObjectEntry* entry = opened.file->FindObject(id * 3);
         ASSERT_NE(entry, nullptr) << id;
-        ASSERT_EQ(entry->localIdentifier, id * 3);
+        // Copied out: the packed entry's identifier may lie at an address no int64_t reference may bind to.
+        ASSERT_EQ(static_cast<int64_t>(entry->localIdentifier), id * 3);
         EXPECT_EQ(opened.file->FindObject(id * 3 + 1), nullptr);
         opened.file->ReadObject(id * 3, 0, false, nullptr, nullptr, *read);
         ASSERT_EQ(read->m_Sides, 6 + id) << id;
@@ -654,7 +655,7 @@ TEST_F(SerializedFileTest, LargeObjectTablesAreCheckedInEitherByteOrder)
             for (int i = 0; i < kObjects; ++i)
             {
                 const SerializedObjectEntry& entry = opened.file->GetObjects()[i];
-                ASSERT_EQ(entry.localIdentifier, kFirstIdentifier + i);
+                ASSERT_EQ(static_cast<int64_t>(entry.localIdentifier), kFirstIdentifier + i);
                 EXPECT_GE(entry.byteStart, lastEnd);
                 EXPECT_EQ(entry.typeIndex, 0u);
                 lastEnd = entry.byteStart + entry.byteSize;

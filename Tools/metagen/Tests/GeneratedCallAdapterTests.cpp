@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 
 namespace corvan::vm::testing
@@ -73,6 +74,15 @@ struct GeneratedTables
             return nullptr;
         return code->method_pointers[method->method_index];
     }
+
+    CorvanMethodPointer CallEntry(const char* typeName, const char* methodName) const
+    {
+        const MethodDefinitionRecord* method = Method(typeName, methodName);
+        if (method == nullptr || method->method_index < 0 || code->method_call_entries == nullptr)
+            return nullptr;
+        const CorvanMethodPointer* entry = code->method_call_entries[method->method_index];
+        return entry != nullptr ? *entry : nullptr;
+    }
 };
 
 class GeneratedCallAdapters : public ObjectRuntimeTest
@@ -93,7 +103,9 @@ protected:
         UnmapMetadataFile(&m_Generated.file);
     }
 
-    // The live runtime's record of a method of the test assembly.
+    // A copy of the live runtime's record of a method of the test assembly, with the call entry the generated
+    // registration holds for it: the live runtime is made from the metadata alone, so its records carry none, and an
+    // invoker calls a record's body through its entry (an adjustor takes the boxed receiver as its own type).
     const VmMethodRecord* RuntimeMethod(const char* typeName, const char* methodName)
     {
         VmClassRecord* klass = Class("CorvanTests", typeName);
@@ -102,7 +114,12 @@ protected:
         void* iterator = nullptr;
         while (const VmMethodRecord* method = ClassNextMethod(klass, &iterator))
             if (strcmp(method->name, methodName) == 0)
-                return method;
+            {
+                VmMethodRecord& copy = m_Records.emplace_back(*method);
+                copy.call_entry = m_Generated.CallEntry(typeName, methodName);
+                EXPECT_NE(copy.call_entry, nullptr) << typeName << "::" << methodName;
+                return &copy;
+            }
         ADD_FAILURE() << "no method " << typeName << "::" << methodName;
         return nullptr;
     }
@@ -114,6 +131,7 @@ protected:
     }
 
     GeneratedTables m_Generated;
+    std::deque<VmMethodRecord> m_Records;
 };
 
 TEST_F(GeneratedCallAdapters, InvokerPassesAStructArgumentAndBoxesAnIntResult)

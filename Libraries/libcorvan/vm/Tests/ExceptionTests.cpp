@@ -164,14 +164,32 @@ __attribute__((noinline)) void RaiseWatched(uint32_t* weakHandle)
     RaiseManagedException(exception);
 }
 
-// Overwrites what the raise left below the handler's frame, so only real roots keep the exception.
-__attribute__((noinline)) void ScrubStackAndCollect()
+// Overwrites what the raise left below the handler's frame, so only real roots keep the exception. Without the
+// address sanitizer's red zones around the array, which it never writes, so the array covers the dead frames.
+__attribute__((noinline, no_sanitize("address"))) void ScrubStackAndCollect()
 {
     volatile char scrub[64 * 1024];
     for (size_t i = 0; i < sizeof(scrub); ++i)
         scrub[i] = 0;
     for (int i = 0; i < 3; ++i)
         gc::Collect();
+}
+
+// Raises, and collects in the handler: whether the exception was still alive there. Its own frame, so that what
+// the handler's code keeps in it (an unoptimised build spills the handle's target there) is gone once it returns,
+// overwritten by the next scrub, and no stale copy keeps the exception past its handler.
+__attribute__((noinline)) bool CollectInHandler(uint32_t* weakHandle)
+{
+    try
+    {
+        RaiseWatched(weakHandle);
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        ScrubStackAndCollect();
+        return gc::GCHandleGetTarget(*weakHandle) == raised.exception;
+    }
+    return false;
 }
 
 // The thrown wrapper lives where the collector does not look; a handler (or a finally block run by the unwinding)
@@ -188,15 +206,7 @@ TEST_F(ExceptionTest, TheExceptionInFlightSurvivesCollectionsInItsHandler)
             int stackMarker = 0;
             gc::RegisterThread(&stackMarker);
             uint32_t handle = 0;
-            try
-            {
-                RaiseWatched(&handle);
-            }
-            catch (const CorvanExceptionWrapper& raised)
-            {
-                ScrubStackAndCollect();
-                aliveInHandler = gc::GCHandleGetTarget(handle) == raised.exception;
-            }
+            aliveInHandler = CollectInHandler(&handle);
             ScrubStackAndCollect();
             freed = gc::GCHandleGetTarget(handle) == nullptr;
             gc::GCHandleFree(handle);

@@ -16,7 +16,12 @@
 
 // Stand-ins for generated method bodies, kept together in one section so the test knows where each one's code ends.
 // Each calls the next through a pointer and does something after the call, so none is inlined or tail-called away.
+#if defined(__clang__)
+// Clang makes no specialised clones of a function, so it has no attribute to forbid them.
+#define FRAME_CODE __attribute__((noinline, section("corvan_frame_code")))
+#else
 #define FRAME_CODE __attribute__((noinline, noclone, section("corvan_frame_code")))
+#endif
 extern "C" char __start_corvan_frame_code[];
 extern "C" char __stop_corvan_frame_code[];
 

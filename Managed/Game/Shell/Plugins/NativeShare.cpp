@@ -3,6 +3,7 @@
 #include "Managed/Game/Shell/Plugins/NativePlugins.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Plugins/NativeShare/NativeShare.h"
 
 using namespace corvan::vm;
 using game::shell::plugins::NativeEntry;
@@ -12,18 +13,10 @@ using ShareSheetRequest = Game_NativeShare_ShareSheetRequest;
 
 namespace
 {
-// The plug-in's records: the managed fields' order.
-struct NativeAlertRequest
-{
-    char* title;
-    char* message;
-};
-struct NativeShareSheetRequest
-{
-    char* text;
-    char* subject;
-    char* paths;
-};
+// The plug-in's records, the managed fields' order: the entry points are called through their own type, record
+// types included.
+using NativeAlertRequest = NativeShareAlertConfig;
+using NativeShareSheetRequest = NativeShareSheetConfig;
 
 const NativeEntry<void(NativeAlertRequest*)> kShowAlert{"NativeShare_ShowAlert"};
 const NativeEntry<void(NativeShareSheetRequest*)> kShowShareSheet{"NativeShare_ShowShareSheet"};
@@ -43,13 +36,13 @@ void ToNative(const ShareSheetRequest& request, NativeShareSheetRequest& native,
 {
     native.text = copies.Add(request.text);
     native.subject = copies.Add(request.subject);
-    native.paths = copies.Add(request.paths);
+    native.filePaths = copies.Add(request.paths);
 }
 void FromNative(const NativeShareSheetRequest& native, ShareSheetRequest& request)
 {
     request.text = ManagedStringFromUtf8OrNull(native.text);
     request.subject = ManagedStringFromUtf8OrNull(native.subject);
-    request.paths = ManagedStringFromUtf8OrNull(native.paths);
+    request.paths = ManagedStringFromUtf8OrNull(native.filePaths);
 }
 } // namespace
 

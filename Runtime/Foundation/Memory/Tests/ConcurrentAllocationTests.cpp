@@ -19,7 +19,7 @@ namespace
 typedef VelmoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 
 const int kThreads = 8;
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMO_THREAD_SANITIZER)
 const int kOperationsPerThread = 100000;
 #else
 const int kOperationsPerThread = 1000000;

@@ -17,7 +17,7 @@
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/VelmoDefaultAllocator.h"
 #include "Runtime/Foundation/Memory/Tests/MemoryTestSupport.h"
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -155,7 +155,7 @@ TEST(VelmoDefaultAllocator, SmallBlocksBelongToTheAllocatorThatMadeThem)
     EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(fromNew));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_ADDRESS_SANITIZER)
 // The leak checker reads the small-block pages: a system block whose one pointer lies in a small block is still
 // reachable. The pointer is written on a thread that has ended, so no stack or register holds it.
 TEST(SmallBlockHeap, SystemBlocksHeldOnlyBySmallBlocksAreNoLeaks)

@@ -14,29 +14,13 @@
 #include "Runtime/Foundation/Memory/Tests/MemoryTestSupport.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 
-// GCC says which sanitizer is on with __SANITIZE_ADDRESS__ / __SANITIZE_THREAD__, clang with __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMO_TEST_ADDRESS_SANITIZER 1
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define VELMO_TEST_THREAD_SANITIZER 1
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMO_TEST_ADDRESS_SANITIZER 1
-#endif
-#if __has_feature(thread_sanitizer)
-#define VELMO_TEST_THREAD_SANITIZER 1
-#endif
-#endif
-
-#if defined(VELMO_TEST_ADDRESS_SANITIZER)
+#if defined(VELMO_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 // These tests ask for impossible sizes on purpose: the sanitizer must answer null, as the system
 // heap does, instead of stopping the process.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
-#if defined(VELMO_TEST_THREAD_SANITIZER)
+#if defined(VELMO_THREAD_SANITIZER)
 extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
@@ -414,7 +398,7 @@ TEST(MemorySystemLifecycle, AllocationWorksAfterMainThreadCleanupAndAgainAfterRe
         InitializeMemorySystem();
         ASSERT_EQ(GetMemorySystem()->GetRegisteredAllocatorCount(), 7);
         void* during = VELMO_MALLOC(kMemDefault, 64);
-#if defined(VELMO_TEST_ADDRESS_SANITIZER)
+#if defined(VELMO_ADDRESS_SANITIZER)
         // Left behind on purpose (see below); not a leak to report.
         __lsan_ignore_object(HeadedBlock::SystemBlock(during));
 #endif
