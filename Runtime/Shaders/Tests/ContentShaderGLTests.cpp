@@ -89,7 +89,7 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on), the lit shader 8 (base without and with linear fog, the
     // additive pass for point, spot and directional lights, each without and with it), the six-sided sky 6 (one a
     // face), the gradient sky 1, the GUI's texture, rounded-rect and text-clip shaders 1 each and its texture-clip
-    // shader 2 (one program per pass).
-    EXPECT_EQ(linked, 39);
+    // shader 2 (one program per pass), and the texture gallery's 2D, cube, array and volume shaders 1 each.
+    EXPECT_EQ(linked, 43);
 }
 }  // namespace
