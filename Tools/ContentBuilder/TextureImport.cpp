@@ -138,6 +138,11 @@ Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)
         error = stem + ".texture: a cube, array or volume is made from " + stem + "_0.png on, not from " + pngPath;
         return nullptr;
     }
+    if (settings.format == kTexFormatPVRTCRGB4 && settings.mipMaps)
+    {
+        error = stem + ".texture: a pvrtc4 texture is stored without mips";
+        return nullptr;
+    }
     Texture2D* texture = nullptr;
     if (settings.format == kTexFormatPVRTCRGB4)
         texture = MakePVRTCTexture(pngPath, error);

@@ -289,6 +289,9 @@ TEST(TextureImport, Pvrtc4StoresOneColourABlockThatTheDecoderGivesBack)
     folder.Write("odd.texture", "format = pvrtc4\n");
     EXPECT_EQ(ImportTexturePNG(folder.path + "/odd.png", error), nullptr);
     EXPECT_NE(error.find("odd.png: a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is 12x8)"), std::string::npos) << error;
+    folder.Write("plate.texture", "format = pvrtc4\nmips = true\n");
+    EXPECT_EQ(ImportTexturePNG(folder.path + "/plate.png", error), nullptr);
+    EXPECT_NE(error.find("plate.texture: a pvrtc4 texture is stored without mips"), std::string::npos) << error;
 }
 
 TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
