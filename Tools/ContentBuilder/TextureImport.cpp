@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Image/ImageBlitter.h"
 #include "Runtime/Graphics/ImageConversion/TextureImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Tools/ContentBuilder/ASTCBlockWriter.h"
 #include "Tools/ContentBuilder/PVRTCBlockWriter.h"
 
 namespace
@@ -44,7 +45,16 @@ bool ParseBool(const std::string& value, bool& out)
 const std::pair<const char*, int32_t> kFormats[] = {{"Alpha8", kTexFormatAlpha8}, {"RGB24", kTexFormatRGB24}, {"RGBA32", kTexFormatRGBA32},
                                                     {"ARGB32", kTexFormatARGB32}, {"BGRA32", kTexFormatBGRA32}, {"RGB565", kTexFormatRGB565},
                                                     {"RGBA4444", kTexFormatRGBA4444}, {"DXT5", kTexFormatDXT5},
-                                                    {"pvrtc4", kTexFormatPVRTCRGB4}};
+                                                    {"pvrtc4", kTexFormatPVRTCRGB4}, {"astc4x4", kTexFormatASTCRGBA4x4},
+                                                    {"astc5x5", kTexFormatASTCRGBA4x4 + 1}, {"astc6x6", kTexFormatASTCRGBA4x4 + 2},
+                                                    {"astc8x8", kTexFormatASTCRGBA4x4 + 3}, {"astc10x10", kTexFormatASTCRGBA4x4 + 4},
+                                                    {"astc12x12", kTexFormatASTCRGBA4x4 + 5}};
+const int32_t kASTCBlockEdges[6] = {4, 5, 6, 8, 10, 12};
+
+bool IsEncodedFormat(TextureFormat format)
+{
+    return format == kTexFormatPVRTCRGB4 || (format >= kTexFormatASTCRGBA4x4 && format < kTexFormatASTCRGBA4x4 + 6);
+}
 const std::pair<const char*, int32_t> kFilters[] = {{"point", 0}, {"bilinear", 1}, {"trilinear", 2}};
 const std::pair<const char*, int32_t> kWraps[] = {{"repeat", 0}, {"clamp", 1}, {"mirror", 2}, {"mirroronce", 3}};
 const std::pair<const char*, int32_t> kColorSpaces[] = {{"linear", 0}, {"srgb", 1}};
@@ -53,25 +63,40 @@ const std::pair<const char*, int32_t> kDimensions[] = {
 
 Texture2D* DecodeIntoFormat(const std::string& pngPath, const TextureImportSettings& settings, std::string& error);
 
-// The block-compressed texture of a PNG: PVRTC 4 bits per pixel from its pixels, one colour a block.
-Texture2D* MakePVRTCTexture(const std::string& pngPath, std::string& error)
+// The block-compressed texture of a PNG: PVRTC 4 bits per pixel (one colour a block) or ASTC (the codec library).
+Texture2D* MakeEncodedTexture(const std::string& pngPath, TextureFormat format, std::string& error)
 {
     std::vector<uint8_t> rgba;
     int32_t width = 0, height = 0;
     if (!ReadPNGPixels(pngPath, rgba, width, height, error))
         return nullptr;
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-    bool made = texture->InitTexture(width, height, kTexFormatPVRTCRGB4, 0, 1, -1, 0);
-    if (made)
+    TextureImageData* cpu = nullptr;
+    if (texture->InitTexture(width, height, format, 0, 1, -1, 0))
     {
         texture->MakeImageDataUnique();
-        TextureImageData* cpu = const_cast<TextureImageData*>(texture->GetImageData());
-        made = cpu != nullptr && WriteSolidBlockPVRTC4(rgba.data(), width, height, cpu->ImagePixels(0), size_t(cpu->imageSize));
+        cpu = const_cast<TextureImageData*>(texture->GetImageData());
     }
+    bool made = cpu != nullptr;
+    if (made && format == kTexFormatPVRTCRGB4)
+    {
+        made = WriteSolidBlockPVRTC4(rgba.data(), width, height, cpu->ImagePixels(0), size_t(cpu->imageSize));
+        if (!made)
+            error = pngPath + ": a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is " + std::to_string(width) + "x" +
+                    std::to_string(height) + ")";
+    }
+    else if (made)
+    {
+        std::string codecError;
+        made = WriteASTCBlocks(rgba.data(), width, height, kASTCBlockEdges[format - kTexFormatASTCRGBA4x4], cpu->ImagePixels(0),
+                               size_t(cpu->imageSize), codecError);
+        if (!made)
+            error = pngPath + ": the ASTC encoder failed: " + codecError;
+    }
+    else
+        error = pngPath + ": the texture cannot be made in the sidecar's format";
     if (!made)
     {
-        error = pngPath + ": a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is " + std::to_string(width) + "x" +
-                std::to_string(height) + ")";
         DeleteObjectNow(texture);
         return nullptr;
     }
@@ -138,14 +163,14 @@ Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)
         error = stem + ".texture: a cube, array or volume is made from " + stem + "_0.png on, not from " + pngPath;
         return nullptr;
     }
-    if (settings.format == kTexFormatPVRTCRGB4 && settings.mipMaps)
+    if (IsEncodedFormat(settings.format) && settings.mipMaps)
     {
-        error = stem + ".texture: a pvrtc4 texture is stored without mips";
+        error = stem + ".texture: a pvrtc4 or astc texture is stored without mips";
         return nullptr;
     }
     Texture2D* texture = nullptr;
-    if (settings.format == kTexFormatPVRTCRGB4)
-        texture = MakePVRTCTexture(pngPath, error);
+    if (IsEncodedFormat(settings.format))
+        texture = MakeEncodedTexture(pngPath, settings.format, error);
     else
         texture = DecodeIntoFormat(pngPath, settings, error);
     if (texture == nullptr)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Image/ASTCDecoder.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -291,7 +292,7 @@ TEST(TextureImport, Pvrtc4StoresOneColourABlockThatTheDecoderGivesBack)
     EXPECT_NE(error.find("odd.png: a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is 12x8)"), std::string::npos) << error;
     folder.Write("plate.texture", "format = pvrtc4\nmips = true\n");
     EXPECT_EQ(ImportTexturePNG(folder.path + "/plate.png", error), nullptr);
-    EXPECT_NE(error.find("plate.texture: a pvrtc4 texture is stored without mips"), std::string::npos) << error;
+    EXPECT_NE(error.find("plate.texture: a pvrtc4 or astc texture is stored without mips"), std::string::npos) << error;
 }
 
 TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
@@ -305,5 +306,38 @@ TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
     {
         const std::string name = path.substr(folder.path.size() + 1);
         EXPECT_EQ(ReadFile(path), ReadFile(committed + "/" + name)) << name << ": run velmo-paint-textures --tests Content/Tests/Textures";
+    }
+}
+
+TEST(TextureImport, AstcFormatsEncodeWithTheCodecAndDecodeBackToThePicture)
+{
+    struct Case
+    {
+        const char* format;
+        int32_t edge, width, height;
+    };
+    // Whole blocks, a partial block column and row, and the largest block over a smaller picture.
+    const Case cases[] = {{"astc4x4", 4, 8, 8}, {"astc5x5", 5, 7, 12}, {"astc6x6", 6, 12, 6}, {"astc8x8", 8, 16, 8},
+                          {"astc10x10", 10, 10, 10}, {"astc12x12", 12, 8, 8}};
+    for (const Case& c : cases)
+    {
+        Folder folder;
+        WriteSolidPng(folder.path, "plate.png", c.width, c.height, 0x3C82DCFFu);
+        folder.Write("plate.texture", (std::string("format = ") + c.format + "\n").c_str());
+        std::string error;
+        Texture2D* plate = ImportTexturePNG(folder.path + "/plate.png", error);
+        ASSERT_NE(plate, nullptr) << c.format << ": " << error;
+        EXPECT_EQ(plate->GetQueryFormat(), kTexFormatASTCRGBA4x4 + int32_t(&c - cases)) << c.format;
+        const TextureImageData* data = plate->GetImageData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(size_t(data->imageSize), size_t((c.width + c.edge - 1) / c.edge) * size_t((c.height + c.edge - 1) / c.edge) * 16) << c.format;
+        std::vector<uint8_t> decoded(size_t(c.width) * size_t(c.height) * 4, 0);
+        ASSERT_TRUE(DecompressASTCImage(data->ImagePixels(0), size_t(data->imageSize), c.width, c.height, c.width, c.height, decoded.data(), c.edge,
+                                        c.edge))
+            << c.format;
+        const uint8_t want[4] = {0x3C, 0x82, 0xDC, 0xFF};
+        for (size_t i = 0; i < decoded.size(); ++i)
+            ASSERT_NEAR(decoded[i], want[i % 4], 1) << c.format << " byte " << i;
+        DestroyObjectChecked(plate, false);
     }
 }
