@@ -1,6 +1,7 @@
 // velmo-player as a process on the tests' texture gallery (Content/Tests/TextureGallery.scene, "--scene
 // TextureGallery"): an orthographic camera over quads showing a cube's six faces, a 2D array's and a volume's slices,
-// a PVRTC picture the device cannot sample (decoded at upload, with its warning once) and three quads whose texture is
+// a PVRTC picture the device cannot sample (decoded at upload, with its warning once), an ASTC picture it samples as
+// stored, and three quads whose texture is
 // left unassigned, so they show the built-in "grey", "bump" and "white". Each cell's centre in the screenshot is
 // compared with the colour its picture holds.
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ using texture_gallery::Rgb;
 constexpr float kOrthographicSize = 4.0f;
 constexpr float kCubeX = 0.0f, kCubeY = 2.5f;        // 3 x 2 cells of 1 unit
 constexpr float kArrayY = 0.75f, kVolumeY = -0.75f;  // 4 x 1, one slice a unit
-constexpr float kPVRTCY = -2.25f;                    // 4 x 1, the picture's halves 2 units each
+constexpr float kPVRTCX = -0.7f, kPVRTCY = -2.25f;   // 2.6 x 1, the picture's halves 1.3 units each
+constexpr float kASTCX = 1.45f;                       // 1.2 x 1, beside the PVRTC picture
 constexpr float kDefaultsY = -3.4f;
 constexpr float kDefaultsX[3] = {-1.4f, 0.0f, 1.4f};  // "grey", "bump", "white"
 constexpr Rgb kBackground = {26, 26, 38};             // (0.1, 0.1, 0.15)
@@ -138,8 +140,13 @@ TEST_F(TextureGalleryProcess, ArrayAndVolumeSlicesShowSideBySide)
 TEST_F(TextureGalleryProcess, ThePVRTCPictureIsDecodedToItsHalvesColours)
 {
     // Each half's middle is two blocks from the other half, where the decoder's blending between blocks cannot reach.
-    ExpectAt(-1.0f, kPVRTCY, PVRTCColour(texture_gallery::kPVRTCLeft), 1, "PVRTC left half");
-    ExpectAt(1.0f, kPVRTCY, PVRTCColour(texture_gallery::kPVRTCRight), 1, "PVRTC right half");
+    ExpectAt(kPVRTCX - 0.65f, kPVRTCY, PVRTCColour(texture_gallery::kPVRTCLeft), 1, "PVRTC left half");
+    ExpectAt(kPVRTCX + 0.65f, kPVRTCY, PVRTCColour(texture_gallery::kPVRTCRight), 1, "PVRTC right half");
+}
+
+TEST_F(TextureGalleryProcess, TheASTCPictureIsSampledAsStored)
+{
+    ExpectAt(kASTCX, kPVRTCY, texture_gallery::kASTCColour, 1, "ASTC");
 }
 
 TEST_F(TextureGalleryProcess, UnassignedTexturesShowTheirBuiltInDefaults)

@@ -1,5 +1,5 @@
 // The texture gallery's pictures (Content/Tests/Textures, painted by velmo-paint-textures --tests): one solid colour
-// a cube face, array slice and volume slice, and a PVRTC picture of two halves. The gallery's process test samples
+// a cube face, array slice and volume slice, a PVRTC picture of two halves and a solid ASTC one. The gallery's process test samples
 // the player's screenshot against these.
 #pragma once
 #include <cstdint>
@@ -21,4 +21,7 @@ constexpr Rgb kVolumeColours[kVolumeSlices] = {{200, 100, 50}, {50, 200, 100}, {
 constexpr int kPVRTCWidth = 32, kPVRTCHeight = 16;
 constexpr Rgb kPVRTCLeft = {255, 132, 0}, kPVRTCRight = {0, 132, 255};
 constexpr int kLayerSize = 8;
+// The ASTC picture (6 x 6 blocks, sampled natively): one colour, 12 x 12.
+constexpr int kASTCSize = 12;
+constexpr Rgb kASTCColour = {90, 160, 120};
 }  // namespace texture_gallery

@@ -45,5 +45,9 @@ bool WriteTextureGalleryPNGs(const char* folder)
     FillColumns(pvrtc, pvrtc.width / 2, pvrtc.width, texture_gallery::kPVRTCRight);
     written = written && WritePng(pvrtc, folder, "gallery_pvrtc.png");
     pvrtc.FreePixels();
+    Image astc(texture_gallery::kASTCSize, texture_gallery::kASTCSize, kTexFormatRGBA32);
+    FillColumns(astc, 0, astc.width, texture_gallery::kASTCColour);
+    written = written && WritePng(astc, folder, "gallery_astc.png");
+    astc.FreePixels();
     return written;
 }

@@ -301,7 +301,7 @@ TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
     ASSERT_TRUE(WriteTextureGalleryPNGs(folder.path.c_str()));
     const std::string committed = std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_TEXTURES")) + "/../Tests/Textures";
     const std::vector<std::string> painted = ListTexturePNGs(folder.path);
-    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 1u);
+    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 2u);
     for (const std::string& path : painted)
     {
         const std::string name = path.substr(folder.path.size() + 1);
