@@ -151,9 +151,10 @@ TEST_F(TextureGalleryProcess, TheASTCPictureIsSampledAsStored)
 
 TEST_F(TextureGalleryProcess, UnassignedTexturesShowTheirBuiltInDefaults)
 {
+    // Exact: the dimension's own default (0x80 grey, what an unbound property falls back on) is one step from "grey".
     const char* const names[3] = {"grey", "bump", "white"};
     for (int i = 0; i < 3; ++i)
-        ExpectAt(kDefaultsX[i], kDefaultsY, kDefaults[i], 1, names[i]);
+        ExpectAt(kDefaultsX[i], kDefaultsY, kDefaults[i], 0, names[i]);
 }
 
 TEST_F(TextureGalleryProcess, BetweenTheQuadsIsTheClearColour)
