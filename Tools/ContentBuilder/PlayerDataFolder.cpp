@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/LaunchImagePainter.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,8 @@
 #include "Tools/ContentBuilder/ResourcesContent.h"
 #include "Tools/ContentBuilder/BundleSettings.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
+#include "Tools/ContentBuilder/LayeredTextureImport.h"
+#include "Tools/ContentBuilder/TextureGalleryMaterials.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
@@ -78,8 +81,10 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Lit-Simple.json", "Skybox-6Sided.json", "Skybox-Gradient.json",
                                           "Internal-GUITexture.json", "Internal-GUIRoundedRect.json",
                                           "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json",
-                                          "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json"};
-const int kBundleShaderFileCount = 20;
+                                          "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json",
+                                          "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
+                                          "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json"};
+const int kBundleShaderFileCount = 24;
 
 namespace
 {
@@ -102,6 +107,8 @@ const SkyboxFace kSkyboxFaces[6] = {{"_FrontColor", ColorRGBAf(0.2f, 0.4f, 0.8f,
 constexpr size_t kLitShader = 8;
 constexpr size_t kSixSidedSkyboxShader = 9;
 constexpr size_t kGradientSkyboxShader = 10;
+// The texture gallery's 2D, cube, array and volume shaders, one after another.
+constexpr size_t kTextureGalleryShaders = 15;
 // The built-in "Arial.ttf" objects, by class (the resource manager's table).
 constexpr int64_t kBuiltinFontMaterial = 10100;
 constexpr int64_t kBuiltinFont = 10102;
@@ -630,19 +637,40 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         made.push_back(shared);
         writer.AddPreloadData(BuildSetWriter::SharedAssetsFileName(0), *shared);
     }
-    for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
-    {
-        std::string error;
-        Texture2D* texture = ImportTexturePNG(png, error);
-        if (texture == nullptr)
+    // The game's textures, then those of each scene folder's own "Textures" folder (the tests' gallery).
+    std::vector<std::string> textureFolders;
+    if (texturesFolder != nullptr)
+        textureFolders.push_back(texturesFolder);
+    if (contentFolder != nullptr)
+        for (const std::string& scene : scenePaths)
         {
-            fprintf(stderr, "%s\n", error.c_str());
-            return fail();
+            const size_t slash = scene.find_last_of('/');
+            const std::string folder = std::string(contentFolder) + "/" + (slash == std::string::npos ? std::string() : scene.substr(0, slash + 1)) + "Textures";
+            if (slash != std::string::npos && std::find(textureFolders.begin(), textureFolders.end(), folder) == textureFolders.end())
+                textureFolders.push_back(folder);
         }
-        made.push_back(texture);
-        writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
-        preload->m_Assets.push_back(PPtr<Object>(texture));
-        objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
+    for (const std::string& folder : textureFolders)
+        for (const std::string& source : ListTextureSources(folder))
+        {
+            std::string error;
+            Texture* texture = ImportTextureSource(source, error);
+            if (texture == nullptr)
+            {
+                fprintf(stderr, "%s\n", error.c_str());
+                return fail();
+            }
+            made.push_back(texture);
+            writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
+            preload->m_Assets.push_back(PPtr<Object>(texture));
+            objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
+        }
+    if (shaders != nullptr && shared != nullptr)
+    {
+        Shader* gallery[kTextureGalleryShaderCount];
+        for (int i = 0; i < kTextureGalleryShaderCount; ++i)
+            gallery[i] = shaders->carriers[kTextureGalleryShaders + size_t(i)];
+        if (!AddTextureGalleryMaterials(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, gallery, objects))
+            return fail();
     }
     // The sounds and mixers come before the text sources, which may name them.
     if (shared != nullptr && !AddContentSounds(writer, made, objects, data))

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/ImageConversion/TextureImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/SettingsLines.h"
+#include "Tools/ContentBuilder/ASTCBlockWriter.h"
+#include "Tools/ContentBuilder/PVRTCBlockWriter.h"
 
 namespace
 {
@@ -36,10 +38,64 @@ bool ParseBool(const std::string& value, bool& out)
 
 const std::pair<const char*, int32_t> kFormats[] = {{"Alpha8", kTexFormatAlpha8}, {"RGB24", kTexFormatRGB24}, {"RGBA32", kTexFormatRGBA32},
                                                     {"ARGB32", kTexFormatARGB32}, {"BGRA32", kTexFormatBGRA32}, {"RGB565", kTexFormatRGB565},
-                                                    {"RGBA4444", kTexFormatRGBA4444}, {"DXT5", kTexFormatDXT5}};
+                                                    {"RGBA4444", kTexFormatRGBA4444}, {"DXT5", kTexFormatDXT5},
+                                                    {"pvrtc4", kTexFormatPVRTCRGB4}, {"astc4x4", kTexFormatASTCRGBA4x4},
+                                                    {"astc5x5", kTexFormatASTCRGBA4x4 + 1}, {"astc6x6", kTexFormatASTCRGBA4x4 + 2},
+                                                    {"astc8x8", kTexFormatASTCRGBA4x4 + 3}, {"astc10x10", kTexFormatASTCRGBA4x4 + 4},
+                                                    {"astc12x12", kTexFormatASTCRGBA4x4 + 5}};
+const int32_t kASTCBlockEdges[6] = {4, 5, 6, 8, 10, 12};
+
+bool IsEncodedFormat(TextureFormat format)
+{
+    return format == kTexFormatPVRTCRGB4 || (format >= kTexFormatASTCRGBA4x4 && format < kTexFormatASTCRGBA4x4 + 6);
+}
 const std::pair<const char*, int32_t> kFilters[] = {{"point", 0}, {"bilinear", 1}, {"trilinear", 2}};
 const std::pair<const char*, int32_t> kWraps[] = {{"repeat", 0}, {"clamp", 1}, {"mirror", 2}, {"mirroronce", 3}};
 const std::pair<const char*, int32_t> kColorSpaces[] = {{"linear", 0}, {"srgb", 1}};
+const std::pair<const char*, int32_t> kDimensions[] = {
+    {"2d", kTextureDimension2D}, {"cube", kTextureDimensionCube}, {"array", kTextureDimensionArray}, {"3d", kTextureDimension3D}};
+
+Texture2D* DecodeIntoFormat(const std::string& pngPath, const TextureImportSettings& settings, std::string& error);
+
+// The block-compressed texture of a PNG: PVRTC 4 bits per pixel (one colour a block) or ASTC (the codec library).
+Texture2D* MakeEncodedTexture(const std::string& pngPath, TextureFormat format, std::string& error)
+{
+    std::vector<uint8_t> rgba;
+    int32_t width = 0, height = 0;
+    if (!ReadPNGPixels(pngPath, rgba, width, height, error))
+        return nullptr;
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    TextureImageData* cpu = nullptr;
+    if (texture->InitTexture(width, height, format, 0, 1, -1, 0))
+    {
+        texture->MakeImageDataUnique();
+        cpu = const_cast<TextureImageData*>(texture->GetImageData());
+    }
+    bool made = cpu != nullptr;
+    if (made && format == kTexFormatPVRTCRGB4)
+    {
+        made = WriteSolidBlockPVRTC4(rgba.data(), width, height, cpu->ImagePixels(0), size_t(cpu->imageSize));
+        if (!made)
+            error = pngPath + ": a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is " + std::to_string(width) + "x" +
+                    std::to_string(height) + ")";
+    }
+    else if (made)
+    {
+        std::string codecError;
+        made = WriteASTCBlocks(rgba.data(), width, height, kASTCBlockEdges[format - kTexFormatASTCRGBA4x4], cpu->ImagePixels(0),
+                               size_t(cpu->imageSize), codecError);
+        if (!made)
+            error = pngPath + ": the ASTC encoder failed: " + codecError;
+    }
+    else
+        error = pngPath + ": the texture cannot be made in the sidecar's format";
+    if (!made)
+    {
+        DeleteObjectNow(texture);
+        return nullptr;
+    }
+    return texture;
+}
 }  // namespace
 
 bool ReadTextureImportSettings(const std::string& path, TextureImportSettings& settings, std::string& error)
@@ -59,6 +115,8 @@ bool ReadTextureImportSettings(const std::string& path, TextureImportSettings& s
                 return Lookup(value, kWraps, settings.wrap);
             if (key == "colorspace")
                 return Lookup(value, kColorSpaces, settings.colorSpace);
+            if (key == "dimension")
+                return Lookup(value, kDimensions, settings.dimension);
             message = "unknown key \"" + key + "\"";
             return false;
         },
@@ -71,8 +129,51 @@ Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)
     TextureImportSettings settings;
     if (!ReadTextureImportSettings(stem + ".texture", settings, error))
         return nullptr;
-    std::ifstream file(pngPath, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (settings.dimension != kTextureDimension2D)
+    {
+        error = stem + ".texture: a cube, array or volume is made from " + stem + "_0.png on, not from " + pngPath;
+        return nullptr;
+    }
+    if (IsEncodedFormat(settings.format) && settings.mipMaps)
+    {
+        error = stem + ".texture: a pvrtc4 or astc texture is stored without mips";
+        return nullptr;
+    }
+    Texture2D* texture = nullptr;
+    if (IsEncodedFormat(settings.format))
+        texture = MakeEncodedTexture(pngPath, settings.format, error);
+    else
+        texture = DecodeIntoFormat(pngPath, settings, error);
+    if (texture == nullptr)
+        return nullptr;
+    const size_t slash = stem.find_last_of('/');
+    texture->SetObjectName(stem.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    ApplyImportSettings(*texture, settings);
+    texture->SetIsReadable(settings.readable);
+    return texture;
+}
+
+void ApplyImportSettings(Texture& texture, const TextureImportSettings& settings)
+{
+    GLTextureSettings& sampler = texture.GetSettingsForWrite();
+    sampler.m_FilterMode = settings.filter;
+    sampler.m_WrapU = sampler.m_WrapV = sampler.m_WrapW = settings.wrap;
+    texture.SetStoredColorSpace(settings.colorSpace);
+}
+
+namespace
+{
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The PNG decoded by the runtime's loader (not its placeholder path), converted to the sidecar's format with
+// the mips it asks for.
+Texture2D* DecodeIntoFormat(const std::string& pngPath, const TextureImportSettings& settings, std::string& error)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(pngPath);
     if (bytes.empty())
     {
         error = pngPath + ": cannot read the file";
@@ -107,14 +208,26 @@ Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)
         texture->RebuildMipMaps();
         DeleteObjectNow(decoded);
     }
-    const size_t slash = stem.find_last_of('/');
-    texture->SetObjectName(stem.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
-    GLTextureSettings& sampler = texture->GetSettingsForWrite();
-    sampler.m_FilterMode = settings.filter;
-    sampler.m_WrapU = sampler.m_WrapV = sampler.m_WrapW = settings.wrap;
-    texture->SetStoredColorSpace(settings.colorSpace);
-    texture->SetIsReadable(settings.readable);
     return texture;
+}
+}  // namespace
+
+bool ReadPNGPixels(const std::string& pngPath, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height, std::string& error)
+{
+    TextureImportSettings settings;
+    Texture2D* decoded = DecodeIntoFormat(pngPath, settings, error);
+    if (decoded == nullptr)
+        return false;
+    width = decoded->GetDataWidth();
+    height = decoded->GetDataHeight();
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    ImageReference destination;
+    destination.InitExternal(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    const bool extracted = decoded->ExtractImage(destination, kImageBlitCopy, false, 0);
+    DeleteObjectNow(decoded);
+    if (!extracted)
+        error = pngPath + ": the pixels cannot be read";
+    return extracted;
 }
 
 std::vector<std::string> ListTexturePNGs(const std::string& folder)

@@ -17,6 +17,8 @@ void Put(Image& image, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, ui
     p[3] = a;
 }
 
+}  // namespace
+
 bool WritePng(const Image& image, const char* folder, const char* name)
 {
     char path[1024];
@@ -26,7 +28,6 @@ bool WritePng(const Image& image, const char* folder, const char* name)
     std::fprintf(stderr, "could not write %s\n", path);
     return false;
 }
-}  // namespace
 
 Image PaintHexTile(int32_t size)
 {

@@ -31,6 +31,9 @@ Image PaintSquareTile();
 // The file names of the connection tiles: "tile_<class>.png" for each non-empty connection class.
 std::vector<std::string> ConnectionTileNames();
 
+// Writes the image as folder/name; false (reported on standard error) when it cannot.
+bool WritePng(const Image& image, const char* folder, const char* name);
+
 // Writes "hex_tile.png", "checker.png", "gradient.png", the connection tiles, "glow.png", "disc.png",
 // "square_tile.png" and the menu's icons (MenuIconPainter.h) into the folder; false (reported on standard error) when
 // a file cannot be written.

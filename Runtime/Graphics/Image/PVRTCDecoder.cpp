@@ -33,9 +33,14 @@ Colour5 UnpackColourA(uint32_t word)
     return {(r << 1) | (r >> 3), (g << 1) | (g >> 3), (b << 2) | (b >> 1), int((c >> 12) & 7) * 2};
 }
 
-// The Morton (twiddled) index of block (column, row): row bits at even positions, column bits at odd ones,
-// the longer axis's remaining high bits above them.
-uint32_t TwiddledIndex(uint32_t column, uint32_t row, uint32_t columns, uint32_t rows)
+struct Block
+{
+    uint32_t modulation, colour;
+};
+}  // namespace
+
+// Row bits at even positions, column bits at odd ones, the longer axis's remaining high bits above them.
+uint32_t PVRTCBlockIndex(uint32_t column, uint32_t row, uint32_t columns, uint32_t rows)
 {
     const uint32_t shorter = std::min(columns, rows);
     uint32_t index = 0, bit = 1, shift = 0;
@@ -49,12 +54,6 @@ uint32_t TwiddledIndex(uint32_t column, uint32_t row, uint32_t columns, uint32_t
     const uint32_t rest = (columns > rows ? column : row) >> shift;
     return index | (rest << (2 * shift));
 }
-
-struct Block
-{
-    uint32_t modulation, colour;
-};
-}  // namespace
 
 size_t PVRTCImageBytes(int32_t width, int32_t height, bool twoBitsPerPixel)
 {
@@ -78,7 +77,7 @@ bool DecodePVRTC(const uint8_t* source, size_t sourceBytes, int32_t width, int32
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
         {
-            const uint8_t* b = source + size_t(TwiddledIndex(uint32_t(c), uint32_t(r), uint32_t(columns), uint32_t(rows))) * 8;
+            const uint8_t* b = source + size_t(PVRTCBlockIndex(uint32_t(c), uint32_t(r), uint32_t(columns), uint32_t(rows))) * 8;
             Block& out = blocks[size_t(r) * size_t(columns) + size_t(c)];
             out.modulation = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
             out.colour = uint32_t(b[4]) | (uint32_t(b[5]) << 8) | (uint32_t(b[6]) << 16) | (uint32_t(b[7]) << 24);

@@ -13,3 +13,6 @@ bool DecodePVRTC(const uint8_t* source, size_t sourceBytes, int32_t width, int32
 
 // Bytes of a width x height PVRTC image: at least a 2 x 2 grid of 8-byte blocks.
 size_t PVRTCImageBytes(int32_t width, int32_t height, bool twoBitsPerPixel);
+
+// Where block (column, row) of a columns x rows grid is stored: the Morton (twiddled) order.
+uint32_t PVRTCBlockIndex(uint32_t column, uint32_t row, uint32_t columns, uint32_t rows);

@@ -37,6 +37,13 @@ enum : int32_t
     kTexFormatBC5 = 27,
     kTexFormatDXT1Crunched = 28,
     kTexFormatDXT5Crunched = 29,
+    kTexFormatPVRTCRGB2 = 30,
+    kTexFormatPVRTCRGBA2 = 31,
+    kTexFormatPVRTCRGB4 = 32,
+    kTexFormatPVRTCRGBA4 = 33,
+    // ASTC: blocks of 4, 5, 6, 8, 10 and 12 pixels a side in that order from each of these.
+    kTexFormatASTCRGB4x4 = 48,
+    kTexFormatASTCRGBA4x4 = 54,
     kTexFormatRG16 = 62,
     kTexFormatR8 = 63,
     kTexFormatMaxValid = 65,

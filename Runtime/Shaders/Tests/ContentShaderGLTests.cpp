@@ -90,7 +90,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // also with a shadow map, hard or soft, all six lit by the sun or by probes; the additive pass for point, spot
     // and directional lights, each without and with fog; the shadow-caster pass), the six-sided sky 6 (one a
     // face), the gradient sky 1, the GUI's texture, rounded-rect and text-clip shaders 1 each and its texture-clip
-    // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each.
-    EXPECT_EQ(linked, 55);
+    // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each,
+    // and the texture gallery's 2D, cube, array and volume shaders 1 each.
+    EXPECT_EQ(linked, 59);
 }
 }  // namespace
