@@ -1,5 +1,6 @@
 #include "Classes/EngineModuleList.h"
 
+#include "Runtime/Animation/Module/AnimationModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/PluginInterface/PluginInterfaceRegistry.h"
@@ -21,4 +22,5 @@ void RegisterPlayerEngineModules(EngineEventHooks& hooks)
     RegisterCanvasModule(hooks);
     RegisterWebRequestModule(hooks);
     RegisterIMGUIModule(hooks);
+    RegisterAnimationModule(hooks);
 }

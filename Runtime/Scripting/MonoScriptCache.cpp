@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
@@ -317,16 +318,12 @@ bool CheckScriptMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr kl
     return true;
 }
 
-MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder, const Object* object)
+namespace
 {
-    void* memory = AllocateWithLabel(sizeof(MonoScriptCache), 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
-    MonoScriptCache* cache = new (memory) MonoScriptCache();
-    cache->scriptClass = klass;
-    cache->key = ScriptCacheKey(klass);
-    cache->executionOrder = executionOrder;
-    cache->scriptType = Classify(klass);
-    if (cache->scriptType < 0)
-        return cache;
+// The fixed slots and the message slots of a class's record, each method checked against its slot's rule.
+void FillMethodSlots(MonoScriptCache& record, ScriptingClassPtr klass, const Object* object)
+{
+    MonoScriptCache* cache = &record;
 
     const size_t messageCount = MessageKeyCount();
     cache->methods.resize_initialized(kFixedScriptMethodSlotCount + messageCount, ScriptingMethodRef());
@@ -352,6 +349,20 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, int32_t execution
         if (const ManagedAttributeManager* attributes = ManagedAttributeManagerInstance())
             cache->executionOrder = attributes->DefaultExecutionOrder(klass);
     }
+}
+} // namespace
+
+MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder, const Object* object)
+{
+    void* memory = AllocateWithLabel(sizeof(MonoScriptCache), 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
+    MonoScriptCache* cache = new (memory) MonoScriptCache();
+    cache->scriptClass = klass;
+    cache->key = ScriptCacheKey(klass);
+    cache->executionOrder = executionOrder;
+    cache->scriptType = Classify(klass);
+    if (cache->scriptType >= 0)
+        FillMethodSlots(*cache, klass, object);
+    GetEngineCallbacks().scriptClassBuilt.Invoke(*cache);
     return cache;
 }
 

@@ -61,6 +61,10 @@ struct MonoScriptCache
     int32_t executionOrder = 0;
     // The class's managed-field command lists, built by the first transfer that needs them; freed with the record.
     std::atomic<ManagedFieldCommandCache*> fieldCommands{nullptr};
+    // Set by the animation module: the class derives from StateMachineBehaviour; it carries
+    // SharedBetweenAnimatorsAttribute.
+    uint8_t isStateMachineBehaviour = 0;
+    uint8_t sharedBetweenAnimators = 0;
 
     ScriptingMethodPtr Method(int32_t slot) const
     {

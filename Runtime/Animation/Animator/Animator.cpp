@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/AnimatorClassHooks.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/Playable.h"
@@ -12,7 +13,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(Animator, 95, &ProduceNativeObject<Animator>, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(Animator, 95, &ProduceNativeObject<Animator>, &InitializeAnimatorClass, nullptr, &CleanupAnimatorClass)
 
 namespace
 {

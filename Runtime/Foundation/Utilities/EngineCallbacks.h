@@ -20,6 +20,7 @@ struct SceneLoadTimes
 class LoadedScene;
 class GameObject;
 class PostLoadQueue;
+struct MonoScriptCache;
 
 struct EngineCallbacks
 {
@@ -68,6 +69,10 @@ struct EngineCallbacks
     CallbackList<> destroyObjectsEnd;
     // The scripting manager has loaded its assemblies and class tables: scripting can be used.
     CallbackList<> scriptingManagerReady;
+    // Every script class record the script cache builds, once it is complete (modules mark classes of their own).
+    CallbackList<MonoScriptCache&> scriptClassBuilt;
+    // Every live Animator binds its hierarchy again; raised by nothing in this build.
+    CallbackList<> rebindAnimators;
 };
 
 // The process-wide table; constant-initialised, so it is usable from static initialisers.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -11,6 +12,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -233,4 +235,33 @@ TEST_F(ScriptingObjectModelTest, TheLazyLookupRemembersMissesAndKeepsNamesOfOneH
     ClearScriptMethodLookupCache();
     EXPECT_EQ(ScriptMethodLookupCacheBucketCount(), 32u);
     EXPECT_EQ(ScriptMethodLookupCacheEntryCount(), 0u);
+}
+
+namespace
+{
+std::vector<MonoScriptCache*>& Announced()
+{
+    static std::vector<MonoScriptCache*> records;
+    return records;
+}
+void NoteBuilt(MonoScriptCache& record)
+{
+    // Modules read the finished record: its methods are filled when it is announced.
+    Announced().push_back(&record);
+}
+} // namespace
+
+TEST_F(ScriptingObjectModelTest, EveryBuiltRecordIsAnnouncedOnceComplete)
+{
+    Announced().clear();
+    GetEngineCallbacks().scriptClassBuilt.Register(&NoteBuilt);
+    MonoScriptCache* none = BuildMonoScriptCache(nullptr, 0, nullptr);
+    MonoScriptCache* player = BuildMonoScriptCache(TestClass("PlayerScript"), 0, nullptr);
+    GetEngineCallbacks().scriptClassBuilt.Unregister(&NoteBuilt);
+    ASSERT_EQ(Announced().size(), 2u);
+    EXPECT_EQ(Announced()[0], none);
+    EXPECT_EQ(Announced()[1], player);
+    EXPECT_FALSE(player->methods.empty());
+    ReleaseMonoScriptCache(player);
+    ReleaseMonoScriptCache(none);
 }
