@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -285,5 +286,47 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     VelmoEngine_GUIStyle_Cleanup(style, nullptr);
     EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
     state->EndOnGUI();
+}
+// The window function here is GUIUtility's keyboard-control setter (a static taking an int32), so a window that ran
+// leaves its id as the display's keyboard control.
+TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCallWindowDelegate)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const ScriptingMethodRef setter =
+        FindMethodInAssembly("VelmoEngine.dll", "VelmoEngine", "GUIUtility", "Internal_SetKeyboardControl");
+    ASSERT_NE(setter.method, nullptr);
+    ScriptingClassPtr functionClass = FindManagedClassNested("VelmoEngine.dll", "VelmoEngine", "GUI/WindowFunction");
+    ASSERT_NE(functionClass, nullptr);
+    auto* function = reinterpret_cast<VelmoEngine_GUI_WindowFunction*>(ScriptingObjectNew(functionClass));
+    VelmoEngine_GUI_WindowFunction_ctor(function, nullptr, reinterpret_cast<intptr_t>(setter.method), nullptr);
+    ManagedStringHeader* title = corvan::vm::NewStringFromUtf8("Back");
+    const VelmoEngine_Rect rect{20, 30, 100, 60};
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr); }).rfind("ArgumentException", 0), 0u)
+        << "outside a pass";
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    GuiEventData& event = state->CurrentEvent();
+    event.type = kGuiLayout;
+    ResetClipStack(state->clipStack, event);
+    state->BeginOnGUI(ids);
+    const VelmoEngine_Rect declared = VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr);
+    state->EndOnGUI();
+    EXPECT_EQ(declared.m_XMin, 20.0f);
+    EXPECT_EQ(declared.m_Height, 60.0f);
+    const GuiWindow* window = FindWindow(*state, 5);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->function.handle, 0u) << "a strong handle keeps the function through the event";
+    EXPECT_NE(window->nativeStyle, nullptr);
+    EXPECT_TRUE(window->forceRect);
+
+    state->keyboardControl = 0;
+    RunWindowLayoutPass(*state);
+    EXPECT_EQ(state->keyboardControl, 5) << "the window's function ran with its id";
+    ReleaseWindowHandles(state->windowList);
+    EXPECT_EQ(window->function.handle, 0u);
+    const GuiRect kept = GetWindowRect(*state, 5);
+    EXPECT_EQ(kept.width, 100.0f);
 }
 } // namespace
