@@ -329,4 +329,20 @@ TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCa
     const GuiRect kept = GetWindowRect(*state, 5);
     EXPECT_EQ(kept.width, 100.0f);
 }
+TEST_F(GUIStateBindingsTest, SettingsStartWithTheirDefaultsAndABlinkRateBelowZeroReadsThePlatformsRate)
+{
+    auto* settings = reinterpret_cast<VelmoEngine_GUISettings*>(ScriptingObjectNew(FindEngineClassByName("GUISettings")));
+    VelmoEngine_GUISettings_ctor(settings, nullptr);
+    EXPECT_TRUE(VelmoEngine_GUISettings_get_wordSelectOnDoubleClick(settings, nullptr));
+    EXPECT_TRUE(VelmoEngine_GUISettings_get_lineSelectOnTripleClick(settings, nullptr));
+    EXPECT_EQ(VelmoEngine_GUISettings_get_highlightColor(settings, nullptr).b, 1.0f);
+    EXPECT_EQ(VelmoEngine_GUISettings_get_highlightColor(settings, nullptr).r, 0.5f);
+    EXPECT_EQ(VelmoEngine_GUISettings_get_caretColor(settings, nullptr).g, 1.0f);
+    const struct { float stored; float read; } kRates[] = {{-1.0f, 2.0f}, {-0.01f, 2.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}};
+    for (const auto& rate : kRates)
+    {
+        settings->caretBlinkRate = rate.stored;
+        EXPECT_EQ(VelmoEngine_GUISettings_get_caretBlinkRate(settings, nullptr), rate.read) << rate.stored;
+    }
+}
 } // namespace
