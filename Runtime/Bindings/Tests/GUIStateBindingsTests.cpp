@@ -328,6 +328,15 @@ TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCa
     EXPECT_EQ(window->function.handle, 0u);
     const GuiRect kept = GetWindowRect(*state, 5);
     EXPECT_EQ(kept.width, 100.0f);
+
+    state->BeginOnGUI(ids);
+    VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr);
+    VelmoEngine_GUI_ModalWindow(6, VelmoEngine_Rect{0, 0, 40, 40}, function, title, style, nullptr);
+    state->EndOnGUI();
+    ASSERT_NE(state->windowList->modalWindow, nullptr) << "the modal call declares a modal window";
+    EXPECT_EQ(state->windowList->modalWindow->id, 6);
+    EXPECT_TRUE(state->windowList->modalWindow->forceRect);
+    ReleaseWindowHandles(state->windowList);
 }
 TEST_F(GUIStateBindingsTest, SettingsStartWithTheirDefaultsAndABlinkRateBelowZeroReadsThePlatformsRate)
 {
