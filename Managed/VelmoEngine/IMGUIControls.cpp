@@ -12,6 +12,11 @@ VelmoEngine_GUI_StaticFields* GUIStatics(VmClassRecord* guiClass)
     return corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(guiClass);
 }
 
+VelmoEngine_GUIUtility_StaticFields* UtilityStatics(VmClassRecord* utilityClass)
+{
+    return corvan::vm::StaticFieldsOf<VelmoEngine_GUIUtility_StaticFields>(utilityClass);
+}
+
 intptr_t NativeStyle(VelmoEngine_GUIStyle* style) { return corvan::vm::CodegenNullCheck(style)->m_Ptr; }
 } // namespace
 
@@ -79,4 +84,46 @@ bool VelmoEngine_GUI_Button(VelmoEngine_Rect position, ManagedStringHeader* text
 bool VelmoEngine_GUI_Toggle(VelmoEngine_Rect position, bool value, ManagedStringHeader* text, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
 {
     return VelmoEngine_GUI_ToggleControl(position, value, VelmoEngine_GUIContent_TempFromText(text, nullptr), style, nullptr);
+}
+
+// return Internal_DoWindow(id, GUIUtility.s_OriginalID, clientRect, func, title, style, currentSkin, true);
+// The skin stays null until the managed skin is built; the native window keeps whatever it is handed.
+VelmoEngine_Rect VelmoEngine_GUI_WindowControl(int32_t id, VelmoEngine_Rect clientRect, VelmoEngine_GUI_WindowFunction* func,
+                                               VelmoEngine_GUIContent* title, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    const int32_t owner = UtilityStatics(VelmoEngine_GUI_WindowControl_Uses().GUIUtility)->s_OriginalID;
+    VelmoEngine_Rect result{};
+    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoWindow(id, owner, &clientRect, func, title, style, nullptr, true, &result, nullptr);
+    return result;
+}
+
+VelmoEngine_Rect VelmoEngine_GUI_ModalWindowControl(int32_t id, VelmoEngine_Rect clientRect, VelmoEngine_GUI_WindowFunction* func,
+                                                    ManagedStringHeader* text, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(text, nullptr);
+    const int32_t owner = UtilityStatics(VelmoEngine_GUI_ModalWindowControl_Uses().GUIUtility)->s_OriginalID;
+    VelmoEngine_Rect result{};
+    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoModalWindow(id, owner, &clientRect, func, content, style, nullptr, &result, nullptr);
+    return result;
+}
+
+VelmoEngine_Rect VelmoEngine_GUI_Window(int32_t id, VelmoEngine_Rect clientRect, VelmoEngine_GUI_WindowFunction* func,
+                                        ManagedStringHeader* text, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_WindowControl(id, clientRect, func, VelmoEngine_GUIContent_TempFromText(text, nullptr), style, nullptr);
+}
+
+VelmoEngine_Rect VelmoEngine_GUI_ModalWindow(int32_t id, VelmoEngine_Rect clientRect, VelmoEngine_GUI_WindowFunction* func,
+                                             ManagedStringHeader* text, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_ModalWindowControl(id, clientRect, func, text, style, nullptr);
+}
+
+// func(id); the window's layout cache and its skin join when the automatic layout and the managed skin are built.
+void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, int32_t id, int32_t, CorvanObject*, int32_t, float, float,
+                                        VelmoEngine_GUIStyle*, const VmMethodRecord*)
+{
+    VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr);
 }

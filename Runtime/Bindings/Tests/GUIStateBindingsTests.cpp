@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -285,5 +286,72 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     VelmoEngine_GUIStyle_Cleanup(style, nullptr);
     EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
     state->EndOnGUI();
+}
+// The window function here is GUIUtility's keyboard-control setter (a static taking an int32), so a window that ran
+// leaves its id as the display's keyboard control.
+TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCallWindowDelegate)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const ScriptingMethodRef setter =
+        FindMethodInAssembly("VelmoEngine.dll", "VelmoEngine", "GUIUtility", "Internal_SetKeyboardControl");
+    ASSERT_NE(setter.method, nullptr);
+    ScriptingClassPtr functionClass = FindManagedClassNested("VelmoEngine.dll", "VelmoEngine", "GUI/WindowFunction");
+    ASSERT_NE(functionClass, nullptr);
+    auto* function = reinterpret_cast<VelmoEngine_GUI_WindowFunction*>(ScriptingObjectNew(functionClass));
+    VelmoEngine_GUI_WindowFunction_ctor(function, nullptr, reinterpret_cast<intptr_t>(setter.method), nullptr);
+    ManagedStringHeader* title = corvan::vm::NewStringFromUtf8("Back");
+    const VelmoEngine_Rect rect{20, 30, 100, 60};
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr); }).rfind("ArgumentException", 0), 0u)
+        << "outside a pass";
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    GuiEventData& event = state->CurrentEvent();
+    event.type = kGuiLayout;
+    ResetClipStack(state->clipStack, event);
+    state->BeginOnGUI(ids);
+    const VelmoEngine_Rect declared = VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr);
+    state->EndOnGUI();
+    EXPECT_EQ(declared.m_XMin, 20.0f);
+    EXPECT_EQ(declared.m_Height, 60.0f);
+    const GuiWindow* window = FindWindow(*state, 5);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window->function.handle, 0u) << "a strong handle keeps the function through the event";
+    EXPECT_NE(window->nativeStyle, nullptr);
+    EXPECT_TRUE(window->forceRect);
+
+    state->keyboardControl = 0;
+    RunWindowLayoutPass(*state);
+    EXPECT_EQ(state->keyboardControl, 5) << "the window's function ran with its id";
+    ReleaseWindowHandles(state->windowList);
+    EXPECT_EQ(window->function.handle, 0u);
+    const GuiRect kept = GetWindowRect(*state, 5);
+    EXPECT_EQ(kept.width, 100.0f);
+
+    state->BeginOnGUI(ids);
+    VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr);
+    VelmoEngine_GUI_ModalWindow(6, VelmoEngine_Rect{0, 0, 40, 40}, function, title, style, nullptr);
+    state->EndOnGUI();
+    ASSERT_NE(state->windowList->modalWindow, nullptr) << "the modal call declares a modal window";
+    EXPECT_EQ(state->windowList->modalWindow->id, 6);
+    EXPECT_TRUE(state->windowList->modalWindow->forceRect);
+    ReleaseWindowHandles(state->windowList);
+}
+TEST_F(GUIStateBindingsTest, SettingsStartWithTheirDefaultsAndABlinkRateBelowZeroReadsThePlatformsRate)
+{
+    auto* settings = reinterpret_cast<VelmoEngine_GUISettings*>(ScriptingObjectNew(FindEngineClassByName("GUISettings")));
+    VelmoEngine_GUISettings_ctor(settings, nullptr);
+    EXPECT_TRUE(VelmoEngine_GUISettings_get_wordSelectOnDoubleClick(settings, nullptr));
+    EXPECT_TRUE(VelmoEngine_GUISettings_get_lineSelectOnTripleClick(settings, nullptr));
+    EXPECT_EQ(VelmoEngine_GUISettings_get_highlightColor(settings, nullptr).b, 1.0f);
+    EXPECT_EQ(VelmoEngine_GUISettings_get_highlightColor(settings, nullptr).r, 0.5f);
+    EXPECT_EQ(VelmoEngine_GUISettings_get_caretColor(settings, nullptr).g, 1.0f);
+    const struct { float stored; float read; } kRates[] = {{-1.0f, 2.0f}, {-0.01f, 2.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}};
+    for (const auto& rate : kRates)
+    {
+        settings->caretBlinkRate = rate.stored;
+        EXPECT_EQ(VelmoEngine_GUISettings_get_caretBlinkRate(settings, nullptr), rate.read) << rate.stored;
+    }
 }
 } // namespace

@@ -1,6 +1,6 @@
 // VelmoEngine.GUI's native controls and flags over the GUI state of the display whose event is dispatched (display 0
 // outside a dispatch): label, button and toggle with a style's native record (an address of 0 raises "GetRef"), and
-// the changed, enabled and content colour of the display.
+// the changed, enabled and content colour of the display, and the device's caret blink rate for GUISettings.
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 
 #include "Runtime/BaseClasses/GUIRect.h"
@@ -66,6 +66,8 @@ void SetContentColor(const ColorRGBAf* value)
     if (GuiDisplayState* state = GetCurrentGuiDisplayState())
         state->contentColor = *value;
 }
+// The device's caret blink rate, which a skin's settings read when they store none (a rate below 0).
+float GetCursorFlashSpeed() { return 2.0f; }
 } // namespace
 
 void RegisterGUIControlInternalCalls()
@@ -79,6 +81,7 @@ void RegisterGUIControlInternalCalls()
         {"VelmoEngine.GUI::get_enabled", corvan::vm::InternalCallOf<&GetEnabled>()},
         {"VelmoEngine.GUI::set_enabled", corvan::vm::InternalCallOf<&SetEnabled>()},
         {"VelmoEngine.GUI::INTERNAL_set_contentColor", corvan::vm::InternalCallOf<&SetContentColor>()},
+        {"VelmoEngine.GUISettings::Internal_GetCursorFlashSpeed", corvan::vm::InternalCallOf<&GetCursorFlashSpeed>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -108,6 +108,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIContentInternalCalls();
     RegisterGUIStyleRecordInternalCalls();
     RegisterGUIControlInternalCalls();
+    RegisterGUIWindowInternalCalls();
 }
 } // namespace
 
@@ -136,6 +137,7 @@ void InstallGUIManagedCalls()
     calls.makeMasterEventCurrent = &MakeMasterEventCurrent;
     calls.takeCapture = &TakeCapture;
     calls.removeCapture = &RemoveCapture;
+    InstallGUIWindowManagedCalls();
 }
 
 // The player's registrar comes first (added once however often it is installed): the GUI's forms of the Event calls

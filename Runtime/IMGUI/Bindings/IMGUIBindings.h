@@ -14,5 +14,8 @@ void RegisterGUIUtilityInternalCalls();
 void RegisterGUIContentInternalCalls();
 void RegisterGUIStyleRecordInternalCalls();
 void RegisterGUIControlInternalCalls();
+void RegisterGUIWindowInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
+// The window's entry points (handles and CallWindowDelegate), filled by InstallGUIManagedCalls.
+void InstallGUIWindowManagedCalls();
