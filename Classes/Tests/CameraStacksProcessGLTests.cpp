@@ -3,7 +3,8 @@
 // back buffer (the plain frame); with it (HDR on) the camera draws into its stack's half-float intermediate, copied
 // into the back buffer at the end, and the frame is the plain one within 1 per channel; with the quality level's
 // anti-aliasing 4 the intermediate is multisampled, so the frame equals the plain one away from the quads' edges and
-// blends across the turned quad's edges. None of the runs logs a message the plain run does not.
+// blends across the turned quad's edges. A script image effect on the camera (Game.MirrorImageEffect) mirrors the
+// plain frame. None of the runs logs a message the plain run does not.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,6 +50,7 @@ struct Frame
     dynamic_array<uint8_t> rgba{kMemTempAlloc};
     // The text of every logged message (the lines before each "(Filename:" line).
     std::set<std::string> messages;
+    std::string output;
 
     int At(uint32_t x, uint32_t y, int c) const { return rgba[size_t(4 * (y * width + x) + c)]; }
 };
@@ -79,8 +82,9 @@ protected:
     void TearDown() override { fs::remove_all(m_Root); }
 
     // A bundle of the stacks scene built from a copy of the content whose settings file is `settings` (none when
-    // empty), run for a few frames; its last frame and messages.
-    Frame Run(const std::string& name, const std::string& settings)
+    // empty), with a script of class `cameraScript` on the camera's game object when one is named, run for a few
+    // frames; its last frame and messages.
+    Frame Run(const std::string& name, const std::string& settings, const std::string& cameraScript = "")
     {
         Frame frame;
         const std::string content = m_Root + "/" + name + "-content", bundle = m_Root + "/" + name + ".app";
@@ -88,6 +92,20 @@ protected:
         fs::remove(content + "/Tests/Stacks.settings");
         if (!settings.empty())
             std::ofstream(content + "/Tests/Stacks.settings") << settings;
+        if (!cameraScript.empty())
+        {
+            const std::string scenePath = content + "/Tests/Stacks.scene";
+            std::ifstream in(scenePath);
+            std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            // The camera's last line: the script becomes the camera object's next component.
+            const std::string cameraEnd = "viewport = (0, 0, 1, 1)\n";
+            const size_t at = scene.find(cameraEnd);
+            EXPECT_NE(at, std::string::npos);
+            if (at != std::string::npos)
+                scene.insert(at + cameraEnd.size(), "script " + cameraScript + "\n");
+            std::ofstream(scenePath, std::ios::trunc) << scene;
+        }
         const CommandRun built =
             Command("'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' Tests/Stacks");
         EXPECT_EQ(built.status, 0) << built.output;
@@ -100,6 +118,7 @@ protected:
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.rgba)) << run.output;
         frame.messages = Messages(run.output);
+        frame.output = run.output;
         return frame;
     }
 
@@ -164,4 +183,37 @@ TEST_F(CameraStacksProcess, HDRAndMultisampledFramesMatchThePlainFrame)
     for (const Frame* frame : {&hdr, &msaa})
         for (const std::string& message : frame->messages)
             EXPECT_TRUE(plain.messages.count(message) != 0) << "a message the plain run does not log: " << message;
+}
+
+// A script's OnRenderImage on the camera: the camera draws into an intermediate that the script copies into the back
+// buffer with Graphics.Blit reading u as 1 - u, so the frame is the plain one mirrored left to right.
+TEST_F(CameraStacksProcess, AScriptImageEffectMirrorsTheFrame)
+{
+    const Frame plain = Run("plain", "");
+    const Frame mirrored = Run("mirrored", "", "Game.MirrorImageEffect");
+    ASSERT_EQ(mirrored.width, plain.width);
+    ASSERT_EQ(mirrored.height, plain.height);
+    EXPECT_NE(mirrored.output.find("Script image effect Game.MirrorImageEffect drew its camera's picture mirrored"), std::string::npos)
+        << mirrored.output;
+
+    int away = 0, offMirrored = 0, changed = 0;
+    for (uint32_t y = 0; y < plain.height; ++y)
+        for (uint32_t x = 0; x < plain.width; ++x)
+        {
+            const uint32_t mx = plain.width - 1 - x;
+            changed += MaxDifference(plain, mirrored, x, y) > 8;
+            if (!AwayFromEdges(plain, mx, y))
+                continue;
+            ++away;
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(mirrored.At(x, y, c) - plain.At(mx, y, c)));
+            offMirrored += most > 1;
+        }
+    EXPECT_GT(away, int(plain.width * plain.height) * 9 / 10);
+    EXPECT_EQ(offMirrored, 0);
+    // The quads stand off the middle: mirroring moves a good part of the picture.
+    EXPECT_GT(changed, int(plain.width * plain.height) / 20);
+    for (const std::string& message : mirrored.messages)
+        EXPECT_TRUE(plain.messages.count(message) != 0) << "a message the plain run does not log: " << message;
 }

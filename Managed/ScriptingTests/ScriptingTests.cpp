@@ -144,6 +144,35 @@ TRACED_METHOD(RoutineScript, Update)
 TRACED_METHOD(RenderObjectScript, Start)
 TRACED_METHOD(RenderObjectScript, OnRenderObject)
 TRACED_METHOD(WillRenderScript, OnWillRenderObject)
+TRACED_METHOD(ImageEffectScript, Start)
+
+namespace
+{
+void TraceRenderImage(const void* receiver, const void* source, const void* destination)
+{
+    Trace(receiver, ("OnRenderImage " + std::to_string(source != nullptr ? NativeInstanceID(source) : 0) + " " +
+                     std::to_string(destination != nullptr ? NativeInstanceID(destination) : 0))
+                        .c_str());
+}
+} // namespace
+
+void ScriptingTests_ImageEffectScript_OnRenderImage(ScriptingTests_ImageEffectScript* receiver, VelmoEngine_RenderTexture* source,
+                                                    VelmoEngine_RenderTexture* destination, const VmMethodRecord*)
+{
+    TraceRenderImage(receiver, source, destination);
+}
+
+void ScriptingTests_OpaqueImageEffectScript_OnRenderImage(ScriptingTests_OpaqueImageEffectScript* receiver, VelmoEngine_RenderTexture* source,
+                                                          VelmoEngine_RenderTexture* destination, const VmMethodRecord*)
+{
+    TraceRenderImage(receiver, source, destination);
+}
+
+void ScriptingTests_ToLDRImageEffectScript_OnRenderImage(ScriptingTests_ToLDRImageEffectScript* receiver, VelmoEngine_RenderTexture* source,
+                                                         VelmoEngine_RenderTexture* destination, const VmMethodRecord*)
+{
+    TraceRenderImage(receiver, source, destination);
+}
 TRACED_METHOD(EarlyScript, Update)
 
 // Awake disables the behaviour through the engine's enabled switch.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraScriptImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/FormerNameTable.h"
@@ -58,6 +59,7 @@ void Camera::InitializeClass()
     s_Registered = true;
     // Older files store the orthographic flag under its former name.
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+    InstallScriptImageFilterHooks();
 }
 
 const dynamic_array<Camera*>& Camera::AllCameras()
@@ -187,6 +189,8 @@ void Camera::AssignDepth(float depth)
 void Camera::EnterUpdateLists()
 {
     GetCameraRegistry().AddCamera(this);
+    // Scripts that joined before the camera existed or was enabled join now.
+    RegisterScriptImageFilters(*this);
     // Until its first draw a camera knows no target; one that draws to the screen takes the screen's
     // size now, so what starts with the scene (a collider fitted to the view, a board fitted to the
     // camera) sees the screen's aspect rather than a square one.

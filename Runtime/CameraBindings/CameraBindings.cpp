@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/CameraBindings/CameraPhysicsPick.h"
@@ -203,9 +204,16 @@ int32_t CameraGetAllCameras(ScriptingArrayPtr cameras)
     return count;
 }
 
+// Graphics.Blit: null textures stand for the back buffer (a null source copies the active target).
+void GraphicsBlit(ScriptingObjectPtr source, ScriptingObjectPtr destination, const Vector2f* scale, const Vector2f* offset)
+{
+    Blit(NativeOrNull<Texture>(source), NativeOrNull<RenderTexture>(destination), 0, ValueOrRaise(scale), ValueOrRaise(offset));
+}
+
 void RegisterCameraInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Graphics::INTERNAL_CALL_Blit", corvan::vm::InternalCallOf<&GraphicsBlit>()},
         {"VelmoEngine.Camera::get_fieldOfView", corvan::vm::InternalCallOf<&CameraGetFieldOfView>()},
         {"VelmoEngine.Camera::set_fieldOfView", corvan::vm::InternalCallOf<&CameraSetFieldOfView>()},
         {"VelmoEngine.Camera::get_nearClipPlane", corvan::vm::InternalCallOf<&CameraGetNearClipPlane>()},

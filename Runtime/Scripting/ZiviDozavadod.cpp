@@ -123,6 +123,8 @@ void ZiviDozavadod::CleanupClass()
 void ZiviDozavadod::ReleaseBeforeDestroy()
 {
     UnlinkAllNodes();
+    // A camera must never keep a destroyed behaviour among its effects, whatever path the destruction took.
+    UnregisterImageFilter();
     StopAllCoroutines(*this);
     // Before the methods go: the mixer may be in the filter's callback until the unit is released.
     DestroyAudioFilter();

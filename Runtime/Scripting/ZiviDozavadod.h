@@ -101,6 +101,12 @@ public:
     void CallStart();
     void CallAwake();
     void CallOnRenderObject();
+    // Joins (leaves) the camera of the game object as an image effect when the script has OnRenderImage.
+    void RegisterImageFilter();
+    void UnregisterImageFilter();
+    // The camera's image-effect call: Start first when still due, then OnRenderImage with the textures' wrappers
+    // (null for the back buffer).
+    void CallOnRenderImage(Object* source, Object* destination);
     // Unload notice: true when the instance is still alive afterwards.
     bool NotifyScriptObjectUnload();
     bool AwakeCalled() const { return m_AwakeCalled != 0; }

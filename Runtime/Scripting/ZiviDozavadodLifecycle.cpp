@@ -126,8 +126,11 @@ void ZiviDozavadod::EnterUpdateLists()
     }
     if (Method(kSlotOnEnable) != nullptr && ActiveGameObject() != nullptr)
         CallSlot(kSlotOnEnable, instance);
-    // Image effects need a camera, which does not exist here. An audio filter is heard while the behaviour is.
-    if (Method(kSlotOnAudioFilterRead) != nullptr && IsInstanceAlive(instance))
+    if (!IsInstanceAlive(instance) || !GetEnabled())
+        return;
+    RegisterImageFilter();
+    // An audio filter is heard while the behaviour is.
+    if (Method(kSlotOnAudioFilterRead) != nullptr)
     {
         GetAudioFilterDSP(true);
         SetAudioFilterBypass(false);
@@ -141,6 +144,7 @@ void ZiviDozavadod::LeaveUpdateLists()
     ScriptingObjectPtr instance = Instance();
     if (instance == nullptr)
         return;
+    UnregisterImageFilter();
     if (m_AwakeCalled != 0)
     {
         CallSlot(kSlotOnDisable, instance);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
+#include "Runtime/Scripting/ScriptImageFilterHooks.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -329,6 +330,99 @@ TEST_F(ScriptBehaviourTest, RenderObjectWalksCallListedBehavioursOnce)
                              (c + ":OnRenderObject").c_str(), (b + ":OnRenderObject").c_str()}));
     DestroyGameObjectHierarchy(*go);
     EXPECT_EQ(walk(), Names({(d + ":OnRenderObject").c_str()}));
+}
+
+// Image effects: a behaviour whose script has OnRenderImage joins its camera (through the camera module's hooks)
+// as it enters its lists, with the flags its method's attributes give, and leaves as it leaves them.
+struct ImageFilterHookCall
+{
+    std::string what;
+    int32_t behaviour;
+    bool transformsToLDR;
+    bool afterOpaque;
+    bool operator==(const ImageFilterHookCall& other) const
+    {
+        return what == other.what && behaviour == other.behaviour && transformsToLDR == other.transformsToLDR &&
+               afterOpaque == other.afterOpaque;
+    }
+};
+
+std::vector<ImageFilterHookCall>& ImageFilterHookCalls()
+{
+    static std::vector<ImageFilterHookCall> s_Calls;
+    return s_Calls;
+}
+
+class ScriptImageFilterTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        ImageFilterHookCalls().clear();
+        ScriptImageFilterHooks hooks;
+        hooks.add = [](ZiviDozavadod& behaviour, bool toLDR, bool afterOpaque) {
+            ImageFilterHookCalls().push_back({"add", behaviour.GetInstanceID(), toLDR, afterOpaque});
+        };
+        hooks.remove = [](ZiviDozavadod& behaviour) { ImageFilterHookCalls().push_back({"remove", behaviour.GetInstanceID(), false, false}); };
+        SetScriptImageFilterHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        SetScriptImageFilterHooks(nullptr);
+        ScriptBehaviourTest::TearDown();
+    }
+};
+
+TEST_F(ScriptImageFilterTest, BehavioursWithOnRenderImageJoinWithTheirAttributesFlagsAndLeaveWhenDisabled)
+{
+    struct Case
+    {
+        const char* script;
+        bool joins;
+        bool transformsToLDR;
+        bool afterOpaque;
+    };
+    const Case cases[] = {
+        {"ImageEffectScript", true, false, false},
+        {"OpaqueImageEffectScript", true, true, true},
+        {"ToLDRImageEffectScript", true, true, false},
+        {"LifeScript", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        ImageFilterHookCalls().clear();
+        GameObject* go = Node();
+        ZiviDozavadod* behaviour = Attach(*go, Script(c.script));
+        go->Activate();
+        const int32_t id = behaviour->GetInstanceID();
+        const std::vector<ImageFilterHookCall> joined{{"add", id, c.transformsToLDR, c.afterOpaque}};
+        EXPECT_EQ(ImageFilterHookCalls(), c.joins ? joined : std::vector<ImageFilterHookCall>{});
+        behaviour->SetEnabled(false);
+        std::vector<ImageFilterHookCall> left = joined;
+        left.push_back({"remove", id, false, false});
+        EXPECT_EQ(ImageFilterHookCalls(), c.joins ? left : std::vector<ImageFilterHookCall>{});
+        behaviour->SetEnabled(true);
+        EXPECT_EQ(ImageFilterHookCalls().size(), c.joins ? 3u : 0u);
+    }
+}
+
+// The camera's call: Start first while it is still due, null wrappers for the back buffer.
+TEST_F(ScriptImageFilterTest, TheCallRunsStartFirstAndHandsNullForTheBackBuffer)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("ImageEffectScript"));
+    go->Activate();
+    ScriptTrace().clear();
+    behaviour->CallOnRenderImage(nullptr, nullptr);
+    behaviour->CallOnRenderImage(nullptr, nullptr);
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Start", "OnRenderImage 0 0", "OnRenderImage 0 0"}));
+    // Without an instance the call does nothing.
+    ZiviDozavadod* missing = Attach(*go, Script("NoSuchScript"));
+    ScriptTrace().clear();
+    missing->CallOnRenderImage(nullptr, nullptr);
+    EXPECT_TRUE(ScriptTrace().empty());
 }
 
 TEST_F(ScriptBehaviourTest, LoadTimeCallsOfDisabledBehavioursAndScriptObjects)
