@@ -107,8 +107,14 @@ const SkyboxFace kSkyboxFaces[6] = {{"_FrontColor", ColorRGBAf(0.2f, 0.4f, 0.8f,
 constexpr size_t kLitShader = 8;
 constexpr size_t kSixSidedSkyboxShader = 9;
 constexpr size_t kGradientSkyboxShader = 10;
-// The texture gallery's 2D, cube, array and volume shaders, one after another.
-constexpr size_t kTextureGalleryShaders = 15;
+// Where a shader file stands in the bundle's list (found by name: the list grows in the middle as shaders join).
+size_t BundleShaderIndex(const char* file)
+{
+    for (int i = 0; i < kBundleShaderFileCount; ++i)
+        if (strcmp(kBundleShaderFiles[i], file) == 0)
+            return size_t(i);
+    return size_t(kBundleShaderFileCount);
+}
 // The built-in "Arial.ttf" objects, by class (the resource manager's table).
 constexpr int64_t kBuiltinFontMaterial = 10100;
 constexpr int64_t kBuiltinFont = 10102;
@@ -668,7 +674,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     {
         Shader* gallery[kTextureGalleryShaderCount];
         for (int i = 0; i < kTextureGalleryShaderCount; ++i)
-            gallery[i] = shaders->carriers[kTextureGalleryShaders + size_t(i)];
+            gallery[i] = shaders->carriers[BundleShaderIndex("Tests-TextureGallery2D.json") + size_t(i)];
         if (!AddTextureGalleryMaterials(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, gallery, objects))
             return fail();
     }

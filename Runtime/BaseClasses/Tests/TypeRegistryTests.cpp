@@ -43,11 +43,11 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 88},           {"EditorExtension", 1, 60},  {"Component", 2, 36},  {"Behaviour", 3, 18},
+        {"Object", 0, 89},           {"EditorExtension", 1, 61},  {"Component", 2, 36},  {"Behaviour", 3, 18},
         {"Collider", 22, 5},         {"BoxCollider", 23, 1},      {"CapsuleCollider", 24, 1}, {"MeshCollider", 25, 1},
         {"SphereCollider", 26, 1},   {"Transform", 36, 2},        {"RectTransform", 37, 1}, {"GameObject", 38, 1},
-        {"NamedObject", 39, 22},     {"GameManager", 61, 27},     {"GlobalGameManager", 62, 23},
-        {"LevelGameManager", 85, 3}, {"RenderSettings", 87, 1},
+        {"NamedObject", 39, 23},     {"GameManager", 62, 27},     {"GlobalGameManager", 63, 23},
+        {"LevelGameManager", 86, 3}, {"RenderSettings", 88, 1},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +61,7 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
     EXPECT_STREQ(Type("Component")->classNamespace, "Velmo");
 
     const RuntimeTypeTable& table = TypeRegistry::GetRuntimeTypeTable();
-    EXPECT_EQ(table.count, 100);
+    EXPECT_EQ(table.count, 101);
     const char* valueTypes[] = {"int", "bool", "float", "MonoObject", "Collision", "Vector3f", "RootMotionData",
                                 "Collision2D", "AudioMixerLiveUpdateFloat", "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
     std::set<uint32_t> valueIndices;
@@ -75,8 +75,8 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         valueIndices.insert(type->runtimeTypeIndex);
     }
     EXPECT_EQ(valueIndices.size(), 12u);
-    EXPECT_EQ(*valueIndices.begin(), 88u);
-    EXPECT_EQ(*valueIndices.rbegin(), 99u);
+    EXPECT_EQ(*valueIndices.begin(), 89u);
+    EXPECT_EQ(*valueIndices.rbegin(), 100u);
 }
 
 TEST_F(TypeRegistryTest, RangeTestAgreesWithTheBaseChainForEveryPairOfTypes)
@@ -141,7 +141,7 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
             EXPECT_NE(table.types[i]->attributes[0].value, nullptr);
             ++withNoReferences;
         }
-    EXPECT_EQ(withNoReferences, 13);
+    EXPECT_EQ(withNoReferences, 14);
     const TypeRecord* second = Type("ZiviDozavadod");
     ASSERT_EQ(second->attributeCount, 1u);
     EXPECT_EQ(second->attributes[0].attributeType, GetZiviDozavadodAttributeType());

@@ -71,7 +71,7 @@ TEST_F(ScriptingRuntimeTest, TheCoreClassTableFindsTheEngineClassesWithoutMisses
     EXPECT_EQ(table.underscoreAndroidJNIHelper, nullptr);
 }
 
-TEST(CoreScriptingClassTable, Holds151EntriesIn195Words)
+TEST(CoreScriptingClassTable, Holds152EntriesIn197Words)
 {
     int classes[2] = {0, 0};
     int methods[2] = {0, 0};
@@ -83,8 +83,8 @@ TEST(CoreScriptingClassTable, Holds151EntriesIn195Words)
     EXPECT_EQ(classes[1], 40);
     EXPECT_EQ(classes[0], 67);
     EXPECT_EQ(methods[1], 38);
-    EXPECT_EQ(methods[0], 6);
-    EXPECT_EQ(sizeof(CoreScriptingClasses), 195 * sizeof(void*));
+    EXPECT_EQ(methods[0], 7);
+    EXPECT_EQ(sizeof(CoreScriptingClasses), 197 * sizeof(void*));
 }
 
 TEST_F(ScriptingRuntimeTest, AttributeQueriesGiveNeutralAnswersWhileTheHelperHasNoCode)
