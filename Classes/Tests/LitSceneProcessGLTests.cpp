@@ -12,12 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "Platform/EGL/PngReadback.h"
-#include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/TestsSceneRun.h"
 
 namespace
 {
-using level_tool_output::RunCommand;
 
 // The numbers of Content/Tests/Lit.scene and of the builder's materials and sky it names.
 constexpr float kAmbient = 0.2f;
@@ -107,15 +105,9 @@ class LitSceneProcess : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/velmo-lit-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        const std::string path = folder + "/lit.png";
-        s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
-                                              " --scene Lit --frames 12 --screenshot " + path));
+        s_Output = new std::string();
         s_Shot = new Shot();
-        s_Read = ReadPngRGBA(path.c_str(), &s_Shot->width, &s_Shot->height, s_Shot->pixels);
-        std::remove(path.c_str());
-        std::remove(folder.c_str());
+        s_Read = tests_scene_run::RunTestsScene("Lit", 12, *s_Output, s_Shot->width, s_Shot->height, s_Shot->pixels);
     }
     static void TearDownTestSuite()
     {

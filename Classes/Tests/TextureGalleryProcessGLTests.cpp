@@ -12,13 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "Classes/Tests/LevelToolOutput.h"
-#include "Platform/EGL/PngReadback.h"
+#include "Classes/Tests/TestsSceneRun.h"
 #include "Tools/ContentBuilder/TextureGalleryColours.h"
 
 namespace
 {
-using level_tool_output::RunCommand;
 using texture_gallery::Rgb;
 
 // The scene's camera and quads (centres and sizes in world units).
@@ -64,15 +62,9 @@ class TextureGalleryProcess : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/velmo-gallery-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        const std::string path = folder + "/gallery.png";
-        s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
-                                              " --scene TextureGallery --frames 12 --screenshot " + path));
+        s_Output = new std::string();
         s_Shot = new Shot();
-        s_Read = ReadPngRGBA(path.c_str(), &s_Shot->width, &s_Shot->height, s_Shot->pixels);
-        std::remove(path.c_str());
-        std::remove(folder.c_str());
+        s_Read = tests_scene_run::RunTestsScene("TextureGallery", 12, *s_Output, s_Shot->width, s_Shot->height, s_Shot->pixels);
     }
     static void TearDownTestSuite()
     {
