@@ -160,8 +160,8 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
     const ByteList bytes = LayoutBytes(text->GetInstanceID());
     ASSERT_TRUE(ReadFields(*behaviour, bytes));
     ScriptingObjectPtr object = behaviour->Instance();
-    // A stored boolean byte of 2 is kept as it is.
-    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 2);
+    // A stored boolean byte of 2 reads as true (1), as a native bool does: a managed bool never holds another byte.
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 1);
     EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
     EXPECT_EQ(ManagedField<int32_t>(object, "extra"), 8);
     EXPECT_EQ(ManagedField<int64_t>(object, "wide"), -3);
@@ -177,7 +177,13 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
     EXPECT_EQ(ScriptingObjectInstanceID(ManagedField<ScriptingObjectPtr>(object, "target")), text->GetInstanceID());
     EXPECT_EQ(ScriptingArrayLength(ManagedArray(object, "numbers")), 3);
     EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
-    EXPECT_EQ(WriteFields(*behaviour), bytes);
+    ByteList written = bytes;
+    written[0] = 1;
+    EXPECT_EQ(WriteFields(*behaviour), written);
+    // The swapping reader moves the flag with its own operation rather than in a run: the same true.
+    ManagedField<uint8_t>(object, "flag") = 0;
+    ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*behaviour, SwappedLayoutBytes(bytes)));
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 1);
 
     // Without option bit 0 the file id is the instance id, whatever the path id.
     ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(text->GetInstanceID(), 12345)));
@@ -481,7 +487,13 @@ TEST_F(ManagedFieldTest, TheSwappingReaderTurnsEveryValueOnItsOwn)
     EXPECT_EQ(matrix[4], 2.0f);
     EXPECT_EQ(matrix[1], 5.0f);
     EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
-    EXPECT_EQ(WriteFields(*behaviour), bytes);
+    ByteList written = bytes;
+    written[0] = 1;
+    EXPECT_EQ(WriteFields(*behaviour), written);
+    // The swapping reader moves the flag with its own operation rather than in a run: the same true.
+    ManagedField<uint8_t>(object, "flag") = 0;
+    ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*behaviour, SwappedLayoutBytes(bytes)));
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 1);
 
     ZiviDozavadod* base = Behaviour("FieldDerived");
     ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*base, ByteList{0, 0, 1, 0, 0, 0, 0, 2}));
