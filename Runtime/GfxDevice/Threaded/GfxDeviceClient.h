@@ -207,6 +207,8 @@ private:
     bool m_Threaded;
     bool m_Serialize;
     int m_RecordingDepth = 0;
+    // Set while a base implementation runs that calls other operations the real device runs itself.
+    bool m_InBaseCall = false;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr;
     ClientRecordingContext m_Contexts[2];
     ClientRecordingContext* m_CurrentContext = nullptr;

@@ -133,7 +133,11 @@ void GfxDeviceClient::SetInvertProjection(bool invert)
 {
     if (m_RenderState.invertProjection == invert)
         return;
+    // The base updates the view-projection through the virtual call; the worker's device does the same
+    // on its own when it runs this command, so that inner call records nothing.
+    m_InBaseCall = true;
     GfxDevice::SetInvertProjection(invert);
+    m_InBaseCall = false;
     if (m_Serialize)
     {
         BeginCommand(kGfxCmdSetInvertProjection);
@@ -243,6 +247,8 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
+    if (m_InBaseCall)
+        return;
     if (m_Serialize)
         BeginCommand(kGfxCmdUpdateViewProjectionMatrix);
     else

@@ -38,7 +38,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         SetApiThread();
         GfxDevice* real = m_RealDevice;
         m_RealDevice = nullptr;
-        if (&ApiGfxDevice() == real)
+        if (IsRegisteredApiGfxDevice(real))
             DestroyApiGfxDevice();
         else
             VELMO_DELETE(real, real->GetMemoryLabel());
