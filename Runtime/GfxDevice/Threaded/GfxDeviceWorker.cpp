@@ -103,9 +103,11 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         ReportUnhandledCommand(m_LastCommand, id);
         // Commands carry no length, so nothing after an unknown one can be read as what it is.
-        static const char kMessage[] = "The graphics worker met a command it does not know and cannot read on; stopping.";
-        std::fprintf(stderr, "%s\n", kMessage);
-        ReportLogMessage(kMessage, 0, __FILE__, __LINE__, kLogModeFatal, 0);
+        char message[160];
+        std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d); the graphics worker cannot read on and stops.", id,
+                      m_LastCommand);
+        std::fprintf(stderr, "%s\n", message);
+        ReportLogMessage(message, 0, __FILE__, __LINE__, kLogModeFatal, 0);
         std::abort();
     }
     m_LastCommand = id;

@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 class GfxDevice;
 class GpuProgram;
@@ -76,6 +77,7 @@ private:
     void FreeScratch() { m_Scratch.free_storage(); }
 
     dynamic_array<uint8_t> m_Scratch{kMemDynamicArray};
+    DynamicVBOChunkTranslations m_ChunkTranslations{kMemGfxThread};
     Semaphore m_PresentDone;
     Semaphore m_FenceDone;
     Semaphore m_CommandsDone;

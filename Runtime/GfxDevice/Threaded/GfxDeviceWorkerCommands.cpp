@@ -348,9 +348,11 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             s.CommitRead();
             return true;
         }
-        case kGfxCmdDynamicVBOChunk: RunDynamicVBOChunkCommand(d, s); return true;
-        case kGfxCmdDynamicVBODraw: RunDynamicVBODrawCommand(d, s); return true;
+        case kGfxCmdDynamicVBOChunk: RunDynamicVBOChunkCommand(d, s, m_ChunkTranslations); return true;
+        case kGfxCmdDynamicVBODraw: RunDynamicVBODrawCommand(d, s, m_ChunkTranslations); return true;
         case kGfxCmdSetDynamicVBOFrame:
+            // Chunks do not outlive their frame.
+            m_ChunkTranslations.clear_elements();
             d.SetDynamicVBOFrame(Read<uint32_t>(s));
             s.CommitRead();
             return true;

@@ -97,14 +97,15 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t 
     q.CommitWrite();
 }
 
-void RunDynamicVBOChunkCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream)
+void RunDynamicVBOChunkCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream, DynamicVBOChunkTranslations& translations)
 {
     const uint8_t* group = ReadGroup(stream, 40);
     const uint32_t stride = Get<uint32_t>(group, 0);
     const uint32_t vertices = Get<uint32_t>(group, 4);
     const uint32_t indices = Get<uint32_t>(group, 8);
     const int topology = Get<int32_t>(group, 12);
-    DynamicVBOChunkHandle chunk = Get<DynamicVBOChunkHandle>(group, 16);
+    const DynamicVBOChunkHandle asked = Get<DynamicVBOChunkHandle>(group, 16);
+    DynamicVBOChunkHandle chunk = asked;
     bool gotChunk = false;
     DynamicVBO* vbo = nullptr;
     if (realDevice.IsValidState())
@@ -122,22 +123,33 @@ void RunDynamicVBOChunkCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stre
     if (indices != 0)
         stream.ReadChunked(chunk.indexData, size_t(indices) * 2, 4, kStreamChunk);
     if (gotChunk)
+    {
         vbo->ReleaseChunk(chunk, vertices, indices);
+        translations.push_back(DynamicVBOChunkTranslation{asked.id, asked.frame, chunk});
+    }
     stream.CommitRead();
 }
 
-void RunDynamicVBODrawCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream)
+void RunDynamicVBODrawCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream, const DynamicVBOChunkTranslations& translations)
 {
     const uint8_t* group = ReadGroup(stream, 48);
     const uint32_t required = Get<uint32_t>(group, 0);
     const uint32_t provided = Get<uint32_t>(group, 4);
     VertexDeclaration* declaration = Get<VertexDeclaration*>(group, 8);
-    const DynamicVBOChunkHandle chunk = Get<DynamicVBOChunkHandle>(group, 16);
+    const DynamicVBOChunkHandle asked = Get<DynamicVBOChunkHandle>(group, 16);
     const int32_t count = Get<int32_t>(group, 40);
+    // The latest chunk filled for this handle; a handle never filled (its upload failed) draws nothing.
+    const DynamicVBOChunkHandle* chunk = nullptr;
+    for (size_t i = translations.size(); i-- > 0;)
+        if (translations[i].id == asked.id && translations[i].frame == asked.frame)
+        {
+            chunk = &translations[i].real;
+            break;
+        }
     const DynamicVBOChunkRange* ranges =
         count > 0 ? static_cast<const DynamicVBOChunkRange*>(stream.ReadReserve(sizeof(DynamicVBOChunkRange) * size_t(count), 4)) : nullptr;
-    if (realDevice.IsValidState())
-        GfxDevice::DynamicVertexBuffers(realDevice).DrawChunk(chunk, required, provided, ResolveVertexDeclaration(realDevice, declaration), ranges,
+    if (chunk != nullptr && realDevice.IsValidState())
+        GfxDevice::DynamicVertexBuffers(realDevice).DrawChunk(*chunk, required, provided, ResolveVertexDeclaration(realDevice, declaration), ranges,
                                                               count);
     stream.CommitRead();
 }

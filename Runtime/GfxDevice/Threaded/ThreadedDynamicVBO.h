@@ -31,8 +31,17 @@ private:
     bool m_ChunkValid = false;
 };
 
-// The worker's halves of the two commands (upload a released chunk, draw it).
+// The worker's halves of the two commands (upload a released chunk, draw it). The real buffer numbers
+// its chunks its own way, so the worker keeps, per frame, which real chunk each client handle was given
+// and draws that one.
 class GfxDevice;
 class ThreadedStreamBuffer;
-void RunDynamicVBOChunkCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream);
-void RunDynamicVBODrawCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream);
+struct DynamicVBOChunkTranslation
+{
+    int32_t id;
+    uint32_t frame;
+    DynamicVBOChunkHandle real;
+};
+typedef dynamic_array<DynamicVBOChunkTranslation> DynamicVBOChunkTranslations;
+void RunDynamicVBOChunkCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream, DynamicVBOChunkTranslations& translations);
+void RunDynamicVBODrawCommand(GfxDevice& realDevice, ThreadedStreamBuffer& stream, const DynamicVBOChunkTranslations& translations);
