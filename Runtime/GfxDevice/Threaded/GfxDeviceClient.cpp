@@ -228,7 +228,7 @@ void GfxDeviceClient::ProcessPendingReleases() { m_DeclarationCache->PublishPend
 
 void GfxDeviceClient::SetDynamicVBOFrame(uint32_t frameIndex)
 {
-    if (m_Threaded)
+    if (RecordsThreadedGate())
     {
         BeginCommand(kGfxCmdSetDynamicVBOFrame);
         Write(*m_CurrentQueue, frameIndex);

@@ -197,6 +197,10 @@ private:
     bool WorkerWaits() const;
     void MarkNonReplayable() { m_CurrentContext->nonReplayable = 1; }
     bool RecordTextures() const { return m_Threaded || m_Serialize; }
+    // The gate of draws and the dynamic-VBO frame: they keep their order with the worker's use of the same
+    // buffers when threaded, and with the recorded state while a display list is recorded (a draw run at
+    // once there would draw with the state the list has not set yet).
+    bool RecordsThreadedGate() const { return m_Threaded || m_RecordingDepth > 0; }
     void RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload);
     void MarkBoundSurfaces(int mark);
     bool StatsActive() const;

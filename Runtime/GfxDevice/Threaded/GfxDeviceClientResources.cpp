@@ -127,7 +127,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         return;
     }
     BeforeDrawCall();
-    if (!m_Threaded)
+    if (!RecordsThreadedGate())
     {
         ForwardTo(m_RealDevice, [&](GfxDevice& d) {
             VertexStreamSource real[kMaxVertexStreams];
