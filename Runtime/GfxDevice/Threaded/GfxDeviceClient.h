@@ -182,6 +182,64 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
+    // Operations the stream carries no command for: run on the real device holding its context.
+    void BlendBarrier() override;
+    void SetExtraBindings(int stage, int count, const void* bindings) override;
+    void UpdateConstantBuffer(int32_t id, int size, const void* data) override;
+    void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override;
+    void CopyTexture(int32_t source, int32_t destination) override;
+    void CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e) override;
+    void CopyTextureRegion(int32_t source, int a, int b, const RectInt& rect, int32_t destination, int c, int e, int f, int g) override;
+    void CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth, int32_t& outTileHeight) override;
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int rowPitch) override;
+    void IssuePluginEvent(PluginEventCallback callback, int eventID) override;
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(int32_t id, uint32_t value) override;
+    void CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset) override;
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(GpuComputeProgram*& program) override;
+    void ResolveComputeResources(GpuComputeProgram* program, ComputeKernelResources& resources, ComputeBlockUniformLists& blocks, dynamic_array<ComputeUniform>& uniforms, bool updateOnly) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* out) override;
+    void DestroyComputeConstantBuffers(int count, int32_t* ids) override;
+    void SetComputeUniform(GpuComputeProgram* program, const void* uniform, size_t size, const void* data) override;
+    void UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void SetComputeProgram(GpuComputeProgram* program) override;
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override;
+    void SetStereoTarget(int eye) override;
+    void SetActiveDisplay(int display) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void* GetNativeDevice() override;
+    intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    void* GetNativeComputeBufferPointer(int32_t id) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetSurfaceOptionA(RenderSurfaceBase* surface, int value) override;
+    void SetSurfaceOptionB(RenderSurfaceBase* surface, int value) override;
+    void SetSurfaceOptionC(RenderSurfaceBase* surface, int value) override;
+    void ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color) override;
+    void ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t sourceTextureID) override;
+    void SetActiveContext(void* context) override;
+    void InvokeRenderPluginCallbacks(int eventData) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+
     // Writes the size of an IssuePluginEventAndData block (tests of the stream use it with data).
     void IssuePluginEventAndDataSized(PluginEventAndDataCallback callback, int eventID, const void* data, size_t size);
 
@@ -230,6 +288,7 @@ private:
     int m_BoundColorCount = 1;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    bool m_RandomWriteBound = false;
 
     int m_OwnershipDepth = 0;
     uint32_t m_LastCpuFence = 0;
