@@ -31,6 +31,7 @@ enum GfxCommandId : int32_t
     kGfxCmdDisableScissor = 10031,
     kGfxCmdSetTextures = 10032,
     kGfxCmdSetTextureParams = 10034,
+    kGfxCmdSetShaderPropertiesCopied = 10035,
     kGfxCmdSetShaders = 10037,
     kGfxCmdCreateColorSurfacePlatform = 10057,
     kGfxCmdCreateDepthSurfacePlatform = 10058,

@@ -116,6 +116,7 @@ public:
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const char* source, const void* output) override;
     void SetShadersMainThread(const GfxShaderPrograms& programs, const ShaderPropertySheet* localProperties,
                               const ShaderPropertySheet* globalProperties) override;

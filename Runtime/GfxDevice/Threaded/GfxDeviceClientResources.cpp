@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderStageParams.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -255,15 +257,44 @@ void GfxDeviceClient::SetTextureName(int32_t textureID, const char* name)
 
 // Shaders and programs.
 
+// The sheet travels flattened, written straight into the queue.
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& sheet)
 {
-    RunOnRealDevice([&](GfxDevice& d) { d.SetShaderPropertiesCopied(sheet); });
+    if (sheet.GetPropertyCount() == 0)
+        return;
+    if (!m_Serialize)
+    {
+        ForwardTo(m_RealDevice, [&](GfxDevice& d) { d.SetShaderPropertiesCopied(sheet); });
+        return;
+    }
+    const size_t size = sheet.FlattenedSize();
+    BeginCommand(kGfxCmdSetShaderPropertiesCopied);
+    WriteInt64(*m_CurrentQueue, int64_t(size));
+    uint8_t* room = static_cast<uint8_t*>(m_CurrentQueue->WriteReserve(PaddedTo4(size), 4));
+    sheet.Flatten(room);
+    std::memset(room + size, 0, PaddedTo4(size) - size);
 }
 
+// A shared sheet may change or die before the worker reads it, so it travels as a copy too.
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { SetShaderPropertiesCopied(sheet); }
+
+// The client is not a threadable device, so the engine hands it the property sheets: it builds the value
+// streams here from them and its own built-in values, as the engine does for a threadable back end.
 void GfxDeviceClient::SetShadersMainThread(const GfxShaderPrograms& programs, const ShaderPropertySheet* localProperties,
                                            const ShaderPropertySheet* globalProperties)
 {
-    RunOnRealDevice([&](GfxDevice& d) { d.SetShadersMainThread(programs, localProperties, globalProperties); });
+    ShaderStageEntry entries[kShaderStageCount];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        entries[stage].program = programs.programs[stage];
+        entries[stage].parameters = programs.paramTables[stage];
+    }
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    const GpuProgramParamTable* tables[kShaderStageCount];
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const uint8_t* streams[kShaderStageCount];
+    WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, localProperties, globalProperties, GetBuiltinValues());
+    SetShadersThreadable(programs, tables, streams);
 }
 
 void GfxDeviceClient::SetShadersThreadable(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,

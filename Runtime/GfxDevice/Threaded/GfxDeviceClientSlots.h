@@ -27,8 +27,8 @@ enum GfxClientSlotKind
     X(34, GetWorldMatrix, B) X(35, GetViewMatrix, B) X(36, GetProjectionMatrix, B) X(37, GetDeviceProjectionMatrix, B) \
     X(38, CalculateDeviceProjection, B) X(39, SetFrontFaceFlip, R) X(40, SetViewport, R) X(41, GetViewport, L) X(42, SetScissorRect, R) \
     X(43, DisableScissor, R) X(44, IsScissorEnabled, L) X(45, GetScissorRect, L) X(46, SetTextures, R) X(47, SetExtraBindings, H) \
-    X(48, SetTextureParams, R) X(49, SetShaderPropertiesCopied, H) X(50, SetShaderPropertiesShared, B) X(51, CreateGpuProgram, R) \
-    X(52, SetShadersMainThread, H) X(53, IsShaderActive, L) X(54, DestroySubProgram, H) X(55, DestroyGpuProgram, R) \
+    X(48, SetTextureParams, R) X(49, SetShaderPropertiesCopied, R) X(50, SetShaderPropertiesShared, R) X(51, CreateGpuProgram, R) \
+    X(52, SetShadersMainThread, R) X(53, IsShaderActive, L) X(54, DestroySubProgram, H) X(55, DestroyGpuProgram, R) \
     X(56, UpdateConstantBuffer, H) X(57, CreateBuffer, R) X(58, UpdateBuffer, R) X(59, BeginBufferWrite, R) X(60, EndBufferWrite, R) \
     X(61, DeleteBuffer, R) X(62, GetVertexDeclaration, L) X(63, DrawBuffers, R) X(64, DrawBuffersIndirect, B) X(65, ScheduleGeometryJobs, B) \
     X(66, ScheduleDynamicVBOGeometryJobs, B) X(67, SyncGeometryJob, B) X(68, SyncAllGeometryJobs, B) X(69, WaitOnAsyncJobs, B) \

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/ClientWrappers.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -132,6 +133,14 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             std::memcpy(&sampler, s.ReadReserve(sizeof(GfxSamplerDesc), 4), sizeof(GfxSamplerDesc));
             d.SetTextureParams(texture, sampler);
             s.CommitRead();
+            return true;
+        }
+        case kGfxCmdSetShaderPropertiesCopied:
+        {
+            const size_t size = size_t(ReadInt64(s));
+            ShaderPropertySheet sheet(kMemTempAlloc);
+            if (sheet.AttachFlattened(ReadBytes(s, size), size))
+                d.SetShaderPropertiesCopied(sheet);
             return true;
         }
         case kGfxCmdSetShaders:

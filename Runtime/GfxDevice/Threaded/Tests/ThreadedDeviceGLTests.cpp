@@ -1,9 +1,11 @@
 // One frame drawn on GfxDeviceGLES directly and through the threaded client whose worker thread owns the
 // EGL context (and through a client without a thread): states, a render surface, an upload larger than
-// the command ring, buffers, a dynamic-VBO draw and a display list played twice; the read-backs must be
+// the command ring, buffers, a dynamic-VBO draw, display lists with property sheets; the read-backs must be
 // byte-identical.
 #include <vector>
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -144,8 +146,13 @@ protected:
         // The bottom right quarter: drawn by a display list on the client, directly on the device.
         const float corner[4][5] = {{0, -1, 0, 0, 0}, {1, -1, 0.5f, 0, 0}, {1, 0, 0.5f, 0.5f, 0}, {0, 0, 0, 0.5f, 0}};
         GfxBuffer* cornerVb = d.CreateBuffer(vbDesc, corner, 0);
+        // Each corner draw takes a property sheet of its own: the tint halves one channel.
+        ShaderPropertySheet redSheet(kMemShader), blueSheet(kMemShader);
+        redSheet.StoreVector(ShaderPropertyIdForName("_Tint"), Vector4f(1, 0.5f, 1, 1), 0);
+        blueSheet.StoreVector(ShaderPropertyIdForName("_Tint"), Vector4f(1, 1, 0.5f, 1), 0);
         auto drawCorner = [&](const std::vector<uint8_t>& values) {
             bind(d, program, values);
+            d.SetShaderPropertiesShared(&values == &smallStream ? redSheet : blueSheet);
             VertexStreamSource cornerStream = stream;
             cornerStream.buffer = cornerVb;
             d.DrawBuffers(ib, &cornerStream, 1, &range, 1, declaration, info.channelMask);
