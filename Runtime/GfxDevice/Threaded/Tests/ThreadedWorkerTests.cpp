@@ -227,3 +227,25 @@ TEST_F(ThreadedClientTest, AChunkOnADeviceInAnInvalidStateIsConsumedAndTheNextCo
     EXPECT_EQ(Fake().clears, 1);
     Fake().validState = true;
 }
+
+// Render targets on the worker: a missing colour or depth record binds the real back buffer's; a platform
+// surface the back end cannot make is marked failed in both records.
+TEST_F(ThreadedClientTest, ASetupWithoutRecordsBindsTheRealBackBufferAndAFailedSurfaceIsMarkedInBothRecords)
+{
+    Make(kGfxCreateThreaded);
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    client->SetRenderTargets(setup);
+    client->FinishRendering();
+    EXPECT_EQ(Fake().GetActiveRenderColorSurface(0), Fake().GetBackBufferColorSurface());
+    EXPECT_EQ(Fake().GetActiveRenderDepthSurface(), Fake().GetBackBufferDepthSurface());
+
+    Fake().platformSurfacesSucceed = false;
+    RenderSurfaceHandle surface = client->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0);
+    EXPECT_EQ(surface->flags & kSurfacePlatformFailed, 0u) << "the client answers at once";
+    client->FinishRendering();
+    EXPECT_NE(surface->flags & kSurfacePlatformFailed, 0u);
+    EXPECT_NE(client->GetRealRenderSurface(surface)->flags & kSurfacePlatformFailed, 0u);
+    Fake().platformSurfacesSucceed = true;
+    client->DestroyRenderSurface(surface);
+}
