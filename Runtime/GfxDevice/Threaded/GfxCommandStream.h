@@ -53,9 +53,13 @@ inline void WriteBytes(ThreadedStreamBuffer& q, const void* data, size_t n)
 }
 inline void WriteStreamed(ThreadedStreamBuffer& q, const void* data, size_t n) { q.WriteChunked(data, n, 4, kStreamChunk); }
 
+// The largest block a display list holds inline; a recording as a whole stays below 2 GiB.
+constexpr size_t kMaxRecordedBlock = size_t(1) << 30;
+
 // A caller's block: by pointer when asked; inline when empty or while a display list is recorded (a
-// recording must hold its bytes); streamed otherwise, so a block may be larger than the ring.
-inline void WriteClientData(ThreadedStreamBuffer& q, const void* data, size_t n, bool byPointer, bool recording)
+// recording must hold its bytes); streamed otherwise, so a block may be larger than the ring. False, with
+// nothing written, for a block too large for a recording.
+inline bool WriteClientData(ThreadedStreamBuffer& q, const void* data, size_t n, bool byPointer, bool recording)
 {
     if (byPointer)
     {
@@ -64,12 +68,15 @@ inline void WriteClientData(ThreadedStreamBuffer& q, const void* data, size_t n,
     }
     else if (n == 0 || recording)
     {
+        if (n > kMaxRecordedBlock)
+            return false;
         q.CommitWrite();
         WriteBytes(q, data, n);
         q.CommitWrite();
     }
     else
         WriteStreamed(q, data, n);
+    return true;
 }
 
 // Reader side: the same items at the same places. Values are copied out; groups and byte runs are

@@ -17,6 +17,7 @@ void ClientRecordingContext::Reset()
     if (commandStream != nullptr && commandStream->GetMode() == ThreadedStreamBuffer::kModeGrowable)
         commandStream->Reset();
     nonReplayable = 0;
+    failed = 0;
     shadersSet = 0;
     passOption = 0;
     calledLists.clear_elements();
@@ -120,6 +121,15 @@ void GfxDeviceClient::WaitForWorker()
 {
     if (WorkerWaits())
         m_Worker->CommandsDone().WaitForSignal();
+}
+
+void GfxDeviceClient::WriteData(const void* data, size_t size, bool byPointer)
+{
+    if (!WriteClientData(*m_CurrentQueue, data, size, byPointer, m_RecordingDepth > 0))
+    {
+        VELMO_LOG_ERROR_FORMAT("A data block of %zu bytes is too large for a display list (at most %zu).", size, kMaxRecordedBlock);
+        m_CurrentContext->failed = 1;
+    }
 }
 
 // Frames and presents.
@@ -343,12 +353,21 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
             list->nestingDepth = called->nestingDepth + 1;
     }
     const bool replayable = context.nonReplayable == 0;
+    const bool failed = context.failed != 0;
     context.Reset();
     m_RecordingDepth = 0;
     SetRecording(false);
     m_Serialize = m_Threaded && m_OwnershipDepth == 0;
     m_CurrentContext = &m_Contexts[0];
     m_CurrentQueue = m_Contexts[0].commandStream;
+    if (failed)
+    {
+        VELMO_LOG_ERROR("EndRecording: a data block was too large for a display list; the recording is dropped unplayed.");
+        list->Release();
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
     CallDisplayList(*list);
     if (!replayable)
     {

@@ -25,6 +25,8 @@ struct ClientRecordingContext
 {
     ThreadedStreamBuffer* commandStream = nullptr;
     uint8_t nonReplayable = 0;
+    // A block was too large for the recording: its bytes are incomplete and are never played.
+    uint8_t failed = 0;
     uint8_t shadersSet = 0;
     uint8_t stageActive[kShaderStageCount] = {};
     int32_t passOption = 0;
@@ -255,6 +257,8 @@ private:
     void WaitForWorker();
     bool WorkerWaits() const;
     void MarkNonReplayable() { m_CurrentContext->nonReplayable = 1; }
+    // Writes a caller's block into the current queue; a block too large for a recording fails it.
+    void WriteData(const void* data, size_t size, bool byPointer);
     bool RecordTextures() const { return m_Threaded || m_Serialize; }
     // The gate of draws and the dynamic-VBO frame: they keep their order with the worker's use of the same
     // buffers when threaded, and with the recorded state while a display list is recorded (a draw run at

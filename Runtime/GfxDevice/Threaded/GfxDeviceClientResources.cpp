@@ -31,7 +31,7 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
         WriteFlag(*m_CurrentQueue, initialData != nullptr);
         Write(*m_CurrentQueue, flags);
         if (initialData != nullptr)
-            WriteClientData(*m_CurrentQueue, initialData, size_t(desc.size), (flags & 1) != 0, m_RecordingDepth > 0);
+            WriteData(initialData, size_t(desc.size), (flags & 1) != 0);
         Commit();
     }
     else if (m_RealDevice != nullptr)
@@ -53,7 +53,7 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t
     Put(group, 12, int32_t(data != nullptr ? 1 : 0));
     if (data != nullptr)
     {
-        WriteClientData(*m_CurrentQueue, data, size_t(buffer->GetSize()), (flags & 1) != 0, m_RecordingDepth > 0);
+        WriteData(data, size_t(buffer->GetSize()), (flags & 1) != 0);
         Commit();
     }
 }
@@ -85,7 +85,7 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         Put(group, 0, static_cast<GfxBuffer*>(buffer));
         Put(group, 8, int64_t(wrapper->stagingOffset));
         Put(group, 16, int64_t(bytesWritten));
-        WriteClientData(*m_CurrentQueue, wrapper->stagingData, bytesWritten, false, m_RecordingDepth > 0);
+        WriteData(wrapper->stagingData, bytesWritten, false);
         Commit();
     }
     if (wrapper->stagingData != nullptr)
@@ -196,7 +196,7 @@ void GfxDeviceClient::RecordTextureUpload(int32_t textureID, const GfxTextureUpl
     const int32_t words[9] = {textureID, upload.dimension, int32_t(upload.dataSize), upload.width, upload.height, int32_t(upload.format),
                               upload.mipCount, int32_t(upload.flags), upload.depth};
     std::memcpy(m_CurrentQueue->WriteReserve(sizeof(words), 4), words, sizeof(words));
-    WriteClientData(*m_CurrentQueue, upload.data, upload.dataSize, (upload.flags & 1) != 0, m_RecordingDepth > 0);
+    WriteData(upload.data, upload.dataSize, (upload.flags & 1) != 0);
     Commit();
 }
 

@@ -104,3 +104,26 @@ TEST_F(ThreadedClientTest, AListNestedDeeperThanTheWorkersLevelsIsRefused)
         list->Release();
     EXPECT_EQ(GetLiveDisplayListCount(), liveBefore);
 }
+
+// A block larger than a recording may hold fails the recording with an error: the list is dropped unplayed
+// and the block is never read.
+TEST_F(ThreadedClientTest, ABlockTooLargeForARecordingDropsTheListUnplayed)
+{
+    Make(kGfxCreateThreaded);
+    const int liveBefore = GetLiveDisplayListCount();
+    const uint8_t small[4] = {};
+    GfxTextureUpload upload;
+    upload.data = small;
+    upload.dataSize = GfxCommandStream::kMaxRecordedBlock + 4;
+    client->BeginRecording();
+    client->SetForceCullMode(1);
+    client->UploadTexture2D(13, upload);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_FALSE(client->EndRecording(&list));
+    EXPECT_EQ(list, nullptr);
+    client->FinishRendering();
+    EXPECT_TRUE(Logged("too large for a display list"));
+    EXPECT_TRUE(Fake().uploads.empty());
+    EXPECT_TRUE(Fake().cullModes.empty());
+    EXPECT_EQ(GetLiveDisplayListCount(), liveBefore);
+}
