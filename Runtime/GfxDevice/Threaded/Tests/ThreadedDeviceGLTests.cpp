@@ -238,6 +238,11 @@ TEST_F(ThreadedDeviceGLTest, AFrameThroughTheThreadedClientReadsBackByteIdentica
     EXPECT_EQ(GetLiveDisplayListCount(), liveLists);
 
     MakeClient(0);
+    EXPECT_FALSE(client->GetWorker()->HasThread());
+    bool announced = false;
+    for (const std::string& line : LogCapture::Console())
+        announced = announced || line.find("GfxDevice: creating device client; threaded=0") != std::string::npos;
+    EXPECT_TRUE(announced);
     const std::vector<uint8_t> unthreaded = ClientFrame();
     DestroyClient();
 
