@@ -83,6 +83,14 @@ GfxDeviceClient::~GfxDeviceClient()
     m_CurrentContext = nullptr;
     if (m_Worker != nullptr)
         VELMO_DELETE(m_Worker, kMemGfxDevice);
+    else if (m_RealDevice != nullptr)
+    {
+        // A secondary client has no worker to own its real device.
+        if (IsRegisteredApiGfxDevice(m_RealDevice))
+            DestroyApiGfxDevice();
+        else
+            VELMO_DELETE(m_RealDevice, m_RealDevice->GetMemoryLabel());
+    }
     m_Worker = nullptr;
     m_RealDevice = nullptr;
     VELMO_FREE(kMemGfxThread, m_BackBufferColor);
@@ -96,9 +104,10 @@ bool GfxDeviceClient::CreateRealDevice(int renderer, uint32_t flags)
     if (real == nullptr)
         return false;
     m_RealDevice = real;
-    m_Worker->SetRealDevice(real);
+    if (m_Worker != nullptr)
+        m_Worker->SetRealDevice(real);
     SetApiGfxDevice(real);
-    if ((flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateNoWorkerThread) == 0)
+    if (m_Worker != nullptr && (flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateNoWorkerThread) == 0)
     {
         real->ReleaseThreadOwnership();
         m_Worker->StartThread();
@@ -318,6 +327,12 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::BeginRecording()
 {
+    // One recording level only: a second begin would drop what the first recorded.
+    if (m_RecordingDepth > 0)
+    {
+        VELMO_LOG_ERROR("BeginRecording while a display list is already being recorded");
+        return false;
+    }
     ClientRecordingContext& next = m_Contexts[1];
     std::memcpy(next.stageActive, m_CurrentContext->stageActive, sizeof(next.stageActive));
     next.shadersSet = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedClientFixture.h"
 
 using namespace GfxCommandStream;
@@ -345,4 +346,20 @@ TEST_F(ThreadedClientTest, MoreVertexStreamsThanTheWorkerHoldsAreRefused)
     client->FlushCommands();
     EXPECT_TRUE(Logged("vertex streams"));
     EXPECT_EQ(probe.Id(), kGfxCmdFlushCommands);
+}
+
+// A secondary client has no worker: it forwards to its real device at once and deletes it itself.
+TEST_F(ThreadedClientTest, ASecondaryClientWithoutAWorkerForwardsAndOwnsItsDevice)
+{
+    Make(kGfxCreateSecondary);
+    EXPECT_EQ(client->GetWorker(), nullptr);
+    ASSERT_NE(client->GetRealDevice(), nullptr);
+    client->Clear(kGfxClearColor, ColorRGBAf(), 1.0f, 0);
+    EXPECT_EQ(Fake().clears, 1);
+    EXPECT_FALSE(client->BeginRecording() && client->BeginRecording());
+    EXPECT_TRUE(Logged("already being recorded"));
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    list->Release();
 }
