@@ -238,6 +238,7 @@ public:
     void InvokeRenderPluginCallbacks(int eventData) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    bool HandleInvalidState() override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
     void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
     void ClearRandomWriteTargets() override;

@@ -174,6 +174,8 @@ intptr_t GfxDeviceClient::GetNativeTexturePointer(int32_t textureID)
 
 void* GfxDeviceClient::GetNativeComputeBufferPointer(int32_t id)
 {
+    if (id == 0)
+        return nullptr;
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeComputeBufferPointer(id); });
 }
 
@@ -310,4 +312,22 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     RunOnRealDevice([&](GfxDevice& d) { d.SetGlobalDepthBias(bias, slopeBias); });
+}
+
+// A lost device is recovered on the main thread holding the context, outside any frame.
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    SyncAllGeometryJobs();
+    const bool insideFrame = m_RenderState.insideFrame;
+    if (insideFrame)
+        EndFrame();
+    const bool recovered = RunOnRealDevice([](GfxDevice& d) { return d.HandleInvalidState(); });
+    if (insideFrame && recovered)
+    {
+        BeginFrame();
+        return true;
+    }
+    return recovered;
 }

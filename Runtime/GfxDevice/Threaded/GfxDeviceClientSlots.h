@@ -49,7 +49,7 @@ enum GfxClientSlotKind
     X(122, UploadTexture2DArray, H) X(123, UploadTextureCubeArray, H) X(124, GenerateMips, H) X(125, CopyTexture, H) \
     X(126, CopyTextureElement, H) X(127, CopyTextureRegion, H) X(128, CreateSparseTexture, H) X(129, UploadSparseTextureTile, H) \
     X(130, IsReadyForFrame, F) X(131, ProcessPendingReleases, L) X(132, BeginFrame, R) X(133, EndFrame, R) X(134, PresentFrame, R) \
-    X(135, PresentFrameForDisplay, R) X(136, SetDynamicVBOFrame, R) X(137, IsValidState, F) X(138, HandleInvalidState, B) \
+    X(135, PresentFrameForDisplay, R) X(136, SetDynamicVBOFrame, R) X(137, IsValidState, F) X(138, HandleInvalidState, H) \
     X(139, DeviceNoOp139, B) X(140, FlushCommands, R) X(141, FinishRendering, R) X(142, InsertCPUFence, R) X(143, GetNextCPUFence, L) \
     X(144, WaitOnCPUFence, L) X(145, AcquireThreadOwnership, R) X(146, ReleaseThreadOwnership, R) X(147, ImmediateVertex, B) \
     X(148, ImmediateNormal, B) X(149, ImmediateColor, B) X(150, ImmediateTexCoordAll, B) X(151, ImmediateTexCoord, B) \

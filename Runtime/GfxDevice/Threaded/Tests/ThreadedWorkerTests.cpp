@@ -249,3 +249,20 @@ TEST_F(ThreadedClientTest, ASetupWithoutRecordsBindsTheRealBackBufferAndAFailedS
     Fake().platformSurfacesSucceed = true;
     client->DestroyRenderSurface(surface);
 }
+
+// A device in an invalid state is recovered holding the context, and the frame it interrupted goes on.
+TEST_F(ThreadedClientTest, AnInvalidDeviceIsRecoveredOutsideTheFrameAndTheFrameResumes)
+{
+    Make(kGfxCreateThreaded);
+    client->BeginFrame();
+    Fake().validState = false;
+    const size_t callsBefore = Fake().Calls().size();
+    EXPECT_TRUE(client->HandleInvalidState());
+    EXPECT_TRUE(client->GetRenderState().insideFrame);
+    client->FinishRendering();
+    const std::vector<std::string> calls = Fake().Calls();
+    // The worker gave the context up, the main thread took it and gave it back.
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + long(callsBefore), calls.end()),
+              (std::vector<std::string>{"Release", "Acquire", "Release", "Acquire"}));
+    Fake().validState = true;
+}
