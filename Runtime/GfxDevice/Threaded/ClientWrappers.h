@@ -53,6 +53,15 @@ public:
     GfxBuffer* real = nullptr;
 };
 inline GfxBuffer* RealBufferOf(GfxBuffer* buffer) { return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->real : nullptr; }
+// Vertex stream records with each client buffer replaced by its real buffer.
+inline void ToRealStreams(const VertexStreamSource* streams, int count, VertexStreamSource* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        out[i].buffer = RealBufferOf(streams[i].buffer);
+        out[i].stride = streams[i].stride;
+    }
+}
 
 // A declaration handed out on the main thread; whichever thread draws with it first makes the real one
 // from the real device's cache, which gives one declaration per layout, so both threads store the same.

@@ -239,6 +239,8 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     bool HandleInvalidState() override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                             int topology, int32_t argsBufferID, uint32_t argsOffset) override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
     void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
     void ClearRandomWriteTargets() override;

@@ -3,6 +3,7 @@
 // with the client records replaced by the real objects. A display list cannot replay them, so recording
 // one marks the list as played once.
 #include <cstring>
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientForward.h"
@@ -330,4 +331,21 @@ bool GfxDeviceClient::HandleInvalidState()
         return true;
     }
     return recovered;
+}
+
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                                          int topology, int32_t argsBufferID, uint32_t argsOffset)
+{
+    if (streamCount < 0 || streamCount > kMaxVertexStreams)
+    {
+        VELMO_LOG_ERROR_FORMAT("DrawBuffersIndirect with %d vertex streams refused: at most %d streams are drawn.", streamCount, kMaxVertexStreams);
+        return;
+    }
+    BeforeDrawCall();
+    RunOnRealDevice([&](GfxDevice& d) {
+        VertexStreamSource real[kMaxVertexStreams];
+        ToRealStreams(streams, streamCount, real);
+        d.DrawBuffersIndirect(RealBufferOf(indexBuffer), real, streamCount, ResolveVertexDeclaration(d, declaration), topology, argsBufferID,
+                              argsOffset);
+    });
 }

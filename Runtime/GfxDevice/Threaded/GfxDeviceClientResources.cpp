@@ -133,11 +133,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     {
         ForwardTo(m_RealDevice, [&](GfxDevice& d) {
             VertexStreamSource real[kMaxVertexStreams];
-            for (int i = 0; i < streamCount; ++i)
-            {
-                real[i].buffer = RealBufferOf(streams[i].buffer);
-                real[i].stride = streams[i].stride;
-            }
+            ToRealStreams(streams, streamCount, real);
             d.DrawBuffers(RealBufferOf(indexBuffer), real, streamCount, ranges, rangeCount, ResolveVertexDeclaration(d, declaration), channelMask);
         });
         return;

@@ -30,7 +30,7 @@ enum GfxClientSlotKind
     X(48, SetTextureParams, R) X(49, SetShaderPropertiesCopied, R) X(50, SetShaderPropertiesShared, R) X(51, CreateGpuProgram, R) \
     X(52, SetShadersMainThread, R) X(53, IsShaderActive, L) X(54, DestroySubProgram, H) X(55, DestroyGpuProgram, R) \
     X(56, UpdateConstantBuffer, H) X(57, CreateBuffer, R) X(58, UpdateBuffer, R) X(59, BeginBufferWrite, R) X(60, EndBufferWrite, R) \
-    X(61, DeleteBuffer, R) X(62, GetVertexDeclaration, L) X(63, DrawBuffers, R) X(64, DrawBuffersIndirect, B) X(65, ScheduleGeometryJobs, B) \
+    X(61, DeleteBuffer, R) X(62, GetVertexDeclaration, L) X(63, DrawBuffers, R) X(64, DrawBuffersIndirect, H) X(65, ScheduleGeometryJobs, B) \
     X(66, ScheduleDynamicVBOGeometryJobs, B) X(67, SyncGeometryJob, B) X(68, SyncAllGeometryJobs, B) X(69, WaitOnAsyncJobs, B) \
     X(70, BeginDynamicBatch, B) X(71, AddDynamicBatchMesh, B) X(72, EndDynamicBatch, B) X(73, AddBatchStat, B) \
     X(74, ReleaseSharedMeshData, B) X(75, ReleaseSharedTextureData, B) X(76, ReleaseAsyncCommandArg, B) X(77, CreateGPUSkinPoseBuffer, B) \
