@@ -141,6 +141,58 @@ void GfxDeviceClient::WriteData(const void* data, size_t size, bool byPointer)
     }
 }
 
+void GfxDeviceClient::RecordOrForward(int32_t id, void (GfxDevice::*operation)())
+{
+    if (m_Serialize)
+        BeginCommand(id);
+    else if (m_RealDevice != nullptr)
+        (m_RealDevice->*operation)();
+}
+
+// Statistics: the client keeps its own copy up to date and the worker does the same on the real device,
+// whose draws are counted there; SynchronizeStats brings the real device's figures over.
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    RecordOrForward(kGfxCmdResetFrameStats, &GfxDevice::ResetFrameStats);
+}
+void GfxDeviceClient::BeginFrameStats()
+{
+    GfxDevice::BeginFrameStats();
+    AsClientSurface(m_BackBufferColor)->mark = 0;
+    AsClientSurface(m_BackBufferDepth)->mark = 0;
+    RecordOrForward(kGfxCmdBeginFrameStats, &GfxDevice::BeginFrameStats);
+}
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    RecordOrForward(kGfxCmdEndFrameStats, &GfxDevice::EndFrameStats);
+}
+void GfxDeviceClient::SaveDrawStats()
+{
+    GfxDevice::SaveDrawStats();
+    RecordOrForward(kGfxCmdSaveDrawStats, &GfxDevice::SaveDrawStats);
+}
+void GfxDeviceClient::RestoreDrawStats()
+{
+    GfxDevice::RestoreDrawStats();
+    RecordOrForward(kGfxCmdRestoreDrawStats, &GfxDevice::RestoreDrawStats);
+}
+
+// Threaded, the figures are the worker's copy from its last synchronisation, and a new one is asked for.
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded || m_Worker == nullptr)
+    {
+        if (m_RealDevice != nullptr)
+            m_Stats = m_RealDevice->GetFrameStats();
+        return;
+    }
+    m_Worker->CopyStats(m_Stats);
+    BeginCommand(kGfxCmdSynchronizeStats);
+}
+
 // Frames and presents.
 
 void GfxDeviceClient::BeginFrame()

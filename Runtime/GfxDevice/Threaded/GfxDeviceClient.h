@@ -239,6 +239,12 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     bool HandleInvalidState() override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void SynchronizeStats() override;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
                              int topology, int32_t argsBufferID, uint32_t argsOffset) override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
@@ -258,6 +264,8 @@ private:
     static void GfxCommandStreamWriteId(ThreadedStreamBuffer& q, int32_t id);
     void Commit() { m_CurrentQueue->CommitWrite(); }
     void WaitForWorker();
+    // A command without payload, or the same operation on the real device when not recording.
+    void RecordOrForward(int32_t id, void (GfxDevice::*operation)());
     bool WorkerWaits() const;
     void MarkNonReplayable() { m_CurrentContext->nonReplayable = 1; }
     // Writes a caller's block into the current queue; a block too large for a recording fails it.

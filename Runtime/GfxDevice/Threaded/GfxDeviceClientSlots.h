@@ -54,8 +54,8 @@ enum GfxClientSlotKind
     X(144, WaitOnCPUFence, L) X(145, AcquireThreadOwnership, R) X(146, ReleaseThreadOwnership, R) X(147, ImmediateVertex, B) \
     X(148, ImmediateNormal, B) X(149, ImmediateColor, B) X(150, ImmediateTexCoordAll, B) X(151, ImmediateTexCoord, B) \
     X(152, ImmediateBegin, B) X(153, ImmediateEnd, B) X(154, CaptureScreenshot, R) X(155, ReadbackImage, R) X(156, GrabIntoRenderTexture, H) \
-    X(157, BeforeDrawCall, L) X(158, AfterDrawCall, B) X(159, SetActiveContext, H) X(160, ResetFrameStats, B) X(161, BeginFrameStats, B) \
-    X(162, EndFrameStats, B) X(163, SaveDrawStats, B) X(164, RestoreDrawStats, B) X(165, SynchronizeStats, B) X(166, SetGlobalDepthBias, H) \
+    X(157, BeforeDrawCall, L) X(158, AfterDrawCall, B) X(159, SetActiveContext, H) X(160, ResetFrameStats, R) X(161, BeginFrameStats, R) \
+    X(162, EndFrameStats, R) X(163, SaveDrawStats, R) X(164, RestoreDrawStats, R) X(165, SynchronizeStats, R) X(166, SetGlobalDepthBias, H) \
     X(167, GetGlobalDepthBias, B) X(168, SetTextureName, R) X(169, SetRenderSurfaceName, H) X(170, SetBufferName, H) \
     X(171, SetGpuProgramName, H) X(172, SetBatchingMode, B) X(173, OnCommandBufferCommand, B) X(174, RecreateResources, L) \
     X(175, FlushRecording, L) X(176, GetDefaultRenderTargetFormat, F) X(177, GetDefaultHDRRenderTargetFormat, F) X(178, GetNativeDevice, H) \

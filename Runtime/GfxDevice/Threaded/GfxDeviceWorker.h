@@ -69,6 +69,12 @@ public:
     size_t GetScratchCapacity() const { return m_Scratch.capacity(); }
     ThreadedStreamBuffer& GetActiveStream() { return *m_ActiveStream; }
     static void* ThreadMain(void* worker);
+    // The real device's statistics as of the last synchronisation command.
+    void CopyStats(GfxDeviceStats& out)
+    {
+        Mutex::AutoLock lock(m_StatsMutex);
+        out = m_StatsCopy;
+    }
 
 private:
     bool RunKnownCommand(ThreadedStreamBuffer& stream, int32_t id);
@@ -93,6 +99,8 @@ private:
     std::atomic<uint32_t> m_LastPassedFence{0};
     bool m_Quit = false;
     Mutex m_JobMutex;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsCopy;
     GpuProgramJob* m_JobHead = nullptr;
     GpuProgramJob* m_JobTail = nullptr;
 };

@@ -280,6 +280,19 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             m_CommandsDone.Signal();
             return true;
         }
+        case kGfxCmdResetFrameStats: d.ResetFrameStats(); return true;
+        case kGfxCmdBeginFrameStats: d.BeginFrameStats(); return true;
+        case kGfxCmdEndFrameStats: d.EndFrameStats(); return true;
+        case kGfxCmdSaveDrawStats: d.SaveDrawStats(); return true;
+        case kGfxCmdRestoreDrawStats: d.RestoreDrawStats(); return true;
+        case kGfxCmdSynchronizeStats:
+        {
+            Mutex::AutoLock lock(m_StatsMutex);
+            d.SynchronizeStats();
+            d.GetFrameStats().BeforeCopy();
+            m_StatsCopy = d.GetFrameStats();
+            return true;
+        }
         case kGfxCmdQuit:
             m_Quit = true;
             m_CommandsDone.Signal();

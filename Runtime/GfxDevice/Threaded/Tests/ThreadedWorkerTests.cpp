@@ -266,3 +266,30 @@ TEST_F(ThreadedClientTest, AnInvalidDeviceIsRecoveredOutsideTheFrameAndTheFrameR
               (std::vector<std::string>{"Release", "Acquire", "Release", "Acquire"}));
     Fake().validState = true;
 }
+
+// Draws are counted on the real device; synchronising brings its figures to the client, as of the worker's
+// last synchronisation.
+TEST_F(ThreadedClientTest, FrameStatisticsComeFromTheRealDeviceThroughTheWorkersCopy)
+{
+    Make(kGfxCreateThreaded);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    GfxBuffer* vb = client->CreateBuffer(desc, nullptr, 0);
+    VertexStreamSource stream;
+    stream.buffer = vb;
+    stream.stride = 16;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    client->ResetFrameStats();
+    client->BeginFrameStats();
+    client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, 1);
+    client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, 1);
+    client->EndFrameStats();
+    client->SynchronizeStats();
+    client->FinishRendering();
+    EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 0) << "the copy asked for arrives with the next synchronisation";
+    client->SynchronizeStats();
+    EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 2);
+    EXPECT_EQ(client->GetFrameStats().counters.triangles, 2);
+    client->DeleteBuffer(vb);
+}
