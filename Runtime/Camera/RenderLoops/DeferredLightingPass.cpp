@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MeshData/MeshTopology.h"
@@ -39,6 +40,7 @@ struct QuadVertex
 constexpr uint32_t kQuadChannels = (1u << 0) | (1u << 1);
 StaticVertexFormat s_QuadFormat;
 
+// Made once from "Hidden/Internal-StencilWrite"; null (reported once) while the shader is missing.
 Material* StencilWriteMaterial()
 {
     if (s_StencilWriteMaterial != 0)
@@ -46,6 +48,12 @@ Material* StencilWriteMaterial()
             return static_cast<Material*>(existing);
     s_StencilWriteMaterial = 0;
     Shader* shader = FindShaderByName("Hidden/Internal-StencilWrite");
+    static bool s_Reported = false;
+    if (shader == nullptr && !s_Reported)
+    {
+        s_Reported = true;
+        VELMO_LOG_WARNING("Deferred lights are drawn without volume marking: the shader \"Hidden/Internal-StencilWrite\" is missing");
+    }
     Material* material = shader != nullptr ? Material::NewForShader(shader, 61) : nullptr;
     if (material != nullptr)
         s_StencilWriteMaterial = material->GetInstanceID();
@@ -152,8 +160,11 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
     const ShaderKeywordSet saved = passState.m_Keywords;
     if (hooks != nullptr)
         hooks->setupPass(device, passState.m_Keywords, light);
-    const DeferredLightPlan plan =
+    DeferredLightPlan plan =
         PlanDeferredLight(light.type, light.lightingMode, light.crossesNearPlane, light.crossesFarPlane, LightLayerStencilBits(layers, light.cullingMask));
+    Material* marker = plan.volumeMarking ? StencilWriteMaterial() : nullptr;
+    if (marker == nullptr)
+        plan = WithoutVolumeMarking(plan);
     const float inverseRange = light.range != 0.0f ? 1.0f / (light.range * light.range) : 0.0f;
     // The light's own values go into the pass state's sheet: they change with every light, not with the material.
     if (ShaderPropertySheet* sheet = passState.m_GlobalProperties)
@@ -173,14 +184,11 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
     bool drawn = true;
     if (plan.volumeMarking)
     {
-        if (Material* marker = StencilWriteMaterial())
+        const int channels = marker->PreparePass(0, passState);
+        if (channels != -1)
         {
-            const int channels = marker->PreparePass(0, passState);
-            if (channels != -1)
-            {
-                device.SetStencilState(StencilState(device, 0xFF, kStencilLightVolume, plan.markCompare, 0, 5), int(plan.markReference));
-                drawn = DrawLightShape(device, camera, light, false, uint32_t(channels));
-            }
+            device.SetStencilState(StencilState(device, 0xFF, kStencilLightVolume, plan.markCompare, 0, 5), int(plan.markReference));
+            drawn = DrawLightShape(device, camera, light, false, uint32_t(channels));
         }
     }
     for (int pass = 0; pass < plan.passCount && drawn; ++pass)

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include <algorithm>
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
@@ -18,11 +19,13 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 constexpr int32_t kHDRKeyword = 22;  // "VELMO_HDR_ON"
-Material* s_DeferredShading = nullptr;
+// The material by instance id: a restarted engine destroyed the old one.
+int32_t s_DeferredShadingId = 0;
 
 CachedShaderPropertyId s_GBufferTextures[5] = {CachedShaderPropertyId("_CameraGBufferTexture0"), CachedShaderPropertyId("_CameraGBufferTexture1"),
                                                CachedShaderPropertyId("_CameraGBufferTexture2"), CachedShaderPropertyId("_CameraGBufferTexture3"),
@@ -94,8 +97,15 @@ Material* DeferredShadingMaterial()
     GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
     if (settings == nullptr)
         return nullptr;
-    EnsureBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading), s_DeferredShading, 2);
-    return s_DeferredShading;
+    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
+    Material* material = s_DeferredShadingId != 0 ? dynamic_cast<Material*>(PPtrBase::Resolve(s_DeferredShadingId)) : nullptr;
+    EnsureBuiltinShaderMaterial(builtin, material, 2);
+    s_DeferredShadingId = material != nullptr ? material->GetInstanceID() : 0;
+    // A shader that went missing or lost its passes leaves the old material in the slot: it is not used.
+    if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != builtin.m_Shader.GetInstanceID() ||
+        material->PassCount() < 2)
+        return nullptr;
+    return material;
 }
 
 bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)

@@ -87,6 +87,19 @@ DeferredLightPlan PlanDeferredLight(int32_t type, int32_t lightingMode, bool cro
     return plan;
 }
 
+DeferredLightPlan WithoutVolumeMarking(const DeferredLightPlan& plan)
+{
+    if (!plan.volumeMarking)
+        return plan;
+    DeferredLightPlan out = plan;
+    out.volumeMarking = false;
+    out.writeMask = 0xFF;
+    out.readMask &= ~kStencilLightVolume;
+    for (uint32_t& reference : out.reference)
+        reference &= ~kStencilLightVolume;
+    return out;
+}
+
 bool UsesFineLightSphere(float screenRectHeight)
 {
     return screenRectHeight > 0.25f;

@@ -57,5 +57,8 @@ struct DeferredLightPlan
     int32_t markCompare = kCompareAlways;
 };
 DeferredLightPlan PlanDeferredLight(int32_t type, int32_t lightingMode, bool crossesNear, bool crossesFar, uint32_t layerBits);
+// The plan drawn without the marking pass (the stencil-write shader is missing): the light's own stencil test
+// without bit 0x10, so the light still reaches its pixels.
+DeferredLightPlan WithoutVolumeMarking(const DeferredLightPlan& plan);
 // The point light's sphere: the fine one above a quarter of the screen's height.
 bool UsesFineLightSphere(float screenRectHeight);

@@ -106,6 +106,24 @@ TEST(DeferredStencil, VolumeMarkingTestsTheExcludedLayersOnly)
     EXPECT_EQ(0xC2u, layered.markReference);
 }
 
+TEST(DeferredStencil, WithoutTheStencilWriteShaderALightStillReachesItsPixels)
+{
+    // A marked light tests bit 0x10 that only the marking pass sets: without that pass the plan drops the bit.
+    const DeferredLightPlan marked = PlanDeferredLight(kDeferredLightPoint, 0, false, false, 0x04);
+    ASSERT_TRUE(marked.volumeMarking);
+    const DeferredLightPlan plain = WithoutVolumeMarking(marked);
+    EXPECT_FALSE(plain.volumeMarking);
+    EXPECT_EQ(0x80u, plain.reference[0]);
+    EXPECT_EQ(0x84u, plain.readMask);
+    EXPECT_EQ(0xFFu, plain.writeMask);
+    // An unmarked plan is kept as it is.
+    const DeferredLightPlan quad = PlanDeferredLight(kDeferredLightDirectional, 2, false, false, 0);
+    const DeferredLightPlan same = WithoutVolumeMarking(quad);
+    EXPECT_EQ(quad.reference[0], same.reference[0]);
+    EXPECT_EQ(quad.reference[1], same.reference[1]);
+    EXPECT_EQ(quad.readMask, same.readMask);
+}
+
 TEST(DeferredStencil, TheFineSphereServesLightsTallerThanAQuarterOfTheScreen)
 {
     EXPECT_FALSE(UsesFineLightSphere(0.1f));
