@@ -202,10 +202,9 @@ bool MakeGBufferTargets(Camera& camera, int shadowMaskMode, DeferredGBuffer& gbu
 }
 }  // namespace
 
-int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
-                        const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer)
+int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                       const LightLayerStencilTable& layers, PassShaderState& passState)
 {
-    device.SetUserBackfaceMode(false);
     GfxStencilState stencilDesc;
     stencilDesc.enabled = true;
     stencilDesc.readMask = 0xFF;
@@ -213,34 +212,6 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
     stencilDesc.funcFront = stencilDesc.funcBack = uint8_t(kCompareAlways);
     stencilDesc.passFront = stencilDesc.passBack = 2;  // replace
     const DeviceStencilState* stencil = device.CreateStencilState(stencilDesc);
-
-    if (!MakeGBufferTargets(camera, shadowMaskMode, gbuffer))
-        return -1;
-    // Clear flags 4 (nothing) keeps the camera's depth and stencil: only the colours are cleared.
-    const uint32_t clear = camera.GetClearFlags() == 4 ? kGfxClearColor : kGfxClearAll;
-    if (gbuffer.count == 5)
-    {
-        RenderTargetSetup rt4;
-        rt4.colorCount = 1;
-        rt4.color[0] = gbuffer.targets[4]->GetColorSurface();
-        rt4.depth = gbuffer.cameraDepth;
-        device.SetRenderTargets(rt4);
-        device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
-        device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    }
-    const int cleared = gbuffer.hdr ? 3 : 4;
-    BindTargets(device, gbuffer, 0, cleared);
-    device.Clear(clear, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    if (gbuffer.count > cleared)
-        BindTargets(device, gbuffer, 0, gbuffer.count);
-
-    const int32_t id = camera.GetInstanceID();
-    RunCameraEvent(camera, kCameraEventBeforeGBuffer);
-    if (ResolveCamera(id) == nullptr || gPassShaderState == nullptr)
-        return 0;
-    BindTargets(device, gbuffer, 0, gbuffer.count);
-
-    PassShaderState& passState = *gPassShaderState;
     const ForwardLightingHooks* lighting = GetForwardLightingHooks();
     int draws = 0;
     {
@@ -289,6 +260,40 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
         }
         batcher.Flush();
     }
+    return draws;
+}
+
+int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                        const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer)
+{
+    device.SetUserBackfaceMode(false);
+    if (!MakeGBufferTargets(camera, shadowMaskMode, gbuffer))
+        return -1;
+    // Clear flags 4 (nothing) keeps the camera's depth and stencil: only the colours are cleared.
+    const uint32_t clear = camera.GetClearFlags() == 4 ? kGfxClearColor : kGfxClearAll;
+    if (gbuffer.count == 5)
+    {
+        RenderTargetSetup rt4;
+        rt4.colorCount = 1;
+        rt4.color[0] = gbuffer.targets[4]->GetColorSurface();
+        rt4.depth = gbuffer.cameraDepth;
+        device.SetRenderTargets(rt4);
+        device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+        device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+    const int cleared = gbuffer.hdr ? 3 : 4;
+    BindTargets(device, gbuffer, 0, cleared);
+    device.Clear(clear, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (gbuffer.count > cleared)
+        BindTargets(device, gbuffer, 0, gbuffer.count);
+
+    const int32_t id = camera.GetInstanceID();
+    RunCameraEvent(camera, kCameraEventBeforeGBuffer);
+    if (ResolveCamera(id) == nullptr || gPassShaderState == nullptr)
+        return 0;
+    BindTargets(device, gbuffer, 0, gbuffer.count);
+
+    const int draws = DrawGBufferRecords(device, results, begin, end, split, layers, *gPassShaderState);
     if (Camera* live = ResolveCamera(id))
         RunCameraEvent(*live, kCameraEventAfterGBuffer);
     return draws;

@@ -16,6 +16,7 @@ class Material;
 class RenderTexture;
 struct CullResults;
 struct DeferredLight;
+struct PassShaderState;
 struct RenderSurfaceBase;
 
 constexpr int32_t kCameraEventBeforeGBuffer = 4;
@@ -75,6 +76,11 @@ int32_t GBufferColorFormat(int target, bool argb2101010Supported);
 // only), the G-buffer records drawn with their deferred passes and stencil references. The number of G-buffer draws.
 int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                         const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer);
+
+// The G-buffer records of [begin, end) drawn with their deferred passes into the bound targets, each with its stencil
+// reference (write mask 0xEF); the number of draws.
+int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                       const LightLayerStencilTable& layers, PassShaderState& passState);
 
 // The whole loop over the opaque records [begin, end) of the sorted records; the indices of the records the
 // forward loop must draw go into forward. False (forward untouched, nothing drawn) without a usable deferred
