@@ -152,8 +152,16 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
         passState.m_Keywords.Disable(kHDRKeyword);
     const int32_t id = camera.GetInstanceID();
     const int drawn = DrawDeferredGBuffer(device, camera, results, begin, end, split, layers, shadowMaskMode, gbuffer);
+    if (drawn < 0)
+    {
+        // No G-buffer (its targets could not be made, reported by the stack): the forward loop draws every record
+        // rather than losing the G-buffer's ones.
+        BindCameraTarget(device, gbuffer);
+        passState.m_Keywords = savedKeywords;
+        return false;
+    }
     Camera* live = ResolveCamera(id);
-    if (drawn >= 0 && live != nullptr)
+    if (live != nullptr)
     {
         for (int t = 0; t < gbuffer.count; ++t)
             PublishTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));

@@ -13,6 +13,9 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/CameraGLTestWorld.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -192,4 +195,19 @@ TEST_F(DeferredShadingGLTest, AnUnusableDeferredShaderLeavesTheCameraDrawingForw
                 << c.what;
         }
     }
+}
+
+TEST_F(DeferredShadingGLTest, WithoutItsGBufferTheLoopLeavesEveryRecordToTheForwardLoop)
+{
+    // Outside a camera stack no built-in temporary can be had: the loop reports that it drew nothing deferred, so
+    // the driver draws the records forward instead of dropping them.
+    Camera* camera = AddCamera();
+    ASSERT_EQ(nullptr, GetCurrentStackState());
+    CullResults results;
+    dynamic_array<int32_t> forward(kMemTempAlloc);
+    forward.push_back(7);
+    g_Events.clear();
+    EXPECT_FALSE(RunDeferredShading(*device, *camera, results, 0, 0, forward));
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(1u, forward.size());
 }
