@@ -1,4 +1,4 @@
-#include "Classes/VideoLoader/VideoSampleRing.h"
+#include "Runtime/Audio/VideoSampleRing.h"
 #include <algorithm>
 #include <cstring>
 

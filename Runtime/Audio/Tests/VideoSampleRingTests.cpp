@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "Classes/VideoLoader/VideoSampleRing.h"
+#include "Runtime/Audio/VideoSampleRing.h"
 
 namespace
 {
