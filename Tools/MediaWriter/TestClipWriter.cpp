@@ -1,4 +1,5 @@
 #include "Tools/MediaWriter/TestClipWriter.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -85,7 +86,8 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
         return Fail(error, "cannot make a " + std::string(muxer) + " writer");
 
     Encoder video;
-    Encoder audio;
+    const int audioTracks = spec.withAudio ? std::max(1, std::min(spec.audioTrackCount, 8)) : 0;
+    std::vector<Encoder> audio(static_cast<size_t>(audioTracks));
     const AVCodec* videoCodec = avcodec_find_encoder_by_name(prores ? "prores_ks" : "libx264");
     if (!videoCodec)
     {
@@ -121,25 +123,25 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
     avcodec_parameters_from_context(video.stream->codecpar, video.context);
     video.stream->time_base = video.context->time_base;
 
-    if (spec.withAudio)
+    for (Encoder& track : audio)
     {
         const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        audio.stream = avformat_new_stream(format, nullptr);
-        audio.context = avcodec_alloc_context3(audioCodec);
-        audio.context->sample_rate = kToneSampleRate;
-        audio.context->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&audio.context->ch_layout, 2);
-        audio.context->bit_rate = 128000;
-        audio.context->time_base = AVRational{1, kToneSampleRate};
+        track.stream = avformat_new_stream(format, nullptr);
+        track.context = avcodec_alloc_context3(audioCodec);
+        track.context->sample_rate = kToneSampleRate;
+        track.context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&track.context->ch_layout, 2);
+        track.context->bit_rate = 128000;
+        track.context->time_base = AVRational{1, kToneSampleRate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            audio.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (!audioCodec || avcodec_open2(audio.context, audioCodec, nullptr) < 0)
+            track.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (!audioCodec || avcodec_open2(track.context, audioCodec, nullptr) < 0)
         {
             avformat_free_context(format);
             return Fail(error, "cannot open the audio encoder");
         }
-        avcodec_parameters_from_context(audio.stream->codecpar, audio.context);
-        audio.stream->time_base = audio.context->time_base;
+        avcodec_parameters_from_context(track.stream->codecpar, track.context);
+        track.stream->time_base = track.context->time_base;
     }
 
     if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
@@ -160,12 +162,12 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
 
     AVFrame* sound = nullptr;
     int64_t nextSample = 0;
-    if (audio.context)
+    if (!audio.empty())
     {
         sound = av_frame_alloc();
         sound->format = AV_SAMPLE_FMT_FLTP;
-        sound->nb_samples = audio.context->frame_size;
-        av_channel_layout_copy(&sound->ch_layout, &audio.context->ch_layout);
+        sound->nb_samples = audio[0].context->frame_size;
+        av_channel_layout_copy(&sound->ch_layout, &audio[0].context->ch_layout);
         sound->sample_rate = kToneSampleRate;
         av_frame_get_buffer(sound, 0);
     }
@@ -193,12 +195,13 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
             }
             sound->pts = nextSample;
             nextSample += sound->nb_samples;
-            ok = Drain(format, audio, sound);
+            for (Encoder& track : audio)
+                ok = ok && Drain(format, track, sound);
         }
     }
     ok = ok && Drain(format, video, nullptr);
-    if (audio.context)
-        ok = ok && Drain(format, audio, nullptr);
+    for (Encoder& track : audio)
+        ok = ok && Drain(format, track, nullptr);
     ok = av_write_trailer(format) >= 0 && ok;
 
     sws_freeContext(scaler);

@@ -21,6 +21,7 @@ struct ClipSpec
     int framesPerSecond = 30;
     int frameCount = 60;
     bool withAudio = true;
+    int audioTrackCount = 1;  // with audio: this many copies of the tone, each a track of its own
     int declaredDepth = 0;  // 0: as the muxer writes it; else stored in the video sample entry
 };
 

@@ -1,5 +1,5 @@
 // velmo-media-writer: writes a test clip of colour bars and a 440/660 Hz tone.
-//   velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] [--no-audio] [--depth N]
+//   velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] [--no-audio] [--audio-tracks N] [--depth N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         std::fprintf(stderr, "usage: velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] "
-                             "[--no-audio] [--depth N]\n");
+                             "[--no-audio] [--audio-tracks N] [--depth N]\n");
         return 2;
     }
     MediaWriter::ClipSpec spec;
@@ -23,6 +23,8 @@ int main(int argc, char** argv)
             spec.codec = MediaWriter::VideoCodec::kProRes4444;
         else if (arg == "--mov")
             spec.quickTimeContainer = true;
+        else if (arg == "--audio-tracks" && hasValue)
+            spec.audioTrackCount = std::atoi(argv[++i]);
         else if (arg == "--no-audio")
             spec.withAudio = false;
         else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &spec.width, &spec.height) == 2)

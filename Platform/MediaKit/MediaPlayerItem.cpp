@@ -1,0 +1,72 @@
+#include "Platform/MediaKit/MediaPlayerItem.h"
+
+namespace MediaKit
+{
+MediaPlayerItem::MediaPlayerItem(std::shared_ptr<MediaAsset> asset) : m_Asset(std::move(asset))
+{
+    m_Enabled.assign(m_Asset->Tracks().size(), true);
+    m_CompositionSeconds = MediaTimeGetSeconds(m_Asset->Duration());
+}
+
+void MediaPlayerItem::SetStatusObserver(std::function<void()> observer)
+{
+    m_StatusObserver = std::move(observer);
+    if (m_StatusObserver)
+        m_StatusObserver();
+}
+
+void MediaPlayerItem::ResolveStatus()
+{
+    std::vector<const MediaAssetTrack*> video = m_Asset->TracksWithMediaType(MediaType::kVideo);
+    std::string error;
+    if (video.empty())
+        m_Status = kMediaPlayerItemStatusReadyToPlay;  // nothing to decode; the loader reports the missing track
+    else if (m_Reader.Open(*m_Asset, *video[0], &error) && m_Reader.HasNewFrameForTime(MediaTimeZero()))
+        m_Status = kMediaPlayerItemStatusReadyToPlay;
+    else
+    {
+        m_Status = kMediaPlayerItemStatusFailed;
+        m_Error = error.empty() ? "The first frame could not be decoded." : error;
+        m_Reader.Close();
+    }
+    if (m_StatusObserver)
+        m_StatusObserver();
+}
+
+void MediaPlayerItem::ScaleTimeRange(double seconds)
+{
+    m_CompositionSeconds = seconds > 0 ? seconds : 0;
+}
+
+void MediaPlayerItem::SetTrackEnabled(const MediaAssetTrack& track, bool enabled)
+{
+    const std::vector<MediaAssetTrack>& tracks = m_Asset->Tracks();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (&tracks[i] == &track)
+            m_Enabled[i] = enabled;
+}
+
+bool MediaPlayerItem::IsTrackEnabled(const MediaAssetTrack& track) const
+{
+    const std::vector<MediaAssetTrack>& tracks = m_Asset->Tracks();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (&tracks[i] == &track)
+            return m_Enabled[i];
+    return false;
+}
+
+bool MediaPlayerItem::HasNewPixelBufferForItemTime(MediaTime itemTime)
+{
+    m_LastOutputRequest = itemTime;
+    if (!m_HasOutput || !m_Reader.IsOpen())
+        return false;
+    return m_Reader.HasNewFrameForTime(MediaTimeMultiplyByRatio(itemTime, m_Multiplier, 1));
+}
+
+MediaPixelBufferRef MediaPlayerItem::CopyPixelBufferForItemTime(MediaTime itemTime)
+{
+    if (!m_HasOutput || !m_Reader.IsOpen())
+        return nullptr;
+    return m_Reader.CopyFrameForTime(MediaTimeMultiplyByRatio(itemTime, m_Multiplier, 1));
+}
+}  // namespace MediaKit
