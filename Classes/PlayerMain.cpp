@@ -1,4 +1,5 @@
 #include "Classes/PlayerMain.h"
+#include "Classes/VideoClipPlayback.h"
 #include "Classes/SensorScriptLines.h"
 #include "Platform/GameController/ControllersFile.h"
 #include <csignal>
@@ -335,7 +336,13 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     DeliverTouchesForTick(options.touches, 0);
     int reportedTick = 0;
     int deliveredTick = 0;
-    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick](int ticks) {
+    std::unique_ptr<VideoClipPlayback> videoClip;
+    if (!options.videoClip.empty())
+        videoClip = std::make_unique<VideoClipPlayback>(options.videoClip, options.videoClipIsRegion, options.videoClipOffset,
+                                                        options.videoClipSize);
+    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip](int ticks) {
+        if (videoClip)
+            videoClip->Step();
         if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
         {
             ReportFrameTime(ticks);
@@ -361,6 +368,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         DeliverDueUserNotifications();
         PumpWindowInput();
     });
+    if (videoClip)
+        videoClip->AbandonEngineObjects();
 
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.
     const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;

@@ -233,6 +233,13 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
         track.duration = MediaTimeMake(length, stream->time_base.den > 0 ? stream->time_base.den : 1);
         if (length == 0 && context->duration > 0)
             track.duration = MediaTimeMake(context->duration, AV_TIME_BASE);
+        // A picture track's range runs to the end of its last frame, which the stream's duration may leave out.
+        if (track.type == MediaType::kVideo && stream->nb_frames > 0 && stream->r_frame_rate.num > 0)
+        {
+            MediaTime frames = MediaTimeMake(stream->nb_frames * stream->r_frame_rate.den, stream->r_frame_rate.num);
+            if (MediaTimeCompare(frames, track.duration) > 0)
+                track.duration = frames;
+        }
         track.formatDescriptions.push_back(DescribeStream(stream));
         m_Tracks.push_back(track);
     }

@@ -238,6 +238,8 @@ void AudioSource::EnterUpdateLists()
 
 void AudioSource::LeaveUpdateLists()
 {
+    // Leaving runs on the main thread, before a destruction that may not: the feeds' channels stop here.
+    ReleaseVideoFeeds();
     Stop(true);
     ReleaseGroups();
     if (AudioManager* manager = GetAudioManagerIfExists())
