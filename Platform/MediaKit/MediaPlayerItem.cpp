@@ -1,11 +1,16 @@
 #include "Platform/MediaKit/MediaPlayerItem.h"
+#include <algorithm>
 
 namespace MediaKit
 {
 MediaPlayerItem::MediaPlayerItem(std::shared_ptr<MediaAsset> asset) : m_Asset(std::move(asset))
 {
     m_Enabled.assign(m_Asset->Tracks().size(), true);
+    // The longest of the asset's and its tracks' durations: a picture track runs to the end of its last frame.
     m_CompositionSeconds = MediaTimeGetSeconds(m_Asset->Duration());
+    for (const MediaAssetTrack& track : m_Asset->Tracks())
+        if (track.duration.IsValid())
+            m_CompositionSeconds = std::max(m_CompositionSeconds, MediaTimeGetSeconds(track.duration));
 }
 
 void MediaPlayerItem::SetStatusObserver(std::function<void()> observer)
