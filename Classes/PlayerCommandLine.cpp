@@ -162,6 +162,14 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--movie")
+        {
+            if (!value(out.movie) || out.movie.empty())
+            {
+                error = "--movie needs a file";
+                return false;
+            }
+        }
         else if (arg == "--video-clip")
         {
             std::string text;
@@ -457,6 +465,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
+         "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
+         "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
+         "                         after N frames\" (default: none)\n"
          "  --video-clip FILE[@OFFSET:SIZE]\n"
          "                         play a clip (or the region of FILE from OFFSET for SIZE bytes, 0: to\n"
          "                         the end) once the scene runs, its first audio track through an audio\n"

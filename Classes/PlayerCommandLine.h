@@ -30,6 +30,7 @@ struct PlayerCommandLine
     uint64_t videoClipOffset = 0;
     uint64_t videoClipSize = 0;
     bool videoClipIsRegion = false;
+    std::string movie;  // --movie FILE: a full-screen movie at start-up over the paused game; empty: none
     bool window = false;
     bool logInput = false;
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first

@@ -102,7 +102,7 @@ int64_t AVKitVideoPlayback::FrameTexture()
     const int64_t texture = m_VideoPlayer->curFrameTexture();
     if (texture != 0)
         m_LastTexture = texture;
-    return texture;
+    return m_LastTexture;
 }
 
 void AVKitVideoPlayback::finish()

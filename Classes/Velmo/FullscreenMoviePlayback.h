@@ -44,6 +44,9 @@ public:
     CancelOnTouchView* CancelView() const { return m_CancelView.get(); }
     // The current frame's GL texture, 0 when there is none.
     int64_t FrameTexture();
+    // Presentations of a movie frame so far (counted by the shell's paused repaint).
+    int FramesShown() const { return m_FramesShown; }
+    void NoteFrameShown() { ++m_FramesShown; }
 
 private:
     void actuallyStartTheMovie(const std::string& url);
@@ -53,5 +56,6 @@ private:
     bool m_CancelOnTouch;
     bool m_Finished = false;
     int64_t m_LastTexture = 0;
+    int m_FramesShown = 0;
     std::shared_ptr<bool> m_Alive;
 };
