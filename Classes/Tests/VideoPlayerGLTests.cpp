@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include "Classes/Velmo/CVTextureCache.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/Velmo/VideoPlayer.h"
@@ -20,7 +21,7 @@ const std::string& Clip()
     static std::string path;
     if (path.empty())
     {
-        path = ::testing::TempDir() + "video-player-bars.mp4";
+        path = ::testing::TempDir() + "video-player-bars-" + std::to_string(getpid()) + ".mp4";
         MediaWriter::ClipSpec spec;
         spec.withAudio = false;
         std::string error;
@@ -160,7 +161,7 @@ TEST_F(VideoPlayerTest, APausedPlayerResumesOncePerAudioRouteChange)
 TEST_F(VideoPlayerTest, OnlyFileClipsPlayToTexture)
 {
     // A relative path is not a file URL.
-    const std::string relative = "video-player-relative.mp4";
+    const std::string relative = "video-player-relative-" + std::to_string(getpid()) + ".mp4";
     std::remove(relative.c_str());
     MediaWriter::ClipSpec spec;
     spec.frameCount = 2;

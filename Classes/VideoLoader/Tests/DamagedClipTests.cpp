@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <unistd.h>
 #include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
 #include "Platform/MediaKit/MediaAudioReader.h"
 #include "Platform/MediaKit/MediaVideoReader.h"
@@ -63,7 +64,7 @@ TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
     const std::string original = ReadAll(BarsClip());
     ASSERT_GT(original.size(), 1000u);
     std::mt19937 random(1234);
-    const std::string path = ::testing::TempDir() + "media-loader-damaged.mp4";
+    const std::string path = ::testing::TempDir() + "media-loader-damaged-" + std::to_string(getpid()) + ".mp4";
     std::vector<std::string> damaged;
     for (size_t cut : {size_t(0), size_t(7), size_t(100), original.size() / 3, original.size() / 2, original.size() - 1})
         damaged.push_back(original.substr(0, cut));

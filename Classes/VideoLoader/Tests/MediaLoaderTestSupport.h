@@ -2,6 +2,7 @@
 // queue on a fixed 30 fps host clock that the tests pump by hand.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "Classes/VideoLoader/AVFoundationMediaLoader.h"
@@ -13,7 +14,8 @@ namespace MediaLoaderTesting
 {
 inline std::string ClipPath(const std::string& name, const MediaWriter::ClipSpec& spec)
 {
-    std::string path = ::testing::TempDir() + "media-loader-" + name;
+    // Cases run as parallel processes: each writes its own copy.
+    std::string path = ::testing::TempDir() + "media-loader-" + std::to_string(getpid()) + "-" + name;
     static std::vector<std::string> written;
     for (const std::string& done : written)
         if (done == path)

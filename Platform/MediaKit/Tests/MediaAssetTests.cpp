@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include "Platform/MediaKit/MediaAsset.h"
 #include "Platform/MediaKit/MediaFaultHook.h"
 #include "Platform/MediaKit/MediaVideoReader.h"
@@ -15,7 +16,8 @@ namespace
 {
 std::string WriteClip(const std::string& name, const MediaWriter::ClipSpec& spec)
 {
-    std::string path = ::testing::TempDir() + name;
+    // Cases run as parallel processes: each writes its own copy.
+    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::string error;
     EXPECT_TRUE(MediaWriter::WriteTestClip(path, spec, &error)) << error;
     return path;
@@ -93,7 +95,7 @@ TEST(MediaAssetTest, ScriptedTracksFailuresFailTheKeyThenLoadsSucceed)
 
 TEST(MediaAssetTest, MissingAndEmptyFilesFailTheirKeys)
 {
-    std::string empty = ::testing::TempDir() + "media-asset-empty.mp4";
+    std::string empty = ::testing::TempDir() + std::to_string(getpid()) + "-media-asset-empty.mp4";
     std::fclose(std::fopen(empty.c_str(), "wb"));
     for (const std::string& url : {empty, std::string("/nonexistent/clip.mp4"), std::string("zedovaduvu:///x.mp4")})
     {
