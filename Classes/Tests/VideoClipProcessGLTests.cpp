@@ -55,7 +55,7 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     const std::string folder = TempFolder();
     const std::string clip = folder + "/bars.mp4";
     std::string error;
-    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipSpec(), &error)) << error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
     const std::string capture = folder + "/mix.wav";
     const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 90 --video-clip " +
                                                              clip + " --audio-out " + capture);
@@ -79,9 +79,9 @@ TEST(VideoClipProcess, ARegionOfAFilePlaysAndARegionPastItsEndIsRefused)
     const std::string folder = TempFolder();
     const std::string clip = folder + "/bars.mp4";
     std::string error;
-    MediaWriter::ClipSpec spec;
-    spec.withAudio = false;
-    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, spec, &error)) << error;
+    MediaWriter::ClipOptions options;
+    options.withAudio = false;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
     std::ifstream in(clip, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string bundle = folder + "/bundle.bin";
@@ -101,7 +101,7 @@ TEST(MovieProcess, AFullScreenMovieShowsItsFramesOverThePausedGameUntilItEndsOrA
     const std::string folder = TempFolder();
     const std::string clip = folder + "/bars.mp4";
     std::string error;
-    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipSpec(), &error)) << error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
     const std::string shot = folder + "/movie.png";
     const std::string player = std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --movie " + clip;
     const std::string whole = level_tool_output::RunCommand(player + " --frames 90 --screenshot " + shot + " --screenshot-frame 15");

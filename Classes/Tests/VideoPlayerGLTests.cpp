@@ -22,10 +22,10 @@ const std::string& Clip()
     if (path.empty())
     {
         path = ::testing::TempDir() + "video-player-bars-" + std::to_string(getpid()) + ".mp4";
-        MediaWriter::ClipSpec spec;
-        spec.withAudio = false;
+        MediaWriter::ClipOptions options;
+        options.withAudio = false;
         std::string error;
-        EXPECT_TRUE(MediaWriter::WriteTestClip(path, spec, &error)) << error;
+        EXPECT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << error;
     }
     return path;
 }
@@ -163,10 +163,10 @@ TEST_F(VideoPlayerTest, OnlyFileClipsPlayToTexture)
     // A relative path is not a file URL.
     const std::string relative = "video-player-relative-" + std::to_string(getpid()) + ".mp4";
     std::remove(relative.c_str());
-    MediaWriter::ClipSpec spec;
-    spec.frameCount = 2;
-    spec.withAudio = false;
-    ASSERT_TRUE(MediaWriter::WriteTestClip(relative, spec, nullptr));
+    MediaWriter::ClipOptions options;
+    options.frameCount = 2;
+    options.withAudio = false;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(relative, options, nullptr));
     EXPECT_FALSE(VideoPlayer::CanPlayToTexture(relative));
     EXPECT_TRUE(VideoPlayer::CanPlayToTexture("file://" + Clip()));
     VideoPlayer player;

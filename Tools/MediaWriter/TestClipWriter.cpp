@@ -61,13 +61,13 @@ bool Drain(AVFormatContext* format, Encoder& encoder, AVFrame* frame)
     return ok;
 }
 
-void PaintFrame(std::vector<uint8_t>& rgba, const ClipSpec& spec, int frame)
+void PaintFrame(std::vector<uint8_t>& rgba, const ClipOptions& options, int frame)
 {
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < options.height; ++y)
+        for (int x = 0; x < options.width; ++x)
         {
-            BarColour c = ColourOfBar(BarAtColumn(x, spec.width), frame, spec.framesPerSecond);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * spec.width + x) * 4];
+            BarColour c = ColourOfBar(BarAtColumn(x, options.width), frame, options.framesPerSecond);
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * options.width + x) * 4];
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
@@ -76,17 +76,17 @@ void PaintFrame(std::vector<uint8_t>& rgba, const ClipSpec& spec, int frame)
 }
 }  // namespace
 
-bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* error)
+bool WriteTestClip(const std::string& path, const ClipOptions& options, std::string* error)
 {
     av_log_set_level(AV_LOG_ERROR);
-    bool prores = spec.codec == VideoCodec::kProRes4444;
-    const char* muxer = prores || spec.quickTimeContainer ? "mov" : "mp4";
+    bool prores = options.codec == VideoCodec::kProRes4444;
+    const char* muxer = prores || options.quickTimeContainer ? "mov" : "mp4";
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, muxer, path.c_str()) < 0 || !format)
         return Fail(error, "cannot make a " + std::string(muxer) + " writer");
 
     Encoder video;
-    const int audioTracks = spec.withAudio ? std::max(1, std::min(spec.audioTrackCount, 8)) : 0;
+    const int audioTracks = options.withAudio ? std::max(1, std::min(options.audioTrackCount, 8)) : 0;
     std::vector<Encoder> audio(static_cast<size_t>(audioTracks));
     const AVCodec* videoCodec = avcodec_find_encoder_by_name(prores ? "prores_ks" : "libx264");
     if (!videoCodec)
@@ -96,11 +96,11 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
     }
     video.stream = avformat_new_stream(format, nullptr);
     video.context = avcodec_alloc_context3(videoCodec);
-    video.context->width = spec.width;
-    video.context->height = spec.height;
-    video.context->time_base = AVRational{1, spec.framesPerSecond};
-    video.context->framerate = AVRational{spec.framesPerSecond, 1};
-    video.context->gop_size = spec.framesPerSecond;
+    video.context->width = options.width;
+    video.context->height = options.height;
+    video.context->time_base = AVRational{1, options.framesPerSecond};
+    video.context->framerate = AVRational{options.framesPerSecond, 1};
+    video.context->gop_size = options.framesPerSecond;
     video.context->pix_fmt = prores ? AV_PIX_FMT_YUVA444P10LE : AV_PIX_FMT_YUV420P;
     if (prores)
     {
@@ -153,12 +153,12 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
 
     AVFrame* picture = av_frame_alloc();
     picture->format = video.context->pix_fmt;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = options.width;
+    picture->height = options.height;
     av_frame_get_buffer(picture, 0);
-    SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
+    SwsContext* scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_RGBA, options.width, options.height,
                                         video.context->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
-    std::vector<uint8_t> rgba(static_cast<size_t>(spec.width) * spec.height * 4);
+    std::vector<uint8_t> rgba(static_cast<size_t>(options.width) * options.height * 4);
 
     AVFrame* sound = nullptr;
     int64_t nextSample = 0;
@@ -171,19 +171,19 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
         sound->sample_rate = kToneSampleRate;
         av_frame_get_buffer(sound, 0);
     }
-    const int64_t totalSamples = static_cast<int64_t>(spec.frameCount) * kToneSampleRate / spec.framesPerSecond;
+    const int64_t totalSamples = static_cast<int64_t>(options.frameCount) * kToneSampleRate / options.framesPerSecond;
 
-    for (int frame = 0; ok && frame < spec.frameCount; ++frame)
+    for (int frame = 0; ok && frame < options.frameCount; ++frame)
     {
-        PaintFrame(rgba, spec, frame);
+        PaintFrame(rgba, options, frame);
         av_frame_make_writable(picture);
         const uint8_t* source[1] = {rgba.data()};
-        int stride[1] = {spec.width * 4};
-        sws_scale(scaler, source, stride, 0, spec.height, picture->data, picture->linesize);
+        int stride[1] = {options.width * 4};
+        sws_scale(scaler, source, stride, 0, options.height, picture->data, picture->linesize);
         picture->pts = frame;
         ok = Drain(format, video, picture);
         // The sound keeps up with the pictures, so the muxer interleaves them closely.
-        int64_t soundUntil = static_cast<int64_t>(frame + 1) * kToneSampleRate / spec.framesPerSecond;
+        int64_t soundUntil = static_cast<int64_t>(frame + 1) * kToneSampleRate / options.framesPerSecond;
         while (ok && sound && nextSample < soundUntil && nextSample < totalSamples)
         {
             av_frame_make_writable(sound);
@@ -211,7 +211,7 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
     avformat_free_context(format);
     if (!ok)
         return Fail(error, "encoding " + path + " failed");
-    if (spec.declaredDepth != 0 && !SetSampleEntryDepth(path, prores ? "ap4h" : "avc1", spec.declaredDepth))
+    if (options.declaredDepth != 0 && !SetSampleEntryDepth(path, prores ? "ap4h" : "avc1", options.declaredDepth))
         return Fail(error, "no video sample entry in " + path);
     return true;
 }

@@ -12,7 +12,7 @@ enum class VideoCodec
     kProRes4444,
 };
 
-struct ClipSpec
+struct ClipOptions
 {
     VideoCodec codec = VideoCodec::kH264;
     bool quickTimeContainer = false;  // MOV; ProRes is always written as MOV
@@ -26,7 +26,7 @@ struct ClipSpec
 };
 
 // False with a message when an encoder is missing or a write fails.
-bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* error);
+bool WriteTestClip(const std::string& path, const ClipOptions& options, std::string* error);
 // Sets the depth field of the first video sample entry of the given type; false when there is none.
 bool SetSampleEntryDepth(const std::string& path, const char fourCC[4], int depth);
 }  // namespace MediaWriter

@@ -14,40 +14,40 @@ int main(int argc, char** argv)
                              "[--no-audio] [--audio-tracks N] [--depth N]\n");
         return 2;
     }
-    MediaWriter::ClipSpec spec;
+    MediaWriter::ClipOptions options;
     for (int i = 2; i < argc; ++i)
     {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--prores")
-            spec.codec = MediaWriter::VideoCodec::kProRes4444;
+            options.codec = MediaWriter::VideoCodec::kProRes4444;
         else if (arg == "--mov")
-            spec.quickTimeContainer = true;
+            options.quickTimeContainer = true;
         else if (arg == "--audio-tracks" && hasValue)
-            spec.audioTrackCount = std::atoi(argv[++i]);
+            options.audioTrackCount = std::atoi(argv[++i]);
         else if (arg == "--no-audio")
-            spec.withAudio = false;
-        else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &spec.width, &spec.height) == 2)
+            options.withAudio = false;
+        else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2)
             ++i;
         else if (arg == "--fps" && hasValue)
-            spec.framesPerSecond = std::atoi(argv[++i]);
+            options.framesPerSecond = std::atoi(argv[++i]);
         else if (arg == "--frames" && hasValue)
-            spec.frameCount = std::atoi(argv[++i]);
+            options.frameCount = std::atoi(argv[++i]);
         else if (arg == "--depth" && hasValue)
-            spec.declaredDepth = std::atoi(argv[++i]);
+            options.declaredDepth = std::atoi(argv[++i]);
         else
         {
             std::fprintf(stderr, "velmo-media-writer: unknown argument %s\n", arg.c_str());
             return 2;
         }
     }
-    if (spec.width <= 0 || spec.height <= 0 || spec.framesPerSecond <= 0 || spec.frameCount <= 0)
+    if (options.width <= 0 || options.height <= 0 || options.framesPerSecond <= 0 || options.frameCount <= 0)
     {
         std::fprintf(stderr, "velmo-media-writer: size, fps and frames must be positive\n");
         return 2;
     }
     std::string error;
-    if (!MediaWriter::WriteTestClip(argv[1], spec, &error))
+    if (!MediaWriter::WriteTestClip(argv[1], options, &error))
     {
         std::fprintf(stderr, "velmo-media-writer: %s\n", error.c_str());
         return 1;

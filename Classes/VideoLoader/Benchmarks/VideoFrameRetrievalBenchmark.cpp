@@ -22,12 +22,12 @@ const std::string& ClipPath()
     if (path.empty())
     {
         path = "/tmp/velmo-benchmark-720p.mp4";
-        MediaWriter::ClipSpec spec;
-        spec.width = 1280;
-        spec.height = 720;
-        spec.frameCount = kFrames;
-        spec.withAudio = false;
-        MediaWriter::WriteTestClip(path, spec, nullptr);
+        MediaWriter::ClipOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.frameCount = kFrames;
+        options.withAudio = false;
+        MediaWriter::WriteTestClip(path, options, nullptr);
     }
     return path;
 }

@@ -13,10 +13,10 @@ namespace
 {
 std::string ThreeTrackClip()
 {
-    MediaWriter::ClipSpec spec;
-    spec.frameCount = 30;
-    spec.audioTrackCount = 3;
-    return ClipPath("three-tracks.mp4", spec);
+    MediaWriter::ClipOptions options;
+    options.frameCount = 30;
+    options.audioTrackCount = 3;
+    return ClipPath("three-tracks.mp4", options);
 }
 
 // The strength of one frequency in a run of samples (one channel of interleaved stereo).

@@ -12,7 +12,7 @@
 
 namespace MediaLoaderTesting
 {
-inline std::string ClipPath(const std::string& name, const MediaWriter::ClipSpec& spec)
+inline std::string ClipPath(const std::string& name, const MediaWriter::ClipOptions& options)
 {
     // Cases run as parallel processes: each writes its own copy.
     std::string path = ::testing::TempDir() + "media-loader-" + std::to_string(getpid()) + "-" + name;
@@ -21,7 +21,7 @@ inline std::string ClipPath(const std::string& name, const MediaWriter::ClipSpec
         if (done == path)
             return path;
     std::string error;
-    EXPECT_TRUE(MediaWriter::WriteTestClip(path, spec, &error)) << error;
+    EXPECT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << error;
     written.push_back(path);
     return path;
 }
@@ -29,7 +29,7 @@ inline std::string ClipPath(const std::string& name, const MediaWriter::ClipSpec
 // 320 x 180 at 30 fps, 2 s, one stereo tone track.
 inline std::string BarsClip()
 {
-    return ClipPath("bars.mp4", MediaWriter::ClipSpec());
+    return ClipPath("bars.mp4", MediaWriter::ClipOptions());
 }
 
 class RecordingOwner : public VideoLoaderOwner

@@ -217,7 +217,7 @@ TEST_F(MediaLoaderTest, SeeksAndRatesBeforeTheItemIsReadyWaitForIt)
 
 TEST_F(MediaLoaderTest, SplitAlphaHalvesTheWidthAndReportsAlphaBeforeTheTrackIsRead)
 {
-    MediaWriter::ClipSpec wide;
+    MediaWriter::ClipOptions wide;
     wide.width = 1920;
     wide.height = 1080;
     wide.frameCount = 2;

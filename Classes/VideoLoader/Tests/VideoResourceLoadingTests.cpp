@@ -176,10 +176,10 @@ TEST_F(VideoResourceLoadingTest, AClipInsideAnotherFileDecodesThroughThePrivateS
 {
     ScratchDirectory dir;
     std::string clip = (dir / "clip.mp4").c_str();
-    MediaWriter::ClipSpec spec;
-    spec.frameCount = 30;
+    MediaWriter::ClipOptions options;
+    options.frameCount = 30;
     std::string error;
-    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, spec, &error)) << error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
     // The clip sits 4,096 bytes into a bigger file, with more bytes after it.
     std::string container = (dir / "bundle.bin").c_str();
     FILE* in = std::fopen(clip.c_str(), "rb");

@@ -58,15 +58,15 @@ TEST(VideoTrackAlphaTest, TheWritersTracksAreJudgedByTheirDeclaredDepth)
                    Case{"prores-24.mov", MediaWriter::VideoCodec::kProRes4444, 24, false},
                    Case{"h264-32.mov", MediaWriter::VideoCodec::kH264, 32, false}})
     {
-        MediaWriter::ClipSpec spec;
-        spec.codec = c.codec;
-        spec.quickTimeContainer = true;
-        spec.frameCount = 2;
-        spec.withAudio = false;
-        spec.declaredDepth = c.depth;
+        MediaWriter::ClipOptions options;
+        options.codec = c.codec;
+        options.quickTimeContainer = true;
+        options.frameCount = 2;
+        options.withAudio = false;
+        options.declaredDepth = c.depth;
         std::string path = (dir / c.name).c_str();
         std::string error;
-        ASSERT_TRUE(MediaWriter::WriteTestClip(path, spec, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << c.name << ": " << error;
         MediaAsset asset(path);
         asset.LoadValuesForKeys({"tracks"});
         auto video = asset.TracksWithMediaType(MediaType::kVideo);

@@ -14,12 +14,12 @@ using namespace MediaKit;
 
 namespace
 {
-std::string WriteClip(const std::string& name, const MediaWriter::ClipSpec& spec)
+std::string WriteClip(const std::string& name, const MediaWriter::ClipOptions& options)
 {
     // Cases run as parallel processes: each writes its own copy.
     std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::string error;
-    EXPECT_TRUE(MediaWriter::WriteTestClip(path, spec, &error)) << error;
+    EXPECT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << error;
     return path;
 }
 
@@ -39,9 +39,9 @@ void ExpectBarsOfFrame(const MediaPixelBuffer& picture, int frame, int fps)
 
 TEST(MediaAssetTest, TheWritersClipLoadsItsTracksAndDecodesTheBarsOfTheFrameAtATime)
 {
-    MediaWriter::ClipSpec spec;
-    spec.frameCount = 60;
-    std::string path = WriteClip("media-asset-bars.mp4", spec);
+    MediaWriter::ClipOptions options;
+    options.frameCount = 60;
+    std::string path = WriteClip("media-asset-bars.mp4", options);
     MediaAsset asset("file://" + path);
     asset.LoadValuesForKeys({"tracks", "playable", "duration"});
     ASSERT_EQ(asset.StatusOfValueForKey("tracks"), kMediaKeyStatusLoaded) << asset.LoadError();
@@ -76,10 +76,10 @@ TEST(MediaAssetTest, TheWritersClipLoadsItsTracksAndDecodesTheBarsOfTheFrameAtAT
 
 TEST(MediaAssetTest, ScriptedTracksFailuresFailTheKeyThenLoadsSucceed)
 {
-    MediaWriter::ClipSpec spec;
-    spec.frameCount = 3;
-    spec.withAudio = false;
-    std::string path = WriteClip("media-asset-fault.mp4", spec);
+    MediaWriter::ClipOptions options;
+    options.frameCount = 3;
+    options.withAudio = false;
+    std::string path = WriteClip("media-asset-fault.mp4", options);
     GetMediaFaultHook().failTracksLoads = 2;
     MediaAsset asset(path);
     for (int attempt = 0; attempt < 2; ++attempt)
