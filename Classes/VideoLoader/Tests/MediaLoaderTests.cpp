@@ -297,3 +297,39 @@ TEST_F(MediaLoaderTest, AMissingFileIsReportedAsAFailedLoadAndNeverReady)
     EXPECT_EQ(loader.GetStatus(), 2);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MediaLoaderTest, OnlyAProRes4444TrackOfDepth32GivesFramesWithAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        MediaWriter::VideoCodec codec;
+        int depth;
+        int32_t pixelFormat;
+    };
+    for (Case c : {Case{"alpha-32.mov", MediaWriter::VideoCodec::kProRes4444, 32, 1}, Case{"alpha-24.mov", MediaWriter::VideoCodec::kProRes4444, 24, 0},
+                   Case{"avc-32.mov", MediaWriter::VideoCodec::kH264, 32, 0}})
+    {
+        MediaWriter::ClipOptions options;
+        options.codec = c.codec;
+        options.quickTimeContainer = true;
+        options.frameCount = 2;
+        options.withAudio = false;
+        options.declaredDepth = c.depth;
+        AVFoundationMediaLoader loader(&m_Priv, false);
+        ASSERT_TRUE(loader.OpenWithURL(core::string(ClipPath(c.name, options).c_str())));
+        ASSERT_TRUE(PumpUntilReady(loader)) << c.name;
+        EXPECT_EQ(loader.GetPixelFormat(), c.pixelFormat) << c.name;
+        // The alpha survives into the frames: the last bar is the most transparent.
+        if (c.pixelFormat == 1)
+        {
+            MediaKit::MediaPixelBufferRef frame = loader.CopyPixelBufferForItemTime(MediaKit::MediaTimeZero());
+            ASSERT_TRUE(frame);
+            EXPECT_NEAR(frame->Pixel(MediaWriter::CentreColumnOfBar(7, frame->width), 90)[3], 32, 4);
+            EXPECT_NEAR(frame->Pixel(MediaWriter::CentreColumnOfBar(0, frame->width), 90)[3], 255, 4);
+        }
+    }
+}
+}  // namespace
