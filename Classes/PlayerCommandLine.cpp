@@ -4,6 +4,7 @@
 #include "Classes/KeyScriptLines.h"
 #include "Classes/SensorScriptLines.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -160,6 +161,40 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 error = "--audio-out needs a file";
                 return false;
             }
+        }
+        else if (arg == "--movie")
+        {
+            if (!value(out.movie) || out.movie.empty())
+            {
+                error = "--movie needs a file";
+                return false;
+            }
+        }
+        else if (arg == "--video-clip")
+        {
+            std::string text;
+            if (!value(text) || text.empty())
+            {
+                error = "--video-clip needs a file";
+                return false;
+            }
+            size_t at = text.rfind('@');
+            unsigned long long offset = 0, size = 0;
+            char tail = 0;
+            if (at != std::string::npos && std::sscanf(text.c_str() + at + 1, "%llu:%llu%c", &offset, &size, &tail) == 2)
+            {
+                out.videoClip = text.substr(0, at);
+                out.videoClipOffset = offset;
+                out.videoClipSize = size;
+                out.videoClipIsRegion = true;
+            }
+            else if (at != std::string::npos && text.find(':', at) != std::string::npos)
+            {
+                error = "--video-clip region must be FILE@OFFSET:SIZE: " + text;
+                return false;
+            }
+            else
+                out.videoClip = text;
         }
         else if (arg == "--launch-notification")
         {
@@ -430,6 +465,13 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
+         "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
+         "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
+         "                         after N frames\" (default: none)\n"
+         "  --video-clip FILE[@OFFSET:SIZE]\n"
+         "                         play a clip (or the region of FILE from OFFSET for SIZE bytes, 0: to\n"
+         "                         the end) once the scene runs, its first audio track through an audio\n"
+         "                         source; prints \"video: ready ...\" and \"video: end\" (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button, key and joystick-button changes and acceleration\n"
          "                         samples (default: off)\n"
