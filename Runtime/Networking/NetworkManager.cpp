@@ -501,6 +501,12 @@ void NetworkManager::InitializeNewClient(const SystemAddress& proxiedAddress)
         return;
     const bool proxied = proxiedAddress != UNASSIGNED_SYSTEM_ADDRESS;
     const SystemAddress address = proxied ? proxiedAddress : m_PacketSender;
+    // A direct client has finished the kit's handshake; a system the kit does not know is nobody's player.
+    if (!proxied && !m_Peer->IsConnected(m_PacketSender))
+    {
+        NetworkError("Ignored an initialization request from %s, which is not connected", address.ToString().c_str());
+        return;
+    }
     // A repeated request would make a second player of the same system.
     if (FindPlayer(address) != nullptr)
     {
