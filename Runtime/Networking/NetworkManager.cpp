@@ -78,9 +78,10 @@ bool NetworkManager::InitializeServer(int32_t maximumConnections, uint16_t port,
     m_PlayerID = 0;
     m_PlayerIDCounter = 0;
     m_MaxConnections = maximumConnections;
+    m_SendGroupMask = 0xFFFFFFFFu;
     m_ViewIDAllocator.Init(m_BatchSize, m_MinimumFreeViewIDs, 0, 0);
     // The server names its own views from batch 0 onwards, as a client names them from the batches it is given.
-    m_ViewIDAllocator.AddBatch(m_ViewIDAllocator.AllocateBatch(0));
+    m_ViewIDAllocator.AddServerBatch(m_ViewIDAllocator.AllocateBatch(0));
     NetworkInfo("Running as server. Player ID is 0.");
     SendScriptMessage("OnServerInitialized", 0);
     return true;
@@ -141,6 +142,11 @@ void NetworkManager::Disconnect(uint32_t blockDurationMs, bool resetParameters)
     m_LastSendTime = -1.0f;
     m_InternalConnectPending = false;
     m_ScopeIndices.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->ClearInitialStateSent();
+        view->SetOwnerAddress(SystemAddress::FromHostPort(0, view->GetOwnerAddress().port));
+    }
 }
 
 void NetworkManager::ShutdownOnQuit(bool quitRequested)
@@ -193,7 +199,10 @@ void NetworkManager::NetworkUpdate()
         return;
     const float now = static_cast<float>(Now());
     if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+    {
+        SendTick();
         m_LastSendTime = now;
+    }
     Peer::Sleep(0);
 }
 
@@ -435,24 +444,6 @@ void NetworkManager::HandleProxyServerInit()
     }
 }
 
-void NetworkManager::ReceiveStateUpdate(const SystemAddress&)
-{
-    uint8_t id = 0;
-    m_Scratch.Read(id);
-    if (id == ID_TIMESTAMP)
-    {
-        uint64_t time = 0;
-        m_Scratch.Read(time);
-        m_Scratch.Read(id);
-    }
-    NetworkViewID viewID;
-    NetworkViewID::Read(viewID, m_Scratch);
-    // No network view is registered with this manager yet, so every state update names an unknown view.
-    if (GetNetworkDebugLevel() >= 0)
-        NetworkAlwaysError("Received state update for view id' %s' but the NetworkView doesn't exist",
-                           viewID.ToString().c_str());
-}
-
 // Players ----------------------------------------------------------------------------------------------------------
 
 int32_t NetworkManager::PlayerIDFromAddress(const SystemAddress& address) const
@@ -489,10 +480,18 @@ int32_t NetworkManager::AllocateScopeIndex()
         if (!m_ScopeIndices[i])
         {
             m_ScopeIndices[i] = true;
+            for (NetworkView* view : m_AllViews)
+            {
+                view->SetInitialStateSent(static_cast<int32_t>(i), false);
+                view->SetScope(static_cast<int32_t>(i), true);
+            }
             return static_cast<int32_t>(i);
         }
     m_ScopeIndices.push_back(true);
-    return static_cast<int32_t>(m_ScopeIndices.size() - 1);
+    const int32_t index = static_cast<int32_t>(m_ScopeIndices.size() - 1);
+    for (NetworkView* view : m_AllViews)
+        view->SetScope(index, true);
+    return index;
 }
 
 void NetworkManager::InitializeNewClient(const SystemAddress& proxiedAddress)

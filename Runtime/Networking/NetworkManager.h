@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Networking/ConnectedPlayer.h"
 #include "Runtime/Networking/NetworkEnums.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/ViewIDAllocator.h"
 
@@ -67,6 +68,19 @@ public:
     bool SendRPC(const char* name, int32_t mode, int32_t group, const netkit::BitStream& parameters);
     void RegisterRPC(const char* name, netkit::RPCFunction function) { m_Peer->RegisterRPC(name, std::move(function)); }
 
+    // Views.
+    void RegisterView(NetworkView& view);
+    void UnregisterView(NetworkView& view);
+    NetworkView* FindNetworkView(const NetworkViewID& viewID);
+    void AssignViewID(NetworkView& view, const NetworkViewID& viewID);
+    void SendStateUpdate(NetworkView& view, const netkit::SystemAddress& address, bool broadcast);
+    bool PackState(NetworkView& view, netkit::BitStream& stream, dynamic_array<uint8_t>* newState,
+                   const uint8_t* previous, size_t previousSize, uint8_t messageID);
+    void UnpackState(NetworkView& view, netkit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
+    // Sends every synchronised view whose group is on (what the update does at the send rate).
+    void SendTick();
+    size_t GetScopeIndexCount() const { return m_ScopeIndices.size(); }
+
     netkit::Peer& GetPeer() { return *m_Peer; }
     int32_t GetPeerType() const { return m_PeerType; }
     bool IsServer() const { return m_PeerType == kServer; }
@@ -117,6 +131,15 @@ private:
     void RPCNetworkInstantiate(netkit::RPCParameters& call);
     core::string SenderText() const;
 
+    dynamic_array<NetworkView*> m_AllViews;
+    dynamic_array<NetworkView*> m_SyncedViews;
+    dynamic_array<NetworkView*> m_UnsyncedViews;
+    // Reused by every state send so that a warm send tick allocates nothing.
+    netkit::BitStream m_StateStream;
+    netkit::BitStream m_RelayStream;
+    dynamic_array<uint8_t> m_NewState;
+    dynamic_array<int32_t> m_UpdateList;
+    dynamic_array<int32_t> m_InitialList;
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;

@@ -235,10 +235,30 @@ void NetworkManager::RPCNetworkDestroy(RPCParameters& call)
     NetworkViewID viewID;
     NetworkViewID::Read(viewID, in);
     NetworkLog("Network destroying view ID '%s'", viewID.ToString().c_str());
-    // No view is registered with this manager, so the view cannot be found, and an unverified owner's destroy is
-    // not relayed.
-    NetworkAlwaysError("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
-                       viewID.ToString().c_str());
+    const int32_t sender = PlayerIDFromAddress(call.sender);
+    // The server takes a destroy only from the view's owner; a client only from its server.
+    const bool entitled = m_PeerType == kServer ? sender != -1 && m_ViewIDAllocator.FindViewOwner(viewID) == sender
+                                                : call.sender == m_ServerAddress;
+    if (!entitled)
+    {
+        NetworkAlwaysError("Refused a remote Network.Destroy of view '%s' from %s, which does not own it",
+                           viewID.ToString().c_str(), call.sender.ToString().c_str());
+        return;
+    }
+    NetworkView* view = FindNetworkView(viewID);
+    int32_t group = 0;
+    if (view == nullptr)
+        NetworkAlwaysError("Couldn't perform remote Network.Destroy because the network view '%s' could not be "
+                           "located.", viewID.ToString().c_str());
+    else
+    {
+        group = view->GetGroup();
+        UnregisterView(*view);
+        if (view->onNetworkDestroy)
+            view->onNetworkDestroy(*view);
+    }
+    if (m_PeerType == kServer)
+        SendRPCToPlayers("__RPCNetworkDestroy", ParameterStream(call), HIGH_PRIORITY, call.sender, nullptr, group);
 }
 
 void NetworkManager::RPCNetworkInstantiate(RPCParameters& call)

@@ -25,6 +25,11 @@ void ViewIDAllocator::AddBatch(int32_t batchIndex)
     m_FreeRanges.push_back({batchIndex * m_BatchSize, m_BatchSize});
 }
 
+void ViewIDAllocator::AddServerBatch(int32_t batchIndex)
+{
+    m_FreeRanges.push_back({batchIndex * m_BatchSize, m_BatchSize});
+}
+
 int32_t ViewIDAllocator::FindViewOwner(const NetworkViewID& viewID) const
 {
     if (viewID.sceneFlag == 1)

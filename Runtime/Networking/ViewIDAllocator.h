@@ -16,6 +16,9 @@ public:
     void Init(int32_t batchSize, int32_t minimumFreeIds, int32_t serverPlayerId, int32_t ownPlayerId);
     int32_t AllocateBatch(int32_t playerId);  // server side; the batch index
     void AddBatch(int32_t batchIndex);
+    // The server's own ids: a batch it allocated to itself gives free ids but stays out of the own batches, so
+    // that FindViewOwner keeps answering from the batch owners there.
+    void AddServerBatch(int32_t batchIndex);
     int32_t FindViewOwner(const NetworkViewID& viewID) const;
     // The next free id of the own batches, or 0 when none is left (0 names no view).
     uint32_t AllocateViewID();
