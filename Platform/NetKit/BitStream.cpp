@@ -44,9 +44,18 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount)
     for (uint32_t byteIndex = 0; bitCount > 0; ++byteIndex)
     {
         const uint32_t bits = bitCount >= 8 ? 8 : bitCount;
-        const uint8_t value = input[byteIndex];
-        for (uint32_t b = bits; b > 0; --b)
-            WriteBit(((value >> (b - 1)) & 1u) != 0);
+        // The field's bits, moved to the top of a byte, then laid over the stream's last byte and the next.
+        const uint8_t value = static_cast<uint8_t>(input[byteIndex] << (8 - bits));
+        const uint32_t offset = m_WriteBit % 8;
+        if (offset == 0)
+            m_Bytes.push_back(value);
+        else
+        {
+            m_Bytes.back() = static_cast<uint8_t>(m_Bytes.back() | (value >> offset));
+            if (offset + bits > 8)
+                m_Bytes.push_back(static_cast<uint8_t>(value << (8 - offset)));
+        }
+        m_WriteBit += bits;
         bitCount -= bits;
     }
 }
@@ -58,14 +67,13 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount)
     for (uint32_t byteIndex = 0; bitCount > 0; ++byteIndex)
     {
         const uint32_t bits = bitCount >= 8 ? 8 : bitCount;
-        uint8_t value = 0;
-        for (uint32_t b = 0; b < bits; ++b)
-        {
-            bool bit = false;
-            ReadBit(bit);
-            value = static_cast<uint8_t>((value << 1) | (bit ? 1u : 0u));
-        }
-        output[byteIndex] = value;
+        const uint32_t offset = m_ReadBit % 8;
+        const size_t at = m_ReadBit / 8;
+        uint32_t window = static_cast<uint32_t>(m_Bytes[at]) << 8;
+        if (offset + bits > 8)
+            window |= m_Bytes[at + 1];
+        output[byteIndex] = static_cast<uint8_t>((window >> (16 - offset - bits)) & ((1u << bits) - 1u));
+        m_ReadBit += bits;
         bitCount -= bits;
     }
     return true;

@@ -41,6 +41,9 @@ void HubPeer::Post(EventKind kind, const SystemAddress& from, bool graceful, con
         event.bytes = std::move(m_FreeBuffers.back());
         m_FreeBuffers.pop_back();
     }
+    // Room for a typical message from the start, so recycled buffers rarely grow.
+    if (event.bytes.capacity() < 64)
+        event.bytes.reserve(64);
     event.bytes.assign(data, data + length);
     m_Inbox.push_back(std::move(event));
 }
@@ -81,11 +84,10 @@ void HubPeer::BackendClose(const SystemAddress& target, bool notify, bool now)
 void HubPeer::BackendPump(uint32_t)
 {
     // Only what is in the inbox now: events posted while handling them wait for the next pump.
-    size_t count = m_Inbox.size();
-    while (count-- > 0 && !m_Inbox.empty())
+    const size_t end = m_Inbox.size();
+    while (m_InboxHead < end && m_InboxHead < m_Inbox.size())
     {
-        Event event = std::move(m_Inbox.front());
-        m_Inbox.pop_front();
+        Event event = std::move(m_Inbox[m_InboxHead++]);
         switch (event.kind)
         {
         case EventKind::Connected: OnTransportConnected(event.from); break;
@@ -96,6 +98,11 @@ void HubPeer::BackendPump(uint32_t)
         }
         m_FreeBuffers.push_back(std::move(event.bytes));
     }
+    if (m_InboxHead == m_Inbox.size())
+    {
+        m_Inbox.clear();
+        m_InboxHead = 0;
+    }
 }
 
 void HubPeer::BackendStop()
@@ -104,6 +111,7 @@ void HubPeer::BackendStop()
         return;
     m_Hub.m_Peers.erase(m_Address.port);
     m_Inbox.clear();
+    m_InboxHead = 0;
     m_Started = false;
 }
 }  // namespace netkit

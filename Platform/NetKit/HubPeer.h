@@ -1,7 +1,6 @@
 // An in-memory network for tests and benchmarks: peers on one hub reach each other by 127.0.0.1 and a port the hub
 // hands out, in order, with loss scripted by a filter. Delivery happens when the receiving peer pumps.
 #pragma once
-#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -57,7 +56,9 @@ private:
     Hub& m_Hub;
     SystemAddress m_Address;
     bool m_Started = false;
-    std::deque<Event> m_Inbox;
+    // A queue over a vector that is emptied once read through, so a steady exchange reuses its storage.
+    std::vector<Event> m_Inbox;
+    size_t m_InboxHead = 0;
     std::vector<std::vector<uint8_t>> m_FreeBuffers;  // recycled so a steady exchange allocates nothing
 };
 }  // namespace netkit

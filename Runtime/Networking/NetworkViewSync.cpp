@@ -132,8 +132,9 @@ bool NetworkManager::PackState(NetworkView& view, BitStream& stream, dynamic_arr
 
 void NetworkManager::SendStateUpdate(NetworkView& view, const SystemAddress& address, bool broadcast)
 {
-    m_UpdateList.clear();
-    m_InitialList.clear();
+    // Emptied, not freed: the lists keep their storage from tick to tick.
+    m_UpdateList.clear_elements();
+    m_InitialList.clear_elements();
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
         const ConnectedPlayer& player = m_Players[i];
@@ -169,8 +170,9 @@ void NetworkManager::SendStateUpdate(NetworkView& view, const SystemAddress& add
                     NetworkLog("Sending state update relay message through proxy, destination is %s",
                                player.address.ToString().c_str());
             }
-            NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
-                       view.GetViewID().ToString().c_str());
+            if (GetNetworkDebugLevel() >= 2)
+                NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                           view.GetViewID().ToString().c_str());
             if (delta)
                 last.swap(m_NewState);
         }
@@ -189,8 +191,9 @@ void NetworkManager::SendStateUpdate(NetworkView& view, const SystemAddress& add
                 NetworkLog("Sending initial state relay message through proxy, destination is %s",
                            player.address.ToString().c_str());
         }
-        NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
-                   view.GetViewID().ToString().c_str());
+        if (GetNetworkDebugLevel() >= 2)
+            NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                       broadcast ? "on" : "off", view.GetViewID().ToString().c_str());
         if (delta)
             view.LastSentState().swap(m_NewState);
         else
@@ -310,5 +313,6 @@ void NetworkManager::UnpackState(NetworkView& view, BitStream& stream, const Net
         NetworkAlwaysError("Received a malformed state update for view ID %s", view.GetViewID().ToString().c_str());
         return;
     }
-    NetworkLog("Received state update for view ID %s\n", view.GetViewID().ToString().c_str());
+    if (GetNetworkDebugLevel() >= 2)
+        NetworkLog("Received state update for view ID %s\n", view.GetViewID().ToString().c_str());
 }

@@ -12,7 +12,7 @@ StatePacker::StatePacker(netkit::BitStream& stream, dynamic_array<uint8_t>* newS
       m_Reading(reading)
 {
     if (m_NewState)
-        m_NewState->clear();
+        m_NewState->clear_elements();  // keeps its storage for the next packing
 }
 
 void StatePacker::TakePrevious(void* out, size_t size)
