@@ -1,0 +1,116 @@
+#include "Classes/NetworkSession.h"
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include "Classes/PlayerCommandLine.h"
+#include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/TransformState.h"
+
+namespace
+{
+const NetworkViewID kMovingObject = NetworkViewID::Scene(1, 0);
+const int32_t kGreeting = 42;
+
+struct Session
+{
+    std::unique_ptr<NetworkManager> manager;
+    TransformState state;
+    std::unique_ptr<ObservedTransformState> observed;
+    NetworkView view;
+    bool server = false;
+    float printed[3] = {NAN, NAN, NAN};
+};
+std::unique_ptr<Session> s_Session;
+
+void PrintScriptMessage(const char* name, const int32_t* argument)
+{
+    if (argument)
+        printf("velmo-player: net %s %d\n", name, *argument);
+    else
+        printf("velmo-player: net %s\n", name);
+    fflush(stdout);
+}
+}  // namespace
+
+void NetworkSessionPathAt(int tick, float position[3])
+{
+    position[0] = 0.1f * static_cast<float>(tick);
+    position[1] = std::sin(0.05f * static_cast<float>(tick));
+    position[2] = -1.0f;
+}
+
+bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
+{
+    if (options.netServerPort == 0 && options.netConnect.empty())
+        return true;
+    auto session = std::make_unique<Session>();
+    session->manager = std::make_unique<NetworkManager>(netkit::CreatePeer());
+    NetworkManager& manager = *session->manager;
+    manager.SetScriptMessageSender(&PrintScriptMessage);
+    // Every frame may send: the path moves each tick.
+    manager.SetSendrate(1000.0f);
+    manager.RegisterRPC("Greet", [](netkit::RPCParameters& call) {
+        netkit::BitStream in(call.input, (call.numberOfBitsOfData + 7) / 8);
+        int32_t value = 0;
+        if (in.Read(value))
+            printf("velmo-player: net RPC Greet %d\n", value);
+    });
+    session->observed = std::make_unique<ObservedTransformState>(session->state);
+    session->view.SetObserved(session->observed.get());
+    if (options.netServerPort != 0)
+    {
+        if (!manager.InitializeServer(8, static_cast<uint16_t>(options.netServerPort), "127.0.0.1"))
+        {
+            error = "--net-server cannot listen on 127.0.0.1:" + std::to_string(options.netServerPort);
+            return false;
+        }
+        session->server = true;
+        netkit::BitStream greeting;
+        greeting.Write(kGreeting);
+        manager.SendRPC("Greet", kRPCModeBuffered, 0, greeting);
+        printf("velmo-player: net server listening on 127.0.0.1:%d\n", options.netServerPort);
+    }
+    else
+    {
+        const size_t colon = options.netConnect.rfind(':');
+        const std::string host = options.netConnect.substr(0, colon);
+        const int port = std::atoi(options.netConnect.c_str() + colon + 1);
+        if (manager.Connect(host.c_str(), static_cast<uint16_t>(port), "") != 0)
+        {
+            error = "--net-connect cannot connect to " + options.netConnect;
+            return false;
+        }
+    }
+    manager.RegisterView(session->view);
+    manager.AssignViewID(session->view, kMovingObject);
+    fflush(stdout);
+    s_Session = std::move(session);
+    return true;
+}
+
+void TickNetworkSession(int tick)
+{
+    if (!s_Session)
+        return;
+    Session& session = *s_Session;
+    if (session.server)
+        NetworkSessionPathAt(tick, session.state.position);
+    session.manager->NetworkUpdate();
+    if (session.server || !session.view.HasReceivedInitialState())
+        return;
+    const float* p = session.state.position;
+    if (p[0] == session.printed[0] && p[1] == session.printed[1] && p[2] == session.printed[2])
+        return;
+    for (int i = 0; i < 3; ++i)
+        session.printed[i] = p[i];
+    printf("velmo-player: net position %.6f %.6f %.6f\n", p[0], p[1], p[2]);
+    fflush(stdout);
+}
+
+void StopNetworkSession()
+{
+    if (!s_Session)
+        return;
+    s_Session->manager->Disconnect(300, true);
+    s_Session.reset();
+}
