@@ -54,6 +54,12 @@ void NetworkManager::SetDebugLevel(int32_t level)
     SetNetworkDebugLevel(level);
 }
 
+void NetworkManager::ApplySettings(const NetworkManagerSettings& settings)
+{
+    SetDebugLevel(settings.debugLevel);
+    SetSendrate(settings.sendrate);
+}
+
 void NetworkManager::SetBatchSize(int32_t size)
 {
     m_BatchSize = size < 1 ? 1 : size;

@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Networking/ConnectedPlayer.h"
 #include "Runtime/Networking/NetworkEnums.h"
+#include "Runtime/Networking/NetworkSettings.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/ViewIDAllocator.h"
@@ -98,6 +99,8 @@ public:
     void SetBatchSize(int32_t size);
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int32_t level);
+    // The stored settings take effect: log level and send rate.
+    void ApplySettings(const NetworkManagerSettings& settings);
     float GetSendrate() const { return m_Sendrate; }
     void SetSendrate(float rate) { m_Sendrate = rate > 0 ? rate : 15.0f; }
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
