@@ -60,6 +60,16 @@ void NetworkManager::ApplySettings(const NetworkManagerSettings& settings)
     SetSendrate(settings.sendrate);
 }
 
+void NetworkManager::StartConnectionTest(Peer* peer, const SystemAddress& tester, int32_t kind)
+{
+    m_TesterAddress = tester;
+    const uint16_t listenPort = m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
+    if (!peer->IsActive())
+        peer->Startup(1, 0, "127.0.0.1");
+    peer->Connect(tester.ToString(false).c_str(), tester.port, nullptr, 0, 12, 500);
+    m_Tester = std::make_unique<ConnectionTester>(peer, tester, kind, Now(), listenPort);
+}
+
 void NetworkManager::SetBatchSize(int32_t size)
 {
     m_BatchSize = size < 1 ? 1 : size;
@@ -163,6 +173,8 @@ void NetworkManager::ShutdownOnQuit(bool quitRequested)
     m_MinimumFreeViewIDs = 100;
     m_FacilitatorAddress = SystemAddress::FromHostPort(0, 50005);
     m_TesterAddress = SystemAddress::FromHostPort(0, 10737);
+    m_Tester.reset();
+    m_ConnectionTestStatus = -1;
     m_MaxConnections = 0;
     m_ProxyAddress = SystemAddress::FromHostPort(0, 10746);
     m_UseProxy = false;
@@ -193,6 +205,8 @@ void NetworkManager::NetworkUpdate()
         NetworkAlwaysError("Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage("OnFailedToConnect", -5);
     }
+    if (m_Tester)
+        m_ConnectionTestStatus = m_Tester->Update(Now());
     while (m_MessageQueueRunning)
     {
         Packet* packet = m_Peer->Receive();
@@ -241,7 +255,14 @@ void NetworkManager::HandlePacket(uint8_t messageID)
         return;
     case ID_NEW_INCOMING_CONNECTION:
         if (m_PacketSender == m_TesterAddress)
+        {
+            if (m_Tester)
+            {
+                m_Tester->ReachedFromOutside();
+                m_ConnectionTestStatus = 2;
+            }
             return;
+        }
         if (m_PeerType == kServer)
             NetworkInfo("New connection established (%s)", SenderText().c_str());
         else

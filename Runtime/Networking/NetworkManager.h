@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Networking/ConnectedPlayer.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/NetworkEnums.h"
 #include "Runtime/Networking/NetworkSettings.h"
 #include "Runtime/Networking/NetworkView.h"
@@ -106,6 +108,11 @@ public:
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
+    // Starts a connection test against the tester address (kind 1: NAT type, else reachability) over a peer of its
+    // own, which the tester takes.
+    void StartConnectionTest(netkit::Peer* peer, const netkit::SystemAddress& tester, int32_t kind);
+    ConnectionTester* GetConnectionTester() { return m_Tester.get(); }
+    int32_t GetConnectionTestStatus() const { return m_ConnectionTestStatus; }
     bool IsMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool on) { m_MessageQueueRunning = on; }
     // A packet from the master server; the interface's own handler (none in this build) would take it.
@@ -173,4 +180,6 @@ private:
     bool m_UseProxy = false;
     uint16_t m_RelayPort = 0;
     ScriptMessageSender m_SendScriptMessage;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    int32_t m_ConnectionTestStatus = -1;
 };
