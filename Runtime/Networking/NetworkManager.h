@@ -121,9 +121,11 @@ public:
     // Most batches one player may hold: its start-up batches and this many more requests.
     static const int32_t kMaxExtraBatchesPerPlayer = 16;
 
-private:
     void SendScriptMessage(const char* message, int32_t argument) { if (m_SendScriptMessage) m_SendScriptMessage(message, &argument); }
     void SendScriptMessage(const char* message) { if (m_SendScriptMessage) m_SendScriptMessage(message, nullptr); }
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+
+private:
     bool SendToPlayer(const ConnectedPlayer& player, const netkit::BitStream& message,
                       netkit::PacketReliability reliability);
     bool SendRPCToPlayer(const ConnectedPlayer& player, const char* name, const netkit::BitStream& parameters,
