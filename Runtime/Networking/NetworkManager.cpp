@@ -60,6 +60,12 @@ void NetworkManager::ApplySettings(const NetworkManagerSettings& settings)
     SetSendrate(settings.sendrate);
 }
 
+void NetworkManager::StartInternalConnect()
+{
+    m_InternalConnectPending = true;
+    m_InternalConnectStart = Now();
+}
+
 void NetworkManager::StartConnectionTest(Peer* peer, const SystemAddress& tester, int32_t kind)
 {
     m_TesterAddress = tester;
@@ -295,6 +301,61 @@ void NetworkManager::HandlePacket(uint8_t messageID)
         SendScriptMessage("OnFailedToConnect", ID_INVALID_PASSWORD);
         return;
     case ID_MODIFIED_PACKET: NetworkAlwaysError("A packet has been tampered with in transit."); return;
+    case ID_PONG:
+        NetworkAlwaysLog("Received pong from %s", SenderText().c_str());
+        if (m_InternalConnectPending)
+        {
+            m_InternalConnectPending = false;
+            Connect(m_PacketSender.ToString(false).c_str(), m_PacketSender.port, m_ConnectPassword.c_str());
+        }
+        return;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        BitStream in(m_Packet->data, m_Packet->length);
+        in.IgnoreBytes(1);
+        NetGUID target;
+        target.g = 0;
+        in.Read(target.g);
+        if (messageID == ID_NAT_TARGET_NOT_CONNECTED)
+            NetworkAlwaysError("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(),
+                               SenderText().c_str());
+        else
+            NetworkAlwaysError("Connection to target %s lost\n", target.ToString().c_str());
+        SendScriptMessage("OnFailedToConnect", messageID);
+        return;
+    }
+    case ID_NAT_ATTEMPT_FAILED:
+    {
+        BitStream in(m_Packet->data, m_Packet->length);
+        in.IgnoreBytes(1);
+        bool startedHere = false;
+        in.ReadBit(startedHere);
+        if (startedHere)
+        {
+            NetworkAlwaysError("Initiating NAT punchthrough attempt to target %s failed\n",
+                               m_Packet->guid.ToString().c_str());
+            SendScriptMessage("OnFailedToConnect", ID_NAT_ATTEMPT_FAILED);
+        }
+        else
+            NetworkAlwaysError("Receiving NAT punchthrough attempt from target %s failed\n",
+                               m_Packet->guid.ToString().c_str());
+        return;
+    }
+    case ID_NAT_ATTEMPT_SUCCEEDED:
+        if (m_Packet->length > 1 && m_Packet->data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", SenderText().c_str());
+            m_ServerAddress = m_PacketSender;
+            if (!m_Peer->Connect(m_ServerAddress.ToString(false).c_str(), m_ServerAddress.port,
+                                 m_ConnectPassword.c_str(), static_cast<int>(m_ConnectPassword.size()),
+                                 kConnectAttempts, kConnectIntervalMs))
+                NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or "
+                                   "too many existing connections.");
+        }
+        else
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", SenderText().c_str());
+        return;
     case ID_STATE_UPDATE:
     case ID_STATE_INITIAL:
         m_Scratch.SetData(m_Packet->data, m_Packet->length);

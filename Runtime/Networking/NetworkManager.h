@@ -108,6 +108,9 @@ public:
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
+    // Waits for a pong from a NAT target's internal address and connects to whoever answers; 5 s without one
+    // fails with "OnFailedToConnect" -5.
+    void StartInternalConnect();
     // Starts a connection test against the tester address (kind 1: NAT type, else reachability) over a peer of its
     // own, which the tester takes.
     void StartConnectionTest(netkit::Peer* peer, const netkit::SystemAddress& tester, int32_t kind);

@@ -4,6 +4,7 @@
 #include <random>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
+#include "Runtime/Player/RealtimeClock.h"
 
 using namespace netkit;
 
@@ -164,4 +165,53 @@ TEST_F(PacketDispatchTest, RandomCutAndFlippedMessagesOfEveryIdLeaveNoHarm)
     EXPECT_EQ(nullptr, server->manager->FindPlayer(stranger));
     EXPECT_TRUE(server->manager->IsServer());
     EXPECT_LE(server->manager->GetViewIDAllocator().BatchCountOf(1), 2 + NetworkManager::kMaxExtraBatchesPerPlayer);
+}
+
+TEST_F(PacketDispatchTest, KitRefusalsAndNatFailuresReachScriptsWithTheirNumbers)
+{
+    struct Case
+    {
+        std::vector<uint8_t> message;
+        int32_t code;  // 0: no script message
+    };
+    const Case cases[] = {
+        {{15}, 15}, {{16}, 16}, {{18}, 18}, {{21}, 21}, {{22}, 22}, {{23}, 23},
+        {{69, 0, 0, 0, 0, 0, 0, 0, 5}, 69}, {{71}, 71}, {{73, 0x80}, 73}, {{73, 0x00}, 0}, {{73}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        client->messages.clear();
+        Deliver(*client, stranger, c.message);
+        if (c.code == 0)
+            EXPECT_EQ(0, client->Count("OnFailedToConnect")) << int(c.message[0]);
+        else
+            EXPECT_TRUE(client->Got("OnFailedToConnect", c.code)) << int(c.message[0]);
+    }
+}
+
+namespace
+{
+double s_FakeNow = 0;
+double FakeNow()
+{
+    return s_FakeNow;
+}
+}  // namespace
+
+TEST_F(PacketDispatchTest, AnUnansweredInternalConnectFailsAfterFiveSeconds)
+{
+    s_FakeNow = 10.0;
+    SetRealtimeSource(&FakeNow);
+    client->manager->StartInternalConnect();
+    s_FakeNow = 14.9;
+    client->manager->NetworkUpdate();
+    EXPECT_FALSE(client->Got("OnFailedToConnect", -5));
+    s_FakeNow = 15.1;
+    client->manager->NetworkUpdate();
+    EXPECT_TRUE(client->Got("OnFailedToConnect", -5));
+    client->messages.clear();
+    s_FakeNow = 30.0;
+    client->manager->NetworkUpdate();
+    EXPECT_FALSE(client->Got("OnFailedToConnect", -5)) << "reported once";
+    SetRealtimeSource(nullptr);
 }
