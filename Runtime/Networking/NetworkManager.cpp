@@ -45,6 +45,9 @@ NetworkManager::~NetworkManager()
     // Scripts hear nothing from a manager being destroyed.
     m_SendScriptMessage = nullptr;
     Disconnect(0, true);
+    // The views stay alive: they are only unlinked, so that their own end does not reach back into this manager.
+    for (NetworkView* view : m_AllViews)
+        view->manager = nullptr;
     DestroyPeer(m_Peer);
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Networking/ConnectedPlayer.h"
 #include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/NetworkEnums.h"
+#include "Runtime/Networking/NetworkPrefabSource.h"
 #include "Runtime/Networking/NetworkSettings.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/NetworkViewID.h"
@@ -111,6 +112,17 @@ public:
     // Waits for a pong from a NAT target's internal address and connects to whoever answers; 5 s without one
     // fails with "OnFailedToConnect" -5.
     void StartInternalConnect();
+    // Network instantiation: the object model's side, null while none is installed (nothing can be cloned then).
+    void SetPrefabSource(NetworkPrefabSource* source) { m_PrefabSource = source; }
+    // The receiving side of "__RPCNetworkInstantiate" over the parameters; the clone or null.
+    void* InstantiateFromRPC(netkit::BitStream& parameters, const netkit::SystemAddress& sender, uint64_t timestamp,
+                             bool* malformed = nullptr);
+    // Hands the ids to the views in order; the ids left over (negative: views left without one).
+    int32_t AssignViewIDsInHierarchy(const dynamic_array<NetworkView*>& views, const NetworkViewID* ids,
+                                     int32_t count);
+    // Writes the call's parameters for a prefab with viewCount views, from this peer's free ids; false when too few.
+    bool WriteInstantiateParameters(netkit::BitStream& out, const GUID& guid, int32_t viewCount,
+                                    const float position[3], const float rotation[4], int32_t group);
     // Starts a connection test against the tester address (kind 1: NAT type, else reachability) over a peer of its
     // own, which the tester takes.
     void StartConnectionTest(netkit::Peer* peer, const netkit::SystemAddress& tester, int32_t kind);
@@ -186,5 +198,6 @@ private:
     uint16_t m_RelayPort = 0;
     ScriptMessageSender m_SendScriptMessage;
     std::unique_ptr<ConnectionTester> m_Tester;
+    NetworkPrefabSource* m_PrefabSource = nullptr;
     int32_t m_ConnectionTestStatus = -1;
 };

@@ -271,24 +271,12 @@ void NetworkManager::RPCNetworkInstantiate(RPCParameters& call)
         NetworkInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
     }
-    uint32_t guid[4] = {};
-    uint8_t componentIndex = 0;
-    float transform[7] = {};
-    int32_t count = 0;
-    bool ok = in.Read(guid[0]) && in.Read(guid[1]) && in.Read(guid[2]) && in.Read(guid[3]) && in.Read(componentIndex);
-    for (float& value : transform)
-        ok = ok && in.Read(value);
-    ok = ok && in.Read(count);
-    // Each identifier takes at least 16 bits: a count the message cannot hold is refused before anything is staged.
-    if (!ok || count < 0 || static_cast<uint64_t>(count) * 16 > in.GetNumberOfUnreadBits())
-    {
-        NetworkError("Network.Instantiate received a malformed call from %s", call.sender.ToString().c_str());
+    in.ResetReadPointer();
+    bool malformed = false;
+    InstantiateFromRPC(in, call.sender, call.remoteTimestamp, &malformed);
+    // A call that does not read is neither relayed nor buffered: the others would only fail on it too.
+    if (malformed)
         return;
-    }
-    // The asset-to-prefab table is empty in this build: nothing can be found to clone.
-    NetworkAlwaysError("Network.Instantiate on the receiving client failed because the asset couldn't be found in "
-                       "the project");
-    BitStream all = ParameterStream(call);
     RelayRPC(call.functionName, 6, NetworkViewID(), static_cast<int32_t>(group), call.remoteTimestamp, call.sender,
-             all);
+             ParameterStream(call));
 }
