@@ -10,9 +10,49 @@ namespace
 {
 const NetworkViewID kMovingObject = NetworkViewID::Scene(1, 0);
 const int32_t kGreeting = 42;
+// The one prefab of the session's asset table: an object with one view over a transform state.
+const GUID kMarkerPrefab(0x5e55, 1, 2, 3);
+
+class SessionPrefabs final : public NetworkPrefabSource
+{
+public:
+    struct Clone
+    {
+        TransformState state;
+        std::unique_ptr<ObservedTransformState> observed;
+        NetworkView view;
+    };
+    LookUp Find(const GUID& guid, void*& prefab) override
+    {
+        prefab = this;
+        return guid == kMarkerPrefab ? kFound : kAbsent;
+    }
+    int32_t ComponentCount(void*) override { return 1; }
+    void* Clone(void*, int32_t, const float position[3], const float rotation[4],
+                dynamic_array<NetworkView*>& views) override
+    {
+        clones.push_back(std::make_unique<struct Clone>());
+        struct Clone& clone = *clones.back();
+        for (int i = 0; i < 3; ++i)
+            clone.state.position[i] = position[i];
+        for (int i = 0; i < 4; ++i)
+            clone.state.rotation[i] = rotation[i];
+        clone.observed = std::make_unique<ObservedTransformState>(clone.state);
+        clone.view.SetObserved(clone.observed.get());
+        views.push_back(&clone.view);
+        return &clone;
+    }
+    void FinishClone(void* clone, const NetworkMessageInfo& info) override
+    {
+        printf("velmo-player: net instantiated view %s from player %d\n",
+               static_cast<struct Clone*>(clone)->view.GetViewID().ToString().c_str(), info.sender);
+    }
+    std::vector<std::unique_ptr<struct Clone>> clones;
+};
 
 struct Session
 {
+    SessionPrefabs prefabs;  // outlives the manager, which unlinks the clones' views when it goes
     std::unique_ptr<NetworkManager> manager;
     TransformState state;
     std::unique_ptr<ObservedTransformState> observed;
@@ -47,6 +87,7 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
     session->manager = std::make_unique<NetworkManager>(netkit::CreatePeer());
     NetworkManager& manager = *session->manager;
     manager.SetScriptMessageSender(&PrintScriptMessage);
+    manager.SetPrefabSource(&session->prefabs);
     // Every frame may send: the path moves each tick.
     manager.SetSendrate(1000.0f);
     manager.RegisterRPC("Greet", [](netkit::RPCParameters& call) {
@@ -68,6 +109,16 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
         netkit::BitStream greeting;
         greeting.Write(kGreeting);
         manager.SendRPC("Greet", kRPCModeBuffered, 0, greeting);
+        // One network instantiate: cloned here, buffered for every client that joins.
+        netkit::BitStream instantiate;
+        const float where[3] = {1, 2, 3};
+        const float turn[4] = {0, 0, 0, 1};
+        if (manager.WriteInstantiateParameters(instantiate, kMarkerPrefab, 1, where, turn, 0))
+        {
+            manager.InstantiateFromRPC(instantiate, manager.GetPeer().GetInternalID(), netkit::Peer::GetTimeMs());
+            instantiate.ResetReadPointer();
+            manager.SendRPC("__RPCNetworkInstantiate", kRPCModeBuffered, 0, instantiate);
+        }
         printf("velmo-player: net server listening on 127.0.0.1:%d\n", options.netServerPort);
     }
     else

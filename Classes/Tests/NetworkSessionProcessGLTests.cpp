@@ -61,6 +61,8 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
     {
         EXPECT_EQ(1, CountLines(*client, "velmo-player: net OnConnectedToServer")) << *client;
         EXPECT_EQ(1, CountLines(*client, "velmo-player: net RPC Greet 42")) << *client;
+        EXPECT_EQ(1, CountLines(*client, "velmo-player: net instantiated view AllocatedID: 1 from player 0"))
+            << *client;
         int positions = 0;
         std::istringstream lines(*client);
         for (std::string line; std::getline(lines, line);)
