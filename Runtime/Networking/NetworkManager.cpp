@@ -48,7 +48,19 @@ NetworkManager::~NetworkManager()
     // The views stay alive: they are only unlinked, so that their own end does not reach back into this manager.
     for (NetworkView* view : m_AllViews)
         view->manager = nullptr;
+    m_PingThread.WaitForExit(kThreadWaitRequestQuit);
+    for (PingTime* ping : m_PingQueue)
+        ping->ReleaseReference();
+    m_PingQueue.clear();
     DestroyPeer(m_Peer);
+}
+
+PingTime* NetworkManager::QueuePing(const char* address)
+{
+    PingTime* ping = new PingTime(address);
+    ping->AddReference();  // the queue's, handed to the thread when it runs
+    m_PingQueue.push_back(ping);
+    return ping;
 }
 
 void NetworkManager::SetDebugLevel(int32_t level)
@@ -216,6 +228,14 @@ void NetworkManager::NetworkUpdate()
     }
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update(Now());
+    if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
+    {
+        m_PingThread.WaitForExit();
+        PingTime* next = m_PingQueue[0];
+        m_PingQueue.erase(m_PingQueue.begin());
+        if (!m_PingThread.Start(&PingThreadMain, next))
+            next->ReleaseReference();
+    }
     while (m_MessageQueueRunning)
     {
         Packet* packet = m_Peer->Receive();

@@ -13,6 +13,8 @@
 #include "Runtime/Networking/NetworkEnums.h"
 #include "Runtime/Networking/NetworkPrefabSource.h"
 #include "Runtime/Networking/NetworkSettings.h"
+#include "Runtime/Networking/PingTime.h"
+#include "Runtime/Foundation/Threads/NativeThread.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/ViewIDAllocator.h"
@@ -123,6 +125,10 @@ public:
     // Writes the call's parameters for a prefab with viewCount views, from this peer's free ids; false when too few.
     bool WriteInstantiateParameters(netkit::BitStream& out, const GUID& guid, int32_t viewCount,
                                     const float position[3], const float rotation[4], int32_t group);
+    // Queues a ping of the address for the ping thread, which runs one at a time in arrival order; the caller holds
+    // a reference of the record and releases it.
+    PingTime* QueuePing(const char* address);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
     // Starts a connection test against the tester address (kind 1: NAT type, else reachability) over a peer of its
     // own, which the tester takes.
     void StartConnectionTest(netkit::Peer* peer, const netkit::SystemAddress& tester, int32_t kind);
@@ -199,5 +205,7 @@ private:
     ScriptMessageSender m_SendScriptMessage;
     std::unique_ptr<ConnectionTester> m_Tester;
     NetworkPrefabSource* m_PrefabSource = nullptr;
+    NativeThread m_PingThread;
+    dynamic_array<PingTime*> m_PingQueue;
     int32_t m_ConnectionTestStatus = -1;
 };
