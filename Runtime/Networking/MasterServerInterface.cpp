@@ -347,6 +347,9 @@ void MasterServerInterface::ProcessPacket(Packet& packet)
         if (m_RegistrationPending)
         {
             m_RegistrationPending = false;
+            // The registration waited for this connection: the throttle against repeated calls must not drop it
+            // (after a redirect it would otherwise be lost for good).
+            m_LastRegistrationTime = -1000.0;
             const std::string type = m_GameType, name = m_GameName, comment = m_Comment;
             RegisterHost(type, name, comment);
         }
@@ -406,10 +409,38 @@ void MasterServerInterface::ProcessPacket(Packet& packet)
         return;
     }
     case kRedirect:
-        // Moving the registration and the facilitator to addresses a message names is left out of this build:
-        // nothing here follows it.
-        NetworkError("Unknown message from master server (%s) %d", SenderText(packet).c_str(), packet.data[0]);
+    {
+        uint32_t masterIp = 0, facilitatorIp = 0;
+        uint16_t masterPort = 0, facilitatorPort = 0;
+        if (!in.ReadBits(reinterpret_cast<uint8_t*>(&masterIp), 32) || !in.Read(masterPort) ||
+            !in.ReadBits(reinterpret_cast<uint8_t*>(&facilitatorIp), 32) || !in.Read(facilitatorPort))
+        {
+            NetworkError("Unknown message from master server (%s) %d", SenderText(packet).c_str(), packet.data[0]);
+            return;
+        }
+        const SystemAddress master = SystemAddress::FromHostPort(~masterIp, masterPort);
+        const SystemAddress facilitator = SystemAddress::FromHostPort(~facilitatorIp, facilitatorPort);
+        m_Manager.ChangeFacilitator(facilitator);
+        const SystemAddress previous = m_MasterServer;
+        m_Manager.SetPreviousMasterServer(previous);
+        SetMasterServerAddress(master);
+        m_RegistrationPending = m_UpdatePending = m_Registered = false;
+        if (m_Manager.IsServer())
+        {
+            m_Manager.GetPeer().CloseConnection(previous, true);
+            NetworkInfo("Redirecting master server host updates to %s", master.ToString().c_str());
+            NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+            SendHostUpdate();
+        }
+        else
+        {
+            NetworkInfo("Redirecting master server host list queries to %s", master.ToString().c_str());
+            NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+            m_Peer->Shutdown(200, 0, LOW_PRIORITY);
+            RequeryHostList();
+        }
         return;
+    }
     case kTextMessage:
     {
         uint32_t length = 0;

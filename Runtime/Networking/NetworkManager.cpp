@@ -75,6 +75,17 @@ void NetworkManager::ApplySettings(const NetworkManagerSettings& settings)
     SetSendrate(settings.sendrate);
 }
 
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitator = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_PreviousFacilitator) &&
+        !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, kConnectAttempts,
+                         kConnectIntervalMs))
+        NetworkAlwaysError("Internal problem connecting to new facilitator address");
+}
+
 void NetworkManager::StartInternalConnect()
 {
     m_InternalConnectPending = true;
@@ -453,8 +464,19 @@ void NetworkManager::HandleConnectionAccepted()
 
 void NetworkManager::HandleDisconnect(uint8_t messageID)
 {
-    if (m_PacketSender == m_TesterAddress)
+    if (m_PacketSender == m_TesterAddress ||
+        (m_PeerType == kServer && (m_PacketSender == m_PreviousMasterServer || m_PacketSender == m_PreviousFacilitator)))
         return;
+    if (m_PacketSender == m_FacilitatorAddress && m_PeerType == kServer)
+    {
+        // A server keeps its facilitator connection.
+        if (m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, nullptr, 0,
+                            kConnectAttempts, kConnectIntervalMs))
+            NetworkAlwaysLog("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NetworkAlwaysError("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+        return;
+    }
     if (m_PacketSender == m_ProxyAddress)
     {
         NetworkLog("Lost connection to proxy server at %s", SenderText().c_str());
@@ -469,8 +491,9 @@ void NetworkManager::HandleDisconnect(uint8_t messageID)
         ClientDisconnected(m_PacketSender);
         return;
     }
-    // A client hears only its server go: a stray disconnect of another system ends nothing.
-    if (m_PeerType == kClient && m_PacketSender != m_ServerAddress)
+    // A client's session ends when its server goes, or when its facilitator does (its way to the server); a
+    // stray disconnect of another system ends nothing.
+    if (m_PeerType == kClient && m_PacketSender != m_ServerAddress && m_PacketSender != m_FacilitatorAddress)
         return;
     NetworkAlwaysLog("The server has disconnected from the client. Most likely the server has shut down.");
     DisconnectedFromServer(messageID);

@@ -111,6 +111,11 @@ public:
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
+    // Moves the facilitator; disconnects of the previous one are then ignored on a server.
+    void ChangeFacilitator(const netkit::SystemAddress& address);
+    const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetPreviousMasterServer(const netkit::SystemAddress& address) { m_PreviousMasterServer = address; }
     // Waits for a pong from a NAT target's internal address and connects to whoever answers; 5 s without one
     // fails with "OnFailedToConnect" -5.
     void StartInternalConnect();
@@ -198,6 +203,8 @@ private:
     netkit::SystemAddress m_TesterAddress = netkit::SystemAddress::FromHostPort(0, 10737);
     netkit::SystemAddress m_ProxyAddress = netkit::SystemAddress::FromHostPort(0, 10746);
     netkit::SystemAddress m_MasterServerAddress = netkit::SystemAddress::FromHostPort(0, 23466);
+    netkit::SystemAddress m_PreviousMasterServer = netkit::SystemAddress::FromHostPort(0, 0);
+    netkit::SystemAddress m_PreviousFacilitator = netkit::SystemAddress::FromHostPort(0, 0);
     dynamic_array<bool> m_ScopeIndices;
     int32_t m_MaxConnections = 0;
     bool m_UseProxy = false;

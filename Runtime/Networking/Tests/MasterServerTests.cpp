@@ -198,3 +198,37 @@ TEST_F(MasterServerTest, RandomCutAndFlippedMasterServerMessagesLeaveNoHarm)
     }
     EXPECT_LE(msi->GetHostList().size(), 1u);
 }
+
+TEST_F(MasterServerTest, ARedirectMovesTheRegistrationToTheNewMasterServer)
+{
+    msi->RegisterHost("velmo-hexes", "Hexes", "first");
+    Pump();
+    ASSERT_EQ(1, Count(76));
+    HubPeer second(hub);
+    ASSERT_TRUE(second.Startup(8, 0, nullptr));
+    const SystemAddress moved = second.GetInternalID();
+    const uint32_t inverted = ~moved.binaryAddress;
+    std::vector<uint8_t> redirect = {201};
+    for (int i = 0; i < 4; ++i)
+        redirect.push_back(reinterpret_cast<const uint8_t*>(&inverted)[i]);
+    redirect.push_back(static_cast<uint8_t>(moved.port >> 8));
+    redirect.push_back(static_cast<uint8_t>(moved.port));
+    for (int i = 0; i < 4; ++i)
+        redirect.push_back(0xFF);  // facilitator 0.0.0.0
+    redirect.push_back(0xC3);
+    redirect.push_back(0x55);
+    Deliver(redirect);
+    EXPECT_EQ(moved, msi->GetMasterServerAddress());
+    int rows = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        server->manager->NetworkUpdate();
+        while (Packet* p = second.Receive())
+        {
+            rows += p->data[0] == 76 ? 1 : 0;
+            second.DeallocatePacket(p);
+        }
+    }
+    EXPECT_EQ(1, rows);
+    EXPECT_EQ(50005, server->manager->GetFacilitatorAddress().port);
+}

@@ -215,3 +215,25 @@ TEST_F(PacketDispatchTest, AnUnansweredInternalConnectFailsAfterFiveSeconds)
     EXPECT_FALSE(client->Got("OnFailedToConnect", -5)) << "reported once";
     SetRealtimeSource(nullptr);
 }
+
+TEST_F(PacketDispatchTest, TheFacilitatorLeavingEndsAClientsSessionButAServerReconnectsToIt)
+{
+    const SystemAddress facilitator = SystemAddress::FromHostPort(0x0100007F, 50005);
+    client->manager->SetFacilitatorAddress(facilitator);
+    Deliver(*client, facilitator, {19});
+    EXPECT_TRUE(client->Got("OnDisconnectedFromServer", 19));
+    EXPECT_FALSE(client->manager->IsClient());
+
+    server->manager->SetFacilitatorAddress(facilitator);
+    LogCapture log;
+    Deliver(*server, facilitator, {20});
+    EXPECT_EQ(1u, server->manager->GetPlayers().size()) << "no player went";
+    bool reconnecting = false;
+    for (const CapturedLogEntry& e : log.Take())
+        reconnecting |= e.message == "Connection lost to NAT facilitator, reconnecting.\n";
+    EXPECT_TRUE(reconnecting);
+    // After a change the previous facilitator's disconnects are ignored on the server.
+    server->manager->ChangeFacilitator(SystemAddress::FromHostPort(0x0100007F, 50006));
+    Deliver(*server, facilitator, {19});
+    EXPECT_EQ(1u, server->manager->GetPlayers().size());
+}
