@@ -4,6 +4,7 @@
 #include <random>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
+#include "Runtime/Networking/TransformState.h"
 #include "Runtime/Player/RealtimeClock.h"
 
 using namespace netkit;
@@ -124,12 +125,37 @@ TEST_F(PacketDispatchTest, RandomCutAndFlippedMessagesOfEveryIdLeaveNoHarm)
                               "__RPCNetworkDestroy", "NoSuchCall"};
     const SystemAddress proxy = SystemAddress::FromHostPort(0x0100007F, 10746);
     server->manager->SetUseProxy(true, proxy);
+    // One delta view and one unreliable view on each side, so that state messages reach a packer.
+    TransformState states[4];
+    ObservedTransformState observed[4] = {ObservedTransformState(states[0]), ObservedTransformState(states[1]),
+                                          ObservedTransformState(states[2]), ObservedTransformState(states[3])};
+    NetworkView views[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        views[i].SetObserved(&observed[i]);
+        views[i].SetStateSynchronization(i % 2 ? kStateSyncUnreliable : kStateSyncReliableDeltaCompressed);
+        NetworkManager& m = i < 2 ? *server->manager : *client->manager;
+        m.RegisterView(views[i]);
+        m.AssignViewID(views[i], NetworkViewID::Allocated(60 + static_cast<uint32_t>(i % 2)));
+    }
     LogCapture log;
     for (int round = 0; round < 3000; ++round)
     {
         std::vector<uint8_t> bytes;
         const uint8_t id = ids[random() % sizeof(ids)];
-        if (id == 11 || (id == 135 && round % 2 == 0))
+        if ((id == 127 || id == 128) && round % 3 != 2)
+        {
+            BitStream state;
+            state.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+            state.Write(static_cast<uint64_t>(random()));
+            state.Write(id);
+            NetworkViewID::Write(NetworkViewID::Allocated(60 + static_cast<uint32_t>(random() % 2)), state);
+            const uint32_t bits = random() % 400;
+            for (uint32_t b = 0; b < bits; ++b)
+                state.WriteBit(random() % 3 == 0);
+            bytes.assign(state.GetData(), state.GetData() + state.GetNumberOfBytesUsed());
+        }
+        else if (id == 11 || (id == 135 && round % 2 == 0))
         {
             BitStream parameters;
             const uint32_t bits = random() % 200;
@@ -165,6 +191,15 @@ TEST_F(PacketDispatchTest, RandomCutAndFlippedMessagesOfEveryIdLeaveNoHarm)
     EXPECT_EQ(nullptr, server->manager->FindPlayer(stranger));
     EXPECT_TRUE(server->manager->IsServer());
     EXPECT_LE(server->manager->GetViewIDAllocator().BatchCountOf(1), 2 + NetworkManager::kMaxExtraBatchesPerPlayer);
+    for (const TransformState& state : states)
+    {
+        const float* q = state.rotation;
+        const float length = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+        EXPECT_NEAR(1.0f, length, 1e-3f) << "a received rotation is normalised";
+    }
+    for (NetworkView& view : views)
+        if (view.manager)
+            view.manager->UnregisterView(view);
 }
 
 TEST_F(PacketDispatchTest, KitRefusalsAndNatFailuresReachScriptsWithTheirNumbers)
