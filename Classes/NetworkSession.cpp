@@ -4,6 +4,7 @@
 #include <memory>
 #include "Classes/PlayerCommandLine.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkScriptMessages.h"
 #include "Runtime/Networking/TransformState.h"
 
 namespace
@@ -64,6 +65,7 @@ std::unique_ptr<Session> s_Session;
 
 void PrintScriptMessage(const char* name, const int32_t* argument)
 {
+    SendNetworkScriptMessage(name, argument);
     if (argument)
         printf("velmo-player: net %s %d\n", name, *argument);
     else

@@ -1,5 +1,6 @@
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkLog.h"
+#include "Runtime/Networking/NetworkScriptMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 
 using namespace netkit;
@@ -34,6 +35,7 @@ double Now()
 
 NetworkManager::NetworkManager(Peer* peer) : m_Peer(peer)
 {
+    m_SendScriptMessage = [](const char* name, const int32_t* argument) { SendNetworkScriptMessage(name, argument); };
     m_ViewIDAllocator.Init(m_BatchSize, m_MinimumFreeViewIDs, 0, -1);
     RegisterBuiltinRPCs();
     m_Peer->SetOccasionalPing(true);

@@ -1,6 +1,7 @@
 // Server and clients over ENet on the loopback interface, free ports, all in this process.
 #include <gtest/gtest.h>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Networking/NetworkScriptMessages.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 
 using namespace netkit;
@@ -207,4 +208,12 @@ TEST(NetworkManagerTest, AConnectToNothingFailsWith15)
     TestManager m(CreatePeer());
     ASSERT_EQ(0, m.manager->Connect("127.0.0.1", port, ""));
     ASSERT_TRUE(PumpUntil({&m}, [&] { return m.Got("OnFailedToConnect", 15); }, 9000));
+}
+
+TEST(NetworkScriptMessagesTest, OnlyTheNetworkingsOwnMessagesAreSent)
+{
+    const int32_t code = 15;
+    EXPECT_TRUE(SendNetworkScriptMessage("OnFailedToConnect", &code));
+    EXPECT_TRUE(SendNetworkScriptMessage("OnConnectedToServer", nullptr));
+    EXPECT_FALSE(SendNetworkScriptMessage("OnApplicationQuit", nullptr));
 }
