@@ -56,6 +56,18 @@ TEST(NetworkSettingsTest, ADuplicateGuidKeepsTheFirstEntryAndTheTableIsOrderedBy
     EXPECT_EQ(1u, reverse.at(7).data[0]);
 }
 
+TEST(NetworkSettingsTest, GuidsOrderAsFourUnsignedWordsFirstWordFirst)
+{
+    NetworkManagerSettings settings;
+    settings.assetToPrefab[GUID(2, 0, 0, 0)] = {0, 2};
+    settings.assetToPrefab[GUID(1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu)] = {0, 1};
+    settings.assetToPrefab[GUID(0x80000000u, 0, 0, 0)] = {0, 3};  // unsigned: above 2
+    std::vector<int64_t> order;
+    for (const auto& entry : settings.assetToPrefab)
+        order.push_back(entry.second.pathID);
+    EXPECT_EQ((std::vector<int64_t>{1, 2, 3}), order);
+}
+
 TEST(NetworkSettingsTest, CutLyingAndFlippedStoredSettingsAreRefusedOrReadWithoutHarm)
 {
     NetworkManagerSettings settings;

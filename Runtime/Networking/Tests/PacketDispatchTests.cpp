@@ -272,3 +272,35 @@ TEST_F(PacketDispatchTest, TheFacilitatorLeavingEndsAClientsSessionButAServerRec
     Deliver(*server, facilitator, {19});
     EXPECT_EQ(1u, server->manager->GetPlayers().size());
 }
+
+TEST_F(PacketDispatchTest, AProxiedClientsRepliesGoToTheProxyWrappedInTheRelayHeader)
+{
+    HubPeer proxy(hub);
+    ASSERT_TRUE(proxy.Startup(4, 0, nullptr));
+    ASSERT_TRUE(proxy.Connect("127.0.0.1", serverAddress.port, nullptr, 0, 12, 500));
+    server->manager->SetUseProxy(true, proxy.GetInternalID());
+    std::vector<std::vector<uint8_t>> atProxy;
+    auto pump = [&] {
+        for (int i = 0; i < 4; ++i)
+        {
+            server->manager->NetworkUpdate();
+            while (Packet* p = proxy.Receive())
+            {
+                atProxy.emplace_back(p->data, p->data + p->length);
+                proxy.DeallocatePacket(p);
+            }
+        }
+    };
+    pump();
+    ASSERT_TRUE(proxy.IsConnected(serverAddress));
+    const uint8_t relayedInit[] = {135, 0xF5, 0xFF, 0xFF, 0xFE, 0x30, 0x39, 131, 0, 0, 0, 1};
+    proxy.Send(relayedInit, sizeof(relayedInit), HIGH_PRIORITY, RELIABLE_ORDERED, 0, serverAddress, false);
+    pump();
+    ASSERT_EQ(2u, server->manager->GetPlayers().size());
+    EXPECT_EQ("10.0.0.1:12345", server->manager->GetPlayers()[1].address.ToString());
+    bool wrapped = false;
+    for (const std::vector<uint8_t>& m : atProxy)
+        wrapped |= m.size() > 8 && m[0] == 134 && m[1] == 0xF5 && m[4] == 0xFE && m[5] == 0x30 && m[6] == 0x39 &&
+                   m[7] == 129;
+    EXPECT_TRUE(wrapped) << "the client initialisation goes to the proxy as [134][client address][129 ...]";
+}
