@@ -87,6 +87,29 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--realtime")
             out.realtime = true;
+        else if (arg == "--net-server")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseCount(v, 1, out.netServerPort) || out.netServerPort > 65535)
+            {
+                error = "--net-server needs a port from 1 to 65535, not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--net-connect")
+        {
+            if (!value(out.netConnect))
+                return false;
+            const size_t colon = out.netConnect.rfind(':');
+            int port = 0;
+            if (colon == std::string::npos || colon == 0 || !ParseCount(out.netConnect.substr(colon + 1), 1, port) ||
+                port > 65535)
+            {
+                error = "--net-connect needs HOST:PORT, not \"" + out.netConnect + "\"";
+                return false;
+            }
+        }
         else if (arg == "--fixed-fps")
         {
             if (!value(v))
@@ -478,6 +501,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"
+         "  --net-server PORT      start a legacy-networking server peer on 127.0.0.1:PORT that moves a\n"
+         "                         networked object and buffers a greeting (default: no socket)\n"
+         "  --net-connect H:PORT   start a client peer of that server, printing what it receives\n"
          "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
          "                         none, the document store is unavailable)\n"
          "  --scene NAME           start with the build settings' scene NAME, such as Editor, the level\n"

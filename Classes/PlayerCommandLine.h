@@ -33,6 +33,8 @@ struct PlayerCommandLine
     std::string movie;  // --movie FILE: a full-screen movie at start-up over the paused game; empty: none
     bool window = false;
     bool logInput = false;
+    int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
+    std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order

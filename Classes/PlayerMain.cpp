@@ -1,6 +1,7 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/VideoClipPlayback.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
+#include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
 #include "Platform/GameController/ControllersFile.h"
 #include <csignal>
@@ -348,6 +349,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
     DeliverTouchesForTick(options.touches, 0);
+    std::string netProblem;
+    if (!StartNetworkSession(options, netProblem))
+        return Fail(netProblem);
     int reportedTick = 0;
     int deliveredTick = 0;
     std::unique_ptr<AVKitVideoPlayback> movie;
@@ -388,6 +392,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverKeyLinesForTick(deliveredTick);
             DeliverSensorLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
+            TickNetworkSession(deliveredTick);
         }
         DeliverDueUserNotifications();
         PumpWindowInput();
@@ -396,6 +401,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         videoClip->AbandonEngineObjects();
     movie.reset();
 
+    StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.
     const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;
     if (!s_Screenshot.path.empty())
