@@ -9,6 +9,7 @@
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/TreeWindUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -44,6 +45,7 @@ void StartCameraRendering()
     hooks.screenSizeChanged = &FollowScreenSize;
     SetPlayerCoreHooks(&hooks);
     InstallCameraTargetHooks();
+    InstallTreeWindUpdate();
 }
 
 void StopCameraRendering()
@@ -57,6 +59,7 @@ void StopCameraRendering()
         hooks.screenSizeChanged = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
+    UninstallTreeWindUpdate();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
     ForgetCubemapFilterMaterials();
