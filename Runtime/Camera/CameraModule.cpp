@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
@@ -46,6 +47,7 @@ void StartCameraRendering()
     SetPlayerCoreHooks(&hooks);
     InstallCameraTargetHooks();
     InstallTreeWindUpdate();
+    LODGroupManager::Instance();
 }
 
 void StopCameraRendering()
@@ -60,6 +62,7 @@ void StopCameraRendering()
         SetPlayerCoreHooks(&hooks);
     }
     UninstallTreeWindUpdate();
+    LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
     ForgetCubemapFilterMaterials();
