@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -47,6 +48,7 @@ void StartCameraRendering()
     SetPlayerCoreHooks(&hooks);
     InstallCameraTargetHooks();
     InstallTreeWindUpdate();
+    InstallComputeCommandHooks();
     LODGroupManager::Instance();
 }
 
@@ -62,6 +64,7 @@ void StopCameraRendering()
         SetPlayerCoreHooks(&hooks);
     }
     UninstallTreeWindUpdate();
+    UninstallComputeCommandHooks();
     LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();

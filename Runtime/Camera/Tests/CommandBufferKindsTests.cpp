@@ -296,6 +296,8 @@ TEST_F(CommandBufferKindsTest, PluginAndComputeRecordsReachTheirCallbacks)
     buffer->SetGlobalFloat(kValue, 8.0f);
 
     // Without the compute hooks those records are logged and skipped; the walk goes on.
+    const CommandBufferComputeHooks* installed = GetCommandBufferComputeHooks();
+    SetCommandBufferComputeHooks(nullptr);
     buffer->Execute(*gPassShaderState);
     const std::vector<std::string> plugins = {"event 7", "data 8 31", "blit 3 4 5 to null from texture"};
     EXPECT_EQ(PluginCalls::seen, plugins);
@@ -306,7 +308,7 @@ TEST_F(CommandBufferKindsTest, PluginAndComputeRecordsReachTheirCallbacks)
     const CommandBufferComputeHooks hooks{&ComputeCalls::Param, &ComputeCalls::Texture, &ComputeCalls::Buffer, &ComputeCalls::Dispatch};
     SetCommandBufferComputeHooks(&hooks);
     buffer->Execute(*gPassShaderState);
-    SetCommandBufferComputeHooks(nullptr);
+    SetCommandBufferComputeHooks(installed);
     const std::vector<std::string> compute = {"param 7103 16", "texture 1 7103 id", "buffer 2 9", "dispatch 0 2,3,4 0+0", "dispatch 1 0,0,0 9+12"};
     EXPECT_EQ(ComputeCalls::seen, compute);
 }
