@@ -7,6 +7,7 @@
 #include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -68,6 +69,7 @@ void StopCameraRendering()
     LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
+    ForgetHaloMaterial();
     ForgetCubemapFilterMaterials();
 }
 }  // namespace

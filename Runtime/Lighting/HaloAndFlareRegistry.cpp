@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/HaloAndFlareRegistry.h"
+#include "Runtime/Camera/HaloList.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 namespace
@@ -38,12 +39,6 @@ struct Slots
     }
 };
 
-Slots<HaloEntry>& Halos()
-{
-    static Slots<HaloEntry> s_Halos;
-    return s_Halos;
-}
-
 Slots<FlareEntry>& Flares()
 {
     static Slots<FlareEntry> s_Flares;
@@ -53,33 +48,31 @@ Slots<FlareEntry>& Flares()
 
 namespace HaloRegistry
 {
+// The cameras' halo list holds the halos; its ids are never 0.
 uint32_t Add()
 {
-    return uint32_t(Halos().Add() + 1);
+    return uint32_t(GetHaloList().Add());
 }
 
 bool Update(uint32_t handle, const HaloEntry& entry)
 {
-    HaloEntry* slot = handle != 0 ? Halos().Find(handle - 1) : nullptr;
-    if (slot != nullptr)
-        *slot = entry;
-    return slot != nullptr;
+    return handle != 0 && GetHaloList().Update(int32_t(handle), entry.transform, entry.color, entry.layerMask, entry.size);
 }
 
 void Delete(uint32_t handle)
 {
     if (handle != 0)
-        Halos().Delete(handle - 1);
+        GetHaloList().Remove(int32_t(handle));
 }
 
-const HaloEntry* Find(uint32_t handle)
+const Halo* Find(uint32_t handle)
 {
-    return handle != 0 ? Halos().Find(handle - 1) : nullptr;
+    return handle != 0 ? GetHaloList().Find(int32_t(handle)) : nullptr;
 }
 
 size_t Count()
 {
-    return Halos().Count();
+    return GetHaloList().GetHalos().size();
 }
 }  // namespace HaloRegistry
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
-#include "Runtime/Camera/Tests/CommandBufferTestSupport.h"
+#include "Runtime/Camera/Tests/CameraDrawTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
@@ -16,7 +16,7 @@ const int32_t kSource = 7101;
 const int32_t kOther = 7102;
 const int32_t kValue = 7103;
 
-class CommandBufferKindsTest : public CommandBufferRecordTest
+class CommandBufferKindsTest : public CameraDrawTest
 {
 protected:
     RenderTexture* NewRenderTexture(int32_t format = kRTFormatARGB32)

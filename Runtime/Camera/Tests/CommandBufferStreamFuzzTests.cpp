@@ -3,7 +3,7 @@
 // device and the pool are as they were once the frame is over.
 #include <gtest/gtest.h>
 #include <random>
-#include "Runtime/Camera/Tests/CommandBufferTestSupport.h"
+#include "Runtime/Camera/Tests/CameraDrawTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Shaders/Material.h"
@@ -20,7 +20,7 @@ void CountEventAndData(int, void*)
     ++s_PluginCalls;
 }
 
-class CommandBufferStreamFuzzTest : public CommandBufferRecordTest
+class CommandBufferStreamFuzzTest : public CameraDrawTest
 {
 protected:
     // One record of each kind, over the test's material, quad and a temporary.

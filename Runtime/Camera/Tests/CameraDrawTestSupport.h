@@ -1,6 +1,6 @@
-// The world of the command-buffer record tests: the camera tests' recording device that makes render
-// textures, built materials (one flat pass), a quad mesh and a rendering camera; buffers made here
-// are released after each test.
+// The world of the tests that draw through cameras and command buffers: the camera tests' recording
+// device that makes render textures, built materials (one flat pass) and a quad mesh; command buffers
+// made here are released after each test.
 #pragma once
 #include <vector>
 #include "Runtime/Camera/CameraStacks.h"
@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
-class CommandBufferRecordTest : public CameraTargetTestBase
+class CameraDrawTest : public CameraTargetTestBase
 {
 protected:
     void SetUp() override
