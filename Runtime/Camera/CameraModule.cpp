@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -70,6 +71,7 @@ void StopCameraRendering()
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
     ForgetHaloMaterial();
+    FlareManager::Destroy();
     ForgetCubemapFilterMaterials();
 }
 }  // namespace

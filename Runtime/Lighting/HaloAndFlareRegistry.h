@@ -1,5 +1,5 @@
 // The halo and flare entries of lights. Halos go into the cameras' halo list (Runtime/Camera/HaloList.h), which
-// cameras draw; flares are registered only. Handles are stable: a halo handle is never 0 and a flare index never
+// cameras draw; flares into the cameras' flare manager (Runtime/Camera/FlareManager.h). Handles are stable: a halo handle is never 0 and a flare index never
 // -1 while the entry exists.
 #pragma once
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 class Transform;
 struct Halo;
+struct LensFlareEntry;
 
 struct HaloEntry
 {
@@ -45,6 +46,6 @@ namespace FlareRegistry
 int32_t Add();
 bool Update(int32_t handle, const FlareEntry& entry);
 void Delete(int32_t handle);
-const FlareEntry* Find(int32_t handle);
+const LensFlareEntry* Find(int32_t handle);
 size_t Count();
 }  // namespace FlareRegistry
