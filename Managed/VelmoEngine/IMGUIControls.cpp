@@ -2,8 +2,11 @@
 // temporary content and hands the style's native record to its internal call.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
 namespace
 {
@@ -18,7 +21,37 @@ VelmoEngine_GUIUtility_StaticFields* UtilityStatics(VmClassRecord* utilityClass)
 }
 
 intptr_t NativeStyle(VelmoEngine_GUIStyle* style) { return corvan::vm::CodegenNullCheck(style)->m_Ptr; }
+
+// The current skin, checked to be set: a style-less control without a skin raises instead of drawing with nothing.
+VelmoEngine_GUISkin* SkinForStyles() { return corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr)); }
 } // namespace
+
+VelmoEngine_GUISkin* VelmoEngine_GUI_get_currentSkin(const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    return GUIStatics(VelmoEngine_GUI_get_currentSkin_Uses().GUI)->currentSkin;
+}
+
+void VelmoEngine_GUI_set_currentSkin(VelmoEngine_GUISkin* value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    VelmoEngine_GUI_ApplySkin(value, nullptr);
+}
+
+// if (!skin) skin = GUIUtility.GetDefaultSkin(); if (skin != currentSkin) { currentSkin = skin; skin?.Activate(); }
+// A skin is activated when it becomes current, so its switch callback runs once per change, not per pass.
+void VelmoEngine_GUI_ApplySkin(VelmoEngine_GUISkin* skin, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUI_ApplySkin_Uses();
+    if (!VelmoEngine_Object_op_Implicit(corvan::vm::AsBase<VelmoEngine_Object>(skin), nullptr))
+        skin = VelmoEngine_GUIUtility_Internal_GetDefaultSkin(UtilityStatics(uses.GUIUtility)->s_SkinMode, nullptr);
+    VelmoEngine_GUI_StaticFields* statics = GUIStatics(uses.GUI);
+    if (skin == statics->currentSkin)
+        return;
+    statics->currentSkin = skin;
+    if (skin != nullptr)
+        VelmoEngine_GUISkin_Activate(skin, nullptr);
+}
 
 // Each kind's hint is the hash of its name, so ids of different kinds do not collide.
 void VelmoEngine_GUI_cctor(const VmMethodRecord*)
@@ -86,15 +119,36 @@ bool VelmoEngine_GUI_Toggle(VelmoEngine_Rect position, bool value, ManagedString
     return VelmoEngine_GUI_ToggleControl(position, value, VelmoEngine_GUIContent_TempFromText(text, nullptr), style, nullptr);
 }
 
+void VelmoEngine_GUI_Label_SkinStyle(VelmoEngine_Rect position, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    VelmoEngine_GUI_Label(position, text, VelmoEngine_GUISkin_get_label(SkinForStyles(), nullptr), nullptr);
+}
+
+void VelmoEngine_GUI_Box_SkinStyle(VelmoEngine_Rect position, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    VelmoEngine_GUI_Box(position, text, VelmoEngine_GUISkin_get_box(SkinForStyles(), nullptr), nullptr);
+}
+
+bool VelmoEngine_GUI_Button_SkinStyle(VelmoEngine_Rect position, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_Button(position, text, VelmoEngine_GUISkin_get_button(SkinForStyles(), nullptr), nullptr);
+}
+
+bool VelmoEngine_GUI_Toggle_SkinStyle(VelmoEngine_Rect position, bool value, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_Toggle(position, value, text, VelmoEngine_GUISkin_get_toggle(SkinForStyles(), nullptr), nullptr);
+}
+
 // return Internal_DoWindow(id, GUIUtility.s_OriginalID, clientRect, func, title, style, currentSkin, true);
-// The skin stays null until the managed skin is built; the native window keeps whatever it is handed.
 VelmoEngine_Rect VelmoEngine_GUI_WindowControl(int32_t id, VelmoEngine_Rect clientRect, VelmoEngine_GUI_WindowFunction* func,
                                                VelmoEngine_GUIContent* title, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
 {
     VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
     const int32_t owner = UtilityStatics(VelmoEngine_GUI_WindowControl_Uses().GUIUtility)->s_OriginalID;
     VelmoEngine_Rect result{};
-    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoWindow(id, owner, &clientRect, func, title, style, nullptr, true, &result, nullptr);
+    VelmoEngine_GUISkin* skin = GUIStatics(VelmoEngine_GUI_WindowControl_Uses().GUI)->currentSkin;
+    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoWindow(id, owner, &clientRect, func, title, style, corvan::vm::AsObject(skin), true, &result,
+                                                    nullptr);
     return result;
 }
 
@@ -105,7 +159,9 @@ VelmoEngine_Rect VelmoEngine_GUI_ModalWindowControl(int32_t id, VelmoEngine_Rect
     VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(text, nullptr);
     const int32_t owner = UtilityStatics(VelmoEngine_GUI_ModalWindowControl_Uses().GUIUtility)->s_OriginalID;
     VelmoEngine_Rect result{};
-    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoModalWindow(id, owner, &clientRect, func, content, style, nullptr, &result, nullptr);
+    VelmoEngine_GUISkin* skin = GUIStatics(VelmoEngine_GUI_ModalWindowControl_Uses().GUI)->currentSkin;
+    VelmoEngine_GUI_INTERNAL_CALL_Internal_DoModalWindow(id, owner, &clientRect, func, content, style, corvan::vm::AsObject(skin), &result,
+                                                         nullptr);
     return result;
 }
 
@@ -121,9 +177,15 @@ VelmoEngine_Rect VelmoEngine_GUI_ModalWindow(int32_t id, VelmoEngine_Rect client
     return VelmoEngine_GUI_ModalWindowControl(id, clientRect, func, text, style, nullptr);
 }
 
-// func(id); the window's layout cache and its skin join when the automatic layout and the managed skin are built.
-void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, int32_t id, int32_t, CorvanObject*, int32_t, float, float,
+// GUISkin saved = currentSkin; ApplySkin(skin as GUISkin); try { func(id); } finally { ApplySkin(saved); }
+// The window's layout cache joins with the automatic layout.
+void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, int32_t id, int32_t, CorvanObject* skin, int32_t, float, float,
                                         VelmoEngine_GUIStyle*, const VmMethodRecord*)
 {
-    VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr);
+    const auto uses = VelmoEngine_GUI_CallWindowDelegate_Uses();
+    VelmoEngine_GUISkin* saved = GUIStatics(VelmoEngine_GUI_ApplySkin_Uses().GUI)->currentSkin;
+    auto* windowSkin = reinterpret_cast<VelmoEngine_GUISkin*>(corvan::vm::IsInstSealed(skin, uses.GUISkin));
+    VelmoEngine_GUI_ApplySkin(windowSkin, nullptr);
+    corvan::vm::TryFinally([&] { VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr); },
+                           [&] { VelmoEngine_GUI_ApplySkin(saved, nullptr); });
 }

@@ -15,6 +15,7 @@
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -261,11 +262,7 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     GuiControlIdList ids;
     bool toggle = false;
     auto pass = [&](int64_t type, float x, float y) {
-        GuiEventData& event = state->CurrentEvent();
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        ResetClipStack(state->clipStack, event);
+        SetTestEvent(*state, type, x, y);
         state->BeginOnGUI(ids);
         const bool clicked = VelmoEngine_GUI_Button(rect, text, style, nullptr);
         toggle = VelmoEngine_GUI_Toggle(VelmoEngine_Rect{10, 40, 20, 20}, toggle, text, style, nullptr);
