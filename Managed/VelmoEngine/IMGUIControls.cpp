@@ -59,6 +59,7 @@ void VelmoEngine_GUI_cctor(const VmMethodRecord*)
     const auto uses = VelmoEngine_GUI_cctor_Uses();
     auto* statics = static_cast<VelmoEngine_GUI_StaticFields*>(uses.GUI->static_data);
     statics->boxHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Box), nullptr);
+    statics->repeatButtonHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_repeatButton), nullptr);
     statics->toggleHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Toggle), nullptr);
 }
 
@@ -88,6 +89,39 @@ bool VelmoEngine_GUI_ButtonControl(VelmoEngine_Rect position, VelmoEngine_GUICon
 {
     VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
     return VelmoEngine_GUI_INTERNAL_CALL_DoButton(&position, content, NativeStyle(style), nullptr);
+}
+
+// A held repeat button answers true on every repaint while the pointer is inside, and once more on a release inside;
+// the press and the release are used, a release elsewhere only lets go of the hot control.
+bool VelmoEngine_GUI_RepeatButtonControl(VelmoEngine_Rect position, VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style,
+                                         VelmoEngine_FocusType focusType, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    const int32_t id = VelmoEngine_GUIUtility_GetControlID_Rect(GUIStatics(VelmoEngine_GUI_RepeatButtonControl_Uses().GUI)->repeatButtonHint,
+                                                                focusType, position, nullptr);
+    VelmoEngine_Event* current = corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr));
+    const bool inside = VelmoEngine_Rect_ContainsPoint(&position, VelmoEngine_Event_get_mousePosition(current, nullptr), nullptr);
+    switch (VelmoEngine_Event_GetTypeForControl(current, id, nullptr))
+    {
+        case VelmoEngine_EventType_MouseDown:
+            if (inside)
+            {
+                VelmoEngine_GUIUtility_set_hotControl(id, nullptr);
+                VelmoEngine_Event_Use(current, nullptr);
+            }
+            return false;
+        case VelmoEngine_EventType_MouseUp:
+            if (VelmoEngine_GUIUtility_get_hotControl(nullptr) != id)
+                return false;
+            VelmoEngine_GUIUtility_set_hotControl(0, nullptr);
+            VelmoEngine_Event_Use(current, nullptr);
+            return inside;
+        case VelmoEngine_EventType_Repaint:
+            VelmoEngine_GUIStyle_DrawControl(style, position, content, id, false, nullptr);
+            return id == VelmoEngine_GUIUtility_get_hotControl(nullptr) && inside;
+        default:
+            return false;
+    }
 }
 
 bool VelmoEngine_GUI_ToggleControl(VelmoEngine_Rect position, bool value, VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style,

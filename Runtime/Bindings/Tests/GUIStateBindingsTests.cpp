@@ -284,6 +284,46 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
     state->EndOnGUI();
 }
+// A held repeat button: true on each repaint while the pointer is inside, false once dragged out; a release outside
+// answers false and lets go; a release inside answers true once more.
+TEST_F(GUIStateBindingsTest, ARepeatButtonAnswersOnEachRepaintWhileHeldInside)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const VelmoEngine_Rect rect{10, 10, 40, 20};
+    VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);  // the managed control reads Event.current
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    auto pass = [&](int64_t type, float x) {
+        SetTestEvent(*state, type, x, 15);
+        state->BeginOnGUI(ids);
+        VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(corvan::vm::NewStringFromUtf8("+"), nullptr);
+        const bool held = VelmoEngine_GUI_RepeatButtonControl(rect, content, style, VelmoEngine_FocusType_Passive, nullptr);
+        state->EndOnGUI();
+        return held;
+    };
+    struct Step
+    {
+        int64_t type;
+        float x;
+        bool answer;
+        bool hot;
+    };
+    const Step steps[] = {
+        {kGuiMouseDown, 20, false, true}, {kGuiRepaint, 20, true, true}, {kGuiRepaint, 25, true, true},
+        {kGuiRepaint, 80, false, true},   {kGuiMouseUp, 80, false, false}, {kGuiRepaint, 20, false, false},
+        {kGuiMouseDown, 80, false, false}, {kGuiMouseDown, 20, false, true}, {kGuiMouseUp, 20, true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        EXPECT_EQ(pass(steps[i].type, steps[i].x), steps[i].answer) << "step " << i;
+        EXPECT_EQ(GetGuiSharedState()->hotControl != 0, steps[i].hot) << "step " << i;
+    }
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_RepeatButtonControl(rect, nullptr, style, VelmoEngine_FocusType_Passive, nullptr); })
+                  .rfind("ArgumentException", 0),
+              0u)
+        << "outside a pass";
+}
 // The window function here is GUIUtility's keyboard-control setter (a static taking an int32), so a window that ran
 // leaves its id as the display's keyboard control.
 TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCallWindowDelegate)
