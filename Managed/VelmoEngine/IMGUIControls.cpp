@@ -58,9 +58,11 @@ void VelmoEngine_GUI_cctor(const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_GUI_cctor_Uses();
     auto* statics = static_cast<VelmoEngine_GUI_StaticFields*>(uses.GUI->static_data);
+    statics->scrollbarStep = 10.0f;
     statics->boxHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Box), nullptr);
     statics->repeatButtonHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_repeatButton), nullptr);
     statics->toggleHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Toggle), nullptr);
+    statics->nextStepTime = System_DateTime_get_Now(nullptr);
 }
 
 void VelmoEngine_GUI_set_contentColor(VelmoEngine_Color value, const VmMethodRecord*)
@@ -122,6 +124,31 @@ bool VelmoEngine_GUI_RepeatButtonControl(VelmoEngine_Rect position, VelmoEngine_
         default:
             return false;
     }
+}
+
+// if (!RepeatButtonControl(position, GUIContent.none, style, FocusType.Passive)) return false;
+// bool first = activeScrollbarId != scrollbarId; activeScrollbarId = scrollbarId;
+// if (first) { nextStepTime = DateTime.Now.AddMilliseconds(250); return true; }
+// if (DateTime.Now >= nextStepTime) { nextStepTime = DateTime.Now.AddMilliseconds(30); return true; } return false;
+bool VelmoEngine_GUI_ScrollbarArrowButton(int32_t scrollbarId, VelmoEngine_Rect position, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUI_ScrollbarArrowButton_Uses();
+    VelmoEngine_GUIContent* none = corvan::vm::StaticFieldsOf<VelmoEngine_GUIContent_StaticFields>(uses.GUIContent)->none;
+    if (!VelmoEngine_GUI_RepeatButtonControl(position, none, style, VelmoEngine_FocusType_Passive, nullptr))
+        return false;
+    VelmoEngine_GUI_StaticFields* statics = GUIStatics(uses.GUI);
+    const bool first = statics->activeScrollbarId != scrollbarId;
+    statics->activeScrollbarId = scrollbarId;
+    System_DateTime now = System_DateTime_get_Now(nullptr);
+    if (first)
+    {
+        statics->nextStepTime = System_DateTime_AddMilliseconds(&now, 250.0, nullptr);
+        return true;
+    }
+    if (!System_DateTime_op_GreaterThanOrEqual(now, statics->nextStepTime, nullptr))
+        return false;
+    statics->nextStepTime = System_DateTime_AddMilliseconds(&now, 30.0, nullptr);
+    return true;
 }
 
 bool VelmoEngine_GUI_ToggleControl(VelmoEngine_Rect position, bool value, VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style,

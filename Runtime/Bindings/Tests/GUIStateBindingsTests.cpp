@@ -324,6 +324,41 @@ TEST_F(GUIStateBindingsTest, ARepeatButtonAnswersOnEachRepaintWhileHeldInside)
               0u)
         << "outside a pass";
 }
+// A held arrow button of a scroll bar steps on its first repaint, then once 250 ms have passed, then every 30 ms; the
+// test moves the next step's time instead of waiting for it.
+TEST_F(GUIStateBindingsTest, AHeldScrollbarArrowStepsAtOnceThenAfter250ThenEvery30Milliseconds)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const VelmoEngine_Rect rect{0, 0, 15, 15};
+    VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    auto arrow = [&](int64_t type, int32_t bar) {
+        SetTestEvent(*state, type, 5, 5);
+        state->BeginOnGUI(ids);
+        const bool stepped = VelmoEngine_GUI_ScrollbarArrowButton(bar, rect, style, nullptr);
+        state->EndOnGUI();
+        return stepped;
+    };
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(FindEngineClassByName("GUI"));
+    auto untilNextStep = [&] {
+        return (statics->nextStepTime.ticks - System_DateTime_get_Now(nullptr).ticks) / 10000.0;  // milliseconds
+    };
+    EXPECT_FALSE(arrow(kGuiMouseDown, 7)) << "the press itself does not step";
+    EXPECT_TRUE(arrow(kGuiRepaint, 7)) << "the first repaint steps at once";
+    EXPECT_GT(untilNextStep(), 200.0);
+    EXPECT_LE(untilNextStep(), 250.0);
+    EXPECT_FALSE(arrow(kGuiRepaint, 7)) << "not before 250 ms";
+    statics->nextStepTime.ticks -= 2500000;
+    EXPECT_TRUE(arrow(kGuiRepaint, 7));
+    EXPECT_GT(untilNextStep(), 0.0);
+    EXPECT_LE(untilNextStep(), 30.0) << "then every 30 ms";
+    EXPECT_FALSE(arrow(kGuiRepaint, 7));
+    EXPECT_TRUE(arrow(kGuiRepaint, 8)) << "another bar's arrow steps at once";
+    EXPECT_FALSE(arrow(kGuiMouseUp, 8)) << "the release is not a step";
+}
+
 // The window function here is GUIUtility's keyboard-control setter (a static taking an int32), so a window that ran
 // leaves its id as the display's keyboard control.
 TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCallWindowDelegate)
