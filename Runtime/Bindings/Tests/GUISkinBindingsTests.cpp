@@ -7,6 +7,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
@@ -108,7 +109,7 @@ TEST_F(GUISkinBindingsTest, CustomStylesShadowBuiltInOnesAndAMissingNameGivesThe
     Skin* skin = NewSkin("Panel");
     ASSERT_NE(skin, nullptr);
     Style* builtIn = skin->buttonStyle;
-    ManagedArrayHeader* custom = corvan::vm::CodegenNewVector(FindEngineClassByName("GUIStyle"), 3);
+    ManagedArrayHeader* custom = corvan::vm::NewVectorOf(FindEngineClassByName("GUIStyle"), 3);
     corvan::vm::StoreArrayReference(custom, 0, &NewStyle("Button")->object);
     Style* later = NewStyle("BUTTON");
     corvan::vm::StoreArrayReference(custom, 2, &later->object);  // entry 1 stays null

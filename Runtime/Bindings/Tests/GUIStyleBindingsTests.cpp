@@ -110,3 +110,44 @@ TEST_F(GUIStyleBindingsTest, PropertiesReachTheRecordAndDerivedValuesFollowThem)
     EXPECT_FLOAT_EQ(size.y, 10.0f + 2.0f);
 }
 } // namespace
+
+namespace
+{
+// A style's border, margin, padding and overflow are one cached offset each over the style's record; an assignment
+// copies values; a freed style's offset raises instead of being read. Add and Remove grow and shrink a rectangle.
+TEST_F(GUIStyleBindingsTest, OffsetsStandForTheStylesRecordAndGrowOrShrinkRectangles)
+{
+    VelmoEngine_GUIStyle* style = NewStyle();
+    VelmoEngine_RectOffset* margin = VelmoEngine_GUIStyle_get_margin(style, nullptr);
+    EXPECT_EQ(VelmoEngine_GUIStyle_get_margin(style, nullptr), margin);
+    VelmoEngine_RectOffset_set_left(margin, 4, nullptr);
+    VelmoEngine_RectOffset_set_bottom(margin, 6, nullptr);
+    EXPECT_EQ(Record(style).margin, (RectOffset{4, 0, 0, 6}));
+    EXPECT_EQ(VelmoEngine_RectOffset_get_vertical(margin, nullptr), 6);
+
+    auto* alone = reinterpret_cast<VelmoEngine_RectOffset*>(ScriptingObjectNew(FindEngineClassByName("RectOffset")));
+    VelmoEngine_RectOffset_ctor_1(alone, 1, 2, 3, 4, nullptr);
+    VelmoEngine_GUIStyle_set_padding(style, alone, nullptr);
+    EXPECT_EQ(Record(style).padding, (RectOffset{1, 2, 3, 4})) << "the values were copied";
+    VelmoEngine_RectOffset_set_left(alone, 9, nullptr);
+    EXPECT_EQ(Record(style).padding.left, 1) << "the stand-alone offset stays its own";
+
+    const VelmoEngine_Rect rect{10, 10, 100, 50};
+    for (VelmoEngine_RectOffset* offset : {VelmoEngine_GUIStyle_get_padding(style, nullptr), (VelmoEngine_RectOffset_set_left(alone, 1, nullptr), alone)})
+    {
+        const VelmoEngine_Rect grown = VelmoEngine_RectOffset_Add(offset, rect, nullptr);
+        const VelmoEngine_Rect shrunk = VelmoEngine_RectOffset_Remove(offset, rect, nullptr);
+        EXPECT_EQ((std::vector<float>{grown.m_XMin, grown.m_YMin, grown.m_Width, grown.m_Height}), (std::vector<float>{9, 7, 103, 57}));
+        EXPECT_EQ((std::vector<float>{shrunk.m_XMin, shrunk.m_YMin, shrunk.m_Width, shrunk.m_Height}), (std::vector<float>{11, 13, 97, 43}));
+    }
+
+    intptr_t out = 0;
+    for (int32_t index : {-1, 4})
+        EXPECT_EQ(Raised([style, index, &out] { VelmoEngine_GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(style, index, &out, nullptr); })
+                      .rfind("IndexOutOfRangeException", 0),
+                  0u)
+            << index;
+    VelmoEngine_GUIStyle_Cleanup(style, nullptr);
+    EXPECT_EQ(Raised([margin] { VelmoEngine_RectOffset_get_left(margin, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
+}
+} // namespace
