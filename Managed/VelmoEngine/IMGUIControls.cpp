@@ -2,11 +2,15 @@
 // temporary content and hands the style's native record to its internal call.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -249,4 +253,92 @@ void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, in
     VelmoEngine_GUI_ApplySkin(windowSkin, nullptr);
     corvan::vm::TryFinally([&] { VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr); },
                            [&] { VelmoEngine_GUI_ApplySkin(saved, nullptr); });
+}
+
+// --- Button grid geometry -------------------------------------------------------------------------------------------
+
+namespace
+{
+int32_t MarginOf(VelmoEngine_GUIStyle* style, int32_t (*edge)(VelmoEngine_RectOffset*, const VmMethodRecord*))
+{
+    return edge(VelmoEngine_GUIStyle_get_margin(style, nullptr), nullptr);
+}
+} // namespace
+
+// The space between the buttons of a row: the larger of each two facing margins.
+int32_t VelmoEngine_GUI_RowSpacingTotal(int32_t xCount, VelmoEngine_GUIStyle* first, VelmoEngine_GUIStyle* middle, VelmoEngine_GUIStyle* last,
+                                        const VmMethodRecord*)
+{
+    if (xCount < 2)
+        return 0;
+    if (xCount == 2)
+        return std::max(MarginOf(first, VelmoEngine_RectOffset_get_right), MarginOf(last, VelmoEngine_RectOffset_get_left));
+    const int32_t inner = std::max(MarginOf(middle, VelmoEngine_RectOffset_get_left), MarginOf(middle, VelmoEngine_RectOffset_get_right));
+    return std::max(MarginOf(first, VelmoEngine_RectOffset_get_right), MarginOf(middle, VelmoEngine_RectOffset_get_left)) +
+           inner * (xCount - 3) + std::max(MarginOf(middle, VelmoEngine_RectOffset_get_right), MarginOf(last, VelmoEngine_RectOffset_get_left));
+}
+
+// Row by row from the rect's corner; each button's x and width land on whole pixels (halves to even), the gaps are
+// the larger facing margins, the row gap the larger of the style's top and bottom margins.
+ManagedArrayHeader* VelmoEngine_GUI_GridButtonRects(VelmoEngine_Rect rect, int32_t count, int32_t xCount, float width, float height,
+                                                    VelmoEngine_GUIStyle* style, VelmoEngine_GUIStyle* first, VelmoEngine_GUIStyle* middle,
+                                                    VelmoEngine_GUIStyle* last, bool borders, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUI_GridButtonRects_Uses();
+    ManagedArrayHeader* rects = corvan::vm::CodegenNewVector(uses.Rect_Array, count < 0 ? 0 : count);
+    const int32_t rowGap = std::max(MarginOf(style, VelmoEngine_RectOffset_get_top), MarginOf(style, VelmoEngine_RectOffset_get_bottom));
+    float x = rect.m_XMin;
+    float y = rect.m_YMin;
+    VelmoEngine_GUIStyle* current = count < 2 ? style : first;
+    // The grid control refuses fewer than one button a row before it gets here; this never divides by zero.
+    const int32_t perRow = xCount < 1 ? 1 : xCount;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VelmoEngine_Rect button{x, y, width, height};
+        if (borders)
+            button = VelmoEngine_RectOffset_Add(VelmoEngine_GUIStyle_get_margin(current, nullptr), button, nullptr);
+        const float left = std::nearbyint(button.m_XMin);
+        button.m_Width = std::nearbyint(button.m_XMin + button.m_Width) - left;
+        button.m_XMin = left;
+        corvan::vm::StoreArrayElement<VelmoEngine_Rect>(rects, i, button);
+        VelmoEngine_GUIStyle* next = i + 2 == count ? last : middle;
+        if ((i + 1) % perRow != 0)
+            x += button.m_Width + float(std::max(MarginOf(current, VelmoEngine_RectOffset_get_right), MarginOf(next, VelmoEngine_RectOffset_get_left)));
+        else
+        {
+            x = rect.m_XMin;
+            y += height + float(rowGap);
+        }
+    }
+    return rects;
+}
+
+// The first rect holding the point; else, when nearest, the rect nearest to it (ties keep the lower index); else -1.
+int32_t VelmoEngine_GUI_GridButtonAt(ManagedArrayHeader* rects, VelmoEngine_Vector2 point, bool nearest, const VmMethodRecord*)
+{
+    const int32_t count = static_cast<int32_t>(corvan::vm::ArrayLength(corvan::vm::CodegenNullCheck(rects)));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VelmoEngine_Rect r = corvan::vm::LoadArrayElement<VelmoEngine_Rect>(rects, i);
+        if (VelmoEngine_Rect_ContainsPoint(&r, point, nullptr))
+            return i;
+    }
+    if (!nearest || count == 0)
+        return -1;
+    float best = 10000000.0f;
+    int32_t found = -1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VelmoEngine_Rect r = corvan::vm::LoadArrayElement<VelmoEngine_Rect>(rects, i);
+        // Clamped into the rect by hand: a rect of negative size must not make the clamp undefined.
+        const float cx = std::max(r.m_XMin, std::min(point.x, r.m_XMin + r.m_Width));
+        const float cy = std::max(r.m_YMin, std::min(point.y, r.m_YMin + r.m_Height));
+        const float distance = std::hypot(point.x - cx, point.y - cy);
+        if (distance < best)
+        {
+            best = distance;
+            found = i;
+        }
+    }
+    return found;
 }

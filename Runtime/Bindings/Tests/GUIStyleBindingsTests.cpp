@@ -4,7 +4,9 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -149,5 +151,54 @@ TEST_F(GUIStyleBindingsTest, OffsetsStandForTheStylesRecordAndGrowOrShrinkRectan
             << index;
     VelmoEngine_GUIStyle_Cleanup(style, nullptr);
     EXPECT_EQ(Raised([margin] { VelmoEngine_RectOffset_get_left(margin, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
+}
+} // namespace
+
+namespace
+{
+// A grid of 5 buttons 2 a row has 3 rows, the last holding one button at the row start; the gaps are the larger
+// facing margins; x and width land on whole pixels. A point outside every button picks the nearest, ties the lower.
+TEST_F(GUIStyleBindingsTest, GridButtonsLieRowByRowAndAPointOutsidePicksTheNearest)
+{
+    VelmoEngine_GUIStyle* style = NewStyle();
+    VelmoEngine_GUIStyle* first = NewStyle();
+    VelmoEngine_GUIStyle* middle = NewStyle();
+    VelmoEngine_GUIStyle* last = NewStyle();
+    Record(first).margin = RectOffset{0, 4, 0, 0};
+    Record(middle).margin = RectOffset{6, 3, 0, 0};
+    Record(last).margin = RectOffset{5, 0, 0, 0};
+    Record(style).margin = RectOffset{0, 0, 2, 3};
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(1, first, middle, last, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(2, first, middle, last, nullptr), 5);
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(4, first, middle, last, nullptr), 6 + 6 + 5);
+
+    ManagedArrayHeader* rects = VelmoEngine_GUI_GridButtonRects(VelmoEngine_Rect{10, 20, 100, 60}, 5, 2, 40.5f, 10, style, first, middle,
+                                                                 last, false, nullptr);
+    ASSERT_EQ(corvan::vm::ArrayLength(rects), 5u);
+    auto at = [rects](int32_t i) {
+        const VelmoEngine_Rect r = corvan::vm::LoadArrayElement<VelmoEngine_Rect>(rects, i);
+        return std::vector<float>{r.m_XMin, r.m_YMin, r.m_Width, r.m_Height};
+    };
+    EXPECT_EQ(at(0), (std::vector<float>{10, 20, 40, 10})) << "50.5 rounds to 50 (halves to even)";
+    EXPECT_EQ(at(1), (std::vector<float>{56, 20, 40, 10})) << "the gap is max(4, 6); 96.5 rounds to 96";
+    EXPECT_EQ(at(3), (std::vector<float>{56, 33, 40, 10}));
+    EXPECT_EQ(at(2), (std::vector<float>{10, 33, 40, 10})) << "the row gap is max(2, 3)";
+    EXPECT_EQ(at(4), (std::vector<float>{10, 46, 40, 10})) << "the third row holds the fifth button at its start";
+    EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_GUI_GridButtonRects(VelmoEngine_Rect{0, 0, 10, 10}, 3, 0, 5, 5, style, first, middle,
+                                                                      last, false, nullptr)),
+              3u)
+        << "no row width divides by zero";
+
+    const struct
+    {
+        float x, y;
+        bool nearest;
+        int32_t index;
+    } cases[] = {{60, 25, false, 1}, {0, 0, false, -1}, {0, 0, true, 0}, {53, 25, true, 0}, {200, 50, true, 3}, {10, 31.5f, true, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VelmoEngine_GUI_GridButtonAt(rects, VelmoEngine_Vector2{c.x, c.y}, c.nearest, nullptr), c.index)
+            << c.x << "," << c.y << (c.nearest ? " nearest" : "");
+    ManagedArrayHeader* none = corvan::vm::NewVectorOf(FindEngineClassByName("Rect"), 0);
+    EXPECT_EQ(VelmoEngine_GUI_GridButtonAt(none, VelmoEngine_Vector2{0, 0}, true, nullptr), -1);
 }
 } // namespace
