@@ -12,6 +12,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationPlayableOutput;
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 class Playable;
 class AnimatorControllerPlayable;
 class PlayableGraph;
@@ -101,6 +102,12 @@ public:
     int32_t GetGuardFlags() const { return m_GuardFlags; }
     void SetGuardFlag(int32_t flag, bool on) { m_GuardFlags = on ? (m_GuardFlags | flag) : (m_GuardFlags & ~flag); }
     float GetSpeed() const { return m_Speed; }
+    bool GetFireEvents() const { return m_FireEvents != 0; }
+    void SetFireEvents(bool on) { m_FireEvents = on ? 1 : 0; }
+
+    // Main thread: fires the events of the ranges the prepare pass collected while the Animator stays bound, then
+    // empties the list (also with events off). Nothing while its own events are being fired.
+    void FireAnimationEvents(dynamic_array<AnimationEventRange>& ranges);
 
     // Counts of the passes' work, for tests and the player probe.
     struct PassCounts
@@ -110,6 +117,8 @@ public:
     };
     PassCounts& Counts() { return m_Counts; }
     uint32_t& PassMark() { return m_PassMark; }
+    // Whether the Animator takes part in the pass its mark names.
+    bool& PassJoined() { return m_PassJoined; }
 
 private:
     void CreateGraph();
@@ -136,6 +145,8 @@ private:
     PlayableOutputHandle m_Output;
     PassCounts m_Counts;
     uint32_t m_PassMark = 0;
+    bool m_PassJoined = false;
+    uint8_t m_FireEvents = 1;
 };
 
 enum AnimatorGuardFlags : int32_t
