@@ -73,7 +73,8 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
             if (target->PassJoined())
                 ++(prepare ? target->Counts().prepares : target->Counts().writes);
         }
-        if (!target->PassJoined())
+        // Most outputs (every Animator's own, without a controller) have no source: nothing to evaluate.
+        if (!target->PassJoined() || !output->GetSourceHandle().IsValid())
             continue;
         const BoundOutputEntry entry{output->GetHandle(), output->GetSourceHandle(), output->GetSourceInputPort()};
         Playable* root = Animator::RootPlayableOf(entry);
