@@ -407,6 +407,7 @@ GameObject* OwnGameObject(const void* receiver)
 
 TRACED_METHOD(EventReceiver, Step)
 TRACED_METHOD(OtherReceiver, Step)
+TRACED_METHOD(MoveReceiver, OnAnimatorMove)
 
 void ScriptingTests_EventReceiver_TakeFloat(ScriptingTests_EventReceiver* receiver, float value, const VmMethodRecord*)
 {

@@ -127,17 +127,6 @@ void LogSignatureError(const AnimationEvent& event, const ZiviDozavadod& behavio
                                    event.functionName.c_str(), behaviour.ScriptClassNameForDisplay().c_str());
     VELMO_LOG_ERROR_OBJECT(text.c_str(), behaviour.GetInstanceID());
 }
-
-// The guard word is exactly "no DestroyImmediate" during the call, the previous word afterwards.
-class EventCallGuard
-{
-public:
-    EventCallGuard() : m_Previous(ExchangeObjectGuardFlags(kObjectGuardForbidImmediateDestroy)) {}
-    ~EventCallGuard() { ExchangeObjectGuardFlags(m_Previous); }
-
-private:
-    uint32_t m_Previous;
-};
 } // namespace
 
 bool DeliverAnimationEvent(const AnimationEvent& event, Animator& animator, const void* stateSender,
@@ -165,7 +154,8 @@ bool DeliverAnimationEvent(const AnimationEvent& event, Animator& animator, cons
             LogSignatureError(event, *behaviour);
             continue;
         }
-        EventCallGuard guard;
+        // The guard word is exactly "no DestroyImmediate" during the call.
+        ObjectGuardScope guard(kObjectGuardForbidImmediateDestroy);
         ScriptingObjectPtr exception = nullptr;
         call.Invoke(&exception);
     }

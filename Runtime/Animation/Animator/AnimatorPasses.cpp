@@ -30,17 +30,6 @@ Animator* LiveAnimator(const AnimatorJob& job)
 {
     return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
 }
-
-// "No DestroyImmediate" for the duration, the previous guard word afterwards.
-class ForbidImmediateDestroy
-{
-public:
-    ForbidImmediateDestroy() : m_Previous(ExchangeObjectGuardFlags(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy)) {}
-    ~ForbidImmediateDestroy() { ExchangeObjectGuardFlags(m_Previous); }
-
-private:
-    uint32_t m_Previous;
-};
 }  // namespace
 
 bool AnimatorTakesPreparePass(Animator& animator)
@@ -127,10 +116,16 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.
-    ForbidImmediateDestroy guard;
+    {
+        ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
+        for (AnimatorJob& job : jobs)
+            if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
+                animator->FireAnimationEvents(job.events);
+    }
+    // Then each Animator's root motion, once every event has run.
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
-            animator->FireAnimationEvents(job.events);
+            animator->RootMotionStep();
 }
 
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)

@@ -1,6 +1,7 @@
 // Animation events reach the script components of the Animator's game object: the parameter class picks the event's
 // value, a wrong signature logs the error and calls nothing, every script with the function is called in component
-// order, and the prepare pass fires a playing clip's events until a function unbinds the Animator.
+// order, and the prepare pass fires a playing clip's events until a function unbinds the Animator, then offers its
+// root motion to the scripts that move the object themselves or as built-in motion.
 #include "Runtime/Animation/Animator/AnimationEventDelivery.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -218,5 +219,44 @@ TEST_F(AnimationEventDeliveryTest, ThePreparePassFiresAPlayingClipsEventsUntilTh
     }
     EXPECT_FALSE(animator->IsBound());
     EXPECT_EQ(animator->GetGuardFlags() & kAnimatorGuardEvents, 0);
+}
+
+TEST_F(AnimationEventDeliveryTest, AScriptAnsweringOnAnimatorMoveStopsTheBuiltInMotion)
+{
+    PlayableGraph& graph = *static_cast<PlayableGraph*>(animator->GetGraphHandle().Target());
+    AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(graph);
+    AnimationPlayableOutput& output = *static_cast<AnimationPlayableOutput*>(animator->GetOutputHandle().Target());
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(&output);
+
+    // Without a source there is nothing to move by.
+    animator->SetApplyRootMotion(true);
+    AnimatorPreparePass(outputs);
+    EXPECT_EQ(animator->Counts().builtinRootMotions, 0u);
+
+    ASSERT_TRUE(output.SetSourcePlayable(playable));
+    struct Step
+    {
+        bool applyRootMotion;
+        bool mover;
+        uint32_t builtin;
+        size_t moves;
+    };
+    ZiviDozavadod* mover = nullptr;
+    // Root motion applied: offered as built-in motion; off: not; a script that moves the object: it is called, each
+    // frame, whether root motion is applied or not, and the built-in motion stands back.
+    for (const Step& step : {Step{true, false, 1, 0}, Step{false, false, 0, 0}, Step{true, true, 0, 1},
+                             Step{false, true, 0, 1}})
+    {
+        if (step.mover && mover == nullptr)
+            mover = Attach(*owner, Script("MoveReceiver"));
+        ScriptTrace().clear();
+        animator->SetApplyRootMotion(step.applyRootMotion);
+        const uint32_t before = animator->Counts().builtinRootMotions;
+        AnimatorPreparePass(outputs);
+        EXPECT_EQ(animator->Counts().builtinRootMotions - before, step.builtin);
+        EXPECT_EQ(mover != nullptr ? CallsOf(*mover).size() : 0u, step.moves);
+        EXPECT_EQ(animator->GetGuardFlags() & kAnimatorGuardRootMotion, 0);
+    }
 }
 } // namespace
