@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 
+#include <cstdio>
 #include <string>
 
 int32_t ScriptingTests_Base_Inherited(ScriptingTests_Base*, const VmMethodRecord*)
@@ -379,4 +380,97 @@ void ScriptingTests_JsonHolder_OnAfterDeserialize(ScriptingTests_JsonHolder*, co
 void ScriptingTests_JsonTyped_Records(const VmMethodRecord*)
 {
     ScriptingTests_JsonTyped_Records_Uses();
+}
+
+// Animation event receivers -----------------------------------------------------------------------------------------
+
+namespace
+{
+std::string Utf8(ManagedStringHeader* text)
+{
+    return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string("null");
+}
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+GameObject* OwnGameObject(const void* receiver)
+{
+    void* native = *reinterpret_cast<void* const*>(static_cast<const uint8_t*>(receiver) + 16);
+    return native != nullptr ? static_cast<Velmo::Component*>(static_cast<Object*>(native))->GetGameObject() : nullptr;
+}
+} // namespace
+
+TRACED_METHOD(EventReceiver, Step)
+TRACED_METHOD(OtherReceiver, Step)
+TRACED_METHOD(MoveReceiver, OnAnimatorMove)
+
+void ScriptingTests_EventReceiver_TakeFloat(ScriptingTests_EventReceiver* receiver, float value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeFloat=" + Number(value)).c_str());
+}
+
+void ScriptingTests_EventReceiver_TakeInt(ScriptingTests_EventReceiver* receiver, int32_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeInt=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_EventReceiver_TakeString(ScriptingTests_EventReceiver* receiver, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeString=" + Utf8(value)).c_str());
+}
+
+void ScriptingTests_EventReceiver_TakeColour(ScriptingTests_EventReceiver* receiver, ScriptingTests_Colour value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeColour=" + std::to_string(static_cast<int32_t>(value))).c_str());
+}
+
+void ScriptingTests_EventReceiver_TakeBool(ScriptingTests_EventReceiver* receiver, bool, const VmMethodRecord*)
+{
+    Trace(receiver, "TakeBool");
+}
+
+void ScriptingTests_EventReceiver_TakeTwo(ScriptingTests_EventReceiver* receiver, int32_t, int32_t, const VmMethodRecord*)
+{
+    Trace(receiver, "TakeTwo");
+}
+
+void ScriptingTests_EventReceiver_TakeTransform(ScriptingTests_EventReceiver* receiver, VelmoEngine_Transform* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "TakeTransform" : "TakeTransform=null");
+}
+
+void ScriptingTests_EventReceiver_TakeEvent(ScriptingTests_EventReceiver* receiver, VelmoEngine_AnimationEvent* value, const VmMethodRecord*)
+{
+    if (value == nullptr)
+    {
+        Trace(receiver, "TakeEvent=null");
+        return;
+    }
+    const std::string text = "TakeEvent " + Utf8(value->methodName) + " t=" + Number(value->eventTime) +
+                             " s=" + Utf8(value->stringArgument) + " f=" + Number(value->floatArgument) +
+                             " i=" + std::to_string(value->intArgument) + " o=" + std::to_string(value->sendOptions) +
+                             " src=" + std::to_string(value->eventSource) +
+                             " obj=" + (value->objectArgument != nullptr ? "1" : "0") +
+                             " state=" + std::to_string(value->stateInfo.m_FullPath) +
+                             " clip=" + std::to_string(value->clipInfo.m_ClipInstanceID) +
+                             " w=" + Number(value->clipInfo.m_Weight);
+    Trace(receiver, text.c_str());
+}
+
+void ScriptingTests_EventReceiver_Raise(ScriptingTests_EventReceiver* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Raise");
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "raised in Raise"));
+}
+
+void ScriptingTests_EventReceiver_Deactivate(ScriptingTests_EventReceiver* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Deactivate");
+    if (GameObject* gameObject = OwnGameObject(receiver))
+        gameObject->Deactivate(0);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
@@ -159,3 +160,4 @@ MessageKey kOnLayersChanged("OnLayersChanged", kMessageNoOptions);
 MessageKey kOnCullSceneChanged("OnCullSceneChanged", kMessageNoOptions);
 MessageKey kOnDidAddComponent("OnDidAddComponent", kMessageNoOptions, Velmo::Component::GetTypeRecordStatic());
 MessageKey kOnDidRemoveComponent("OnDidRemoveComponent", kMessageNoOptions, Velmo::Component::GetTypeRecordStatic());
+MessageKey kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageNoOptions, RootMotionDataValueType());

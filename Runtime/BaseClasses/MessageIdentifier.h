@@ -74,3 +74,5 @@ extern MessageKey kOnLayersChanged;
 extern MessageKey kOnCullSceneChanged;
 extern MessageKey kOnDidAddComponent;     // argument: the added component
 extern MessageKey kOnDidRemoveComponent;  // argument: the removed component
+// Sent by the Animator and answered by the component that moves the object (a body): the frame's RootMotionData.
+extern MessageKey kOnAnimatorMoveBuiltin;

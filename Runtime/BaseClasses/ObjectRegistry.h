@@ -50,5 +50,18 @@ uint32_t ReadObjectGuardFlags();
 // Stores the value and answers the previous one.
 uint32_t ExchangeObjectGuardFlags(uint32_t value);
 
+// Sets the guard word for a scope of callbacks and restores the previous word afterwards.
+class ObjectGuardScope
+{
+public:
+    explicit ObjectGuardScope(uint32_t word) : m_Previous(ExchangeObjectGuardFlags(word)) {}
+    ~ObjectGuardScope() { ExchangeObjectGuardFlags(m_Previous); }
+    ObjectGuardScope(const ObjectGuardScope&) = delete;
+    ObjectGuardScope& operator=(const ObjectGuardScope&) = delete;
+
+private:
+    uint32_t m_Previous;
+};
+
 // Whether the world is playing: always true in the player.
 bool IsPlayingFlag();

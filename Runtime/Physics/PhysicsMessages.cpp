@@ -9,7 +9,6 @@ MessageKey kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts, Collider::Ge
 MessageKey kOnTriggerStay("OnTriggerStay", kMessageSendToScripts | kMessageTracked, Collider::GetTypeRecordStatic());
 MessageKey kOnTriggerExit("OnTriggerExit", kMessageSendToScripts, Collider::GetTypeRecordStatic());
 MessageKey kForceRecreateCollider("ForceRecreateCollider", kMessageNoOptions);
-MessageKey kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageNoOptions, RootMotionDataValueType());
 
 uint32_t SupportedMessageBit(const MessageKey& key)
 {

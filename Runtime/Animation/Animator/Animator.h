@@ -12,6 +12,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationPlayableOutput;
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 class Playable;
 class AnimatorControllerPlayable;
 class PlayableGraph;
@@ -91,6 +92,7 @@ public:
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion != 0; }
+    void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on ? 1 : 0; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending != 0; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization != 0; }
@@ -101,15 +103,28 @@ public:
     int32_t GetGuardFlags() const { return m_GuardFlags; }
     void SetGuardFlag(int32_t flag, bool on) { m_GuardFlags = on ? (m_GuardFlags | flag) : (m_GuardFlags & ~flag); }
     float GetSpeed() const { return m_Speed; }
+    bool GetFireEvents() const { return m_FireEvents != 0; }
+    void SetFireEvents(bool on) { m_FireEvents = on ? 1 : 0; }
+
+    // Main thread: fires the events of the ranges the prepare pass collected while the Animator stays bound, then
+    // empties the list (also with events off). Nothing while its own events are being fired.
+    void FireAnimationEvents(dynamic_array<AnimationEventRange>& ranges);
+    // Main thread, after the events: "OnAnimatorMove" to the scripts that answer it; otherwise, with root motion
+    // applied, the built-in motion offered to the component that moves the object ("OnAnimatorMoveBuiltin").
+    void RootMotionStep();
+    void ApplyBuiltinRootMotion();
 
     // Counts of the passes' work, for tests and the player probe.
     struct PassCounts
     {
         uint32_t prepares = 0;
         uint32_t writes = 0;
+        uint32_t builtinRootMotions = 0;
     };
     PassCounts& Counts() { return m_Counts; }
     uint32_t& PassMark() { return m_PassMark; }
+    // Whether the Animator takes part in the pass its mark names.
+    bool& PassJoined() { return m_PassJoined; }
 
 private:
     void CreateGraph();
@@ -136,6 +151,8 @@ private:
     PlayableOutputHandle m_Output;
     PassCounts m_Counts;
     uint32_t m_PassMark = 0;
+    bool m_PassJoined = false;
+    uint8_t m_FireEvents = 1;
 };
 
 enum AnimatorGuardFlags : int32_t

@@ -11,6 +11,7 @@ MessageKey kOnDidModifyOverrideClip("OnDidModifyOverrideClip", kMessageNoOptions
 MessageKey kOnDidModifyMotion("OnDidModifyMotion", kMessageNoOptions);
 MessageKey kOnDidDeleteMotion("OnDidDeleteMotion", kMessageNoOptions);
 MessageKey kOnDidModifyAvatar("OnDidModifyAvatar", kMessageNoOptions);
+MessageKey kOnAnimatorMove("OnAnimatorMove", kMessageSendToScripts);
 
 namespace
 {

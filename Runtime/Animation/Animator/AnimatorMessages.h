@@ -1,5 +1,5 @@
-// The messages an Animator handles: its controller, an override clip, a motion or its avatar changed, or a
-// component was added to its GameObject.
+// The messages an Animator handles (its controller, an override clip, a motion or its avatar changed, or a
+// component was added to its GameObject) and the one it sends to scripts.
 #pragma once
 
 struct MessageKey;
@@ -9,6 +9,8 @@ extern MessageKey kOnDidModifyOverrideClip;
 extern MessageKey kOnDidModifyMotion;
 extern MessageKey kOnDidDeleteMotion;
 extern MessageKey kOnDidModifyAvatar;
+// To scripts, each frame of an Animator with something to evaluate: a script that answers it moves the object itself.
+extern MessageKey kOnAnimatorMove;
 
 // Part of the Animator's class init.
 void RegisterAnimatorMessageHandlers();

@@ -1,25 +1,34 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
 namespace
 {
 // Each pass run has its own serial; an Animator marked with it was visited already, so one Animator listed through
-// several outputs runs once. The walk allocates nothing.
+// several outputs runs once. The walk allocates nothing for Animators whose outputs have no source.
 uint32_t g_PassSerial = 0;
 
-template<class Step>
-void ForEachTarget(const dynamic_array<PlayableOutput*>& outputs, Step step)
+Animator* TargetOf(PlayableOutput* output)
 {
-    const uint32_t serial = ++g_PassSerial;
-    for (PlayableOutput* output : outputs)
-    {
-        Animator* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
-        if (target == nullptr || target->PassMark() == serial || !target->IsAddedToManager())
-            continue;
-        target->PassMark() = serial;
-        step(*target);
-    }
+    return output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
+}
+
+AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, const Animator* animator)
+{
+    for (AnimatorJob& job : jobs)
+        if (job.animator == animator)
+            return &job;
+    return nullptr;
+}
+
+// Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
+// instance ID again before each use.
+Animator* LiveAnimator(const AnimatorJob& job)
+{
+    return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
 }
 }  // namespace
 
@@ -38,18 +47,89 @@ bool AnimatorTakesWritePass(Animator& animator)
     return animator.GetCullingMode() == kCullingNone || animator.IsVisible();
 }
 
+void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs)
+{
+    const uint32_t serial = ++g_PassSerial;
+    for (PlayableOutput* output : outputs)
+    {
+        Animator* target = TargetOf(output);
+        if (target == nullptr || !target->IsAddedToManager())
+            continue;
+        if (target->PassMark() != serial)
+        {
+            target->PassMark() = serial;
+            target->PassJoined() = prepare ? AnimatorTakesPreparePass(*target) : AnimatorTakesWritePass(*target);
+            if (target->PassJoined())
+                ++(prepare ? target->Counts().prepares : target->Counts().writes);
+        }
+        // Most outputs (every Animator's own, without a controller) have no source: nothing to evaluate.
+        if (!target->PassJoined() || !output->GetSourceHandle().IsValid())
+            continue;
+        const BoundOutputEntry entry{output->GetHandle(), output->GetSourceHandle(), output->GetSourceInputPort()};
+        Playable* root = Animator::RootPlayableOf(entry);
+        if (root == nullptr)
+            continue;
+        AnimatorJob* job = JobOf(jobs, target);
+        if (job == nullptr)
+        {
+            jobs.push_back(AnimatorJob());
+            job = &jobs.back();
+            job->animator = target;
+            job->animatorInstanceID = target->GetInstanceID();
+        }
+        job->inputs.push_back(AnimatorJobInput{output->GetWeight(), root->GetHandle()});
+    }
+}
+
+void BindPlayableTree(AnimationPlayable& root)
+{
+    if (!root.IsBound() || root.NeedsOwnRebinding())
+    {
+        root.Unbind();
+        root.Bind();
+    }
+    root.SetSubtreeNeedsRebinding(false);
+    for (int32_t i = 0; i < root.GetInputCount(); ++i)
+        if (AnimationPlayable* input = root.AnimationInput(i))
+            BindPlayableTree(*input);
+}
+
+void CollectJobAnimationEvents(AnimatorJob& job)
+{
+    if ((job.animator->GetGuardFlags() & kAnimatorGuardEvents) != 0)
+        return;
+    for (const AnimatorJobInput& input : job.inputs)
+        if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
+            root->CollectAnimationEvents(job.events, input.weight);
+}
+
 void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    ForEachTarget(outputs, [](Animator& animator) {
-        if (AnimatorTakesPreparePass(animator))
-            ++animator.Counts().prepares;
-    });
+    dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+    CollectAnimatorJobs(outputs, true, jobs);
+    for (AnimatorJob& job : jobs)
+    {
+        for (const AnimatorJobInput& input : job.inputs)
+            if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
+                if (!root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding())
+                    BindPlayableTree(*root);
+        CollectJobAnimationEvents(job);
+    }
+    // Events reach scripts on the main thread, after every Animator has gathered its ranges.
+    {
+        ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
+        for (AnimatorJob& job : jobs)
+            if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
+                animator->FireAnimationEvents(job.events);
+    }
+    // Then each Animator's root motion, once every event has run.
+    for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
+            animator->RootMotionStep();
 }
 
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    ForEachTarget(outputs, [](Animator& animator) {
-        if (AnimatorTakesWritePass(animator))
-            ++animator.Counts().writes;
-    });
+    dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+    CollectAnimatorJobs(outputs, false, jobs);
 }

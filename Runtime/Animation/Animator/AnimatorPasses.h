@@ -1,10 +1,28 @@
 // The Animator's two per-frame passes over the animation outputs the director gathered for a stage: the prepare pass
-// (bind, state machines, evaluation) and the write pass (values back to the objects). Each Animator runs once per
-// pass however many of its outputs are listed; culling decides which pass runs.
+// (bind, state machines, evaluation, events) and the write pass (values back to the objects). Each Animator runs once
+// per pass however many of its outputs are listed; culling decides which pass runs.
 #pragma once
 #include "Runtime/Animation/Director/PlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 
 class Animator;
+class AnimationPlayable;
+
+// One root playable of an Animator's listed outputs, with its output's weight.
+struct AnimatorJobInput
+{
+    float weight = 1.0f;
+    PlayableHandle playable;
+};
+
+// The work of one Animator in one pass.
+struct AnimatorJob
+{
+    Animator* animator = nullptr;
+    int32_t animatorInstanceID = 0;
+    dynamic_array<AnimatorJobInput> inputs{kMemTempAlloc};
+    dynamic_array<AnimationEventRange> events{kMemTempAlloc};
+};
 
 void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs);
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs);
@@ -12,3 +30,11 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs);
 // The per-Animator steps the passes run; whether the Animator takes part in each.
 bool AnimatorTakesPreparePass(Animator& animator);
 bool AnimatorTakesWritePass(Animator& animator);
+
+// The jobs of the listed outputs whose Animators take part and whose outputs reach an animation playable; an Animator
+// listed through several outputs has one job with one input per output, in list order.
+void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs);
+// Binds every playable of the tree that is unbound or asks for rebinding (each node before its inputs).
+void BindPlayableTree(AnimationPlayable& root);
+// The event ranges of the job's valid inputs (nothing while the Animator fires its own events).
+void CollectJobAnimationEvents(AnimatorJob& job);

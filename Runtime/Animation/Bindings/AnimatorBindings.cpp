@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
+#include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Director/DirectorPlayerLoop.h"
 #include "Runtime/Bindings/BindingChecks.h"
@@ -66,5 +67,6 @@ bool InstallAnimatorBindings()
 {
     EnsureDirectorModuleLinked();
     (void)Animator::GetTypeRecordStatic();
-    return AddInternalCallRegistrar(&RegisterAnimatorInternalCalls);
+    // The playable values' calls come with the Animator's: both reach objects of the playables core.
+    return InstallPlayableHandleBindings() && AddInternalCallRegistrar(&RegisterAnimatorInternalCalls);
 }

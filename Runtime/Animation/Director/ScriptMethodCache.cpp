@@ -8,7 +8,7 @@ const char* const kMethodNames[kScriptMethodCount] = {
 };
 }  // namespace
 
-const char* ScriptMethodName(ScriptMethodSlot slot)
+const char* ScriptMethodName(PlayableCallbackSlot slot)
 {
     return kMethodNames[slot];
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Director/PlayableScriptHost.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
-enum ScriptMethodSlot : int
+enum PlayableCallbackSlot : int
 {
     kMethodPrepareFrame = 0,
     kMethodProcessFrame,
@@ -47,4 +47,4 @@ private:
     uint8_t m_Generation = 0;
 };
 
-const char* ScriptMethodName(ScriptMethodSlot slot);
+const char* ScriptMethodName(PlayableCallbackSlot slot);

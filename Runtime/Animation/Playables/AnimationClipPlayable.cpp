@@ -1,5 +1,10 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
+#include "Runtime/Animation/Records/ClipCurveSampling.h"
+#include "Runtime/Animation/Records/StateMachineRecords.h"
+
+#include <cmath>
+
 AnimationClipPlayable::AnimationClipPlayable()
 {
     SetKindTag(kKindClipPlayable);
@@ -77,4 +82,68 @@ void AnimationClipPlayable::SetLeaf(const movrel::ClipPlayableLeaf& leaf)
     m_StateInfo.localNameID = leaf.ids.localNameID;
     m_StateInfo.tagNameID = leaf.ids.tagNameID;
     m_StateInfo.infoFlag = leaf.ids.infoFlag;
+}
+
+void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight)
+{
+    int32_t count = 0;
+    const AnimationEvent* events = m_Clip != nullptr ? m_Clip->GetEvents(count) : nullptr;
+    // A clip that is entered or left this frame fires its events even at weight 0.
+    if (m_EventState != 0 && IsBound() && events != nullptr && count > 0 && (weight > 0.0f || (m_EventMode & 3) != 0))
+        out.push_back(EventRange(events, count, weight));
+    AnimationPlayable::CollectAnimationEvents(out, weight);
+}
+
+AnimationEventRange AnimationClipPlayable::EventRange(const AnimationEvent* events, int32_t count, float weight) const
+{
+    const float length = float(GetClipLength());
+    const float divisor = length != 0.0f ? length : 1.0f;
+    const bool loops = m_Clip->IsLooping();
+    AnimationEventRange range;
+    range.clip = AnimationEventClip{events, count, length, loops};
+    range.stateInfo = m_StateInfo;
+    range.clipInfo = AnimationEventClipInfo{m_Clip->GetClipInstanceID(), weight};
+    range.direction = m_ClipSpeed * (m_EventContext != nullptr ? m_StateInfo.speedModifier : 1.0f);
+    range.loopedStart = true;
+
+    // No clip constant exists here: the clip's own span (0 to its length) and loop answer stand in for it.
+    const double time = GetTime();
+    const movrel::ClipTime now = movrel::ComputeClipTime(loops, float(time) / divisor, 0.0f, length, m_CycleOffset,
+                                                         m_ClipSpeed, time < 0.0);
+    const movrel::ClipTime before = movrel::ComputeClipTime(loops, m_PreviousTime / divisor, 0.0f, length, m_CycleOffset,
+                                                            m_ClipSpeed, m_PreviousTime < 0.0f);
+    range.time = now.time;
+    range.previousTime = before.time;
+    const bool forward = range.direction > 0.0f;
+    const int32_t passed = now.cycles - before.cycles;
+    if (passed > 0 && forward)
+        range.time += length * float(passed);
+    else if (passed < 0 && range.direction < 0.0f)
+        range.time += length * float(passed);
+
+    if ((m_EventMode & 1) != 0)
+    {
+        // Entering: an event exactly at the start time is inside the range.
+        range.previousTime += forward ? -1e-6f : 1e-6f;
+    }
+    else if ((m_EventMode & 2) != 0 && loops && m_EventContext != nullptr)
+    {
+        // Leaving: the range ends where the transition out of the state ends.
+        const movrel::StateMachineMemory& context = *m_EventContext;
+        const movrel::ClipTime start = movrel::ComputeClipTime(true, context.m_TransitionStartTime, 0.0f, length,
+                                                               m_CycleOffset, m_ClipSpeed, false);
+        float end = start.time;
+        if (end == 0.0f && start.cycles >= 1)
+            end += length;
+        end += context.m_FixedTransition != 0 ? context.m_TransitionDuration : context.m_TransitionDuration * length;
+        if (range.time >= end)
+        {
+            range.time = end;
+            if (length != 0.0f && std::floor(end / length) == end / length)
+                range.loopedStart = false;
+            if (range.previousTime > range.time)
+                range.previousTime = range.time;
+        }
+    }
+    return range;
 }

@@ -2,14 +2,23 @@
 // gives it each frame (speed, mirror, cycle offset, state information) and its foot IK and start-offset bytes. The
 // clip object is reached through AnimationClipObject; no clip class is registered in this system.
 #pragma once
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Records/StateMachineGraph.h"
 
-// What a clip playable needs of its clip: the length in seconds. Clip tables (ClipTableEntry::clip) point at one.
+// What a clip playable needs of its clip: the length in seconds, whether it loops, its events (sorted by time) and
+// its instance ID while it resolves. Clip tables (ClipTableEntry::clip) point at one.
 class AnimationClipObject
 {
 public:
     virtual double GetLength() const = 0;
+    virtual bool IsLooping() const { return false; }
+    virtual const AnimationEvent* GetEvents(int32_t& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
+    virtual int32_t GetClipInstanceID() const { return 0; }
 
 protected:
     ~AnimationClipObject() = default;
@@ -29,6 +38,7 @@ public:
     const void* GetAnimationClip() const override { return m_Clip; }
     void SetEventMode(int32_t mode) override { m_EventMode = mode; }
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out) override;
+    void CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight) override;
 
     void SetClip(const AnimationClipObject* clip);
     const AnimationClipObject* GetClip() const { return m_Clip; }
@@ -37,7 +47,7 @@ public:
     int32_t GetEventMode() const { return m_EventMode; }
     int32_t GetEventState() const { return m_EventState; }
     void SetEventState(int32_t state) { m_EventState = state; }
-    const void* GetEventContext() const { return m_EventContext; }
+    const movrel::StateMachineMemory* GetEventContext() const { return m_EventContext; }
     float GetClipPreviousTime() const { return m_PreviousTime; }
     bool GetApplyFootIK() const { return m_ApplyFootIK != 0; }
     void SetApplyFootIK(bool on) { m_ApplyFootIK = on ? 1 : 0; }
@@ -53,6 +63,9 @@ public:
     void Prepare(const movrel::ClipPlayableFrame& frame);
     void SetLeaf(const movrel::ClipPlayableLeaf& leaf);
 
+    // The range of clip time this frame covered, as its events are fired over it.
+    AnimationEventRange EventRange(const AnimationEvent* events, int32_t count, float weight) const;
+
 private:
     const AnimationClipObject* m_Clip = nullptr;
     float m_PreviousTime = 0.0f;
@@ -62,7 +75,7 @@ private:
     uint8_t m_UseDefaults = 1;
     int32_t m_EventState = 0;
     int32_t m_EventMode = kClipEventModeNone;
-    const void* m_EventContext = nullptr;
+    const movrel::StateMachineMemory* m_EventContext = nullptr;
     movrel::ClipStateInfo m_StateInfo;
     uint8_t m_ApplyFootIK = 1;
     uint8_t m_RemoveStartOffset = 0;

@@ -2,6 +2,7 @@
 // loop the range covers, backward from the last event to the first. Delivering an event is the caller's business.
 #pragma once
 
+#include "Runtime/Animation/Records/StateMachineGraph.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ struct AnimationEventRange
     AnimationEventClip clip;
     float time = 0.0f;
     float previousTime = 0.0f;
+    // The state the clip played for (zeros outside a controller).
+    movrel::ClipStateInfo stateInfo;
     AnimationEventClipInfo clipInfo;
     // Only the sign is read.
     float direction = 1.0f;

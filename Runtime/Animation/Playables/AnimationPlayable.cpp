@@ -56,6 +56,13 @@ void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControl
             input->CollectControllerPlayables(out);
 }
 
+void AnimationPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(i))
+            input->CollectAnimationEvents(out, weight * GetInputWeight(i));
+}
+
 void AnimationPlayable::CapturePose()
 {
     m_ConnectionsChanged = 0;

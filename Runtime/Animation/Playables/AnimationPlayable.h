@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationClipPlayable;
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 class AnimatorControllerPlayable;
 
 // The Playable int32 field of the animation playables: clips, controller playables, a controller's own playables.
@@ -32,6 +33,8 @@ public:
     virtual void SetEventMode(int32_t) {}
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out);
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out);
+    // The event ranges of the clips below, each input's weight the product of the port weights down to it.
+    virtual void CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight);
     virtual void CapturePose();
 
     // The animation playable on input port i, through playables of other data types along the same port index.

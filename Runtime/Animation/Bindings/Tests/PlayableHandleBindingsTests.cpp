@@ -1,0 +1,171 @@
+// The playable values' internal calls as managed code calls them: default, null and stale values raise the
+// exception that names what is wrong before anything is touched, valid values reach their objects.
+#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+
+#include "VelmoEngine.gen.h"
+
+#include "Runtime/Animation/Bindings/AnimatorBindings.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Director/PlayableGraph.h"
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+const bool kAnimatorBindingsInstalled = InstallAnimatorBindings();
+
+template<class Managed, class Native>
+Managed ToManaged(const Native& native)
+{
+    static_assert(sizeof(Managed) == sizeof(Native));
+    Managed value;
+    std::memcpy(&value, &native, sizeof(value));
+    return value;
+}
+
+template<class Managed>
+Managed Value(void* node, int32_t version)
+{
+    HandleBase handle;
+    handle.node = static_cast<HandleNode*>(node);
+    handle.version = version;
+    return ToManaged<Managed>(handle);
+}
+
+using ManagedPlayable = VelmoEngine_Playables_PlayableHandle;
+using ManagedGraph = VelmoEngine_Playables_PlayableGraph;
+using ManagedOutput = VelmoEngine_Playables_PlayableOutputHandle;
+
+int32_t PlayStateOf(ManagedPlayable handle)
+{
+    return int32_t(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayStateInternal(&handle, nullptr));
+}
+
+class PlayableHandleBindingsTest : public ScriptingRuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kAnimatorBindingsInstalled);
+        ScriptingRuntimeTest::SetUp();
+        DirectorManager::Create();
+        graph = DirectorManager::Instance()->CreateGraph();
+    }
+    void TearDown() override { DirectorManager::Destroy(); }
+    ManagedGraph Graph() const { return ToManaged<ManagedGraph>(PlayableGraph::GetHandle(*graph)); }
+
+    PlayableGraph* graph = nullptr;
+};
+
+TEST_F(PlayableHandleBindingsTest, DefaultNullAndStalePlayablesRaiseTheirExceptions)
+{
+    Playable* playable = PlayableGraph::CreatePlayable(*graph);
+    const ManagedPlayable stale = ToManaged<ManagedPlayable>(playable->GetHandle());
+    PlayableGraph::DestroyPlayable(*graph, playable->GetHandle());
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    // A new playable may take the node again: the old value stays stale.
+    PlayableGraph::CreatePlayable(*graph);
+
+    struct Case
+    {
+        const char* name;
+        ManagedPlayable value;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"default", Value<ManagedPlayable>(nullptr, 0),
+         "ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please use the "
+         "appropriate Create method"},
+        {"stale", stale, "InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted."},
+    };
+    for (const Case& c : cases)
+    {
+        ManagedPlayable value = c.value;
+        EXPECT_EQ(Raised([&] { PlayStateOf(value); }), c.raised) << c.name;
+        EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetTimeInternal(&value, 1.0, nullptr); }), c.raised) << c.name;
+        EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_IsValidInternal(&value, nullptr)) << c.name;
+    }
+    // The null playable names its fault in the parameter name of the exception.
+    ManagedPlayable null = Value<ManagedPlayable>(nullptr, kNullHandleVersion);
+    const std::string raised = Raised([&] { PlayStateOf(null); });
+    EXPECT_EQ(raised.rfind("ArgumentNullException: ", 0), 0u) << raised;
+    EXPECT_NE(raised.find("The playable passed as an argument is null."), std::string::npos) << raised;
+}
+
+TEST_F(PlayableHandleBindingsTest, GraphValuesAreCheckedBeforeCreating)
+{
+    struct Case
+    {
+        const char* name;
+        ManagedGraph value;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"default", Value<ManagedGraph>(nullptr, 0),
+         "InvalidOperationException: This PlayableGraph is invalid. To create a valid PlayableGraph, please use the "
+         "CreateGraph method."},
+        {"null", Value<ManagedGraph>(nullptr, kNullHandleVersion),
+         "NullReferenceException: This PlayableGraph is null. Call IsValid() on PlayableGraphs to verify that they are "
+         "valid before calling methods on them."},
+    };
+    for (const Case& c : cases)
+    {
+        ManagedGraph value = c.value;
+        ManagedPlayable result = Value<ManagedPlayable>(nullptr, 0);
+        EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(&value, &result, nullptr); }),
+                  c.raised) << c.name;
+        EXPECT_EQ(result.m_Version, 0) << c.name;
+    }
+    ManagedGraph stale = Graph();
+    DirectorManager::Instance()->DestroyGraph(PlayableGraph::GetHandle(*graph));
+    DirectorManager::Instance()->ProcessPendingRequests();
+    graph = nullptr;
+    ManagedOutput output = Value<ManagedOutput>(nullptr, 0);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreateScriptOutputInternal(&stale, nullptr, &output, nullptr); }),
+              "InvalidOperationException: This PlayableGraph is invalid. It may have been deleted.");
+}
+
+TEST_F(PlayableHandleBindingsTest, ANewPlayableAnswersItsDefaultsAndRefusesANegativeInputCount)
+{
+    ManagedGraph value = Graph();
+    ManagedPlayable handle = Value<ManagedPlayable>(nullptr, 0);
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(&value, &handle, nullptr));
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_IsValidInternal(&handle, nullptr));
+    EXPECT_EQ(PlayStateOf(handle), 1);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetInputCountInternal(&handle, nullptr), 0);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetInputCountInternal(&handle, -1, nullptr); }),
+              "ArgumentException: Playable Input Count cannot be a negative number.");
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetInputCountInternal(&handle, 2, nullptr);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetInputCountInternal(&handle, nullptr), 2);
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetPlayStateInternal(&handle, VelmoEngine_Playables_PlayState(0), nullptr);
+    EXPECT_EQ(PlayStateOf(handle), 0);
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetDurationInternal(&handle, 2.5, nullptr);
+    EXPECT_EQ(static_cast<Playable*>(reinterpret_cast<HandleNode*>(handle.m_Handle)->target)->GetDuration(), 2.5);
+    // Without a managed instance a plain playable is the core Playable.
+    auto* type = VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayableTypeOf(&handle, nullptr);
+    EXPECT_EQ(ScriptingClassFromReflectionType(reinterpret_cast<ScriptingObjectPtr>(type)),
+              FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "Playable"));
+}
+
+TEST_F(PlayableHandleBindingsTest, ScriptOutputsAreMadeAndCheckedLikePlayables)
+{
+    ManagedGraph value = Graph();
+    ManagedOutput output = Value<ManagedOutput>(nullptr, 0);
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_IsValidInternal(&output, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(&output, nullptr); }),
+              "InvalidOperationException: This PlayableOutput is invalid. To create a valid PlayableOutput, please use the "
+              "PlayableGraph.CreateOutput method.");
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreateScriptOutputInternal(&value, nullptr, &output, nullptr));
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_IsValidInternal(&output, nullptr));
+    auto* type = VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(&output, nullptr);
+    EXPECT_EQ(ScriptingClassFromReflectionType(reinterpret_cast<ScriptingObjectPtr>(type)),
+              FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "ScriptPlayableOutput"));
+    ManagedOutput null = Value<ManagedOutput>(nullptr, 2147483647);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(&null, nullptr); }),
+              "NullReferenceException: This PlayableOutput is null. Call IsValid() on PlayableOutputs to verify that they "
+              "are valid before calling methods on them.");
+}
+} // namespace
