@@ -1,0 +1,201 @@
+#include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+#include "Runtime/Foundation/Utilities/DirectoryUtility.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
+
+namespace VelmoEngine::CloudWebService
+{
+namespace
+{
+CloudWebServicesManager* s_Manager = nullptr;
+}
+
+const char* CloudServiceTypeName(CloudServiceType type)
+{
+    static const char* const kNames[] = {"UnknownType", "Analytics", "Editor"};
+    return type >= 0 && type < kCloudServiceTypeCount ? kNames[type] : kNames[0];
+}
+
+CloudServiceHandler::CloudServiceHandler(CloudServiceType type) : m_Type(type)
+{
+    m_ServiceName = CloudServiceTypeName(type);
+}
+
+CloudServiceHandler::~CloudServiceHandler()
+{
+    Stop();
+}
+
+void CloudServiceHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1) == 1)
+        delete this;
+}
+
+void CloudServiceHandler::BuildPaths(uint32_t flags)
+{
+    core::string base = GetDocumentsDirectory();
+    if (base.empty())
+        base = GetCachesDirectory();
+    m_ServiceFolder = FormatString("%s%c%s%c%s%c%s", base.c_str(), '/', "Velmo", '/', m_ProjectId.c_str(), '/', m_ServiceName.c_str());
+    if ((flags & kCloudStartClearServiceFolder) != 0)
+        DeletePathRecursively(m_ServiceFolder);
+    m_ArchiveDir = JoinPaths(m_ServiceFolder, "ArchivedEvents");
+    if ((flags & kCloudStartClearArchive) != 0)
+        DeletePathRecursively(m_ArchiveDir);
+    if (!DirectoryExistsAt(m_ArchiveDir))
+        CreateDirectoryRecursive(m_ArchiveDir);
+}
+
+bool CloudServiceHandler::Start(const core::string& projectId, uint32_t flags)
+{
+    if (m_Started)
+        return false;
+    m_ProjectId = projectId;
+    BuildPaths(flags);
+    if (!m_Scheduler.Start())
+        return false;
+    m_ReadBuffer = new char[kReadBufferSize];
+    m_Producer.Initialize(m_ArchiveDir, &m_Scheduler);
+    m_Dispatcher.Initialize(m_ArchiveDir, m_ReadBuffer, kReadBufferSize, &m_Scheduler);
+    m_Producer.SetListener(&m_Dispatcher);
+    GetCloudWebServicesManager().AddToUpdateList(this);
+    m_Started = true;
+    return true;
+}
+
+bool CloudServiceHandler::Stop()
+{
+    if (!m_Started)
+        return false;
+    m_Started = false;
+    if (CloudWebServicesManager* manager = ExistingCloudWebServicesManager())
+        manager->RemoveFromUpdateList(this);
+    m_Producer.Stop();
+    m_Dispatcher.Stop();
+    // The jobs already queued run to their end before the thread is joined; the upload in flight is let go.
+    m_Scheduler.Stop();
+    m_Producer.Shutdown();
+    m_Dispatcher.Shutdown();
+    m_Client.Abort();
+    delete[] m_ReadBuffer;
+    m_ReadBuffer = nullptr;
+    return true;
+}
+
+bool CloudServiceHandler::StartEventSession(const core::string& sessionHeader, int32_t maxEventsPerBatch, int32_t batchTimeoutSec)
+{
+    return m_Started && m_Producer.Start(sessionHeader, maxEventsPerBatch, batchTimeoutSec);
+}
+
+bool CloudServiceHandler::PauseEventSession(bool flush) { return m_Started && m_Producer.Pause(flush); }
+bool CloudServiceHandler::StopEventSession() { return m_Started && m_Producer.Stop(); }
+
+bool CloudServiceHandler::StartDispatcher(const DispatchConfig& config, const dynamic_array<RestHeader>& extraHeaders)
+{
+    if (!m_Started)
+        return false;
+    m_DispatchConfig.mode = config.mode;
+    m_DispatchConfig.maxEventsPerRequest = config.maxEventsPerRequest;
+    m_DispatchConfig.archiveExpirySec = config.archiveExpirySec;
+    m_DispatchConfig.maxContinuousRequests = config.maxContinuousRequests;
+    m_DispatchConfig.continuousPauseSec = config.continuousPauseSec;
+    m_DispatchConfig.headerKey = config.headerKey;
+    m_DispatchConfig.commonKey = config.commonKey;
+    m_DispatchConfig.eventsKey = config.eventsKey;
+    m_DispatchConfig.endpoint = config.endpoint;
+    m_DispatchConfig.newEndpoint = config.newEndpoint;
+    m_DispatchConfig.retryDelaysSec = config.retryDelaysSec;
+    for (const RestHeader& header : extraHeaders)
+        m_Client.SetRequestHeader(header.name.c_str(), header.value.c_str());
+    return m_Dispatcher.Start(&m_DispatchConfig);
+}
+
+bool CloudServiceHandler::StopDispatcher() { return m_Started && m_Dispatcher.Stop(); }
+
+bool CloudServiceHandler::ResetRetryDelay()
+{
+    if (!m_Started)
+        return false;
+    m_Dispatcher.ResetRetryDelay();
+    return true;
+}
+
+bool CloudServiceHandler::PostEvent(QueuedCloudEvent* event) { return m_Started && m_Producer.PostEvent(event); }
+
+bool CloudServiceHandler::Flush()
+{
+    if (!m_Started)
+        return false;
+    m_Dispatcher.Kick();
+    m_Producer.Flush();
+    return true;
+}
+
+bool CloudServiceHandler::Update()
+{
+    if (!m_Started || m_Type == kCloudServiceEditor)
+        return true;
+    m_Producer.Update();
+    m_Dispatcher.Update();
+    return false;
+}
+
+CloudWebServicesManager::~CloudWebServicesManager()
+{
+    for (CloudServiceHandler*& handler : m_Handlers)
+    {
+        if (handler != nullptr)
+            handler->Release();
+        handler = nullptr;
+    }
+    m_UpdateList.clear();
+}
+
+CloudServiceHandler* CloudWebServicesManager::GetService(CloudServiceType type)
+{
+    if (type != kCloudServiceAnalytics && type != kCloudServiceEditor)
+        return nullptr;
+    if (m_Handlers[type] == nullptr)
+        m_Handlers[type] = new CloudServiceHandler(type);
+    return m_Handlers[type];
+}
+
+void CloudWebServicesManager::RemoveFromUpdateList(CloudServiceHandler* handler)
+{
+    for (size_t i = m_UpdateList.size(); i-- > 0;)
+        if (m_UpdateList[i] == handler)
+            m_UpdateList.erase(m_UpdateList.begin() + i);
+}
+
+void CloudWebServicesManager::UpdateServices()
+{
+    for (size_t i = 0; i < m_UpdateList.size();)
+    {
+        if (m_UpdateList[i]->Update())
+            m_UpdateList.erase(m_UpdateList.begin() + i);
+        else
+            ++i;
+    }
+}
+
+CloudWebServicesManager* ExistingCloudWebServicesManager()
+{
+    return s_Manager;
+}
+
+CloudWebServicesManager& GetCloudWebServicesManager()
+{
+    if (s_Manager == nullptr)
+        s_Manager = new CloudWebServicesManager();
+    return *s_Manager;
+}
+
+void DestroyCloudWebServicesManager()
+{
+    CloudWebServicesManager* manager = s_Manager;
+    s_Manager = nullptr;
+    delete manager;
+}
+} // namespace VelmoEngine::CloudWebService
