@@ -1,5 +1,6 @@
 #include "Classes/PromptServices.h"
 
+#include "Classes/HostServiceSettings.h"
 #include "Classes/HostSettingsFile.h"
 
 #include "Classes/Velmo/ShellPaths.h"
@@ -11,17 +12,24 @@
 #include "Platform/Presenter/Presenter.h"
 #include "Platform/Presenter/Reachability.h"
 #include "Plugins/AppRater/AppRater.h"
+#include "Runtime/Analytics/AnalyticsRuntime.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
+#include "Runtime/SceneManager/LoadedScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
 #include <string>
+#include <sys/random.h>
 
 namespace
 {
 PlayerLoopCallback s_ChainedSlot = nullptr;
+PlayerLoopCallback s_ChainedCloudSlot = nullptr;
 
 void RegisterPromptCalls()
 {
@@ -65,9 +73,69 @@ void DeliverAdCallbacks()
         s_ChainedSlot();
 }
 
+// The analytics service's frame (batch and retry timers), then whatever held the slot before.
+void UpdateCloudServices()
+{
+    VelmoEngine::Analytics::UpdateAnalyticsRuntime();
+    if (s_ChainedCloudSlot != nullptr)
+        s_ChainedCloudSlot();
+}
+
+void ReportSceneLoaded(int handle, PostLoadQueue*, int)
+{
+    VelmoEngine::Analytics::VelmoAnalytics* analytics = VelmoEngine::Analytics::GetRunningAnalytics();
+    const LoadedScene* scene = analytics != nullptr ? RuntimeSceneManagerInstance().GetSceneByHandle(handle) : nullptr;
+    if (scene == nullptr)
+        return;
+    const BuildSettings* build = BuildSettingsInstanceIfLoaded();
+    analytics->OnSceneLoaded(scene->GetName(), scene->GetBuildIndex(), build != nullptr ? static_cast<uint32_t>(build->scenes.size()) : 0u);
+}
+
+// At quit the open batch gets this long to be delivered; what is not stays archived and goes out on the next run.
+constexpr double kAnalyticsDeliverSecondsAtQuit = 2.0;
+void StopAnalytics() { VelmoEngine::Analytics::StopAnalyticsRuntime(kAnalyticsDeliverSecondsAtQuit); }
+
+// A positive signed 64-bit session id from the system's random source.
+long long NewSessionId()
+{
+    unsigned long long id = 0;
+    while (id == 0)
+    {
+        if (getrandom(&id, sizeof(id), 0) != static_cast<ssize_t>(sizeof(id)))
+            return 1;
+        id &= 0x7FFFFFFFFFFFFFFFull;
+    }
+    return static_cast<long long>(id);
+}
+
+// Only with an event address in the host settings: without one the player sends nothing and runs as before.
+void StartAnalytics()
+{
+    const HostServiceSettings services = EffectiveHostServiceSettings();
+    if (services.analyticsEventAddress.empty())
+        return;
+    VelmoEngine::Analytics::AnalyticsRuntimeSettings settings;
+    settings.eventUrl = services.analyticsEventAddress.c_str();
+    settings.sessionHeader = FormatString("{\"appid\":\"%s\",\"sessionid\":%lld}", settings.projectId.c_str(), NewSessionId());
+    if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
+        return;
+    EngineCallbacks& callbacks = GetEngineCallbacks();
+    if (!callbacks.sceneObjectsAwakened.IsRegistered(&ReportSceneLoaded))
+        callbacks.sceneObjectsAwakened.Register(&ReportSceneLoaded);
+    if (!callbacks.playerShutdown.IsRegistered(&StopAnalytics))
+        callbacks.playerShutdown.Register(&StopAnalytics);
+    PlayerLoopSlots& slots = GetPlayerLoopSlots();
+    if (slots.slots[kSlotUpdateCloudWebServices] != &UpdateCloudServices)
+    {
+        s_ChainedCloudSlot = slots.slots[kSlotUpdateCloudWebServices];
+        slots.slots[kSlotUpdateCloudWebServices] = &UpdateCloudServices;
+    }
+}
+
 void InstallLayers()
 {
     ConfigureLayers();
+    StartAnalytics();
     PlayerLoopSlots& slots = GetPlayerLoopSlots();
     if (slots.slots[kSlotUpdateConnectClient] != &DeliverAdCallbacks)
     {

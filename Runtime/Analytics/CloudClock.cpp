@@ -33,4 +33,5 @@ void SetCloudClock(const CloudClock& clock)
 uint64_t CloudWallMilliseconds() { return s_Wall.load()(); }
 uint32_t CloudWallSeconds() { return static_cast<uint32_t>(CloudWallMilliseconds() / 1000u); }
 uint32_t CloudRealtimeSeconds() { return static_cast<uint32_t>(s_Realtime.load()()); }
+double CloudRealtimeSecondsPrecise() { return s_Realtime.load()(); }
 } // namespace VelmoEngine::CloudWebService

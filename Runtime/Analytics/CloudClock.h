@@ -18,4 +18,5 @@ void SetCloudClock(const CloudClock& clock);
 uint64_t CloudWallMilliseconds();
 uint32_t CloudWallSeconds();
 uint32_t CloudRealtimeSeconds();
+double CloudRealtimeSecondsPrecise();
 } // namespace VelmoEngine::CloudWebService

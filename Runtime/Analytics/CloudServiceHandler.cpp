@@ -1,4 +1,6 @@
 #include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Analytics/CloudClock.h"
+#include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Utilities/DirectoryUtility.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -131,6 +133,37 @@ bool CloudServiceHandler::Flush()
     m_Dispatcher.Kick();
     m_Producer.Flush();
     return true;
+}
+
+namespace
+{
+void MarkReached(void* flag)
+{
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+}
+} // namespace
+
+bool CloudServiceHandler::FlushAndWait(double seconds)
+{
+    if (!Flush())
+        return false;
+    // Jobs run in order: once this one ran, the close of the batch and the hand-over to the dispatcher are done.
+    std::atomic<bool> reached{false};
+    if (!m_Scheduler.Schedule(&MarkReached, &reached))
+        return false;
+    const double deadline = CloudRealtimeSecondsPrecise() + seconds;
+    for (;;)
+    {
+        if (reached.load() && (m_Dispatcher.IsIdle() || m_Dispatcher.GetRetryWait() != 0))
+            return true;
+        if (CloudRealtimeSecondsPrecise() >= deadline)
+            break;
+        SleepForSeconds(0.005);
+    }
+    // The job that holds the flag's address must have run before the flag goes.
+    while (!reached.load())
+        SleepForSeconds(0.005);
+    return false;
 }
 
 bool CloudServiceHandler::Update()

@@ -58,6 +58,9 @@ public:
     bool Flush();
     // Main thread, every frame; true when the manager should drop the handler from its update list.
     bool Update();
+    // Closes the open batch and waits (at most `seconds`) until the dispatcher has nothing in flight: delivered, or
+    // waiting to retry, which leaves the events archived. True when it got there in time.
+    bool FlushAndWait(double seconds);
 
     bool IsStarted() const { return m_Started; }
     CloudServiceType GetType() const { return m_Type; }

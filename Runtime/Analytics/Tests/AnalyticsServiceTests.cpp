@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/Analytics/AnalyticsRuntime.h"
 #include "Runtime/Analytics/VelmoAnalytics.h"
 #include "Runtime/Analytics/Tests/Support/CloudTestDoubles.h"
 
@@ -216,5 +217,34 @@ TEST(AnalyticsConfigTest, BadTextsAreRefusedAndCutOrFlippedOnesDoNoHarm)
             config.OnConfig(document);
         else
             EXPECT_TRUE(config.enabled && config.max_event_per_hour == 100);  // a refused text keeps the defaults
+    }
+}
+
+TEST(AnalyticsJsonParameterTest, JsonTextsBecomeTypedParameters)
+{
+    struct Case
+    {
+        const char* json;
+        CustomParameterKind kind;
+        const char* written;
+    } cases[] = {
+        {"5", kCustomInt32, "5"},
+        {"-7", kCustomInt32, "-7"},
+        {"4000000000", kCustomUInt32, "4000000000"},
+        {"-1099511627776", kCustomUInt64, "18446742974197923840"},
+        {"0.25", kCustomDouble, "0.25"},
+        {"true", kCustomBool, "true"},
+        {"\"x\\\"y\"", kCustomString, "\"x\\\"y\""},
+        {"null", kCustomString, "\"null\""},
+        {"[1,2]", kCustomString, "\"[1,2]\""},
+        {"{cut", kCustomString, "\"{cut\""},
+    };
+    for (const Case& c : cases)
+    {
+        UserCustomEvent event{core::string("e")};
+        ASSERT_TRUE(AddJsonParameter(event, "k", c.json, strlen(c.json))) << c.json;
+        EXPECT_FALSE(AddJsonParameter(event, "k", "1", 1));
+        EXPECT_EQ(event.parameters.at(core::string("k")).kind, c.kind) << c.json;
+        EXPECT_EQ(Body(event), std::string(R"({"type":"custom","ts":0,"name":"e","custom_params":{"k":)") + c.written + "}}") << c.json;
     }
 }
