@@ -29,80 +29,91 @@ void TransactionEvent::WriteBody(CloudJsonWriter& writer) const
     writer.EndObject();
 }
 
-UserCustomEvent::UserCustomEvent(const core::string& name) : CloudServiceEvent("custom", 0), eventName(name) {}
+UserCustomEvent::UserCustomEvent(const core::string& name) : CloudServiceEvent("custom", 0), eventName(name), m_Overflow(kMemCloudService) {}
 
-bool UserCustomEvent::Add(const char* name, CustomParameterValue&& value, uint64_t size)
+const CustomParameterValue* UserCustomEvent::Find(const char* name) const
 {
-    core::string key(name);
-    if (parameters.count(key) != 0)
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < itemCount; ++i)
+    {
+        const Parameter& parameter = ParameterAt(i);
+        if (parameter.name.size() == length && std::memcmp(parameter.name.c_str(), name, length) == 0)
+            return &parameter.value;
+    }
+    return nullptr;
+}
+
+UserCustomEvent::Parameter& UserCustomEvent::NewParameter()
+{
+    if (itemCount < kInlineParameters)
+        return m_Inline[itemCount];
+    return m_Overflow.emplace_back();
+}
+
+template<class Set>
+bool UserCustomEvent::Add(const char* name, CustomParameterKind kind, uint64_t size, Set set)
+{
+    if (HasParameter(name))
         return false;
-    totalSize += std::strlen(name) + size;
+    Parameter& parameter = NewParameter();
+    parameter.name = name;
+    parameter.value.kind = kind;
+    set(parameter.value);
+    totalSize += parameter.name.size() + size;
     ++itemCount;
-    parameters.emplace(key, std::move(value));
-    order.emplace(itemCount, key);
     return true;
 }
 
-namespace
-{
-template<class Set>
-CustomParameterValue ValueOf(CustomParameterKind kind, Set set)
-{
-    CustomParameterValue parameter;
-    parameter.kind = kind;
-    set(parameter);
-    return parameter;
-}
-} // namespace
-
 bool UserCustomEvent::AddString(const char* name, const core::string& value)
 {
-    return Add(name, ValueOf(kCustomString, [&](CustomParameterValue& p) { p.text = value; }), value.size());
+    return Add(name, kCustomString, value.size(), [&](CustomParameterValue& p) { p.text = value; });
 }
 
 bool UserCustomEvent::AddInt32(const char* name, int32_t value)
 {
-    return Add(name, ValueOf(kCustomInt32, [=](CustomParameterValue& p) { p.value.i32 = value; }), 4);
+    return Add(name, kCustomInt32, 4, [=](CustomParameterValue& p) { p.value.i32 = value; });
 }
 
 bool UserCustomEvent::AddUInt32(const char* name, uint32_t value)
 {
-    return Add(name, ValueOf(kCustomUInt32, [=](CustomParameterValue& p) { p.value.u32 = value; }), 4);
+    return Add(name, kCustomUInt32, 4, [=](CustomParameterValue& p) { p.value.u32 = value; });
 }
 
 bool UserCustomEvent::AddUInt64(const char* name, uint64_t value)
 {
-    return Add(name, ValueOf(kCustomUInt64, [=](CustomParameterValue& p) { p.value.u64 = value; }), 8);
+    return Add(name, kCustomUInt64, 8, [=](CustomParameterValue& p) { p.value.u64 = value; });
 }
 
 bool UserCustomEvent::AddBool(const char* name, bool value)
 {
-    return Add(name, ValueOf(kCustomBool, [=](CustomParameterValue& p) { p.value.flag = value; }), 1);
+    return Add(name, kCustomBool, 1, [=](CustomParameterValue& p) { p.value.flag = value; });
 }
 
 bool UserCustomEvent::AddDouble(const char* name, double value)
 {
-    return Add(name, ValueOf(kCustomDouble, [=](CustomParameterValue& p) { p.value.f64 = value; }), 8);
+    return Add(name, kCustomDouble, 8, [=](CustomParameterValue& p) { p.value.f64 = value; });
 }
 
 void UserCustomEvent::WriteBody(CloudJsonWriter& writer) const
 {
     CloudServiceEvent::WriteBody(writer);
     writer.String("name", eventName);
-    if (order.empty())
+    if (itemCount == 0)
         return;
     writer.BeginObject("custom_params");
-    for (const auto& [number, key] : order)
+    for (size_t i = 0; i < itemCount; ++i)
     {
-        const CustomParameterValue& parameter = parameters.at(key);
+        const Parameter& entry = ParameterAt(i);
+        const char* key = entry.name.c_str();
+        const CustomParameterValue& parameter = entry.value;
         switch (parameter.kind)
         {
-        case kCustomInt32: writer.Int(key.c_str(), parameter.value.i32); break;
-        case kCustomUInt32: writer.UInt(key.c_str(), parameter.value.u32); break;
-        case kCustomUInt64: writer.UInt64(key.c_str(), parameter.value.u64); break;
-        case kCustomDouble: writer.Double(key.c_str(), parameter.value.f64); break;
-        case kCustomBool: writer.Bool(key.c_str(), parameter.value.flag); break;
-        case kCustomString: writer.String(key.c_str(), parameter.text); break;
+        case kCustomInt32: writer.Int(key, parameter.value.i32); break;
+        case kCustomUInt32: writer.UInt(key, parameter.value.u32); break;
+        case kCustomUInt64: writer.UInt64(key, parameter.value.u64); break;
+        case kCustomDouble: writer.Double(key, parameter.value.f64); break;
+        case kCustomBool: writer.Bool(key, parameter.value.flag); break;
+        case kCustomString: writer.String(key, parameter.text); break;
         }
     }
     writer.EndObject();

@@ -2,7 +2,7 @@
 // kept in insertion order, with the counts the service's limits check.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include "Runtime/Analytics/CloudServiceEvent.h"
 
 namespace VelmoEngine::Analytics
@@ -55,10 +55,22 @@ struct CustomParameterValue
     core::string text;
 };
 
+// Parameters are kept in insertion order, the first kInlineParameters inside the event itself: an event within the
+// default item limit allocates nothing for them. A duplicate name is found by a scan, as events hold few parameters.
 class UserCustomEvent : public CloudServiceEvent
 {
 public:
+    static constexpr size_t kInlineParameters = 10;
+
+    struct Parameter
+    {
+        core::string name;
+        CustomParameterValue value;
+    };
+
     explicit UserCustomEvent(const core::string& name);
+    UserCustomEvent(const UserCustomEvent&) = delete;
+    UserCustomEvent& operator=(const UserCustomEvent&) = delete;
 
     // False (and nothing changes) when a parameter of that name is present already.
     bool AddString(const char* name, const core::string& value);
@@ -67,20 +79,30 @@ public:
     bool AddUInt64(const char* name, uint64_t value);
     bool AddBool(const char* name, bool value);
     bool AddDouble(const char* name, double value);
-    bool HasParameter(const char* name) const { return parameters.count(core::string(name)) != 0; }
+    bool HasParameter(const char* name) const { return Find(name) != nullptr; }
+    // The parameter's value, or null.
+    const CustomParameterValue* Find(const char* name) const;
     void WriteBody(CloudJsonWriter& writer) const override;
 
     size_t NameLength() const { return eventName.size(); }
     uint64_t ItemCount() const { return itemCount; }
     uint64_t TotalSize() const { return totalSize; }
+    // In insertion order.
+    const Parameter& ParameterAt(size_t index) const
+    {
+        return index < kInlineParameters ? m_Inline[index] : m_Overflow[index - kInlineParameters];
+    }
 
     core::string eventName;
-    std::map<core::string, CustomParameterValue> parameters;
-    std::map<uint64_t, core::string> order;
     uint64_t itemCount = 0;
     uint64_t totalSize = 0;
 
 private:
-    bool Add(const char* name, CustomParameterValue&& value, uint64_t size);
+    Parameter& NewParameter();
+    template<class Set>
+    bool Add(const char* name, CustomParameterKind kind, uint64_t size, Set set);
+
+    Parameter m_Inline[kInlineParameters];
+    dynamic_array<Parameter> m_Overflow;
 };
 } // namespace VelmoEngine::Analytics

@@ -11,7 +11,7 @@ bool CloudEventQueue::Post(QueuedCloudEvent* event)
 bool CloudEventQueue::QueueEvent(CloudServiceEvent& event, uint32_t dispatchMode)
 {
     event.ts = CloudWallMilliseconds();
-    CloudServiceEvent::WriteEnvelope(event, m_Envelope, kProtocolVersion, m_Prefix);
+    CloudServiceEvent::WriteEnvelope(event, m_Envelope, kProtocolVersion, m_Prefix, m_Writer);
     QueuedCloudEvent* queued = QueuedCloudEvent::Create(m_Envelope.c_str(), m_Envelope.size(), event.level);
     queued->dispatchModeRequest = dispatchMode;
     const bool posted = Post(queued);

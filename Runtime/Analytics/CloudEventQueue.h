@@ -29,5 +29,6 @@ private:
     const char* m_Prefix;
     CloudServiceHandler* m_Handler = nullptr;
     core::string m_Envelope{kMemCloudService};
+    CloudJsonWriter m_Writer;
 };
 } // namespace VelmoEngine::CloudWebService

@@ -9,6 +9,13 @@ CloudJsonWriter::CloudJsonWriter() : m_Writer(m_Buffer)
     m_Writer.StartObject();
 }
 
+void CloudJsonWriter::Restart()
+{
+    m_Buffer.Clear();
+    m_Writer.Reset(m_Buffer);
+    m_Writer.StartObject();
+}
+
 void CloudJsonWriter::Key(const char* name)
 {
     m_Writer.Key(name, static_cast<rapidjson::SizeType>(std::strlen(name)));

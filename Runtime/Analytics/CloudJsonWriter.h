@@ -13,6 +13,9 @@ class CloudJsonWriter
 public:
     // The root object is open once the writer is made.
     CloudJsonWriter();
+    // Empties the text and opens a new root object; the buffer's storage is kept, so a writer reused for every
+    // event allocates nothing once it has grown.
+    void Restart();
 
     void Int(const char* name, int32_t value) { Key(name); m_Writer.Int(value); }
     void UInt(const char* name, uint32_t value) { Key(name); m_Writer.Uint(value); }

@@ -1,4 +1,5 @@
 #include "Runtime/Analytics/CloudServiceEvent.h"
+#include <cstdio>
 #include "Runtime/Foundation/Utilities/FormatString.h"
 
 namespace VelmoEngine::CloudWebService
@@ -11,11 +12,24 @@ void CloudServiceEvent::WriteBody(CloudJsonWriter& writer) const
 void CloudServiceEvent::WriteEnvelope(const CloudServiceEvent& event, core::string& out, uint32_t version, const char* prefix)
 {
     CloudJsonWriter writer;
+    WriteEnvelope(event, out, version, prefix, writer);
+}
+
+void CloudServiceEvent::WriteEnvelope(const CloudServiceEvent& event, core::string& out, uint32_t version, const char* prefix,
+                                      CloudJsonWriter& writer)
+{
+    writer.Restart();
     if (version != 0)
     {
-        const core::string type = prefix != nullptr ? FormatString("%s.%s.v%u", prefix, event.name.c_str(), version)
-                                                    : FormatString("%s.v%u", event.name.c_str(), version);
-        writer.String("type", type);
+        // Built on the stack while it fits: the envelope of every event passes here.
+        char text[256];
+        const int length = prefix != nullptr ? std::snprintf(text, sizeof(text), "%s.%s.v%u", prefix, event.name.c_str(), version)
+                                             : std::snprintf(text, sizeof(text), "%s.v%u", event.name.c_str(), version);
+        if (length >= 0 && static_cast<size_t>(length) < sizeof(text))
+            writer.String("type", text, static_cast<size_t>(length));
+        else
+            writer.String("type", prefix != nullptr ? FormatString("%s.%s.v%u", prefix, event.name.c_str(), version)
+                                                    : FormatString("%s.v%u", event.name.c_str(), version));
         writer.BeginObject("msg");
         event.WriteBody(writer);
         writer.EndObject();

@@ -27,6 +27,8 @@ public:
 
     // Version 0: {"type":name, body members...}; otherwise {"type":"[prefix.]name.vN","msg":{body}}.
     static void WriteEnvelope(const CloudServiceEvent& event, core::string& out, uint32_t version, const char* prefix);
+    // The same with a writer the caller keeps between events.
+    static void WriteEnvelope(const CloudServiceEvent& event, core::string& out, uint32_t version, const char* prefix, CloudJsonWriter& writer);
 
     core::string name;
     uint32_t level;

@@ -244,7 +244,8 @@ TEST(AnalyticsJsonParameterTest, JsonTextsBecomeTypedParameters)
         UserCustomEvent event{core::string("e")};
         ASSERT_TRUE(AddJsonParameter(event, "k", c.json, strlen(c.json))) << c.json;
         EXPECT_FALSE(AddJsonParameter(event, "k", "1", 1));
-        EXPECT_EQ(event.parameters.at(core::string("k")).kind, c.kind) << c.json;
+        ASSERT_NE(event.Find("k"), nullptr);
+        EXPECT_EQ(event.Find("k")->kind, c.kind) << c.json;
         EXPECT_EQ(Body(event), std::string(R"({"type":"custom","ts":0,"name":"e","custom_params":{"k":)") + c.written + "}}") << c.json;
     }
 }
