@@ -147,6 +147,8 @@ void InstallLayers()
 
 void InstallPromptServices()
 {
+    // Before the engine starts, so the start-up time points are all recorded.
+    VelmoEngine::Analytics::InstallPerformanceReporting();
     AddInternalCallRegistrar(&RegisterPromptCalls);
     GetEngineCallbacks().scriptingManagerReady.Register(&InstallLayers);
 }

@@ -1,6 +1,6 @@
 // velmo-player as a process with an analytics event address in its services file, against a loopback server: the
-// run's events (the scene loads and the game's own custom events) arrive in one batch at quit; answered with 500 they
-// stay archived and arrive with the next run's batch.
+// run's events (the scene loads, the start-up and scene-load times and the game's own custom events) are uploaded;
+// answered with 500 they stay archived and arrive with the next run's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,25 +52,29 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
 
     const std::string first = RunCommand(command);
     const std::vector<loopback_http::Request> refused = EventPosts(server);
-    ASSERT_EQ(refused.size(), 1u) << first;
-    EXPECT_EQ(refused[0].Header("data_retry_count"), "1");
-    EXPECT_EQ(Count(refused[0].body, "\"name\":\"app_start\""), 1u) << refused[0].body;
-    EXPECT_GE(Count(refused[0].body, "\"name\":\"velmo.sceneLoad\""), 1u) << refused[0].body;
-    EXPECT_EQ(refused[0].body.rfind("{\"header\":{\"appid\":\"local\",\"sessionid\":", 0), 0u) << refused[0].body;
+    ASSERT_FALSE(refused.empty()) << first;
+    std::string firstBodies;
+    for (const loopback_http::Request& request : refused)
+    {
+        EXPECT_EQ(request.Header("data_retry_count"), "1");
+        EXPECT_EQ(request.body.rfind("{\"header\":{\"appid\":\"local\",\"sessionid\":", 0), 0u) << request.body;
+        firstBodies += request.body;
+    }
 
     server.SetRoute("/v1/events", loopback_http::Route());
     const std::string second = RunCommand(command);
     const std::vector<loopback_http::Request> all = EventPosts(server);
-    ASSERT_EQ(all.size(), 3u) << second;
-    // The archived batch of the first run goes out again, as it was, beside this run's own batch.
-    size_t resent = 0;
-    for (size_t i = 1; i < all.size(); ++i)
-    {
-        resent += all[i].body == refused[0].body ? 1 : 0;
-        EXPECT_EQ(Count(all[i].body, "\"name\":\"app_start\""), 1u) << all[i].body;
-        EXPECT_EQ(all[i].Header("event_count"), refused[0].Header("event_count"));
-    }
-    EXPECT_EQ(resent, 1u);
+    ASSERT_GT(all.size(), refused.size()) << second;
+    // Every batch of the refused run goes out again as it was, beside this run's own batches.
+    std::string secondBodies;
+    for (size_t i = refused.size(); i < all.size(); ++i)
+        secondBodies += all[i].body;
+    for (const loopback_http::Request& request : refused)
+        EXPECT_NE(secondBodies.find(request.body), std::string::npos) << request.body;
+    EXPECT_EQ(Count(secondBodies, "\"name\":\"app_start\""), 2u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"perf.startupTime.v1\""), 2u) << secondBodies;
+    EXPECT_GE(Count(secondBodies, "\"name\":\"velmo.sceneLoad\""), 2u) << secondBodies;
+    EXPECT_GE(Count(secondBodies, "\"type\":\"perf.sceneLoadingTime.v1\""), 2u) << secondBodies;
     size_t archived = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         archived += entry.path().string().find("ArchivedEvents/") != std::string::npos ? 1 : 0;

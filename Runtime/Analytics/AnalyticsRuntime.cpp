@@ -1,5 +1,6 @@
 #include "Runtime/Analytics/AnalyticsRuntime.h"
 #include <rapidjson/document.h>
+#include "Runtime/Analytics/CloudClock.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
@@ -17,7 +18,27 @@ struct RunningAnalytics
     DispatchConfig config;
 };
 RunningAnalytics* s_Running = nullptr;
+
+double s_RealtimeOrigin = 0.0;
+double SecondsSinceOrigin() { return CloudRealtimeSecondsPrecise() - s_RealtimeOrigin; }
+
+struct ProcessPerformance
+{
+    CloudEventQueue queue{"perf"};
+    PerformanceReporting reporting{queue, &SecondsSinceOrigin};
+};
+ProcessPerformance* s_Performance = nullptr;
 } // namespace
+
+PerformanceReporting& InstallPerformanceReporting()
+{
+    if (s_Performance == nullptr)
+    {
+        s_RealtimeOrigin = CloudRealtimeSecondsPrecise();
+        s_Performance = new ProcessPerformance();
+    }
+    return s_Performance->reporting;
+}
 
 bool StartAnalyticsRuntime(const AnalyticsRuntimeSettings& settings)
 {
@@ -41,6 +62,11 @@ bool StartAnalyticsRuntime(const AnalyticsRuntimeSettings& settings)
     running->queue.SetHandler(handler);
     running->service = new VelmoAnalytics(running->queue);
     s_Running = running;
+    if (s_Performance != nullptr)
+    {
+        s_Performance->queue.SetHandler(handler);
+        s_Performance->reporting.Start();
+    }
     return true;
 }
 
@@ -52,6 +78,11 @@ void StopAnalyticsRuntime(double deliverSeconds)
     if (deliverSeconds > 0.0)
         running->handler->FlushAndWait(deliverSeconds);
     s_Running = nullptr;
+    if (s_Performance != nullptr)
+    {
+        s_Performance->reporting.Stop();
+        s_Performance->queue.SetHandler(nullptr);
+    }
     running->service->Release();
     running->handler->StopEventSession();
     running->handler->Stop();

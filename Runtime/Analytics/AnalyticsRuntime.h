@@ -1,6 +1,7 @@
 // The analytics service of the running player: started with an event URL (none: offline, nothing runs), it owns the
 // "Analytics" handler's session, the event queue and the service, and is updated once per frame.
 #pragma once
+#include "Runtime/Analytics/PerformanceReporting.h"
 #include "Runtime/Analytics/VelmoAnalytics.h"
 
 namespace VelmoEngine::Analytics
@@ -24,6 +25,10 @@ void StopAnalyticsRuntime(double deliverSeconds = 0.0);
 void UpdateAnalyticsRuntime();
 // Null while offline.
 VelmoAnalytics* GetRunningAnalytics();
+
+// Performance reporting for the process: made at the first call (its hooks record the start-up time points from
+// then on, measured from that moment), started and stopped with the analytics service.
+PerformanceReporting& InstallPerformanceReporting();
 
 // A parameter given as JSON text (the managed side's form): integers as the smallest kind that holds them (negative
 // 64-bit values as their unsigned bits), numbers as doubles, booleans, strings; null as the text "null"; anything

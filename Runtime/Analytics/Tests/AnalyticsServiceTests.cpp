@@ -11,20 +11,6 @@ using cloud_tests::FakeClock;
 
 namespace
 {
-class RecordingQueue final : public CloudEventQueue
-{
-public:
-    RecordingQueue() : CloudEventQueue("analytics") {}
-    std::vector<std::string> envelopes;
-
-protected:
-    bool Post(QueuedCloudEvent* event) override
-    {
-        envelopes.push_back(event->envelope.c_str());
-        return true;
-    }
-};
-
 std::string Body(const CloudServiceEvent& event)
 {
     core::string out;
@@ -48,7 +34,7 @@ protected:
     }
 
     FakeClock m_Clock;
-    RecordingQueue m_Queue;
+    cloud_tests::RecordingQueue m_Queue{"analytics"};
     VelmoAnalytics m_Service{m_Queue};
 };
 } // namespace

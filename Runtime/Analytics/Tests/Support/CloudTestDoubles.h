@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Analytics/CloudClock.h"
+#include "Runtime/Analytics/CloudEventQueue.h"
 #include "Runtime/Analytics/CloudJobScheduler.h"
 #include "Runtime/Analytics/IRestClient.h"
 #include "Runtime/Analytics/RestDownloader.h"
@@ -95,6 +96,21 @@ private:
     RestDownloader* m_Listener = nullptr;
     uint32_t m_Code = 0;
     bool m_Pending = false;
+};
+
+// Keeps the envelope of every queued event.
+class RecordingQueue final : public CloudEventQueue
+{
+public:
+    explicit RecordingQueue(const char* prefix) : CloudEventQueue(prefix) {}
+    std::vector<std::string> envelopes;
+
+protected:
+    bool Post(QueuedCloudEvent* event) override
+    {
+        envelopes.push_back(event->envelope.c_str());
+        return true;
+    }
 };
 
 struct FakeClock
