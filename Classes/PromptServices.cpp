@@ -12,11 +12,12 @@
 #include "Platform/Presenter/Presenter.h"
 #include "Platform/Presenter/Reachability.h"
 #include "Plugins/AppRater/AppRater.h"
-#include "Runtime/Analytics/AnalyticsRuntime.h"
+#include "Runtime/Connect/AnalyticsRuntime.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerPlatform/ApplicationInfo.h"
 #include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
 #include "Runtime/SceneManager/LoadedScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -25,6 +26,8 @@
 
 #include <string>
 #include <sys/random.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +111,30 @@ long long NewSessionId()
     return static_cast<long long>(id);
 }
 
+// What the connect client reports about this device and application.
+VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
+{
+    VelmoEngine::Connect::DeviceFacts facts;
+    utsname system{};
+    if (uname(&system) == 0)
+    {
+        facts.osVersion = FormatString("%s %s", system.sysname, system.release);
+        facts.model = system.machine;
+        facts.cpu = system.machine;
+        facts.deviceName = system.nodename;
+    }
+    facts.appVersion = BundleVersionString();
+    facts.appName = BundleIdentifier();
+    facts.installMode = DistributionTypeOf();
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    facts.cpuCount = cores > 0 ? static_cast<uint32_t>(cores) : 0u;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    facts.ramMB = pages > 0 && pageSize > 0 ? static_cast<uint32_t>((static_cast<unsigned long long>(pages) * pageSize) >> 20) : 0u;
+    facts.language = "en";
+    return facts;
+}
+
 // Only with an event address in the host settings: without one the player sends nothing and runs as before.
 void StartAnalytics()
 {
@@ -116,7 +143,9 @@ void StartAnalytics()
         return;
     VelmoEngine::Analytics::AnalyticsRuntimeSettings settings;
     settings.eventUrl = services.analyticsEventAddress.c_str();
-    settings.sessionHeader = FormatString("{\"appid\":\"%s\",\"sessionid\":%lld}", settings.projectId.c_str(), NewSessionId());
+    settings.client.localProjectId = "00000000000000000000000000000000";
+    settings.client.device = ReadDeviceFacts();
+    settings.sessionId = static_cast<uint64_t>(NewSessionId());
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
         return;
     EngineCallbacks& callbacks = GetEngineCallbacks();

@@ -1,10 +1,11 @@
 // velmo-player as a process with an analytics event address in its services file, against a loopback server: the
-// run's events (the scene loads, the start-up and scene-load times and the game's own custom events) are uploaded;
-// answered with 500 they stay archived and arrive with the next run's.
+// run's events (the app events, the scene loads, the start-up and scene-load times and the game's own custom events)
+// are uploaded; answered with 500 they stay archived and arrive with the next run's, which installs nothing again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,13 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     std::string firstBodies;
     for (const loopback_http::Request& request : refused)
     {
-        EXPECT_EQ(request.Header("data_retry_count"), "1");
-        EXPECT_EQ(request.body.rfind("{\"header\":{\"appid\":\"local\",\"sessionid\":", 0), 0u) << request.body;
+        EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.00000000000000000000000000000000\",\"userid\":\"\",\"sessionid\":", 0), 0u)
+            << request.body;
         firstBodies += request.body;
     }
+
+    // Refused bodies are sent again after the retry delay (the same body, a higher retry count).
+    EXPECT_GE(Count(firstBodies, "\"type\":\"analytics.appStart.v1\""), 1u) << firstBodies;
 
     server.SetRoute("/v1/events", loopback_http::Route());
     const std::string second = RunCommand(command);
@@ -72,12 +76,30 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     for (const loopback_http::Request& request : refused)
         EXPECT_NE(secondBodies.find(request.body), std::string::npos) << request.body;
     EXPECT_EQ(Count(secondBodies, "\"name\":\"app_start\""), 2u) << secondBodies;
+    // The first run's install, start and stop arrive now; the second run starts a new session but installs nothing.
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.appInstall.v1\""), 1u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.appStart.v1\""), 2u) << secondBodies;
+    // The second run's own stop races its quit: it may go out before the handler stops (and then still be archived,
+    // as its answer is not waited for: delivery is at least once).
+    EXPECT_GE(Count(secondBodies, "\"type\":\"analytics.appStop.v1\""), 1u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.deviceInfo.v1\""), 1u) << secondBodies;
     EXPECT_EQ(Count(secondBodies, "\"type\":\"perf.startupTime.v1\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"name\":\"velmo.sceneLoad\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"type\":\"perf.sceneLoadingTime.v1\""), 2u) << secondBodies;
-    size_t archived = 0;
+    // What stays archived is at most the second run's stop, posted as the session ended, for the run after.
+    std::string left;
+    size_t batches = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        archived += entry.path().string().find("ArchivedEvents/") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(archived, 0u);
+        if (entry.path().filename() == "e" && entry.path().string().find("/ArchivedEvents/") != std::string::npos)
+        {
+            ++batches;
+            std::ifstream file(entry.path());
+            left.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    EXPECT_LE(batches, 1u);
+    if (batches == 1)
+    {
+        EXPECT_EQ(Count(left, "\"type\":\"analytics.appStop.v1\""), 1u) << left;
+    }
     fs::remove_all(folder);
 }

@@ -3,18 +3,18 @@
 
 namespace VelmoEngine::CloudWebService
 {
-bool CloudEventQueue::Post(QueuedCloudEvent* event)
+bool CloudEventQueue::Post(QueuedCloudEvent* event, uint32_t)
 {
     return m_Handler != nullptr && m_Handler->PostEvent(event);
 }
 
-bool CloudEventQueue::QueueEvent(CloudServiceEvent& event, uint32_t dispatchMode)
+bool CloudEventQueue::QueueEvent(CloudServiceEvent& event, uint32_t flags)
 {
     event.ts = CloudWallMilliseconds();
-    CloudServiceEvent::WriteEnvelope(event, m_Envelope, kProtocolVersion, m_Prefix, m_Writer);
+    CloudServiceEvent::WriteEnvelope(event, m_Envelope, m_ProtocolVersion, m_Prefix, m_Writer);
     QueuedCloudEvent* queued = QueuedCloudEvent::Create(m_Envelope.c_str(), m_Envelope.size(), event.level);
-    queued->dispatchModeRequest = dispatchMode;
-    const bool posted = Post(queued);
+    queued->dispatchModeRequest = m_ProtocolVersion != 0 ? kDispatchModeLines : kDispatchModeConfigured;
+    const bool posted = Post(queued, flags);
     queued->Release();
     return posted;
 }

@@ -2,7 +2,9 @@
 #include "Runtime/Analytics/CloudClock.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/DirectoryUtility.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 
@@ -133,6 +135,33 @@ bool CloudServiceHandler::Flush()
     m_Dispatcher.Kick();
     m_Producer.Flush();
     return true;
+}
+
+bool CloudServiceHandler::SaveFile(const char* fileName, const void* data, size_t length)
+{
+    if (!m_Started || !CreateDirectoryRecursive(m_ServiceFolder))
+        return false;
+    const core::string path = JoinPaths(m_ServiceFolder, fileName);
+    if (!CreateFileAt(path))
+        return false;
+    SetFileFlags(path, 10, 10);
+    return WriteBufferToFile(data, length, path);
+}
+
+bool CloudServiceHandler::ReadFile(const char* fileName, core::string& out)
+{
+    out.clear();
+    if (!m_Started)
+        return false;
+    const core::string path = JoinPaths(m_ServiceFolder, fileName);
+    if (!FileExistsAt(path))
+        return false;
+    if (FileSizeAt(path) > kMaxServiceFileBytes)
+    {
+        ReportLogMessage(FormatString("Cloud services: '%s' is too large, ignored", fileName).c_str(), 0, "", 0, kLogModeError);
+        return false;
+    }
+    return ReadFileToString(out, path) && !out.empty();
 }
 
 namespace

@@ -56,6 +56,11 @@ public:
     bool ResetRetryDelay();
     bool PostEvent(QueuedCloudEvent* event);
     bool Flush();
+    // A small file of the service folder (missing folders made, kept out of the backup); true when all was written.
+    bool SaveFile(const char* fileName, const void* data, size_t length);
+    // The whole file; false when it is missing, empty or larger than kMaxServiceFileBytes (outside input).
+    bool ReadFile(const char* fileName, core::string& out);
+    static constexpr uint64_t kMaxServiceFileBytes = 1u << 20;
     // Main thread, every frame; true when the manager should drop the handler from its update list.
     bool Update();
     // Closes the open batch and waits (at most `seconds`) until the dispatcher has nothing in flight: delivered, or

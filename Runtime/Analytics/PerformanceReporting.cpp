@@ -64,7 +64,7 @@ void PerformanceConfig::OnConfig(const rapidjson::Value& root)
         enabled = ReadConfigBool(member->value);
 }
 
-PerformanceReporting::PerformanceReporting(CloudWebService::CloudEventQueue& queue, RealtimeFunction realtime)
+PerformanceReporting::PerformanceReporting(CloudWebService::CloudEventQueue* queue, RealtimeFunction realtime)
     : m_Queue(queue), m_Realtime(realtime)
 {
     RegisterHooks();
@@ -132,7 +132,8 @@ void PerformanceReporting::OnSceneLoadTimes(const SceneLoadTimes& times, const c
     event.integrateTime = MillisecondsToNanoseconds(times.mainThreadMs);
     event.timeSlicedIntegrateTime = MillisecondsToNanoseconds(times.timeSlicedMs);
     event.totalTime = MillisecondsToNanoseconds(times.totalMs);
-    m_Queue.QueueEvent(event);
+    if (m_Queue != nullptr)
+        m_Queue->QueueEvent(event);
 }
 
 void PerformanceReporting::SendStartupEvent()
@@ -147,6 +148,7 @@ void PerformanceReporting::SendStartupEvent()
     event.firstScene = Microseconds(m_FirstScene);
     event.sceneInit = Microseconds(m_SceneInit);
     event.sceneDone = Microseconds(m_Realtime());
-    m_Queue.QueueEvent(event);
+    if (m_Queue != nullptr)
+        m_Queue->QueueEvent(event);
 }
 } // namespace VelmoEngine::Analytics

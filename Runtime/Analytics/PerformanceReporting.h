@@ -53,7 +53,9 @@ public:
     // Seconds since the engine's real-time origin.
     typedef double (*RealtimeFunction)();
 
-    PerformanceReporting(CloudWebService::CloudEventQueue& queue, RealtimeFunction realtime);
+    // Events go to `queue` (none: nothing is sent until one is set).
+    PerformanceReporting(CloudWebService::CloudEventQueue* queue, RealtimeFunction realtime);
+    void SetQueue(CloudWebService::CloudEventQueue* queue) { m_Queue = queue; }
     ~PerformanceReporting();
     PerformanceReporting(const PerformanceReporting&) = delete;
     PerformanceReporting& operator=(const PerformanceReporting&) = delete;
@@ -74,7 +76,7 @@ private:
     void RegisterHooks();
     void UnregisterHooks();
 
-    CloudWebService::CloudEventQueue& m_Queue;
+    CloudWebService::CloudEventQueue* m_Queue;
     RealtimeFunction m_Realtime;
     bool m_Started = false;
     bool m_HooksRegistered = false;

@@ -32,7 +32,9 @@ constexpr uint64_t kQuotaWindowMs = 3600000;
 class VelmoAnalytics
 {
 public:
-    explicit VelmoAnalytics(CloudWebService::CloudEventQueue& queue) : m_Queue(queue) {}
+    // The quota lives in `quota` when given (the connect client's persistent values), else in the service.
+    explicit VelmoAnalytics(CloudWebService::CloudEventQueue& queue, CustomEventQuota* quota = nullptr)
+        : m_Queue(queue), m_Quota(quota != nullptr ? *quota : m_OwnQuota) {}
 
     void AddRef() { m_RefCount.fetch_add(1); }
     void Release();
@@ -59,7 +61,8 @@ private:
     bool m_Active = true;
     uint32_t m_DroppedCustomEvents = 0;
     AnalyticsConfig m_Config;
-    CustomEventQuota m_Quota;
+    CustomEventQuota m_OwnQuota;
+    CustomEventQuota& m_Quota;
 };
 
 // The transaction identifier: a random positive 63-bit number from the system's random source.

@@ -28,7 +28,7 @@ public:
     ArchivedEventBatch batch;
 
 protected:
-    bool Post(QueuedCloudEvent* event) override { return batch.AddEvent(event); }
+    bool Post(QueuedCloudEvent* event, uint32_t) override { return batch.AddEvent(event); }
 };
 
 void CloseBatch(BatchQueue& queue, BodyChunks& chunks, core::string& body)

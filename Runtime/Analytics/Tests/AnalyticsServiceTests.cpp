@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "Runtime/Analytics/AnalyticsRuntime.h"
 #include "Runtime/Analytics/VelmoAnalytics.h"
 #include "Runtime/Analytics/Tests/Support/CloudTestDoubles.h"
 

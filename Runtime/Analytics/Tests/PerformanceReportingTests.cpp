@@ -30,7 +30,7 @@ protected:
 
     cloud_tests::FakeClock m_Clock;
     cloud_tests::RecordingQueue m_Queue{"perf"};
-    PerformanceReporting m_Reporting{m_Queue, &Now};
+    PerformanceReporting m_Reporting{&m_Queue, &Now};
 };
 } // namespace
 

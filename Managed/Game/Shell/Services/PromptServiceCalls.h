@@ -2,14 +2,14 @@
 // ad-mediation and event-tracking layers, and the engine's analytics back end
 // (VelmoEngine.Analytics.Analytics::SendCustomEvent) into the running analytics service, or over the event-tracking
 // layer while analytics is offline. A program that has them (and links VelmoAdMediation, VelmoEventTracking,
-// VelmoAnalytics) includes this header once, registers them after the runtime starts,
+// VelmoConnect) includes this header once, registers them after the runtime starts,
 // configures the layers and calls ad_mediation::DeliverCallbacks() once a frame. Header only, so the game's bodies,
 // which every program of the game compiles, do not link the layers.
 #pragma once
 
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/EventTracking/EventTracking.h"
-#include "Runtime/Analytics/AnalyticsRuntime.h"
+#include "Runtime/Connect/AnalyticsRuntime.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"

@@ -104,11 +104,13 @@ class RecordingQueue final : public CloudEventQueue
 public:
     explicit RecordingQueue(const char* prefix) : CloudEventQueue(prefix) {}
     std::vector<std::string> envelopes;
+    std::vector<uint32_t> flags;
 
 protected:
-    bool Post(QueuedCloudEvent* event) override
+    bool Post(QueuedCloudEvent* event, uint32_t postFlags) override
     {
         envelopes.push_back(event->envelope.c_str());
+        flags.push_back(postFlags);
         return true;
     }
 };
