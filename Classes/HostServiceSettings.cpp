@@ -3,7 +3,7 @@
 #include "Classes/HostSettingsFile.h"
 #include "Platform/Host/HostKeyValueFile.h"
 
-const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", "analyticsEventAddress", nullptr};
+const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", "analyticsEventAddress", "analyticsConfigAddress", nullptr};
 
 HostServiceSettings& GetHostServiceSettings()
 {
@@ -46,6 +46,8 @@ bool ReadHostServiceSettings(const HostKeyValueFile& file, const std::string& or
         read.remoteSettingsAddress = *address;
     if (const std::string* address = file.Find("analyticsEventAddress"))
         read.analyticsEventAddress = *address;
+    if (const std::string* address = file.Find("analyticsConfigAddress"))
+        read.analyticsConfigAddress = *address;
     settings = read;
     return true;
 }

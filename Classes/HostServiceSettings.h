@@ -12,6 +12,7 @@ struct HostServiceSettings
 {
     std::string remoteSettingsAddress;  // "http://127.0.0.1:<port>/<path>" or localhost; empty: fetches fail
     std::string analyticsEventAddress;  // the analytics events endpoint; empty: analytics stays offline
+    std::string analyticsConfigAddress; // the remote configuration's base URL; empty: the cached copy or the defaults
     bool signInSucceeds = true;
     bool socialNetworkStarts = true;
 };

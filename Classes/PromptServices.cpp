@@ -144,6 +144,7 @@ void StartAnalytics()
     VelmoEngine::Analytics::AnalyticsRuntimeSettings settings;
     settings.eventUrl = services.analyticsEventAddress.c_str();
     settings.client.localProjectId = "00000000000000000000000000000000";
+    settings.client.configUrl = services.analyticsConfigAddress.c_str();
     settings.client.device = ReadDeviceFacts();
     settings.sessionId = static_cast<uint64_t>(NewSessionId());
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))

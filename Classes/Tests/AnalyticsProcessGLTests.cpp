@@ -47,16 +47,27 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     const std::string folder = mkdtemp(pattern);
     const std::string bundle = folder + "/VelmoPlayer.app";
     fs::copy(VELMO_BUNDLE_PATH, bundle, fs::copy_options::recursive);
-    std::ofstream(folder + "/services.txt") << "analyticsEventAddress = " << server.Address("/v1/events") << "\n";
+    loopback_http::Route config;
+    config.headers = {{"ETag", "\"p1\""}};
+    config.body = R"({"connect":{"session":{"grouping":{"max_num_in_group":2}}}})";
+    server.SetRoute("/localproject.json", config);
+    std::ofstream(folder + "/services.txt") << "analyticsEventAddress = " << server.Address("/v1/events") << "\n"
+                                            << "analyticsConfigAddress = " << server.Address("") << "\n";
     const std::string command = "cd " + folder + " && " + std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --services " + folder +
                                 "/services.txt --frames 120 --fixed-fps 60";
 
     const std::string first = RunCommand(command);
     const std::vector<loopback_http::Request> refused = EventPosts(server);
     ASSERT_FALSE(refused.empty()) << first;
+    // The configuration comes first; its grouping makes uploads of at most two events.
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].target, "/localproject.json");
+    EXPECT_EQ(server.Requests()[0].Header("appid"), "local.00000000000000000000000000000000");
+    EXPECT_FALSE(server.Requests()[0].HasHeader("If-None-Match"));
     std::string firstBodies;
     for (const loopback_http::Request& request : refused)
     {
+        EXPECT_LE(std::stoi(request.Header("event_count")), 2) << request.body;
         EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.00000000000000000000000000000000\",\"userid\":\"\",\"sessionid\":", 0), 0u)
             << request.body;
         firstBodies += request.body;
@@ -66,7 +77,11 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     EXPECT_GE(Count(firstBodies, "\"type\":\"analytics.appStart.v1\""), 1u) << firstBodies;
 
     server.SetRoute("/v1/events", loopback_http::Route());
+    const size_t beforeSecond = server.Requests().size();
     const std::string second = RunCommand(command);
+    ASSERT_GT(server.Requests().size(), beforeSecond);
+    EXPECT_EQ(server.Requests()[beforeSecond].target, "/localproject.json");
+    EXPECT_EQ(server.Requests()[beforeSecond].Header("If-None-Match"), "\"p1\"");
     const std::vector<loopback_http::Request> all = EventPosts(server);
     ASSERT_GT(all.size(), refused.size()) << second;
     // Every batch of the refused run goes out again as it was, beside this run's own batches.

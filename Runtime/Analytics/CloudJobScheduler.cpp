@@ -59,6 +59,12 @@ bool CloudJobScheduler::Schedule(CloudJobFunction function, void* argument)
     return true;
 }
 
+bool CloudJobScheduler::IsIdle()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return !m_RunningJob && m_Head >= m_Jobs.size();
+}
+
 void* CloudJobScheduler::ThreadMain(void* scheduler)
 {
     static_cast<CloudJobScheduler*>(scheduler)->Run();
@@ -72,10 +78,12 @@ void CloudJobScheduler::Run()
         Job job{};
         {
             std::unique_lock<std::mutex> guard(m_Lock);
+            m_RunningJob = false;
             m_Wake.wait(guard, [this] { return m_Quit || m_Head < m_Jobs.size(); });
             if (m_Head >= m_Jobs.size())
                 return;
             job = m_Jobs[m_Head++];
+            m_RunningJob = true;
             if (m_Head == m_Jobs.size())
             {
                 m_Jobs.resize_uninitialized(0);

@@ -34,6 +34,8 @@ public:
     bool Schedule(CloudJobFunction function, void* argument) override;
     bool IsStarted() const { return m_Started; }
     bool IsJobThread() const { return m_Thread.IsCurrentThread(); }
+    // No job queued and none running.
+    bool IsIdle();
 
     static constexpr const char* kQueueName = "CloudJobScheduler";
     static constexpr const char* kThreadName = "Worker Thread";
@@ -49,6 +51,7 @@ private:
 
     std::atomic<bool> m_Started{false};
     bool m_Quit = false;
+    bool m_RunningJob = false;
     NativeThread m_Thread;
     std::mutex m_Lock;
     std::condition_variable m_Wake;

@@ -83,6 +83,12 @@ bool CloudServiceHandler::Stop()
     m_Producer.Shutdown();
     m_Dispatcher.Shutdown();
     m_Client.Abort();
+    for (WebFileDownloader* download : m_Downloads)
+    {
+        download->client.Abort();
+        delete download;
+    }
+    m_Downloads.clear();
     delete[] m_ReadBuffer;
     m_ReadBuffer = nullptr;
     return true;
@@ -183,7 +189,8 @@ bool CloudServiceHandler::FlushAndWait(double seconds)
     const double deadline = CloudRealtimeSecondsPrecise() + seconds;
     for (;;)
     {
-        if (reached.load() && (m_Dispatcher.IsIdle() || m_Dispatcher.GetRetryWait() != 0))
+        // The job thread must be idle too: between two batches the dispatcher reads idle for a moment.
+        if (reached.load() && m_Scheduler.IsIdle() && (m_Dispatcher.IsIdle() || m_Dispatcher.GetRetryWait() != 0))
             return true;
         if (CloudRealtimeSecondsPrecise() >= deadline)
             break;
@@ -195,10 +202,51 @@ bool CloudServiceHandler::FlushAndWait(double seconds)
     return false;
 }
 
+bool CloudServiceHandler::DownloadFile(const char* fileName, const core::string& url, const dynamic_array<RestHeader>& extraHeaders)
+{
+    if (!m_Started)
+        return false;
+    WebFileDownloader* download = new WebFileDownloader();
+    download->client.SetUrl(url);
+    if (!download->SetFilePath(JoinPaths(m_ServiceFolder, fileName)))
+    {
+        delete download;
+        return false;
+    }
+    for (const RestHeader& header : extraHeaders)
+        download->client.SetRequestHeader(header.name.c_str(), header.value.c_str());
+    m_Downloads.push_back(download);
+    if (m_Downloads.size() == 1)
+        download->client.Get();
+    return true;
+}
+
+void CloudServiceHandler::UpdateDownloads()
+{
+    if (m_Downloads.empty())
+        return;
+    WebFileDownloader* download = m_Downloads[0];
+    if (download->client.NeedsPoll())
+        download->client.Poll();
+    // Both marks: the downloader's (its file is closed) and the request's end state (the transport has let go of it).
+    // A download whose request could not be made never completes: it counts as done, and failed.
+    if (download->client.GetRequest() != nullptr && !(download->IsDone() && download->client.IsDone()))
+        return;
+    download->ReadAnswer();
+    if (m_Listener != nullptr)
+        m_Listener->OnFileDownloaded(download->fileName, download->etag, download->changed, download->client.GetResponseCode());
+    m_Downloads.erase(m_Downloads.begin());
+    download->client.Release();
+    delete download;
+    if (!m_Downloads.empty())
+        m_Downloads[0]->client.Get();
+}
+
 bool CloudServiceHandler::Update()
 {
     if (!m_Started || m_Type == kCloudServiceEditor)
         return true;
+    UpdateDownloads();
     m_Producer.Update();
     m_Dispatcher.Update();
     return false;

@@ -7,6 +7,7 @@
 #include "Runtime/Analytics/DataDispatcher.h"
 #include "Runtime/Analytics/DispatchConfig.h"
 #include "Runtime/Analytics/EventBatchProducer.h"
+#include "Runtime/Analytics/WebFileDownloader.h"
 #include "Runtime/Analytics/WebRequestRestClient.h"
 
 namespace VelmoEngine::CloudWebService
@@ -56,6 +57,10 @@ public:
     bool ResetRetryDelay();
     bool PostEvent(QueuedCloudEvent* event);
     bool Flush();
+    // Downloads into the service folder, one after another in the order asked; the listener hears of each once.
+    bool DownloadFile(const char* fileName, const core::string& url, const dynamic_array<RestHeader>& extraHeaders);
+    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    size_t PendingDownloads() const { return m_Downloads.size(); }
     // A small file of the service folder (missing folders made, kept out of the backup); true when all was written.
     bool SaveFile(const char* fileName, const void* data, size_t length);
     // The whole file; false when it is missing, empty or larger than kMaxServiceFileBytes (outside input).
@@ -78,6 +83,7 @@ public:
 private:
     ~CloudServiceHandler();
     void BuildPaths(uint32_t flags);
+    void UpdateDownloads();
 
     CloudServiceType m_Type;
     core::string m_ProjectId{kMemCloudService};
@@ -90,6 +96,8 @@ private:
     WebRequestRestClient m_Client;
     DataDispatcher m_Dispatcher{m_Client};
     char* m_ReadBuffer = nullptr;
+    dynamic_array<WebFileDownloader*> m_Downloads{kMemCloudService};
+    ICloudServiceHandlerListener* m_Listener = nullptr;
     bool m_Started = false;
     std::atomic<int32_t> m_RefCount{1};
 };

@@ -81,7 +81,11 @@ size_t RestFileDownloader::OnReceiveData(const void* data, size_t length)
             return 0;
         }
     }
-    const size_t written = std::fwrite(data, 1, length, m_File);
+    // Downloads are outside input: a body past the limit is cut (and the file then refused by its reader).
+    if (m_Written >= kMaxFileBytes)
+        return 0;
+    const size_t room = static_cast<size_t>(kMaxFileBytes - m_Written);
+    const size_t written = std::fwrite(data, 1, length < room ? length : room, m_File);
     m_Written += written;
     return written;
 }

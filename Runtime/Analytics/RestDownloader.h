@@ -43,6 +43,8 @@ private:
 class RestFileDownloader : public RestDownloader
 {
 public:
+    static constexpr uint64_t kMaxFileBytes = 1u << 20;
+
     ~RestFileDownloader() override;
     // Creates the missing folders and the file; false when either fails.
     virtual bool SetFilePath(const core::string& path);

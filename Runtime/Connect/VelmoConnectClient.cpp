@@ -89,8 +89,9 @@ bool VelmoConnectClient::RequestState(int32_t requested)
     }
     EnterState(state);
     m_InTransition = false;
-    // The configuration arrives after the ready state was entered (here at once: the cached text or the defaults).
-    if (m_State.load() == kConnectReady && !m_ConfigApplied)
+    // Without a download the configuration is there at once (the cached text or the defaults); with one it is applied
+    // when the download has finished (the handler's frame).
+    if (m_State.load() == kConnectReady && !m_ConfigApplied && !m_Downloading)
         ApplyConfig();
     return true;
 }
@@ -146,6 +147,7 @@ void VelmoConnectClient::OnEnterInitialized()
         m_Handler->Retain();
     }
     m_Handler->Start(m_Appid, m_Settings.initMode);
+    m_Handler->SetListener(this);
 }
 
 void VelmoConnectClient::OnEnterReady(int32_t previous)
@@ -156,12 +158,53 @@ void VelmoConnectClient::OnEnterReady(int32_t previous)
     m_ConfigApplied = false;
     if (!m_ValuesLoaded)
     {
+        // The first read seeds the sections from the cached copy and brings the stored ETag back.
         m_ValuesLoaded = true;
-        LoadValues();
         core::string cached;
         if (m_Handler->ReadFile("config", cached))
             ApplyConfigText(cached);
+        LoadValues();
     }
+    BuildConfigRequest();
+}
+
+void VelmoConnectClient::BuildConfigRequest()
+{
+    if (m_Settings.configUrl.empty())
+        return;
+    const core::string url = m_Settings.cloudProjectId.empty() ? FormatString("%s/localproject.json", m_Settings.configUrl.c_str())
+                                                               : FormatString("%s/%s.json", m_Settings.configUrl.c_str(), m_Appid.c_str());
+    dynamic_array<RestHeader> headers;
+    auto add = [&](const char* name, const core::string& value) { headers.push_back(RestHeader{core::string(name), value}); };
+    add("platform", core::string("iPhonePlayer"));
+    add("clouduserid", core::string());
+    add("userid", m_Common.userid);
+    add("debug_device", core::string(m_Common.debugDevice ? "true" : "false"));
+    add("platformid", core::string("8"));
+    add("deviceid", m_Common.deviceid);
+    add("sdk_ver", m_Common.sdkVersion);
+    add("localprojectid", m_Common.localprojectid);
+    add("appid", m_Appid);
+    add("sessionid", FormatString("%llu", static_cast<unsigned long long>(m_Common.sessionid)));
+    add("build_guid", m_Common.buildGuid);
+    if (!m_Values.configEtag.empty())
+        add("If-None-Match", m_Values.configEtag);
+    m_Downloading = m_Handler->DownloadFile("config", url, headers);
+}
+
+void VelmoConnectClient::OnFileDownloaded(const core::string&, const core::string& etag, bool, uint32_t)
+{
+    if (m_State.load() == kConnectStopped)
+        return;
+    m_Downloading = false;
+    if (!etag.empty())
+        m_Values.configEtag = etag;
+    // Whatever the outcome (failure, not modified), the file holds the configuration to apply.
+    core::string cached;
+    if (m_Handler->ReadFile("config", cached))
+        ApplyConfigText(cached);
+    if (m_State.load() == kConnectReady && !m_InTransition)
+        ApplyConfig();
 }
 
 void VelmoConnectClient::ApplyConfigText(const core::string& text)
@@ -170,6 +213,7 @@ void VelmoConnectClient::ApplyConfigText(const core::string& text)
     if (!Analytics::ParseConfigText(text.c_str(), text.size(), document))
         return;
     m_Config.OnConfig(document);
+    m_RemoteSettings.OnConfig(document);
     if (m_ConfigListener != nullptr)
         m_ConfigListener(document, m_ConfigListenerData);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Connect/ConnectAppEvents.h"
 #include "Runtime/Connect/ConnectConfig.h"
 #include "Runtime/Connect/PersistentValues.h"
+#include "Runtime/Connect/RemoteSettingsStore.h"
 
 namespace VelmoEngine::Connect
 {
@@ -55,11 +56,12 @@ struct ConnectClientSettings
     core::string deviceId;
     core::string buildGuid;
     core::string eventsUrl;        // overrides both configured endpoints when not empty
+    core::string configUrl;        // the configuration service's base URL; empty: no download, the cached file only
     uint32_t initMode = 0;         // CloudServiceHandler start flags
     DeviceFacts device;
 };
 
-class VelmoConnectClient
+class VelmoConnectClient final : private CloudWebService::ICloudServiceHandlerListener
 {
 public:
     typedef uint64_t (*ElapsedFunction)();
@@ -93,6 +95,7 @@ public:
     const ConnectCommonInfo& GetCommonInfo() const { return m_Common; }
     const ConnectConfig& GetConfig() const { return m_Config; }
     PersistentValues& GetPersistentValues() { return m_Values; }
+    RemoteSettingsStore& GetRemoteSettings() { return m_RemoteSettings; }
     CloudWebService::CloudServiceHandler* GetHandler() const { return m_Handler; }
     uint32_t GetProtocolVersion() const { return m_ProtocolVersion; }
     int32_t GetEnabledServices() const { return m_EnabledServices.load(); }
@@ -123,6 +126,8 @@ private:
     void OnEnterPaused();
     void OnEnterStopped();
     void ApplyConfig();
+    void BuildConfigRequest();
+    void OnFileDownloaded(const core::string& fileName, const core::string& etag, bool changed, uint32_t responseCode) override;
     void UpdateDeviceInfo(bool installedBefore);
     void SendAppRunning();
     void SaveValues();
@@ -140,6 +145,7 @@ private:
     bool m_NewSession = false;
     bool m_ConfigApplied = false;
     bool m_ValuesLoaded = false;
+    bool m_Downloading = false;
     bool m_Enabled = true;
     bool m_InTransition = false;
     CloudWebService::DispatchConfig m_Dispatch;
@@ -154,6 +160,7 @@ private:
     ConnectCommonInfo m_Common;
     ConnectConfig m_Config;
     PersistentValues m_Values;
+    RemoteSettingsStore m_RemoteSettings;
     std::atomic<int32_t> m_EnabledServices{1};
     ElapsedFunction m_Elapsed = nullptr;
     void (*m_ConfigListener)(const rapidjson::Value&, void*) = nullptr;

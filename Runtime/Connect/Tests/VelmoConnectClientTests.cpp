@@ -82,6 +82,8 @@ protected:
     ConnectClientSettings m_Settings;
 };
 
+std::vector<int32_t> List(const dynamic_array<int32_t>& list) { return std::vector<int32_t>(list.begin(), list.end()); }
+
 void PostCustom(VelmoConnectClient& client, const char* name)
 {
     VelmoEngine::Analytics::UserCustomEvent event{core::string(name)};
@@ -102,11 +104,11 @@ TEST_F(VelmoConnectClientTest, AFirstRunInstallsAndARestartOnlyStarts)
     EXPECT_EQ(std::count(first.begin(), first.end(), "analytics.appUpdate.v1"), 0);
     EXPECT_EQ(std::count(first.begin(), first.end(), "analytics.custom.v1"), 1);
 
-    // The stop of the first run was archived; the restart sends it with its own start and nothing about the install.
+    // The restart sends its own start and nothing about the install. The first run's stop races that run's end: it
+    // goes out before the handler stops, or stays archived and goes out with the restart (at least once).
     const std::vector<std::string> second = Run(12);
     EXPECT_EQ(std::count(second.begin(), second.end(), "analytics.appStart.v1"), 1);
-    // The first run's stop, and maybe the second's own, which races the handler's stop (delivery is at least once).
-    EXPECT_GE(std::count(second.begin(), second.end(), "analytics.appStop.v1"), 1);
+    EXPECT_GE(std::count(first.begin(), first.end(), "analytics.appStop.v1") + std::count(second.begin(), second.end(), "analytics.appStop.v1"), 1);
     EXPECT_EQ(std::count(second.begin(), second.end(), "analytics.appInstall.v1"), 0);
     EXPECT_EQ(std::count(second.begin(), second.end(), "analytics.deviceInfo.v1"), 0);
 
@@ -174,6 +176,63 @@ TEST_F(VelmoConnectClientTest, AppRunningFollowsTheCachedConfigurationsIntervals
             client.Update();
         }
     });
-    // Two timer events, and one more as the session stops from the started state.
-    EXPECT_EQ(std::count(types.begin(), types.end(), "analytics.appRunning.v1"), 2);
+    // Two timer events (at 60 s, then 120 s later); the one the stop posts races the handler's stop.
+    const auto running = std::count(types.begin(), types.end(), "analytics.appRunning.v1");
+    EXPECT_GE(running, 2);
+    EXPECT_LE(running, 3);
+}
+
+TEST_F(VelmoConnectClientTest, TheConfigurationIsDownloadedRevalidatedAndApplied)
+{
+    web_request_tests::ScriptedResponse config;
+    config.headers = {{"ETag", "\"c1\""}};
+    config.body = R"({"connect":{"app_running_timeout_in_sec":[0,30,0,90]},"prefs":{"a":1,"b":1.5,"c":true,"d":"x","a":2}})";
+    m_Server.Route("http://config.test/localproject.json", config);
+    m_Settings.configUrl = "http://config.test";
+    for (int run = 0; run < 2; ++run)
+    {
+        VelmoConnectClient client;
+        int updates = 0;
+        client.GetRemoteSettings().SetUpdatedListener([](void* count) { ++*static_cast<int*>(count); }, &updates);
+        ASSERT_TRUE(client.Initialize(m_Settings));
+        client.OnSessionStateChanged(kSessionStarted, 20 + run, 0);
+        // Started only once the download has finished, in a later frame of the handler.
+        EXPECT_EQ(client.GetState(), kConnectReady);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (client.GetState() != kConnectStarted && std::chrono::steady_clock::now() < deadline)
+        {
+            RunMainThreadJobCallbacks();
+            GetCloudWebServicesManager().UpdateServices();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(client.GetState(), kConnectStarted);
+        EXPECT_EQ(List(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30, 90}));
+        EXPECT_STREQ(client.GetPersistentValues().configEtag.c_str(), "\"c1\"");
+        RemoteSettingValue value;
+        ASSERT_TRUE(client.GetRemoteSettings().Find("a", value));
+        EXPECT_EQ(value.type, 0);
+        EXPECT_EQ(value.integer, 1);
+        ASSERT_TRUE(client.GetRemoteSettings().Find("b", value));
+        EXPECT_EQ(value.type, 1);
+        EXPECT_EQ(value.number, 1.5);
+        ASSERT_TRUE(client.GetRemoteSettings().Find("c", value));
+        EXPECT_EQ(value.type, 2);
+        ASSERT_TRUE(client.GetRemoteSettings().Find("d", value));
+        EXPECT_EQ(value.type, 3);
+        EXPECT_STREQ(value.text.c_str(), "x");
+        // The cached copy seeds the sections on the second run, then the download's copy: one update each.
+        EXPECT_EQ(updates, run + 1);
+        EXPECT_TRUE(client.GetHandler()->FlushAndWait(10.0));
+    }
+    std::vector<web_request_tests::RecordedRequest> fetches;
+    for (const auto& request : m_Server.Requests())
+        if (request.url == "http://config.test/localproject.json")
+            fetches.push_back(request);
+    ASSERT_EQ(fetches.size(), 2u);
+    EXPECT_EQ(fetches[0].verb, "GET");
+    EXPECT_EQ(fetches[0].Header("appid"), "local.0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(fetches[0].Header("platformid"), "8");
+    EXPECT_EQ(fetches[0].Header("sessionid"), "20");
+    EXPECT_EQ(fetches[0].Header("If-None-Match"), "");
+    EXPECT_EQ(fetches[1].Header("If-None-Match"), "\"c1\"");
 }
