@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 #include "Runtime/Analytics/CloudServiceEvent.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
@@ -158,4 +159,85 @@ TEST_F(CloudServiceHandlerTest, ANetworkFailureKeepsTheBatchForTheNextRun)
     for (const auto& entry : std::filesystem::directory_iterator(ServicePath("ArchivedEvents")))
         folders += entry.is_directory() ? 1 : 0;
     EXPECT_EQ(folders, 1u);
+}
+
+namespace
+{
+struct DownloadLog final : ICloudServiceHandlerListener
+{
+    struct Entry
+    {
+        std::string name, etag;
+        bool changed;
+        uint32_t code;
+    };
+    void OnFileDownloaded(const core::string& fileName, const core::string& etag, bool changed, uint32_t code) override
+    {
+        entries.push_back({fileName.c_str(), etag.c_str(), changed, code});
+    }
+    std::vector<Entry> entries;
+};
+} // namespace
+
+TEST_F(CloudServiceHandlerTest, DownloadsRunInTurnAndTellTheirETags)
+{
+    web_request_tests::ScriptedConnections server;
+    ScriptedResponse tagged;
+    tagged.headers = {{"ETag", "\"e1\""}};
+    tagged.body = "{\"a\":1}";
+    server.Route("http://cfg.test/a", tagged);
+    ScriptedResponse untagged;
+    untagged.body = "plain";
+    server.Route("http://cfg.test/b", untagged);
+    CloudServiceHandler* handler = GetCloudWebServicesManager().GetService(kCloudServiceAnalytics);
+    ASSERT_TRUE(handler->Start("proj", 0));
+    DownloadLog log;
+    handler->SetListener(&log);
+    dynamic_array<RestHeader> revalidate;
+    revalidate.push_back(RestHeader{core::string("If-None-Match"), core::string("\"e1\"")});
+    ASSERT_TRUE(handler->DownloadFile("config", core::string("http://cfg.test/a"), revalidate));
+    ASSERT_TRUE(handler->DownloadFile("other", core::string("http://cfg.test/b"), dynamic_array<RestHeader>()));
+    EXPECT_LE(server.ConnectionsMade(), 1);  // the second waits for the first
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (handler->PendingDownloads() != 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        RunMainThreadJobCallbacks();
+        GetCloudWebServicesManager().UpdateServices();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].name, "config");
+    EXPECT_EQ(log.entries[0].etag, "\"e1\"");
+    EXPECT_FALSE(log.entries[0].changed);
+    EXPECT_EQ(log.entries[0].code, 200u);
+    EXPECT_EQ(log.entries[1].name, "other");
+    EXPECT_EQ(log.entries[1].etag, "");
+    EXPECT_TRUE(log.entries[1].changed);
+    core::string text;
+    EXPECT_TRUE(handler->ReadFile("config", text));
+    EXPECT_STREQ(text.c_str(), "{\"a\":1}");
+    const auto sent = server.Requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Header("If-None-Match"), "\"e1\"");
+    EXPECT_EQ(sent[1].Header("If-None-Match"), "");
+    EXPECT_TRUE(handler->Stop());
+}
+
+TEST_F(CloudServiceHandlerTest, StoppingAbortsThePendingDownloads)
+{
+    web_request_tests::ScriptedConnections server;
+    ScriptedResponse hanging;
+    hanging.hang = true;
+    server.Route("http://cfg.test/slow", hanging);
+    CloudServiceHandler* handler = GetCloudWebServicesManager().GetService(kCloudServiceAnalytics);
+    ASSERT_TRUE(handler->Start("proj", 0));
+    DownloadLog log;
+    handler->SetListener(&log);
+    ASSERT_TRUE(handler->DownloadFile("one", core::string("http://cfg.test/slow"), dynamic_array<RestHeader>()));
+    ASSERT_TRUE(handler->DownloadFile("two", core::string("http://cfg.test/slow"), dynamic_array<RestHeader>()));
+    server.WaitForHang();
+    EXPECT_TRUE(handler->Stop());
+    EXPECT_EQ(handler->PendingDownloads(), 0u);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_FALSE(handler->DownloadFile("three", core::string("http://cfg.test/slow"), dynamic_array<RestHeader>()));
 }
