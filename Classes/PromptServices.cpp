@@ -25,7 +25,6 @@
 #include "Runtime/Serialize/BuildSettings.h"
 
 #include <string>
-#include <sys/random.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -96,20 +95,7 @@ void ReportSceneLoaded(int handle, PostLoadQueue*, int)
 
 // At quit the open batch gets this long to be delivered; what is not stays archived and goes out on the next run.
 constexpr double kAnalyticsDeliverSecondsAtQuit = 2.0;
-void StopAnalytics() { VelmoEngine::Analytics::StopAnalyticsRuntime(kAnalyticsDeliverSecondsAtQuit); }
-
-// A positive signed 64-bit session id from the system's random source.
-long long NewSessionId()
-{
-    unsigned long long id = 0;
-    while (id == 0)
-    {
-        if (getrandom(&id, sizeof(id), 0) != static_cast<ssize_t>(sizeof(id)))
-            return 1;
-        id &= 0x7FFFFFFFFFFFFFFFull;
-    }
-    return static_cast<long long>(id);
-}
+void StopAnalytics() { VelmoEngine::Analytics::StopAnalyticsRuntime(); }
 
 // What the connect client reports about this device and application.
 VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
@@ -146,7 +132,7 @@ void StartAnalytics()
     settings.client.localProjectId = "00000000000000000000000000000000";
     settings.client.configUrl = services.analyticsConfigAddress.c_str();
     settings.client.device = ReadDeviceFacts();
-    settings.sessionId = static_cast<uint64_t>(NewSessionId());
+    settings.deliverSecondsAtStop = kAnalyticsDeliverSecondsAtQuit;
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
         return;
     EngineCallbacks& callbacks = GetEngineCallbacks();

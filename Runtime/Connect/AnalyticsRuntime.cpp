@@ -1,6 +1,8 @@
 #include "Runtime/Connect/AnalyticsRuntime.h"
 #include "Runtime/Analytics/CloudClock.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Connect/PlayerSession.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 namespace VelmoEngine::Analytics
 {
@@ -12,8 +14,21 @@ struct RunningAnalytics
 {
     Connect::VelmoConnectClient client;
     VelmoAnalytics* service = nullptr;
+    double deliverSeconds = 0.0;
 };
 RunningAnalytics* s_Running = nullptr;
+
+uint64_t SessionElapsed() { return Connect::GetPlayerSession().GetSessionElapsedTime(); }
+
+// The session's changes reach the client; before the session stops, the open batch gets its time to be delivered.
+void OnSessionStateChanged(int state, uint64_t sessionId, uint64_t elapsed)
+{
+    if (s_Running == nullptr)
+        return;
+    if (state == Connect::kSessionStopped && s_Running->deliverSeconds > 0.0 && s_Running->client.GetHandler() != nullptr)
+        s_Running->client.GetHandler()->FlushAndWait(s_Running->deliverSeconds);
+    s_Running->client.OnSessionStateChanged(state, sessionId, elapsed);
+}
 
 double s_RealtimeOrigin = 0.0;
 double SecondsSinceOrigin() { return CloudRealtimeSecondsPrecise() - s_RealtimeOrigin; }
@@ -49,9 +64,18 @@ bool StartAnalyticsRuntime(const AnalyticsRuntimeSettings& settings)
     running->service = new VelmoAnalytics(running->client.AnalyticsQueue(), &running->client.GetPersistentValues().quota);
     running->client.SetConfigListener(&OnConfig, running->service);
     running->client.SetAppRunningEnabled(true);
+    running->client.SetElapsedFunction(&SessionElapsed);
     running->client.Initialize(client);
-    running->client.OnSessionStateChanged(Connect::kSessionStarted, settings.sessionId, 0);
+    running->deliverSeconds = settings.deliverSecondsAtStop;
     s_Running = running;
+    EngineCallbacks& callbacks = GetEngineCallbacks();
+    if (!callbacks.sessionStateChanged.IsRegistered(&OnSessionStateChanged))
+        callbacks.sessionStateChanged.Register(&OnSessionStateChanged);
+    Connect::VelmoConnectService& session = Connect::GetPlayerSession();
+    session.RegisterHooks();
+    // A session that began before the client existed is joined as it stands.
+    if (session.GetState() == Connect::kSessionStarted || session.GetState() == Connect::kSessionResumed)
+        running->client.OnSessionStateChanged(session.GetState(), session.GetSessionId(), session.GetSessionElapsedTime());
     if (s_Performance != nullptr)
     {
         s_Performance->SetQueue(&running->client.PerformanceQueue());
@@ -73,6 +97,7 @@ void StopAnalyticsRuntime(double deliverSeconds)
         s_Performance->Stop();
         s_Performance->SetQueue(nullptr);
     }
+    GetEngineCallbacks().sessionStateChanged.Unregister(&OnSessionStateChanged);
     running->client.OnSessionStateChanged(Connect::kSessionStopped, running->client.GetCommonInfo().sessionid, 0);
     running->service->Release();
     delete running;

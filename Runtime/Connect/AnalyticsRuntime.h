@@ -13,8 +13,8 @@ struct AnalyticsRuntimeSettings
     // The events endpoint; empty: offline.
     core::string eventUrl;
     Connect::ConnectClientSettings client;
-    // The session id the run starts with (positive signed 64-bit).
-    uint64_t sessionId = 1;
+    // When the player session stops, the open batch gets this long to be delivered before the client stops.
+    double deliverSecondsAtStop = 0.0;
 };
 
 // False when there is no event URL; a running service is stopped first.
