@@ -13,6 +13,8 @@
 #include "Platform/Presenter/Reachability.h"
 #include "Plugins/AppRater/AppRater.h"
 #include "Runtime/Connect/AnalyticsRuntime.h"
+#include "Runtime/Connect/CloudServiceSettings.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -131,6 +133,8 @@ void StartAnalytics()
     settings.eventUrl = services.analyticsEventAddress.c_str();
     settings.client.localProjectId = "00000000000000000000000000000000";
     settings.client.configUrl = services.analyticsConfigAddress.c_str();
+    static VelmoEngine::Connect::VelmoConnectSettings connectSettings;
+    settings.client.userId = connectSettings.GetUserId(GetDocumentsDirectory(), core::string());
     settings.client.device = ReadDeviceFacts();
     settings.deliverSecondsAtStop = kAnalyticsDeliverSecondsAtQuit;
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))

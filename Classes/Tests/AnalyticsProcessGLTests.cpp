@@ -26,6 +26,12 @@ std::vector<loopback_http::Request> EventPosts(const loopback_http::Server& serv
     return found;
 }
 
+std::string UserId(const std::string& body)
+{
+    const size_t at = body.find("\"userid\":\"");
+    return at == std::string::npos ? std::string() : body.substr(at + 10, body.find('"', at + 10) - at - 10);
+}
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -68,8 +74,9 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     for (const loopback_http::Request& request : refused)
     {
         EXPECT_LE(std::stoi(request.Header("event_count")), 2) << request.body;
-        EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.00000000000000000000000000000000\",\"userid\":\"\",\"sessionid\":", 0), 0u)
+        EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.00000000000000000000000000000000\",\"userid\":\"", 0), 0u)
             << request.body;
+        EXPECT_NE(request.body.find("\"sessionid\":"), std::string::npos);
         firstBodies += request.body;
     }
 
@@ -101,6 +108,9 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     EXPECT_EQ(Count(secondBodies, "\"type\":\"perf.startupTime.v1\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"name\":\"velmo.sceneLoad\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"type\":\"perf.sceneLoadingTime.v1\""), 2u) << secondBodies;
+    // The user id was made once, kept in the preferences, and carried by both runs.
+    EXPECT_EQ(UserId(all.back().body).size(), 32u);
+    EXPECT_EQ(UserId(all.back().body), UserId(refused[0].body));
     // What stays archived is at most the second run's stop, posted as the session ended, for the run after.
     std::string left;
     size_t batches = 0;
