@@ -2,6 +2,7 @@
 #include "Runtime/Analytics/CloudClock.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
 #include "Runtime/Connect/PlayerSession.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 namespace VelmoEngine::Analytics
@@ -56,7 +57,8 @@ PerformanceReporting& InstallPerformanceReporting()
 bool StartAnalyticsRuntime(const AnalyticsRuntimeSettings& settings)
 {
     StopAnalyticsRuntime();
-    if (settings.eventUrl.empty())
+    // Batch runs, test runs and automation report nothing.
+    if (settings.eventUrl.empty() || !CommandLine::IsInteractive())
         return false;
     RunningAnalytics* running = new RunningAnalytics();
     Connect::ConnectClientSettings client = settings.client;

@@ -17,7 +17,8 @@ struct AnalyticsRuntimeSettings
     double deliverSecondsAtStop = 0.0;
 };
 
-// False when there is no event URL; a running service is stopped first.
+// False when there is no event URL or the process is not interactive (batch mode, tests, automation); a running
+// service is stopped first.
 bool StartAnalyticsRuntime(const AnalyticsRuntimeSettings& settings);
 // Gives the open batch at most `deliverSeconds` to be delivered, then stops the session (appStop) and the client:
 // what was not delivered stays archived for the next run.
