@@ -3,7 +3,7 @@
 #include "Classes/HostSettingsFile.h"
 #include "Platform/Host/HostKeyValueFile.h"
 
-const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", nullptr};
+const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", "analyticsEventAddress", "analyticsConfigAddress", nullptr};
 
 HostServiceSettings& GetHostServiceSettings()
 {
@@ -44,6 +44,10 @@ bool ReadHostServiceSettings(const HostKeyValueFile& file, const std::string& or
         return false;
     if (const std::string* address = file.Find("remoteSettingsAddress"))
         read.remoteSettingsAddress = *address;
+    if (const std::string* address = file.Find("analyticsEventAddress"))
+        read.analyticsEventAddress = *address;
+    if (const std::string* address = file.Find("analyticsConfigAddress"))
+        read.analyticsConfigAddress = *address;
     settings = read;
     return true;
 }

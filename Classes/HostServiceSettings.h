@@ -2,7 +2,7 @@
 // game service's sign-in and the social network's start succeed. They are keys of the host-settings file
 // (Classes/HostSettingsFile.h); `--services FILE`, the older form, names a file of the same "key = value" lines with
 // only these keys, read over it. Without either: no remote address (fetches fail, the game's defaults stay) and both
-// succeed.
+// succeed; without an analytics event address no analytics event leaves the player.
 #pragma once
 #include <string>
 
@@ -11,6 +11,8 @@ class HostKeyValueFile;
 struct HostServiceSettings
 {
     std::string remoteSettingsAddress;  // "http://127.0.0.1:<port>/<path>" or localhost; empty: fetches fail
+    std::string analyticsEventAddress;  // the analytics events endpoint; empty: analytics stays offline
+    std::string analyticsConfigAddress; // the remote configuration's base URL; empty: the cached copy or the defaults
     bool signInSucceeds = true;
     bool socialNetworkStarts = true;
 };

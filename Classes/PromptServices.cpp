@@ -1,5 +1,6 @@
 #include "Classes/PromptServices.h"
 
+#include "Classes/HostServiceSettings.h"
 #include "Classes/HostSettingsFile.h"
 
 #include "Classes/Velmo/ShellPaths.h"
@@ -11,17 +12,28 @@
 #include "Platform/Presenter/Presenter.h"
 #include "Platform/Presenter/Reachability.h"
 #include "Plugins/AppRater/AppRater.h"
+#include "Runtime/Connect/AnalyticsRuntime.h"
+#include "Runtime/Connect/CloudServiceSettings.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PlayerPlatform/ApplicationInfo.h"
 #include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
+#include "Runtime/SceneManager/LoadedScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
 #include <string>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 namespace
 {
 PlayerLoopCallback s_ChainedSlot = nullptr;
+PlayerLoopCallback s_ChainedCloudSlot = nullptr;
 
 void RegisterPromptCalls()
 {
@@ -65,9 +77,85 @@ void DeliverAdCallbacks()
         s_ChainedSlot();
 }
 
+// The analytics service's frame (batch and retry timers), then whatever held the slot before.
+void UpdateCloudServices()
+{
+    VelmoEngine::Analytics::UpdateAnalyticsRuntime();
+    if (s_ChainedCloudSlot != nullptr)
+        s_ChainedCloudSlot();
+}
+
+void ReportSceneLoaded(int handle, PostLoadQueue*, int)
+{
+    VelmoEngine::Analytics::VelmoAnalytics* analytics = VelmoEngine::Analytics::GetRunningAnalytics();
+    const LoadedScene* scene = analytics != nullptr ? RuntimeSceneManagerInstance().GetSceneByHandle(handle) : nullptr;
+    if (scene == nullptr)
+        return;
+    const BuildSettings* build = BuildSettingsInstanceIfLoaded();
+    analytics->OnSceneLoaded(scene->GetName(), scene->GetBuildIndex(), build != nullptr ? static_cast<uint32_t>(build->scenes.size()) : 0u);
+}
+
+// At quit the open batch gets this long to be delivered; what is not stays archived and goes out on the next run.
+constexpr double kAnalyticsDeliverSecondsAtQuit = 2.0;
+void StopAnalytics() { VelmoEngine::Analytics::StopAnalyticsRuntime(); }
+
+// What the connect client reports about this device and application.
+VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
+{
+    VelmoEngine::Connect::DeviceFacts facts;
+    utsname system{};
+    if (uname(&system) == 0)
+    {
+        facts.osVersion = FormatString("%s %s", system.sysname, system.release);
+        facts.model = system.machine;
+        facts.cpu = system.machine;
+        facts.deviceName = system.nodename;
+    }
+    facts.appVersion = BundleVersionString();
+    facts.appName = BundleIdentifier();
+    facts.installMode = DistributionTypeOf();
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    facts.cpuCount = cores > 0 ? static_cast<uint32_t>(cores) : 0u;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    facts.ramMB = pages > 0 && pageSize > 0 ? static_cast<uint32_t>((static_cast<unsigned long long>(pages) * pageSize) >> 20) : 0u;
+    facts.language = "en";
+    return facts;
+}
+
+// Only with an event address in the host settings: without one the player sends nothing and runs as before.
+void StartAnalytics()
+{
+    const HostServiceSettings services = EffectiveHostServiceSettings();
+    if (services.analyticsEventAddress.empty())
+        return;
+    VelmoEngine::Analytics::AnalyticsRuntimeSettings settings;
+    settings.eventUrl = services.analyticsEventAddress.c_str();
+    settings.client.localProjectId = "00000000000000000000000000000000";
+    settings.client.configUrl = services.analyticsConfigAddress.c_str();
+    static VelmoEngine::Connect::VelmoConnectSettings connectSettings;
+    settings.client.userId = connectSettings.GetUserId(GetDocumentsDirectory(), core::string());
+    settings.client.device = ReadDeviceFacts();
+    settings.deliverSecondsAtStop = kAnalyticsDeliverSecondsAtQuit;
+    if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
+        return;
+    EngineCallbacks& callbacks = GetEngineCallbacks();
+    if (!callbacks.sceneObjectsAwakened.IsRegistered(&ReportSceneLoaded))
+        callbacks.sceneObjectsAwakened.Register(&ReportSceneLoaded);
+    if (!callbacks.playerShutdown.IsRegistered(&StopAnalytics))
+        callbacks.playerShutdown.Register(&StopAnalytics);
+    PlayerLoopSlots& slots = GetPlayerLoopSlots();
+    if (slots.slots[kSlotUpdateCloudWebServices] != &UpdateCloudServices)
+    {
+        s_ChainedCloudSlot = slots.slots[kSlotUpdateCloudWebServices];
+        slots.slots[kSlotUpdateCloudWebServices] = &UpdateCloudServices;
+    }
+}
+
 void InstallLayers()
 {
     ConfigureLayers();
+    StartAnalytics();
     PlayerLoopSlots& slots = GetPlayerLoopSlots();
     if (slots.slots[kSlotUpdateConnectClient] != &DeliverAdCallbacks)
     {
@@ -79,6 +167,8 @@ void InstallLayers()
 
 void InstallPromptServices()
 {
+    // Before the engine starts, so the start-up time points are all recorded.
+    VelmoEngine::Analytics::InstallPerformanceReporting();
     AddInternalCallRegistrar(&RegisterPromptCalls);
     GetEngineCallbacks().scriptingManagerReady.Register(&InstallLayers);
 }

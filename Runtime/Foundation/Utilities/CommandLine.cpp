@@ -5,6 +5,9 @@
 namespace
 {
 int s_ArgumentCount = 0;
+bool s_BatchMode = false;
+bool s_RunningTests = false;
+bool s_Automated = false;
 bool s_FrameSkipsRendering = false;
 const char* const* s_Arguments = nullptr;
 
@@ -42,6 +45,9 @@ void CommandLine::Initialize(int argc, const char* const* argv)
 {
     s_ArgumentCount = argv ? argc : 0;
     s_Arguments = argv;
+    s_BatchMode = HasArgument("batchmode");
+    s_RunningTests = HasArgument("runTests") || HasArgument("runEditorTests");
+    s_Automated = HasArgument("automated");
     if (!HasArgument("stackTraceLogType"))
         return;
     const char* value = GetArgumentValue("stackTraceLogType");
@@ -63,13 +69,38 @@ bool CommandLine::HasArgument(const core::string& name)
     return HasArgument(name.c_str());
 }
 
+bool CommandLine::IsValueToken(const char* argument)
+{
+    if (argument == nullptr || argument[0] == '\0')
+        return false;
+    if (argument[0] != '-')
+        return true;
+    return argument[1] == '\0' || (argument[1] >= '0' && argument[1] <= '9');
+}
+
 const char* CommandLine::GetArgumentValue(const char* name)
 {
     const int i = FindArgument(name);
-    if (i < 0 || i + 1 >= s_ArgumentCount || s_Arguments[i + 1] == nullptr)
+    if (i < 0 || i + 1 >= s_ArgumentCount || !IsValueToken(s_Arguments[i + 1]))
         return "";
     return s_Arguments[i + 1];
 }
+
+dynamic_array<core::string> CommandLine::GetArgumentValues(const char* name)
+{
+    dynamic_array<core::string> values;
+    const int i = FindArgument(name);
+    if (i < 0)
+        return values;
+    for (int at = i + 1; at < s_ArgumentCount && IsValueToken(s_Arguments[at]); ++at)
+        values.push_back(core::string(s_Arguments[at]));
+    return values;
+}
+
+bool CommandLine::IsBatchMode() { return s_BatchMode; }
+void CommandLine::SetBatchMode(bool batchMode) { s_BatchMode = batchMode; }
+bool CommandLine::IsRunningTests() { return s_RunningTests; }
+bool CommandLine::IsInteractive() { return !s_BatchMode && !s_RunningTests && !s_Automated; }
 
 core::string CommandLine::GetArgumentValue(const core::string& name)
 {

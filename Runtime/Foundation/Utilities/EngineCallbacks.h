@@ -58,6 +58,7 @@ struct EngineCallbacks
     CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses
+    CallbackList<int, uint64_t, uint64_t> sessionStateChanged;  // player session: state, session id, elapsed ms
     CallbackList<> lowMemory;
     CallbackList<> exitPlayMode;                  // the world stops playing; run-time changes to assets are undone
     // The audio output's configuration changed (a reset, a device switch); true when the output device changed.

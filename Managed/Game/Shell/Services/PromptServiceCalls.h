@@ -1,13 +1,15 @@
 // The internal calls of the game's ad and analytics SDK interfaces (Game.AdMediationSdk, Game.TrackingSdk) over the
 // ad-mediation and event-tracking layers, and the engine's analytics back end
-// (VelmoEngine.Analytics.Analytics::SendCustomEvent) over the event-tracking layer. A program that has them (and
-// links VelmoAdMediation, VelmoEventTracking) includes this header once, registers them after the runtime starts,
+// (VelmoEngine.Analytics.Analytics::SendCustomEvent) into the running analytics service, or over the event-tracking
+// layer while analytics is offline. A program that has them (and links VelmoAdMediation, VelmoEventTracking,
+// VelmoConnect) includes this header once, registers them after the runtime starts,
 // configures the layers and calls ad_mediation::DeliverCallbacks() once a frame. Header only, so the game's bodies,
 // which every program of the game compiles, do not link the layers.
 #pragma once
 
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/EventTracking/EventTracking.h"
+#include "Runtime/Connect/AnalyticsRuntime.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
@@ -127,11 +129,23 @@ inline void TrackEvent(ManagedStringHeader* name, ManagedArrayHeader* parameters
 
 inline void TrackUserProperty(ManagedStringHeader* name, ManagedStringHeader* value) { event_tracking::SetUserProperty("sdk", TextOf(name), TextOf(value)); }
 
-// The engine's custom event: the values are JSON texts already. 0 (Ok) when written, 6 (InvalidData) otherwise.
+// The engine's custom event: the values are JSON texts already. With analytics running, the service's result (0 sent,
+// 2 disabled, 3 too many parameters, 4 too long, 5 hourly quota); offline, 0 (Ok) when the stand-in wrote it, 6
+// (InvalidData) otherwise.
 inline int32_t SendCustomEvent(ManagedStringHeader* name, ManagedArrayHeader* keys, ManagedArrayHeader* values)
 {
     const std::vector<ManagedStringHeader*> names = Strings(keys);
     const std::vector<ManagedStringHeader*> texts = Strings(values);
+    if (VelmoEngine::Analytics::VelmoAnalytics* analytics = VelmoEngine::Analytics::GetRunningAnalytics())
+    {
+        VelmoEngine::Analytics::UserCustomEvent event{core::string(TextOf(name).c_str())};
+        for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
+        {
+            const std::string text = TextOf(texts[i]);
+            VelmoEngine::Analytics::AddJsonParameter(event, TextOf(names[i]).c_str(), text.data(), text.size());
+        }
+        return static_cast<int32_t>(analytics->SendCustomEvent(event));
+    }
     std::vector<event_tracking::Parameter> parameters;
     for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
         parameters.push_back({TextOf(names[i]), TextOf(texts[i])});

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 
@@ -69,5 +70,49 @@ TEST_F(CommandLineTest, WorksWithoutArguments)
     EXPECT_FALSE(CommandLine::HasArgument("anything"));
     EXPECT_STREQ(CommandLine::GetArgumentValue("anything"), "");
     EXPECT_FALSE(CommandLine::HasArgument(nullptr));
+    EXPECT_TRUE(CommandLine::GetArgumentValues("anything").empty());
+    EXPECT_FALSE(CommandLine::IsBatchMode() || CommandLine::IsRunningTests());
+    EXPECT_TRUE(CommandLine::IsInteractive());
+}
+
+TEST_F(CommandLineTest, ValuesStopAtTheNextSwitchAndNegativeNumbersAreValues)
+{
+    const char* argv[] = {"player", "-vrmode", "-5", "x", "-y", "z", "-vrmode", "second", "-stackTraceLogType", "-batchmode", "-last", "-", ""};
+    CommandLine::Initialize(13, argv);
+    const dynamic_array<core::string> values = CommandLine::GetArgumentValues("vrmode");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_STREQ(values[0].c_str(), "-5");
+    EXPECT_STREQ(values[1].c_str(), "x");
+    // A switch right after a switch is not its value.
+    EXPECT_STREQ(CommandLine::GetArgumentValue("stackTraceLogType"), "");
+    EXPECT_STREQ(CommandLine::GetArgumentValue("last"), "-");
+    EXPECT_EQ(CommandLine::GetArgumentValues("last").size(), 1u);  // the empty argument is no value
+    EXPECT_TRUE(CommandLine::IsBatchMode());
+    EXPECT_FALSE(CommandLine::IsInteractive());
+}
+
+TEST_F(CommandLineTest, ModesComeFromTheirSwitchesOnly)
+{
+    struct Case
+    {
+        std::vector<const char*> argv;
+        bool batch, tests, interactive;
+    } cases[] = {
+        {{"player", "batchmode"}, false, false, true},
+        {{"player", "-BATCHMODE"}, true, false, false},
+        {{"player", "-runEditorTests"}, false, true, false},
+        {{"player", "-runtests"}, false, true, false},
+        {{"player", "-automated"}, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        CommandLine::Initialize(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(CommandLine::IsBatchMode(), c.batch) << c.argv[1];
+        EXPECT_EQ(CommandLine::IsRunningTests(), c.tests) << c.argv[1];
+        EXPECT_EQ(CommandLine::IsInteractive(), c.interactive) << c.argv[1];
+    }
+    CommandLine::SetBatchMode(true);
+    EXPECT_TRUE(CommandLine::IsBatchMode());
+    CommandLine::Initialize(0, nullptr);
 }
 }  // namespace

@@ -1,0 +1,130 @@
+// velmo-player as a process with an analytics event address in its services file, against a loopback server: the
+// run's events (the app events, the scene loads, the start-up and scene-load times and the game's own custom events)
+// are uploaded; answered with 500 they stay archived and arrive with the next run's, which installs nothing again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Classes/Tests/LevelToolOutput.h"
+#include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using level_tool_output::RunCommand;
+
+std::vector<loopback_http::Request> EventPosts(const loopback_http::Server& server)
+{
+    std::vector<loopback_http::Request> found;
+    for (const loopback_http::Request& request : server.Requests())
+        if (request.target == "/v1/events" && request.method == "POST")
+            found.push_back(request);
+    return found;
+}
+
+std::string UserId(const std::string& body)
+{
+    const size_t at = body.find("\"userid\":\"");
+    return at == std::string::npos ? std::string() : body.substr(at + 10, body.find('"', at + 10) - at - 10);
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
+{
+    loopback_http::Server server;
+    loopback_http::Route failing;
+    failing.status = 500;
+    failing.reason = "Server Error";
+    server.SetRoute("/v1/events", failing);
+
+    char pattern[] = "/tmp/velmo-analytics-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string bundle = folder + "/VelmoPlayer.app";
+    fs::copy(VELMO_BUNDLE_PATH, bundle, fs::copy_options::recursive);
+    loopback_http::Route config;
+    config.headers = {{"ETag", "\"p1\""}};
+    config.body = R"({"connect":{"session":{"grouping":{"max_num_in_group":2}}}})";
+    server.SetRoute("/localproject.json", config);
+    std::ofstream(folder + "/services.txt") << "analyticsEventAddress = " << server.Address("/v1/events") << "\n"
+                                            << "analyticsConfigAddress = " << server.Address("") << "\n";
+    const std::string command = "cd " + folder + " && " + std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --services " + folder +
+                                "/services.txt --frames 120 --fixed-fps 60";
+
+    const std::string first = RunCommand(command);
+    const std::vector<loopback_http::Request> refused = EventPosts(server);
+    ASSERT_FALSE(refused.empty()) << first;
+    // The configuration comes first; its grouping makes uploads of at most two events.
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].target, "/localproject.json");
+    EXPECT_EQ(server.Requests()[0].Header("appid"), "local.00000000000000000000000000000000");
+    EXPECT_FALSE(server.Requests()[0].HasHeader("If-None-Match"));
+    std::string firstBodies;
+    for (const loopback_http::Request& request : refused)
+    {
+        EXPECT_LE(std::stoi(request.Header("event_count")), 2) << request.body;
+        EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.00000000000000000000000000000000\",\"userid\":\"", 0), 0u)
+            << request.body;
+        EXPECT_NE(request.body.find("\"sessionid\":"), std::string::npos);
+        firstBodies += request.body;
+    }
+
+    // Refused bodies are sent again after the retry delay (the same body, a higher retry count).
+    EXPECT_GE(Count(firstBodies, "\"type\":\"analytics.appStart.v1\""), 1u) << firstBodies;
+
+    server.SetRoute("/v1/events", loopback_http::Route());
+    const size_t beforeSecond = server.Requests().size();
+    const std::string second = RunCommand(command);
+    ASSERT_GT(server.Requests().size(), beforeSecond);
+    EXPECT_EQ(server.Requests()[beforeSecond].target, "/localproject.json");
+    EXPECT_EQ(server.Requests()[beforeSecond].Header("If-None-Match"), "\"p1\"");
+    const std::vector<loopback_http::Request> all = EventPosts(server);
+    ASSERT_GT(all.size(), refused.size()) << second;
+    // Every batch of the refused run goes out again as it was, beside this run's own batches.
+    std::string secondBodies;
+    for (size_t i = refused.size(); i < all.size(); ++i)
+        secondBodies += all[i].body;
+    for (const loopback_http::Request& request : refused)
+        EXPECT_NE(secondBodies.find(request.body), std::string::npos) << request.body;
+    EXPECT_EQ(Count(secondBodies, "\"name\":\"app_start\""), 2u) << secondBodies;
+    // The first run's install, start and stop arrive now; the second run starts a new session but installs nothing.
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.appInstall.v1\""), 1u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.appStart.v1\""), 2u) << secondBodies;
+    // The second run's own stop races its quit: it may go out before the handler stops (and then still be archived,
+    // as its answer is not waited for: delivery is at least once).
+    EXPECT_GE(Count(secondBodies, "\"type\":\"analytics.appStop.v1\""), 1u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.deviceInfo.v1\""), 1u) << secondBodies;
+    EXPECT_EQ(Count(secondBodies, "\"type\":\"perf.startupTime.v1\""), 2u) << secondBodies;
+    EXPECT_GE(Count(secondBodies, "\"name\":\"velmo.sceneLoad\""), 2u) << secondBodies;
+    EXPECT_GE(Count(secondBodies, "\"type\":\"perf.sceneLoadingTime.v1\""), 2u) << secondBodies;
+    // The user id was made once, kept in the preferences, and carried by both runs.
+    EXPECT_EQ(UserId(all.back().body).size(), 32u);
+    EXPECT_EQ(UserId(all.back().body), UserId(refused[0].body));
+    // What stays archived is at most the second run's stop, posted as the session ended, for the run after.
+    std::string left;
+    size_t batches = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename() == "e" && entry.path().string().find("/ArchivedEvents/") != std::string::npos)
+        {
+            ++batches;
+            std::ifstream file(entry.path());
+            left.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    EXPECT_LE(batches, 1u);
+    if (batches == 1)
+    {
+        EXPECT_EQ(Count(left, "\"type\":\"analytics.appStop.v1\""), 1u) << left;
+    }
+    fs::remove_all(folder);
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+#include "Runtime/Analytics/RestDownloader.h"
+#include "Runtime/Analytics/WebRequestRestClient.h"
+#include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/WebRequest/Tests/ScriptedConnection.h"
+#include "Runtime/WebRequest/VelmoWebRequest.h"
+#include "Runtime/WebRequest/VelmoWebRequestManager.h"
+
+using namespace VelmoEngine::CloudWebService;
+using web_request_tests::ScriptedResponse;
+
+namespace
+{
+struct DoneCounter final : IRestDownloaderListener
+{
+    void OnDownloadDone(RestDownloader&) override { calls.fetch_add(1); }
+    std::atomic<int> calls{0};
+};
+
+class WebRequestRestClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeJobSystem();
+        GetWebRequestManager().Initialize();
+        m_Receiver.SetListener(&m_Done);
+        m_Client.SetListener(&m_Receiver);
+    }
+    void TearDown() override
+    {
+        m_Client.Release();
+        GetWebRequestManager().Shutdown();
+        CleanupJobSystem();
+    }
+    bool WaitDone()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_Client.IsDone() || m_Done.calls.load() == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            RunMainThreadJobCallbacks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    web_request_tests::ScriptedConnections m_Server;
+    DoneCounter m_Done;
+    RestDownloader m_Receiver;
+    WebRequestRestClient m_Client;
+};
+} // namespace
+
+TEST_F(WebRequestRestClientTest, APostSendsTheCallersBytesAndHeaders)
+{
+    ScriptedResponse answer;
+    answer.status = 200;
+    answer.headers = {{"ETAG", "\"v1\""}};
+    m_Server.Route("http://h/v1/events", answer);
+    static const char kBody[] = "{\"events\":[]}";
+    m_Client.SetUrl("http://h/v1/events");
+    m_Client.SetRequestHeader("content-type", "text/plain");
+    m_Client.SetRequestHeader("event_count", "0");
+    m_Client.SetPostData(kBody, sizeof(kBody) - 1);
+    ASSERT_EQ(m_Client.Post(), 0);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_FALSE(m_Receiver.HasError());
+    EXPECT_EQ(m_Client.GetResponseCode(), 200u);
+    ASSERT_NE(m_Client.GetResponseHeader("ETag"), nullptr);
+    EXPECT_STREQ(m_Client.GetResponseHeader("ETag")->c_str(), "\"v1\"");
+    const auto sent = m_Server.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].verb, "POST");
+    EXPECT_EQ(sent[0].body, kBody);
+    EXPECT_EQ(sent[0].Header("event_count"), "0");
+    // The lower-case name is a header of its own, not the upload's content type.
+    ASSERT_NE(m_Client.GetRequestHeader("content-type"), nullptr);
+    EXPECT_TRUE(m_Client.GetRequest()->GetUploadHandler()->GetContentType().empty());
+    m_Client.SetRequestHeader("Content-Type", "application/json");
+    ASSERT_EQ(m_Client.Post(), 0);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_STREQ(m_Client.GetRequest()->GetUploadHandler()->GetContentType().c_str(), "application/json");
+}
+
+TEST_F(WebRequestRestClientTest, FailuresReachTheReceiverAsErrors)
+{
+    ScriptedResponse serverError;
+    serverError.status = 500;
+    m_Server.Route("http://h/500", serverError);
+    ScriptedResponse unreachable;
+    unreachable.failure = -1004;
+    m_Server.Route("http://h/down", unreachable);
+    struct Case
+    {
+        const char* url;
+        uint32_t code;
+    } cases[] = {{"http://h/500", 500}, {"http://h/down", 0}};
+    for (const Case& c : cases)
+    {
+        m_Done.calls = 0;
+        m_Receiver.Reset();
+        m_Client.SetUrl(c.url);
+        ASSERT_EQ(m_Client.Post(), 0);
+        ASSERT_TRUE(WaitDone()) << c.url;
+        EXPECT_TRUE(m_Receiver.HasError()) << c.url;
+        EXPECT_EQ(m_Client.GetResponseCode(), c.code) << c.url;
+    }
+}
+
+TEST_F(WebRequestRestClientTest, AbortOnAFinishedRequestOnlyReleasesIt)
+{
+    m_Server.Route("http://h/a", ScriptedResponse());
+    m_Client.SetUrl("http://h/a");
+    ASSERT_EQ(m_Client.Get(), 0);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(m_Done.calls.load(), 1);
+    m_Client.Abort();
+    EXPECT_EQ(m_Client.GetRequest(), nullptr);
+    EXPECT_FALSE(m_Client.IsDone());
+    EXPECT_EQ(m_Done.calls.load(), 1);
+    EXPECT_FALSE(m_Receiver.HasError());
+}
+
+TEST_F(WebRequestRestClientTest, WithoutTheWebRequestSystemNoRequestIsMade)
+{
+    GetWebRequestManager().Shutdown();
+    m_Client.SetUrl("http://h/a");
+    EXPECT_NE(m_Client.Post(), 0);
+    EXPECT_FALSE(m_Client.IsDone());
+    GetWebRequestManager().Initialize();
+}
+
+TEST(WebRequestRestHandlersTest, UploadReadsInPiecesAndDownloadProgressWithoutLength)
+{
+    static const char kBytes[] = "0123456789";
+    WebRequestUploadHandler* upload = new WebRequestUploadHandler(kBytes, 10);
+    char into[16];
+    EXPECT_EQ(upload->Read(into, 4, 2), 8u);
+    EXPECT_EQ(upload->Read(into, 4, 2), 2u);
+    EXPECT_EQ(into[1], '9');
+    EXPECT_EQ(upload->Read(into, 4, 2), 0u);
+    EXPECT_FLOAT_EQ(upload->GetProgress(), 1.0f);
+    upload->Release();
+    WebRequestUploadHandler* empty = new WebRequestUploadHandler(nullptr, 0);
+    EXPECT_EQ(empty->Read(into, 1, 1), kUploadReadFailed);
+    empty->Release();
+
+    RestDownloader target;
+    WebRequestDownloadHandler* download = new WebRequestDownloadHandler(&target);
+    download->ReceiveData("abc", 3);
+    EXPECT_FLOAT_EQ(download->GetProgress(), 0.5f);
+    download->ReceiveContentLength(12);
+    EXPECT_FLOAT_EQ(download->GetProgress(), 0.25f);
+    download->CompleteContent();
+    EXPECT_FLOAT_EQ(download->GetProgress(), 1.0f);
+    EXPECT_TRUE(target.IsDone());
+    download->Cancel();
+    target.Reset();
+    download->OnFailure();
+    EXPECT_FALSE(target.IsDone());
+    download->Release();
+}
