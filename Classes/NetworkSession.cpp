@@ -5,12 +5,15 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkScriptMessages.h"
+#include "Runtime/Networking/StoredNetworkManagers.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Networking/TransformState.h"
 
 namespace
 {
 const NetworkViewID kMovingObject = NetworkViewID::Scene(1, 0);
 const int32_t kGreeting = 42;
+const float kSessionSendrate = 1000.0f;
 // The one prefab of the session's asset table: an object with one view over a transform state.
 const GUID kMarkerPrefab(0x5e55, 1, 2, 3);
 
@@ -58,10 +61,17 @@ struct Session
     TransformState state;
     std::unique_ptr<ObservedTransformState> observed;
     NetworkView view;
+    StoredNetworkManager* stored = nullptr;
     bool server = false;
     float printed[3] = {NAN, NAN, NAN};
 };
 std::unique_ptr<Session> s_Session;
+
+StoredNetworkManager* StoredManager()
+{
+    GameManager* manager = GameManagerInSlotIfLoaded(kNetworkManagerSlot);
+    return manager != nullptr && manager->Is<StoredNetworkManager>() ? static_cast<StoredNetworkManager*>(manager) : nullptr;
+}
 
 void PrintScriptMessage(const char* name, const int32_t* argument)
 {
@@ -91,7 +101,7 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
     manager.SetScriptMessageSender(&PrintScriptMessage);
     manager.SetPrefabSource(&session->prefabs);
     // Every frame may send: the path moves each tick.
-    manager.SetSendrate(1000.0f);
+    manager.SetSendrate(kSessionSendrate);
     manager.RegisterRPC("Greet", [](netkit::RPCParameters& call) {
         netkit::BitStream in(call.input, (call.numberOfBitsOfData + 7) / 8);
         int32_t value = 0;
@@ -148,7 +158,17 @@ void TickNetworkSession(int tick)
     Session& session = *s_Session;
     if (session.server)
         NetworkSessionPathAt(tick, session.state.position);
-    session.manager->NetworkUpdate();
+    // The data folder's managers load after the session started: once slot 13 holds the stored manager, it lends
+    // its settings and the frame's slot update steps the session. Without one the session steps itself.
+    if (session.stored == nullptr && (session.stored = StoredManager()) != nullptr)
+    {
+        session.stored->Attach(session.manager.get());
+        session.manager->SetSendrate(kSessionSendrate);
+        printf("velmo-player: net stepped by the stored network manager (log level %d)\n", session.stored->GetDebugLevel());
+        fflush(stdout);
+    }
+    if (session.stored == nullptr || StoredManager() != session.stored)
+        session.manager->NetworkUpdate();
     if (session.server || !session.view.HasReceivedInitialState())
         return;
     const float* p = session.state.position;
@@ -164,6 +184,8 @@ void StopNetworkSession()
 {
     if (!s_Session)
         return;
+    if (s_Session->stored != nullptr && StoredManager() == s_Session->stored)
+        s_Session->stored->Attach(nullptr);
     s_Session->manager->Disconnect(300, true);
     s_Session.reset();
 }

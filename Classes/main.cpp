@@ -26,6 +26,7 @@
 #include "Runtime/Lighting/Bindings/LightBindings.h"
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Networking/NetworkingModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/PhysicsBindings/PhysicsBindings.h"
@@ -108,6 +109,8 @@ int main(int argc, const char** argv)
     // module interface answers the other modules.
     PhysicsModuleClasses(linkedClasses);
     InstallPhysicsModule();
+    // The networking's stored managers (slots 13, 14); the frame's slot updates step a session attached to them.
+    NetworkingModuleClasses(linkedClasses);
     InstallPhysicsBindings();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game

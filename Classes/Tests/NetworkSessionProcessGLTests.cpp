@@ -81,6 +81,8 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
         EXPECT_EQ(std::string::npos, client->find("Unhandled")) << *client;
         EXPECT_EQ(std::string::npos, client->find("was ignored")) << *client;
     }
+    // The data folder's slot-13 manager is the bundle's own stored one, and the frame's slot update steps the peers.
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net stepped by the stored network manager (log level 0)")) << server;
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerConnected 1")) << server;
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerConnected 2")) << server;
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerDisconnected 1")) << server;

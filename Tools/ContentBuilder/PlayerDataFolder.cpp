@@ -23,6 +23,7 @@
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Networking/NetworkingModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -906,6 +907,9 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
     // scene texts are made as themselves.
     int physicsClasses = 0;
     PhysicsModuleClasses(physicsClasses);
+    // The network manager's settings (slot 13) are written by its own transfer, as the player reads them.
+    int networkingClasses = 0;
+    NetworkingModuleClasses(networkingClasses);
     LinkShaderClass();
     LinkMaterialClass();
     LinkScriptMapperClass();

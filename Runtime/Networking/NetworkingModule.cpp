@@ -1,0 +1,14 @@
+#include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/Networking/StoredNetworkManagers.h"
+
+namespace
+{
+const TypeRecord* const kClasses[] = {StoredNetworkManager::GetTypeRecordStatic(),
+                                      StoredMasterServerInterface::GetTypeRecordStatic()};
+}
+
+const TypeRecord* const* NetworkingModuleClasses(int& count)
+{
+    count = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0]));
+    return kClasses;
+}
