@@ -81,7 +81,10 @@ int GLInterfaceGLES::AllocateTexture(uint32_t name, GLenum target, uint32_t form
     VELMO_SCOPED_TEXTURE_BIND(name, target);
     // An alpha-only format stored in the red channel (ES 3) samples as (0, 0, 0, a) through its swizzle, as the
     // unsized alpha format of ES 2 does.
-    if (caps.gles.hasTextureSwizzle && IsAlphaOnlyGfxFormat(format) && row.format == GL_RED)
+    // Where swizzles exist the BGR and BGRA formats are stored as RGB and RGBA (the tables' choice): their swizzle
+    // puts the blue and red channels back in place.
+    const bool blueFirst = GetGfxFormatInfo(format).swizzle[0] == 2 && (row.format == GL_RGB || row.format == GL_RGBA);
+    if (caps.gles.hasTextureSwizzle && ((IsAlphaOnlyGfxFormat(format) && row.format == GL_RED) || blueFirst))
     {
         const GfxFormatInfo& info = GetGfxFormatInfo(format);
         SetTextureSwizzle(target, int(info.swizzle[0]), int(info.swizzle[1]), int(info.swizzle[2]), int(info.swizzle[3]));
