@@ -81,10 +81,7 @@ int GLInterfaceGLES::AllocateTexture(uint32_t name, GLenum target, uint32_t form
     VELMO_SCOPED_TEXTURE_BIND(name, target);
     // An alpha-only format stored in the red channel (ES 3) samples as (0, 0, 0, a) through its swizzle, as the
     // unsized alpha format of ES 2 does.
-    // Where swizzles exist the BGR and BGRA formats are stored as RGB and RGBA (the tables' choice): their swizzle
-    // puts the blue and red channels back in place.
-    const bool blueFirst = GetGfxFormatInfo(format).swizzle[0] == 2 && (row.format == GL_RGB || row.format == GL_RGBA);
-    if (caps.gles.hasTextureSwizzle && ((IsAlphaOnlyGfxFormat(format) && row.format == GL_RED) || blueFirst))
+    if (caps.gles.hasTextureSwizzle && IsAlphaOnlyGfxFormat(format) && row.format == GL_RED)
     {
         const GfxFormatInfo& info = GetGfxFormatInfo(format);
         SetTextureSwizzle(target, int(info.swizzle[0]), int(info.swizzle[1]), int(info.swizzle[2]), int(info.swizzle[3]));
@@ -281,6 +278,19 @@ void GLInterfaceGLES::ApplySamplerSettings(GLenum target, const GLSamplerSetting
     }
     if (caps.gles.hasSRGBDecode)
         gl.glTexParameteri(target, GL_TEXTURE_SRGB_DECODE_EXT, TranslationTablesGLES::SRGBDecode(srgbDecode));
+}
+
+void GLInterfaceGLES::SwizzleUploadedChannels(uint32_t name, GLenum target, uint32_t format)
+{
+    // Where swizzles exist the BGR and BGRA formats are stored as RGB and RGBA (the tables' choice), so uploaded
+    // bytes land with blue in the red channel: the format's swizzle puts them back. Render targets are written
+    // through the same storage and need none.
+    const GLFormatDescGLES& row = m_Tables.GetFormatDesc(format);
+    const GfxFormatInfo& info = GetGfxFormatInfo(format);
+    if (!GraphicsCapsInstance().gles.hasTextureSwizzle || info.swizzle[0] != 2 || (row.format != GL_RGB && row.format != GL_RGBA))
+        return;
+    VELMO_SCOPED_TEXTURE_BIND(name, target);
+    SetTextureSwizzle(target, int(info.swizzle[0]), int(info.swizzle[1]), int(info.swizzle[2]), int(info.swizzle[3]));
 }
 
 void GLInterfaceGLES::SetTextureSwizzle(GLenum target, int r, int g, int b, int a)
