@@ -361,7 +361,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     std::unique_ptr<VideoClipPlayback> videoClip;
     if (!options.videoClip.empty())
         videoClip = std::make_unique<VideoClipPlayback>(options.videoClip, options.videoClipIsRegion, options.videoClipOffset,
-                                                        options.videoClipSize);
+                                                        options.videoClipSize, options.firstScene == "Video");
     HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip, &movie, &movieReported](int ticks) {
         if (videoClip)
             videoClip->Step();

@@ -5,14 +5,18 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
-VideoClipPlayback::VideoClipPlayback(std::string path, bool region, uint64_t offset, uint64_t size)
-    : m_Path(std::move(path)), m_Region(region), m_Offset(offset), m_Size(size)
+VideoClipPlayback::VideoClipPlayback(std::string path, bool region, uint64_t offset, uint64_t size, bool intoScene)
+    : m_Path(std::move(path)), m_Region(region), m_Offset(offset), m_Size(size), m_IntoScene(intoScene)
 {
     m_Priv.playback = &m_Tracks;
 }
@@ -36,18 +40,35 @@ void VideoClipPlayback::AbandonEngineObjects()
     if (m_Loader)
         m_Loader->StopOutput();
     m_Speaker = PPtr<GameObject>();
+    m_Screen = PPtr<Material>();
     m_Texture = PPtr<Texture2D>();
 }
 
-void VideoClipPlayback::Start()
+AudioSource* VideoClipPlayback::FindOrMakeSource()
 {
-    m_Started = true;
+    if (m_IntoScene)
+    {
+        Transform* screen = FindGameObjectByPath("/Video Screen");
+        GameObject* screenObject = screen != nullptr ? screen->GetGameObject() : nullptr;
+        MeshRenderer* renderer = screenObject != nullptr ? screenObject->FindComponent<MeshRenderer>() : nullptr;
+        if (renderer != nullptr && renderer->GetMaterialCount() > 0)
+            m_Screen = PPtr<Material>(renderer->GetMaterialInstanceID(0));
+        Transform* speaker = FindGameObjectByPath("/Video Speaker");
+        GameObject* speakerObject = speaker != nullptr ? speaker->GetGameObject() : nullptr;
+        AudioSource* source = speakerObject != nullptr ? speakerObject->FindComponent<AudioSource>() : nullptr;
+        if (static_cast<Material*>(m_Screen) == nullptr || source == nullptr)
+            printf("video: the scene has no \"Video Screen\" quad with a material or no \"Video Speaker\" source; the clip plays into objects of its own\n");
+        else
+            return source;
+        m_Screen = PPtr<Material>();
+    }
     GameObject* speaker = CreateGameObject("Video Speaker", "Transform", "AudioSource", nullptr);
     m_Speaker = speaker;
+    if (speaker == nullptr)
+        return nullptr;
     // It outlives the scene loads the game makes while the clip plays.
-    if (speaker != nullptr)
-        RuntimeSceneManagerInstance().MoveToDontDestroyOnLoad(speaker);
-    AudioSource* source = speaker != nullptr ? speaker->FindComponent<AudioSource>() : nullptr;
+    RuntimeSceneManagerInstance().MoveToDontDestroyOnLoad(speaker);
+    AudioSource* source = speaker->FindComponent<AudioSource>();
     if (source != nullptr)
     {
         // Heard as recorded: no distance or panning from a listener.
@@ -55,8 +76,15 @@ void VideoClipPlayback::Start()
         blend.GetKeys().clear();
         blend.GetKeys().push_back(Keyframe(0.0f, 0.0f));
         blend.ResetCaches();
-        m_Tracks.SetTrack(0, source, true);
     }
+    return source;
+}
+
+void VideoClipPlayback::Start()
+{
+    m_Started = true;
+    if (AudioSource* source = FindOrMakeSource())
+        m_Tracks.SetTrack(0, source, true);
     m_Loader = std::make_unique<AVFoundationMediaLoader>(&m_Priv, false);
     bool opened = m_Region ? m_Loader->OpenWithFile(core::string(m_Path.c_str()), m_Offset, m_Size)
                            : m_Loader->OpenWithURL(core::string(m_Path.c_str()));
@@ -104,6 +132,8 @@ void VideoClipPlayback::ShowFrame()
         }
         if (!texture->InitTexture(frame->width, frame->height, kTexFormatBGRA32, 0, 1, 1, 0))
             return;
+        if (Material* screen = m_Screen)
+            screen->AssignTexture(ShaderPropertyIdForName("_MainTex"), texture);
     }
     ImageReference image;
     if (!texture->GetWritableImage(image, 0, 0))

@@ -1,10 +1,12 @@
 // velmo-player --video-clip as a process: the writer's clip (whole, and as a region of a bigger file through the
-// private scheme) becomes ready with its facts, plays to its end, and its 440 Hz left channel reaches the mix.
+// private scheme) becomes ready with its facts, plays to its end, and its 440 Hz left channel reaches the mix; in the
+// tests' video scene its pictures show on the scene's quad and its sound plays through the scene's source.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,6 +52,21 @@ double PeakFrequency(const std::vector<float>& stereo, int channel, size_t first
     return best;
 }
 
+// The --audio-out capture holds each asked channel's tone (440 Hz left, 660 Hz right) in the second from half a
+// second in, while the clip plays.
+void ExpectTonesInCapture(const std::string& capture, std::initializer_list<int> channels)
+{
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+    ASSERT_EQ(decoded.channels, 2);
+    ASSERT_GE(decoded.samples.size(), 2u * 72000u);
+    for (int channel : channels)
+        EXPECT_NEAR(PeakFrequency(decoded.samples, channel, 24000, 48000, 48000), channel == 0 ? MediaWriter::kLeftToneHz : MediaWriter::kRightToneHz, 5.0)
+            << "channel " << channel;
+}
+
 TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
 {
     const std::string folder = TempFolder();
@@ -62,14 +79,62 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     EXPECT_EQ(Count(output, "video: ready 320x180 30 fps 2.00 s alpha 0\n"), 1u) << output;
     EXPECT_EQ(Count(output, "video: end"), 1u) << output;
 
-    std::ifstream file(capture, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    AudioKit::DecodedSound decoded;
-    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
-    ASSERT_EQ(decoded.channels, 2);
-    // A second from half a second in, while the clip plays.
-    ASSERT_GE(decoded.samples.size(), 2u * 72000u);
-    EXPECT_NEAR(PeakFrequency(decoded.samples, 0, 24000, 48000, 48000), 440.0, 5.0);
+    ExpectTonesInCapture(capture, {0});
+    std::remove(capture.c_str());
+    std::remove(clip.c_str());
+}
+
+// Content/Tests/Video.scene: a camera 8 units high over the 750 x 1334 screen and a 4 x 2.25 quad at the centre.
+constexpr double kPixelsPerUnit = 1334.0 / 8.0;
+constexpr double kQuadLeft = 375.0 - 2.0 * kPixelsPerUnit;
+constexpr double kQuadWidth = 4.0 * kPixelsPerUnit;
+constexpr double kQuadHalfHeight = 1.125 * kPixelsPerUnit;
+
+TEST(VideoClipProcess, InTheVideoSceneTheQuadShowsTheClipsBarsAndTheSpeakerPlaysItsTone)
+{
+    const std::string folder = TempFolder();
+    const std::string clip = folder + "/bars.mp4";
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    const std::string capture = folder + "/mix.wav";
+    const std::string shot = folder + "/video.png";
+    // Tick 45 is in the clip's second second, whose bars stand one place on from the first's.
+    const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
+                                                             " --scene Video --fixed-fps 30 --frames 90 --video-clip " + clip +
+                                                             " --audio-out " + capture + " --screenshot " + shot + " --screenshot-frame 45");
+    EXPECT_EQ(Count(output, "Loaded scene 'Video'"), 1u) << output;
+    EXPECT_EQ(Count(output, "video: ready 320x180 30 fps 2.00 s alpha 0\n"), 1u) << output;
+    EXPECT_EQ(Count(output, "video: end"), 1u) << output;
+    EXPECT_EQ(Count(output, "objects of its own"), 0u) << output;
+
+    uint32_t width = 0, height = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &width, &height, pixels)) << output;
+    ASSERT_EQ(width, 750u);
+    ASSERT_EQ(height, 1334u);
+    auto at = [&](double x, double y) { return &pixels[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4]; };
+    for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
+    {
+        const double x = kQuadLeft + (MediaWriter::CentreColumnOfBar(bar, 320) + 0.5) / 320.0 * kQuadWidth;
+        const MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 45, 30);
+        for (double y : {height / 2.0, height / 2.0 - kQuadHalfHeight + 4, height / 2.0 + kQuadHalfHeight - 4})
+        {
+            const uint8_t* p = at(x, y);
+            EXPECT_NEAR(p[0], want.r, 12) << bar << " at row " << y;
+            EXPECT_NEAR(p[1], want.g, 12) << bar << " at row " << y;
+            EXPECT_NEAR(p[2], want.b, 12) << bar << " at row " << y;
+        }
+    }
+    // Just outside the quad: the camera's clear colour (0.1, 0.1, 0.15).
+    for (const uint8_t* p : {at(kQuadLeft - 4, height / 2.0), at(kQuadLeft + kQuadWidth + 4, height / 2.0), at(375, height / 2.0 - kQuadHalfHeight - 4)})
+    {
+        EXPECT_NEAR(p[0], 26, 2);
+        EXPECT_NEAR(p[1], 26, 2);
+        EXPECT_NEAR(p[2], 38, 2);
+    }
+
+    ExpectTonesInCapture(capture, {0, 1});
+    std::remove(shot.c_str());
     std::remove(capture.c_str());
     std::remove(clip.c_str());
 }

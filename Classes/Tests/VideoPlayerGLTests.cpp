@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <GLES2/gl2.h>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include "Classes/Velmo/CVTextureCache.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/Velmo/VideoPlayer.h"
 #include "Platform/EGL/EaglContext.h"
+#include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Tools/MediaWriter/TestClipPattern.h"
@@ -225,5 +227,125 @@ TEST_F(VideoPlayerTest, TheCancelViewFinishesOnAnEndedTouchOnlyAndFinishResumesO
         EXPECT_FALSE(s_EnginePaused);
     }
     AVKitVideoPlayback::SetEnginePauseFunctions(nullptr, nullptr);
+}
+
+// The movie player controller's path (no shell here: the root view is the 375 x 667 default).
+class MPVideoPlaybackTest : public VideoPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoPlayerTest::SetUp();
+        AVKitVideoPlayback::SetEnginePauseFunctions(&FakePause, &FakeIsPaused);
+        s_EnginePaused = false;
+        s_Resumes = 0;
+    }
+    void TearDown() override
+    {
+        AVKitVideoPlayback::SetEnginePauseFunctions(nullptr, nullptr);
+        VideoPlayerTest::TearDown();
+    }
+    static std::unique_ptr<MPVideoPlayback> Play(const std::string& url, int64_t scaling, bool cancelOnTouch)
+    {
+        return std::make_unique<MPVideoPlayback>(url, MediaPlayerKit::MovieColor(), 0, scaling, cancelOnTouch);
+    }
+};
+
+TEST_F(MPVideoPlaybackTest, AspectFitBecomesFillOnlyForAMovieOfTheScreensShape)
+{
+    const std::string tall = ::testing::TempDir() + "mp-playback-tall-" + std::to_string(getpid()) + ".mp4";
+    MediaWriter::ClipOptions options;
+    options.width = 750;
+    options.height = 1334;
+    options.frameCount = 3;
+    options.withAudio = false;
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(tall, options, &error)) << error;
+    const struct
+    {
+        std::string url;
+        int64_t asked;
+        int64_t kept;
+    } cases[] = {
+        {tall, MediaPlayerKit::kMovieScalingModeAspectFit, MediaPlayerKit::kMovieScalingModeAspectFill},
+        {tall, MediaPlayerKit::kMovieScalingModeFill, MediaPlayerKit::kMovieScalingModeFill},
+        {Clip(), MediaPlayerKit::kMovieScalingModeAspectFit, MediaPlayerKit::kMovieScalingModeAspectFit},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<MPVideoPlayback> playback = Play(c.url, c.asked, false);
+        Step(2);
+        ASSERT_NE(playback->MoviePlayer(), nullptr) << c.url;
+        EXPECT_EQ(playback->MoviePlayer()->scalingMode, c.kept) << c.url;
+        EXPECT_FALSE(playback->Finished()) << c.url;
+    }
+    std::remove(tall.c_str());
+}
+
+TEST_F(MPVideoPlaybackTest, TheMoviePlaysOnAfterARouteChangeAndItsEndResumesTheEngineOnce)
+{
+    std::unique_ptr<MPVideoPlayback> playback = Play(Clip(), MediaPlayerKit::kMovieScalingModeAspectFit, false);
+    EXPECT_TRUE(s_EnginePaused);
+    EXPECT_EQ(MPVideoPlayback::Current(), playback.get());
+    Step(3);
+    ASSERT_NE(playback->MoviePlayer(), nullptr);
+    EXPECT_TRUE(playback->MoviePlayer()->IsPlaying());
+    // Unplugged headphones pause the movie; the route change plays it on.
+    playback->MoviePlayer()->Pause();
+    HostNotificationCenter::Post(kAudioSessionRouteChangeNotification, nullptr);
+    EXPECT_TRUE(playback->MoviePlayer()->IsPlaying());
+    // The 2 s clip ends: the engine resumes, once, and the slot is free.
+    for (int i = 0; i < 70 && !playback->Finished(); ++i)
+    {
+        Step(1);
+        playback->Step();
+    }
+    EXPECT_TRUE(playback->Finished());
+    EXPECT_FALSE(s_EnginePaused);
+    EXPECT_EQ(MPVideoPlayback::Current(), nullptr);
+    playback->finish();
+    Step(2);
+    playback.reset();
+    EXPECT_EQ(s_Resumes, 1);
+}
+
+TEST_F(MPVideoPlaybackTest, TheCancelViewFinishesOnAnEndedTouchOnly)
+{
+    std::unique_ptr<MPVideoPlayback> playback = Play(Clip(), MediaPlayerKit::kMovieScalingModeAspectFit, true);
+    Step(3);
+    ASSERT_NE(playback->CancelView(), nullptr);
+    ASSERT_NE(playback->MoviePlayer(), nullptr);
+    EXPECT_EQ(playback->MoviePlayer()->View().superview, playback->CancelView());
+    playback->CancelView()->TouchesBegan(nullptr, 0, HostTouchSet());
+    playback->CancelView()->TouchesCancelled(nullptr, 0, HostTouchSet());
+    EXPECT_FALSE(playback->Finished());
+    EXPECT_TRUE(s_EnginePaused);
+    playback->CancelView()->TouchesEnded(nullptr, 0, HostTouchSet());
+    EXPECT_TRUE(playback->Finished());
+    EXPECT_FALSE(s_EnginePaused);
+    EXPECT_EQ(s_Resumes, 1);
+}
+
+// No movie player for the URL, or a file that is no movie (source type and media types 0): the playback ends at
+// once instead of keeping the engine paused.
+TEST_F(MPVideoPlaybackTest, AMovieThatCannotPlayFinishesAtOnce)
+{
+    const std::string junk = ::testing::TempDir() + "mp-playback-junk-" + std::to_string(getpid()) + ".mp4";
+    if (FILE* f = std::fopen(junk.c_str(), "wb"))
+    {
+        std::fputs("not a movie at all, only words", f);
+        std::fclose(f);
+    }
+    for (const std::string& url : {std::string(), junk})
+    {
+        s_Resumes = 0;
+        std::unique_ptr<MPVideoPlayback> playback = Play(url, MediaPlayerKit::kMovieScalingModeAspectFit, true);
+        EXPECT_TRUE(s_EnginePaused) << url;
+        Step(2);
+        EXPECT_TRUE(playback->Finished()) << url;
+        EXPECT_FALSE(s_EnginePaused) << url;
+        EXPECT_EQ(s_Resumes, 1) << url;
+    }
+    std::remove(junk.c_str());
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/VelmoAppController.h"
+#include "Classes/UI/VelmoViewControllerBaseiOS.h"
+#include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 
@@ -123,6 +125,177 @@ void AVKitVideoPlayback::finish()
     }
     if (s_Current == this)
         s_Current = nullptr;
+    if (s_IsPaused())
+        s_Pause(0);
+}
+
+const char* const kAudioSessionRouteChangeNotification = "AVAudioSessionRouteChangeNotification";
+
+namespace
+{
+MPVideoPlayback* s_CurrentMP = nullptr;
+
+// The root view the movie covers, null before the shell made one.
+HostView* MovieRootView()
+{
+    VelmoAppController* controller = GetAppController();
+    return controller != nullptr ? controller->rootView() : nullptr;
+}
+
+HostSize MovieRootSize()
+{
+    const HostView* root = MovieRootView();
+    return root != nullptr ? root->bounds : HostSize{375, 667};
+}
+}  // namespace
+
+MPVideoPlayback::MPVideoPlayback(const std::string& url, MediaPlayerKit::MovieColor bgColor, int64_t controlMode, int64_t scalingMode,
+                                 bool cancelOnTouch)
+    : m_BgColor(bgColor), m_ControlMode(controlMode), m_ScalingMode(scalingMode), m_CancelOnTouch(cancelOnTouch),
+      m_Alive(std::make_shared<bool>(true))
+{
+    s_Pause(1);
+    s_CurrentMP = this;
+    RegisterViewControllerListener(this, 1u << 1, [this](const HostNotification&) { viewDidLayoutSubviews(); });
+    std::shared_ptr<bool> alive = m_Alive;
+    HostRunLoop::DispatchAsyncMain([this, alive, url] {
+        if (*alive)
+            actuallyStartTheMovie(url);
+    });
+}
+
+MPVideoPlayback::~MPVideoPlayback()
+{
+    *m_Alive = false;
+    finish();
+}
+
+MPVideoPlayback* MPVideoPlayback::Current()
+{
+    return s_CurrentMP;
+}
+
+void MPVideoPlayback::actuallyStartTheMovie(const std::string& url)
+{
+    if (m_Finished)
+        return;
+    m_MoviePlayer = MediaPlayerKit::MoviePlayerController::Make(url);
+    // No movie player for the URL would leave the engine paused for ever: the playback ends at once.
+    if (!m_MoviePlayer)
+    {
+        finish();
+        return;
+    }
+    m_MoviePlayer->backgroundColor = m_BgColor;
+    m_MoviePlayer->PrepareToPlay();
+    m_MoviePlayer->controlStyle = m_ControlMode;
+    m_MoviePlayer->scalingMode = m_ScalingMode;
+    const void* sender = m_MoviePlayer.get();
+    // Each handler looks at its sender: only this playback's movie player ends or reshapes it.
+    auto fromOurs = [this, sender](void (MPVideoPlayback::*handler)()) {
+        return [this, sender, handler](const HostNotification& n) {
+            if (n.object == sender)
+                (this->*handler)();
+        };
+    };
+    HostNotificationCenter::AddObserver(this, MediaPlayerKit::kMoviePlayerPlaybackDidFinishNotification, fromOurs(&MPVideoPlayback::finish));
+    HostNotificationCenter::AddObserver(this, MediaPlayerKit::kMoviePlayerDidExitFullscreenNotification, fromOurs(&MPVideoPlayback::finish));
+    HostNotificationCenter::AddObserver(this, MediaPlayerKit::kMovieSourceTypeAvailableNotification,
+                                        fromOurs(&MPVideoPlayback::moviePlayBackSourceTypeAvailable));
+    HostNotificationCenter::AddObserver(this, MediaPlayerKit::kMovieMediaTypesAvailableNotification,
+                                        fromOurs(&MPVideoPlayback::moviePlayBackMediaTypesAvailable));
+    HostNotificationCenter::AddObserver(this, MediaPlayerKit::kMovieNaturalSizeAvailableNotification,
+                                        fromOurs(&MPVideoPlayback::moviePlayBackNaturalSizeAvailable));
+    HostNotificationCenter::AddObserver(this, kAudioSessionRouteChangeNotification, [this](const HostNotification&) { audioRouteChanged(); });
+    const HostSize size = MovieRootSize();
+    m_MoviePlayer->View().SetBounds(size.width, size.height);
+    HostView* root = MovieRootView();
+    if (m_CancelOnTouch)
+    {
+        m_CancelView = std::make_unique<CancelOnTouchView>(size.width, size.height, [] {
+            if (MPVideoPlayback* current = MPVideoPlayback::Current())
+                current->finish();
+        });
+        m_CancelView->AddSubview(&m_MoviePlayer->View());
+        if (root != nullptr)
+            root->AddSubview(m_CancelView.get());
+    }
+    else if (root != nullptr)
+        root->AddSubview(&m_MoviePlayer->View());
+    m_MoviePlayer->Play();
+}
+
+void MPVideoPlayback::moviePlayBackSourceTypeAvailable()
+{
+    if (m_MoviePlayer && m_MoviePlayer->SourceType() == MediaPlayerKit::kMovieSourceTypeUnknown)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackMediaTypesAvailable()
+{
+    if (m_MoviePlayer && m_MoviePlayer->MediaTypes() == MediaPlayerKit::kMovieMediaTypeMaskNone)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackNaturalSizeAvailable()
+{
+    if (!m_MoviePlayer)
+        return;
+    const HostSize screen = MovieRootSize();
+    if (VideoPlayer::CheckScalingModeAspectFill(static_cast<float>(m_MoviePlayer->NaturalWidth()), static_cast<float>(m_MoviePlayer->NaturalHeight()),
+                                                static_cast<float>(screen.width), static_cast<float>(screen.height)) &&
+        m_MoviePlayer->scalingMode == MediaPlayerKit::kMovieScalingModeAspectFit)
+        m_MoviePlayer->scalingMode = MediaPlayerKit::kMovieScalingModeAspectFill;
+}
+
+void MPVideoPlayback::audioRouteChanged()
+{
+    // Unplugged headphones pause the platform's player: it plays on.
+    if (m_MoviePlayer)
+        m_MoviePlayer->Play();
+}
+
+void MPVideoPlayback::viewDidLayoutSubviews()
+{
+    if (m_MoviePlayer)
+    {
+        const HostSize size = MovieRootSize();
+        m_MoviePlayer->View().SetBounds(size.width, size.height);
+    }
+}
+
+void MPVideoPlayback::Step()
+{
+    if (!m_Finished && m_MoviePlayer)
+        m_MoviePlayer->Poll();
+}
+
+void MPVideoPlayback::finish()
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    if (m_MoviePlayer)
+        HostNotificationCenter::RemoveObserver(this, nullptr);
+    if (m_MoviePlayer)
+        m_MoviePlayer->View().RemoveFromSuperview();
+    if (m_CancelView)
+        m_CancelView->RemoveFromSuperview();
+    m_CancelView.reset();
+    if (m_MoviePlayer)
+    {
+        m_MoviePlayer->Pause();
+        m_MoviePlayer->Stop();
+        // finish may run inside the movie player's own notification: it is dropped on the next pass.
+        std::shared_ptr<bool> alive = m_Alive;
+        HostRunLoop::DispatchAsyncMain([this, alive] {
+            if (*alive)
+                m_MoviePlayer.reset();
+        });
+    }
+    UnregisterViewControllerListener(this);
+    if (s_CurrentMP == this)
+        s_CurrentMP = nullptr;
     if (s_IsPaused())
         s_Pause(0);
 }

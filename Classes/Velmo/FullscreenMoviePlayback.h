@@ -1,11 +1,13 @@
 // A full-screen movie over the paused game: the engine pauses when the playback starts and resumes when it finishes
 // (once, however often finish runs); a transparent cancel view over the movie ends it at the first touch that ends.
-// The movie's frames come from the shell's VideoPlayer into a GL texture.
+// AVKitVideoPlayback's frames come from the shell's VideoPlayer into a GL texture; MPVideoPlayback plays through the
+// movie player controller (Platform/MediaPlayerKit), whose view goes over the root view.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 #include "Classes/Velmo/VideoPlayer.h"
+#include "Platform/MediaPlayerKit/MoviePlayerController.h"
 #include "Platform/Host/HostView.h"
 
 class CancelOnTouchView : public HostView
@@ -59,3 +61,43 @@ private:
     int m_FramesShown = 0;
     std::shared_ptr<bool> m_Alive;
 };
+
+class MPVideoPlayback
+{
+public:
+    // Pauses the engine; the movie is set up on the next pass of the main queue.
+    MPVideoPlayback(const std::string& url, MediaPlayerKit::MovieColor bgColor, int64_t controlMode, int64_t scalingMode, bool cancelOnTouch);
+    ~MPVideoPlayback();
+    MPVideoPlayback(const MPVideoPlayback&) = delete;
+    MPVideoPlayback& operator=(const MPVideoPlayback&) = delete;
+
+    static MPVideoPlayback* Current();
+    // Ends the movie and resumes the engine when it is still paused; later calls find nothing to do.
+    void finish();
+    // Advances the movie (its end finishes the playback).
+    void Step();
+
+    bool Finished() const { return m_Finished; }
+    MediaPlayerKit::MoviePlayerController* MoviePlayer() const { return m_MoviePlayer.get(); }
+    CancelOnTouchView* CancelView() const { return m_CancelView.get(); }
+
+private:
+    void actuallyStartTheMovie(const std::string& url);
+    void moviePlayBackSourceTypeAvailable();
+    void moviePlayBackMediaTypesAvailable();
+    void moviePlayBackNaturalSizeAvailable();
+    void audioRouteChanged();
+    void viewDidLayoutSubviews();
+
+    std::unique_ptr<MediaPlayerKit::MoviePlayerController> m_MoviePlayer;
+    std::unique_ptr<CancelOnTouchView> m_CancelView;
+    MediaPlayerKit::MovieColor m_BgColor;
+    int64_t m_ControlMode;
+    int64_t m_ScalingMode;
+    bool m_CancelOnTouch;
+    bool m_Finished = false;
+    std::shared_ptr<bool> m_Alive;
+};
+
+// The name of the audio session's route-change notification, which both players observe.
+extern const char* const kAudioSessionRouteChangeNotification;

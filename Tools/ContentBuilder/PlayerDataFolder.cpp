@@ -49,6 +49,7 @@
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 #include "Tools/ContentBuilder/LayeredTextureImport.h"
 #include "Tools/ContentBuilder/TextureGalleryMaterials.h"
+#include "Tools/ContentBuilder/VideoScreenMaterial.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
@@ -690,6 +691,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             gallery[i] = shaders->carriers[BundleShaderIndex("Tests-TextureGallery2D.json") + size_t(i)];
         if (!AddTextureGalleryMaterials(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, gallery, objects))
             return fail();
+        // Only a bundle with the video scene holds its screen.
+        if (std::find(scenePaths.begin(), scenePaths.end(), std::string("Tests/Video")) != scenePaths.end())
+            AddVideoScreenMaterial(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects);
     }
     // The sounds and mixers come before the text sources, which may name them.
     if (shared != nullptr && !AddContentSounds(writer, made, objects, data))

@@ -380,6 +380,8 @@ public:
     // On the texture bound to target.
     void ApplySamplerSettings(GLenum target, const GLSamplerSettings& settings, int srgbDecode);
     void SetTextureSwizzle(GLenum target, int r, int g, int b, int a);
+    // After allocating a texture that receives uploads: the swizzle of a BGR or BGRA format stored as RGB or RGBA.
+    void SwizzleUploadedChannels(uint32_t name, GLenum target, uint32_t format);
     uint32_t CreateSamplerObject(int filter, int wrapU, int wrapV, int wrapW, int anisotropy);
     void DeleteSamplerObject(uint32_t& name);
     GLenum GetTextureTargetOfName(int32_t dimension, uint32_t name);

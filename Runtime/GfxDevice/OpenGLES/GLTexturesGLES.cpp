@@ -280,6 +280,19 @@ void GLInterfaceGLES::ApplySamplerSettings(GLenum target, const GLSamplerSetting
         gl.glTexParameteri(target, GL_TEXTURE_SRGB_DECODE_EXT, TranslationTablesGLES::SRGBDecode(srgbDecode));
 }
 
+void GLInterfaceGLES::SwizzleUploadedChannels(uint32_t name, GLenum target, uint32_t format)
+{
+    // Where swizzles exist the BGR and BGRA formats are stored as RGB and RGBA (the tables' choice), so uploaded
+    // bytes land with blue in the red channel: the format's swizzle puts them back. Render targets are written
+    // through the same storage and need none.
+    const GLFormatDescGLES& row = m_Tables.GetFormatDesc(format);
+    const GfxFormatInfo& info = GetGfxFormatInfo(format);
+    if (!GraphicsCapsInstance().gles.hasTextureSwizzle || info.swizzle[0] != 2 || (row.format != GL_RGB && row.format != GL_RGBA))
+        return;
+    VELMO_SCOPED_TEXTURE_BIND(name, target);
+    SetTextureSwizzle(target, int(info.swizzle[0]), int(info.swizzle[1]), int(info.swizzle[2]), int(info.swizzle[3]));
+}
+
 void GLInterfaceGLES::SetTextureSwizzle(GLenum target, int r, int g, int b, int a)
 {
     gl.glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, TranslationTablesGLES::SwizzleSource(r));

@@ -189,6 +189,7 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     const int depthForStorage = target == GL_TEXTURE_CUBE_MAP_ARRAY ? layers : (target == GL_TEXTURE_2D_ARRAY ? layers : slices);
     record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, uploadFormat, upload.mipCount, upload.width, upload.height,
                                                      depthForStorage));
+    m_GL.SwizzleUploadedChannels(record->glName, target, uploadFormat);
     const uint8_t* source = replaced ? decoded.data() : static_cast<const uint8_t*>(upload.data);
     for (int face = 0; face < layers; ++face)
         for (int level = 0; level < upload.mipCount; ++level)

@@ -140,3 +140,45 @@ TEST_F(TextureFallbackUploadGLTest, CubeArrayAndCubeArrayDataHoldEachFaceOrLayer
         device->DeleteTexture(id);
     }
 }
+
+// BGR and BGRA uploads are stored as RGB and RGBA where swizzles exist: the texture samples red and blue back in
+// place through its swizzle; other formats keep the identity.
+TEST_F(TextureFallbackUploadGLTest, BlueFirstUploadsSampleThroughTheirSwizzle)
+{
+    ASSERT_TRUE(GraphicsCapsInstance().gles.hasTextureSwizzle);
+    const struct
+    {
+        uint32_t format;
+        int bytesPerTexel;
+        GLint red, blue, alpha;
+    } cases[] = {
+        {66, 4, GL_BLUE, GL_RED, GL_ALPHA},  // BGRA8 UNorm
+        {65, 3, GL_BLUE, GL_RED, GL_ONE},    // BGR8 UNorm
+        {kRGBA8UNorm, 4, GL_RED, GL_BLUE, GL_ALPHA},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> data(size_t(4 * 4 * c.bytesPerTexel), 0x40);
+        const int32_t id = device->CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = data.data();
+        upload.dataSize = data.size();
+        upload.width = upload.height = 4;
+        upload.mipCount = 1;
+        upload.format = c.format;
+        device->UploadTexture2D(id, upload);
+        const TextureRecordGLES* record = device->FindTextureRecord(id);
+        ASSERT_NE(record, nullptr) << c.format;
+        glBindTexture(GL_TEXTURE_2D, record->glName);
+        GLint red = 0, blue = 0, alpha = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, &red);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, &blue);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(red, c.red) << c.format;
+        EXPECT_EQ(blue, c.blue) << c.format;
+        EXPECT_EQ(alpha, c.alpha) << c.format;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.format;
+        device->DeleteTexture(id);
+    }
+}
