@@ -4,24 +4,15 @@
 // range there too.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "Classes/Tests/TestsSceneRun.h"
 
 namespace
 {
-struct Frame
-{
-    std::string output;
-    uint32_t width = 0, height = 0;
-    dynamic_array<uint8_t> pixels{kMemTempAlloc};
-    bool read = false;
-    int Channel(int x, int y, int c) const { return pixels[(size_t(y) * width + size_t(x)) * 4 + size_t(c)]; }
-};
+using Frame = tests_scene_run::SceneFrame;
 
 class LitDeferredSceneProcess : public testing::Test
 {
@@ -53,18 +44,8 @@ protected:
 TEST_F(LitDeferredSceneProcess, TheDeferredSceneLoadsWithoutAnErrorLine)
 {
     EXPECT_NE(s_Deferred->output.find("Loaded scene 'LitDeferred'"), std::string::npos) << s_Deferred->output;
-    std::istringstream lines(s_Deferred->output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        // The device's extension list names GL_KHR_no_error.
-        if (line.find("GL_") != std::string::npos)
-            continue;
-        std::string lower = line;
-        for (char& c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        for (const char* word : {"error", "fail", "unsupported", "must be", "passes"})
-            EXPECT_EQ(lower.find(word), std::string::npos) << line;
-    }
+    for (const std::string& line : tests_scene_run::ErrorLines(s_Deferred->output, {"passes"}))
+        ADD_FAILURE() << line;
 }
 
 TEST_F(LitDeferredSceneProcess, EveryPixelLiesWithinThreeOfTheForwardFrame)

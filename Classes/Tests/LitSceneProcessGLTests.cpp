@@ -6,10 +6,8 @@
 // probes alone with the probes' colours interpolated at its centre.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "Classes/Tests/TestsSceneRun.h"
@@ -125,18 +123,8 @@ protected:
 TEST_F(LitSceneProcess, TheSceneLoadsWithoutAnErrorLine)
 {
     EXPECT_NE(s_Output->find("Loaded scene 'Lit'"), std::string::npos) << *s_Output;
-    std::istringstream lines(*s_Output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        // The device's extension list names GL_KHR_no_error.
-        if (line.find("GL_") != std::string::npos)
-            continue;
-        std::string lower = line;
-        for (char& c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        for (const char* word : {"error", "fail", "unsupported", "must be"})
-            EXPECT_EQ(lower.find(word), std::string::npos) << line;
-    }
+    for (const std::string& line : tests_scene_run::ErrorLines(*s_Output))
+        ADD_FAILURE() << line;
 }
 
 TEST_F(LitSceneProcess, SkyPixelsHaveTheirFacesColour)

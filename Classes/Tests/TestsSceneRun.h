@@ -3,9 +3,13 @@
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace tests_scene_run
 {
@@ -28,5 +32,39 @@ inline bool RunTestsScene(const char* scene, int frames, std::string& output, ui
     std::remove(path.c_str());
     std::remove(folder.c_str());
     return read;
+}
+
+// One run's printed lines and last frame.
+struct SceneFrame
+{
+    std::string output;
+    uint32_t width = 0, height = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+    bool read = false;
+    int Channel(int x, int y, int c) const { return pixels[(size_t(y) * width + size_t(x)) * 4 + size_t(c)]; }
+};
+
+// The printed lines that hold "error", "fail", "unsupported", "must be" or one of the extra words (in any case); the
+// device's extension list, which names GL_KHR_no_error, is passed over.
+inline std::vector<std::string> ErrorLines(const std::string& output, std::initializer_list<const char*> extra = {})
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("GL_") != std::string::npos)
+            continue;
+        std::string lower = line;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        bool suspect = false;
+        for (const char* word : {"error", "fail", "unsupported", "must be"})
+            suspect = suspect || lower.find(word) != std::string::npos;
+        for (const char* word : extra)
+            suspect = suspect || lower.find(word) != std::string::npos;
+        if (suspect)
+            found.push_back(line);
+    }
+    return found;
 }
 }  // namespace tests_scene_run

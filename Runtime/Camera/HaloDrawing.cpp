@@ -98,7 +98,8 @@ void DrawHalos(GfxDevice& device, const Camera& camera, PassShaderState& passSta
     HaloBuildCamera build;
     build.position = camera.GetPosition();
     build.stereo = camera.IsStereoEnabled();
-    build.linearColorSpace = GetActiveColorSpace() != 0;
+    // Before player settings exist (-1) colours stay as they are, as in gamma space.
+    build.linearColorSpace = GetActiveColorSpace() == 1;
     int b = 0;
     for (const Halo& halo : list.GetHalos())
     {

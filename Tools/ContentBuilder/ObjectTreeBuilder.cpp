@@ -983,6 +983,8 @@ private:
             settings.renderMode = static_cast<int32_t>(number);
             return true;
         }
+        if (field.name == "drawHalo")
+            return Flag(field, settings.drawHalo);
         return NoField(light, field);
     }
 

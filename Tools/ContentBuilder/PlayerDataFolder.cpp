@@ -86,8 +86,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json",
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
                                           "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
-                                          "Internal-DeferredShading.json", "Internal-StencilWrite.json"};
-const int kBundleShaderFileCount = 26;
+                                          "Internal-DeferredShading.json", "Internal-StencilWrite.json",
+                                          "Internal-Halo.json", "Internal-Flare.json"};
+const int kBundleShaderFileCount = 28;
 
 namespace
 {
@@ -628,12 +629,18 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         }
         ApplyBundleSettings(bundleSettings, graphics, quality);
     }
-    // Deferred cameras shade with the content's deferred shader.
+    // Deferred cameras shade with the content's deferred shader; lights draw their halos and flares with its own.
     if (graphics != nullptr && shaders != nullptr)
     {
-        const size_t deferred = BundleShaderIndex("Internal-DeferredShading.json");
-        if (deferred < shaders->carriers.size())
-            graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Shader = PPtr<Shader>(shaders->carriers[deferred]);
+        const std::pair<BuiltinShaderType, const char*> builtins[] = {{kBuiltinShaderDeferredShading, "Internal-DeferredShading.json"},
+                                                                       {kBuiltinShaderLightHalo, "Internal-Halo.json"},
+                                                                       {kBuiltinShaderLensFlare, "Internal-Flare.json"}};
+        for (const auto& [type, file] : builtins)
+        {
+            const size_t index = BundleShaderIndex(file);
+            if (index < shaders->carriers.size())
+                graphics->GetBuiltinShaderSettings(type).m_Shader = PPtr<Shader>(shaders->carriers[index]);
+        }
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);

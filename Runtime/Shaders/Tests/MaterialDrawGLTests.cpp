@@ -105,9 +105,11 @@ protected:
         return dynamic_cast<T*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string(file), localIdentifier)));
     }
 
+    // The first material of the managers' file, after every shader the bundle holds (their number grows with the
+    // content, so the search goes well past them).
     Material* TileMaterial()
     {
-        for (int64_t id = 2; id < 32; ++id)
+        for (int64_t id = 2; id < 256; ++id)
             if (Material* material = Load<Material>("globalgamemanagers.assets", id))
                 return material;
         return nullptr;

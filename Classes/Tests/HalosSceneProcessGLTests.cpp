@@ -1,0 +1,97 @@
+// velmo-player as a process on the halo scene (Content/Tests/Halos.scene): a point light ten units down the view axis
+// with a halo of radius 2 on black. The halo shader adds the light's colour × (1 - r)², r the distance from the light
+// in halo radii; the strip's raised centre tilts each triangle, so the test follows a pixel's ray onto the triangle
+// edge through the centre and the ring point (a, 0) to find r.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "Classes/Tests/TestsSceneRun.h"
+
+namespace
+{
+// Halos.scene's numbers: the field of view, the light's distance, colour and range (its halo's radius).
+constexpr double kFieldOfView = 60.0;
+constexpr double kDistance = 10.0;
+constexpr double kRadius = 2.0;
+// The light's colour (1, 0.5, 0.25) as the light hands it on: converted to linear light (the player has no
+// player settings, so no colour space converts it back or again).
+constexpr double kColour[3] = {1.0, 0.2140411, 0.0508761};
+// The strip's centre is raised by a third of the radius towards the viewer.
+constexpr double kRaise = kRadius * 0.333;
+
+using Frame = tests_scene_run::SceneFrame;
+
+class HalosSceneProcess : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Frame = new Frame();
+        s_Frame->read = tests_scene_run::RunTestsScene("Halos", 4, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Frame;
+        s_Frame = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Frame->read) << s_Frame->output; }
+
+    // The projection's x scale: the field of view is vertical.
+    static double ScaleX()
+    {
+        const double aspect = double(s_Frame->width) / double(s_Frame->height);
+        return 1.0 / (std::tan(kFieldOfView * 0.5 * M_PI / 180.0) * aspect);
+    }
+    // The column whose pixel centre sees the halo at about r (right of the centre).
+    static int ColumnFor(double r)
+    {
+        const double x = r * kRadius, z = kDistance - kRaise * (1.0 - r);
+        const double ndc = x / z * ScaleX();
+        return int(std::lround((ndc + 1.0) * 0.5 * s_Frame->width - 0.5));
+    }
+    // r at the centre of a column's pixel: the ray x = s × depth meets the edge x = t × a, depth = D − h (1 − t).
+    static double RadiusAt(int column)
+    {
+        const double ndc = (column + 0.5) / s_Frame->width * 2.0 - 1.0;
+        const double s = ndc / ScaleX();
+        return s * (kDistance - kRaise) / (kRadius - s * kRaise);
+    }
+    static inline Frame* s_Frame = nullptr;
+};
+
+TEST_F(HalosSceneProcess, TheSceneLoadsWithoutAnErrorLine)
+{
+    EXPECT_NE(s_Frame->output.find("Loaded scene 'Halos'"), std::string::npos) << s_Frame->output;
+    for (const std::string& line : tests_scene_run::ErrorLines(s_Frame->output, {"missing"}))
+        ADD_FAILURE() << line;
+}
+
+TEST_F(HalosSceneProcess, TheCentreHasTheLightsColourAndTheGlowFallsOffAsTheSquare)
+{
+    const int row = int(s_Frame->height / 2);
+    // The centre (r = 0), two radii inside the halo, and beyond its edge, where nothing is drawn.
+    for (double wanted : {0.0, 0.3, 0.6, 1.1})
+    {
+        const int column = wanted == 0.0 ? int(s_Frame->width / 2) : ColumnFor(wanted);
+        const double r = std::fabs(RadiusAt(column));
+        const double glow = r < 1.0 ? (1.0 - r) * (1.0 - r) : 0.0;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(s_Frame->Channel(column, row, c), kColour[c] * 255.0 * glow, 3.0)
+                << "column " << column << " r " << r << " channel " << c;
+    }
+}
+
+TEST_F(HalosSceneProcess, TheGlowIsRoundAboutTheCentre)
+{
+    // The same distance to the left and the right, and up and down, gives the same pixel.
+    const int cx = int(s_Frame->width / 2), cy = int(s_Frame->height / 2);
+    for (int d : {10, 25})
+    {
+        EXPECT_NEAR(s_Frame->Channel(cx + d, cy, 0), s_Frame->Channel(cx - d - 1, cy, 0), 2) << d;
+        EXPECT_NEAR(s_Frame->Channel(cx, cy + d, 0), s_Frame->Channel(cx, cy - d - 1, 0), 2) << d;
+    }
+}
+}  // namespace
