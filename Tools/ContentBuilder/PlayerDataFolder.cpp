@@ -84,8 +84,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json",
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
                                           "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
-                                          "Internal-DeferredShading.json", "Internal-StencilWrite.json"};
-const int kBundleShaderFileCount = 26;
+                                          "Internal-DeferredShading.json", "Internal-StencilWrite.json",
+                                          "Internal-DeferredReflections.json"};
+const int kBundleShaderFileCount = 27;
 
 namespace
 {
@@ -124,6 +125,8 @@ constexpr int64_t kBuiltinFontTexture = 10103;
 constexpr int64_t kBuiltinFineLightSphere = 10211;
 constexpr int64_t kBuiltinCoarseLightSphere = 10212;
 constexpr int64_t kBuiltinLightPyramid = 10213;
+// "Cube.fbx", the deferred reflection probes' box.
+constexpr int64_t kBuiltinCube = 10202;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -632,6 +635,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         const size_t deferred = BundleShaderIndex("Internal-DeferredShading.json");
         if (deferred < shaders->carriers.size())
             graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Shader = PPtr<Shader>(shaders->carriers[deferred]);
+        const size_t reflections = BundleShaderIndex("Internal-DeferredReflections.json");
+        if (reflections < shaders->carriers.size())
+            graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader = PPtr<Shader>(shaders->carriers[reflections]);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
@@ -779,6 +785,7 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
     volume(kBuiltinFineLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosphere", 16, 32); });
     volume(kBuiltinCoarseLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosahedron", 6, 12); });
     volume(kBuiltinLightPyramid, [](Mesh& mesh) { BuildLightVolumePyramid(mesh); });
+    volume(kBuiltinCube, [](Mesh& mesh) { BuildCube(mesh); });
     const bool written = resources.Write(std::string(data.c_str()));
     DeleteMadeObjects(volumes);
     return written;
