@@ -77,13 +77,13 @@ void CollectProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefau
 }
 const DeferredLightingHooks kProbeHooks = {&CollectNoLights, &SetupNoPass, &CollectProbes};
 
-// The built-in resources with one object, the probes' box "Cube.fbx", for the length of a scope.
+// The built-in resources with one object, the probes' box "Cube.fbx" (none when null), for the length of a scope.
 class BuiltinCubeScope
 {
 public:
-    explicit BuiltinCubeScope(Mesh& cube) : m_Saved(GetPlayerStartupHooks())
+    explicit BuiltinCubeScope(Mesh* cube) : m_Saved(GetPlayerStartupHooks())
     {
-        s_CubeID = cube.GetInstanceID();
+        s_CubeID = cube != nullptr ? cube->GetInstanceID() : 0;
         m_Hooks = m_Saved;
         m_Hooks.instanceIDForFileObject = [](const char*, int64_t local) { return local == 10202 ? s_CubeID : 0; };
         SetPlayerStartupHooks(&m_Hooks);
@@ -325,7 +325,7 @@ TEST_F(DeferredShadingGLTest, ProbesDrawOverTheGBufferOnlyWhereTheirBoxesReach)
     AddCamera();
     UseReflections(1);
     SetDeferredLightingHooks(&kProbeHooks);
-    const BuiltinCubeScope builtins(*cube);
+    const BuiltinCubeScope builtins(cube);
     const auto probe = [](const Vector3f& center, float half, float blend) {
         DeferredReflectionProbe p;
         p.center = center;
@@ -356,5 +356,47 @@ TEST_F(DeferredShadingGLTest, ProbesDrawOverTheGBufferOnlyWhereTheirBoxesReach)
         // No default reflection: the probe is still drawn, the sky quad is not (the background stays clear).
         EXPECT_EQ(c.centre, g_ReflectionCentreAlpha) << c.what;
         EXPECT_EQ(0, g_ReflectionCornerAlpha) << c.what;
+    }
+}
+
+TEST_F(DeferredShadingGLTest, ABrokenReflectionsSetupSkipsWhatItCannotDraw)
+{
+    AddCube();
+    AddCamera();
+    SetDeferredLightingHooks(&kProbeHooks);
+    DeferredReflectionProbe around;
+    around.halfExtents = Vector3f(2, 2, 2);
+    g_Probes.assign(1, around);
+    Shader* onePass = KeptContentShader("BlitCopyDepth.json");
+    struct Case
+    {
+        const char* what;
+        bool cube;
+        Shader* shader;
+        const char* message;
+    };
+    const Case cases[] = {{"no \"Cube.fbx\"", false, reflectionsShader, "The resource Cube.fbx could not be loaded from the resource file!"},
+                          {"a shader of one pass", true, onePass, nullptr}};
+    for (const Case& c : cases)
+    {
+        UseReflections(1);
+        settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader = PPtr<Shader>(c.shader);
+        const BuiltinCubeScope builtins(c.cube ? cube : nullptr);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> messages = RenderFrame();
+        // The reflections still bracket their events; what cannot be drawn is left out and the frame goes on.
+        EXPECT_EQ((std::vector<int>{4, 5, 21, 22, 6, 7, 8, 9, 10}), g_Events) << c.what;
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount()) << c.what;
+        for (const std::string& message : messages)
+            if (message.find("Internal-ErrorShader.shader") == std::string::npos && (c.message == nullptr || message.find(c.message) == std::string::npos))
+                ADD_FAILURE() << c.what << ": " << message;
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(),
+                                                   [&](const std::string& m) { return m.find(c.message) != std::string::npos; }))
+                << c.what;
+            // No box: nothing reached the reflections target.
+            EXPECT_EQ(0, g_ReflectionCentreAlpha) << c.what;
+        }
     }
 }
