@@ -1,7 +1,8 @@
 // On Mesa: a perspective camera on the deferred shading path over a cube of the content's lit shader, drawn into a
 // 96 x 48 render texture with the content's deferred shading shader. The camera events of the loop come in their
 // order, the built-in temporaries go back to the pool, and a deferred shader that is missing or has too few passes
-// leaves the camera drawing forward with the graphics settings' message.
+// leaves the camera drawing forward with the graphics settings' message. The reflections run between the G-buffer and
+// the lights; what each probe or the sky reached is read from the reflections target's alpha as its drawing ends.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -399,4 +400,25 @@ TEST_F(DeferredShadingGLTest, ABrokenReflectionsSetupSkipsWhatItCannotDraw)
             EXPECT_EQ(0, g_ReflectionCentreAlpha) << c.what;
         }
     }
+}
+
+TEST_F(DeferredShadingGLTest, TheDefaultReflectionCoversTheGBufferPixelsOnly)
+{
+    AddCube();
+    AddCamera();
+    UseReflections(1);
+    SetDeferredLightingHooks(&kProbeHooks);
+    RenderTexture* sky = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(sky);
+    sky->AssignWidth(16);
+    sky->AssignHeight(16);
+    sky->AssignDimension(kRTDimensionCube);
+    sky->PostLoad(0);
+    ASSERT_TRUE(sky->Create());
+    g_Sky.textureID = sky->GetTextureID();
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    // The sky's quad reaches every surface the G-buffer drew (weight 1), never the background.
+    EXPECT_EQ(255, g_ReflectionCentreAlpha);
+    EXPECT_EQ(0, g_ReflectionCornerAlpha);
 }
