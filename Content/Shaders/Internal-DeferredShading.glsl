@@ -3,6 +3,12 @@
 // takes; the position comes back from the camera's depth texture. In low dynamic range the buffer holds
 // exp2(-light) and lights multiply into it (DstColor x Zero); the final pass decodes it and fades it into the fog
 // by the factor the surface stored, so a deferred picture matches the forward one.
+// The reflections ("Hidden/Internal-DeferredReflections") share this source: REFLECTION_PASS draws one reflection
+// (the sky's or a probe's box) into the reflections target: the cube seen along the view ray mirrored about the
+// stored normal (box-projected when the probe asks), scaled by the surface's reflectivity (RT1.g), with the probe's
+// weight in alpha fading out over its blend distance outside the box. COMPOSITE_PASS adds that target into the
+// light buffer in the buffer's encoding. The lit shader stores no reflectivity, so its surfaces reflect nothing and
+// a deferred picture still equals the forward one.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
@@ -21,14 +27,25 @@ void main()
 precision highp float;
 in highp vec2 vTexcoord;
 out vec4 fragColor;
-#ifdef LIGHT_PASS
-uniform highp sampler2D _CameraGBufferTexture0;
+#if defined(LIGHT_PASS) || defined(REFLECTION_PASS)
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ScreenParams;
 uniform highp mat4 velmo_CameraInvProjection;
 uniform highp mat4 velmo_CameraToWorld;
+// The world position of the G-buffer's surface under the pixel, from the camera's depth texture.
+highp vec3 SurfacePosition(highp vec2 uv)
+{
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
+    highp vec3 viewPosition = view.xyz / view.w;
+    return (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;
+}
+#endif
+#ifdef LIGHT_PASS
+uniform highp sampler2D _CameraGBufferTexture0;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform vec4 _LightColor;
@@ -77,11 +94,7 @@ float Attenuation(float x)
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-    // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
-    highp vec3 viewPosition = view.xyz / view.w;
-    highp vec3 world = (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;
+    highp vec3 world = SurfacePosition(uv);
     vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
     float direct = texture(_CameraGBufferTexture1, uv).r;
     vec3 n = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
@@ -112,6 +125,50 @@ void main()
     light = mix(velmo_FogColor.rgb, light, texture(_CameraGBufferTexture0, vTexcoord).a);
 #endif
     fragColor = vec4(light, 1.0);
+}
+#endif
+#ifdef REFLECTION_PASS
+uniform highp samplerCube velmo_SpecCube0;
+uniform vec4 velmo_SpecCube0_HDR;
+uniform highp vec4 velmo_SpecCube0_BoxMin;
+uniform highp vec4 velmo_SpecCube0_BoxMax;
+uniform highp vec4 velmo_SpecCube0_ProbePosition;
+uniform highp vec4 velmo_SpecCube1_ProbePosition;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    highp vec3 world = SurfacePosition(uv);
+    highp vec3 eye = velmo_CameraToWorld[3].xyz;
+    vec3 n = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
+    float reflectivity = texture(_CameraGBufferTexture1, uv).g;
+    highp vec3 r = reflect(normalize(world - eye), n);
+    if (velmo_SpecCube0_ProbePosition.w > 0.0)
+    {
+        // Where the ray leaves the box, seen from the probe.
+        highp vec3 toMax = (velmo_SpecCube0_BoxMax.xyz - world) / r;
+        highp vec3 toMin = (velmo_SpecCube0_BoxMin.xyz - world) / r;
+        highp vec3 leave = max(toMax, toMin);
+        r = world + r * min(min(leave.x, leave.y), leave.z) - velmo_SpecCube0_ProbePosition.xyz;
+    }
+    vec4 sampled = texture(velmo_SpecCube0, r);
+    float alpha = velmo_SpecCube0_HDR.w == 1.0 ? sampled.a : 1.0;
+    vec3 reflection = sampled.rgb * velmo_SpecCube0_HDR.x * pow(alpha, velmo_SpecCube0_HDR.y) * reflectivity;
+    highp vec3 outside = max(max(velmo_SpecCube0_BoxMin.xyz - world, world - velmo_SpecCube0_BoxMax.xyz), vec3(0.0));
+    float weight = 1.0 - clamp(length(outside) / velmo_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    fragColor = vec4(reflection, weight);
+}
+#endif
+#ifdef COMPOSITE_PASS
+uniform highp vec4 _ScreenParams;
+uniform highp sampler2D _CameraReflectionsTexture;
+void main()
+{
+    vec3 reflection = texture(_CameraReflectionsTexture, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+#ifdef VELMO_HDR_ON
+    fragColor = vec4(reflection, 0.0);
+#else
+    fragColor = vec4(exp2(-reflection), 1.0);
+#endif
 }
 #endif
 #endif

@@ -190,6 +190,7 @@ void Camera::AssignDepth(float depth)
 void Camera::EnterUpdateLists()
 {
     GetCameraRegistry().AddCamera(this);
+    InitViewProjectionHistory();
     // Scripts that joined before the camera existed or was enabled join now.
     RegisterScriptImageFilters(*this);
     // Until its first draw a camera knows no target; one that draws to the screen takes the screen's

@@ -162,6 +162,14 @@ public:
     // The unit forward axis of camera-to-world (zero for a degenerate matrix).
     Vector3f GetForward() const;
 
+    // The device-ready view-projection of the previous and the current frame, for motion vectors: both taken when
+    // the camera enters the update lists, the current one moved into the previous one at the end of every frame.
+    void InitViewProjectionHistory();
+    void AdvanceViewProjectionHistory() { m_PreviousViewProjection = m_CurrentViewProjection; }
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }
+    void AssignCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
+
     void AssignWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix() { m_ImplicitWorldToCamera = true; }
     // A projection without an oblique near plane also becomes the non-jittered one.
@@ -281,6 +289,8 @@ private:
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;
     Matrix4x4f m_NonJitteredProjectionMatrix;
+    Matrix4x4f m_PreviousViewProjection;
+    Matrix4x4f m_CurrentViewProjection;
     float m_LayerCullDistances[32] = {};
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);

@@ -35,9 +35,12 @@ void RenderCamerasOnDevice(int displayIndex)
         RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
 }
 
+// The end of the frame for renderers and cameras: what moved this frame becomes last frame's.
 void EndFrameVisibility()
 {
     GetRendererRegistry().EndFrameVisibility();
+    for (Camera* camera : GetRegisteredCameras())
+        camera->AdvanceViewProjectionHistory();
 }
 
 void StartCameraRendering()

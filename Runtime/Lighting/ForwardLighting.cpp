@@ -12,7 +12,9 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
@@ -192,6 +194,18 @@ void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const Deferr
         ClearShadowKeywords(keywords);
 }
 
+// This engine has no reflection-probe component yet, so the frame's probe list is empty; the default reflection is
+// the scene's cubemap when it has one.
+void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
+{
+    probes.resize_uninitialized(0);
+    sky = DeferredDefaultReflection();
+    const RenderSettings* settings = GetRenderSettings();
+    const int32_t id = settings != nullptr ? settings->GetDefaultReflectionInstanceID() : 0;
+    if (const Texture* texture = id != 0 ? dynamic_cast<Texture*>(PPtrBase::Resolve(id)) : nullptr)
+        sky.textureID = texture->GetTextureID();
+}
+
 void EndCamera()
 {
     EndMainDirectionalShadow();
@@ -211,7 +225,8 @@ void InstallForwardLighting()
 {
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
-    static const DeferredLightingHooks kDeferredHooks = {&CollectDeferredLights, &SetupDeferredLightPass};
+    static const DeferredLightingHooks kDeferredHooks = {&CollectDeferredLights, &SetupDeferredLightPass,
+                                                         &CollectDeferredReflections};
     SetDeferredLightingHooks(&kDeferredHooks);
     InstallDirectionalShadows();
     // Moved lights refresh their matrices in the scene update before culling, once per frame.

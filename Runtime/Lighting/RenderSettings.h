@@ -83,6 +83,11 @@ public:
     Material* GetSkyboxMaterial() const;
     int32_t GetReflectionBounces() const { return m_ReflectionBounces; }
     int32_t GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
+    // The instance id of the default reflection cubemap: the custom one in mode 1, else the one made from the sky.
+    int32_t GetDefaultReflectionInstanceID() const
+    {
+        return m_DefaultReflectionMode == 1 ? m_CustomReflection.instanceID : m_GeneratedSkyboxReflection.instanceID;
+    }
     const SphericalHarmonicsL2& GetAmbientProbeInUse() const { return m_AmbientProbeInUse; }
     const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
     // The light named as the sun, else the brightest directional light (or null).

@@ -87,8 +87,8 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
                                           "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
-                                          "Internal-Halo.json", "Internal-Flare.json"};
-const int kBundleShaderFileCount = 28;
+                                          "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json"};
+const int kBundleShaderFileCount = 29;
 
 namespace
 {
@@ -127,6 +127,8 @@ constexpr int64_t kBuiltinFontTexture = 10103;
 constexpr int64_t kBuiltinFineLightSphere = 10211;
 constexpr int64_t kBuiltinCoarseLightSphere = 10212;
 constexpr int64_t kBuiltinLightPyramid = 10213;
+// "Cube.fbx", the deferred reflection probes' box.
+constexpr int64_t kBuiltinCube = 10202;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -629,12 +631,14 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         }
         ApplyBundleSettings(bundleSettings, graphics, quality);
     }
-    // Deferred cameras shade with the content's deferred shader; lights draw their halos and flares with its own.
+    // Deferred cameras shade and reflect with the content's deferred shaders; lights draw their halos and flares with
+    // theirs.
     if (graphics != nullptr && shaders != nullptr)
     {
         const std::pair<BuiltinShaderType, const char*> builtins[] = {{kBuiltinShaderDeferredShading, "Internal-DeferredShading.json"},
                                                                        {kBuiltinShaderLightHalo, "Internal-Halo.json"},
-                                                                       {kBuiltinShaderLensFlare, "Internal-Flare.json"}};
+                                                                       {kBuiltinShaderLensFlare, "Internal-Flare.json"},
+                                                                       {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"}};
         for (const auto& [type, file] : builtins)
         {
             const size_t index = BundleShaderIndex(file);
@@ -791,6 +795,7 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
     volume(kBuiltinFineLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosphere", 16, 32); });
     volume(kBuiltinCoarseLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosahedron", 6, 12); });
     volume(kBuiltinLightPyramid, [](Mesh& mesh) { BuildLightVolumePyramid(mesh); });
+    volume(kBuiltinCube, [](Mesh& mesh) { BuildCube(mesh); });
     const bool written = resources.Write(std::string(data.c_str()));
     DeleteMadeObjects(volumes);
     return written;

@@ -155,6 +155,16 @@ RenderSurfaceBase* DeferredGBuffer::LightColorSurface() const
     return targets[3] != nullptr ? targets[3]->GetColorSurface() : nullptr;
 }
 
+void BindDeferredTarget(GfxDevice& device, RenderSurfaceBase* color, const DeferredGBuffer& gbuffer)
+{
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = color;
+    setup.depth = gbuffer.cameraDepth;
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+}
+
 namespace
 {
 void BindTargets(GfxDevice& device, const DeferredGBuffer& gbuffer, int first, int count)

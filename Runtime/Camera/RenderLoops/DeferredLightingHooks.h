@@ -41,6 +41,25 @@ struct DeferredLight
     bool main = false;                   // the main light (the first active light), drawn last
 };
 
+// A reflection probe of the frame, as the deferred reflections draw it.
+struct DeferredReflectionProbe
+{
+    Vector3f center;
+    Vector3f halfExtents;            // the absolute halves of the box size
+    float blendDistance = 0.0f;
+    int16_t importance = 1;
+    bool boxProjection = false;
+    int32_t textureID = 0;           // its cubemap; 0 without one
+    Vector4f hdrDecode = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    Vector3f position;               // the probe object's
+};
+// The scene's default reflection: textureID 0 when the scene has none.
+struct DeferredDefaultReflection
+{
+    int32_t textureID = 0;
+    Vector4f hdrDecode = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+};
+
 struct DeferredLightingHooks
 {
     // The camera's lights, the main light (the first active one) last; the forward lighting's beginCamera has run.
@@ -48,6 +67,8 @@ struct DeferredLightingHooks
     // The light keywords and the shadow values and keywords of the light's pass (shadow keywords cleared for a light
     // without its map).
     void (*setupPass)(GfxDevice& device, ShaderKeywordSet& keywords, const DeferredLight& light);
+    // The frame's reflection probes and the default reflection; null: no probes and no default reflection.
+    void (*collectReflections)(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky) = nullptr;
 };
 void SetDeferredLightingHooks(const DeferredLightingHooks* hooks);
 // Null while none are installed.

@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const kLightVolumePaths[kLightVolumeMeshCount] = {"icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"};
+const char* const kLightVolumePaths[kLightVolumeMeshCount] = {"icosphere.fbx", "icosahedron.fbx", "pyramid.fbx", "Cube.fbx"};
 int32_t s_LightVolumeIds[kLightVolumeMeshCount] = {};
 int32_t s_StencilWriteMaterial = 0;
 
@@ -39,9 +39,9 @@ struct QuadVertex
 };
 constexpr uint32_t kQuadChannels = (1u << 0) | (1u << 1);
 StaticVertexFormat s_QuadFormat;
+}  // namespace
 
-// Made once from "Hidden/Internal-StencilWrite"; null (reported once) while the shader is missing.
-Material* StencilWriteMaterial()
+Material* DeferredStencilWriteMaterial()
 {
     if (s_StencilWriteMaterial != 0)
         if (Object* existing = PPtrBase::Resolve(s_StencilWriteMaterial))
@@ -86,6 +86,8 @@ void DrawFullScreenLightQuad(GfxDevice& device, const Camera& camera, const Vect
     vbo.DrawChunk(chunk, required, kQuadChannels, s_QuadFormat.format->GetDeclaration(required, nullptr, true), &range, 1);
 }
 
+namespace
+{
 // The light's geometry with the pass already applied; false when its mesh is missing.
 bool DrawLightShape(GfxDevice& device, const Camera& camera, const DeferredLight& light, bool asQuad, uint32_t channels)
 {
@@ -119,7 +121,9 @@ bool DrawLightShape(GfxDevice& device, const Camera& camera, const DeferredLight
     return true;
 }
 
-const DeviceStencilState* StencilState(GfxDevice& device, uint32_t readMask, uint32_t writeMask, int compare, int operation, int zfail)
+}  // namespace
+
+const DeviceStencilState* DeferredStencilState(GfxDevice& device, uint32_t readMask, uint32_t writeMask, int compare, int operation, int zfail)
 {
     GfxStencilState desc;
     desc.enabled = true;
@@ -132,7 +136,7 @@ const DeviceStencilState* StencilState(GfxDevice& device, uint32_t readMask, uin
     return device.CreateStencilState(desc);
 }
 
-void SetRasterAndDepth(GfxDevice& device, int cull, int depthCompare)
+void SetDeferredRasterAndDepth(GfxDevice& device, int cull, int depthCompare)
 {
     GfxRasterState raster;
     raster.cullMode = cull;
@@ -143,16 +147,8 @@ void SetRasterAndDepth(GfxDevice& device, int cull, int depthCompare)
     device.SetDepthState(device.CreateDepthState(depth));
 }
 
-void BindLightBuffer(GfxDevice& device, const DeferredGBuffer& gbuffer)
+namespace
 {
-    RenderTargetSetup setup;
-    setup.colorCount = 1;
-    setup.color[0] = gbuffer.LightColorSurface();
-    setup.depth = gbuffer.cameraDepth;
-    device.SetRenderTargets(setup);
-    device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
-}
-
 bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const DeferredLight& light, const DeferredGBuffer& gbuffer,
                   const LightLayerStencilTable& layers, PassShaderState& passState)
 {
@@ -162,7 +158,7 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
         hooks->setupPass(device, passState.m_Keywords, light);
     DeferredLightPlan plan =
         PlanDeferredLight(light.type, light.lightingMode, light.crossesNearPlane, light.crossesFarPlane, LightLayerStencilBits(layers, light.cullingMask));
-    Material* marker = plan.volumeMarking ? StencilWriteMaterial() : nullptr;
+    Material* marker = plan.volumeMarking ? DeferredStencilWriteMaterial() : nullptr;
     if (marker == nullptr)
         plan = WithoutVolumeMarking(plan);
     const float inverseRange = light.range != 0.0f ? 1.0f / (light.range * light.range) : 0.0f;
@@ -176,7 +172,7 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
     }
     material.AssignFloat(s_SrcBlend, gbuffer.hdr ? 1.0f : 2.0f);
     material.AssignFloat(s_DstBlend, gbuffer.hdr ? 1.0f : 0.0f);
-    BindLightBuffer(device, gbuffer);
+    BindDeferredTarget(device, gbuffer.LightColorSurface(), gbuffer);
 
     SavedDeviceMatrices matrices(device);
     if (plan.asQuad)
@@ -187,7 +183,7 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
         const int channels = marker->PreparePass(0, passState);
         if (channels != -1)
         {
-            device.SetStencilState(StencilState(device, 0xFF, kStencilLightVolume, plan.markCompare, 0, 5), int(plan.markReference));
+            device.SetStencilState(DeferredStencilState(device, 0xFF, kStencilLightVolume, plan.markCompare, 0, 5), int(plan.markReference));
             drawn = DrawLightShape(device, camera, light, false, uint32_t(channels));
         }
     }
@@ -196,10 +192,10 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
         const int channels = material.PreparePass(0, passState);
         if (channels == -1)
             break;
-        device.SetStencilState(StencilState(device, plan.readMask, plan.writeMask, kCompareEqual, plan.volumeMarking ? 1 : 0,
+        device.SetStencilState(DeferredStencilState(device, plan.readMask, plan.writeMask, kCompareEqual, plan.volumeMarking ? 1 : 0,
                                             plan.volumeMarking ? 1 : 0),
                                int(plan.reference[pass]));
-        SetRasterAndDepth(device, plan.cull, plan.depthCompare);
+        SetDeferredRasterAndDepth(device, plan.cull, plan.depthCompare);
         drawn = DrawLightShape(device, camera, light, plan.asQuad, uint32_t(channels));
     }
     passState.m_Keywords = saved;

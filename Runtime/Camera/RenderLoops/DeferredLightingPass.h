@@ -9,6 +9,8 @@
 
 class Camera;
 class GfxDevice;
+struct Vector4f;
+struct DeviceStencilState;
 class Material;
 class Mesh;
 struct DeferredGBuffer;
@@ -19,12 +21,24 @@ enum LightVolumeMesh
     kLightVolumeFineSphere = 0,    // "icosphere.fbx"
     kLightVolumeCoarseSphere = 1,  // "icosahedron.fbx"
     kLightVolumePyramid = 2,       // "pyramid.fbx"
-    kLightVolumeMeshCount = 3,
+    kLightVolumeCube = 3,          // "Cube.fbx", the reflection probes' box
+    kLightVolumeMeshCount = 4,
 };
-// The built-in light-volume mesh, looked up once by path (again when its object went away); null when the
+// The built-in volume mesh, looked up once by path (again when its object went away); null when the
 // built-in resources lack it (the lookup reports the path).
 Mesh* GetLightVolumeMesh(int which);
 
 // Draws the lights in order (the main light is the list's last); the number of light draws made.
 int DrawDeferredLighting(GfxDevice& device, Camera& camera, Material& material, const dynamic_array<DeferredLight>& lights,
                          const DeferredGBuffer& gbuffer, const LightLayerStencilTable& layers);
+
+// What the deferred passes (lights, reflections) draw with.
+// "Hidden/Internal-StencilWrite"'s material, made once; null (warned once) while the shader is missing.
+Material* DeferredStencilWriteMaterial();
+// The viewport rect (x, y, width, height in viewport units) at a camera depth, in the ortho set-up the caller loaded;
+// the camera-space corner points ride in the normal channel.
+void DrawFullScreenLightQuad(GfxDevice& device, const Camera& camera, const Vector4f& rect, float depth, uint32_t channels);
+// A stencil state enabled on both faces: one operation for pass and fail, another for depth fail.
+const DeviceStencilState* DeferredStencilState(GfxDevice& device, uint32_t readMask, uint32_t writeMask, int compare, int operation, int zfail);
+// Culling and a depth test without depth writes.
+void SetDeferredRasterAndDepth(GfxDevice& device, int cull, int depthCompare);

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -58,12 +59,7 @@ float ShadowDistance(const Camera& camera)
 
 void BindCameraTarget(GfxDevice& device, const DeferredGBuffer& gbuffer)
 {
-    RenderTargetSetup setup;
-    setup.colorCount = 1;
-    setup.color[0] = gbuffer.cameraColor;
-    setup.depth = gbuffer.cameraDepth;
-    device.SetRenderTargets(setup);
-    device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+    BindDeferredTarget(device, gbuffer.cameraColor, gbuffer);
 }
 
 // The low-dynamic-range decode of the light buffer into the camera's target, over the G-buffer's pixels only.
@@ -92,20 +88,25 @@ void FinalPass(GfxDevice& device, Camera& camera, Material& material, const Defe
 }
 }  // namespace
 
-Material* DeferredShadingMaterial()
+Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCount)
 {
     GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
     if (settings == nullptr)
         return nullptr;
-    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading);
-    Material* material = s_DeferredShadingId != 0 ? dynamic_cast<Material*>(PPtrBase::Resolve(s_DeferredShadingId)) : nullptr;
-    EnsureBuiltinShaderMaterial(builtin, material, 2);
-    s_DeferredShadingId = material != nullptr ? material->GetInstanceID() : 0;
+    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(type);
+    Material* material = cachedId != 0 ? dynamic_cast<Material*>(PPtrBase::Resolve(cachedId)) : nullptr;
+    EnsureBuiltinShaderMaterial(builtin, material, minimumPassCount);
+    cachedId = material != nullptr ? material->GetInstanceID() : 0;
     // A shader that went missing or lost its passes leaves the old material in the slot: it is not used.
     if (material == nullptr || material->GetShader() == nullptr || material->GetShader()->GetInstanceID() != builtin.m_Shader.GetInstanceID() ||
-        material->PassCount() < 2)
+        material->PassCount() < minimumPassCount)
         return nullptr;
     return material;
+}
+
+Material* DeferredShadingMaterial()
+{
+    return CachedBuiltinMaterial(kBuiltinShaderDeferredShading, s_DeferredShadingId, 2);
 }
 
 bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)
@@ -167,10 +168,21 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
             PublishTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));
         PublishTexture(s_CameraNormals, TextureIdOf(gbuffer, 2));
         PublishTexture(s_LastCameraNormals, TextureIdOf(gbuffer, 2));
-        // The lights read the camera's matrices and values again (the G-buffer pass kept them).
+        // The reflections and lights read the camera's matrices and values again (the G-buffer pass kept them).
         SetupCameraRender(device, *live);
-        DrawDeferredLighting(device, *live, *material, lights, gbuffer, layers);
-        if ((live = ResolveCamera(id)) != nullptr)
+        if (Material* reflections = DeferredReflectionsMaterial())
+        {
+            RenderTexture* reflectionsTarget = nullptr;
+            DrawDeferredReflections(device, *live, *reflections, gbuffer, reflectionsTarget);
+            if ((live = ResolveCamera(id)) != nullptr && reflectionsTarget != nullptr)
+                CompositeDeferredReflections(device, *live, *reflections, gbuffer, *reflectionsTarget);
+        }
+        if (live != nullptr)
+        {
+            SetupCameraRender(device, *live);
+            DrawDeferredLighting(device, *live, *material, lights, gbuffer, layers);
+        }
+        if (live != nullptr && (live = ResolveCamera(id)) != nullptr)
         {
             SetupCameraRender(device, *live);
             if (gbuffer.hdr)

@@ -69,6 +69,8 @@ struct DeferredGBuffer
     // The camera target's surfaces in RT3's place in high dynamic range.
     RenderSurfaceBase* LightColorSurface() const;
 };
+// Binds one colour surface with the camera's depth and stencil, over the G-buffer's size.
+void BindDeferredTarget(GfxDevice& device, RenderSurfaceBase* color, const DeferredGBuffer& gbuffer);
 // The colour format of a target of the G-buffer: RT2 and an LDR RT3 in ARGB2101010 (8) when the device renders it.
 int32_t GBufferColorFormat(int target, bool argb2101010Supported);
 
@@ -87,6 +89,9 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
 // shading shader.
 bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
 
+// The material of a built-in shader setting (GraphicsSettings.h) made once, its instance id kept in cachedId (a
+// restarted engine destroyed the old one); null while the setting's shader is missing or has too few passes.
+Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCount);
 // The deferred shading material ("Hidden/Internal-DeferredShading" by the graphics settings, at least two passes),
 // made once; null (reported by the graphics settings) when missing.
 Material* DeferredShadingMaterial();

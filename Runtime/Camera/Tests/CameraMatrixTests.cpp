@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -358,3 +361,40 @@ TEST_F(CameraMatrixTest, ShaderValuesAndTheLinearBackground)
     EXPECT_FLOAT_EQ(0.5f, linear.a);
 }
 }  // namespace
+
+TEST_F(CameraMatrixTest, TheViewProjectionHistoryStartsAsTheCameraJoinsAndMovesOnAtTheFrameEnd)
+{
+    Camera* camera = NewCamera(0.0f);
+    // The camera's view-projection as the device draws it.
+    const auto deviceViewProjection = [&] {
+        Matrix4x4f projection = camera->GetProjectionMatrix();
+        if (HasGfxDevice())
+            ApiGfxDevice().CalculateDeviceProjection(projection, GraphicsCapsInstance().usesOpenGLProjection, false);
+        return projection * camera->ComputeWorldToCameraMatrix();
+    };
+    const auto expectSame = [](const Matrix4x4f& a, const Matrix4x4f& b, const char* what) {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(a.m_Data[i], b.m_Data[i]) << what << " element " << i;
+    };
+    // Joining the lists: both frames see the camera where it stands.
+    const Matrix4x4f joined = deviceViewProjection();
+    expectSame(joined, camera->GetCurrentViewProjection(), "current on joining");
+    expectSame(joined, camera->GetPreviousViewProjection(), "previous on joining");
+    // A frame stores its matrix as current; the frame's end makes it the previous one.
+    Matrix4x4f drawn;
+    drawn.SetTranslation(Vector3f(1.0f, 2.0f, 3.0f));
+    camera->AssignCurrentViewProjection(drawn);
+    expectSame(joined, camera->GetPreviousViewProjection(), "previous before the frame ends");
+    camera->AdvanceViewProjectionHistory();
+    expectSame(drawn, camera->GetPreviousViewProjection(), "previous after the frame");
+    expectSame(drawn, camera->GetCurrentViewProjection(), "current after the frame");
+    // Leaving and joining again starts over from where the camera stands now: no motion from before it left.
+    GameObject& go = *camera->GetGameObject();
+    go.SetActive(false);
+    static_cast<Transform*>(go.GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, -5), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+    go.SetActive(true);
+    const Matrix4x4f rejoined = deviceViewProjection();
+    EXPECT_NE(joined.m_Data[14], rejoined.m_Data[14]);
+    expectSame(rejoined, camera->GetCurrentViewProjection(), "current on joining again");
+    expectSame(rejoined, camera->GetPreviousViewProjection(), "previous on joining again");
+}

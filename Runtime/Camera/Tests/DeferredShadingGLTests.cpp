@@ -1,7 +1,8 @@
 // On Mesa: a perspective camera on the deferred shading path over a cube of the content's lit shader, drawn into a
 // 96 x 48 render texture with the content's deferred shading shader. The camera events of the loop come in their
 // order, the built-in temporaries go back to the pool, and a deferred shader that is missing or has too few passes
-// leaves the camera drawing forward with the graphics settings' message.
+// leaves the camera drawing forward with the graphics settings' message. The reflections run between the G-buffer and
+// the lights; what each probe or the sky reached is read from the reflections target's alpha as its drawing ends.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -15,28 +16,91 @@
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/CameraGLTestWorld.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
+#include "Runtime/Player/BuiltinResourceManager.h"
+#include "Runtime/Player/PlayerStartupHooks.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 
 namespace
 {
 constexpr int kWidth = 96, kHeight = 48;
 std::vector<int> g_Events;
+// The reflections target's alpha at the picture's centre and corner, read as its drawing ends (event 22).
+int g_ReflectionCentreAlpha = -1, g_ReflectionCornerAlpha = -1;
+
+// The alpha of the bound colour target at a pixel.
+int BoundTargetAlpha(int x, int y)
+{
+    uint8_t pixel[4] = {};
+    ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+    return GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0) ? pixel[3] : -2;
+}
 
 void RecordEvent(Camera&, int event)
 {
     // The deferred loop's events and the forward opaque one that follows it.
     if ((event >= 4 && event <= 9) || event == 21 || event == 22 || event == 10)
         g_Events.push_back(event);
+    if (event == kCameraEventAfterReflections)
+    {
+        g_ReflectionCentreAlpha = BoundTargetAlpha(kWidth / 2, kHeight / 2);
+        g_ReflectionCornerAlpha = BoundTargetAlpha(1, 1);
+    }
 }
+
+// The frame's reflection probes for the loop, in place of the lighting module's.
+std::vector<DeferredReflectionProbe> g_Probes;
+DeferredDefaultReflection g_Sky;
+void CollectNoLights(dynamic_array<DeferredLight>& lights)
+{
+    lights.resize_uninitialized(0);
+}
+void SetupNoPass(GfxDevice&, ShaderKeywordSet&, const DeferredLight&) {}
+void CollectProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
+{
+    probes.resize_uninitialized(0);
+    for (const DeferredReflectionProbe& probe : g_Probes)
+        probes.push_back(probe);
+    sky = g_Sky;
+}
+const DeferredLightingHooks kProbeHooks = {&CollectNoLights, &SetupNoPass, &CollectProbes};
+
+// The built-in resources with one object, the probes' box "Cube.fbx" (none when null), for the length of a scope.
+class BuiltinCubeScope
+{
+public:
+    explicit BuiltinCubeScope(Mesh* cube) : m_Saved(GetPlayerStartupHooks())
+    {
+        s_CubeID = cube != nullptr ? cube->GetInstanceID() : 0;
+        m_Hooks = m_Saved;
+        m_Hooks.instanceIDForFileObject = [](const char*, int64_t local) { return local == 10202 ? s_CubeID : 0; };
+        SetPlayerStartupHooks(&m_Hooks);
+        BuiltinResourceManagerInstance().BuildBuiltinResourceList();
+    }
+    ~BuiltinCubeScope()
+    {
+        BuiltinResourceManagerInstance().Reset();
+        SetPlayerStartupHooks(&m_Saved);
+    }
+
+private:
+    static inline int32_t s_CubeID = 0;
+    PlayerStartupHooks m_Saved;
+    PlayerStartupHooks m_Hooks;
+};
 
 class DeferredShadingGLTest : public CameraGLTestWorld
 {
@@ -55,6 +119,11 @@ protected:
         KeptContentShader("Internal-StencilWrite.json", "Hidden/Internal-StencilWrite");
         deferredShader = KeptContentShader("Internal-DeferredShading.json");
         settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Shader = PPtr<Shader>(deferredShader);
+        reflectionsShader = KeptContentShader("Internal-DeferredReflections.json");
+        savedHooks = GetDeferredLightingHooks();
+        g_Probes.clear();
+        g_Sky = DeferredDefaultReflection();
+        g_ReflectionCentreAlpha = g_ReflectionCornerAlpha = -1;
         material = Material::NewForShader(KeptContentShader("Lit-Simple.json"));
         made.push_back(material);
         material->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f));
@@ -72,6 +141,7 @@ protected:
     void TearDown() override
     {
         GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+        SetDeferredLightingHooks(savedHooks);
         CameraGLTestWorld::TearDown();
         GraphicsCapsInstance().hasDeferredShading = savedDeferred;
     }
@@ -114,8 +184,17 @@ protected:
         return LogCapture::Log();
     }
 
+    void UseReflections(int mode)
+    {
+        BuiltinShaderSettings& reflections = settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+        reflections.m_Shader = PPtr<Shader>(reflectionsShader);
+        reflections.m_Mode = mode;
+    }
+
     bool savedDeferred = false;
+    const DeferredLightingHooks* savedHooks = nullptr;
     Shader* deferredShader = nullptr;
+    Shader* reflectionsShader = nullptr;
     Material* material = nullptr;
     Mesh* cube = nullptr;
     RenderTexture* texture = nullptr;
@@ -210,4 +289,136 @@ TEST_F(DeferredShadingGLTest, WithoutItsGBufferTheLoopLeavesEveryRecordToTheForw
     EXPECT_FALSE(RunDeferredShading(*device, *camera, results, 0, 0, forward));
     EXPECT_TRUE(g_Events.empty());
     EXPECT_EQ(1u, forward.size());
+}
+
+TEST_F(DeferredShadingGLTest, ReflectionsRunBetweenTheGBufferAndTheLightsWhenTheirSettingIsOn)
+{
+    AddCube();
+    AddCamera();
+    struct Case
+    {
+        const char* what;
+        bool shader;
+        int mode;
+        std::vector<int> events;
+    };
+    const Case cases[] = {{"on", true, 1, {4, 5, 21, 22, 6, 7, 8, 9, 10}},
+                          {"mode 0", true, 0, {4, 5, 6, 7, 8, 9, 10}},
+                          {"no shader", false, 1, {4, 5, 6, 7, 8, 9, 10}}};
+    for (const Case& c : cases)
+    {
+        UseReflections(c.mode);
+        if (!c.shader)
+            settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader = PPtr<Shader>();
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << c.what << ": " << message;
+        EXPECT_EQ(c.events, g_Events) << c.what;
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount()) << c.what;
+    }
+}
+
+TEST_F(DeferredShadingGLTest, ProbesDrawOverTheGBufferOnlyWhereTheirBoxesReach)
+{
+    // The cube (2 across at the origin) fills the picture's centre; the corner is background. A probe's draw writes
+    // its weight into the reflections target's alpha, so alpha 255 marks a pixel the probe reached.
+    AddCube();
+    AddCamera();
+    UseReflections(1);
+    SetDeferredLightingHooks(&kProbeHooks);
+    const BuiltinCubeScope builtins(cube);
+    const auto probe = [](const Vector3f& center, float half, float blend) {
+        DeferredReflectionProbe p;
+        p.center = center;
+        p.halfExtents = Vector3f(half, half, half);
+        p.blendDistance = blend;
+        return p;
+    };
+    struct Case
+    {
+        const char* what;
+        DeferredReflectionProbe probe;
+        int centre;
+    } cases[] = {
+        // Between the clip planes: its volume marked, then drawn.
+        {"a box around the cube", probe(Vector3f(0, 0, 0), 2.0f, 0.0f), 255},
+        // Around the camera: its back faces, depth Greater.
+        {"the camera inside a box", probe(Vector3f(0, 0, -8), 9.0f, 0.5f), 255},
+        // A box beside the cube covers none of its pixels.
+        {"a box off to the side", probe(Vector3f(30, 0, 0), 2.0f, 0.0f), 0},
+    };
+    for (const Case& c : cases)
+    {
+        g_Probes.assign(1, c.probe);
+        // With a resource list in place, materials look for the error shader this world does not have.
+        for (const std::string& message : RenderFrame())
+            if (message.find("Internal-ErrorShader.shader") == std::string::npos)
+                ADD_FAILURE() << c.what << ": " << message;
+        // No default reflection: the probe is still drawn, the sky quad is not (the background stays clear).
+        EXPECT_EQ(c.centre, g_ReflectionCentreAlpha) << c.what;
+        EXPECT_EQ(0, g_ReflectionCornerAlpha) << c.what;
+    }
+}
+
+TEST_F(DeferredShadingGLTest, ABrokenReflectionsSetupSkipsWhatItCannotDraw)
+{
+    AddCube();
+    AddCamera();
+    SetDeferredLightingHooks(&kProbeHooks);
+    DeferredReflectionProbe around;
+    around.halfExtents = Vector3f(2, 2, 2);
+    g_Probes.assign(1, around);
+    Shader* onePass = KeptContentShader("BlitCopyDepth.json");
+    struct Case
+    {
+        const char* what;
+        bool cube;
+        Shader* shader;
+        const char* message;
+    };
+    const Case cases[] = {{"no \"Cube.fbx\"", false, reflectionsShader, "The resource Cube.fbx could not be loaded from the resource file!"},
+                          {"a shader of one pass", true, onePass, nullptr}};
+    for (const Case& c : cases)
+    {
+        UseReflections(1);
+        settings->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader = PPtr<Shader>(c.shader);
+        const BuiltinCubeScope builtins(c.cube ? cube : nullptr);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> messages = RenderFrame();
+        // The reflections still bracket their events; what cannot be drawn is left out and the frame goes on.
+        EXPECT_EQ((std::vector<int>{4, 5, 21, 22, 6, 7, 8, 9, 10}), g_Events) << c.what;
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount()) << c.what;
+        for (const std::string& message : messages)
+            if (message.find("Internal-ErrorShader.shader") == std::string::npos && (c.message == nullptr || message.find(c.message) == std::string::npos))
+                ADD_FAILURE() << c.what << ": " << message;
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(),
+                                                   [&](const std::string& m) { return m.find(c.message) != std::string::npos; }))
+                << c.what;
+            // No box: nothing reached the reflections target.
+            EXPECT_EQ(0, g_ReflectionCentreAlpha) << c.what;
+        }
+    }
+}
+
+TEST_F(DeferredShadingGLTest, TheDefaultReflectionCoversTheGBufferPixelsOnly)
+{
+    AddCube();
+    AddCamera();
+    UseReflections(1);
+    SetDeferredLightingHooks(&kProbeHooks);
+    RenderTexture* sky = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    made.push_back(sky);
+    sky->AssignWidth(16);
+    sky->AssignHeight(16);
+    sky->AssignDimension(kRTDimensionCube);
+    sky->PostLoad(0);
+    ASSERT_TRUE(sky->Create());
+    g_Sky.textureID = sky->GetTextureID();
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    // The sky's quad reaches every surface the G-buffer drew (weight 1), never the background.
+    EXPECT_EQ(255, g_ReflectionCentreAlpha);
+    EXPECT_EQ(0, g_ReflectionCornerAlpha);
 }

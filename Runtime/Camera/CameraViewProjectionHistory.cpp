@@ -1,0 +1,14 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+void Camera::InitViewProjectionHistory()
+{
+    // The projection as the device takes it (its depth range), so last frame's positions land where the device drew them.
+    Matrix4x4f projection = GetProjectionMatrix();
+    if (HasGfxDevice())
+        ApiGfxDevice().CalculateDeviceProjection(projection, GraphicsCapsInstance().usesOpenGLProjection, false);
+    m_CurrentViewProjection = projection * ComputeWorldToCameraMatrix();
+    m_PreviousViewProjection = m_CurrentViewProjection;
+}
