@@ -90,6 +90,48 @@ void VelmoEngine_GUIStyle_set_contentOffset(VelmoEngine_GUIStyle* receiver, Velm
     VelmoEngine_GUIStyle_INTERNAL_set_contentOffset(receiver, &value, nullptr);
 }
 
+VelmoEngine_RectOffset* VelmoEngine_GUIStyle_GetRectOffset(VelmoEngine_GUIStyle* receiver, int32_t index, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIStyle_GetRectOffset_Uses();
+    corvan::vm::CodegenNullCheck(receiver);
+    if (receiver->m_Offsets == nullptr)
+        receiver->m_Offsets = corvan::vm::CodegenNewVector(uses.RectOffset_Array, 4);
+    if (auto* cached = corvan::vm::LoadArrayElement<VelmoEngine_RectOffset*>(receiver->m_Offsets, index))
+        return cached;
+    intptr_t record = 0;
+    VelmoEngine_GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(receiver, index, &record, nullptr);
+    auto* offset = corvan::vm::NewObject<VelmoEngine_RectOffset>(uses.RectOffset);
+    VelmoEngine_RectOffset_ctor_Source(offset, corvan::vm::AsObject(receiver), record, nullptr);
+    corvan::vm::StoreArrayReference(receiver->m_Offsets, index, offset);
+    return offset;
+}
+
+// The given offset's values are copied into this style's; the cached object already stands for that offset.
+void VelmoEngine_GUIStyle_SetRectOffset(VelmoEngine_GUIStyle* receiver, int32_t index, VelmoEngine_RectOffset* value, const VmMethodRecord*)
+{
+    VelmoEngine_RectOffset* own = VelmoEngine_GUIStyle_GetRectOffset(receiver, index, nullptr);
+    corvan::vm::CodegenNullCheck(value);
+    VelmoEngine_RectOffset_set_left(own, VelmoEngine_RectOffset_get_left(value, nullptr), nullptr);
+    VelmoEngine_RectOffset_set_right(own, VelmoEngine_RectOffset_get_right(value, nullptr), nullptr);
+    VelmoEngine_RectOffset_set_top(own, VelmoEngine_RectOffset_get_top(value, nullptr), nullptr);
+    VelmoEngine_RectOffset_set_bottom(own, VelmoEngine_RectOffset_get_bottom(value, nullptr), nullptr);
+}
+
+#define VELMO_GUISTYLE_OFFSET_ACCESSORS(Name, Index)                                                                         \
+    VelmoEngine_RectOffset* VelmoEngine_GUIStyle_get_##Name(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)        \
+    {                                                                                                                      \
+        return VelmoEngine_GUIStyle_GetRectOffset(receiver, Index, nullptr);                                               \
+    }                                                                                                                      \
+    void VelmoEngine_GUIStyle_set_##Name(VelmoEngine_GUIStyle* receiver, VelmoEngine_RectOffset* value, const VmMethodRecord*) \
+    {                                                                                                                      \
+        VelmoEngine_GUIStyle_SetRectOffset(receiver, Index, value, nullptr);                                               \
+    }
+VELMO_GUISTYLE_OFFSET_ACCESSORS(border, 0)
+VELMO_GUISTYLE_OFFSET_ACCESSORS(margin, 1)
+VELMO_GUISTYLE_OFFSET_ACCESSORS(padding, 2)
+VELMO_GUISTYLE_OFFSET_ACCESSORS(overflow, 3)
+#undef VELMO_GUISTYLE_OFFSET_ACCESSORS
+
 // --- Derived values, measures and drawing ---------------------------------------------------------------------------
 
 // Rounded to the nearest integer, halves to the even one (12.5 is 12, 13.5 is 14).

@@ -92,6 +92,9 @@ void VelmoEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
     statics->guiIsExiting = false;
+    // GUI.skin = null: every pass starts with the default skin.
+    VelmoEngine_GUI_ApplySkin(nullptr, nullptr);
+    VelmoEngine_GUI_set_changed(false, nullptr);
 }
 
 // The automatic layout's run and cache selection join here with the layout; no temporary content outlives the pass;

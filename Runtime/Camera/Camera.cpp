@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -212,6 +213,8 @@ void Camera::LeaveUpdateLists()
 void Camera::ReleaseBeforeDestroy()
 {
     GetCameraRegistry().RemoveCamera(this);
+    if (LODGroupManager* lod = LODGroupManager::Find())
+        lod->RemoveCamera(this);
     AssignDepthTexture(nullptr);
     AssignDepthNormalsTexture(nullptr);
     m_CommandBuffers.EndOfFrame();

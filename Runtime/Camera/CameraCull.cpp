@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -156,6 +157,7 @@ bool CullCamera(int32_t id, int flags, CullResults& results, Shader* replacement
         results.replacementShader = camera->GetReplacementShader();
         results.replacementTagID = results.replacementShader != nullptr ? ReplacementTagID(camera->GetReplacementTag().c_str()) : 0;
     }
+    EvaluateLODGroupsForCamera(*camera);
     CullVisibleSceneNodes(parameters, results);
     GetCameraCallbackLists().afterCulling.Invoke(parameters, results);
     SendWillRenderObject(results);

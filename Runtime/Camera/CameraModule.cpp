@@ -4,11 +4,16 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloDrawing.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/TreeWindUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -44,6 +49,9 @@ void StartCameraRendering()
     hooks.screenSizeChanged = &FollowScreenSize;
     SetPlayerCoreHooks(&hooks);
     InstallCameraTargetHooks();
+    InstallTreeWindUpdate();
+    InstallComputeCommandHooks();
+    LODGroupManager::Instance();
 }
 
 void StopCameraRendering()
@@ -57,8 +65,13 @@ void StopCameraRendering()
         hooks.screenSizeChanged = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
+    UninstallTreeWindUpdate();
+    UninstallComputeCommandHooks();
+    LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
+    ForgetHaloMaterial();
+    FlareManager::Destroy();
     ForgetCubemapFilterMaterials();
 }
 }  // namespace

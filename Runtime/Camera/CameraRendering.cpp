@@ -17,10 +17,12 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
@@ -156,6 +158,16 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     SetupCameraRender(device, *camera);
     PreserveTargetContent(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return true;
+    RunCameraEvent(*camera, kCameraEventBeforeHalosAndFlares);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return true;
+    if (gPassShaderState != nullptr)
+        DrawHalos(device, *camera, *gPassShaderState);
+    RunCameraEvent(*camera, kCameraEventAfterHalosAndFlares);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return true;
     // Scripts draw their own geometry once the camera has drawn; renderers they add or remove wait as for the
     // other script hooks of a render.
     GetRendererRegistry().LockAddRemove(true);

@@ -1,11 +1,14 @@
-// The halo and flare entries of lights: registration only (what would draw them is not built). Handles are
-// stable: a halo handle is never 0 and a flare index never -1 while the entry exists.
+// The halo and flare entries of lights. Halos go into the cameras' halo list (Runtime/Camera/HaloList.h), which
+// cameras draw; flares into the cameras' flare manager (Runtime/Camera/FlareManager.h). Handles are stable: a halo handle is never 0 and a flare index never
+// -1 while the entry exists.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 
 class Transform;
+struct Halo;
+struct LensFlareEntry;
 
 struct HaloEntry
 {
@@ -34,7 +37,7 @@ uint32_t Add();
 // False for a handle that names no entry.
 bool Update(uint32_t handle, const HaloEntry& entry);
 void Delete(uint32_t handle);
-const HaloEntry* Find(uint32_t handle);
+const Halo* Find(uint32_t handle);
 size_t Count();
 }  // namespace HaloRegistry
 
@@ -43,6 +46,6 @@ namespace FlareRegistry
 int32_t Add();
 bool Update(int32_t handle, const FlareEntry& entry);
 void Delete(int32_t handle);
-const FlareEntry* Find(int32_t handle);
+const LensFlareEntry* Find(int32_t handle);
 size_t Count();
 }  // namespace FlareRegistry

@@ -1,5 +1,6 @@
 #include "Runtime/Lines/LineDrawing.h"
 #include <cmath>
+#include "Runtime/Foundation/Math/PseudoInverse.h"
 #include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -165,7 +166,18 @@ Matrix4x4f InverseOfAxes(const Matrix4x4f& world)
     const Vector3f a = x * scale, b = y * scale, c = z * scale;
     const float det = Dot(a, Cross(b, c));
     if (!(std::fabs(det) > 1e-6f))
+    {
+        // Flattened axes (a scale of 0 on one of them): the pseudo-inverse keeps the other two.
+        Matrix3x3f axes;
+        axes.SetColumn(0, a);
+        axes.SetColumn(1, b);
+        axes.SetColumn(2, c);
+        const Matrix3x3f pseudo = PseudoInverse3x3(axes);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                inverse.Get(r, col) = pseudo.Get(r, col) * scale;
         return inverse;
+    }
     // Rows of the inverse of the normalised axes, times the normalisation again.
     const Vector3f r0 = Cross(b, c) * (scale / det);
     const Vector3f r1 = Cross(c, a) * (scale / det);

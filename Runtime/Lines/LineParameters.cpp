@@ -1,4 +1,5 @@
 #include "Runtime/Lines/LineParameters.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -124,6 +125,23 @@ float LineParameters::GetEndWidth() const
 {
     const size_t count = widthCurve.GetKeyCount();
     return count == 0 ? 0.0f : widthCurve.GetKey(count - 1).value * widthMultiplier;
+}
+
+float LineParameters::GetLargestWidth() const
+{
+    if (widthCurve.GetKeyCount() == 0)
+        return 0.0f;
+    float largest = 0.0f;
+    for (size_t i = 0; i < widthCurve.GetKeyCount(); ++i)
+    {
+        const Keyframe& key = widthCurve.GetKey(i);
+        if (key.time >= 0.0f && key.time <= 1.0f)
+            largest = std::max(largest, std::fabs(key.value));
+    }
+    const int kSamples = 64;
+    for (int i = 0; i <= kSamples; ++i)
+        largest = std::max(largest, std::fabs(widthCurve.Evaluate(float(i) / float(kSamples))));
+    return largest * std::fabs(widthMultiplier);
 }
 
 void LineParameters::SetEndKey(float time, float width)

@@ -60,6 +60,9 @@ public:
     // width / multiplier; the multiplier is not changed, 0 is treated as 1).
     float GetStartWidth() const;
     float GetEndWidth() const;
+    // The widest the line is anywhere along it: the multiplier times the width curve's largest absolute
+    // value over 0..1 (its keys there and samples between them, where a curve may overshoot its keys).
+    float GetLargestWidth() const;
     void SetStartWidth(float width);
     void SetEndWidth(float width);
 

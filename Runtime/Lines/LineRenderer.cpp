@@ -133,7 +133,8 @@ AABB LineRenderer::ComputePositionBounds() const
             low[axis] = std::min(low[axis], p[axis]);
             high[axis] = std::max(high[axis], p[axis]);
         }
-    const float half = m_Parameters->widthMultiplier * 0.5f;
+    // The widest point of the width curve, so a line wider than its multiplier is not culled while visible.
+    const float half = m_Parameters->GetLargestWidth() * 0.5f;
     return AABB((low + high) * 0.5f, (high - low) * 0.5f + Vector3f(half, half, half));
 }
 

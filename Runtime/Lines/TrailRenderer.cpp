@@ -236,7 +236,8 @@ bool TrailRenderer::ComputeBoundsFromWorldMatrix()
         low[axis] = std::min(low[axis], head[axis]);
         high[axis] = std::max(high[axis], head[axis]);
     }
-    const float half = m_Parameters->widthMultiplier * 0.5f;
+    // The widest point of the width curve, so a line wider than its multiplier is not culled while visible.
+    const float half = m_Parameters->GetLargestWidth() * 0.5f;
     m_WorldAABB = AABB((low + high) * 0.5f, (high - low) * 0.5f + Vector3f(half, half, half));
     m_LocalAABB = LocalBoundsOfWorldBox(m_WorldAABB, m_WorldMatrix);
     return true;

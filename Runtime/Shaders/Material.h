@@ -106,6 +106,7 @@ class Material : public NamedObject
     // Whether the material asks for instanced variants and pass passIndex of the active subshader has them.
     bool IsPassInstanced(int passIndex);
     void SetEnableInstancingVariants(bool enable);
+    bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     // Adds a reference (the caller releases it), after building and refreshing the hashes.
     SharedMaterialData* AcquireSharedData();
     SharedMaterialData* AcquireSharedDataIfReady();

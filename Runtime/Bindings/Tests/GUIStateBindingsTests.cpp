@@ -15,6 +15,7 @@
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -261,11 +262,7 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     GuiControlIdList ids;
     bool toggle = false;
     auto pass = [&](int64_t type, float x, float y) {
-        GuiEventData& event = state->CurrentEvent();
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        ResetClipStack(state->clipStack, event);
+        SetTestEvent(*state, type, x, y);
         state->BeginOnGUI(ids);
         const bool clicked = VelmoEngine_GUI_Button(rect, text, style, nullptr);
         toggle = VelmoEngine_GUI_Toggle(VelmoEngine_Rect{10, 40, 20, 20}, toggle, text, style, nullptr);
@@ -287,6 +284,81 @@ TEST_F(GUIStateBindingsTest, ManagedButtonsAndTogglesClickThroughTheNativeContro
     EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Button(rect, text, style, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
     state->EndOnGUI();
 }
+// A held repeat button: true on each repaint while the pointer is inside, false once dragged out; a release outside
+// answers false and lets go; a release inside answers true once more.
+TEST_F(GUIStateBindingsTest, ARepeatButtonAnswersOnEachRepaintWhileHeldInside)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const VelmoEngine_Rect rect{10, 10, 40, 20};
+    VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);  // the managed control reads Event.current
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    auto pass = [&](int64_t type, float x) {
+        SetTestEvent(*state, type, x, 15);
+        state->BeginOnGUI(ids);
+        VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(corvan::vm::NewStringFromUtf8("+"), nullptr);
+        const bool held = VelmoEngine_GUI_RepeatButtonControl(rect, content, style, VelmoEngine_FocusType_Passive, nullptr);
+        state->EndOnGUI();
+        return held;
+    };
+    struct Step
+    {
+        int64_t type;
+        float x;
+        bool answer;
+        bool hot;
+    };
+    const Step steps[] = {
+        {kGuiMouseDown, 20, false, true}, {kGuiRepaint, 20, true, true}, {kGuiRepaint, 25, true, true},
+        {kGuiRepaint, 80, false, true},   {kGuiMouseUp, 80, false, false}, {kGuiRepaint, 20, false, false},
+        {kGuiMouseDown, 80, false, false}, {kGuiMouseDown, 20, false, true}, {kGuiMouseUp, 20, true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        EXPECT_EQ(pass(steps[i].type, steps[i].x), steps[i].answer) << "step " << i;
+        EXPECT_EQ(GetGuiSharedState()->hotControl != 0, steps[i].hot) << "step " << i;
+    }
+    EXPECT_EQ(Raised([&] { VelmoEngine_GUI_RepeatButtonControl(rect, nullptr, style, VelmoEngine_FocusType_Passive, nullptr); })
+                  .rfind("ArgumentException", 0),
+              0u)
+        << "outside a pass";
+}
+// A held arrow button of a scroll bar steps on its first repaint, then once 250 ms have passed, then every 30 ms; the
+// test moves the next step's time instead of waiting for it.
+TEST_F(GUIStateBindingsTest, AHeldScrollbarArrowStepsAtOnceThenAfter250ThenEvery30Milliseconds)
+{
+    auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+    VelmoEngine_GUIStyle_ctor(style, nullptr);
+    const VelmoEngine_Rect rect{0, 0, 15, 15};
+    VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    auto arrow = [&](int64_t type, int32_t bar) {
+        SetTestEvent(*state, type, 5, 5);
+        state->BeginOnGUI(ids);
+        const bool stepped = VelmoEngine_GUI_ScrollbarArrowButton(bar, rect, style, nullptr);
+        state->EndOnGUI();
+        return stepped;
+    };
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(FindEngineClassByName("GUI"));
+    auto untilNextStep = [&] {
+        return (statics->nextStepTime.ticks - System_DateTime_get_Now(nullptr).ticks) / 10000.0;  // milliseconds
+    };
+    EXPECT_FALSE(arrow(kGuiMouseDown, 7)) << "the press itself does not step";
+    EXPECT_TRUE(arrow(kGuiRepaint, 7)) << "the first repaint steps at once";
+    EXPECT_GT(untilNextStep(), 200.0);
+    EXPECT_LE(untilNextStep(), 250.0);
+    EXPECT_FALSE(arrow(kGuiRepaint, 7)) << "not before 250 ms";
+    statics->nextStepTime.ticks -= 2500000;
+    EXPECT_TRUE(arrow(kGuiRepaint, 7));
+    EXPECT_GT(untilNextStep(), 0.0);
+    EXPECT_LE(untilNextStep(), 30.0) << "then every 30 ms";
+    EXPECT_FALSE(arrow(kGuiRepaint, 7));
+    EXPECT_TRUE(arrow(kGuiRepaint, 8)) << "another bar's arrow steps at once";
+    EXPECT_FALSE(arrow(kGuiMouseUp, 8)) << "the release is not a step";
+}
+
 // The window function here is GUIUtility's keyboard-control setter (a static taking an int32), so a window that ran
 // leaves its id as the display's keyboard control.
 TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCallWindowDelegate)

@@ -4,7 +4,9 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -108,5 +110,95 @@ TEST_F(GUIStyleBindingsTest, PropertiesReachTheRecordAndDerivedValuesFollowThem)
     const VelmoEngine_Vector2 size = VelmoEngine_GUIStyle_MeasureContent(style, content, nullptr);
     EXPECT_FLOAT_EQ(size.x, 18.0f + 4.0f);
     EXPECT_FLOAT_EQ(size.y, 10.0f + 2.0f);
+}
+} // namespace
+
+namespace
+{
+// A style's border, margin, padding and overflow are one cached offset each over the style's record; an assignment
+// copies values; a freed style's offset raises instead of being read. Add and Remove grow and shrink a rectangle.
+TEST_F(GUIStyleBindingsTest, OffsetsStandForTheStylesRecordAndGrowOrShrinkRectangles)
+{
+    VelmoEngine_GUIStyle* style = NewStyle();
+    VelmoEngine_RectOffset* margin = VelmoEngine_GUIStyle_get_margin(style, nullptr);
+    EXPECT_EQ(VelmoEngine_GUIStyle_get_margin(style, nullptr), margin);
+    VelmoEngine_RectOffset_set_left(margin, 4, nullptr);
+    VelmoEngine_RectOffset_set_bottom(margin, 6, nullptr);
+    EXPECT_EQ(Record(style).margin, (RectOffset{4, 0, 0, 6}));
+    EXPECT_EQ(VelmoEngine_RectOffset_get_vertical(margin, nullptr), 6);
+
+    auto* alone = reinterpret_cast<VelmoEngine_RectOffset*>(ScriptingObjectNew(FindEngineClassByName("RectOffset")));
+    VelmoEngine_RectOffset_ctor_1(alone, 1, 2, 3, 4, nullptr);
+    VelmoEngine_GUIStyle_set_padding(style, alone, nullptr);
+    EXPECT_EQ(Record(style).padding, (RectOffset{1, 2, 3, 4})) << "the values were copied";
+    VelmoEngine_RectOffset_set_left(alone, 9, nullptr);
+    EXPECT_EQ(Record(style).padding.left, 1) << "the stand-alone offset stays its own";
+
+    const VelmoEngine_Rect rect{10, 10, 100, 50};
+    for (VelmoEngine_RectOffset* offset : {VelmoEngine_GUIStyle_get_padding(style, nullptr), (VelmoEngine_RectOffset_set_left(alone, 1, nullptr), alone)})
+    {
+        const VelmoEngine_Rect grown = VelmoEngine_RectOffset_Add(offset, rect, nullptr);
+        const VelmoEngine_Rect shrunk = VelmoEngine_RectOffset_Remove(offset, rect, nullptr);
+        EXPECT_EQ((std::vector<float>{grown.m_XMin, grown.m_YMin, grown.m_Width, grown.m_Height}), (std::vector<float>{9, 7, 103, 57}));
+        EXPECT_EQ((std::vector<float>{shrunk.m_XMin, shrunk.m_YMin, shrunk.m_Width, shrunk.m_Height}), (std::vector<float>{11, 13, 97, 43}));
+    }
+
+    intptr_t out = 0;
+    for (int32_t index : {-1, 4})
+        EXPECT_EQ(Raised([style, index, &out] { VelmoEngine_GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(style, index, &out, nullptr); })
+                      .rfind("IndexOutOfRangeException", 0),
+                  0u)
+            << index;
+    VelmoEngine_GUIStyle_Cleanup(style, nullptr);
+    EXPECT_EQ(Raised([margin] { VelmoEngine_RectOffset_get_left(margin, nullptr); }), "NullReferenceException: GetRef") << "a freed style";
+}
+} // namespace
+
+namespace
+{
+// A grid of 5 buttons 2 a row has 3 rows, the last holding one button at the row start; the gaps are the larger
+// facing margins; x and width land on whole pixels. A point outside every button picks the nearest, ties the lower.
+TEST_F(GUIStyleBindingsTest, GridButtonsLieRowByRowAndAPointOutsidePicksTheNearest)
+{
+    VelmoEngine_GUIStyle* style = NewStyle();
+    VelmoEngine_GUIStyle* first = NewStyle();
+    VelmoEngine_GUIStyle* middle = NewStyle();
+    VelmoEngine_GUIStyle* last = NewStyle();
+    Record(first).margin = RectOffset{0, 4, 0, 0};
+    Record(middle).margin = RectOffset{6, 3, 0, 0};
+    Record(last).margin = RectOffset{5, 0, 0, 0};
+    Record(style).margin = RectOffset{0, 0, 2, 3};
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(1, first, middle, last, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(2, first, middle, last, nullptr), 5);
+    EXPECT_EQ(VelmoEngine_GUI_RowSpacingTotal(4, first, middle, last, nullptr), 6 + 6 + 5);
+
+    ManagedArrayHeader* rects = VelmoEngine_GUI_GridButtonRects(VelmoEngine_Rect{10, 20, 100, 60}, 5, 2, 40.5f, 10, style, first, middle,
+                                                                 last, false, nullptr);
+    ASSERT_EQ(corvan::vm::ArrayLength(rects), 5u);
+    auto at = [rects](int32_t i) {
+        const VelmoEngine_Rect r = corvan::vm::LoadArrayElement<VelmoEngine_Rect>(rects, i);
+        return std::vector<float>{r.m_XMin, r.m_YMin, r.m_Width, r.m_Height};
+    };
+    EXPECT_EQ(at(0), (std::vector<float>{10, 20, 40, 10})) << "50.5 rounds to 50 (halves to even)";
+    EXPECT_EQ(at(1), (std::vector<float>{56, 20, 40, 10})) << "the gap is max(4, 6); 96.5 rounds to 96";
+    EXPECT_EQ(at(3), (std::vector<float>{56, 33, 40, 10}));
+    EXPECT_EQ(at(2), (std::vector<float>{10, 33, 40, 10})) << "the row gap is max(2, 3)";
+    EXPECT_EQ(at(4), (std::vector<float>{10, 46, 40, 10})) << "the third row holds the fifth button at its start";
+    EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_GUI_GridButtonRects(VelmoEngine_Rect{0, 0, 10, 10}, 3, 0, 5, 5, style, first, middle,
+                                                                      last, false, nullptr)),
+              3u)
+        << "no row width divides by zero";
+
+    const struct
+    {
+        float x, y;
+        bool nearest;
+        int32_t index;
+    } cases[] = {{60, 25, false, 1}, {0, 0, false, -1}, {0, 0, true, 0}, {53, 25, true, 0}, {200, 50, true, 3}, {10, 31.5f, true, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VelmoEngine_GUI_GridButtonAt(rects, VelmoEngine_Vector2{c.x, c.y}, c.nearest, nullptr), c.index)
+            << c.x << "," << c.y << (c.nearest ? " nearest" : "");
+    ManagedArrayHeader* none = corvan::vm::NewVectorOf(FindEngineClassByName("Rect"), 0);
+    EXPECT_EQ(VelmoEngine_GUI_GridButtonAt(none, VelmoEngine_Vector2{0, 0}, true, nullptr), -1);
 }
 } // namespace

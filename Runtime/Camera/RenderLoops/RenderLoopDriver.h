@@ -30,6 +30,8 @@ enum CameraEvent
     kCameraEventBeforeImageEffects = 18,
     kCameraEventAfterImageEffects = 19,
     kCameraEventAfterEverything = 20,
+    kCameraEventBeforeHalosAndFlares = 23,
+    kCameraEventAfterHalosAndFlares = 24,
     kCameraEventCount = 25,
 };
 

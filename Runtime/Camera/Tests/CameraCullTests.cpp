@@ -268,7 +268,7 @@ TEST_F(CameraCullTest, ARenderRunsItsListsHooksAndEventsInOrder)
     PostRenderAction() = [&](GameObject&) { s_Steps.push_back("OnPostRender"); };
     EXPECT_TRUE(RenderCamera(device, *camera));
     const std::vector<std::string> frame = {"list 39",  "OnPreRender", "event 10", "event 11",     "event 12",
-                                            "event 13", "event 16",    "event 17", "OnPostRender", "event 20"};
+                                            "event 13", "event 16",    "event 17", "event 23", "event 24", "OnPostRender", "event 20"};
     EXPECT_EQ(frame, s_Steps);
 
     // Disabled by its own "OnPostRender": no after-everything event, unless it renders standalone.
@@ -376,9 +376,9 @@ TEST_F(CameraCullTest, TheSkyboxDrawsAfterTheOpaqueBandForSkyboxCamerasOnly)
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {kCameraClearSkybox, sky, {"event 10", "event 11", "event 14", "sky", "event 15", "event 12", "event 13", "event 16", "event 17", "event 20"}},
-        {kCameraClearSkybox, nullptr, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 20"}},
-        {kCameraClearSolidColor, sky, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 20"}},
+        {kCameraClearSkybox, sky, {"event 10", "event 11", "event 14", "sky", "event 15", "event 12", "event 13", "event 16", "event 17", "event 23", "event 24", "event 20"}},
+        {kCameraClearSkybox, nullptr, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 23", "event 24", "event 20"}},
+        {kCameraClearSolidColor, sky, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 23", "event 24", "event 20"}},
     };
     for (const Case& c : cases)
     {

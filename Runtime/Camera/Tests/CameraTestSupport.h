@@ -77,12 +77,7 @@ protected:
     {
         CameraTest::SetUp();
         m_Caps = GraphicsCapsInstance();
-        GraphicsCaps& caps = GraphicsCapsInstance();
-        caps.maxRenderbufferSize = 4096;
-        caps.npotSupport2 = 1;
-        caps.hasDepthTextures = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
+        AllowEveryRenderTexture();
         InstallCameraTargetHooks();
         BindBackBuffer();
     }
@@ -91,6 +86,15 @@ protected:
         TempRenderTexturePool::Instance().DestroyAll();
         CameraTest::TearDown();
         GraphicsCapsInstance() = m_Caps;
+    }
+    static void AllowEveryRenderTexture()
+    {
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        caps.maxRenderbufferSize = 4096;
+        caps.npotSupport2 = 1;
+        caps.hasDepthTextures = true;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
     }
     GraphicsCaps m_Caps;
 };

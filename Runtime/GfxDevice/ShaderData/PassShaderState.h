@@ -14,6 +14,10 @@ struct PassShaderState
     bool m_ApplyStencilState;
     // While set, an unsupported program is reported but kept, and worker counts follow the job system.
     bool m_JobifiedRendering;
+    // Set while a command buffer replays its records, and for the draws of its instanced records.
+    bool m_InsideCommandBuffer = false;
+    bool m_Instancing = false;
+    bool m_ProceduralInstancing = false;
 
     PassShaderState();
     ~PassShaderState();

@@ -55,6 +55,39 @@ void DrawMeshSubMesh(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int su
         DrawSubMeshFromStreams(device, set, mesh, channelMask, subMesh);
 }
 
+bool DrawMeshSubMeshInstanced(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, int instanceCount)
+{
+    const SharedMeshData& shared = mesh.GetSharedMeshData();
+    if (shared.m_SubMeshes.empty() || instanceCount < 1)
+        return false;
+    VertexStreamSet set;
+    GetMeshVertexStreams(mesh, set, channelMask, nullptr, false);
+    if (set.indexBuffer == nullptr)
+        return false;
+    const uint32_t last = uint32_t(shared.m_SubMeshes.size() - 1);
+    DrawBuffersRange range = GetSubMeshDrawRange(shared, uint32_t(subMesh) > last ? last : uint32_t(subMesh), StripsNeedConversion(device));
+    if (range.vertexCount == 0)
+        return false;
+    range.instanceCount = instanceCount;
+    Draw(device, set, range, channelMask);
+    return true;
+}
+
+bool DrawMeshSubMeshIndirect(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, int32_t argumentBuffer, uint32_t argumentOffset)
+{
+    const SharedMeshData& shared = mesh.GetSharedMeshData();
+    if (shared.m_SubMeshes.empty() || argumentBuffer == 0)
+        return false;
+    VertexStreamSet set;
+    GetMeshVertexStreams(mesh, set, channelMask, nullptr, false);
+    if (set.indexBuffer == nullptr)
+        return false;
+    const uint32_t last = uint32_t(shared.m_SubMeshes.size() - 1);
+    const SubMesh& sub = shared.m_SubMeshes[uint32_t(subMesh) > last ? last : uint32_t(subMesh)];
+    device.DrawBuffersIndirect(set.indexBuffer, set.streams, int(set.streamCount), set.declaration, sub.topology, argumentBuffer, argumentOffset);
+    return true;
+}
+
 void DrawMeshNow(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, const Matrix4x4f& matrix, int transformType)
 {
     const Matrix4x4f saved = device.GetWorldMatrix();

@@ -18,6 +18,10 @@ struct VertexStreamSet;
 // was drawn.
 bool DrawSubMeshFromStreams(GfxDevice& device, const VertexStreamSet& set, const Mesh& mesh, uint32_t channelMask, int subMesh);
 void DrawMeshSubMesh(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, Mesh* additional = nullptr);
+// The submesh (clamped to the last) drawn instanceCount times in one draw; false when nothing was drawn.
+bool DrawMeshSubMeshInstanced(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, int instanceCount);
+// The submesh's streams drawn with the draw arguments the compute buffer holds at the offset.
+bool DrawMeshSubMeshIndirect(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, int32_t argumentBuffer, uint32_t argumentOffset);
 // Every submesh in order for -1; the device's world matrix is as it was afterwards.
 void DrawMeshNow(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, const Matrix4x4f& matrix, int transformType = 1);
 

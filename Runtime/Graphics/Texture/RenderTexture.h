@@ -114,6 +114,9 @@ public:
     int32_t GetDepthFormat() const { return m_Desc.depthFormat; }
     int32_t GetAntiAliasing() const { return m_Desc.antiAliasing; }
     uint32_t GetFlags() const { return m_Desc.flags; }
+    // The sampling mode of a texture in the shadow-map format (the descriptor's value).
+    int32_t GetShadowSamplingMode() const { return m_Desc.shadowSamplingMode; }
+    void AssignShadowSamplingMode(int32_t mode) { m_Desc.shadowSamplingMode = mode; }
 
     // Makes the surfaces; false (logged) when the descriptor cannot be created on this device, which
     // leaves the texture without surfaces. Shared surfaces are used instead of new ones.

@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TextRendering/Benchmarks/StaticBoxFont.h"
@@ -48,11 +49,7 @@ struct Frame
     }
     void Event(int64_t type)
     {
-        GuiEventData& event = state->CurrentEvent();
-        event.type = type;
-        event.mousePosition[0] = 35;
-        event.mousePosition[1] = 20;
-        ResetClipStack(state->clipStack, event);
+        GuiEventData& event = SetTestEvent(*state, type, 35, 20);
         state->BeginOnGUI(ids);
         for (int i = 0; i < kControls; ++i)
         {

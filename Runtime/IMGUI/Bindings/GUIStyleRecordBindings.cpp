@@ -98,6 +98,16 @@ void StyleGetStatePtr(ScriptingObjectPtr self, int32_t index, void** value)
     *value = &style.states[CheckedStateIndex(index)];
 }
 
+// The border, margin, padding and overflow, in that order.
+void StyleGetOffsetPtr(ScriptingObjectPtr self, int32_t index, void** value)
+{
+    GUIStyle& style = StyleOf(self);
+    RectOffset* offsets[] = {&style.border, &style.margin, &style.padding, &style.overflow};
+    if (index < 0 || index >= 4)
+        RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
+    *value = offsets[index];
+}
+
 void StyleAssignState(ScriptingObjectPtr self, int32_t index, void* source)
 {
     GUIStyle& style = StyleOf(self);
@@ -176,6 +186,7 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::INTERNAL_set_contentOffset", corvan::vm::InternalCallOf<&StyleSetContentOffset>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", corvan::vm::InternalCallOf<&StyleGetStatePtr>()},
         {"VelmoEngine.GUIStyle::AssignStyleState", corvan::vm::InternalCallOf<&StyleAssignState>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", corvan::vm::InternalCallOf<&StyleGetOffsetPtr>()},
         {"VelmoEngine.GUIStyle::Internal_GetLineHeight", corvan::vm::InternalCallOf<&StyleGetLineHeight>()},
         {"VelmoEngine.GUIStyle::Internal_CalcSize", corvan::vm::InternalCallOf<&StyleCalcSize>()},
         {"VelmoEngine.GUIStyle::Internal_CalcHeight", corvan::vm::InternalCallOf<&StyleCalcHeight>()},

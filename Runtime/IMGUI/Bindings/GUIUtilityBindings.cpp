@@ -109,6 +109,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIStyleRecordInternalCalls();
     RegisterGUIControlInternalCalls();
     RegisterGUIWindowInternalCalls();
+    RegisterGUISkinInternalCalls();
 }
 } // namespace
 

@@ -3,6 +3,9 @@
 // mouse used), GUIClip, GUIStyle and GUIStyleState over their records, GUI's native controls, and the managed entry
 // points the native GUI calls by name.
 #pragma once
+#include <cstdint>
+
+class Object;
 
 // Installs the player's bindings first, then adds the registrar and fills the GUI's managed entry points; call
 // before the scripting runtime starts (answers false, logged, when the registrar list is full).
@@ -15,7 +18,12 @@ void RegisterGUIContentInternalCalls();
 void RegisterGUIStyleRecordInternalCalls();
 void RegisterGUIControlInternalCalls();
 void RegisterGUIWindowInternalCalls();
+void RegisterGUISkinInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
 // The window's entry points (handles and CallWindowDelegate), filled by InstallGUIManagedCalls.
 void InstallGUIWindowManagedCalls();
+
+// The game skin of a skin mode (only mode 0 has one): the built-in skin asset, loaded on first use; null when the
+// bundle has none.
+Object* GetDefaultSkin(int32_t skinMode);

@@ -2,6 +2,7 @@
 // draws, how its content is placed, and how presses, releases and keys become clicks.
 #include <gtest/gtest.h>
 #include "Runtime/IMGUI/Tests/GuiStatesFixture.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -72,13 +73,9 @@ protected:
     // One event of a pass: the clip stack and control ids begin anew, as in an OnGUI call.
     void Event(int64_t type, float x, float y, uint16_t character = 0, uint16_t keyCode = 0)
     {
-        GuiEventData& event = state->CurrentEvent();
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
+        GuiEventData& event = SetTestEvent(*state, type, x, y);
         event.character = character;
         event.keyCode = keyCode;
-        ResetClipStack(state->clipStack, event);
         state->BeginOnGUI(ids);
     }
     void EndEvent() { state->EndOnGUI(); }

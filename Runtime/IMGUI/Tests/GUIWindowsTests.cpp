@@ -2,6 +2,7 @@
 // modal windows, windows that stop being declared, rects moved by the layout side and the repaint's drawing order.
 #include <gtest/gtest.h>
 #include "Runtime/IMGUI/Tests/GuiStatesFixture.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -32,11 +33,7 @@ protected:
     }
     void SetEvent(int64_t type, float x = 0, float y = 0)
     {
-        GuiEventData& event = state->CurrentEvent();
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        ResetClipStack(state->clipStack, event);
+        SetTestEvent(*state, type, x, y);
     }
     GuiRect Declare(int32_t id, GuiRect rect, bool modal = false)
     {

@@ -142,3 +142,24 @@ TEST_F(TrailRendererTest, StoredFormRoundTrips)
     EXPECT_EQ(copy->GetParameters().widthMultiplier, 0.0f);
     EXPECT_EQ(copy->GetParameters().numCornerVertices, 90);
 }
+
+// A width curve that peaks above 1 widens the bounds by its peak, not by the multiplier alone.
+TEST_F(TrailRendererTest, BoundsGrowByTheWidestPointOfTheWidthCurve)
+{
+    TrailRenderer* trail = NewTrail();
+    LineParameters& parameters = trail->GetWritableParameters();
+    parameters.widthMultiplier = 2.0f;
+    const Keyframe keys[3] = {Keyframe(0.0f, 1.0f), Keyframe(0.5f, 3.0f), Keyframe(1.0f, 1.0f)};
+    parameters.widthCurve.AssignKeys(keys, keys + 3);
+    EXPECT_FLOAT_EQ(parameters.GetLargestWidth(), 6.0f);
+    LineTestClock() = 1.0;
+    Move(*trail, Vector3f(0, 0, 6));
+    EXPECT_FLOAT_EQ(trail->GetWorldAABB().GetExtent().x, 3.0f);
+    EXPECT_FLOAT_EQ(trail->GetWorldAABB().GetExtent().y, 3.0f);
+    // A curve below zero is as wide as its magnitude; no keys, no width.
+    const Keyframe negative[2] = {Keyframe(0.0f, -4.0f), Keyframe(1.0f, 0.5f)};
+    parameters.widthCurve.AssignKeys(negative, negative + 2);
+    EXPECT_FLOAT_EQ(parameters.GetLargestWidth(), 8.0f);
+    parameters.widthCurve.AssignKeys(keys, keys);
+    EXPECT_EQ(parameters.GetLargestWidth(), 0.0f);
+}

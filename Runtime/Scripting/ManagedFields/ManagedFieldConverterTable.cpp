@@ -251,9 +251,11 @@ RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return nullptr;
-    // The offset of m_Left, per thread for the last class asked about (-1 when the four fields are not in order).
+    // Per thread for the last class asked about: the offset of m_Left (-1 when the four fields are not in order) and
+    // of m_Ptr (-1 without one).
     thread_local ScriptingClassPtr t_Class = nullptr;
     thread_local int32_t t_Offset = -1;
+    thread_local int32_t t_PtrOffset = -1;
     ScriptingClassPtr klass = ScriptingObjectGetClass(object);
     if (klass != t_Class)
     {
@@ -268,9 +270,15 @@ RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object)
                 first = offset;
             inOrder = offset >= 0 && offset == first + 4 * i;
         }
+        ScriptingFieldPtr ptrField = ScriptingClassFieldByName(klass, "m_Ptr");
         t_Class = klass;
         t_Offset = inOrder ? first : -1;
+        t_PtrOffset = ptrField != nullptr ? ScriptingFieldOffset(ptrField) : -1;
     }
+    // A style's offset keeps its values in the style's record (the address in m_Ptr), a stand-alone one in its fields.
+    if (t_PtrOffset >= 0)
+        if (void* record = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(object) + t_PtrOffset))
+            return static_cast<RectOffset*>(record);
     return t_Offset >= 0 ? reinterpret_cast<RectOffset*>(reinterpret_cast<uint8_t*>(object) + t_Offset) : nullptr;
 }
 

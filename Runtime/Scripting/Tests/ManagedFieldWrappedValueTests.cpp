@@ -248,6 +248,13 @@ TEST_F(WrappedValueTest, TheWrappedClassesConstructorsMakeTheirEngineValues)
     ScriptingObjectPtr offset = NewWrapped("RectOffset");
     Value<RectOffset>(offset) = RectOffset{1, 2, 3, 4};
     EXPECT_EQ(ManagedField<int32_t>(offset, "m_Top"), 3);
+    // A style's offset is the offset in the style's record its m_Ptr names, not its own fields.
+    RectOffset record{5, 6, 7, 8};
+    ScriptingObjectPtr styleOffset = NewWrapped("RectOffset");
+    ManagedField<void*>(styleOffset, "m_Ptr") = &record;
+    EXPECT_EQ(&Value<RectOffset>(styleOffset), &record);
+    EXPECT_EQ(ManagedField<int32_t>(styleOffset, "m_Top"), 0);
+    ManagedField<void*>(styleOffset, "m_Ptr") = nullptr;
 }
 
 TEST_F(WrappedValueTest, EveryWrappedFieldHasACommandAndOnlyStylesAreRemapped)

@@ -459,6 +459,43 @@ TEST_F(DictionaryTest, EnumeratesInInsertionOrderAndReusesTheLastFreedEntryFirst
     EXPECT_EQ(Pairs(scores), (std::vector<std::pair<std::string, int32_t>>{{"again", 1}}));
 }
 
+// The ordinal comparers: one shared instance each; ignoring case, keys differing only in case are one key (equal and
+// of equal hash), so a dictionary made with it finds and refuses them as one.
+TEST_F(DictionaryTest, OrdinalComparersIgnoringCaseOrNot)
+{
+    System_StringComparer* ignoring = System_StringComparer_get_OrdinalIgnoreCase(nullptr);
+    System_StringComparer* exact = System_StringComparer_get_Ordinal(nullptr);
+    ASSERT_NE(ignoring, nullptr);
+    EXPECT_EQ(System_StringComparer_get_OrdinalIgnoreCase(nullptr), ignoring) << "made once";
+    EXPECT_NE(exact, ignoring);
+    auto equal = [](System_StringComparer* c, ManagedStringHeader* a, ManagedStringHeader* b) {
+        return System_StringComparer_Equals_Virtual(c, a, b);
+    };
+    auto hash = [](System_StringComparer* c, const char* text) { return System_StringComparer_GetHashCode_Virtual(c, Managed(text)); };
+    EXPECT_TRUE(equal(ignoring, Managed("HorizontalSlider"), Managed("horizontalslider")));
+    EXPECT_FALSE(equal(exact, Managed("HorizontalSlider"), Managed("horizontalslider")));
+    EXPECT_FALSE(equal(ignoring, Managed("box"), Managed("boxes")));
+    EXPECT_TRUE(equal(ignoring, nullptr, nullptr));
+    EXPECT_FALSE(equal(ignoring, Managed("box"), nullptr));
+    EXPECT_EQ(hash(ignoring, "Button"), hash(ignoring, "bUTTON"));
+    EXPECT_NE(hash(exact, "Button"), hash(exact, "bUTTON"));
+    EXPECT_EQ(hash(exact, "Button"), System_String_GetHashCode(reinterpret_cast<System_String*>(Managed("Button")), nullptr));
+    EXPECT_LT(System_StringComparer_Compare_Virtual(ignoring, Managed("a"), Managed("B")), 0);
+    EXPECT_GT(System_StringComparer_Compare_Virtual(exact, Managed("a"), Managed("B")), 0);
+    EXPECT_LT(System_StringComparer_Compare_Virtual(exact, nullptr, Managed("")), 0) << "null first";
+    ExpectRaises([&] { System_StringComparer_GetHashCode_Virtual(ignoring, nullptr); }, "ArgumentNullException");
+
+    Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
+    auto* keyed = corvan::vm::NewObject<ScoresShared>(scores->object.klass);
+    System_Collections_Generic_Dictionary_2_Object_Int32_ctor_2(keyed, corvan::vm::AsObject(ignoring), nullptr);
+    System_Collections_Generic_Dictionary_2_Object_Int32_Add(keyed, &Managed("Window")->object, 4, nullptr);
+    int32_t found = 0;
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(keyed, &Managed("WINDOW")->object, &found, nullptr));
+    EXPECT_EQ(found, 4);
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_Object_Int32_Add(keyed, &Managed("window")->object, 5, nullptr); },
+                 "ArgumentException", "An item with the same key has already been added.");
+}
+
 TEST_F(DictionaryTest, IntegerAndStructKeysWithReferenceValues)
 {
     Tiles* tiles = ClassLibraryTests_Collections_NewTiles(100, nullptr);

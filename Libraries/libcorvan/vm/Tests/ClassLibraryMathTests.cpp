@@ -119,4 +119,32 @@ TEST_F(MathTest, IntegerAbsSignMinMaxAndLogToABase)
     EXPECT_TRUE(std::isnan(System_Math_LogBase(8.0, 0.0, nullptr)));
     EXPECT_EQ(System_Math_LogBase(1.0, 0.0, nullptr), std::log(1.0) / std::log(0.0));
 }
+// The local clock and its millisecond arithmetic, as the GUI's repeat timing reads them: whole ticks added (a fraction
+// of a tick dropped), a result past the calendar's ends refused, and comparisons by ticks.
+TEST_F(MathTest, DateTimeNowIsLocalAndMillisecondsAddWholeTicks)
+{
+    const System_DateTime before = System_DateTime_get_Now(nullptr);
+    EXPECT_EQ(before.kind, System_DateTimeKind_Local);
+    EXPECT_GT(before.ticks, 630000000000000000) << "after the year 1997";
+    System_DateTime start{1000000, System_DateTimeKind_Local};
+    const struct
+    {
+        double milliseconds;
+        int64_t ticks;
+    } cases[] = {{250, 3500000}, {30, 1300000}, {0.00005, 1000000}, {-0.5, 995000}, {-100, 0}};
+    for (const auto& c : cases)
+    {
+        const System_DateTime later = System_DateTime_AddMilliseconds(&start, c.milliseconds, nullptr);
+        EXPECT_EQ(later.ticks, c.ticks) << c.milliseconds;
+        EXPECT_EQ(later.kind, System_DateTimeKind_Local);
+    }
+    ExpectRaises([&] { System_DateTime_AddMilliseconds(&start, -101, nullptr); }, "ArgumentOutOfRangeException");
+    ExpectRaises([&] { System_DateTime_AddMilliseconds(&start, std::nan(""), nullptr); }, "ArgumentOutOfRangeException");
+    const System_DateTime later = System_DateTime_AddMilliseconds(&start, 1, nullptr);
+    EXPECT_TRUE(System_DateTime_op_LessThan(start, later, nullptr));
+    EXPECT_FALSE(System_DateTime_op_LessThan(later, start, nullptr));
+    EXPECT_TRUE(System_DateTime_op_GreaterThanOrEqual(start, start, nullptr));
+    EXPECT_FALSE(System_DateTime_op_GreaterThanOrEqual(start, later, nullptr));
+    EXPECT_TRUE(System_DateTime_op_GreaterThanOrEqual(System_DateTime_get_Now(nullptr), before, nullptr));
+}
 } // namespace

@@ -1,0 +1,216 @@
+// The managed GUISkin: its twenty named built-in styles, lookups ignoring case, custom styles shadowing built-in ones,
+// the fallback style and the skin's messages, the active skin's font as the styles' default font, and GUI's current
+// skin with the style-less controls that draw with it.
+#include "Runtime/Bindings/Tests/TrackedObjectsTest.h"
+
+#include "VelmoEngine.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUISkinStyleNames.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
+#include "Runtime/Player/GUIEventManager.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/Tests/StaticTestFont.h"
+
+#include <string>
+
+namespace
+{
+const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+
+using Skin = VelmoEngine_GUISkin;
+using Style = VelmoEngine_GUIStyle;
+
+class GUISkinBindingsTest : public TrackedObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        TrackedObjectsTest::SetUp();
+        CreateGuiStates();
+    }
+    void TearDown() override
+    {
+        VelmoEngine_GUISkin_ResetStatics(nullptr);
+        SetStyleDefaultFont(nullptr);
+        DestroyGuiStates();
+        TrackedObjectsTest::TearDown();
+    }
+    Skin* NewSkin(const char* name = "Tester")
+    {
+        ScriptingObjectPtr type = ScriptingClassToReflectionType(FindEngineClassByName("GUISkin"));
+        auto* skin = reinterpret_cast<Skin*>(VelmoEngine_ScriptableObject_CreateInstance_Type(reinterpret_cast<System_Type*>(type), nullptr));
+        if (skin != nullptr)
+        {
+            objects.push_back(ScriptingObjectInstanceID(reinterpret_cast<ScriptingObjectPtr>(skin)));
+            VelmoEngine_Object_set_name(corvan::vm::AsBase<VelmoEngine_Object>(skin), Text(name), nullptr);
+        }
+        return skin;
+    }
+    static Style* NewStyle(const char* name)
+    {
+        auto* style = reinterpret_cast<Style*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+        VelmoEngine_GUIStyle_ctor(style, nullptr);
+        VelmoEngine_GUIStyle_set_name(style, Text(name), nullptr);
+        return style;
+    }
+    Font* NewFont()
+    {
+        Font* font = static_cast<Font*>(Object::Produce(Font::GetTypeRecordStatic(), 0, kMemFont, ObjectCreationMode::Register));
+        MakeStaticTestFont(*font);
+        objects.push_back(font->GetInstanceID());
+        return font;
+    }
+    static ManagedStringHeader* Text(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
+    static std::string Utf8(ManagedStringHeader* text) { return text != nullptr ? corvan::vm::StringToUtf8(text) : "(null)"; }
+    static Style* Lookup(Skin* skin, const char* name) { return VelmoEngine_GUISkin_LookupStyle(skin, Text(name), nullptr); }
+};
+
+TEST_F(GUISkinBindingsTest, ANewSkinNamesItsTwentyStylesByTheTableAndLooksThemUpIgnoringCase)
+{
+    Skin* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_NE(VelmoEngine_GUISkin_get_settings(skin, nullptr), nullptr);
+    ASSERT_NE(skin->m_CustomStyles, nullptr);
+    EXPECT_EQ(corvan::vm::ArrayLength(skin->m_CustomStyles), 1u) << "one empty custom entry";
+    Style* slots[] = {skin->boxStyle, skin->buttonStyle, skin->toggleStyle, skin->labelStyle, skin->textFieldStyle,
+                      skin->textAreaStyle, skin->windowStyle, skin->horizontalSliderStyle, skin->horizontalSliderThumbStyle,
+                      skin->verticalSliderStyle, skin->verticalSliderThumbStyle, skin->horizontalScrollbarStyle,
+                      skin->horizontalScrollbarThumbStyle, skin->horizontalScrollbarLeftButtonStyle,
+                      skin->horizontalScrollbarRightButtonStyle, skin->verticalScrollbarStyle, skin->verticalScrollbarThumbStyle,
+                      skin->verticalScrollbarUpButtonStyle, skin->verticalScrollbarDownButtonStyle, skin->scrollViewStyle};
+    for (size_t i = 0; i < kGuiSkinStyleNames.size(); ++i)
+    {
+        const std::string name(kGuiSkinStyleNames[i]);
+        ASSERT_NE(slots[i], nullptr) << name << ": enabling the skin filled every slot";
+        EXPECT_EQ(Utf8(VelmoEngine_GUIStyle_get_name(slots[i], nullptr)), name) << "the managed literal is the table's";
+        EXPECT_EQ(Lookup(skin, name.c_str()), slots[i]) << name;
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(Lookup(skin, upper.c_str()), slots[i]) << upper;
+    }
+    EXPECT_NE(skin->boxStyle, skin->buttonStyle) << "every slot its own style";
+    EXPECT_EQ(VelmoEngine_GUISkin_get_button(skin, nullptr), skin->buttonStyle);
+}
+
+TEST_F(GUISkinBindingsTest, CustomStylesShadowBuiltInOnesAndAMissingNameGivesTheRedFallbackWithOneWarning)
+{
+    Skin* skin = NewSkin("Panel");
+    ASSERT_NE(skin, nullptr);
+    Style* builtIn = skin->buttonStyle;
+    ManagedArrayHeader* custom = corvan::vm::NewVectorOf(FindEngineClassByName("GUIStyle"), 3);
+    corvan::vm::StoreArrayReference(custom, 0, &NewStyle("Button")->object);
+    Style* later = NewStyle("BUTTON");
+    corvan::vm::StoreArrayReference(custom, 2, &later->object);  // entry 1 stays null
+    VelmoEngine_GUISkin_set_customStyles(skin, custom, nullptr);
+    EXPECT_EQ(Lookup(skin, "button"), later) << "a later custom style replaces an earlier one and the built-in one";
+    EXPECT_EQ(VelmoEngine_GUISkin_get_button(skin, nullptr), builtIn) << "the slot keeps its own style";
+
+    // One capture at a time: the captures share one entry list.
+    std::vector<CapturedLogEntry> entries;
+    Style* fallback = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(Lookup(skin, "missing"), nullptr);
+        EXPECT_TRUE(log.Take().empty()) << "a plain lookup is silent";
+        fallback = VelmoEngine_GUISkin_StyleByName(skin, Text("missing"), nullptr);
+        EXPECT_EQ(VelmoEngine_GUISkin_StyleByName(skin, Text("other"), nullptr), fallback) << "one shared fallback";
+        entries = log.Take();
+    }
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_EQ(entries.size(), 2u) << "one warning a call";
+    const std::string expected = std::string(kGuiSkinMissingStyleText) + "missing" + std::string(kGuiSkinMissingStyleInSkinText) + "Panel" +
+                                 std::string(kGuiSkinMissingStyleEventText);
+    EXPECT_EQ(entries[0].message.rfind(expected, 0), 0u) << entries[0].message;
+    EXPECT_TRUE(VelmoEngine_GUIStyle_get_stretchHeight(fallback, nullptr));
+    const VelmoEngine_Color red = VelmoEngine_GUIStyleState_get_textColor(VelmoEngine_GUIStyle_get_normal(fallback, nullptr), nullptr);
+    EXPECT_EQ((std::vector<float>{red.r, red.g, red.b, red.a}), (std::vector<float>{1, 0, 0, 1}));
+
+    std::vector<CapturedLogEntry> refreshed;
+    {
+        LogCapture refresh;
+        VelmoEngine_GUISkin_set_customStyles(skin, nullptr, nullptr);
+        refreshed = refresh.Take();
+    }
+    ASSERT_EQ(refreshed.size(), 1u);
+    EXPECT_EQ(refreshed[0].message, std::string(kGuiSkinNoCustomStylesText));
+    EXPECT_EQ(Lookup(skin, "Button"), builtIn) << "the built-in styles still work";
+
+    VelmoEngine_Object_DestroyImmediate(corvan::vm::AsBase<VelmoEngine_Object>(skin), false, nullptr);
+    std::vector<CapturedLogEntry> gone;
+    {
+        LogCapture destroyed;
+        EXPECT_EQ(Lookup(skin, "button"), nullptr);
+        EXPECT_EQ(VelmoEngine_GUISkin_StyleByName(skin, Text("button"), nullptr), fallback) << "a destroyed skin still answers a style";
+        gone = destroyed.Take();
+    }
+    ASSERT_GE(gone.size(), 1u);
+    EXPECT_EQ(gone[0].message, std::string(kGuiSkinDestroyedText));
+}
+
+TEST_F(GUISkinBindingsTest, TheActiveSkinsFontIsTheStylesDefaultFontAndAnotherSkinsIsNot)
+{
+    Skin* active = NewSkin("Active");
+    Skin* other = NewSkin("Other");
+    ASSERT_TRUE(active != nullptr && other != nullptr);
+    Font* first = NewFont();
+    Font* second = NewFont();
+    VelmoEngine_GUISkin_set_font(active, Managed<VelmoEngine_Font>(first), nullptr);
+    EXPECT_NE(GetStyleFont(0), first) << "not active yet";
+    VelmoEngine_GUISkin_Activate(active, nullptr);
+    EXPECT_EQ(GetStyleFont(0), first) << "activation hands the font over";
+    VelmoEngine_GUISkin_set_font(active, Managed<VelmoEngine_Font>(second), nullptr);
+    EXPECT_EQ(GetStyleFont(0), second) << "the active skin's new font at once";
+    VelmoEngine_GUISkin_set_font(other, Managed<VelmoEngine_Font>(first), nullptr);
+    EXPECT_EQ(GetStyleFont(0), second) << "another skin's font changes nothing";
+}
+
+// In a pass, the current skin's button style draws the style-less button; without any skin (no bundle holds the game
+// skin here) a style-less control raises instead of drawing, and the window's skin is current only inside it.
+TEST_F(GUISkinBindingsTest, TheCurrentSkinServesTheStylelessControlsAndNullTakesTheDefault)
+{
+    Skin* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(Raised([] { VelmoEngine_GUI_get_currentSkin(nullptr); }).rfind("ArgumentException", 0), 0u) << "outside a pass";
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    const VelmoEngine_Rect rect{10, 10, 100, 20};
+    auto pass = [&](int64_t type, Skin* current) {
+        SetTestEvent(*state, type, 20, 15);
+        state->BeginOnGUI(ids);
+        VelmoEngine_GUIUtility_BeginGUI(0, 0, 0, nullptr);
+        bool clicked = false;
+        std::string raised = Raised([&] {
+            VelmoEngine_GUI_set_currentSkin(current, nullptr);
+            clicked = VelmoEngine_GUI_Button_SkinStyle(rect, Text("Go"), nullptr);
+        });
+        state->EndOnGUI();
+        return std::make_pair(clicked, raised);
+    };
+    EXPECT_EQ(pass(kGuiMouseDown, skin).second, "");
+    const auto [clicked, raised] = pass(kGuiMouseUp, skin);
+    EXPECT_EQ(raised, "");
+    EXPECT_TRUE(clicked) << "the skin's button style took the press and the release";
+
+    state->BeginOnGUI(ids);
+    VelmoEngine_GUI_set_currentSkin(skin, nullptr);
+    auto* activeStatics = corvan::vm::StaticFieldsOf<VelmoEngine_GUISkin_StaticFields>(FindEngineClassByName("GUISkin"));
+    EXPECT_EQ(activeStatics->activeSkin, skin) << "becoming current activates the skin";
+    VelmoEngine_GUI_set_currentSkin(nullptr, nullptr);
+    EXPECT_EQ(VelmoEngine_GUI_get_currentSkin(nullptr), nullptr) << "null takes the default skin, which no bundle holds here";
+    state->EndOnGUI();
+    EXPECT_EQ(pass(kGuiRepaint, nullptr).second.rfind("NullReferenceException", 0), 0u) << "no skin: the style-less form raises";
+}
+} // namespace
