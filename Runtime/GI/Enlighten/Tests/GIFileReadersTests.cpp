@@ -9,30 +9,6 @@ namespace
 {
 const Hash128 kKey = TestKey(0x10);
 
-std::vector<uint8_t> InputWorkspaceFile()
-{
-    return Bytes().Header(16).Fill(16, 7).Block(1, 24, 1).Block(2, 8, 2).Block(3, 0, 0).Block(4, 12, 4).data;
-}
-
-std::vector<uint8_t> RadSystemCoreFile()
-{
-    Bytes b;
-    b.Header(37).Fill(16, 9).I32(64).I32(32).Fill(24, 0);
-    return b.Block(10, 40, 1).Block(11, 100, 2).Block(12, 20, 3).Block(13, 300, 4).data;
-}
-
-std::vector<uint8_t> RadProbeSetCoreFile()
-{
-    Bytes b;
-    b.Header(40).Fill(16, 3).I32(5).Fill(172, 0);
-    return b.Block(1, 16, 1).Block(2, 4, 2).Block(3, 8, 3).Block(4, 12, 4).Block(5, 20, 5).data;
-}
-
-std::vector<uint8_t> ClusterAlbedoFile() { return Bytes().Header(12).Fill(16, 5).Block(1, 32, 1).Block(2, 16, 2).data; }
-std::vector<uint8_t> VisibilityFile() { return Bytes().I32(24).Fill(24, 6).data; }
-std::vector<uint8_t> ImageFile() { return Bytes().I32(3).I32(2).Fill(24, 8).data; }
-std::vector<uint8_t> PositionsFile(uint32_t count, size_t bytes) { return Bytes().U32(count).Fill(bytes, 1).data; }
-
 template<class Record, class Free>
 std::function<bool(const core::string&, bool)> Reader(bool (*read)(Record*&, const core::string&, const Hash128&, int, bool),
                                                       Free freeRecord)
