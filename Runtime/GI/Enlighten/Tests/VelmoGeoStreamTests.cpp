@@ -85,3 +85,24 @@ TEST_F(StreamFile, LargeReadsBypassTheBuffer)
     EXPECT_EQ(stream.BufferLength(), 0u);
     EXPECT_EQ(stream.Size(), 20000u);
 }
+
+TEST(VelmoGeoStreamWrite, BuffersUntilAWriteDoesNotFitThenFlushes)
+{
+    GIFolder folder;
+    const std::string path = (folder.path / "out.bin").string();
+    FileAccessor file;
+    ASSERT_TRUE(file.OpenPath(path.c_str(), kFileOpenReadWrite) || file.OpenPath(path.c_str(), kFileOpenWrite));
+    {
+        VelmoGeoStream stream(file);
+        const uint32_t word = 0x01020304;
+        EXPECT_EQ(stream.Write(&word, 4, 1), 1u);
+        EXPECT_EQ(stream.BufferLength(), 4u);
+        EXPECT_EQ(file.GetSize(), 0u);  // still only in the buffer
+        std::vector<uint8_t> big(5000, 7);
+        EXPECT_EQ(stream.Write(big.data(), 1, big.size()), big.size());  // flushes, then goes direct
+        EXPECT_EQ(stream.Tell(), 5004u);
+        EXPECT_TRUE(stream.IsOk());
+    }
+    file.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), 5004u);
+}
