@@ -1,0 +1,97 @@
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+#include <cstring>
+#include "Platform/GIKit/ContainerReaders.h"
+#include "Platform/GIKit/GeoAllocator.h"
+
+namespace
+{
+const char kSource[] = "Runtime/GI/Enlighten/RadiosityData";
+
+template<class T>
+void FreeBuffer(T*& buffer, const char* name)
+{
+    Geo::GeoAlignedFree(buffer, kSource, __LINE__, name);
+    buffer = nullptr;
+}
+
+// Sized by the kit for the record, then made by it in that memory; null when either fails.
+template<class T, class Record, class Size, class Make>
+T* MakeBuffer(const Record* record, Size size, Make make, const char* name)
+{
+    void* memory = Geo::GeoAlignedMalloc(size(record), 16, kSource, __LINE__, name);
+    if (memory == nullptr)
+        return nullptr;
+    T* buffer = make(record, memory);
+    if (buffer == nullptr)
+        Geo::GeoAlignedFree(memory, kSource, __LINE__, name);
+    return buffer;
+}
+} // namespace
+
+bool RadiosityData::AllocateRuntimeBuffers()
+{
+    if (radiosityCore == nullptr || clusterAlbedo == nullptr || inputWorkspace == nullptr)
+        return false;
+    using namespace Enlighten;
+    if (dynamicMaterialWorkspace == nullptr)
+        dynamicMaterialWorkspace = MakeBuffer<DynamicMaterialWorkspace>(
+            clusterAlbedo, CalcDynamicMaterialWorkspaceSize, CreateDynamicMaterialWorkspace, "dynamicMaterialWorkspaceSize 16");
+    if (albedoBuffer == nullptr)
+        albedoBuffer = MakeBuffer<AlbedoBuffer>(inputWorkspace, CalcAlbedoBufferSize, CreateAlbedoBuffer, "albedoBuffersSize 16");
+    if (emissiveBuffer == nullptr)
+        emissiveBuffer =
+            MakeBuffer<EmissiveBuffer>(inputWorkspace, CalcEmissiveBufferSize, CreateEmissiveBuffer, "emissiveBuffersSize 16");
+    int32_t width = 0;
+    int32_t height = 0;
+    GetTextureSize(radiosityCore, 1, width, height);
+    FreeBuffer(albedoTextureData, "albedoTextureData");
+    FreeBuffer(emissiveTextureData, "emissiveTextureData");
+    // The core's output size is the file's word: a negative side gives no texture rather than a huge one.
+    const uint64_t bytes = width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u : 0;
+    if (bytes > 0)
+    {
+        albedoTextureData = static_cast<uint8_t*>(Geo::GeoAlignedMalloc(bytes, 16, kSource, __LINE__, "width * height * 4 16"));
+        emissiveTextureData = static_cast<uint8_t*>(Geo::GeoAlignedMalloc(bytes, 16, kSource, __LINE__, "width * height * 4 16"));
+        if (albedoTextureData != nullptr)
+            std::memset(albedoTextureData, 0, bytes);
+        if (emissiveTextureData != nullptr)
+            std::memset(emissiveTextureData, 0, bytes);
+    }
+    return dynamicMaterialWorkspace != nullptr && albedoBuffer != nullptr && emissiveBuffer != nullptr &&
+           albedoTextureData != nullptr && emissiveTextureData != nullptr;
+}
+
+void RadiosityData::ReleaseRuntimeBuffers()
+{
+    FreeBuffer(dynamicMaterialWorkspace, "dynamicMaterialWorkspace");
+    FreeBuffer(albedoBuffer, "albedoBuffer");
+    FreeBuffer(emissiveBuffer, "emissiveBuffer");
+    FreeBuffer(albedoTextureData, "albedoTextureData");
+    FreeBuffer(emissiveTextureData, "emissiveTextureData");
+}
+
+void RadiosityData::Destroy()
+{
+    Enlighten::FreeInputWorkspace(inputWorkspace);
+    inputWorkspace = nullptr;
+    Enlighten::FreePrecomputedVisibilityData(visibility);
+    visibility = nullptr;
+    Enlighten::FreeRadSystemCore(radiosityCore);
+    radiosityCore = nullptr;
+    Enlighten::FreeClusterAlbedoWorkspaceMaterialData(clusterAlbedo);
+    clusterAlbedo = nullptr;
+    if (normalTexture != nullptr)
+        normalTexture->Release();
+    normalTexture = nullptr;
+    DestroyGIImage(texelIdMap);
+    texelIdMap = nullptr;
+    ReleaseRuntimeBuffers();
+}
+
+void ProbeSetData::Destroy()
+{
+    Enlighten::FreeRadProbeSetCore(probeSetCore);
+    probeSetCore = nullptr;
+    DestroyProbeSetPositions(positions);
+    positions = nullptr;
+}
