@@ -4,6 +4,7 @@
 #include "Classes/KeyScriptLines.h"
 #include "Classes/SensorScriptLines.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,29 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--realtime")
             out.realtime = true;
+        else if (arg == "--net-server")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseCount(v, 1, out.netServerPort) || out.netServerPort > 65535)
+            {
+                error = "--net-server needs a port from 1 to 65535, not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--net-connect")
+        {
+            if (!value(out.netConnect))
+                return false;
+            const size_t colon = out.netConnect.rfind(':');
+            int port = 0;
+            if (colon == std::string::npos || colon == 0 || !ParseCount(out.netConnect.substr(colon + 1), 1, port) ||
+                port > 65535)
+            {
+                error = "--net-connect needs HOST:PORT, not \"" + out.netConnect + "\"";
+                return false;
+            }
+        }
         else if (arg == "--fixed-fps")
         {
             if (!value(v))
@@ -160,6 +184,40 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 error = "--audio-out needs a file";
                 return false;
             }
+        }
+        else if (arg == "--movie")
+        {
+            if (!value(out.movie) || out.movie.empty())
+            {
+                error = "--movie needs a file";
+                return false;
+            }
+        }
+        else if (arg == "--video-clip")
+        {
+            std::string text;
+            if (!value(text) || text.empty())
+            {
+                error = "--video-clip needs a file";
+                return false;
+            }
+            size_t at = text.rfind('@');
+            unsigned long long offset = 0, size = 0;
+            char tail = 0;
+            if (at != std::string::npos && std::sscanf(text.c_str() + at + 1, "%llu:%llu%c", &offset, &size, &tail) == 2)
+            {
+                out.videoClip = text.substr(0, at);
+                out.videoClipOffset = offset;
+                out.videoClipSize = size;
+                out.videoClipIsRegion = true;
+            }
+            else if (at != std::string::npos && text.find(':', at) != std::string::npos)
+            {
+                error = "--video-clip region must be FILE@OFFSET:SIZE: " + text;
+                return false;
+            }
+            else
+                out.videoClip = text;
         }
         else if (arg == "--launch-notification")
         {
@@ -430,12 +488,22 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
+         "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
+         "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
+         "                         after N frames\" (default: none)\n"
+         "  --video-clip FILE[@OFFSET:SIZE]\n"
+         "                         play a clip (or the region of FILE from OFFSET for SIZE bytes, 0: to\n"
+         "                         the end) once the scene runs, its first audio track through an audio\n"
+         "                         source; prints \"video: ready ...\" and \"video: end\" (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button, key and joystick-button changes and acceleration\n"
          "                         samples (default: off)\n"
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"
+         "  --net-server PORT      start a legacy-networking server peer on 127.0.0.1:PORT that moves a\n"
+         "                         networked object and buffers a greeting (default: no socket)\n"
+         "  --net-connect H:PORT   start a client peer of that server, printing what it receives\n"
          "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
          "                         none, the document store is unavailable)\n"
          "  --scene NAME           start with the build settings' scene NAME, such as Editor, the level\n"

@@ -25,8 +25,16 @@ struct PlayerCommandLine
     std::string controllersFile;  // the game controllers attached (Platform/GameController/ControllersFile.h); empty: none
     std::string servicesFile;  // the outside services' host settings (HostServiceSettings.h); empty: defaults
     std::string audioOut;  // the mix as a 48 kHz float stereo WAV; empty: not written
+    // --video-clip FILE[@OFFSET:SIZE]: a clip (or a region of a file) played once the scene runs; empty: none.
+    std::string videoClip;
+    uint64_t videoClipOffset = 0;
+    uint64_t videoClipSize = 0;
+    bool videoClipIsRegion = false;
+    std::string movie;  // --movie FILE: a full-screen movie at start-up over the paused game; empty: none
     bool window = false;
     bool logInput = false;
+    int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
+    std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order

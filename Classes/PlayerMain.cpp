@@ -1,4 +1,7 @@
 #include "Classes/PlayerMain.h"
+#include "Classes/VideoClipPlayback.h"
+#include "Classes/Velmo/FullscreenMoviePlayback.h"
+#include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
 #include "Platform/GameController/ControllersFile.h"
 #include <csignal>
@@ -184,8 +187,21 @@ void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
     if (!view)
         return;
     for (const HostTouchEvent& t : touches)
-        if (t.frame == tick)
-            s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
+    {
+        if (t.frame != tick)
+            continue;
+        // A full-screen movie's cancel view lies over the game and takes the touches.
+        AVKitVideoPlayback* movie = AVKitVideoPlayback::Current();
+        if (movie != nullptr && movie->CancelView() != nullptr)
+        {
+            if (t.phase == 3)
+                movie->CancelView()->TouchesEnded(nullptr, 0, HostTouchSet());
+            else if (t.phase == 4)
+                movie->CancelView()->TouchesCancelled(nullptr, 0, HostTouchSet());
+            continue;
+        }
+        s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
+    }
 }
 
 int Fail(const std::string& problem)
@@ -333,9 +349,28 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
     DeliverTouchesForTick(options.touches, 0);
+    std::string netProblem;
+    if (!StartNetworkSession(options, netProblem))
+        return Fail(netProblem);
     int reportedTick = 0;
     int deliveredTick = 0;
-    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick](int ticks) {
+    std::unique_ptr<AVKitVideoPlayback> movie;
+    if (!options.movie.empty())
+        movie = std::make_unique<AVKitVideoPlayback>(options.movie, true);
+    bool movieReported = false;
+    std::unique_ptr<VideoClipPlayback> videoClip;
+    if (!options.videoClip.empty())
+        videoClip = std::make_unique<VideoClipPlayback>(options.videoClip, options.videoClipIsRegion, options.videoClipOffset,
+                                                        options.videoClipSize);
+    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip, &movie, &movieReported](int ticks) {
+        if (videoClip)
+            videoClip->Step();
+        if (movie && movie->Finished() && !movieReported)
+        {
+            movieReported = true;
+            printf("velmo-player: movie finished after %d frames\n", movie->FramesShown());
+            fflush(stdout);
+        }
         if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
         {
             ReportFrameTime(ticks);
@@ -357,11 +392,16 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverKeyLinesForTick(deliveredTick);
             DeliverSensorLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
+            TickNetworkSession(deliveredTick);
         }
         DeliverDueUserNotifications();
         PumpWindowInput();
     });
+    if (videoClip)
+        videoClip->AbandonEngineObjects();
+    movie.reset();
 
+    StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.
     const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;
     if (!s_Screenshot.path.empty())

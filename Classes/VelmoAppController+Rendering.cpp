@@ -4,6 +4,10 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/FullscreenMoviePlayback.h"
+#include "Classes/Velmo/MoviePresentation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
@@ -111,6 +115,8 @@ void VelmoAppController::repaintDisplayLink()
         link->paused = false;
 }
 
+void PresentMovieFrame(AVKitVideoPlayback& movie, DisplayConnection* display);
+
 void RenderMainFrame()
 {
     VelmoAppController* app = GetAppController();
@@ -128,6 +134,22 @@ void VelmoAppController::repaint()
     ApplyKeyboardShowRequest();
     if (!IsPlayerPaused())
         RenderMainFrame();
+    else if (AVKitVideoPlayback* movie = AVKitVideoPlayback::Current())
+        PresentMovieFrame(*movie, _mainDisplay);
+}
+
+void PresentMovieFrame(AVKitVideoPlayback& movie, DisplayConnection* display)
+{
+    const int64_t texture = movie.FrameTexture();
+    VideoPlayer* player = movie.Player();
+    if (texture == 0 || player == nullptr || display == nullptr || display->surfaceGLES() == nullptr)
+        return;
+    if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), player->videoWidth(), player->videoHeight()))
+        return;
+    movie.NoteFrameShown();
+    // The drawing went behind the graphics device's back: it sets its state again before the game's next frame.
+    GetGfxDevice().InvalidateState();
+    DisplayManager::Instance()->present();
 }
 
 void VelmoAppController::processTouchEvents()

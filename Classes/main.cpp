@@ -19,6 +19,7 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
@@ -51,6 +52,9 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    // The threaded device client stands ready for a renderer that may be put behind one (Metal's); the OpenGL
+    // ES device is never, so with it the player draws directly whatever the threading switches say.
+    InstallGfxDeviceClient();
     // A device whose driver lacks what the content needs stops the start-up with the reason.
     InstallGpuSupportCheck();
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this

@@ -325,6 +325,10 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
         {{"--frames", "5", "--screenshot-frame", "6"}, "--screenshot-frame 6 is after the last frame (5)"},
         {{"--scene"}, "--scene needs a value"},
         {{"--scene", ""}, "--scene needs the name of a scene of the build settings"},
+        {{"--net-server", "0"}, "--net-server needs a port from 1 to 65535, not \"0\""},
+        {{"--net-server", "70000"}, "--net-server needs a port from 1 to 65535, not \"70000\""},
+        {{"--net-connect", "127.0.0.1"}, "--net-connect needs HOST:PORT, not \"127.0.0.1\""},
+        {{"--net-connect", ":5"}, "--net-connect needs HOST:PORT, not \":5\""},
     };
     for (const auto& c : cases)
     {

@@ -3,14 +3,18 @@
 // and the additive light towards nothing. With a shadow map the main light reaches only what its map sees first,
 // filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone. Materials with
 // "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass.
+// The deferred pass stores the same terms for the deferred shading shader (Internal-DeferredShading.glsl), so that a
+// deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
+// the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
+// multiply into it.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
-in vec3 in_NORMAL0;
 uniform highp mat4 velmo_ObjectToWorld;
+uniform highp mat4 velmo_MatrixVP;
+in vec3 in_NORMAL0;
 uniform highp mat4 velmo_WorldToObject;
 uniform highp mat4 velmo_MatrixV;
-uniform highp mat4 velmo_MatrixVP;
 out highp vec3 worldPosition;
 out mediump vec3 worldNormal;
 out highp float viewDepth;
@@ -33,33 +37,15 @@ void main()
     fragColor = vec4(0.0);
 }
 #else
-uniform vec4 _Color;
-uniform vec4 _WorldSpaceLightPos0;
-uniform vec4 _LightColor0;
-uniform vec4 velmo_AmbientSky;
 uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
-uniform highp mat4 velmo_WorldToLight;
-#ifdef PROBE_LIT
-uniform vec4 velmo_SHAr;
-uniform vec4 velmo_SHAg;
-uniform vec4 velmo_SHAb;
-uniform vec4 velmo_SHBr;
-uniform vec4 velmo_SHBg;
-uniform vec4 velmo_SHBb;
-uniform vec4 velmo_SHC;
-#endif
-in highp vec3 worldPosition;
-in mediump vec3 worldNormal;
-in highp float viewDepth;
-out vec4 fragColor;
 #ifdef SHADOWS_DEPTH
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp mat4 velmo_WorldToShadow0;
 uniform vec4 _LightShadowData;
 // The share of the main light that reaches the point: the map's depths compared over a square of texels around
 // it, in shadow weighed down to 1 - strength.
-float MainLightShadow()
+float MainLightShadow(highp vec3 worldPosition)
 {
     highp vec4 coord = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
     highp vec3 s = coord.xyz / coord.w;
@@ -83,7 +69,7 @@ float MainLightShadow()
     return mix(_LightShadowData.x, 1.0, lit / count);
 }
 #else
-float MainLightShadow()
+float MainLightShadow(highp vec3 worldPosition)
 {
     return 1.0;
 }
@@ -98,6 +84,31 @@ float Attenuation(float x)
         return 0.0;
     return a * (1.0 + (x - 0.64000005) / -0.35999995);
 }
+uniform vec4 _Color;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 velmo_AmbientSky;
+uniform highp mat4 velmo_WorldToLight;
+#ifdef PROBE_LIT
+uniform vec4 velmo_SHAr;
+uniform vec4 velmo_SHAg;
+uniform vec4 velmo_SHAb;
+uniform vec4 velmo_SHBr;
+uniform vec4 velmo_SHBg;
+uniform vec4 velmo_SHBb;
+uniform vec4 velmo_SHC;
+// The light probes' spherical harmonics at the normal.
+vec3 ProbeLight(vec3 n)
+{
+    vec4 n4 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    return vec3(dot(velmo_SHAr, n4), dot(velmo_SHAg, n4), dot(velmo_SHAb, n4)) + vec3(dot(velmo_SHBr, b), dot(velmo_SHBg, b), dot(velmo_SHBb, b)) +
+           velmo_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+#endif
+in highp vec3 worldPosition;
+in mediump vec3 worldNormal;
+in highp float viewDepth;
 float FogFactor()
 {
 #ifdef FOG_LINEAR
@@ -106,6 +117,33 @@ float FogFactor()
     return 1.0;
 #endif
 }
+#ifdef DEFERRED_PASS
+layout(location = 0) out vec4 gbuffer0;
+layout(location = 1) out vec4 gbuffer1;
+layout(location = 2) out vec4 gbuffer2;
+layout(location = 3) out vec4 gbuffer3;
+void main()
+{
+    vec3 n = normalize(worldNormal);
+#ifdef PROBE_LIT
+    vec3 ambient = ProbeLight(n);
+    float direct = 0.0;
+#else
+    vec3 ambient = velmo_AmbientSky.rgb;
+    float direct = 1.0;
+#endif
+    vec3 emission = _Color.rgb * ambient;
+    gbuffer0 = vec4(_Color.rgb, FogFactor());
+    gbuffer1 = vec4(direct, 0.0, 0.0, 0.0);
+    gbuffer2 = vec4(n * 0.5 + 0.5, 1.0);
+#ifdef VELMO_HDR_ON
+    gbuffer3 = vec4(emission, 1.0);
+#else
+    gbuffer3 = vec4(exp2(-emission), 1.0);
+#endif
+}
+#else
+out vec4 fragColor;
 void main()
 {
     vec3 n = normalize(worldNormal);
@@ -122,17 +160,13 @@ void main()
     fragColor = vec4(c * FogFactor(), 1.0);
 #else
 #ifdef PROBE_LIT
-    // The light probes' spherical harmonics at the normal, nothing else.
-    vec4 n4 = vec4(n, 1.0);
-    vec4 b = n.xyzz * n.yzzx;
-    vec3 probe = vec3(dot(velmo_SHAr, n4), dot(velmo_SHAg, n4), dot(velmo_SHAb, n4)) + vec3(dot(velmo_SHBr, b), dot(velmo_SHBg, b), dot(velmo_SHBb, b)) +
-                 velmo_SHC.rgb * (n.x * n.x - n.y * n.y);
-    vec3 c = _Color.rgb * probe;
+    vec3 c = _Color.rgb * ProbeLight(n);
 #else
-    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow());
+    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow(worldPosition));
 #endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 #endif
 }
+#endif
 #endif
 #endif

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSourceVideoFeed.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
@@ -81,6 +82,7 @@ AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : Behaviour
 
 AudioSource::~AudioSource()
 {
+    ReleaseVideoFeeds();
     Stop(true);
     ReleaseGroups();
     if (m_Listed)
@@ -236,6 +238,8 @@ void AudioSource::EnterUpdateLists()
 
 void AudioSource::LeaveUpdateLists()
 {
+    // Leaving runs on the main thread, before a destruction that may not: the feeds' channels stop here.
+    ReleaseVideoFeeds();
     Stop(true);
     ReleaseGroups();
     if (AudioManager* manager = GetAudioManagerIfExists())
@@ -578,6 +582,9 @@ void AudioSource::ApplyPropertiesToAll()
         allVirtual = ApplyProperties(*main, false) && allVirtual;
     for (SoundChannel& oneShot : m_OneShots)
         allVirtual = ApplyProperties(*oneShot.Get(), true) && allVirtual;
+    for (AudioSourceVideoFeed* feed : m_VideoFeeds)
+        if (SoundChannelInstance* instance = feed->channel.Get())
+            allVirtual = ApplyProperties(*instance, false) && allVirtual;
     // Effects nobody hears cost nothing: with every channel virtual the spatializer rests.
     const AudioManager* manager = GetAudioManagerIfExists();
     const bool inactive = allVirtual && manager != nullptr && manager->Settings().virtualizeEffects;
@@ -740,6 +747,13 @@ void AudioSource::UpdatePauseState()
         apply(*main);
     for (SoundChannel& oneShot : m_OneShots)
         apply(*oneShot.Get());
+    // A video's sound follows the audio manager's pause; its owner starts and stops it, not the source's Play.
+    for (AudioSourceVideoFeed* feed : m_VideoFeeds)
+        if (SoundChannelInstance* instance = feed->channel.Get())
+        {
+            instance->m_Paused = managerPaused;
+            instance->UpdatePauseState();
+        }
 }
 
 bool AudioSource::IsPlaying() const

@@ -18,6 +18,7 @@
 
 class AudioManager;
 class AudioMixerGroup;
+struct AudioSourceVideoFeed;
 
 // What a source works out each frame from its settings, its place and the active listener, and hands its channels.
 struct AudioSourceParameterCache
@@ -129,6 +130,13 @@ public:
     AudioMixerGroup* GetOutputMixerGroup() const;
     void SetOutputMixerGroup(AudioMixerGroup* group);
 
+    // A video's audio track through this source (both values non-zero): a new feed holding a reference for the
+    // caller, or null when its unit or channel cannot be made (nothing of it stays with the source).
+    AudioSourceVideoFeed* AddVideoFeed(int32_t channels, int32_t sampleRate);
+    // Stops and lets go of every feed (each is marked released; the video side frees its reference).
+    void ReleaseVideoFeeds();
+    size_t GetVideoFeedCount() const { return m_VideoFeeds.size(); }
+
 private:
     bool CanPlay() const;
     void SetupGroups();
@@ -209,4 +217,5 @@ private:
     uint32_t m_SpatializerGeneration = 0;
     bool m_EffectsInactive = false;
     int32_t m_SpatializerRevision = 0;
+    std::vector<AudioSourceVideoFeed*> m_VideoFeeds;
 };

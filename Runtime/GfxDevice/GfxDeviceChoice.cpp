@@ -267,6 +267,7 @@ void SetApiGfxDevice(GfxDevice* device)
 }
 
 void SetApiThread() { s_ApiThread = CurrentThreadId(); }
+bool IsRegisteredApiGfxDevice(const GfxDevice* device) { return device != nullptr && s_ApiDevice == device; }
 
 int GetGfxDeviceKind() { return s_DeviceKind; }
 void SetGfxDeviceKind(int kind) { s_DeviceKind = kind; }

@@ -67,6 +67,8 @@ GfxDevice& ApiGfxDevice();
 bool IsApiThread();
 void SetApiGfxDevice(GfxDevice* device);
 void SetApiThread();
+// Whether a device is the registered graphics-thread device.
+bool IsRegisteredApiGfxDevice(const GfxDevice* device);
 
 int GetGfxDeviceKind();
 void SetGfxDeviceKind(int kind);

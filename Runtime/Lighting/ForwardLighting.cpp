@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
+#include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -138,6 +140,58 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
     SetupForwardAddLight(device, keywords, *block.lights[addIndex]->shared, block.occlusion[addIndex] * fade);
 }
 
+DeferredLight DeferredLightOf(const ActiveLight& active, int32_t index, bool main)
+{
+    const SharedLightData& shared = *active.shared;
+    DeferredLight light;
+    light.type = active.type;
+    // Every light this engine has is realtime: mode 0, lighting every pixel the G-buffer drew.
+    light.lightingMode = 0;
+    light.cullingMask = active.cullingMask;
+    light.crossesNearPlane = active.crossesNearPlane;
+    light.crossesFarPlane = active.crossesFarPlane;
+    light.shadowed = MainDirectionalShadowLight() == &shared;
+    light.shadowType = shared.settings.shadows.m_Type;
+    light.shadowStrength = shared.settings.shadows.m_Strength;
+    light.screenRect = active.screenRect;
+    light.position = shared.GetPosition();
+    light.forward = shared.GetForward();
+    light.range = shared.GetEffectiveRange();
+    light.spotCotangent = shared.spotCotangent;
+    light.color = shared.GetActiveColor();
+    light.localToWorld = shared.localToWorld;
+    light.index = index;
+    light.main = main;
+    return light;
+}
+
+// The deferred loops' lights: every active light with its light object, the main light last.
+void CollectDeferredLights(dynamic_array<DeferredLight>& out)
+{
+    out.resize_uninitialized(0);
+    const CameraLighting& current = Current();
+    if (!current.active)
+        return;
+    const ActiveLights& lights = current.lights;
+    const size_t first = lights.hasMainLight ? 1 : 0;
+    for (size_t i = first; i < lights.lights.size(); ++i)
+        if (lights.lights[i].shared != nullptr)
+            out.push_back(DeferredLightOf(lights.lights[i], int32_t(i), false));
+    if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].shared != nullptr)
+        out.push_back(DeferredLightOf(lights.lights[0], 0, true));
+}
+
+void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const DeferredLight& light)
+{
+    const CameraLighting& current = Current();
+    if (light.index < 0 || size_t(light.index) >= current.lights.lights.size() || current.lights.lights[size_t(light.index)].shared == nullptr)
+        return;
+    SetLightKeywords(*current.lights.lights[size_t(light.index)].shared, keywords);
+    // The published shadow map belongs to one light; the others draw unshadowed.
+    if (!light.shadowed)
+        ClearShadowKeywords(keywords);
+}
+
 void EndCamera()
 {
     EndMainDirectionalShadow();
@@ -157,6 +211,8 @@ void InstallForwardLighting()
 {
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
+    static const DeferredLightingHooks kDeferredHooks = {&CollectDeferredLights, &SetupDeferredLightPass};
+    SetDeferredLightingHooks(&kDeferredHooks);
     InstallDirectionalShadows();
     // Moved lights refresh their matrices in the scene update before culling, once per frame.
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;

@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
@@ -154,6 +155,68 @@ void BuildSphere(Mesh& mesh)
     mesh.SetObjectName("Sphere");
     mesh.SetVertices(positions.data(), uint32_t(positions.size()));
     mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}
+
+namespace
+{
+// Appends the triangle wound clockwise as seen from outside (the engine's front faces), outside being away from
+// the centre.
+void AddOutwardTriangle(std::vector<uint16_t>& indices, const std::vector<Vector3f>& positions, const Vector3f& centre, uint16_t a, uint16_t b,
+                        uint16_t c)
+{
+    const Vector3f n = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+    const Vector3f middle = (positions[a] + positions[b] + positions[c]) * (1.0f / 3.0f);
+    if (Dot(n, middle - centre) < 0.0f)
+        std::swap(b, c);
+    for (uint16_t i : {a, b, c})
+        indices.push_back(i);
+}
+}  // namespace
+
+void BuildLightVolumeSphere(Mesh& mesh, const char* name, int rings, int segments)
+{
+    // Vertices pushed out so that even the flattest face stays outside the unit sphere.
+    const float radius = 1.0f / (std::cos(3.14159265f / float(rings)) * std::cos(3.14159265f / float(segments)));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float polar = 3.14159265f * float(r) / float(rings);
+        for (int g = 0; g <= segments; ++g)
+        {
+            const float around = 6.2831853f * float(g) / float(segments);
+            positions.push_back(Vector3f(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)) * radius);
+        }
+    }
+    const Vector3f centre(0, 0, 0);
+    for (int r = 0; r < rings; ++r)
+        for (int g = 0; g < segments; ++g)
+        {
+            const uint16_t a = uint16_t(r * (segments + 1) + g), b = uint16_t(a + segments + 1);
+            if (r != 0)
+                AddOutwardTriangle(indices, positions, centre, a, b, uint16_t(a + 1));
+            if (r != rings - 1)
+                AddOutwardTriangle(indices, positions, centre, uint16_t(a + 1), b, uint16_t(b + 1));
+        }
+    mesh.SetObjectName(name);
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}
+
+void BuildLightVolumePyramid(Mesh& mesh)
+{
+    const std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+    const Vector3f centre(0, 0, 0.75f);
+    std::vector<uint16_t> indices;
+    for (uint16_t side = 1; side <= 4; ++side)
+        AddOutwardTriangle(indices, positions, centre, 0, side, uint16_t(side % 4 + 1));
+    AddOutwardTriangle(indices, positions, centre, 1, 2, 3);
+    AddOutwardTriangle(indices, positions, centre, 1, 3, 4);
+    mesh.SetObjectName("pyramid");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
     mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
     mesh.RecalculateBounds();
 }

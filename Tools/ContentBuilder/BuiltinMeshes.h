@@ -1,5 +1,5 @@
 // Meshes the content builder makes in code through the mesh's editing operations: the board's hex prism,
-// planes, quads, a cube and a sphere.
+// planes, quads, a cube and a sphere, and the deferred lights' volumes.
 #pragma once
 
 class Mesh;
@@ -18,3 +18,8 @@ void BuildCube(Mesh& mesh);
 void BuildLitPlane(Mesh& mesh);
 // A sphere of radius 0.5 centred on the origin: 24 rings of 48 vertices with outward normals, one triangle submesh.
 void BuildSphere(Mesh& mesh);
+// A light's unit sphere as a closed mesh around it (positions only, front faces outward): "icosphere" with many
+// rings, "icosahedron" with few.
+void BuildLightVolumeSphere(Mesh& mesh, const char* name, int rings, int segments);
+// A spot light's pyramid: apex at the origin, the base square (+-1, +-1) at z = 1.
+void BuildLightVolumePyramid(Mesh& mesh);

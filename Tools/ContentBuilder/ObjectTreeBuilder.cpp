@@ -1348,6 +1348,13 @@ private:
             camera.AssignClearFlags(static_cast<uint32_t>(number));
             return true;
         }
+        if (field.name == "renderingPath")
+        {
+            if (!Integer(field, -1, 3, number))
+                return false;
+            camera.AssignRenderingPath(static_cast<int32_t>(number));
+            return true;
+        }
         if (field.name == "cullingMask")
         {
             if (!Integer(field, 0, 4294967295ll, number))

@@ -83,8 +83,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json",
                                           "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json",
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
-                                          "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json"};
-const int kBundleShaderFileCount = 24;
+                                          "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
+                                          "Internal-DeferredShading.json", "Internal-StencilWrite.json"};
+const int kBundleShaderFileCount = 26;
 
 namespace
 {
@@ -119,6 +120,10 @@ size_t BundleShaderIndex(const char* file)
 constexpr int64_t kBuiltinFontMaterial = 10100;
 constexpr int64_t kBuiltinFont = 10102;
 constexpr int64_t kBuiltinFontTexture = 10103;
+// The light-volume meshes "icosphere.fbx", "icosahedron.fbx" and "pyramid.fbx".
+constexpr int64_t kBuiltinFineLightSphere = 10211;
+constexpr int64_t kBuiltinCoarseLightSphere = 10212;
+constexpr int64_t kBuiltinLightPyramid = 10213;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -621,6 +626,13 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         }
         ApplyBundleSettings(bundleSettings, graphics, quality);
     }
+    // Deferred cameras shade with the content's deferred shader.
+    if (graphics != nullptr && shaders != nullptr)
+    {
+        const size_t deferred = BundleShaderIndex("Internal-DeferredShading.json");
+        if (deferred < shaders->carriers.size())
+            graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredShading).m_Shader = PPtr<Shader>(shaders->carriers[deferred]);
+    }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
@@ -756,7 +768,20 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
         resources.Add(file, *shaders->font.font, kBuiltinFont);
         resources.Add(file, *shaders->font.texture, kBuiltinFontTexture);
     }
-    return resources.Write(std::string(data.c_str()));
+    // The deferred lights' volumes, under the identifiers of the built-in resource table.
+    dynamic_array<Object*> volumes(kMemTempAlloc);
+    const auto volume = [&](int64_t identifier, auto build) {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        build(*mesh);
+        volumes.push_back(mesh);
+        resources.Add(file, *mesh, identifier);
+    };
+    volume(kBuiltinFineLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosphere", 16, 32); });
+    volume(kBuiltinCoarseLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosahedron", 6, 12); });
+    volume(kBuiltinLightPyramid, [](Mesh& mesh) { BuildLightVolumePyramid(mesh); });
+    const bool written = resources.Write(std::string(data.c_str()));
+    DeleteMadeObjects(volumes);
+    return written;
 }
 
 // The game's scenes in build-settings order, from contentFolder/<kGameSceneList>: one content path (without ".scene")

@@ -13,6 +13,7 @@
 #include "Libraries/libcorvan/vm/SymbolMap.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -97,6 +98,18 @@ const MethodCodeTableEntry* FirstAbove(const CodeTable& table, uint64_t address)
 {
     return std::upper_bound(table.entries.data(), table.entries.data() + table.entries.size(), address,
                             [](uint64_t value, const MethodCodeTableEntry& entry) { return value < Masked(entry.address); });
+}
+
+// True when the code starting at `start` is a dynamic symbol whose size ends at or below `address`.
+bool EndsAtOrBelow(uint64_t start, uintptr_t address)
+{
+    Dl_info info{};
+    void* entry = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(start), &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr ||
+        reinterpret_cast<uint64_t>(info.dli_saddr) != start)
+        return false;
+    const uint64_t size = static_cast<const ElfW(Sym)*>(entry)->st_size;
+    return size != 0 && address - start >= size;
 }
 
 bool AppendFrameForAddress(void* address, void* context)
@@ -202,6 +215,10 @@ const VmMethodRecord* MethodForCodeAddress(uintptr_t address)
         if (above == table->entries.data())
             return nullptr;
         if (above == table->entries.data() + table->entries.size())
+            return nullptr;
+        // An address with no dynamic symbol of its own (a static native function) passes for the method below it
+        // unless that method's own symbol says where its code ends.
+        if (EndsAtOrBelow(above[-1].address, address))
             return nullptr;
         return MethodOfEntry(above[-1]);
     }

@@ -943,7 +943,8 @@ TEST_F(UiRaycastTest, ALongListFollowsEachChangeBetweenTwoRaycasts)
                 VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster),
                                                                        PointerAt(centre.x + x, centre.y + y), hits);
                 const std::vector<VelmoEngine_UI_Graphic*> expected = EachProbesHits(canvas, nullptr, VelmoEngine_Vector2{centre.x + x, centre.y + y});
-                const auto* found = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items));
+                // A list that never grew has no array to address.
+                const auto* found = hits->_items != nullptr ? static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items)) : nullptr;
                 ASSERT_EQ(hits->_size, int32_t(expected.size())) << "at " << x << ", " << y << ", " << when;
                 for (int32_t i = 0; i < hits->_size; ++i)
                     EXPECT_EQ(found[i].m_GameObject, VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(expected[size_t(i)]), nullptr))

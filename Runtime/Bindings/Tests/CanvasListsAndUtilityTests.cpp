@@ -49,6 +49,9 @@ protected:
     template<class T, class List>
     static const T* ItemsOf(List* list)
     {
+        // A list that never grew has no array: it has no items either.
+        if (list->_items == nullptr)
+            return nullptr;
         return static_cast<const T*>(ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(list->_items), 0, sizeof(T)));
     }
     template<class List>

@@ -97,7 +97,8 @@ protected:
     static void Store(VelmoEngine_Events_VelmoEventBase* event, VelmoEngine_Events_SerializedListener* listener)
     {
         auto* list = reinterpret_cast<ListenerList*>(event->persistentListeners->listeners);
-        System_Collections_Generic_List_1_Object_Add(list, &listener->object, nullptr);
+        // A null entry is stored as null: the damaged lists the tests build hold them.
+        System_Collections_Generic_List_1_Object_Add(list, listener != nullptr ? &listener->object : nullptr, nullptr);
     }
 
     VelmoEngine_Events_VelmoEvent* Event(std::initializer_list<VelmoEngine_Events_SerializedListener*> listeners)

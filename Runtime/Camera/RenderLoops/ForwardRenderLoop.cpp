@@ -187,49 +187,68 @@ bool ForwardAcceptPass(int passType, bool hasAddLights, const Material& material
     return true;
 }
 
+namespace
+{
+// The entries of one record; true when one of them grabs the screen.
+bool AppendForwardDrawEntries(const CullResults& results, size_t r, dynamic_array<ForwardDrawEntry>& entries)
+{
+    Material* material = results.records[r].material;
+    Shader* shader = material != nullptr ? material->ShaderOrErrorShader() : nullptr;
+    RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 || form->activeSubShader >= form->SubShaderCount())
+        return false;
+    bool grab = false;
+    const RuntimeSubShader& subShader = form->GetSubShader(form->activeSubShader);
+    const ForwardLightingHooks* lighting = GetForwardLightingHooks();
+    const int addLights = lighting != nullptr ? std::clamp(lighting->additionalLightCount(results, results.records[r].nodeIndex), 0, 255) : 0;
+    const bool hasAddLights = addLights > 0;
+    int accepted = 0;
+    for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size() && accepted < 2; ++p)
+        accepted += ForwardAcceptPass(subShader.passes[size_t(p)]->state.lightMode, hasAddLights, *material) ? 1 : 0;
+    bool first = true;
+    for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size(); ++p)
+    {
+        const ShaderPass& pass = *subShader.passes[size_t(p)];
+        if (!ForwardAcceptPass(pass.state.lightMode, hasAddLights, *material))
+            continue;
+        uint32_t flags = uint32_t(p & 0xFF) | (uint32_t(pass.state.lightMode & 0xFF) << 8);
+        flags |= first ? kForwardEntryFirstPass : 0u;
+        flags |= accepted >= 2 ? kForwardEntryMultiPass : 0u;
+        if (pass.kind == kShaderPassGrab)
+        {
+            flags |= kForwardEntryGrab;
+            grab = true;
+        }
+        // One additive pass per extra per-pixel light, its index in bits 16-23.
+        const int repeats = pass.state.lightMode == kLightModeForwardAdd ? addLights : 1;
+        for (int light = 0; light < repeats; ++light)
+        {
+            entries.push_back(ForwardDrawEntry{int32_t(r), flags | (uint32_t(light) << 16)});
+            flags &= ~uint32_t(kForwardEntryFirstPass);
+        }
+        first = false;
+    }
+    return grab;
+}
+}  // namespace
+
 bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t end, dynamic_array<ForwardDrawEntry>& entries)
 {
     entries.resize_uninitialized(0);
     bool grab = false;
     end = std::min(end, results.records.size());
     for (size_t r = begin; r < end; ++r)
-    {
-        Material* material = results.records[r].material;
-        Shader* shader = material != nullptr ? material->ShaderOrErrorShader() : nullptr;
-        RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-        if (form == nullptr || form->activeSubShader < 0 || form->activeSubShader >= form->SubShaderCount())
-            continue;
-        const RuntimeSubShader& subShader = form->GetSubShader(form->activeSubShader);
-        const ForwardLightingHooks* lighting = GetForwardLightingHooks();
-        const int addLights = lighting != nullptr ? std::clamp(lighting->additionalLightCount(results, results.records[r].nodeIndex), 0, 255) : 0;
-        const bool hasAddLights = addLights > 0;
-        int accepted = 0;
-        for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size() && accepted < 2; ++p)
-            accepted += ForwardAcceptPass(subShader.passes[size_t(p)]->state.lightMode, hasAddLights, *material) ? 1 : 0;
-        bool first = true;
-        for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size(); ++p)
-        {
-            const ShaderPass& pass = *subShader.passes[size_t(p)];
-            if (!ForwardAcceptPass(pass.state.lightMode, hasAddLights, *material))
-                continue;
-            uint32_t flags = uint32_t(p & 0xFF) | (uint32_t(pass.state.lightMode & 0xFF) << 8);
-            flags |= first ? kForwardEntryFirstPass : 0u;
-            flags |= accepted >= 2 ? kForwardEntryMultiPass : 0u;
-            if (pass.kind == kShaderPassGrab)
-            {
-                flags |= kForwardEntryGrab;
-                grab = true;
-            }
-            // One additive pass per extra per-pixel light, its index in bits 16-23.
-            const int repeats = pass.state.lightMode == kLightModeForwardAdd ? addLights : 1;
-            for (int light = 0; light < repeats; ++light)
-            {
-                entries.push_back(ForwardDrawEntry{int32_t(r), flags | (uint32_t(light) << 16)});
-                flags &= ~uint32_t(kForwardEntryFirstPass);
-            }
-            first = false;
-        }
-    }
+        grab |= AppendForwardDrawEntries(results, r, entries);
+    return grab;
+}
+
+bool BuildForwardDrawEntriesOf(const CullResults& results, const int32_t* records, size_t count, dynamic_array<ForwardDrawEntry>& entries)
+{
+    entries.resize_uninitialized(0);
+    bool grab = false;
+    for (size_t i = 0; i < count; ++i)
+        if (records[i] >= 0 && size_t(records[i]) < results.records.size())
+            grab |= AppendForwardDrawEntries(results, size_t(records[i]), entries);
     return grab;
 }
 
@@ -327,12 +346,11 @@ int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs)
     return grabbing;
 }
 
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers, GrabPassCache* grabs)
+namespace
 {
-    if (gPassShaderState == nullptr)
-        return 0;
-    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
-    const bool grab = BuildForwardDrawEntries(results, begin, end, entries);
+int RunForwardEntries(GfxDevice& device, const CullResults& results, const dynamic_array<ForwardDrawEntry>& entries, bool grab, int workers,
+                      GrabPassCache* grabs)
+{
     if (workers < 0)
         workers = IsJobSystemInitialized() ? GetJobWorkerThreadCount() : 1;
     // The jobs record one after another on this thread (this device has no parallel recording);
@@ -347,4 +365,23 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
         applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState, grabs).passApplications;
     }
     return applied;
+}
+}  // namespace
+
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers, GrabPassCache* grabs)
+{
+    if (gPassShaderState == nullptr)
+        return 0;
+    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
+    const bool grab = BuildForwardDrawEntries(results, begin, end, entries);
+    return RunForwardEntries(device, results, entries, grab, workers, grabs);
+}
+
+int DrawForwardRecordList(GfxDevice& device, const CullResults& results, const int32_t* records, size_t count, int workers, GrabPassCache* grabs)
+{
+    if (gPassShaderState == nullptr)
+        return 0;
+    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
+    const bool grab = BuildForwardDrawEntriesOf(results, records, count, entries);
+    return RunForwardEntries(device, results, entries, grab, workers, grabs);
 }

@@ -25,6 +25,9 @@ int DrawForwardRecords(GfxDevice& device, const CullResults& results);
 // when given.
 int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers = -1,
                            GrabPassCache* grabs = nullptr);
+// The same for the listed records, in list order (the deferred loops' leftovers).
+int DrawForwardRecordList(GfxDevice& device, const CullResults& results, const int32_t* records, size_t count, int workers = -1,
+                          GrabPassCache* grabs = nullptr);
 // Reserves the grabs of every record's material in grabs, before any record draws; the number of grab
 // passes that will grab (a material is asked once per run of neighbouring records).
 int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs);
@@ -47,6 +50,7 @@ struct ForwardDrawEntry
 bool ForwardAcceptPass(int passType, bool hasAddLights, const Material& material);
 // The entries of records [begin, end) in record order; true when one of them grabs the screen.
 bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t end, dynamic_array<ForwardDrawEntry>& entries);
+bool BuildForwardDrawEntriesOf(const CullResults& results, const int32_t* records, size_t count, dynamic_array<ForwardDrawEntry>& entries);
 // Jobs for the entries: one with a grab pass (it reads what the entries before it drew), else up to
 // one per worker with at least kForwardEntriesPerJobMinimum entries each.
 constexpr int kForwardEntriesPerJobMinimum = 128;

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -139,9 +141,19 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         }
     } lightingEnd{lighting};
 
-    RunCameraEvent(camera, kCameraEventBeforeForwardOpaque);
-    DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);
+    // A deferred shading camera leaves to the forward loop only what its G-buffer cannot draw; without a usable
+    // deferred shader everything draws forward.
+    dynamic_array<int32_t> leftovers(kMemTempAlloc);
+    const bool deferred = camera.GetEffectiveRenderingPath() == kRenderPathDeferred && RunDeferredShading(device, camera, results, 0, opaqueCount, leftovers);
     Camera* current = live();
+    if (current == nullptr)
+        return opaqueCount;
+    RunCameraEvent(*current, kCameraEventBeforeForwardOpaque);
+    if (deferred)
+        DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);
+    else
+        DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);
+    current = live();
     if (current == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventAfterForwardOpaque);

@@ -24,7 +24,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/Camera/Tests/CameraGLTestWorld.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -64,66 +64,33 @@ void CopyingEffect(Velmo::Component*, RenderTexture* source, RenderTexture* dest
     Blit(source, destination);
 }
 
-class CameraOffscreenGLTest : public GfxDeviceGLESTest
+class CameraOffscreenGLTest : public CameraGLTestWorld
 {
 protected:
     void SetUp() override
     {
-        GfxDeviceGLESTest::SetUp();
+        CameraGLTestWorld::SetUp();
         if (HasFatalFailure())
             return;
-        CreateMeshIDGenerator();
-        StartShaderDrawing();
-        TextureObjectMap::Create();
-        if (TransformChangeDispatch::Get() == nullptr)
-            TransformChangeDispatch::CreateInstance();
-        EnsureRendererScene();
-        InstallCameraTargetHooks();
         g_Calls.clear();
-
-        mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-        SetGameManagerInSlot(kScriptMapperSlot, mapper);
-        blitShader = ContentShader("BlitCopy.json", mapper, "Hidden/BlitCopy");
+        blitShader = KeptContentShader("BlitCopy.json", "Hidden/BlitCopy");
         // The depth copy's shader is loaded but not listed: a test lists it when it wants it found.
-        blitDepthShader = ContentShader("BlitCopyDepth.json");
-        settings = static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-        SetGameManagerInSlot(kGraphicsSettingsSlot, settings);
-        quality = static_cast<QualitySettings*>(Object::Produce(QualitySettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-        quality->m_QualitySettings.push_back(QualitySetting());
-        quality->m_CurrentQuality = 0;
-        SetGameManagerInSlot(kQualitySettingsSlot, quality);
-
-        shader = ContentShader("Tests-KeywordColor.json");
+        blitDepthShader = KeptContentShader("BlitCopyDepth.json");
+        shader = KeptContentShader("Tests-KeywordColor.json");
         ASSERT_NE(shader, nullptr);
         material = Material::NewForShader(shader);
+        made.push_back(material);
         material->AssignColor(ShaderPropertyIdForName("_Color"), kQuadColor);
         quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        made.push_back(quad);
         BuildSpriteQuad(*quad);
         texture = MakeTexture(kRTFormatARGB32, 2);
     }
     void TearDown() override
     {
         if (device != nullptr)
-        {
-            for (GameObject* go : gameObjects)
-                DestroyGameObjectHierarchy(*go);
-            TempRenderTexturePool::Instance().DestroyAll();
-            SetGameManagerInSlot(kScriptMapperSlot, nullptr);
-            SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
-            SetGameManagerInSlot(kQualitySettingsSlot, nullptr);
-            ForgetBlitMaterials();
             ForgetCubemapFilterMaterials();
-            for (Object* object : made)
-                DeleteObjectNow(object);
-            for (Object* object : {static_cast<Object*>(quad), static_cast<Object*>(material), static_cast<Object*>(shader),
-                                   static_cast<Object*>(blitShader), static_cast<Object*>(blitDepthShader), static_cast<Object*>(mapper),
-                                   static_cast<Object*>(settings), static_cast<Object*>(quality)})
-                if (object != nullptr)
-                    DeleteObjectNow(object);
-            StopShaderDrawing();
-            DestroyMeshIDGenerator();
-        }
-        GfxDeviceGLESTest::TearDown();
+        CameraGLTestWorld::TearDown();
     }
 
     RenderTexture* MakeTexture(int32_t colorFormat, int32_t depthFormat)
@@ -235,17 +202,12 @@ protected:
         return count;
     }
 
-    ScriptMapper* mapper = nullptr;
-    GraphicsSettings* settings = nullptr;
-    QualitySettings* quality = nullptr;
     Shader* blitShader = nullptr;
     Shader* blitDepthShader = nullptr;
     Shader* shader = nullptr;
     Material* material = nullptr;
     Mesh* quad = nullptr;
     RenderTexture* texture = nullptr;
-    std::vector<Object*> made;
-    std::vector<GameObject*> gameObjects;
 };
 }  // namespace
 

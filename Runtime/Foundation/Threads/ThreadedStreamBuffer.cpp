@@ -261,6 +261,11 @@ bool ThreadedStreamBuffer::MakeWriteRoom(int32_t& offset, int32_t& end)
         VELMO_LOG_ERROR("ThreadedStreamBuffer: item larger than the buffer");
         return false;
     }
+    // Before waiting for room, publish what is written: a reader that has caught up with the last commit
+    // would otherwise wait for data while this side waits for room, and neither would go on. The reader
+    // takes items whole, so a partly written run of items only makes it wait for the rest.
+    if (m_WriterCommitted.value.load(std::memory_order_relaxed) != m_Writer.lapBase + static_cast<uint32_t>(m_Writer.offset))
+        CommitWrite();
 
     if (end > m_Writer.bufferSize)
     {

@@ -122,6 +122,9 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.has3DTextures = (level != kGLES20 || gl.QueryExtension("GL_OES_texture_3D")) && f.glTexImage3D != nullptr;
     // 2D array textures come with 3.0 and share the 3D upload entry points.
     caps.has2DArrayAnd3DTextures = caps.has3DTextures && level != kGLES20;
+    // Array and cube-array textures are checked against the layer limit; without arrays it stays 1.
+    if (caps.has2DArrayAnd3DTextures)
+        caps.maxTextureArrayLayers = std::max(1, gl.GetInteger(GL_MAX_ARRAY_TEXTURE_LAYERS));
     // Cube-map arrays: in the Android extension pack and desktop 4.0, else an extension of 3.1.
     caps.hasCubeArrayTextures = caps.has2DArrayAnd3DTextures &&
                                 (level == kGLES31AEP || level >= kGLCore40 || gl.QueryExtension("GL_EXT_texture_cube_map_array") ||

@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Platform/EGL/EaglContext.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
@@ -42,6 +43,8 @@ GlesSurfaceState s_State;
 // The engine's graphics device once the player made it: framebuffer binds, registrations, the back
 // buffer and clears go through it so that its state shadow stays true.
 GfxDeviceGLES* s_Engine = nullptr;
+// The device the engine calls: the back end itself, or a client in front of it.
+GfxDevice* s_Main = nullptr;
 
 RenderTargetSetup PairSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
@@ -372,6 +375,13 @@ int RendererType();
 
 // The device as the player creates, presents and releases it: the platform context over the
 // shell's main context and its surfaces, and the engine's GfxDeviceGLES over that context.
+// The shell's rendering-API code for the device choice: 3 OpenGL ES 3, else OpenGL ES 2.
+int SelectedRenderingApi()
+{
+    const int api = GetShellFunctions().ShellSelectedRenderingAPI != nullptr ? GetShellFunctions().ShellSelectedRenderingAPI() : 2;
+    return api == 3 ? 3 : 2;
+}
+
 bool CreateDevice()
 {
     // The surfaces made from here on follow the loaded settings.
@@ -380,23 +390,32 @@ bool CreateDevice()
     if (!GlesCreatePlatformContext())
         return false;
     InstallGfxDeviceGLES();
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(RendererType()));
-    if (device == nullptr)
+    GetGfxDeviceHooks().renderingApiChoice = &SelectedRenderingApi;
+    ReadGraphicsThreadingSwitches();
+    // The device choice publishes the main device, finishes the caps and runs the created callbacks.
+    // OpenGL ES is never behind a client, so the main device is the back end itself; were it a client,
+    // the back end would be its graphics-thread device and the hand-over below would hold its context.
+    GfxDevice* main = CreateGfxDevice(0);
+    if (main == nullptr)
         return false;
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(&ApiGfxDevice());
     // The device's set-up bound framebuffers through its own shadow, which holds the bindings from
     // now on; the cache here serves only while no device exists.
     ResetBindings();
     s_Engine = device;
-    SetGfxDevice(device);
-    SetApiGfxDevice(device);
-    FinishGraphicsCapsDetection(*device);
+    s_Main = main;
+    if (main == device)
+        SetApiGfxDevice(device);
+    else
+        main->AcquireThreadOwnership();
     // The shell made its display surfaces and framebuffers before the device existed: hand them over.
     for (int i = 0; i < s_State.framebufferCount; ++i)
         device->GetCurrentFramebufferManager().RegisterFramebuffer(PairSetup(s_State.framebuffers[i].color, s_State.framebuffers[i].depth),
                                                                    s_State.framebuffers[i].framebuffer, device->GL().GetContext());
     if (s_State.backColor != nullptr)
         device->SetBackBufferColorDepthSurface(s_State.backColor, s_State.backDepth);
-    InvokeGfxDeviceCreatedCallbacks();
+    if (main != device)
+        main->ReleaseThreadOwnership();
     if (GetShellFunctions().ShellGfxInited != nullptr)
         GetShellFunctions().ShellGfxInited();
     return true;
@@ -408,11 +427,22 @@ void DestroyEngineDevice()
         return;
     InvokeGfxDeviceCleanupCallbacks();
     SetGfxDevice(nullptr);
-    SetApiGfxDevice(nullptr);
+    GfxDevice* main = s_Main;
     GfxDeviceGLES* device = s_Engine;
+    s_Main = nullptr;
     s_Engine = nullptr;
-    device->~GfxDeviceGLES();
-    VELMO_FREE(kMemGfxDevice, device);
+    if (main != device)
+    {
+        // A client: its worker destroys the back end where the context is current.
+        VELMO_DELETE(main, kMemGfxDevice);
+        SetApiGfxDevice(nullptr);
+    }
+    else
+    {
+        SetApiGfxDevice(nullptr);
+        device->~GfxDeviceGLES();
+        VELMO_FREE(kMemGfxDevice, device);
+    }
     // What the device left bound is not known here.
     ResetBindings();
 }
@@ -433,33 +463,33 @@ void PresentFrame(int)
 
 void FinishRendering()
 {
-    if (s_Engine != nullptr)
-        s_Engine->FinishRendering();
+    if (s_Main != nullptr)
+        s_Main->FinishRendering();
     else if (s_State.context != nullptr)
         glFinish();
 }
 
 void BeginFrame()
 {
-    if (s_Engine != nullptr)
-        s_Engine->BeginFrame();
+    if (s_Main != nullptr)
+        s_Main->BeginFrame();
 }
 
 void EndFrame()
 {
-    if (s_Engine != nullptr)
-        s_Engine->EndFrame();
+    if (s_Main != nullptr)
+        s_Main->EndFrame();
 }
 
 bool IsInsideFrame()
 {
-    return s_Engine != nullptr && s_Engine->GetRenderState().insideFrame;
+    return s_Main != nullptr && s_Main->GetRenderState().insideFrame;
 }
 
 void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent)
 {
-    if (s_Engine != nullptr)
-        s_Engine->UpdateAsyncResourceUploads(timeSliceMs, bufferSizeMB, persistent);
+    if (s_Main != nullptr)
+        s_Main->UpdateAsyncResourceUploads(timeSliceMs, bufferSizeMB, persistent);
 }
 
 int RendererType()

@@ -19,7 +19,10 @@ template<typename... Args>
 void Report(bool error, int32_t context, const char* format, Args... args)
 {
     char message[512];
-    snprintf(message, sizeof(message), format, args...);
+    if constexpr (sizeof...(Args) == 0)
+        snprintf(message, sizeof(message), "%s", format);
+    else
+        snprintf(message, sizeof(message), format, args...);
     if (error)
         VELMO_LOG_ERROR_OBJECT(message, context);
     else

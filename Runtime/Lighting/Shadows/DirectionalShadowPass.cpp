@@ -24,6 +24,7 @@
 namespace
 {
 RenderTexture* s_ShadowMap = nullptr;
+const SharedLightData* s_ShadowLight = nullptr;
 
 const QualitySetting* CurrentQuality()
 {
@@ -154,6 +155,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
     device.SetUserBackfaceMode(false);
     s_ShadowMap = map;
+    s_ShadowLight = &light->GetSharedData();
 
     PublishShadowMap(map->GetTextureID());
     WriteBuiltinMatrix(device, "velmo_WorldToShadow0", view.worldToShadow);
@@ -167,11 +169,17 @@ void EndMainDirectionalShadow()
 {
     if (gPassShaderState != nullptr)
         ClearShadowKeywords(gPassShaderState->m_Keywords);
+    s_ShadowLight = nullptr;
     if (s_ShadowMap == nullptr)
         return;
     PublishShadowMap(0);
     TempRenderTexturePool::Instance().Release(s_ShadowMap);
     s_ShadowMap = nullptr;
+}
+
+const SharedLightData* MainDirectionalShadowLight()
+{
+    return s_ShadowMap != nullptr ? s_ShadowLight : nullptr;
 }
 
 void InstallDirectionalShadows()

@@ -10,6 +10,7 @@
 class Camera;
 class GfxDevice;
 class Light;
+class SharedLightData;
 struct CullResults;
 
 struct DirectionalShadowView
@@ -24,4 +25,6 @@ bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxM
 void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullResults& results);
 // Gives the map back and turns the shadow keywords off.
 void EndMainDirectionalShadow();
+// The light whose map the camera's receivers read now (null: none).
+const SharedLightData* MainDirectionalShadowLight();
 void InstallDirectionalShadows();

@@ -189,9 +189,11 @@ TEST_F(UnusedAssetCollectorTest, NoReferencesClassesAreMarkedButNeverVisited)
     TestLeafAsset* listed = Own<TestLeafAsset>();
     preload->m_Assets.push_back(PPtr<Object>(listed->GetInstanceID()));
     preload->ApplyHideFlags(32);
+    // The listed asset is destroyed by the collection: its id is taken before.
+    const int32_t listedID = listed->GetInstanceID();
     UnloadUnusedAssetsImmediate(false);
     EXPECT_TRUE(Alive(preload->GetInstanceID()));
-    EXPECT_FALSE(Alive(listed->GetInstanceID()));
+    EXPECT_FALSE(Alive(listedID));
 }
 
 TEST_F(UnusedAssetCollectorTest, WhatAFinishedBundleRequestLoadedStays)

@@ -162,6 +162,17 @@ inline const uint8_t* LoadPlainValue(const uint8_t* in, uint32_t bytes, uint8_t*
 // the block and a target to move them to or from, the values are moved in one pass; anywhere else (a position left
 // unaligned by the data before, the block's end, no target) each field's own operation runs, which stores and reads
 // the same bytes. The iterator ends past the run's fields either way.
+// Booleans are stored as a byte; read, any non-zero byte is true, as the native reader makes it, so a damaged byte
+// never leaves a managed bool holding a bit pattern that is neither (where `b` and `!b` could both hold).
+inline void NormaliseBooleans(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0;
+}
+
+template<class TF>
+void BooleanField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+
 template<class TF>
 [[gnu::flatten]] void PlainRun(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
@@ -196,7 +207,12 @@ template<class TF>
             if (in != nullptr && (reader.GetPosition() & 3) == 0)
             {
                 for (const ManagedFieldCommand* field = first; field < last; ++field)
-                    in = LoadPlainValue(in, field->info.plainBytes, data + (field->info.offset + shift));
+                {
+                    uint8_t* const value = data + (field->info.offset + shift);
+                    in = LoadPlainValue(in, field->info.plainBytes, value);
+                    if (field->info.plainBytes == 1 && field->operation == &BooleanField<TF>)
+                        NormaliseBooleans(value, 1);
+                }
                 reader.Advance(bytes);
                 return;
             }
@@ -235,6 +251,39 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
         }
     }
     transfer.Align();
+}
+
+template<class TF>
+void BooleanField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ComponentsField<TF, uint8_t, 1>(command, context);
+    if constexpr (TF::kIsReading)
+        if (uint8_t* address = context.target.FieldAddress(command.info.offset))
+            NormaliseBooleans(address, 1);
+}
+
+template<class TF>
+void BooleanArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ComponentsArray<TF, uint8_t, 1>(command, context);
+    if constexpr (TF::kIsReading)
+        if (ScriptingArrayPtr array = context.slot->array)
+            NormaliseBooleans(ArrayElements<uint8_t>(array), ScriptingArrayLength(array));
+}
+
+template<class TF>
+void BooleanArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TransferManagedArrayFieldWith(command, context, &BooleanArray<TF>);
+}
+
+template<class TF>
+void BooleanFixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    FixedBuffer<TF, uint8_t>(command, context);
+    if constexpr (TF::kIsReading)
+        if (uint8_t* address = context.target.FieldAddress(command.info.offset))
+            NormaliseBooleans(address, static_cast<size_t>(std::max(ScriptingClassValueSize(command.info.fieldClass), 0)));
 }
 
 // In memory the matrix is held column by column; the stream holds it row by row. The turn is its own inverse: four
@@ -649,8 +698,7 @@ ManagedFieldKindOperations MakeStreamFieldOperations()
     ManagedFieldKindOperations operations;
     ManagedFieldOperations* values = operations.values;
     values[kManagedInt32] = Components<TF, int32_t, 1>(true);
-    // A stored boolean byte is kept as it is.
-    values[kManagedBoolean] = Components<TF, uint8_t, 1>(true);
+    values[kManagedBoolean] = {&BooleanField<TF>, &BooleanArray<TF>, &BooleanFixedBuffer<TF>, &BooleanArrayField<TF>, 1};
     values[kManagedSingle] = Components<TF, float, 1>(true);
     values[kManagedString] = {&StringField<TF>, &StringArray<TF>, nullptr};
     values[kManagedVector3] = Components<TF, float, 3>(false);
@@ -658,7 +706,7 @@ ManagedFieldKindOperations MakeStreamFieldOperations()
     values[kManagedQuaternion] = Components<TF, float, 4>(false);
     values[kManagedColor] = Components<TF, float, 4>(false);
     values[kManagedBounds] = Components<TF, float, 6>(false);
-    values[kManagedByte] = values[kManagedBoolean];
+    values[kManagedByte] = Components<TF, uint8_t, 1>(true);
     values[kManagedInt16] = Components<TF, int16_t, 1>(true);
     values[kManagedInt64] = Components<TF, int64_t, 1>(true);
     values[kManagedChar] = Components<TF, uint16_t, 1>(true);

@@ -194,6 +194,35 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
         memcpy(address, values.data(), sizeof(T) * std::min(capacity, values.size()));
 }
 
+// Booleans are read as bytes, any non-zero byte true (as the native reader makes it): a damaged byte never leaves a
+// managed bool holding a bit pattern that is neither.
+void NormaliseBooleans(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0;
+}
+
+void BooleanField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ValueField<uint8_t>(command, context);
+    if (uint8_t* address = context.target.FieldAddress(command.info.offset))
+        NormaliseBooleans(address, 1);
+}
+
+void BooleanArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ValueArray<uint8_t>(command, context);
+    if (ScriptingArrayPtr array = context.slot->array)
+        NormaliseBooleans(static_cast<uint8_t*>(ScriptingArrayElementAddress(array, 0, 1)), ScriptingArrayLength(array));
+}
+
+void BooleanFixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    FixedBuffer<uint8_t>(command, context);
+    if (uint8_t* address = context.target.FieldAddress(command.info.offset))
+        NormaliseBooleans(address, static_cast<size_t>(std::max(ScriptingClassValueSize(command.info.fieldClass), 0)));
+}
+
 // A string found under another type is read as empty; a missing one is left.
 bool ReadString(Reader& transfer, const char* name, core::string& text)
 {
@@ -379,7 +408,7 @@ ManagedFieldKindOperations MakeTypeTreeReadOperations()
     ManagedFieldKindOperations operations;
     ManagedFieldOperations* values = operations.values;
     values[kManagedInt32] = Forms<int32_t, true>();
-    values[kManagedBoolean] = Forms<uint8_t, true>();
+    values[kManagedBoolean] = {&BooleanField, &BooleanArray, &BooleanFixedBuffer};
     values[kManagedSingle] = Forms<float, true>();
     values[kManagedString] = {&StringField, &StringArray, nullptr};
     values[kManagedVector3] = Forms<TreeVector3, false>();
@@ -387,7 +416,7 @@ ManagedFieldKindOperations MakeTypeTreeReadOperations()
     values[kManagedQuaternion] = Forms<TreeQuaternion, false>();
     values[kManagedColor] = Forms<TreeColor, false>();
     values[kManagedBounds] = Forms<TreeBounds, false>();
-    values[kManagedByte] = values[kManagedBoolean];
+    values[kManagedByte] = Forms<uint8_t, true>();
     values[kManagedInt16] = Forms<int16_t, true>();
     values[kManagedInt64] = Forms<int64_t, true>();
     values[kManagedChar] = Forms<uint16_t, true>();

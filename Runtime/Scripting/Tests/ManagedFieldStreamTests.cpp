@@ -40,7 +40,7 @@ ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string&
 {
     StreamBytes s;
     s.bytes = prefix;
-    s.Add<uint8_t>(2).Pad();
+    s.Add<uint8_t>(1).Pad();
     s.Add<int32_t>(7).Add<int32_t>(8).Add<int64_t>(-3);
     s.Text(name);
     s.Add<int32_t>(3).Add<uint16_t>('x').Add<uint16_t>('y').Add<uint16_t>('z').Pad();
@@ -158,10 +158,13 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
     TextAsset* text = MakeText(made, "hello");
     ZiviDozavadod* behaviour = Behaviour("FieldLayout");
     const ByteList bytes = LayoutBytes(text->GetInstanceID());
-    ASSERT_TRUE(ReadFields(*behaviour, bytes));
+    // A stored boolean byte of 2 (a damaged file) reads as true (1), as a native bool does: a managed bool never
+    // holds another byte.
+    ByteList damaged = bytes;
+    damaged[0] = 2;
+    ASSERT_TRUE(ReadFields(*behaviour, damaged));
     ScriptingObjectPtr object = behaviour->Instance();
-    // A stored boolean byte of 2 is kept as it is.
-    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 2);
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 1);
     EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
     EXPECT_EQ(ManagedField<int32_t>(object, "extra"), 8);
     EXPECT_EQ(ManagedField<int64_t>(object, "wide"), -3);
@@ -178,6 +181,10 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
     EXPECT_EQ(ScriptingArrayLength(ManagedArray(object, "numbers")), 3);
     EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
     EXPECT_EQ(WriteFields(*behaviour), bytes);
+    // The swapping reader moves the flag with its own operation rather than in a run: the same true.
+    ManagedField<uint8_t>(object, "flag") = 0;
+    ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*behaviour, SwappedLayoutBytes(damaged)));
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 1);
 
     // Without option bit 0 the file id is the instance id, whatever the path id.
     ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(text->GetInstanceID(), 12345)));

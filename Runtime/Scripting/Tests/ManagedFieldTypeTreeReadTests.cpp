@@ -74,8 +74,8 @@ TEST_F(ManagedFieldTest, AnOlderVersionReadsFieldByFieldIntoTheCurrentClass)
     // "int" into a float converts; "float" into an int is left.
     EXPECT_EQ(ManagedField<float>(current, "toFloat"), 7.0f);
     EXPECT_EQ(ManagedField<int32_t>(current, "toInt"), -5);
-    // A bool from "int" takes the low byte.
-    EXPECT_EQ(ManagedField<uint8_t>(current, "toBool"), 2);
+    // A bool from "int" takes the low byte, true when it is not zero.
+    EXPECT_EQ(ManagedField<uint8_t>(current, "toBool"), 1);
     // A string stored as "int" becomes empty; a missing one keeps its value.
     EXPECT_EQ(ManagedText(current, "toText"), "");
     EXPECT_EQ(ManagedText(current, "missingText"), "before");
@@ -111,6 +111,11 @@ TEST_F(ManagedFieldTest, TheSameVersionReadsBackEveryKindByTree)
     EXPECT_EQ(WriteFields(*copy), s.bytes);
     const float* matrix = &ManagedField<float>(copy->Instance(), "matrix");
     EXPECT_EQ(matrix[4], 2.0f);
+    // A stored boolean byte that is neither 0 nor 1 (a damaged file) reads as true, never as another bit pattern.
+    ByteList nine = s.bytes;
+    nine[0] = 9;
+    ASSERT_TRUE(ReadByTree(*copy, tree, nine));
+    EXPECT_EQ(ManagedField<uint8_t>(copy->Instance(), "flag"), 1);
 
     // The same data in the other byte order (swapped along the tree, as a big-endian file holds it) reads back alike.
     ByteList swapped = s.bytes;

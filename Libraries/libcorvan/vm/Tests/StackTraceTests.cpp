@@ -48,6 +48,23 @@ FRAME_CODE void Frames_Calls_Outer()
 }
 } // namespace
 
+// An exported stand-in for a method body and, after it in the same section, a native function with no dynamic symbol
+// of its own (as the test executables export every function with external linkage).
+#define EXPORT_TEST_CODE __attribute__((noinline, section("corvan_export_test_code")))
+extern "C" __attribute__((visibility("default"))) EXPORT_TEST_CODE void Frames_ExportedMethodBody()
+{
+    s_AfterInner();
+    asm volatile("");
+}
+namespace
+{
+EXPORT_TEST_CODE void Frames_UnexportedNativeHelper()
+{
+    s_AfterInner();
+    asm volatile("");
+}
+} // namespace
+
 namespace corvan::vm
 {
 namespace
@@ -171,6 +188,19 @@ TEST_F(StackTraceTest, WithoutASymbolMapAnAddressMapsToTheClosestStartBelowIt)
     {
         EXPECT_EQ(MethodForCodeAddress(slide - 1), nullptr) << "below the slide";
     }
+}
+
+// Without a symbol map, an address past the end of a method's exported symbol (a native function with no dynamic
+// symbol, such as a static helper) is no method's code, though the method is the closest start below it.
+TEST_F(StackTraceTest, WithoutASymbolMapAnAddressPastAnExportedMethodsEndIsNoMethod)
+{
+    SetUpCodeAddressLookup("");
+    const auto exported = reinterpret_cast<uintptr_t>(&Frames_ExportedMethodBody);
+    const auto helper = reinterpret_cast<uintptr_t>(&Frames_UnexportedNativeHelper);
+    const MethodCodeTableEntry entries[] = {{exported, Definition("Outer")}};
+    SetSortedMethodCodeTable(entries, 1);
+    EXPECT_EQ(NameOf(MethodForCodeAddress(exported + 1)), "Outer");
+    EXPECT_EQ(MethodForCodeAddress(helper + 1), nullptr);
 }
 
 TEST_F(StackTraceTest, WithASymbolMapOnlyAddressesInsideAMethodsCodeMap)

@@ -183,6 +183,7 @@ TEST_F(CapabilityProfileTest, RenderTextureFieldsFollowTheLevelAndExtensions)
         recgl::S().renderer = c.renderer;
         recgl::S().extensions = c.extensions;
         recgl::S().extensionString.clear();
+        recgl::S().integers[GL_MAX_ARRAY_TEXTURE_LAYERS] = 256;
         for (const std::string& name : c.extensions)
             recgl::S().extensionString += name + " ";
         const char* argv[] = {"player", "-force-clamped"};
@@ -196,6 +197,8 @@ TEST_F(CapabilityProfileTest, RenderTextureFieldsFollowTheLevelAndExtensions)
         EXPECT_EQ(caps.npotSupport, c.npot) << name;
         EXPECT_EQ(caps.npotSupport2, c.npot) << name;
         EXPECT_EQ(caps.has2DArrayAnd3DTextures, c.arrays) << name;
+        // Array textures take the driver's layer limit; without them one layer, what a plain texture has.
+        EXPECT_EQ(caps.maxTextureArrayLayers, c.arrays ? 256 : 1) << name;
         EXPECT_EQ(caps.hasDepthStencilTextures, c.depthStencil) << name;
     }
 }

@@ -291,16 +291,23 @@ TEST_F(Texture2DDrawGLTest, TextureFromTheBundlesSharedAssetsDrawsItsPNG)
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
-    // The prefabs' game objects first, with their components (a sprite deleted before its renderer would have the
-    // renderer look at a freed Transform), then the rest.
-    for (const bool gameObjects : {true, false})
-    {
-        dynamic_array<Object*> loaded(kMemTempAlloc);
-        CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
-        for (Object* object : loaded)
-            if (object->GetInstanceID() > 0 && object->Is<GameObject>() == gameObjects)
-                DeleteObjectNow(object);
-    }
+    // The prefabs' game objects first, destroyed with their components (a sprite deleted before its renderer would
+    // have the renderer look at its freed game object), then the rest.
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    CollectObjectsOfType(GameObject::GetTypeRecordStatic(), gameObjects, false);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : gameObjects)
+        if (object->GetInstanceID() > 0)
+            ids.push_back(object->GetInstanceID());
+    // A child goes with its root, so each one is looked up again before it is destroyed.
+    for (int32_t id : ids)
+        if (auto* gameObject = dynamic_cast<GameObject*>(GetInstanceIdMap()->Find(id)))
+            DestroyGameObjectHierarchy(*gameObject);
+    dynamic_array<Object*> loaded(kMemTempAlloc);
+    CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
+    for (Object* object : loaded)
+        if (object->GetInstanceID() > 0)
+            DeleteObjectNow(object);
     DestroyPersistentManager();
     ResetCurrentDirectory();
     std::filesystem::remove_all(bundle);

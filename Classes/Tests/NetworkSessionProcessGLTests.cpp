@@ -1,0 +1,102 @@
+// Three players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and
+// two clients one after the other. Each client prints the positions it receives (within the packer's precision of
+// the path) and the buffered greeting; the server announces both players and their leaving.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Classes/NetworkSession.h"
+#include "Classes/Tests/LevelToolOutput.h"
+#include "Tools/metagen/Tests/TestPaths.h"
+
+namespace
+{
+std::string RunPlayer(const std::string& arguments)
+{
+    return level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " " + arguments);
+}
+
+int FreeUdpPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+int CountLines(const std::string& output, const std::string& line)
+{
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string l; std::getline(lines, l);)
+        count += l == line ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting)
+{
+    const std::string port = std::to_string(FreeUdpPort());
+    std::string server;
+    std::thread serverRun([&] { server = RunPlayer("--net-server " + port + " --realtime --frames 480"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string first = RunPlayer("--net-connect 127.0.0.1:" + port + " --realtime --frames 40");
+    const std::string second = RunPlayer("--net-connect 127.0.0.1:" + port + " --realtime --frames 40");
+    serverRun.join();
+
+    for (const std::string* client : {&first, &second})
+    {
+        EXPECT_EQ(1, CountLines(*client, "velmo-player: net OnConnectedToServer")) << *client;
+        EXPECT_EQ(1, CountLines(*client, "velmo-player: net RPC Greet 42")) << *client;
+        EXPECT_EQ(1, CountLines(*client, "velmo-player: net instantiated view AllocatedID: 1 from player 0"))
+            << *client;
+        int positions = 0;
+        std::istringstream lines(*client);
+        for (std::string line; std::getline(lines, line);)
+        {
+            float p[3];
+            if (sscanf(line.c_str(), "velmo-player: net position %f %f %f", &p[0], &p[1], &p[2]) != 3)
+                continue;
+            ++positions;
+            const int tick = static_cast<int>(std::lround(p[0] / 0.1f));
+            float path[3];
+            NetworkSessionPathAt(tick, path);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(path[i], p[i], 1e-4f) << line;
+        }
+        EXPECT_GE(positions, 10) << *client;
+        EXPECT_EQ(std::string::npos, client->find("Unhandled")) << *client;
+        EXPECT_EQ(std::string::npos, client->find("was ignored")) << *client;
+    }
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerConnected 1")) << server;
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerConnected 2")) << server;
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerDisconnected 1")) << server;
+    EXPECT_EQ(std::string::npos, server.find("Unhandled")) << server;
+    EXPECT_EQ(std::string::npos, server.find("not in the connected player list")) << server;
+}
+
+// The player's open descriptors, listed while it runs: the server's one UDP socket, none without the switches.
+TEST(NetworkSessionProcess, WithoutTheSwitchesNoSocketIsOpened)
+{
+    auto sockets = [](const std::string& arguments) {
+        const std::string command = "sh -c '" + std::string(VELMO_PLAYER_PATH) + " " + arguments +
+                                    " --realtime --frames 120 > /dev/null 2>&1 & p=$!; sleep 1.2; "
+                                    "ls -l /proc/$p/fd | grep -c socket; wait $p'";
+        return std::atoi(level_tool_output::RunCommand(command).c_str());
+    };
+    EXPECT_EQ(0, sockets(""));
+    EXPECT_EQ(1, sockets("--net-server " + std::to_string(FreeUdpPort())));
+}

@@ -1,0 +1,229 @@
+// The shell's video player into GL textures through the video texture cache, and the full-screen playback's
+// pause, cancel view and finish.
+#include <gtest/gtest.h>
+#include <GLES2/gl2.h>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include "Classes/Velmo/CVTextureCache.h"
+#include "Classes/Velmo/FullscreenMoviePlayback.h"
+#include "Classes/Velmo/VideoPlayer.h"
+#include "Platform/EGL/EaglContext.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
+#include "Tools/MediaWriter/TestClipPattern.h"
+#include "Tools/MediaWriter/TestClipWriter.h"
+
+namespace
+{
+const std::string& Clip()
+{
+    static std::string path;
+    if (path.empty())
+    {
+        path = ::testing::TempDir() + "video-player-bars-" + std::to_string(getpid()) + ".mp4";
+        MediaWriter::ClipOptions options;
+        options.withAudio = false;
+        std::string error;
+        EXPECT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << error;
+    }
+    return path;
+}
+
+struct RecordingDelegate : VideoPlayerDelegate
+{
+    int ready = 0;
+    int finished = 0;
+    std::vector<std::string> errors;
+    void onPlayerReady() override { ++ready; }
+    void onPlayerDidFinishPlayingVideo() override { ++finished; }
+    void onPlayerError(const char* error) override { errors.push_back(error ? error : ""); }
+};
+
+class VideoPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EaglContext::OpenDisplay(false));
+        m_Context = EaglContext::Create(3, nullptr);
+        ASSERT_NE(m_Context, nullptr);
+        ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
+        HostRunLoop::Reset();
+        HostRunLoop::ConfigureClock(30, false);
+        HostRunLoop::AddDisplayLink(&m_Link);
+    }
+    void TearDown() override
+    {
+        HostRunLoop::Reset();
+        HostRunLoop::ConfigureClock(0, false);
+        EaglContext::SetCurrentContext(nullptr);
+        EaglContext::Destroy(m_Context);
+    }
+    bool LoadReady(VideoPlayer& player, const std::string& url)
+    {
+        player.delegate = &m_Delegate;
+        if (!player.loadVideo(url))
+            return false;
+        for (int i = 0; i < 5 && !player.readyToPlay(); ++i)
+            HostRunLoop::RunOnce();
+        return player.readyToPlay();
+    }
+    static void Step(int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+            HostRunLoop::RunOnce();
+    }
+
+    EaglContext* m_Context = nullptr;
+    HostDisplayLink m_Link{[](void*) {}, nullptr};
+    RecordingDelegate m_Delegate;
+};
+
+TEST(VideoPlayerAspectTest, AspectFillHoldsOnlyForTheScreensOwnRatio)
+{
+    struct Case
+    {
+        float w, h, screenW, screenH;
+        bool fill;
+    };
+    for (Case c : {Case{1920, 1080, 1920, 1080, true}, Case{1920, 1080, 2048, 1536, false}, Case{1280, 720, 1920, 1080, true},
+                   Case{1080, 1920, 1920, 1080, false}, Case{0, 1080, 1920, 1080, false}})
+        EXPECT_EQ(VideoPlayer::CheckScalingModeAspectFill(c.w, c.h, c.screenW, c.screenH), c.fill) << c.w << "x" << c.h << " on " << c.screenW;
+}
+
+TEST_F(VideoPlayerTest, FramesBecomeTexturesOfTheBarsAndASecondAskAtOneTimeReadsNothing)
+{
+    VideoPlayer player;
+    ASSERT_TRUE(LoadReady(player, Clip()));
+    EXPECT_EQ(m_Delegate.ready, 1);
+    EXPECT_EQ(player.videoWidth(), 320.0f);
+    EXPECT_NEAR(player.durationSeconds(), 2.0f, 0.01f);
+    ASSERT_TRUE(player.playToTexture());
+    Step(15);
+    const int64_t texture = player.curFrameTexture();
+    ASSERT_NE(texture, 0);
+    const int read = player.SamplesRead();
+    EXPECT_EQ(player.curFrameTexture(), texture);
+    EXPECT_EQ(player.SamplesRead(), read);
+
+    // The texture holds the frame at 0.5 s: read it back through a framebuffer.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    for (int bar : {0, 3, 6})
+    {
+        uint8_t rgba[4] = {};
+        glReadPixels(MediaWriter::CentreColumnOfBar(bar, 320), 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 15, 30);
+        EXPECT_NEAR(rgba[0], want.r, 12) << bar;
+        EXPECT_NEAR(rgba[1], want.g, 12) << bar;
+        EXPECT_NEAR(rgba[2], want.b, 12) << bar;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_F(VideoPlayerTest, SeeksGoToWholeSecondsAndAnExhaustedReaderGivesNoTexture)
+{
+    VideoPlayer player;
+    ASSERT_TRUE(LoadReady(player, Clip()));
+    ASSERT_TRUE(player.playToTexture());
+    player.pause();
+    player.seekTo(1.7f);
+    EXPECT_NEAR(MediaKit::MediaTimeGetSeconds(player.player()->CurrentTime()), 1.0, 1e-9);
+    player.resume();
+    Step(40);  // past the end
+    player.Update();
+    EXPECT_EQ(player.curFrameTexture(), 0);
+    Step(1);
+    EXPECT_EQ(player.curFrameTexture(), 0);
+}
+
+TEST_F(VideoPlayerTest, APausedPlayerResumesOncePerAudioRouteChange)
+{
+    VideoPlayer player;
+    ASSERT_TRUE(LoadReady(player, Clip()));
+    ASSERT_TRUE(player.playToTexture());
+    player.curFrameTexture();
+    player.pause();
+    VideoPlayer::AudioRouteChanged();
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying());
+    player.pause();
+    Step(1);
+    player.curFrameTexture();
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(VideoPlayerTest, OnlyFileClipsPlayToTexture)
+{
+    // A relative path is not a file URL.
+    const std::string relative = "video-player-relative-" + std::to_string(getpid()) + ".mp4";
+    std::remove(relative.c_str());
+    MediaWriter::ClipOptions options;
+    options.frameCount = 2;
+    options.withAudio = false;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(relative, options, nullptr));
+    EXPECT_FALSE(VideoPlayer::CanPlayToTexture(relative));
+    EXPECT_TRUE(VideoPlayer::CanPlayToTexture("file://" + Clip()));
+    VideoPlayer player;
+    ASSERT_TRUE(LoadReady(player, relative));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(player.playToTexture());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("[prepareReader]Error: non-file url. no video to texture."), std::string::npos) << printed;
+    ASSERT_EQ(m_Delegate.errors.size(), 1u);
+    EXPECT_EQ(player.curFrameTexture(), 0);
+    std::remove(relative.c_str());
+}
+
+bool s_EnginePaused = false;
+int s_Resumes = 0;
+void FakePause(int pause)
+{
+    s_EnginePaused = pause != 0;
+    s_Resumes += pause == 0 ? 1 : 0;
+}
+bool FakeIsPaused()
+{
+    return s_EnginePaused;
+}
+
+TEST_F(VideoPlayerTest, TheCancelViewFinishesOnAnEndedTouchOnlyAndFinishResumesOnce)
+{
+    AVKitVideoPlayback::SetEnginePauseFunctions(&FakePause, &FakeIsPaused);
+    s_EnginePaused = false;
+    s_Resumes = 0;
+    {
+        AVKitVideoPlayback playback(Clip(), true);
+        EXPECT_TRUE(s_EnginePaused);
+        EXPECT_EQ(AVKitVideoPlayback::Current(), &playback);
+        Step(3);
+        ASSERT_NE(playback.CancelView(), nullptr);
+        playback.CancelView()->TouchesCancelled(nullptr, 0, HostTouchSet());
+        EXPECT_FALSE(playback.Finished());
+        Step(10);
+        EXPECT_NE(playback.FrameTexture(), 0);
+        playback.CancelView()->TouchesEnded(nullptr, 0, HostTouchSet());
+        EXPECT_TRUE(playback.Finished());
+        EXPECT_FALSE(s_EnginePaused);
+        EXPECT_EQ(s_Resumes, 1);
+        EXPECT_EQ(AVKitVideoPlayback::Current(), nullptr);
+        playback.finish();
+        Step(2);
+    }
+    EXPECT_EQ(s_Resumes, 1);
+    // A movie that cannot be loaded ends at once instead of keeping the engine paused.
+    {
+        AVKitVideoPlayback missing("", false);
+        EXPECT_TRUE(s_EnginePaused);
+        Step(2);
+        EXPECT_TRUE(missing.Finished());
+        EXPECT_FALSE(s_EnginePaused);
+    }
+    AVKitVideoPlayback::SetEnginePauseFunctions(nullptr, nullptr);
+}
+}  // namespace

@@ -1,0 +1,98 @@
+#include "Classes/Velmo/CVTextureCache.h"
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <EGL/egl.h>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr int kStatusInvalid = -6661;  // the platform's "invalid argument" status
+
+bool HasBGRAExtension()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+}
+}  // namespace
+
+VideoTextureCache* CreateVideoTextureCache()
+{
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT || !HasBGRAExtension())
+    {
+        printf("Error at CVOpenGLESTextureCacheCreate: %d\n", kStatusInvalid);
+        return nullptr;
+    }
+    return new VideoTextureCache();
+}
+
+void FlushVideoTextureCache(VideoTextureCache* cache)
+{
+    if (cache == nullptr || cache->freeNames.empty())
+        return;
+    glDeleteTextures(static_cast<GLsizei>(cache->freeNames.size()), cache->freeNames.data());
+    cache->freeNames.clear();
+}
+
+void ReleaseVideoTextureCache(VideoTextureCache* cache)
+{
+    FlushVideoTextureCache(cache);
+    delete cache;
+}
+
+VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const MediaKit::MediaPixelBuffer* image, int32_t width,
+                                               int32_t height)
+{
+    if (cache == nullptr || image == nullptr || width <= 0 || height <= 0 || image->width != width || image->height != height ||
+        image->bytes.size() < static_cast<size_t>(image->stride) * static_cast<size_t>(height))
+    {
+        printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kStatusInvalid);
+        return nullptr;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint name = 0;
+    const bool sameSize = cache->lastWidth == width && cache->lastHeight == height;
+    if (!cache->freeNames.empty() && sameSize)
+    {
+        name = cache->freeNames.back();
+        cache->freeNames.pop_back();
+    }
+    else
+    {
+        FlushVideoTextureCache(cache);
+        glGenTextures(1, &name);
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (sameSize && name != 0 && glIsTexture(name))
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, image->bytes.data());
+    if (!sameSize || glGetError() != GL_NO_ERROR)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, image->bytes.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    cache->lastWidth = width;
+    cache->lastHeight = height;
+    VideoCacheTexture* texture = new VideoCacheTexture();
+    texture->cache = cache;
+    texture->name = name;
+    return texture;
+}
+
+void ReleaseVideoCacheTexture(VideoCacheTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (texture->cache != nullptr && texture->name != 0)
+        texture->cache->freeNames.push_back(texture->name);
+    delete texture;
+}
+
+uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)
+{
+    return texture != nullptr ? texture->name : 0;
+}
+
+int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture)
+{
+    return static_cast<int64_t>(GetGLTextureFromCVTextureCache(texture));
+}

@@ -1,0 +1,34 @@
+// The video texture cache on the OpenGL ES path: BGRA pictures become GL textures through
+// "GL_EXT_texture_format_BGRA8888" without a conversion on our side. A cache keeps the names of textures let go of
+// and hands them out again, so a player showing frame after frame of one size allocates no texture per frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "Platform/MediaKit/MediaPixelBuffer.h"
+
+struct VideoTextureCache
+{
+    std::vector<uint32_t> freeNames;
+    int32_t lastWidth = 0;
+    int32_t lastHeight = 0;
+};
+
+struct VideoCacheTexture
+{
+    VideoTextureCache* cache = nullptr;
+    uint32_t name = 0;
+};
+
+// Null (with "Error at CVOpenGLESTextureCacheCreate: %d") without a current context or the BGRA extension.
+VideoTextureCache* CreateVideoTextureCache();
+void ReleaseVideoTextureCache(VideoTextureCache* cache);
+// Frees the names kept for reuse.
+void FlushVideoTextureCache(VideoTextureCache* cache);
+// Null (with "Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d") for a missing image or a size that is not
+// the image's.
+VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const MediaKit::MediaPixelBuffer* image, int32_t width,
+                                               int32_t height);
+// The texture's name goes back to its cache.
+void ReleaseVideoCacheTexture(VideoCacheTexture* texture);
+uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture);
+int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture);

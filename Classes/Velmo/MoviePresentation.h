@@ -1,0 +1,9 @@
+// Shows a full-screen movie's frame over the last game frame while the engine is paused: the frame's texture is
+// drawn over the main surface's engine target (aspect fit, the rest left as the game drew it), then presented.
+#pragma once
+#include <cstdint>
+
+struct VelmoDisplaySurfaceGLES;
+
+// False when there is no surface or the drawing could not be set up (nothing drawn).
+bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t texture, float videoWidth, float videoHeight);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <complex>
+#include "Classes/VideoLoader/AudioTapContext.h"
+#include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
+#include "Classes/VideoLoader/VideoAudioTrackTable.h"
+#include "Runtime/Audio/AudioSourceVideoFeed.h"
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+
+using namespace MediaLoaderTesting;
+
+namespace
+{
+std::string ThreeTrackClip()
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 30;
+    options.audioTrackCount = 3;
+    return ClipPath("three-tracks.mp4", options);
+}
+
+// The strength of one frequency in a run of samples (one channel of interleaved stereo).
+double Strength(const std::vector<float>& stereo, int channel, double hz, int rate)
+{
+    std::complex<double> sum;
+    size_t frames = stereo.size() / 2;
+    for (size_t i = 0; i < frames; ++i)
+        sum += std::polar(static_cast<double>(stereo[2 * i + channel]), -2.0 * M_PI * hz * i / rate);
+    return std::abs(sum) / static_cast<double>(frames);
+}
+
+TEST_F(MediaLoaderTest, OnlyTheTrackWithATargetGetsATapAndTheOthersAreDisabled)
+{
+    m_Owner.enabled = {false, true, false};
+    m_Owner.targets = {false, true, false};
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(ThreeTrackClip().c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    ASSERT_EQ(loader.GetNumAudioTracks(), 3);
+    const auto& taps = loader.GetAudioTaps();
+    EXPECT_FALSE(taps[0]);
+    EXPECT_TRUE(taps[1]);
+    EXPECT_FALSE(taps[2]);
+    EXPECT_EQ(m_Owner.feedTracks, std::vector<uint16_t>{1});
+    auto audio = loader.GetPlayerItem()->Asset().TracksWithMediaType(MediaKit::MediaType::kAudio);
+    EXPECT_FALSE(loader.GetPlayerItem()->IsTrackEnabled(*audio[0]));
+    EXPECT_TRUE(loader.GetPlayerItem()->IsTrackEnabled(*audio[1]));
+    EXPECT_FALSE(loader.GetPlayerItem()->IsTrackEnabled(*audio[2]));
+    // No direct output was asked for.
+    EXPECT_EQ(loader.GetDirectAudioVolume(0), 0.0f);
+}
+
+TEST_F(MediaLoaderTest, DirectVolumesSurviveMutingAndEveryChangeKeepsTheOtherTracksTaps)
+{
+    m_Owner.enabled = {true, true, true};
+    m_Owner.targets = {false, true, false};
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(ThreeTrackClip().c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    EXPECT_EQ(loader.GetDirectAudioVolume(0), 1.0f);
+    EXPECT_FALSE(loader.GetDirectAudioMute(0));
+    EXPECT_FALSE(loader.GetDirectAudioMute(7));
+    int changes = loader.GetPlayerItem()->AudioMixChanges();
+    loader.SetDirectAudioMute(true, 0);
+    loader.SetDirectAudioVolume(0.25f, 0);  // stored while muted: the mix stays
+    EXPECT_EQ(loader.GetPlayerItem()->AudioMixChanges(), changes + 1);
+    EXPECT_TRUE(loader.GetDirectAudioMute(0));
+    EXPECT_EQ(loader.GetDirectAudioVolume(0), 0.25f);
+    loader.SetDirectAudioMute(false, 0);
+    const auto& parameters = loader.GetPlayerItem()->AudioMix()->inputParameters;
+    ASSERT_EQ(parameters.size(), 3u);
+    EXPECT_EQ(parameters[0].volume, 0.25f);
+    EXPECT_TRUE(parameters[1].audioTapProcessor);  // the routed track keeps its tap
+    EXPECT_EQ(parameters[2].volume, 1.0f);
+}
+
+TEST_F(MediaLoaderTest, ATappedTrackWritesTheClipsToneToTheOwnerUntilStopOutput)
+{
+    m_Owner.enabled = {true};
+    m_Owner.targets = {true};
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(BarsClip().c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    loader.Play();
+    for (int i = 0; i < 30; ++i)
+    {
+        loader.Update();
+        HostRunLoop::RunOnce();
+    }
+    // About a second of sound, the left channel at 440 Hz and the right at 660 Hz.
+    EXPECT_GT(m_Owner.framesWritten, 40000u);
+    std::vector<float> middle(m_Owner.samples.begin() + 2 * 4800, m_Owner.samples.begin() + 2 * 4800 + 2 * 9600);
+    EXPECT_GT(Strength(middle, 0, 440.0, 48000), 0.2);
+    EXPECT_LT(Strength(middle, 0, 660.0, 48000), 0.02);
+    EXPECT_GT(Strength(middle, 1, 660.0, 48000), 0.2);
+
+    std::shared_ptr<MediaKit::MediaAudioTap> tap = loader.GetAudioTaps()[0];
+    loader.StopOutput();
+    uint32_t before = m_Owner.framesWritten;
+    // A slice processed after the stop is still taken from the platform but reaches no one.
+    std::vector<float> left(256, 0.5f), right(256, 0.5f);
+    int left_to_render = tap->ProcessSlice(1024, 2, 256, [&](MediaKit::MediaAudioBufferList& list, int) {
+        list.bufferCount = 2;
+        list.buffers[0] = {left.data(), 1024};
+        list.buffers[1] = {right.data(), 1024};
+        return true;
+    });
+    EXPECT_EQ(left_to_render, 0);
+    EXPECT_EQ(m_Owner.framesWritten, before);
+}
+
+TEST(VideoFeedWriteTest, AFullRingDropsWhatDoesNotFitAndSaysHowManyFrames)
+{
+    AudioSourceVideoFeed* feed = new AudioSourceVideoFeed();
+    std::vector<uint8_t> storage(8192);
+    feed->ring.buffer = storage.data();
+    feed->ring.capacity = 8192;
+    feed->ring.written = 4096;
+    std::vector<float> slice(2000, 0.25f);
+    LogRecorder log;
+    EXPECT_TRUE(WriteVideoFeedSamples(feed, 2, slice.data(), 1000));
+    EXPECT_EQ(log.Count("VideoPlayback audio buffer overflow.  488 sample frames discarded."), 1u);
+    EXPECT_EQ(feed->ring.written.load(), 8192u);
+    // Once the source let go, writes are refused without a word.
+    log.Clear();
+    feed->released = true;
+    EXPECT_FALSE(WriteVideoFeedSamples(feed, 2, slice.data(), 10));
+    EXPECT_FALSE(WriteVideoFeedSamples(nullptr, 2, slice.data(), 10));
+    EXPECT_TRUE(log.text().empty());
+    delete feed;
+}
+
+TEST(VideoFeedWriteTest, TheTableAsksNothingOfTracksItDoesNotHold)
+{
+    VideoAudioTrackTable table;
+    table.SetTrack(1, nullptr, true);
+    EXPECT_FALSE(table.HasAudioTrackTarget(0));
+    EXPECT_TRUE(table.IsAudioTrackEnabled(1));
+    EXPECT_FALSE(table.HasAudioTrackTarget(1));
+    EXPECT_FALSE(table.IsAudioTrackEnabled(5));
+    EXPECT_TRUE(table.SetupAudioTrackFeed(1, 2, 0));
+    EXPECT_EQ(table.Track(1)->channels, 0);
+    EXPECT_TRUE(table.SetupAudioTrackFeed(1, 2, 48000));
+    EXPECT_EQ(table.Track(1)->channels, 2);
+    float sample = 0;
+    EXPECT_FALSE(table.WriteAudioTrackSamples(1, &sample, 1));
+    EXPECT_FALSE(table.WriteAudioTrackSamples(9, &sample, 1));
+}
+}  // namespace

@@ -1,0 +1,71 @@
+// The player: plays its item's composition time at a rate against a clock (the host's, which fixed-frame runs
+// step), seeks with tolerances, delivers the end-of-item and stall notifications, and pulls the audio of tapped
+// tracks slice by slice as time passes. Everything runs on the thread that calls Poll.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+#include "Platform/MediaKit/MediaAudioReader.h"
+#include "Platform/MediaKit/MediaPlayerItem.h"
+
+namespace MediaKit
+{
+enum MediaPlayerActionAtItemEnd
+{
+    kMediaPlayerActionAtItemEndAdvance = 0,
+    kMediaPlayerActionAtItemEndPause = 1,
+    kMediaPlayerActionAtItemEndNone = 2,
+};
+
+using MediaClock = double (*)();
+constexpr int kMediaTapSliceFrames = 1024;
+
+class MediaPlayer
+{
+public:
+    MediaPlayer(std::shared_ptr<MediaPlayerItem> item, MediaClock clock);
+    ~MediaPlayer();
+
+    MediaPlayerItem* CurrentItem() const { return m_Item.get(); }
+    // Observed with the initial value.
+    void SetCurrentItemObserver(std::function<void(MediaPlayerItem*)> observer);
+    void ReplaceCurrentItem(std::shared_ptr<MediaPlayerItem> item);
+
+    float Rate() const { return m_Rate; }
+    void SetRate(float rate);
+    void Play() { SetRate(1.0f); }
+    void Pause() { SetRate(0.0f); }
+    MediaPlayerActionAtItemEnd actionAtItemEnd = kMediaPlayerActionAtItemEndPause;
+
+    MediaTime CurrentTime();
+    // Lands inside [target - before, target + after], on the frame at or before the target when allowed. The
+    // completion runs at once with finished = true.
+    void SeekToTime(MediaTime target, MediaTime before, MediaTime after, const std::function<void(bool)>& completion);
+    void StepForwardOneFrame();
+
+    // Advances time: the end notification once per reach of the end, the stall hook, the taps' audio.
+    void Poll();
+    int SeekCount() const { return m_SeekCount; }
+
+private:
+    void Anchor();
+    void FeedTaps(double fromClip, double toClip);
+
+    std::shared_ptr<MediaPlayerItem> m_Item;
+    MediaClock m_Clock;
+    std::function<void(MediaPlayerItem*)> m_ItemObserver;
+    float m_Rate = 0;
+    double m_AnchorItemSeconds = 0;
+    double m_AnchorClock = 0;
+    bool m_EndDelivered = false;
+    int m_SeekCount = 0;
+    double m_AudioClipSeconds = 0;  // clip time up to which the taps got audio
+    struct TapReader
+    {
+        int trackIndex;
+        std::unique_ptr<MediaAudioReader> reader;
+    };
+    std::vector<TapReader> m_TapReaders;
+    std::vector<float> m_SliceStorage;
+};
+}  // namespace MediaKit

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include "Runtime/Audio/AudioSourceVideoFeed.h"
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+
+namespace
+{
+using AudioSourceVideoFeedTest = AudioTest;
+
+// Interleaved stereo: a tone on the left, its negation on the right.
+std::vector<float> StereoOf(const std::vector<float>& mono)
+{
+    std::vector<float> stereo(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        stereo[2 * i] = mono[i];
+        stereo[2 * i + 1] = -mono[i];
+    }
+    return stereo;
+}
+
+TEST_F(AudioSourceVideoFeedTest, SamplesWrittenToTheFeedPlayThroughTheSourceAndSilenceFollowsThem)
+{
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    AudioSourceVideoFeed* feed = source->AddVideoFeed(2, 48000);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(source->GetVideoFeedCount(), 1u);
+    EXPECT_EQ(feed->ring.capacity, 524288u);
+    std::vector<float> tone = StereoOf(SineFrames(440.0f, 48000, 0.05f, 0.5f));  // 2400 frames
+    ASSERT_EQ(VideoSampleRingWrite(feed->ring, tone.data(), static_cast<uint32_t>(tone.size()), 2), tone.size());
+    std::vector<float> mix = Mix(4800);
+    // Heard on both sides through the source's own panning and volume.
+    for (int side = 0; side < 2; ++side)
+    {
+        float peak = Peak(std::vector<float>(mix.begin(), mix.begin() + 4800), side);
+        EXPECT_GT(peak, 0.2f) << side;
+        EXPECT_LT(peak, 0.75f) << side;
+    }
+    // Once the ring is empty, the rest is silence.
+    EXPECT_EQ(Peak(std::vector<float>(mix.begin() + 2 * 2600, mix.end()), 0), 0.0f);
+
+    source->ReleaseVideoFeeds();
+    EXPECT_TRUE(feed->released.load());
+    EXPECT_EQ(source->GetVideoFeedCount(), 0u);
+    feed->Release();
+}
+
+TEST_F(AudioSourceVideoFeedTest, AMonoFeedFillsBothSidesOfTheBlockAndAnEmptyOneIsSilent)
+{
+    AudioSourceVideoFeed feed;
+    std::vector<uint8_t> storage(4096);
+    feed.ring.buffer = storage.data();
+    feed.ring.capacity = 4096;
+    feed.channels = 1;
+    std::vector<float> scratch(64);
+    feed.scratch = scratch.data();
+    feed.scratchFrames = 64;
+    std::vector<float> block(2 * 200, 7.0f);
+    ReadVideoFeedBlock(feed, block.data(), 200, 2);
+    EXPECT_EQ(block, std::vector<float>(400, 0.0f));
+    std::vector<float> mono(100);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = 0.01f * static_cast<float>(i + 1);
+    VideoSampleRingWrite(feed.ring, mono.data(), 100, 1);
+    ReadVideoFeedBlock(feed, block.data(), 200, 2);
+    for (size_t i = 0; i < 100; ++i)
+    {
+        EXPECT_EQ(block[2 * i], mono[i]);
+        EXPECT_EQ(block[2 * i + 1], mono[i]);
+    }
+    EXPECT_EQ(block[200], 0.0f);
+    feed.ring.buffer = nullptr;  // the storage is the test's
+    feed.scratch = nullptr;
+}
+
+TEST_F(AudioSourceVideoFeedTest, WithoutAStartedKitNoFeedIsMadeAndNothingStays)
+{
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    m_Manager->ShutdownAudio();
+    EXPECT_EQ(source->AddVideoFeed(2, 48000), nullptr);
+    EXPECT_EQ(source->GetVideoFeedCount(), 0u);
+    EXPECT_EQ(source->AddVideoFeed(0, 48000), nullptr);
+}
+}  // namespace

@@ -1,0 +1,92 @@
+// The deferred shading loop of a camera whose effective path is 3: the opaque records are sorted into those the
+// G-buffer draws and those left to the forward loop (no deferred pass, or baked in a way the G-buffer cannot
+// keep); the G-buffer (four or five targets beside the camera's depth and stencil) is filled with the records'
+// deferred passes and their stencil bits; each light adds into RT3 (DeferredLightingPass.h); in low dynamic range
+// a final pass decodes RT3 into the camera's target. Camera events 4 and 5 bracket the G-buffer, 6 and 7 the
+// lights, 8 and 9 the final pass (run with nothing between them in high dynamic range).
+#pragma once
+#include <cstdint>
+#include "Runtime/Camera/RenderLoops/DeferredStencil.h"
+#include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class Camera;
+class GfxDevice;
+class Material;
+class RenderTexture;
+struct CullResults;
+struct DeferredLight;
+struct PassShaderState;
+struct RenderSurfaceBase;
+
+constexpr int32_t kCameraEventBeforeGBuffer = 4;
+constexpr int32_t kCameraEventAfterGBuffer = 5;
+constexpr int32_t kCameraEventBeforeLighting = 6;
+constexpr int32_t kCameraEventAfterLighting = 7;
+constexpr int32_t kCameraEventBeforeFinalPass = 8;
+constexpr int32_t kCameraEventAfterFinalPass = 9;
+constexpr int32_t kCameraEventBeforeReflections = 21;
+constexpr int32_t kCameraEventAfterReflections = 22;
+
+// The built-in temporaries of the G-buffer (CameraStacks.h) and its shared name.
+enum { kGBufferTemporaryRT0 = 10, kGBufferTemporaryRT4 = 16, kDeferredDepthTemporary = 5 };
+constexpr const char* kGBufferName = "Deferred GBuffer";
+constexpr int32_t kDeferredPassType = 10;
+
+enum DeferredObjectFlags : uint8_t
+{
+    kDeferredWithinShadowDistance = 1,
+    kDeferredDrawnForward = 2,
+};
+
+// Which records of [begin, end) the G-buffer draws: per record its flags, the records for the forward loop, and the
+// box over the shadow receivers within the shadow distance ((+inf, -inf) without one).
+struct DeferredObjectSplit
+{
+    dynamic_array<uint8_t> flags{kMemTempAlloc};
+    dynamic_array<int32_t> forward{kMemTempAlloc};
+    Vector3f receiverMin;
+    Vector3f receiverMax;
+    bool receivers = false;
+};
+// shadowMaskMode 0, 1 (RT4 holds the mask) or 2 (too few targets: lightmapped nodes go forward);
+// mainLightDynamicOnly sends lightmapped and probe-lit nodes forward.
+void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, float shadowDistance, int shadowMaskMode, bool mainLightDynamicOnly,
+                          DeferredObjectSplit& out);
+// The 0 / 1 / 2 mode of the shadow mask: 0 unless the scene needs one, then 2 with fewer than five targets.
+int DeferredShadowMaskMode(bool shadowMaskNeeded, int maxRenderTargets);
+
+// The G-buffer of one camera: RT0..RT3 (RT4 with the shadow mask), RT3 being the light buffer.
+struct DeferredGBuffer
+{
+    RenderTexture* targets[5] = {};
+    int32_t count = 0;
+    bool hdr = false;
+    RenderSurfaceBase* cameraColor = nullptr;
+    RenderSurfaceBase* cameraDepth = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    // The camera target's surfaces in RT3's place in high dynamic range.
+    RenderSurfaceBase* LightColorSurface() const;
+};
+// The colour format of a target of the G-buffer: RT2 and an LDR RT3 in ARGB2101010 (8) when the device renders it.
+int32_t GBufferColorFormat(int target, bool argb2101010Supported);
+
+// The G-buffer pass: targets made (built-in temporaries of the camera's stack), cleared (clear flags 4: colour
+// only), the G-buffer records drawn with their deferred passes and stencil references. The number of G-buffer draws.
+int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                        const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer);
+
+// The G-buffer records of [begin, end) drawn with their deferred passes into the bound targets, each with its stencil
+// reference (write mask 0xEF); the number of draws.
+int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                       const LightLayerStencilTable& layers, PassShaderState& passState);
+
+// The whole loop over the opaque records [begin, end) of the sorted records; the indices of the records the
+// forward loop must draw go into forward. False (forward untouched, nothing drawn) without a usable deferred
+// shading shader.
+bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
+
+// The deferred shading material ("Hidden/Internal-DeferredShading" by the graphics settings, at least two passes),
+// made once; null (reported by the graphics settings) when missing.
+Material* DeferredShadingMaterial();

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+
+namespace
+{
+int s_Draws = 0;
+void CountDraw(GfxDevice&, const RenderNodeQueue&, int, int)
+{
+    ++s_Draws;
+}
+
+// Records of materials with and without a deferred pass at view depths, their nodes' boxes of half-size 1.
+class DeferredObjectSplitTest : public ShaderRuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderRuntimeTest::SetUp();
+        // Deferred passes are kept only by a device that shades deferred.
+        GraphicsCapsInstance().hasDeferredShading = true;
+        s_Draws = 0;
+    }
+    static std::string Pass(const char* lightMode)
+    {
+        return std::string("{\"glsl\":\"#version 300 es\\nP\\n\",\"name\":\"\",\"tags\":{\"LightMode\":\"") + lightMode + "\"}}";
+    }
+    Material* MaterialWith(const std::string& name, const std::string& passes)
+    {
+        return MakeMaterial(MakeShader("{\"name\":\"" + name + "\",\"fallback\":\"\",\"subshaders\":[{\"passes\":[" + passes + "]}]}"));
+    }
+    void Add(Material* material, float depth)
+    {
+        RenderNode node;
+        node.drawCallback = &CountDraw;
+        node.worldBounds = AABB(Vector3f(0, 0, depth), Vector3f(1, 1, 1));
+        results.nodes.nodes.push_back(node);
+        VisibleDrawRecord record{};
+        record.nodeIndex = int32_t(results.records.size());
+        record.material = material;
+        record.queue = 2000;
+        record.distance = depth;
+        record.sequence = uint32_t(results.records.size());
+        results.records.push_back(record);
+    }
+    CullResults results;
+};
+
+TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadowDistanceIsMarked)
+{
+    Material* deferred = MaterialWith("Split/Deferred", Pass("ForwardBase") + "," + Pass("Deferred"));
+    Material* forwardOnly = MaterialWith("Split/Forward", Pass("ForwardBase"));
+    struct Case
+    {
+        Material* material;
+        float depth;
+        bool forward;
+        bool within;
+    };
+    // Shadow distance 10: a box reaching back over it (depth 10.5, half-size 1) is within; depth 12 is beyond.
+    const Case cases[] = {{deferred, 2.0f, false, true}, {forwardOnly, 3.0f, true, true}, {deferred, 10.5f, false, true},
+                          {deferred, 12.0f, false, false}, {forwardOnly, 40.0f, true, false}};
+    for (const Case& c : cases)
+        Add(c.material, c.depth);
+    DeferredObjectSplit split;
+    SplitDeferredObjects(results, 0, results.records.size(), 10.0f, 0, false, split);
+    ASSERT_EQ(results.records.size(), split.flags.size());
+    std::vector<int32_t> forward;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(cases[i].within, (split.flags[i] & kDeferredWithinShadowDistance) != 0) << "record " << i;
+        // Records without a deferred form are not flagged: the G-buffer has nothing to skip for them.
+        EXPECT_EQ(0, split.flags[i] & kDeferredDrawnForward) << "record " << i;
+        if (cases[i].forward)
+            forward.push_back(int32_t(i));
+    }
+    EXPECT_EQ(forward, std::vector<int32_t>(split.forward.begin(), split.forward.end()));
+    // No node receives shadows (they have no renderer): the receiver box stays empty.
+    EXPECT_FALSE(split.receivers);
+    EXPECT_TRUE(std::isinf(split.receiverMin.x) && split.receiverMin.x > 0);
+    EXPECT_TRUE(std::isinf(split.receiverMax.z) && split.receiverMax.z < 0);
+
+    // The G-buffer draws the deferred records only.
+    LightLayerStencilTable layers;
+    AssignLightLayerStencilBits(layers, 0);
+    EXPECT_EQ(3, DrawGBufferRecords(*device, results, 0, results.records.size(), split, layers, *gPassShaderState));
+    EXPECT_EQ(3, s_Draws);
+}
+
+TEST_F(DeferredObjectSplitTest, AnEmptyListSplitsIntoNothing)
+{
+    DeferredObjectSplit split;
+    split.forward.push_back(3);
+    SplitDeferredObjects(results, 0, 0, 10.0f, 2, true, split);
+    EXPECT_TRUE(split.flags.empty());
+    EXPECT_TRUE(split.forward.empty());
+    EXPECT_FALSE(split.receivers);
+    LightLayerStencilTable layers;
+    AssignLightLayerStencilBits(layers, 0);
+    EXPECT_EQ(0, DrawGBufferRecords(*device, results, 0, 0, split, layers, *gPassShaderState));
+}
+}  // namespace

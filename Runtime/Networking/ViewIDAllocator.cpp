@@ -1,0 +1,75 @@
+#include "Runtime/Networking/ViewIDAllocator.h"
+
+void ViewIDAllocator::Init(int32_t batchSize, int32_t minimumFreeIds, int32_t serverPlayerId, int32_t ownPlayerId)
+{
+    // A batch size or minimum below 1 would divide by zero or wrap the batch count.
+    m_BatchSize = batchSize < 1 ? 1 : batchSize;
+    m_MinimumFreeIds = minimumFreeIds < 1 ? 1 : minimumFreeIds;
+    m_ServerPlayerId = serverPlayerId;
+    m_OwnPlayerId = ownPlayerId;
+    m_BatchOwners.clear();
+    m_OwnBatches.clear();
+    m_FreeRanges.clear();
+    m_OutstandingRequests = 0;
+}
+
+int32_t ViewIDAllocator::AllocateBatch(int32_t playerId)
+{
+    m_BatchOwners.push_back(playerId);
+    return static_cast<int32_t>(m_BatchOwners.size() - 1);
+}
+
+void ViewIDAllocator::AddBatch(int32_t batchIndex)
+{
+    m_OwnBatches.push_back(batchIndex);
+    m_FreeRanges.push_back({batchIndex * m_BatchSize, m_BatchSize});
+}
+
+void ViewIDAllocator::AddServerBatch(int32_t batchIndex)
+{
+    m_FreeRanges.push_back({batchIndex * m_BatchSize, m_BatchSize});
+}
+
+int32_t ViewIDAllocator::FindViewOwner(const NetworkViewID& viewID) const
+{
+    if (viewID.sceneFlag == 1)
+        return m_ServerPlayerId;
+    const uint32_t batch = viewID.id / static_cast<uint32_t>(m_BatchSize);
+    if (m_OwnBatches.empty())
+        return batch < m_BatchOwners.size() ? m_BatchOwners[batch] : -1;
+    for (int32_t own : m_OwnBatches)
+        if (static_cast<uint32_t>(own) == batch)
+            return m_OwnPlayerId;
+    return m_ServerPlayerId;
+}
+
+uint32_t ViewIDAllocator::AllocateViewID()
+{
+    for (FreeRange& range : m_FreeRanges)
+    {
+        while (range.count > 0)
+        {
+            const int32_t id = range.first++;
+            --range.count;
+            if (id != 0)  // batch 0 starts at the id that names no view
+                return static_cast<uint32_t>(id);
+        }
+    }
+    return 0;
+}
+
+int32_t ViewIDAllocator::FreeIdCount() const
+{
+    int32_t count = 0;
+    for (const FreeRange& range : m_FreeRanges)
+        count += range.count;
+    return count;
+}
+
+int32_t ViewIDAllocator::BatchCountOf(int32_t playerId) const
+{
+    int32_t count = 0;
+    for (int32_t owner : m_BatchOwners)
+        count += owner == playerId ? 1 : 0;
+    return count;
+}
