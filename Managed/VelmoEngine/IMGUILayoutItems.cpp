@@ -565,3 +565,135 @@ VelmoEngine_GUIStyle* VelmoEngine_GUILayoutUtility_get_spacerStyle(const VmMetho
     VelmoEngine_GUIStyle_set_stretchWidth(statics->s_SpacerStyle, false, nullptr);
     return statics->s_SpacerStyle;
 }
+
+// --- Scroll stacks --------------------------------------------------------------------------------------------------
+
+namespace
+{
+using ScrollStack = VelmoEngine_GUIScrollStack;
+
+Item* AsItem(ScrollStack* stack) { return AsBase<Item>(stack); }
+
+Stack* AsStack(ScrollStack* stack) { return AsBase<Stack>(stack); }
+
+float MarginLeftOf(VelmoEngine_GUIStyle* style)
+{
+    return float(VelmoEngine_RectOffset_get_left(VelmoEngine_GUIStyle_get_margin(CodegenNullCheck(style), nullptr), nullptr));
+}
+
+float MarginTopOf(VelmoEngine_GUIStyle* style)
+{
+    return float(VelmoEngine_RectOffset_get_top(VelmoEngine_GUIStyle_get_margin(CodegenNullCheck(style), nullptr), nullptr));
+}
+
+// Room the vertical bar takes from the width, and the horizontal bar from the height.
+float VerticalBarWidth(ScrollStack* stack)
+{
+    return VelmoEngine_GUIStyle_get_fixedWidth(CodegenNullCheck(stack->verticalBarStyle), nullptr) + MarginLeftOf(stack->verticalBarStyle);
+}
+
+float HorizontalBarHeight(ScrollStack* stack)
+{
+    return VelmoEngine_GUIStyle_get_fixedHeight(CodegenNullCheck(stack->horizontalBarStyle), nullptr) + MarginTopOf(stack->horizontalBarStyle);
+}
+
+// The content is measured at its own size; on a scrolling axis the area asks for at most 32 pixels unless its own
+// sizes were given.
+void MeasureScrollAxis(ScrollStack* stack, const LayoutAxis& axis, bool scrolls, float& contentMin, float& contentMax, bool addBar)
+{
+    Item* self = AsItem(stack);
+    const float givenMin = self->*axis.min;
+    const float givenMax = self->*axis.max;
+    if (scrolls)
+        self->*axis.min = self->*axis.max = 0.0f;
+    MeasureStack(AsStack(stack), axis);
+    contentMin = self->*axis.min;
+    contentMax = self->*axis.max;
+    if (addBar && stack->showHorizontalBar)
+    {
+        self->*axis.min += HorizontalBarHeight(stack);
+        self->*axis.max += HorizontalBarHeight(stack);
+    }
+    if (!scrolls)
+        return;
+    if (self->*axis.min > 32.0f)
+        self->*axis.min = 32.0f;
+    if (givenMin != 0.0f)
+        self->*axis.min = givenMin;
+    if (givenMax != 0.0f)
+    {
+        self->*axis.max = givenMax;
+        self->*axis.stretch = 0;
+    }
+}
+} // namespace
+
+void VelmoEngine_GUIScrollStack_ctor(ScrollStack* receiver, const VmMethodRecord*)
+{
+    receiver->scrollHorizontally = true;
+    receiver->scrollVertically = true;
+    VelmoEngine_GUILayoutStack_ctor(AsStack(receiver), nullptr);
+}
+
+void VelmoEngine_GUIScrollStack_MeasureWidth(ScrollStack* receiver, const VmMethodRecord*)
+{
+    MeasureScrollAxis(receiver, kWidthAxis, receiver->scrollHorizontally, receiver->contentMinWidth, receiver->contentMaxWidth, false);
+}
+
+void VelmoEngine_GUIScrollStack_MeasureHeight(ScrollStack* receiver, const VmMethodRecord*)
+{
+    MeasureScrollAxis(receiver, kHeightAxis, receiver->scrollVertically, receiver->contentMinHeight, receiver->contentMaxHeight, true);
+}
+
+void VelmoEngine_GUIScrollStack_PlaceHorizontally(ScrollStack* receiver, float x, float width, const VmMethodRecord*)
+{
+    Item* self = AsItem(receiver);
+    const float client = receiver->showVerticalBar ? width - VerticalBarWidth(receiver) : width;
+    const bool overflows = receiver->scrollHorizontally && client < receiver->contentMinWidth;
+    receiver->showHorizontalBar = overflows;
+    if (receiver->scrollHorizontally)
+    {
+        self->minWidth = receiver->contentMinWidth;
+        self->maxWidth = receiver->contentMaxWidth;
+    }
+    const float placed = overflows ? receiver->contentMinWidth : client;
+    PlaceStack(AsStack(receiver), kWidthAxis, x, placed);
+    self->rect.m_Width = width;
+    receiver->viewWidth = placed;
+}
+
+void VelmoEngine_GUIScrollStack_PlaceVertically(ScrollStack* receiver, float y, float height, const VmMethodRecord*)
+{
+    Item* self = AsItem(receiver);
+    const float available = receiver->showHorizontalBar ? height - HorizontalBarHeight(receiver) : height;
+    if (receiver->scrollVertically && available < receiver->contentMinHeight)
+    {
+        if (!receiver->showHorizontalBar && !receiver->showVerticalBar)
+        {
+            // Room for the vertical bar narrows the content, which may reflow wrapped text.
+            receiver->viewWidth = std::max(self->rect.m_Width - VerticalBarWidth(receiver), receiver->contentMinWidth);
+            const float width = self->rect.m_Width;
+            VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(self, self->rect.m_XMin, receiver->viewWidth);
+            VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(self);
+            self->rect.m_Width = width;
+        }
+        const float givenMin = self->minHeight;
+        const float givenMax = self->maxHeight;
+        self->minHeight = receiver->contentMinHeight;
+        self->maxHeight = receiver->contentMaxHeight;
+        PlaceStack(AsStack(receiver), kHeightAxis, y, receiver->contentMinHeight);
+        self->minHeight = givenMin;
+        self->maxHeight = givenMax;
+        self->rect.m_Height = height;
+        receiver->viewHeight = receiver->contentMinHeight;
+        return;
+    }
+    if (receiver->scrollVertically)
+    {
+        self->minHeight = receiver->contentMinHeight;
+        self->maxHeight = receiver->contentMaxHeight;
+    }
+    PlaceStack(AsStack(receiver), kHeightAxis, y, available);
+    self->rect.m_Height = height;
+    receiver->viewHeight = available;
+}

@@ -263,4 +263,46 @@ TEST_F(GUILayoutItemsTest, ReplayPastTheRecordedEntriesRaisesAndLeavesTheCursor)
     VelmoEngine_GUILayoutStack_Rewind(stack, nullptr);
     EXPECT_EQ(VelmoEngine_GUILayoutStack_TakeNext(stack, nullptr), item);
 }
+// A scroll area asks its parent for at most 32 pixels of width, keeps its content's own sizes, and shows a horizontal
+// bar (taking its height from the view) when the content's min width does not fit.
+TEST_F(GUILayoutItemsTest, AScrollStackAsksForLittleAndShowsABarWhenItsContentDoesNotFit)
+{
+    struct Case
+    {
+        float parentWidth;
+        bool bar;
+        float viewWidth, viewHeight, contentWidth;
+    } const kCases[] = {{100, true, 150, 40, 150}, {200, false, 200, 40, 150}};
+    for (const Case& c : kCases)
+    {
+        VelmoEngine_GUIStyle* horizontalBar = NewStyle({0, 0, 2, 0});
+        VelmoEngine_GUIStyle_set_fixedHeight(horizontalBar, 8.0f, nullptr);
+        auto* scroll = reinterpret_cast<VelmoEngine_GUIScrollStack*>(ScriptingObjectNew(FindEngineClassByName("GUIScrollStack")));
+        VelmoEngine_GUIScrollStack_ctor(scroll, nullptr);
+        scroll->horizontalBarStyle = horizontalBar;
+        scroll->verticalBarStyle = NewStyle();
+        auto* scrollItem = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(scroll);
+        scrollItem->stretchWidth = scrollItem->stretchHeight = 1;
+        VelmoEngine_GUILayoutItem* content = NewItem(150, 150, 40, 40, NewStyle());
+        Add(corvan::vm::AsBase<VelmoEngine_GUILayoutStack>(scroll), content);
+        VelmoEngine_GUILayoutStack* parent = NewStack(true);
+        Add(parent, scrollItem);
+
+        VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(Base(parent));
+        EXPECT_EQ(scrollItem->minWidth, 32.0f) << c.parentWidth;
+        EXPECT_EQ(parent->minWidth, 32.0f) << "the parent needs only what the area asks for";
+        VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(Base(parent), 0.0f, c.parentWidth);
+        EXPECT_EQ(scroll->contentMinWidth, 150.0f);
+        EXPECT_EQ(scroll->showHorizontalBar, c.bar) << c.parentWidth;
+        EXPECT_EQ(scroll->viewWidth, c.viewWidth) << c.parentWidth;
+        EXPECT_EQ(scrollItem->rect.m_Width, c.parentWidth) << "the area keeps the width it was given";
+        EXPECT_EQ(content->rect.m_Width, c.contentWidth) << c.parentWidth;
+
+        VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(Base(parent));
+        EXPECT_EQ(scroll->contentMinHeight, 40.0f);
+        VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(Base(parent), 0.0f, 45.0f);
+        EXPECT_EQ(scroll->viewHeight, c.bar ? 40.0f : 45.0f) << "45 less the bar's 8 + 2 is too low for the content";
+        EXPECT_EQ(scrollItem->rect.m_Height, 45.0f);
+    }
+}
 } // namespace
