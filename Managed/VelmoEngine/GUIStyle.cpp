@@ -211,3 +211,17 @@ void VelmoEngine_GUIStyleState_set_textColor(VelmoEngine_GUIStyleState* receiver
 {
     VelmoEngine_GUIStyleState_INTERNAL_set_textColor(receiver, &value, nullptr);
 }
+
+// static GUIStyle blank => s_Blank ?? (s_Blank = new GUIStyle());
+VelmoEngine_GUIStyle* VelmoEngine_GUIStyle_get_blank(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIStyle_get_blank_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUIStyle_StaticFields>(uses.GUIStyle);
+    if (statics->s_Blank == nullptr)
+    {
+        auto* style = corvan::vm::NewObject<VelmoEngine_GUIStyle>(uses.GUIStyle);
+        VelmoEngine_GUIStyle_ctor(style, nullptr);
+        statics->s_Blank = style;
+    }
+    return statics->s_Blank;
+}
