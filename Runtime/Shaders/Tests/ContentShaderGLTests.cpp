@@ -94,7 +94,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each,
     // the texture gallery's 2D, cube, array and volume shaders 1 each, the deferred shading shader 12 (its light pass
     // for directional, point and spot lights, the directional light also with a hard or soft shadow map, in low and
-    // high dynamic range; its final pass without and with fog), the stencil write 1, the halo 1 and the lens flare 1.
-    EXPECT_EQ(linked, 82);
+    // high dynamic range; its final pass without and with fog), the stencil write 1, the halo 1, the lens flare 1 and the
+    // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range).
+    EXPECT_EQ(linked, 86);
 }
 }  // namespace
