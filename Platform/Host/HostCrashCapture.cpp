@@ -1,4 +1,5 @@
 #include "Platform/Host/HostCrashCapture.h"
+#include "Platform/CrashCapture/CrashCapture.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ bool s_Enabled = false;
 
 std::string PendingPath()
 {
-    return s_Folder + "/pending.plcrash";
+    return s_Folder + "/live_report.plcrash";
 }
 }
 
@@ -34,8 +35,30 @@ bool HostCrashCapture::Enable(std::string& error)
         error = "no folder for crash capture";
         return false;
     }
+    mkdir(s_Folder.c_str(), 0755);
+    const char* refusal = nullptr;
+    if (!CrashCapture::SetLiveReportPath(PendingPath().c_str()))
+    {
+        error = "the crash capture folder's path is too long";
+        return false;
+    }
+    if (!CrashCapture::Enable(&refusal))
+    {
+        error = refusal;
+        return false;
+    }
     s_Enabled = true;
     return true;
+}
+
+void HostCrashCapture::SetPostCrashCallback(void (*callback)(void* context), void* context)
+{
+    CrashCapture::SetPostCrashCallback(callback, context);
+}
+
+std::string HostCrashCapture::LiveReportPath()
+{
+    return s_Folder.empty() ? std::string() : PendingPath();
 }
 
 bool HostCrashCapture::IsEnabled()
@@ -87,5 +110,7 @@ bool HostCrashCapture::WritePendingReport(const std::string& data)
 
 void HostCrashCapture::Reset()
 {
+    CrashCapture::Disable();
+    CrashCapture::SetPostCrashCallback(nullptr, nullptr);
     s_Enabled = false;
 }
