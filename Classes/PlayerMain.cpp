@@ -22,6 +22,7 @@
 #include "Platform/EGL/PngReadback.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostApplicationPaths.h"
+#include "Classes/CrashReporter.h"
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostKeyValueFile.h"
@@ -263,7 +264,11 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     ApplyHostApplicationPaths(paths);
     mkdir(home.c_str(), 0755);
     mkdir(paths.library.c_str(), 0755);
-    HostCrashCapture::SetFolder(home + "/Library/CrashCapture");
+    {
+        // The capture library's live report sits where the crash service looks for it.
+        const std::string live = CrashReportLivePath();
+        HostCrashCapture::SetFolder(live.substr(0, live.rfind('/')));
+    }
     SetVendorIdentifierFolder(paths.library.c_str());
     // The preferences of earlier runs: a damaged file is logged and kept aside, the run goes on.
     const std::string* identifier = HostInfoPlist().Find("CFBundleIdentifier");

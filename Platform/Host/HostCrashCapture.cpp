@@ -1,5 +1,6 @@
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/CrashCapture/CrashCapture.h"
+#include "Runtime/Foundation/Utilities/DirectoryUtility.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,7 @@ bool HostCrashCapture::Enable(std::string& error)
         error = "no folder for crash capture";
         return false;
     }
-    mkdir(s_Folder.c_str(), 0755);
+    CreateDirectoryRecursive(core::string(s_Folder.c_str()));
     const char* refusal = nullptr;
     if (!CrashCapture::SetLiveReportPath(PendingPath().c_str()))
     {
@@ -103,7 +104,7 @@ bool HostCrashCapture::PurgePendingReport(std::string& error)
 
 bool HostCrashCapture::WritePendingReport(const std::string& data)
 {
-    mkdir(s_Folder.c_str(), 0755);
+    CreateDirectoryRecursive(core::string(s_Folder.c_str()));
     std::ofstream out(PendingPath(), std::ios::binary | std::ios::trunc);
     return out && (out << data);
 }

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+#include "Classes/CrashReportSubmission.h"
+#include "Classes/CrashReporter.h"
+#include "Classes/Velmo/ShellPaths.h"
+#include "Platform/Host/HostCrashCapture.h"
+#include "Platform/Host/HostKeyValueFile.h"
+#include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+
+namespace
+{
+std::mutex s_PrintedLock;
+std::string s_Printed;
+
+bool Collect(int, const char* format, va_list args)
+{
+    char line[2048];
+    vsnprintf(line, sizeof(line), format, args);
+    std::lock_guard<std::mutex> hold(s_PrintedLock);
+    s_Printed += line;
+    return false;
+}
+
+std::string Printed()
+{
+    std::lock_guard<std::mutex> hold(s_PrintedLock);
+    return s_Printed;
+}
+
+std::string Gunzip(const std::string& compressed)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 31) != Z_OK)
+        return "<not gzip>";
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    std::string out;
+    char buffer[4096];
+    int result = Z_OK;
+    while (result == Z_OK)
+    {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof(buffer) - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : "<broken gzip>";
+}
+
+// The file part of a multipart body: the bytes between its head and the closing boundary.
+std::string FilePart(const std::string& body)
+{
+    const std::string head = "filename=\"data.plcrash.gz\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    const size_t start = body.find(head);
+    const std::string closing = std::string("\r\n--") + kCrashSubmitBoundary + "--\r\n";
+    if (start == std::string::npos || body.size() < closing.size() || body.compare(body.size() - closing.size(), closing.size(), closing) != 0)
+        return std::string();
+    return body.substr(start + head.size(), body.size() - closing.size() - start - head.size());
+}
+
+class CrashSubmissionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velmo-crash-submit-XXXXXX";
+        m_Root = mkdtemp(pattern);
+        SetDocumentsDirectory((m_Root + "/Documents").c_str());
+        SetCachesDirectory((m_Root + "/Caches").c_str());
+        ResetShellPaths();
+        HostCrashCapture::SetFolder(m_Root + "/Capture");
+        SetConsoleOutputHandler(&Collect);
+        std::lock_guard<std::mutex> hold(s_PrintedLock);
+        s_Printed.clear();
+    }
+    void TearDown() override
+    {
+        FinishCrashSubmission();
+        SetConsoleOutputHandler(nullptr);
+        HostInfoPlist().Set("VelmoCrashSubmissionURL", "");
+        SetDocumentsDirectory("");
+        SetCachesDirectory("");
+        ResetShellPaths();
+        std::system(("rm -rf '" + m_Root + "'").c_str());
+    }
+    void Submit(const std::string& url)
+    {
+        HostInfoPlist().Set("VelmoCrashSubmissionURL", url);
+        SubmitNativeCrashReport();
+        FinishCrashSubmission();
+    }
+    std::string m_Root;
+    loopback_http::Server m_Server;
+};
+
+TEST_F(CrashSubmissionTest, WithoutAPendingReportNothingIsSentOrPrinted)
+{
+    Submit(m_Server.Address("/crash"));
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(CrashSubmissionTest, AnAcceptedUploadIsOneMultipartBodyAndPurgesTheReport)
+{
+    m_Server.SetRoute("/crash", loopback_http::Route());
+    const std::string report(5000, '\x7f');
+    ASSERT_TRUE(HostCrashCapture::WritePendingReport(report + "tail"));
+    Submit(m_Server.Address("/crash"));
+    ASSERT_EQ(m_Server.RequestCount(), 1u);
+    const loopback_http::Request request = m_Server.Requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.Header("Content-Type"), std::string("multipart/form-data; boundary=") + kCrashSubmitBoundary);
+    EXPECT_EQ(request.Header("Content-Length"), std::to_string(request.body.size()));
+    const std::string boundary = std::string("--") + kCrashSubmitBoundary + "\r\n";
+    EXPECT_EQ(request.body.compare(0, boundary.size(), boundary), 0);
+    EXPECT_NE(request.body.find("name=\"ver\"\r\n\r\n1.0\r\n"), std::string::npos);
+    EXPECT_NE(request.body.find("name=\"lan\"\r\n\r\nen\r\n"), std::string::npos);
+    EXPECT_EQ(Gunzip(FilePart(request.body)), report + "tail");
+    EXPECT_NE(Printed().find("CrashReporter: sending submit request\n"), std::string::npos);
+    EXPECT_NE(Printed().find("CrashReporter: submit complete, status: 200\n"), std::string::npos);
+    EXPECT_FALSE(HostCrashCapture::HasPendingReport());
+    EXPECT_FALSE(IsCrashSubmissionInFlight());
+}
+
+TEST_F(CrashSubmissionTest, ARefusedOrFailedUploadKeepsTheReport)
+{
+    struct Case
+    {
+        const char* target;
+        const char* line;
+    } cases[] = {
+        {"/missing", "CrashReporter: submit failed, status: 404\n"},
+        {"", "CrashReporter: submit failed, status: 0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            std::lock_guard<std::mutex> hold(s_PrintedLock);
+            s_Printed.clear();
+        }
+        ASSERT_TRUE(HostCrashCapture::WritePendingReport("report"));
+        // An empty target stands for a server nobody listens on.
+        Submit(*c.target != '\0' ? m_Server.Address(c.target) : std::string("http://127.0.0.1:1/crash"));
+        EXPECT_NE(Printed().find(c.line), std::string::npos) << Printed();
+        if (*c.target == '\0')
+        {
+            EXPECT_NE(Printed().find("CrashReporter: couldn't submit: "), std::string::npos) << Printed();
+        }
+        EXPECT_TRUE(HostCrashCapture::HasPendingReport()) << c.line;
+    }
+}
+
+TEST_F(CrashSubmissionTest, AnEmptyOrUnreadablePendingReportIsPurgedWithAMessageAndNotSent)
+{
+    ASSERT_TRUE(HostCrashCapture::WritePendingReport(""));
+    Submit(m_Server.Address("/crash"));
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    EXPECT_NE(Printed().find("CrashReporter: failed to load crash report data: "), std::string::npos);
+    EXPECT_FALSE(HostCrashCapture::HasPendingReport());
+}
+
+TEST(CrashSubmitGzip, RoundTripsAndTheBodyEndsWithTheClosingBoundary)
+{
+    for (size_t size : {size_t(0), size_t(1), size_t(2048), size_t(100000)})
+    {
+        std::string data;
+        for (size_t i = 0; i < size; ++i)
+            data += static_cast<char>((i * 2654435761u) >> 13);
+        std::vector<uint8_t> compressed;
+        ASSERT_TRUE(GzipCrashReport(data, compressed));
+        const std::vector<uint8_t> body = CrashSubmitBody(compressed);
+        EXPECT_EQ(Gunzip(FilePart(std::string(body.begin(), body.end()))), data) << size;
+    }
+}
+} // namespace
