@@ -11,6 +11,7 @@
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
@@ -361,6 +362,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverKeyboardLinesForTick(deliveredTick);
             DeliverKeyLinesForTick(deliveredTick);
             DeliverSensorLinesForTick(deliveredTick);
+            DeliverCrashLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
         DeliverDueUserNotifications();
