@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
+#include "Classes/Tests/GunzipText.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 
 namespace
@@ -47,26 +47,6 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-std::string Gunzip(const std::string& compressed)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 31) != Z_OK)
-        return std::string();
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    std::string out;
-    char buffer[4096];
-    int result = Z_OK;
-    while (result == Z_OK)
-    {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof(buffer);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, sizeof(buffer) - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : std::string();
-}
 } // namespace
 
 TEST(CrashReportProcess, ACrashedRunIsReportedByTheNextAndOnlyOnce)
@@ -101,7 +81,7 @@ TEST(CrashReportProcess, ACrashedRunIsReportedByTheNextAndOnlyOnce)
     const size_t end = body.rfind("\r\n--");
     ASSERT_NE(start, std::string::npos);
     ASSERT_NE(end, std::string::npos);
-    const std::string report = Gunzip(body.substr(start + head.size(), end - start - head.size()));
+    const std::string report = GunzipText(body.substr(start + head.size(), end - start - head.size()));
     // The capture's own report (field 1, the signal), then the record as field 1000 with its exact length.
     ASSERT_GE(report.size(), 8u);
     EXPECT_EQ(report.substr(0, 2), std::string("\x08\x0b", 2));

@@ -6,12 +6,12 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 #include "Classes/CrashReportSubmission.h"
 #include "Classes/CrashReporter.h"
 #include "Classes/Velmo/ShellPaths.h"
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostKeyValueFile.h"
+#include "Classes/Tests/GunzipText.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
@@ -34,27 +34,6 @@ std::string Printed()
 {
     std::lock_guard<std::mutex> hold(s_PrintedLock);
     return s_Printed;
-}
-
-std::string Gunzip(const std::string& compressed)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 31) != Z_OK)
-        return "<not gzip>";
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    std::string out;
-    char buffer[4096];
-    int result = Z_OK;
-    while (result == Z_OK)
-    {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof(buffer);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, sizeof(buffer) - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : "<broken gzip>";
 }
 
 // The file part of a multipart body: the bytes between its head and the closing boundary.
@@ -125,7 +104,7 @@ TEST_F(CrashSubmissionTest, AnAcceptedUploadIsOneMultipartBodyAndPurgesTheReport
     EXPECT_EQ(request.body.compare(0, boundary.size(), boundary), 0);
     EXPECT_NE(request.body.find("name=\"ver\"\r\n\r\n1.0\r\n"), std::string::npos);
     EXPECT_NE(request.body.find("name=\"lan\"\r\n\r\nen\r\n"), std::string::npos);
-    EXPECT_EQ(Gunzip(FilePart(request.body)), report + "tail");
+    EXPECT_EQ(GunzipText(FilePart(request.body)), report + "tail");
     EXPECT_NE(Printed().find("CrashReporter: sending submit request\n"), std::string::npos);
     EXPECT_NE(Printed().find("CrashReporter: submit complete, status: 200\n"), std::string::npos);
     EXPECT_FALSE(HostCrashCapture::HasPendingReport());
@@ -179,7 +158,7 @@ TEST(CrashSubmitGzip, RoundTripsAndTheBodyEndsWithTheClosingBoundary)
         std::vector<uint8_t> compressed;
         ASSERT_TRUE(GzipCrashReport(data, compressed));
         const std::vector<uint8_t> body = CrashSubmitBody(compressed);
-        EXPECT_EQ(Gunzip(FilePart(std::string(body.begin(), body.end()))), data) << size;
+        EXPECT_EQ(GunzipText(FilePart(std::string(body.begin(), body.end()))), data) << size;
     }
 }
 } // namespace
