@@ -167,6 +167,9 @@ void ShellUncaughtExceptionHandler(const char* name, const char* reason, const c
 
 void CrashAfterUnhandledException()
 {
+    // The native crash report that the trap leaves carries the managed exception's texts.
+    const ManagedCrashInfo& info = GetCrashManagedExceptionInfo();
+    RecordManagedCrashInfo(info.name.c_str(), info.reason.c_str(), info.stackTrace.c_str());
     WaitForCrashSubmission();
     __builtin_trap();
 }

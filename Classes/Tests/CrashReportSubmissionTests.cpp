@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+#include "Runtime/Scripting/UnhandledExceptionReport.h"
 
 namespace
 {
@@ -146,6 +150,33 @@ TEST_F(CrashSubmissionTest, AnEmptyOrUnreadablePendingReportIsPurgedWithAMessage
     EXPECT_EQ(m_Server.RequestCount(), 0u);
     EXPECT_NE(Printed().find("CrashReporter: failed to load crash report data: "), std::string::npos);
     EXPECT_FALSE(HostCrashCapture::HasPendingReport());
+}
+
+TEST_F(CrashSubmissionTest, AnUnhandledManagedExceptionEndsInATrapWhoseReportCarriesItsTexts)
+{
+    const std::string live = CrashReportLivePath();
+    ASSERT_EQ(live, m_Root + "/Caches/CrashCapture/velmo-player/live_report.plcrash");
+    HostCrashCapture::SetFolder(live.substr(0, live.rfind('/')));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ResetCrashReporting();
+        InitCrashReporting();
+        SetCrashManagedExceptionInfo("System.InvalidOperationException", "no board", "at Game.Board.Start()");
+        CrashAfterUnhandledException();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGILL);
+    ASSERT_TRUE(HostCrashCapture::HasPendingReport());
+    std::string report, error;
+    ASSERT_TRUE(HostCrashCapture::LoadPendingReport(report, error)) << error;
+    // The record's managed-exception message: field 3 of the record, its three texts as fields 1 to 3.
+    auto field = [](char key, const std::string& text) { return std::string(1, key) + static_cast<char>(text.size()) + text; };
+    const std::string texts = field('\x0a', "System.InvalidOperationException") + field('\x12', "no board") + field('\x1a', "at Game.Board.Start()");
+    EXPECT_NE(report.find("\x1a" + std::string(1, static_cast<char>(texts.size())) + texts), std::string::npos);
 }
 
 TEST(CrashSubmitGzip, RoundTripsAndTheBodyEndsWithTheClosingBoundary)
