@@ -13,6 +13,8 @@
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostKeyValueFile.h"
 #include "Runtime/CrashReporting/CrashAppInfo.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Foundation/Utilities/DirectoryUtility.h"
 #include "Runtime/Scripting/UnhandledExceptionReport.h"
 
@@ -25,6 +27,12 @@ bool Exists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// The crash record names the renderer once the graphics capabilities are known ("Unknown" before).
+void OnGraphicsCapsFinished()
+{
+    UpdateCrashAppInfoRenderer(GraphicsCapsInstance().rendererString.c_str());
 }
 
 void TerminateHandler()
@@ -73,6 +81,7 @@ void InstallCrashReportCallback()
                                        version.c_str(), os.c_str(), names.machine, names.machine};
     InstallCrashAppInfo(CrashReportLivePath().c_str(), bundle);
     HostCrashCapture::SetPostCrashCallback(&AppendCrashAppInfo, nullptr);
+    GetEngineCallbacks().graphicsCapsFinished.Register(&OnGraphicsCapsFinished);
 }
 
 std::string CrashReportLivePath()
@@ -178,6 +187,7 @@ void ResetCrashReporting()
 {
     FinishCrashSubmission();
     ResetCrashAppInfo();
+    GetEngineCallbacks().graphicsCapsFinished.Unregister(&OnGraphicsCapsFinished);
     InstallCrashTerminator(nullptr);
     HostCrashCapture::Reset();
 }

@@ -99,6 +99,7 @@ TEST(CrashReportProcess, ACrashedRunIsReportedByTheNextAndOnlyOnce)
     EXPECT_EQ(length, report.size() - at);
     EXPECT_NE(report.find("u2017.1.1f1", at), std::string::npos);
     EXPECT_NE(report.find("Linux", at), std::string::npos) << "the device message's system name";
+    EXPECT_EQ(report.find("Unknown", at), std::string::npos) << "the renderer was known by the crash";
 
     const PlayerRun third = RunPlayer(common, output);
     EXPECT_EQ(third.code, 0) << third.output;
