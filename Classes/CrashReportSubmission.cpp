@@ -90,6 +90,57 @@ void PurgeBroken(const std::string& why)
 }
 } // namespace
 
+namespace
+{
+bool ReadVarint(const std::string& data, size_t& at, uint64_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 64 && at < data.size(); shift += 7)
+    {
+        const uint8_t byte = static_cast<uint8_t>(data[at++]);
+        value |= uint64_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool IsWholeCrashReport(const std::string& data)
+{
+    size_t at = 0;
+    while (at < data.size())
+    {
+        uint64_t key = 0, value = 0;
+        if (!ReadVarint(data, at, key) || (key >> 3) == 0)
+            return false;
+        switch (key & 7)
+        {
+            case 0:
+                if (!ReadVarint(data, at, value))
+                    return false;
+                break;
+            case 1:
+            case 5:
+            {
+                const size_t width = (key & 7) == 1 ? 8 : 4;
+                if (data.size() - at < width)
+                    return false;
+                at += width;
+                break;
+            }
+            case 2:
+                if (!ReadVarint(data, at, value) || value > data.size() - at)
+                    return false;
+                at += static_cast<size_t>(value);
+                break;
+            default:
+                return false;
+        }
+    }
+    return !data.empty();
+}
+
 bool GzipCrashReport(const std::string& data, std::vector<uint8_t>& compressed)
 {
     z_stream stream;
@@ -143,6 +194,11 @@ void SubmitNativeCrashReport()
     if (!HostCrashCapture::LoadPendingReport(data, error))
     {
         PurgeBroken(error);
+        return;
+    }
+    if (!IsWholeCrashReport(data))
+    {
+        PurgeBroken(HostCrashCapture::LiveReportPath() + ": the report is cut short or damaged");
         return;
     }
     std::vector<uint8_t> compressed;

@@ -7,6 +7,9 @@
 
 extern const char* const kCrashSubmitBoundary;
 
+// True when the bytes are a whole protobuf message (every key, varint and length inside the data): a report cut
+// short by a crash during its writing is not sent in part.
+bool IsWholeCrashReport(const std::string& data);
 // The gzip form of the data (zlib deflate, window bits 31); false on a zlib failure.
 bool GzipCrashReport(const std::string& data, std::vector<uint8_t>& compressed);
 // The multipart body: the "ver" and "lan" fields, then the file part "data.plcrash.gz", then the closing boundary.

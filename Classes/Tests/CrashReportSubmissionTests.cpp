@@ -51,6 +51,19 @@ std::string FilePart(const std::string& body)
     return body.substr(start + head.size(), body.size() - closing.size() - start - head.size());
 }
 
+// A report as the capture writes it: one length-delimited field holding the payload.
+std::string Report(const std::string& payload)
+{
+    std::string out = "\x0a";
+    for (size_t length = payload.size(); ; length >>= 7)
+    {
+        out += static_cast<char>((length & 0x7F) | (length >= 0x80 ? 0x80 : 0));
+        if (length < 0x80)
+            break;
+    }
+    return out + payload;
+}
+
 class CrashSubmissionTest : public ::testing::Test
 {
 protected:
@@ -96,8 +109,8 @@ TEST_F(CrashSubmissionTest, WithoutAPendingReportNothingIsSentOrPrinted)
 TEST_F(CrashSubmissionTest, AnAcceptedUploadIsOneMultipartBodyAndPurgesTheReport)
 {
     m_Server.SetRoute("/crash", loopback_http::Route());
-    const std::string report(5000, '\x7f');
-    ASSERT_TRUE(HostCrashCapture::WritePendingReport(report + "tail"));
+    const std::string report = Report(std::string(5000, '\x7f') + "tail");
+    ASSERT_TRUE(HostCrashCapture::WritePendingReport(report));
     Submit(m_Server.Address("/crash"));
     ASSERT_EQ(m_Server.RequestCount(), 1u);
     const loopback_http::Request request = m_Server.Requests()[0];
@@ -108,7 +121,7 @@ TEST_F(CrashSubmissionTest, AnAcceptedUploadIsOneMultipartBodyAndPurgesTheReport
     EXPECT_EQ(request.body.compare(0, boundary.size(), boundary), 0);
     EXPECT_NE(request.body.find("name=\"ver\"\r\n\r\n1.0\r\n"), std::string::npos);
     EXPECT_NE(request.body.find("name=\"lan\"\r\n\r\nen\r\n"), std::string::npos);
-    EXPECT_EQ(GunzipText(FilePart(request.body)), report + "tail");
+    EXPECT_EQ(GunzipText(FilePart(request.body)), report);
     EXPECT_NE(Printed().find("CrashReporter: sending submit request\n"), std::string::npos);
     EXPECT_NE(Printed().find("CrashReporter: submit complete, status: 200\n"), std::string::npos);
     EXPECT_FALSE(HostCrashCapture::HasPendingReport());
@@ -131,7 +144,7 @@ TEST_F(CrashSubmissionTest, ARefusedOrFailedUploadKeepsTheReport)
             std::lock_guard<std::mutex> hold(s_PrintedLock);
             s_Printed.clear();
         }
-        ASSERT_TRUE(HostCrashCapture::WritePendingReport("report"));
+        ASSERT_TRUE(HostCrashCapture::WritePendingReport(Report("report")));
         // An empty target stands for a server nobody listens on.
         Submit(*c.target != '\0' ? m_Server.Address(c.target) : std::string("http://127.0.0.1:1/crash"));
         EXPECT_NE(Printed().find(c.line), std::string::npos) << Printed();
@@ -177,6 +190,28 @@ TEST_F(CrashSubmissionTest, AnUnhandledManagedExceptionEndsInATrapWhoseReportCar
     auto field = [](char key, const std::string& text) { return std::string(1, key) + static_cast<char>(text.size()) + text; };
     const std::string texts = field('\x0a', "System.InvalidOperationException") + field('\x12', "no board") + field('\x1a', "at Game.Board.Start()");
     EXPECT_NE(report.find("\x1a" + std::string(1, static_cast<char>(texts.size())) + texts), std::string::npos);
+}
+
+TEST_F(CrashSubmissionTest, ACutOrDamagedReportIsSetAsideAndNeverSent)
+{
+    // A report with the appended record, as a crash leaves it; then every cut and single-bit flip of it.
+    const std::string whole = Report("signal 11") + "\xC2\x3E" + std::string(1, 12) + Report("app record");
+    ASSERT_TRUE(IsWholeCrashReport(whole));
+    size_t refused = 0;
+    for (size_t length = 1; length < whole.size(); ++length)
+        refused += IsWholeCrashReport(whole.substr(0, length)) ? 0 : 1;
+    EXPECT_GE(refused, whole.size() - 4) << "only cuts at a field's end leave a whole message";
+    for (size_t bit = 0; bit < whole.size() * 8; ++bit)
+    {
+        std::string flipped = whole;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        IsWholeCrashReport(flipped);   // answers, whatever the damage
+    }
+    ASSERT_TRUE(HostCrashCapture::WritePendingReport(whole.substr(0, whole.size() - 3)));
+    Submit(m_Server.Address("/crash"));
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    EXPECT_NE(Printed().find("the report is cut short or damaged"), std::string::npos) << Printed();
+    EXPECT_FALSE(HostCrashCapture::HasPendingReport()) << "set aside, so the next launch does not try again";
 }
 
 TEST(CrashSubmitGzip, RoundTripsAndTheBodyEndsWithTheClosingBoundary)
