@@ -7,15 +7,19 @@
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/utsname.h>
+#include "Classes/CrashReportSubmission.h"
 #include "Classes/Velmo/ShellPaths.h"
 #include "Platform/Host/HostCrashCapture.h"
+#include "Platform/Host/HostKeyValueFile.h"
+#include "Runtime/CrashReporting/CrashAppInfo.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Foundation/Utilities/DirectoryUtility.h"
 #include "Runtime/Scripting/UnhandledExceptionReport.h"
 
 namespace
 {
-std::mutex s_ReportLock;
-bool s_CallbackInstalled = false;
 std::terminate_handler s_PreviousHandler = nullptr;
 bool s_HandlerInstalled = false;
 
@@ -23,6 +27,12 @@ bool Exists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// The crash record names the renderer once the graphics capabilities are known ("Unknown" before).
+void OnGraphicsCapsFinished()
+{
+    UpdateCrashAppInfoRenderer(GraphicsCapsInstance().rendererString.c_str());
 }
 
 void TerminateHandler()
@@ -49,29 +59,48 @@ void TerminateHandler()
 }
 }
 
-void SubmitNativeCrashReport()
-{
-}
-
 void InstallCrashReportCallback()
 {
-    if (s_CallbackInstalled)
+    if (IsCrashAppInfoInstalled())
     {
         printf("Crash callback already added!\n");
         return;
     }
-    s_CallbackInstalled = true;
+    const HostKeyValueFile& plist = HostInfoPlist();
+    auto text = [&plist](const char* key) {
+        const std::string* value = plist.Find(key);
+        return value != nullptr ? *value : std::string();
+    };
+    const std::string identifier = text("CFBundleIdentifier"), display = text("CFBundleDisplayName"),
+                      shortVersion = text("CFBundleShortVersionString"), project = text("VelmoCloudProjectID"),
+                      version = text("CFBundleVersion");
+    utsname names{};
+    uname(&names);
+    const std::string os = std::string(names.sysname) + " " + names.release;
+    const CrashAppInfoBundle bundle = {identifier.c_str(), display.c_str(), shortVersion.c_str(), project.c_str(),
+                                       version.c_str(), os.c_str(), names.machine, names.machine};
+    InstallCrashAppInfo(CrashReportLivePath().c_str(), bundle);
+    HostCrashCapture::SetPostCrashCallback(&AppendCrashAppInfo, nullptr);
+    GetEngineCallbacks().graphicsCapsFinished.Register(&OnGraphicsCapsFinished);
+}
+
+std::string CrashReportLivePath()
+{
+    const char* caches = ShellCachesPath();
+    if (caches == nullptr)
+        return std::string();
+    const std::string* identifier = HostInfoPlist().Find("CFBundleIdentifier");
+    std::string folder = identifier != nullptr && !identifier->empty() ? *identifier : std::string("velmo-player");
+    for (char& c : folder)
+        if (c == '/')
+            c = '_';
+    return std::string(caches) + "/" + kCrashCaptureDataFolder + "/" + folder + "/live_report.plcrash";
 }
 
 std::string CrashReportsDirectory()
 {
     const char* caches = ShellCachesPath();
     return caches ? std::string(caches) + "/CrashReports" : std::string();
-}
-
-void WaitForCrashReportLock()
-{
-    std::lock_guard<std::mutex> hold(s_ReportLock);
 }
 
 std::string CrashReportFileName(const std::string& folder, unsigned long long seconds)
@@ -122,7 +151,8 @@ void InitCrashReporting()
                 else
                 {
                     printf("CrashReporter: saved pending crash report.\n");
-                    if (!HostCrashCapture::PurgePendingReport(error))
+                    // An upload in flight decides itself whether the pending report goes (a refused one stays).
+                    if (!IsCrashSubmissionInFlight() && !HostCrashCapture::PurgePendingReport(error))
                         printf("CrashReporter: couldn't remove pending report: %s\n", error.c_str());
                 }
             }
@@ -146,13 +176,18 @@ void ShellUncaughtExceptionHandler(const char* name, const char* reason, const c
 
 void CrashAfterUnhandledException()
 {
-    WaitForCrashReportLock();
+    // The native crash report that the trap leaves carries the managed exception's texts.
+    const ManagedCrashInfo& info = GetCrashManagedExceptionInfo();
+    RecordManagedCrashInfo(info.name.c_str(), info.reason.c_str(), info.stackTrace.c_str());
+    WaitForCrashSubmission();
     __builtin_trap();
 }
 
 void ResetCrashReporting()
 {
-    s_CallbackInstalled = false;
+    FinishCrashSubmission();
+    ResetCrashAppInfo();
+    GetEngineCallbacks().graphicsCapsFinished.Unregister(&OnGraphicsCapsFinished);
     InstallCrashTerminator(nullptr);
     HostCrashCapture::Reset();
 }

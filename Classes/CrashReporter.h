@@ -4,12 +4,16 @@
 #pragma once
 #include <string>
 
-// The crash-reporting service's side (submission of saved reports is the service's; here it has
-// nothing to send to).
+// The folder the capture library keeps its live report in, under the caches folder.
+inline constexpr const char* kCrashCaptureDataFolder = "CrashCapture";
+
+// Uploads a report left by an earlier run (Classes/CrashReportSubmission.cpp).
 void SubmitNativeCrashReport();
+// Fills the application-information record and gives the capture library its post-crash callback.
 void InstallCrashReportCallback();
 std::string CrashReportsDirectory();
-void WaitForCrashReportLock();
+// Caches/CrashCapture/<bundle identifier, "/" as "_">/live_report.plcrash.
+std::string CrashReportLivePath();
 
 void InitCrashReporting();
 // The saved report's name for a time: "crash-<seconds>.plcrash", with "-<n>" before the

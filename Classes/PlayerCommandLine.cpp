@@ -1,6 +1,7 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/CloudServices.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
 #include "Classes/SensorScriptLines.h"
 #include <cmath>
@@ -307,6 +308,7 @@ ScriptLineAdder KeptLineAdderFor(const std::string& kind)
     static const struct { const char* kind; ScriptLineAdder add; } kAdders[] = {
         {"cloud-change", &AddCloudChangeLine}, {"keyboard", &AddKeyboardScriptLine}, {"key", &AddKeyScriptLine},
         {"pad", &AddSensorScriptLine},         {"accel", &AddSensorScriptLine},
+        {"crash", &AddCrashScriptLine},
     };
     for (const auto& a : kAdders)
         if (kind == a.kind)
@@ -538,6 +540,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> pad <i> <trigger <left|right> <0..1>|stick <left|right> <x> <y>|pause>\n"
          "            frame <n> pad <i> motion <gravity|user|rate> <x> <y> <z>\n"
          "            frame <n> accel <x> <y> <z>\n"
+         "and crash lines (also as --touch), a real fault before tick n (the next run submits its report):\n"
+         "            frame <n> crash\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

@@ -14,6 +14,7 @@
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
@@ -25,6 +26,7 @@
 #include "Platform/EGL/PngReadback.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostApplicationPaths.h"
+#include "Classes/CrashReporter.h"
 #include "Platform/Host/HostCrashCapture.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostKeyValueFile.h"
@@ -279,7 +281,11 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     ApplyHostApplicationPaths(paths);
     mkdir(home.c_str(), 0755);
     mkdir(paths.library.c_str(), 0755);
-    HostCrashCapture::SetFolder(home + "/Library/CrashCapture");
+    {
+        // The capture library's live report sits where the crash service looks for it.
+        const std::string live = CrashReportLivePath();
+        HostCrashCapture::SetFolder(live.substr(0, live.rfind('/')));
+    }
     SetVendorIdentifierFolder(paths.library.c_str());
     // The preferences of earlier runs: a damaged file is logged and kept aside, the run goes on.
     const std::string* identifier = HostInfoPlist().Find("CFBundleIdentifier");
@@ -391,6 +397,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverKeyboardLinesForTick(deliveredTick);
             DeliverKeyLinesForTick(deliveredTick);
             DeliverSensorLinesForTick(deliveredTick);
+            DeliverCrashLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
             TickNetworkSession(deliveredTick);
         }

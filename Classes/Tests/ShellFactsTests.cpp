@@ -203,6 +203,7 @@ TEST(CrashReporting, APendingReportMovesToCrashReportsAndASecondOneInTheSameSeco
     ResetCrashReporting();
     InitCrashReporting();
     EXPECT_TRUE(HostCrashCapture::HasPendingReport());
+    ResetCrashReporting();
     SetCachesDirectory("");
     ResetShellPaths();
 }

@@ -1,4 +1,6 @@
 #include "Platform/Host/HostCrashCapture.h"
+#include "Platform/CrashCapture/CrashCapture.h"
+#include "Runtime/Foundation/Utilities/DirectoryUtility.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,7 @@ bool s_Enabled = false;
 
 std::string PendingPath()
 {
-    return s_Folder + "/pending.plcrash";
+    return s_Folder + "/live_report.plcrash";
 }
 }
 
@@ -34,8 +36,30 @@ bool HostCrashCapture::Enable(std::string& error)
         error = "no folder for crash capture";
         return false;
     }
+    CreateDirectoryRecursive(core::string(s_Folder.c_str()));
+    const char* refusal = nullptr;
+    if (!CrashCapture::SetLiveReportPath(PendingPath().c_str()))
+    {
+        error = "the crash capture folder's path is too long";
+        return false;
+    }
+    if (!CrashCapture::Enable(&refusal))
+    {
+        error = refusal;
+        return false;
+    }
     s_Enabled = true;
     return true;
+}
+
+void HostCrashCapture::SetPostCrashCallback(void (*callback)(void* context), void* context)
+{
+    CrashCapture::SetPostCrashCallback(callback, context);
+}
+
+std::string HostCrashCapture::LiveReportPath()
+{
+    return s_Folder.empty() ? std::string() : PendingPath();
 }
 
 bool HostCrashCapture::IsEnabled()
@@ -80,12 +104,14 @@ bool HostCrashCapture::PurgePendingReport(std::string& error)
 
 bool HostCrashCapture::WritePendingReport(const std::string& data)
 {
-    mkdir(s_Folder.c_str(), 0755);
+    CreateDirectoryRecursive(core::string(s_Folder.c_str()));
     std::ofstream out(PendingPath(), std::ios::binary | std::ios::trunc);
     return out && (out << data);
 }
 
 void HostCrashCapture::Reset()
 {
+    CrashCapture::Disable();
+    CrashCapture::SetPostCrashCallback(nullptr, nullptr);
     s_Enabled = false;
 }

@@ -64,6 +64,8 @@ struct EngineCallbacks
     // The audio output's configuration changed (a reset, a device switch); true when the output device changed.
     CallbackList<bool> audioConfigurationChanged;
     CallbackList<> playerShutdown;
+    // The player session changed state (0 stopped, 1 started, 2 paused, 3 resumed): session id, elapsed seconds.
+    CallbackList<int, uint64_t, float> playerSessionStateChanged;
     // The three phases of destroying every object at shutdown.
     CallbackList<> destroyObjectsBegin;
     CallbackList<> destroyObjectsMiddle;
