@@ -124,6 +124,8 @@ TEST_F(ExceptionReporterTest, TheFirstIsSentAtOnceRepeatsAtThePauseAndThenAtOnce
         Raise(reporter, "boom");
     EXPECT_EQ(SentReports().size(), 1u);
     EXPECT_EQ(reporter.Flush(), 1);
+    // The flushed count arrives before the next report is started, so the two keep their order.
+    ASSERT_EQ(SentReports().size(), 2u);
     Raise(reporter, "boom");
     const std::vector<Sent> sent = SentReports();
     ASSERT_EQ(sent.size(), 3u);

@@ -82,9 +82,9 @@ TEST_F(ShaderDataFolderTest, ShadersMaterialAndMapperLoadAndTheMaterialPreparesI
     EXPECT_EQ(pass.state.culling.value, 0.0f);
     ASSERT_NE(FindShaderByName("Tests/KeywordColor"), nullptr);
 
-    // The sprite material follows its shader and PreloadData in the assets file.
+    // The sprite material follows the shaders and PreloadData in the assets file (as many shaders as the bundle has).
     Material* material = nullptr;
-    for (int64_t id = 2; id < 32 && material == nullptr; ++id)
+    for (int64_t id = 2; id < 256 && material == nullptr; ++id)
         material = Load<Material>("globalgamemanagers.assets", id);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetShader(), sprite);

@@ -449,7 +449,8 @@ TEST_F(RuntimeEndToEnd, FramesInsideGenericMethodInstancesMapToTheInstance)
         const CorvanMethodPointer pointer = code->generic_method_pointers[entry.generic_method_pointer_index];
         if (pointer == nullptr)
             continue;
-        const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(pointer) + 1);
+        // The body's first byte: an empty body is a single return instruction, with no second byte of its own.
+        const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(pointer));
         ASSERT_NE(method, nullptr) << "entry " << i;
         EXPECT_TRUE(method->is_inflated);
         EXPECT_EQ(method->code, pointer);
