@@ -1,7 +1,8 @@
 // On Mesa: a perspective camera on the light pre-pass path over a cube of the content's lit shader (which has no
 // legacy base pass, so the cube is left to the forward loop), drawn into a 96 x 48 render texture. The loop's camera
 // events come in order, the light buffer is the 16 x 16 fallback without lights and the full-size one with a light,
-// a missing legacy shader skips the lights and gives the final pass white (LDR) or black (HDR), and every temporary
+// a missing legacy shader skips the lights and gives the final pass white (LDR) or black (HDR), a shader with a base
+// and a final pass ("Tests-PrePassColor.json") is drawn by the loop lit by its light buffer, and every temporary
 // goes back to the pool. The content's deferred shading shader stands in for the legacy shader setting (it has the
 // two passes the setting asks for).
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ std::string g_LightTargetName;
 int g_LightTargetWidth = -1, g_LightTargetHeight = -1, g_LightRed = -1, g_LightAlpha = -1;
 // "_LightBuffer" as the final pass begins (event 8).
 int32_t g_LightBufferTexture = -1;
+// The bound target's red at the picture's centre as the final pass ends (event 9).
+int g_FinalCentreRed = -1;
 
 void RecordEvent(Camera&, int event)
 {
@@ -57,6 +60,12 @@ void RecordEvent(Camera&, int event)
             g_LightRed = pixel[0];
             g_LightAlpha = pixel[3];
         }
+    }
+    if (event == 9)
+    {
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        g_FinalCentreRed = GetGfxDevice().ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0) ? pixel[0] : -2;
     }
     if (event == 8 && gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
     {
@@ -129,6 +138,7 @@ protected:
         g_LightTargetName.clear();
         g_LightTargetWidth = g_LightTargetHeight = g_LightRed = g_LightAlpha = -1;
         g_LightBufferTexture = -1;
+        g_FinalCentreRed = -1;
         RenderCamerasForDisplay(*device, 0);
         return LogCapture::Log();
     }
@@ -222,4 +232,38 @@ TEST_F(LegacyDeferredGLTest, WithoutItsBaseTargetTheLoopLeavesEveryRecordToTheFo
     EXPECT_FALSE(RunLegacyDeferred(*device, *camera, results, 0, 0, forward));
     EXPECT_TRUE(g_Events.empty());
     EXPECT_EQ(1u, forward.size());
+}
+
+TEST_F(LegacyDeferredGLTest, TheFinalPassDrawsThePrePassRecordsLitByTheLightBuffer)
+{
+    // A shader with a base and a final pass: its cube is drawn by the loop, in the colour times the light buffer.
+    Material* prePass = Material::NewForShader(KeptContentShader("Tests-PrePassColor.json"));
+    made.push_back(prePass);
+    prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f));
+    material = prePass;
+    struct Case
+    {
+        const char* what;
+        bool legacyShader;
+        bool hdr;
+        int red;  // 0.6 of white; nothing of black
+    };
+    const Case cases[] = {
+        {"the fallback light buffer (white)", true, false, 153},
+        {"no legacy shader, HDR: the black texture", false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.legacyShader)
+            settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>();
+        AddCube();
+        AddCamera(c.hdr);
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << message;
+        EXPECT_NEAR(c.red, g_FinalCentreRed, 2);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
+    }
 }
