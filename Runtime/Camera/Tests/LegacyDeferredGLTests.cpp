@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -262,6 +263,33 @@ TEST_F(LegacyDeferredGLTest, TheFinalPassDrawsThePrePassRecordsLitByTheLightBuff
         for (const std::string& message : RenderFrame())
             ADD_FAILURE() << message;
         EXPECT_NEAR(c.red, g_FinalCentreRed, 2);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, ACameraThatClearsNothingKeepsTheLastFramesDepth)
+{
+    // Frame 1 draws the cube at the origin; frame 2 moves it back and dims it. Clear flags 4 keeps frame 1's depth
+    // through the base pass, so the moved cube stays hidden behind it; a camera that clears draws it.
+    Material* prePass = Material::NewForShader(KeptContentShader("Tests-PrePassColor.json"));
+    made.push_back(prePass);
+    material = prePass;
+    for (const bool clearsNothing : {true, false})
+    {
+        SCOPED_TRACE(clearsNothing ? "clear flags 4" : "solid colour");
+        prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f));
+        AddCube();
+        Camera* camera = AddCamera(false);
+        RenderFrame();
+        EXPECT_NEAR(153, g_FinalCentreRed, 2);
+        if (clearsNothing)
+            camera->AssignClearFlags(4);
+        static_cast<Transform*>(gameObjects[0]->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, 3), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
+        prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        RenderFrame();
+        EXPECT_NEAR(clearsNothing ? 153 : 51, g_FinalCentreRed, 2);
         for (GameObject* go : gameObjects)
             DestroyGameObjectHierarchy(*go);
         gameObjects.clear();
