@@ -237,10 +237,16 @@ int DrawDeferredLighting(GfxDevice& device, Camera& camera, Material& material, 
     int drawn = 0;
     Camera* live = ResolveCamera(id);
     for (size_t i = 0; i < lights.size() && live != nullptr; ++i)
+    {
+        if (lightPass.onLight != nullptr && !lightPass.onLight(lightPass.user, &lights[i]))
+            continue;
         drawn += DrawOneLight(device, *live, material, lights[i], gbuffer, layers, passState, lightPass) ? 1 : 0;
+    }
     // Back to no stencil for what follows.
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
+    if (lightPass.onLight != nullptr)
+        lightPass.onLight(lightPass.user, nullptr);
     if ((live = ResolveCamera(id)) != nullptr)
         RunCameraEvent(*live, kCameraEventAfterLighting);
     device.SetSRGBWrite(srgb);

@@ -34,6 +34,10 @@ struct DeferredLightPass
 {
     int pass = 0;
     bool setBlend = true;
+    // When set, called before each light draws (false skips the light) and once more, with null, before event 7: a
+    // loop that makes its light target on the first light (or a fallback without any) does it here.
+    bool (*onLight)(void* user, const DeferredLight* light) = nullptr;
+    void* user = nullptr;
 };
 // Draws the lights in order (the main light is the list's last) into the G-buffer's light colour surface; the
 // number of light draws made.

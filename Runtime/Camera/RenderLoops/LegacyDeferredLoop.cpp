@@ -65,35 +65,57 @@ bool DrawBasePass(GfxDevice& device, Camera& camera, const CullResults& results,
     return true;
 }
 
-// The lights into the light buffer, or, without any light, into the 16 x 16 "Fake Light Buffer"; cleared to
-// white in low dynamic range (the final pass multiplies by it) and black in high (it adds).
+// The light buffer, made, bound with the camera's depth and cleared by the first light; without any light the
+// 16 x 16 "Fake Light Buffer" before event 7. White in low dynamic range (the final pass multiplies by it), black in
+// high (it adds).
+struct LightBufferMaker
+{
+    GfxDevice& device;
+    DeferredGBuffer& target;  // the lights' target: targets[3] is the light buffer
+    bool hdr;
+    RenderTexture* lightBuffer = nullptr;
+    bool tried = false;
+
+    // Whether the light can draw: not without a light buffer (its failure is reported by the stack).
+    static bool OnLight(void* user, const DeferredLight* light)
+    {
+        LightBufferMaker& self = *static_cast<LightBufferMaker*>(user);
+        if (self.tried)
+            return self.lightBuffer != nullptr;
+        self.tried = true;
+        const bool fake = light == nullptr;
+        const int32_t format = self.hdr ? kRTFormatDefaultHDR : kRTFormatARGB32;
+        self.lightBuffer = fake ? MakeTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, "Fake Light Buffer")
+                                : MakeTemporary(kLegacyLightBufferTemporary, self.target.width, self.target.height, format, "Light Buffer");
+        self.target.targets[3] = self.lightBuffer;
+        if (self.lightBuffer == nullptr)
+            return false;
+        RenderTargetSetup setup;
+        setup.colorCount = 1;
+        setup.color[0] = self.lightBuffer->GetColorSurface();
+        setup.depth = fake ? nullptr : self.target.cameraDepth;
+        self.device.SetRenderTargets(setup);
+        self.device.SetViewport(RectInt(0, 0, self.lightBuffer->GetWidth(), self.lightBuffer->GetHeight()));
+        const float clear = self.hdr ? 0.0f : 1.0f;
+        self.device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+        return true;
+    }
+};
+
 void DrawLighting(GfxDevice& device, Camera& camera, Material& material, const dynamic_array<DeferredLight>& lights, const DeferredGBuffer& gbuffer,
                   const LightLayerStencilTable& layers, RenderTexture*& lightBuffer)
 {
-    const bool any = !lights.empty();
-    const int32_t format = gbuffer.hdr ? kRTFormatDefaultHDR : kRTFormatARGB32;
-    lightBuffer = any ? MakeTemporary(kLegacyLightBufferTemporary, gbuffer.width, gbuffer.height, format, "Light Buffer")
-                      : MakeTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, "Fake Light Buffer");
     DeferredGBuffer lightTarget = gbuffer;
     lightTarget.hdr = false;
-    lightTarget.targets[3] = lightBuffer;
-    if (lightBuffer != nullptr)
-    {
-        RenderTargetSetup setup;
-        setup.colorCount = 1;
-        setup.color[0] = lightBuffer->GetColorSurface();
-        setup.depth = any ? gbuffer.cameraDepth : nullptr;
-        device.SetRenderTargets(setup);
-        device.SetViewport(RectInt(0, 0, lightBuffer->GetWidth(), lightBuffer->GetHeight()));
-        const float clear = gbuffer.hdr ? 0.0f : 1.0f;
-        device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
-    }
-    // Without a light buffer (reported by the stack) the lights have nowhere to go: the events still run.
-    static const dynamic_array<DeferredLight> kNoLights(kMemTempAlloc);
+    lightTarget.targets[3] = nullptr;
+    LightBufferMaker maker{device, lightTarget, gbuffer.hdr};
     DeferredLightPass pass;
     pass.pass = gbuffer.hdr ? 1 : 0;
     pass.setBlend = false;
-    DrawDeferredLighting(device, camera, material, lightBuffer != nullptr && any ? lights : kNoLights, lightTarget, layers, pass);
+    pass.onLight = &LightBufferMaker::OnLight;
+    pass.user = &maker;
+    DrawDeferredLighting(device, camera, material, lights, lightTarget, layers, pass);
+    lightBuffer = maker.lightBuffer;
 }
 
 int32_t FallbackLightBufferId(bool hdr)
