@@ -50,6 +50,9 @@ public:
     // Settings ------------------------------------------------------------------------------
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     void AssignClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    // Run-time only: the deferred loops clear the stencil between the lights and the final pass.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void AssignClearStencilAfterLightingPass(bool value) { m_ClearStencilAfterLightingPass = value; }
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
     void AssignBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
     const CameraRect& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
@@ -296,6 +299,7 @@ private:
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
     bool m_ImplicitTransparencySort = true;
     bool m_TransparentUsesProjection = true;
+    bool m_ClearStencilAfterLightingPass = false;
     struct CallbackEntry
     {
         CameraCallback callback;

@@ -47,15 +47,16 @@ bool PassDisabled(const Material& material, int passType)
     return false;
 }
 
-// The deferred passes of the record's material, in pass order (none: the shader has no deferred form).
-int DeferredPasses(const Material* material, int32_t passes[8])
+// The passes of one type (deferred, or the legacy base or final pass) of the record's material, in pass order
+// (none: the shader has no such form).
+int PassesOfType(const Material* material, int passType, int32_t passes[8])
 {
     const RuntimeSubShader* subShader = ActiveSubShader(material);
     if (subShader == nullptr)
         return 0;
     int count = 0;
     for (int32_t p = 0; p < subShader->passCount && size_t(p) < subShader->passes.size() && count < 8; ++p)
-        if (subShader->passes[size_t(p)]->state.lightMode == kDeferredPassType && !PassDisabled(*material, kDeferredPassType))
+        if (subShader->passes[size_t(p)]->state.lightMode == passType && !PassDisabled(*material, passType))
             passes[count++] = p;
     return count;
 }
@@ -95,7 +96,7 @@ int DeferredShadowMaskMode(bool shadowMaskNeeded, int maxRenderTargets)
 }
 
 void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, float shadowDistance, int shadowMaskMode, bool mainLightDynamicOnly,
-                          DeferredObjectSplit& out)
+                          DeferredObjectSplit& out, int passType)
 {
     const float inf = std::numeric_limits<float>::infinity();
     out.receiverMin = Vector3f(inf, inf, inf);
@@ -125,7 +126,7 @@ void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, 
                 Grow(out, node);
         }
         int32_t passes[8];
-        if (DeferredPasses(record.material, passes) == 0)
+        if (PassesOfType(record.material, passType, passes) == 0)
         {
             out.forward.push_back(int32_t(r));
             continue;
@@ -213,7 +214,7 @@ bool MakeGBufferTargets(Camera& camera, int shadowMaskMode, DeferredGBuffer& gbu
 }  // namespace
 
 int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
-                       const LightLayerStencilTable& layers, PassShaderState& passState)
+                       const LightLayerStencilTable& layers, PassShaderState& passState, int passType, bool writeStencil)
 {
     GfxStencilState stencilDesc;
     stencilDesc.enabled = true;
@@ -238,7 +239,7 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
                 continue;
             const VisibleDrawRecord& record = results.records[r];
             int32_t passes[8];
-            const int passCount = DeferredPasses(record.material, passes);
+            const int passCount = PassesOfType(record.material, passType, passes);
             if (passCount == 0)
                 continue;
             const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
@@ -259,7 +260,8 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
                         lighting->setupPass(device, passState.m_Keywords, results, record.nodeIndex, -1);
                     batcher.ApplyPass(*record.material, passes[i], passState);
                     passState.m_Keywords = saved;
-                    device.SetStencilState(stencil, int(reference));
+                    if (writeStencil)
+                        device.SetStencilState(stencil, int(reference));
                     previousMaterial = record.material;
                     previousPass = passes[i];
                     previousReference = reference;

@@ -150,7 +150,7 @@ void SetDeferredRasterAndDepth(GfxDevice& device, int cull, int depthCompare)
 namespace
 {
 bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const DeferredLight& light, const DeferredGBuffer& gbuffer,
-                  const LightLayerStencilTable& layers, PassShaderState& passState)
+                  const LightLayerStencilTable& layers, PassShaderState& passState, const DeferredLightPass& lightPass)
 {
     const DeferredLightingHooks* hooks = GetDeferredLightingHooks();
     const ShaderKeywordSet saved = passState.m_Keywords;
@@ -170,8 +170,11 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
         sheet->StoreVector(s_LightDir, Vector4f(light.forward.x, light.forward.y, light.forward.z, 0.0f), 0);
         sheet->StoreVector(s_LightColor, Vector4f(light.color.r, light.color.g, light.color.b, light.color.a), 0);
     }
-    material.AssignFloat(s_SrcBlend, gbuffer.hdr ? 1.0f : 2.0f);
-    material.AssignFloat(s_DstBlend, gbuffer.hdr ? 1.0f : 0.0f);
+    if (lightPass.setBlend)
+    {
+        material.AssignFloat(s_SrcBlend, gbuffer.hdr ? 1.0f : 2.0f);
+        material.AssignFloat(s_DstBlend, gbuffer.hdr ? 1.0f : 0.0f);
+    }
     BindDeferredTarget(device, gbuffer.LightColorSurface(), gbuffer);
 
     SavedDeviceMatrices matrices(device);
@@ -189,7 +192,7 @@ bool DrawOneLight(GfxDevice& device, Camera& camera, Material& material, const D
     }
     for (int pass = 0; pass < plan.passCount && drawn; ++pass)
     {
-        const int channels = material.PreparePass(0, passState);
+        const int channels = material.PreparePass(lightPass.pass, passState);
         if (channels == -1)
             break;
         device.SetStencilState(DeferredStencilState(device, plan.readMask, plan.writeMask, kCompareEqual, plan.volumeMarking ? 1 : 0,
@@ -219,7 +222,7 @@ Mesh* GetLightVolumeMesh(int which)
 }
 
 int DrawDeferredLighting(GfxDevice& device, Camera& camera, Material& material, const dynamic_array<DeferredLight>& lights,
-                         const DeferredGBuffer& gbuffer, const LightLayerStencilTable& layers)
+                         const DeferredGBuffer& gbuffer, const LightLayerStencilTable& layers, const DeferredLightPass& lightPass)
 {
     if (gPassShaderState == nullptr)
         return 0;
@@ -234,10 +237,16 @@ int DrawDeferredLighting(GfxDevice& device, Camera& camera, Material& material, 
     int drawn = 0;
     Camera* live = ResolveCamera(id);
     for (size_t i = 0; i < lights.size() && live != nullptr; ++i)
-        drawn += DrawOneLight(device, *live, material, lights[i], gbuffer, layers, passState) ? 1 : 0;
+    {
+        if (lightPass.onLight != nullptr && !lightPass.onLight(lightPass.user, &lights[i]))
+            continue;
+        drawn += DrawOneLight(device, *live, material, lights[i], gbuffer, layers, passState, lightPass) ? 1 : 0;
+    }
     // Back to no stencil for what follows.
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
+    if (lightPass.onLight != nullptr)
+        lightPass.onLight(lightPass.user, nullptr);
     if ((live = ResolveCamera(id)) != nullptr)
         RunCameraEvent(*live, kCameraEventAfterLighting);
     device.SetSRGBWrite(srgb);

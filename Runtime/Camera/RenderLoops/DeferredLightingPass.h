@@ -28,9 +28,21 @@ enum LightVolumeMesh
 // built-in resources lack it (the lookup reports the path).
 Mesh* GetLightVolumeMesh(int which);
 
-// Draws the lights in order (the main light is the list's last); the number of light draws made.
+// Which pass of the lighting material draws a light, and whether the pass's blend comes from "_SrcBlend" and
+// "_DstBlend" (the deferred shading shader) or from the pass itself (the legacy shader: pass 0 LDR, pass 1 HDR).
+struct DeferredLightPass
+{
+    int pass = 0;
+    bool setBlend = true;
+    // When set, called before each light draws (false skips the light) and once more, with null, before event 7: a
+    // loop that makes its light target on the first light (or a fallback without any) does it here.
+    bool (*onLight)(void* user, const DeferredLight* light) = nullptr;
+    void* user = nullptr;
+};
+// Draws the lights in order (the main light is the list's last) into the G-buffer's light colour surface; the
+// number of light draws made.
 int DrawDeferredLighting(GfxDevice& device, Camera& camera, Material& material, const dynamic_array<DeferredLight>& lights,
-                         const DeferredGBuffer& gbuffer, const LightLayerStencilTable& layers);
+                         const DeferredGBuffer& gbuffer, const LightLayerStencilTable& layers, const DeferredLightPass& lightPass = {});
 
 // What the deferred passes (lights, reflections) draw with.
 // "Hidden/Internal-StencilWrite"'s material, made once; null (warned once) while the shader is missing.

@@ -50,13 +50,6 @@ int32_t TextureIdOf(const DeferredGBuffer& gbuffer, int t)
     return gbuffer.targets[t] != nullptr ? gbuffer.targets[t]->GetTextureID() : 0;
 }
 
-float ShadowDistance(const Camera& camera)
-{
-    const QualitySettings* quality = QualitySettingsInstance();
-    const float distance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
-    return std::min(distance, camera.GetFar());
-}
-
 void BindCameraTarget(GfxDevice& device, const DeferredGBuffer& gbuffer)
 {
     BindDeferredTarget(device, gbuffer.cameraColor, gbuffer);
@@ -104,6 +97,34 @@ Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCoun
     return material;
 }
 
+void SetDeferredCameraTarget(GfxDevice& device, Camera& camera, DeferredGBuffer& gbuffer)
+{
+    CameraStackRenderingState* stack = GetCurrentStackState();
+    gbuffer.hdr = stack != nullptr && stack->flags.hdr;
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    if (target != nullptr && !target->Create())
+        target = nullptr;
+    gbuffer.cameraColor = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
+    gbuffer.cameraDepth = target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
+    gbuffer.width = target != nullptr ? target->GetWidth() : device.GetCurrentTargetWidth();
+    gbuffer.height = target != nullptr ? target->GetHeight() : device.GetCurrentTargetHeight();
+}
+
+float DeferredShadowDistance(const Camera& camera)
+{
+    const QualitySettings* quality = QualitySettingsInstance();
+    const float distance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    return std::min(distance, camera.GetFar());
+}
+
+void AssignDeferredLightLayers(const dynamic_array<DeferredLight>& lights, LightLayerStencilTable& layers)
+{
+    dynamic_array<uint32_t> masks(kMemTempAlloc);
+    for (const DeferredLight& light : lights)
+        masks.push_back(light.cullingMask);
+    AssignLightLayerStencilBits(layers, ExcludedLightLayers(masks.data(), int(masks.size())));
+}
+
 Material* DeferredShadingMaterial()
 {
     return CachedBuiltinMaterial(kBuiltinShaderDeferredShading, s_DeferredShadingId, 2);
@@ -119,16 +140,8 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
     PassShaderState& passState = *gPassShaderState;
     const ShaderKeywordSet savedKeywords = passState.m_Keywords;
 
-    CameraStackRenderingState* stack = GetCurrentStackState();
     DeferredGBuffer gbuffer;
-    gbuffer.hdr = stack != nullptr && stack->flags.hdr;
-    RenderTexture* target = camera.GetCurrentTargetTexture();
-    if (target != nullptr && !target->Create())
-        target = nullptr;
-    gbuffer.cameraColor = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
-    gbuffer.cameraDepth = target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
-    gbuffer.width = target != nullptr ? target->GetWidth() : device.GetCurrentTargetWidth();
-    gbuffer.height = target != nullptr ? target->GetHeight() : device.GetCurrentTargetHeight();
+    SetDeferredCameraTarget(device, camera, gbuffer);
 
     // The lights first: the main light's mode decides which records the G-buffer keeps.
     dynamic_array<DeferredLight> lights(kMemTempAlloc);
@@ -139,13 +152,10 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
     const int shadowMaskMode = DeferredShadowMaskMode(false, GraphicsCapsInstance().maxRenderTargets);
 
     DeferredObjectSplit split;
-    SplitDeferredObjects(results, begin, end, ShadowDistance(camera), shadowMaskMode, mainLightDynamicOnly, split);
+    SplitDeferredObjects(results, begin, end, DeferredShadowDistance(camera), shadowMaskMode, mainLightDynamicOnly, split);
 
-    dynamic_array<uint32_t> masks(kMemTempAlloc);
-    for (const DeferredLight& light : lights)
-        masks.push_back(light.cullingMask);
     LightLayerStencilTable layers;
-    AssignLightLayerStencilBits(layers, ExcludedLightLayers(masks.data(), int(masks.size())));
+    AssignDeferredLightLayers(lights, layers);
 
     if (gbuffer.hdr)
         passState.m_Keywords.Enable(kHDRKeyword);

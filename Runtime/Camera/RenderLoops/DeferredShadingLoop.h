@@ -6,6 +6,7 @@
 // lights, 8 and 9 the final pass (run with nothing between them in high dynamic range).
 #pragma once
 #include <cstdint>
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredStencil.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -15,7 +16,6 @@ class GfxDevice;
 class Material;
 class RenderTexture;
 struct CullResults;
-struct DeferredLight;
 struct PassShaderState;
 struct RenderSurfaceBase;
 
@@ -52,7 +52,7 @@ struct DeferredObjectSplit
 // shadowMaskMode 0, 1 (RT4 holds the mask) or 2 (too few targets: lightmapped nodes go forward);
 // mainLightDynamicOnly sends lightmapped and probe-lit nodes forward.
 void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, float shadowDistance, int shadowMaskMode, bool mainLightDynamicOnly,
-                          DeferredObjectSplit& out);
+                          DeferredObjectSplit& out, int passType = kDeferredPassType);
 // The 0 / 1 / 2 mode of the shadow mask: 0 unless the scene needs one, then 2 with fewer than five targets.
 int DeferredShadowMaskMode(bool shadowMaskNeeded, int maxRenderTargets);
 
@@ -69,6 +69,13 @@ struct DeferredGBuffer
     // The camera target's surfaces in RT3's place in high dynamic range.
     RenderSurfaceBase* LightColorSurface() const;
 };
+// The camera's own target (made on the device when needed; the back buffer without one), its size and the stack's
+// high-dynamic-range state.
+void SetDeferredCameraTarget(GfxDevice& device, Camera& camera, DeferredGBuffer& gbuffer);
+// The current quality level's shadow distance, no farther than the camera's far plane.
+float DeferredShadowDistance(const Camera& camera);
+// The light-layer stencil bits of the frame's lights (DeferredStencil.h).
+void AssignDeferredLightLayers(const dynamic_array<DeferredLight>& lights, LightLayerStencilTable& layers);
 // Binds one colour surface with the camera's depth and stencil, over the G-buffer's size.
 void BindDeferredTarget(GfxDevice& device, RenderSurfaceBase* color, const DeferredGBuffer& gbuffer);
 // The colour format of a target of the G-buffer: RT2 and an LDR RT3 in ARGB2101010 (8) when the device renders it.
@@ -79,10 +86,11 @@ int32_t GBufferColorFormat(int target, bool argb2101010Supported);
 int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                         const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer);
 
-// The G-buffer records of [begin, end) drawn with their deferred passes into the bound targets, each with its stencil
-// reference (write mask 0xEF); the number of draws.
+// The G-buffer records of [begin, end) drawn with their passes of passType into the bound targets, each with its
+// stencil reference (write mask 0xEF) when writeStencil; the number of draws.
 int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
-                       const LightLayerStencilTable& layers, PassShaderState& passState);
+                       const LightLayerStencilTable& layers, PassShaderState& passState, int passType = kDeferredPassType,
+                       bool writeStencil = true);
 
 // The whole loop over the opaque records [begin, end) of the sorted records; the indices of the records the
 // forward loop must draw go into forward. False (forward untouched, nothing drawn) without a usable deferred

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderLoops/LegacyDeferredLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -141,10 +142,12 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         }
     } lightingEnd{lighting};
 
-    // A deferred shading camera leaves to the forward loop only what its G-buffer cannot draw; without a usable
-    // deferred shader everything draws forward.
+    // A deferred camera (shading or light pre-pass) leaves to the forward loop only what its own passes cannot
+    // draw; without a usable deferred shader (or base pass target) everything draws forward.
     dynamic_array<int32_t> leftovers(kMemTempAlloc);
-    const bool deferred = camera.GetEffectiveRenderingPath() == kRenderPathDeferred && RunDeferredShading(device, camera, results, 0, opaqueCount, leftovers);
+    const int32_t path = camera.GetEffectiveRenderingPath();
+    const bool deferred = (path == kRenderPathDeferred && RunDeferredShading(device, camera, results, 0, opaqueCount, leftovers)) ||
+                          (path == kRenderPathPrePass && RunLegacyDeferred(device, camera, results, 0, opaqueCount, leftovers));
     Camera* current = live();
     if (current == nullptr)
         return opaqueCount;

@@ -20,7 +20,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Tests/CameraGLTestWorld.h"
+#include "Runtime/Camera/Tests/DeferredGLTestWorld.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -36,6 +36,7 @@
 
 namespace
 {
+// The world's target size, for the free functions below.
 constexpr int kWidth = 96, kHeight = 48;
 std::vector<int> g_Events;
 // The reflections target's alpha at the picture's centre and corner, read as its drawing ends (event 22).
@@ -102,7 +103,7 @@ private:
     PlayerStartupHooks m_Hooks;
 };
 
-class DeferredShadingGLTest : public CameraGLTestWorld
+class DeferredShadingGLTest : public DeferredGLTestWorld
 {
 protected:
     void SetUp() override
@@ -124,19 +125,7 @@ protected:
         g_Probes.clear();
         g_Sky = DeferredDefaultReflection();
         g_ReflectionCentreAlpha = g_ReflectionCornerAlpha = -1;
-        material = Material::NewForShader(KeptContentShader("Lit-Simple.json"));
-        made.push_back(material);
-        material->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f));
-        cube = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-        made.push_back(cube);
-        BuildCube(*cube);
-        texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-        made.push_back(texture);
-        texture->AssignWidth(kWidth);
-        texture->AssignHeight(kHeight);
-        texture->AssignColorFormat(kRTFormatARGB32);
-        texture->AssignDepthFormat(2);
-        texture->PostLoad(0);
+        MakeSceneObjects();
     }
     void TearDown() override
     {
@@ -146,35 +135,8 @@ protected:
         GraphicsCapsInstance().hasDeferredShading = savedDeferred;
     }
 
-    // A perspective camera at z -10 looking along +z into the texture, on the deferred shading path.
-    Camera* AddCamera()
-    {
-        GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        gameObjects.push_back(go);
-        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-        Camera* camera = go->FindComponent<Camera>();
-        camera->AssignOrthographic(false);
-        camera->AssignFieldOfView(30.0f);
-        camera->AssignClearFlags(kCameraClearSolidColor);
-        camera->AssignBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
-        camera->AssignNormalizedRect(CameraRect{0.0f, 0.0f, 1.0f, 1.0f});
-        camera->AssignTargetTexture(texture);
-        camera->AssignAllowMSAA(false);
-        camera->AssignAllowHDR(false);
-        camera->AssignRenderingPath(kRenderPathDeferred);
-        return camera;
-    }
-    void AddCube()
-    {
-        GameObject* go = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        gameObjects.push_back(go);
-        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
-        go->FindComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
-        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterialInstanceID(0, material->GetInstanceID());
-        renderer->PostLoad(0);
-    }
+    // The camera on the deferred shading path.
+    Camera* AddCamera() { return AddCameraOnPath(kRenderPathDeferred, false); }
     // Renders the frame's cameras; the messages logged on the way.
     std::vector<std::string> RenderFrame()
     {
@@ -195,9 +157,6 @@ protected:
     const DeferredLightingHooks* savedHooks = nullptr;
     Shader* deferredShader = nullptr;
     Shader* reflectionsShader = nullptr;
-    Material* material = nullptr;
-    Mesh* cube = nullptr;
-    RenderTexture* texture = nullptr;
 };
 }  // namespace
 

@@ -1,0 +1,297 @@
+// On Mesa: a perspective camera on the light pre-pass path over a cube of the content's lit shader (which has no
+// legacy base pass, so the cube is left to the forward loop), drawn into a 96 x 48 render texture. The loop's camera
+// events come in order, the light buffer is the 16 x 16 fallback without lights and the full-size one with a light,
+// a missing legacy shader skips the lights and gives the final pass white (LDR) or black (HDR), a shader with a base
+// and a final pass ("Tests-PrePassColor.json") is drawn by the loop lit by its light buffer, and every temporary
+// goes back to the pool. The content's deferred shading shader stands in for the legacy shader setting (it has the
+// two passes the setting asks for).
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
+#include "Runtime/Camera/RenderLoops/LegacyDeferredLoop.h"
+#include "Runtime/Camera/Tests/DeferredGLTestWorld.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+namespace
+{
+// The world's target size, for the free functions below.
+constexpr int kWidth = 96, kHeight = 48;
+std::vector<int> g_Events;
+// The bound target as the lights end (event 7): its name, size and the red and alpha of a pixel.
+std::string g_LightTargetName;
+int g_LightTargetWidth = -1, g_LightTargetHeight = -1, g_LightRed = -1, g_LightAlpha = -1;
+// "_LightBuffer" as the final pass begins (event 8).
+int32_t g_LightBufferTexture = -1;
+// The bound target's red at the picture's centre as the final pass ends (event 9).
+int g_FinalCentreRed = -1;
+
+void RecordEvent(Camera&, int event)
+{
+    if ((event >= 4 && event <= 9) || event == 10)
+        g_Events.push_back(event);
+    if (event == 7)
+    {
+        RenderTexture* active = RenderTexture::FindActive(0);
+        g_LightTargetName = active != nullptr ? active->GetObjectName() : "";
+        g_LightTargetWidth = active != nullptr ? active->GetWidth() : -1;
+        g_LightTargetHeight = active != nullptr ? active->GetHeight() : -1;
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        if (GetGfxDevice().ReadbackImage(image, 1, 1, 1, 1, 0, 0))
+        {
+            g_LightRed = pixel[0];
+            g_LightAlpha = pixel[3];
+        }
+    }
+    if (event == 9)
+    {
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        g_FinalCentreRed = GetGfxDevice().ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0) ? pixel[0] : -2;
+    }
+    if (event == 8 && gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+    {
+        const ShaderPropertySheet& sheet = *gPassShaderState->m_GlobalProperties;
+        const int offset = sheet.FindTextureOffset(ShaderPropertyIdForName("_LightBuffer"));
+        g_LightBufferTexture = offset >= 0 ? sheet.GetTextureRecordAt(offset).textureID : 0;
+    }
+}
+
+bool g_OneLight = false;
+void CollectLights(dynamic_array<DeferredLight>& lights)
+{
+    lights.resize_uninitialized(0);
+    if (!g_OneLight)
+        return;
+    DeferredLight light;
+    light.type = kDeferredLightDirectional;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    light.main = true;
+    lights.push_back(light);
+}
+void SetupNoPass(GfxDevice&, ShaderKeywordSet&, const DeferredLight&) {}
+void CollectNoProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
+{
+    probes.resize_uninitialized(0);
+    sky = DeferredDefaultReflection();
+}
+const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes};
+
+class LegacyDeferredGLTest : public DeferredGLTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        CameraGLTestWorld::SetUp();
+        if (HasFatalFailure())
+            return;
+        savedPrePass = GraphicsCapsInstance().hasLightPrePass;
+        GraphicsCapsInstance().hasLightPrePass = true;
+        g_Events.clear();
+        g_OneLight = false;
+        GetCameraCallbackLists().cameraEvent.Register(&RecordEvent);
+        savedHooks = GetDeferredLightingHooks();
+        SetDeferredLightingHooks(&kHooks);
+        KeptContentShader("BlitCopy.json", "Hidden/BlitCopy");
+        KeptContentShader("Internal-StencilWrite.json", "Hidden/Internal-StencilWrite");
+        legacyShader = KeptContentShader("Internal-DeferredShading.json");
+        settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>(legacyShader);
+        MakeSceneObjects();
+    }
+    void TearDown() override
+    {
+        GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+        SetDeferredLightingHooks(savedHooks);
+        CameraGLTestWorld::TearDown();
+        GraphicsCapsInstance().hasLightPrePass = savedPrePass;
+    }
+
+    Camera* AddCamera(bool hdr)
+    {
+        if (hdr)
+            for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+                settings->GetTierSettings(tier).useHDR = true;
+        return AddCameraOnPath(kRenderPathPrePass, hdr);
+    }
+    std::vector<std::string> RenderFrame()
+    {
+        LogCapture::Log().clear();
+        g_Events.clear();
+        g_LightTargetName.clear();
+        g_LightTargetWidth = g_LightTargetHeight = g_LightRed = g_LightAlpha = -1;
+        g_LightBufferTexture = -1;
+        g_FinalCentreRed = -1;
+        RenderCamerasForDisplay(*device, 0);
+        return LogCapture::Log();
+    }
+
+    bool savedPrePass = false;
+    const DeferredLightingHooks* savedHooks = nullptr;
+    Shader* legacyShader = nullptr;
+};
+}  // namespace
+
+TEST_F(LegacyDeferredGLTest, TheLightBufferIsTheFallbackWithoutLightsAndFullSizeWithOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool light;
+        bool hdr;
+        const char* name;
+        int width, height;
+        int clear;  // the light buffer's red and alpha where no light reached
+    };
+    // The directional light's quad covers every pixel, so only the clear of the fallback is read.
+    const Case cases[] = {
+        {"no light, LDR", false, false, "Fake Light Buffer", kFakeLightBufferSize, kFakeLightBufferSize, 255},
+        {"no light, HDR", false, true, "Fake Light Buffer", kFakeLightBufferSize, kFakeLightBufferSize, 0},
+        {"one light, LDR", true, false, "Light Buffer", kWidth, kHeight, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        g_OneLight = c.light;
+        AddCube();
+        Camera* camera = AddCamera(c.hdr);
+        ASSERT_EQ(kRenderPathPrePass, camera->GetEffectiveRenderingPath());
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << message;
+        // Base pass, lights, final pass, then the forward opaque stage that draws the cube.
+        EXPECT_EQ((std::vector<int>{4, 5, 6, 7, 8, 9, 10}), g_Events);
+        EXPECT_EQ(c.name, g_LightTargetName);
+        EXPECT_EQ(c.width, g_LightTargetWidth);
+        EXPECT_EQ(c.height, g_LightTargetHeight);
+        if (c.clear >= 0)
+        {
+            EXPECT_EQ(c.clear, g_LightRed);
+            EXPECT_EQ(c.clear, g_LightAlpha);
+        }
+        EXPECT_GT(g_LightBufferTexture, 0);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+        // The next frame borrows the same textures again: none is made.
+        const int created = TempRenderTexturePool::Instance().GetCreatedCount();
+        RenderFrame();
+        EXPECT_EQ(created, TempRenderTexturePool::Instance().GetCreatedCount());
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, AMissingLegacyShaderSkipsTheLightsAndTheFinalPassReadsWhiteOrBlack)
+{
+    for (const bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        TearDown();
+        SetUp();
+        settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>();
+        g_OneLight = true;
+        AddCube();
+        AddCamera(hdr);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        RenderFrame();
+        // No lighting events and no light buffer: the base and final passes still run.
+        EXPECT_EQ((std::vector<int>{4, 5, 8, 9, 10}), g_Events);
+        Texture2D* white = BuiltinTextures::White();
+        ASSERT_NE(nullptr, white);
+        EXPECT_EQ(hdr ? BuiltinTextures::BlackTextureId() : white->GetTextureID(), g_LightBufferTexture);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, WithoutItsBaseTargetTheLoopLeavesEveryRecordToTheForwardLoop)
+{
+    // Outside a camera stack no built-in temporary can be had: nothing drawn, the forward list untouched.
+    Camera* camera = AddCamera(false);
+    ASSERT_EQ(nullptr, GetCurrentStackState());
+    CullResults results;
+    dynamic_array<int32_t> forward(kMemTempAlloc);
+    forward.push_back(7);
+    g_Events.clear();
+    EXPECT_FALSE(RunLegacyDeferred(*device, *camera, results, 0, 0, forward));
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(1u, forward.size());
+}
+
+TEST_F(LegacyDeferredGLTest, TheFinalPassDrawsThePrePassRecordsLitByTheLightBuffer)
+{
+    // A shader with a base and a final pass: its cube is drawn by the loop, in the colour times the light buffer.
+    Material* prePass = Material::NewForShader(KeptContentShader("Tests-PrePassColor.json"));
+    made.push_back(prePass);
+    prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f));
+    material = prePass;
+    struct Case
+    {
+        const char* what;
+        bool legacyShader;
+        bool hdr;
+        int red;  // 0.6 of white; nothing of black
+    };
+    const Case cases[] = {
+        {"the fallback light buffer (white)", true, false, 153},
+        {"no legacy shader, HDR: the black texture", false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.legacyShader)
+            settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>();
+        AddCube();
+        AddCamera(c.hdr);
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << message;
+        EXPECT_NEAR(c.red, g_FinalCentreRed, 2);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, ACameraThatClearsNothingKeepsTheLastFramesDepth)
+{
+    // Frame 1 draws the cube at the origin; frame 2 moves it back and dims it. Clear flags 4 keeps frame 1's depth
+    // through the base pass, so the moved cube stays hidden behind it; a camera that clears draws it.
+    Material* prePass = Material::NewForShader(KeptContentShader("Tests-PrePassColor.json"));
+    made.push_back(prePass);
+    material = prePass;
+    for (const bool clearsNothing : {true, false})
+    {
+        SCOPED_TRACE(clearsNothing ? "clear flags 4" : "solid colour");
+        prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.6f, 0.6f, 0.6f, 1.0f));
+        AddCube();
+        Camera* camera = AddCamera(false);
+        RenderFrame();
+        EXPECT_NEAR(153, g_FinalCentreRed, 2);
+        if (clearsNothing)
+            camera->AssignClearFlags(4);
+        static_cast<Transform*>(gameObjects[0]->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, 3), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
+        prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        RenderFrame();
+        EXPECT_NEAR(clearsNothing ? 153 : 51, g_FinalCentreRed, 2);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
+    }
+}
