@@ -3,6 +3,7 @@
 // native GUI calls by name around every OnGUI.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -86,7 +87,7 @@ void VelmoEngine_GUIUtility_RemoveCapture(const VmMethodRecord*)
 }
 
 // The pass's owner and skin mode are kept for the controls; the exit flag of an earlier pass is cleared.
-void VelmoEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t, const VmMethodRecord*)
+void VelmoEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout, const VmMethodRecord*)
 {
     VelmoEngine_GUIUtility_StaticFields* statics = UtilityStatics(VelmoEngine_GUIUtility_BeginGUI_Uses().GUIUtility);
     statics->s_SkinMode = skinMode;
@@ -95,13 +96,27 @@ void VelmoEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32
     // GUI.skin = null: every pass starts with the default skin.
     VelmoEngine_GUI_ApplySkin(nullptr, nullptr);
     VelmoEngine_GUI_set_changed(false, nullptr);
+    if (useGUILayout != 0)
+        VelmoEngine_GUILayoutUtility_BeginLayout(instanceID, nullptr);
 }
 
-// The automatic layout's run and cache selection join here with the layout; no temporary content outlives the pass;
-// the exit call runs whatever happened.
-void VelmoEngine_GUIUtility_EndGUI(int32_t, const VmMethodRecord*)
+// The layout event ends by laying out what it recorded; the pass owner's cache is active again for whatever runs
+// next; no temporary content outlives the pass; the exit call runs whatever happened.
+void VelmoEngine_GUIUtility_EndGUI(int32_t layoutType, const VmMethodRecord*)
 {
-    corvan::vm::TryFinally([] { VelmoEngine_GUIContent_ClearTemps(nullptr); }, [] { VelmoEngine_GUIUtility_Internal_ExitGUI(nullptr); });
+    corvan::vm::TryFinally(
+        [=] {
+            if (layoutType != 0 && VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr) == VelmoEngine_EventType_Layout)
+            {
+                if (layoutType == 1)
+                    VelmoEngine_GUILayoutUtility_RunLayout(nullptr);
+                else if (layoutType == 2)
+                    VelmoEngine_GUILayoutUtility_RunLayoutFullScreen(nullptr);
+            }
+            VelmoEngine_GUILayoutUtility_SelectCache(UtilityStatics(VelmoEngine_GUIUtility_EndGUI_Uses().GUIUtility)->s_OriginalID, false, nullptr);
+            VelmoEngine_GUIContent_ClearTemps(nullptr);
+        },
+        [] { VelmoEngine_GUIUtility_Internal_ExitGUI(nullptr); });
 }
 
 bool VelmoEngine_GUIUtility_EndGUIFromException(System_Exception* exception, const VmMethodRecord*)

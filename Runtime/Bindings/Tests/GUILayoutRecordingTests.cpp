@@ -1,0 +1,271 @@
+// Automatic layout's recording and replay: the layout event records rows, columns, entries and spaces, the events
+// after it get the placed rects back in the same order, and misuse (an end without its begin, another branch, more
+// entries than recorded, a wrong hint type, a class that is no stack) raises and leaves the next pass to lay out
+// afresh.
+#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+
+#include "VelmoEngine.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+
+constexpr int32_t kLayout = 8;
+constexpr int32_t kRepaint = 7;
+constexpr int32_t kUsed = 12;
+constexpr int32_t kOwner = 4100;
+
+using Script = std::function<void(std::vector<VelmoEngine_Rect>&)>;
+
+class GUILayoutRecordingTest : public ScriptingRuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ScriptingRuntimeTest::SetUp();
+        CreateGuiStates();
+        VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+        GetGuiDisplayState(0)->BeginOnGUI(m_Ids);
+    }
+    void TearDown() override
+    {
+        GetGuiDisplayState(0)->EndOnGUI();
+        DestroyGuiStates();
+        ScriptingRuntimeTest::TearDown();
+    }
+    static void SetEventType(int32_t type)
+    {
+        VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), static_cast<VelmoEngine_EventType>(type), nullptr);
+    }
+    static VelmoEngine_GUIStyle* Fixed()
+    {
+        auto* style = reinterpret_cast<VelmoEngine_GUIStyle*>(ScriptingObjectNew(FindEngineClassByName("GUIStyle")));
+        VelmoEngine_GUIStyle_ctor(style, nullptr);
+        VelmoEngine_GUIStyle_set_stretchWidth(style, false, nullptr);
+        VelmoEngine_GUIStyle_set_stretchHeight(style, false, nullptr);
+        return style;
+    }
+    static System_Type* TypeOf(const char* name)
+    {
+        return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(FindEngineClassByName(name)->byval_arg));
+    }
+    static VelmoEngine_GUILayoutCache* Active()
+    {
+        // Any call of the utility has run its type initializer by the time this is read.
+        VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
+        return reinterpret_cast<VelmoEngine_GUILayoutUtility_StaticFields*>(FindEngineClassByName("GUILayoutUtility")->static_data)->activeCache;
+    }
+    static int32_t Count(VelmoEngine_GUILayoutStack* stack)
+    {
+        return System_Collections_Generic_List_1_Object_get_Count(reinterpret_cast<System_Collections_Generic_List_1_Object*>(stack->items), nullptr);
+    }
+    static void Entry(std::vector<VelmoEngine_Rect>& rects, float width, float height, ManagedArrayHeader* hints = nullptr)
+    {
+        rects.push_back(VelmoEngine_GUILayoutUtility_ReserveFixedRect(width, height, Fixed(), hints, nullptr));
+    }
+    // One event of a behaviour with automatic layout: the layout event ends by placing its top stack in 200 x 100.
+    static std::vector<VelmoEngine_Rect> Pass(int32_t type, const Script& script)
+    {
+        SetEventType(type);
+        VelmoEngine_GUILayoutUtility_BeginLayout(kOwner, nullptr);
+        std::vector<VelmoEngine_Rect> rects;
+        script(rects);
+        if (type == kLayout)
+        {
+            auto* top = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(Active()->topStack);
+            VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(top);
+            VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(top, 0.0f, 200.0f);
+            VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(top);
+            VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(top, 0.0f, 100.0f);
+        }
+        return rects;
+    }
+    static ManagedArrayHeader* IntWidthHint()
+    {
+        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(EmbedApiArrayClassOf(FindEngineClassByName("GUILayoutHint"), 1), 1);
+        int32_t three = 3;
+        auto* hint = reinterpret_cast<VelmoEngine_GUILayoutHint*>(ScriptingObjectNew(FindEngineClassByName("GUILayoutHint")));
+        VelmoEngine_GUILayoutHint_ctor(hint, VelmoEngine_GUILayoutHintKind_WidthFixed,
+                                       corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &three), nullptr);
+        corvan::vm::StoreArrayReference(array, 0, &hint->object);
+        return array;
+    }
+
+    // A column holding an entry, a space and a row of two entries with a space between them.
+    static void Panel(std::vector<VelmoEngine_Rect>& rects)
+    {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        Entry(rects, 40, 20);
+        VelmoEngine_GUIAutoLayout_AddSpace(10, nullptr);
+        VelmoEngine_GUIAutoLayout_BeginRow(nullptr, nullptr);
+        Entry(rects, 30, 5);
+        VelmoEngine_GUIAutoLayout_AddSpace(7, nullptr);
+        Entry(rects, 25, 6);
+        VelmoEngine_GUIAutoLayout_EndRow(nullptr);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    }
+
+    GuiControlIdList m_Ids;
+};
+
+TEST_F(GUILayoutRecordingTest, TheLayoutEventRecordsAndLaterEventsGetThePlacedRectsInOrder)
+{
+    const std::vector<VelmoEngine_Rect> recorded = Pass(kLayout, Panel);
+    ASSERT_EQ(recorded.size(), 3u);
+    for (const VelmoEngine_Rect& r : recorded)
+        EXPECT_TRUE(r.m_XMin == 0 && r.m_YMin == 0 && r.m_Width == 1 && r.m_Height == 1) << "placeholders while recording";
+
+    struct Expected
+    {
+        float x, y, width, height;
+    } const kRects[] = {
+        {0, 0, 40, 20},   // the column's first entry
+        {0, 30, 30, 5},   // the row after the 10-pixel space
+        {37, 30, 25, 6},  // beside the 7-pixel space
+    };
+    for (int32_t event : {kRepaint, int32_t(VelmoEngine_EventType_MouseDown)})
+    {
+        // The dispatcher runs a layout event before every event; the replay reads what that one recorded.
+        if (event != kRepaint)
+            Pass(kLayout, Panel);
+        const std::vector<VelmoEngine_Rect> replayed = Pass(event, Panel);
+        ASSERT_EQ(replayed.size(), std::size(kRects));
+        for (size_t i = 0; i < replayed.size(); ++i)
+        {
+            EXPECT_EQ(replayed[i].m_XMin, kRects[i].x) << "event " << event << " entry " << i;
+            EXPECT_EQ(replayed[i].m_YMin, kRects[i].y) << "event " << event << " entry " << i;
+            EXPECT_EQ(replayed[i].m_Width, kRects[i].width) << "event " << event << " entry " << i;
+            EXPECT_EQ(replayed[i].m_Height, kRects[i].height) << "event " << event << " entry " << i;
+        }
+    }
+
+    // Behaviours and windows keep caches of their own; one id always gets the same cache.
+    VelmoEngine_GUILayoutCache* behaviour = VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr), behaviour);
+    EXPECT_NE(VelmoEngine_GUILayoutUtility_SelectCache(kOwner, true, nullptr), behaviour);
+}
+
+TEST_F(GUILayoutRecordingTest, TheUsedEventRecordsNoEntryButBeginsANewStack)
+{
+    Pass(kLayout, Panel);
+    VelmoEngine_GUILayoutStack* top = Active()->topStack;
+    const int32_t before = Count(top);
+    SetEventType(kUsed);
+    const VelmoEngine_Rect placeholder = VelmoEngine_GUILayoutUtility_ReserveFixedRect(40, 20, Fixed(), nullptr, nullptr);
+    EXPECT_TRUE(placeholder.m_XMin == 0 && placeholder.m_YMin == 0 && placeholder.m_Width == 1 && placeholder.m_Height == 1);
+    EXPECT_EQ(Count(top), before);
+    VelmoEngine_GUIAutoLayout_BeginRow(nullptr, nullptr);
+    EXPECT_EQ(Count(top), before + 1) << "a stack is appended as on the layout event";
+    VelmoEngine_GUIAutoLayout_EndRow(nullptr);
+}
+
+// Each misuse raises the managed exception named; the next layout event then records afresh and replays soundly.
+TEST_F(GUILayoutRecordingTest, MisuseRaisesAndTheNextPassLaysOutAfresh)
+{
+    const Script one = [](std::vector<VelmoEngine_Rect>& rects) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        Entry(rects, 10, 10);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    const Script two = [](std::vector<VelmoEngine_Rect>& rects) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        Entry(rects, 10, 10);
+        Entry(rects, 10, 10);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    const Script entryFirst = [](std::vector<VelmoEngine_Rect>& rects) {
+        Entry(rects, 10, 10);
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    const Script columnFirst = [](std::vector<VelmoEngine_Rect>& rects) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+        Entry(rects, 10, 10);
+    };
+    const Script endEntry = [](std::vector<VelmoEngine_Rect>& rects) {
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+        Entry(rects, 10, 10);
+    };
+    const Script endEnd = [](std::vector<VelmoEngine_Rect>&) {
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    const Script wrongHint = [](std::vector<VelmoEngine_Rect>& rects) { Entry(rects, 10, 10, IntWidthHint()); };
+    const Script notAStack = [](std::vector<VelmoEngine_Rect>&) {
+        VelmoEngine_GUILayoutUtility_BeginStack(Fixed(), nullptr, TypeOf("GUIStyle"), nullptr);
+    };
+    struct Case
+    {
+        const char* what;
+        Script layout;  // null: the misuse happens on the layout event itself
+        Script other;
+        const char* raised;
+    } const kCases[] = {
+        {"more entries than recorded", one, two, "ArgumentException: Layout replay asked for"},
+        {"a begin where an entry was recorded", entryFirst, columnFirst, "ArgumentException: The GUI code took another branch"},
+        {"an entry after the last end", nullptr, endEntry, "NullReferenceException"},
+        {"an end without its begin", nullptr, endEnd, "InvalidOperationException"},
+        {"a width hint holding an int", nullptr, wrongHint, "InvalidCastException"},
+        {"a class that is no layout stack", nullptr, notAStack, "ArgumentException: A layout stack can only be made"},
+    };
+    for (const Case& c : kCases)
+    {
+        std::string raised;
+        if (c.layout)
+        {
+            Pass(kLayout, c.layout);
+            raised = Raised([&] { Pass(kRepaint, c.other); });
+        }
+        else
+            raised = Raised([&] { Pass(kLayout, c.other); });
+        EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << c.what << ": " << raised;
+
+        Pass(kLayout, Panel);
+        const std::vector<VelmoEngine_Rect> replayed = Pass(kRepaint, Panel);
+        ASSERT_EQ(replayed.size(), 3u) << c.what;
+        EXPECT_EQ(replayed[2].m_XMin, 37.0f) << c.what << ": laid out afresh";
+        EXPECT_EQ(replayed[2].m_YMin, 30.0f) << c.what << ": laid out afresh";
+    }
+}
+}  // namespace
+
+namespace
+{
+// The pass's own begin and end: BeginGUI with layout starts the owner's record, EndGUI lays it out on the layout event.
+TEST_F(GUILayoutRecordingTest, TheGUIPassRecordsOnItsLayoutEventAndReplaysOnTheNext)
+{
+    for (int32_t layoutType : {1, 2})
+    {
+        std::vector<VelmoEngine_Rect> rects;
+        for (int32_t event : {kLayout, kRepaint})
+        {
+            rects.clear();
+            SetEventType(event);
+            VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+            Panel(rects);
+            VelmoEngine_GUIUtility_EndGUI(layoutType, nullptr);
+        }
+        ASSERT_EQ(rects.size(), 3u) << layoutType;
+        EXPECT_EQ(rects[1].m_YMin, 30.0f) << layoutType;
+        EXPECT_EQ(rects[2].m_YMin, 30.0f) << layoutType;
+        EXPECT_EQ(rects[2].m_Height, 6.0f) << layoutType;
+    }
+}
+}  // namespace
