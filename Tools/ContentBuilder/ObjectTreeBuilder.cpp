@@ -29,6 +29,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -52,7 +53,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -179,6 +180,8 @@ private:
                     made.object = Produce<MeshRenderer>();
                 else if (block.className == "GUILayer")
                     made.object = Produce<GUILayer>();
+                else if (block.className == "FlareLayer")
+                    made.object = Produce<FlareLayer>();
                 else if (block.className == "CircleCollider2D")
                     made.object = Produce<CircleCollider2D>();
                 else if (block.className == "BoxCollider2D")
@@ -646,14 +649,15 @@ private:
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
             return SetTrailRendererField(static_cast<TrailRenderer&>(component), field);
-        if (component.Is<GUILayer>())
+        // The camera layers take only their enabled flag.
+        if (component.Is<GUILayer>() || component.Is<FlareLayer>())
         {
             if (field.name != "enabled")
                 return NoField(component, field);
             bool enabled = true;
             if (!Flag(field, enabled))
                 return false;
-            static_cast<GUILayer&>(component).SetEnabled(enabled);
+            static_cast<Behaviour&>(component).SetEnabled(enabled);
             return true;
         }
         bool handled = false;

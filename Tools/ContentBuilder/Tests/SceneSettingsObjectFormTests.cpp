@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -55,6 +56,10 @@ TEST_F(SceneSettingsObjectForm, ALightsFlareIsAFlareAssetBesideItAndBadFlaresFai
         << error;
     const Flare* flare = Find<Flare>();
     ASSERT_NE(flare, nullptr);
+    // The camera that draws it takes a flare layer with its enabled flag.
+    ASSERT_TRUE(Build("object eye \"Eye\"\ncomponent Camera\ncomponent FlareLayer\nenabled = false\n", error)) << error;
+    ASSERT_NE(Find<FlareLayer>(), nullptr);
+    EXPECT_FALSE(Find<FlareLayer>()->GetEnabled());
     EXPECT_EQ(Find<Light>()->GetSettings().flare, flare->GetInstanceID());
     EXPECT_EQ(flare->GetTexture().GetInstanceID(), glow->GetInstanceID());
     EXPECT_EQ(flare->GetTextureLayout(), 1);
