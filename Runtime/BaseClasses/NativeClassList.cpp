@@ -101,6 +101,7 @@ TypeRecord s_PerformanceReportingManager;
 TypeRecord s_VelmoConnectSettings;
 TypeRecord s_SpriteMask;
 TypeRecord s_LightProbes;
+TypeRecord s_Flare;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -227,6 +228,8 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {331, "SpriteMask", "", 25, kSealed, &s_SpriteMask, nullptr, -1, nullptr},
     // A scene's light-probe set: a class of this engine's own, in the stored form docs/lighting.md gives.
     {1200, "LightProbes", "", 130, 0, &s_LightProbes, nullptr, -1, &s_NoReferencesAttribute},
+    // A lens-flare asset: a class of this engine's own, in the stored form docs/camera-rendering.md gives.
+    {1201, "Flare", "", 130, 0, &s_Flare, nullptr, -1, nullptr},
     {1480428607, "LowerResBlitTexture", "", 27, 0, &s_LowerResBlitTexture, nullptr, -1, &s_NoReferencesAttribute},
 };
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

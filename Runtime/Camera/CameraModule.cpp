@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/FlareDrawing.h"
 #include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
@@ -74,6 +75,7 @@ void StopCameraRendering()
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
     ForgetHaloMaterial();
+    ForgetFlareMaterial();
     FlareManager::Destroy();
     ForgetCubemapFilterMaterials();
 }

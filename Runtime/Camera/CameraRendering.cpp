@@ -17,6 +17,8 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/FlareDrawing.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
@@ -164,7 +166,11 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
     if (gPassShaderState != nullptr)
+    {
         DrawHalos(device, *camera, *gPassShaderState);
+        if (CameraHasEnabledFlareLayer(*camera))
+            DrawFlares(device, *camera, *gPassShaderState);
+    }
     RunCameraEvent(*camera, kCameraEventAfterHalosAndFlares);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include "Runtime/Camera/HaloGeometry.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Serialize/EngineValueTransfers.h"
+#include "Runtime/Serialize/TransferField.h"
 
 enum { kFlareVerticesPerElement = 4, kFlareIndicesPerElement = 6 };
 
@@ -22,6 +24,23 @@ struct FlareElement
     bool rotate = false;
     bool zoom = false;
     bool fade = true;
+
+    // The stored form of a Flare asset's element (docs/camera-rendering.md).
+    static const char* GetTypeString() { return "FlareElement"; }
+    static constexpr bool kMightContainObjectReferences = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferField(transfer, "m_ImageIndex", imageIndex);
+        TransferField(transfer, "m_Position", position);
+        TransferField(transfer, "m_Size", size);
+        TransferColorMember(transfer, "m_Color", color);
+        TransferField(transfer, "m_UseLightColor", useLightColor);
+        TransferField(transfer, "m_Rotate", rotate);
+        TransferField(transfer, "m_Zoom", zoom);
+        TransferField(transfer, "m_Fade", fade);
+        transfer.Align();
+    }
 };
 
 struct FlareRenderRecord

@@ -1,7 +1,7 @@
 // Lens flares of lights: the process-wide list of flare entries (reused by index) and, per camera with
 // a flare layer, a visibility per entry that fades towards whether the flare is on screen and not
 // occluded. The occlusion update runs on the job workers in batches of 10 entries. Lights register
-// their flares; drawing them is not built. Main thread, apart from the occlusion jobs.
+// their flares; DrawFlares (FlareDrawing.h) draws them. Main thread, apart from the occlusion jobs.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Lighting/HaloAndFlareRegistry.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -391,9 +392,9 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    // Flare assets have no class here: a stored flare reference that resolves to any object counts.
+    // Only a reference that resolves to a Flare asset registers a flare.
     const int32_t flare = m_Shared->settings.flare;
-    if (flare != 0 && ResolveInstanceID(flare, false) != nullptr && ShowsInScene(*this))
+    if (flare != 0 && dynamic_cast<Flare*>(ResolveInstanceID(flare, false)) != nullptr && ShowsInScene(*this))
     {
         if (m_FlareHandle == -1)
             m_FlareHandle = FlareRegistry::Add();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/FlareDrawing.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,8 +23,16 @@
 
 namespace
 {
+// Flares that use fog are dimmed by the scene's fog density while fog is on.
+float FlareFogDensity()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr && settings->GetFog() ? settings->GetFogDensity() : 0.0f;
+}
+
 void InitializeRenderSettingsClass()
 {
+    SetFlareFogDensitySource(&FlareFogDensity);
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
@@ -32,6 +41,7 @@ void InitializeRenderSettingsClass()
 
 void CleanupRenderSettingsClass()
 {
+    SetFlareFogDensitySource(nullptr);
     CleanupLightManager();
 }
 }  // namespace

@@ -28,6 +28,9 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
@@ -50,7 +53,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -177,6 +180,8 @@ private:
                     made.object = Produce<MeshRenderer>();
                 else if (block.className == "GUILayer")
                     made.object = Produce<GUILayer>();
+                else if (block.className == "FlareLayer")
+                    made.object = Produce<FlareLayer>();
                 else if (block.className == "CircleCollider2D")
                     made.object = Produce<CircleCollider2D>();
                 else if (block.className == "BoxCollider2D")
@@ -644,14 +649,15 @@ private:
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
             return SetTrailRendererField(static_cast<TrailRenderer&>(component), field);
-        if (component.Is<GUILayer>())
+        // The camera layers take only their enabled flag.
+        if (component.Is<GUILayer>() || component.Is<FlareLayer>())
         {
             if (field.name != "enabled")
                 return NoField(component, field);
             bool enabled = true;
             if (!Flag(field, enabled))
                 return false;
-            static_cast<GUILayer&>(component).SetEnabled(enabled);
+            static_cast<Behaviour&>(component).SetEnabled(enabled);
             return true;
         }
         bool handled = false;
@@ -985,7 +991,98 @@ private:
         }
         if (field.name == "drawHalo")
             return Flag(field, settings.drawHalo);
+        if (field.name == "flare")
+            return SetLightFlare(settings, field);
         return NoField(light, field);
+    }
+
+    // The light's lens flare: { texture = @"Textures/...", layout = 0 to 5, useFog = bool, elements = [{ image, position,
+    // size, color, useLightColor, rotate, zoom, fade }, ...] }, a Flare asset stored beside the light.
+    bool SetLightFlare(LightSettings& settings, const TextField& field)
+    {
+        if (field.value.kind != TextValue::kRecord)
+            return Fail(field.line, "flare needs { texture = @\"Textures/...\", layout = n, useFog = b, elements = [{ ... }, ...] }");
+        Flare* flare = Produce<Flare>();
+        flare->SetObjectName("Flare");
+        int64_t number = 0;
+        for (const NamedValue<TextValue>& entry : field.value.fields)
+        {
+            const TextField part{"flare." + entry.first, entry.second, entry.second.line != 0 ? entry.second.line : field.line};
+            if (entry.first == "texture")
+            {
+                Texture* texture = Reference<Texture>(part, "texture");
+                if (texture == nullptr)
+                    return false;
+                flare->GetTexture() = PPtr<Texture>(texture);
+            }
+            else if (entry.first == "layout")
+            {
+                if (!Integer(part, 0, 5, number))
+                    return false;
+                flare->SetTextureLayout(int32_t(number));
+            }
+            else if (entry.first == "useFog")
+            {
+                bool useFog = false;
+                if (!Flag(part, useFog))
+                    return false;
+                flare->SetUseFog(useFog);
+            }
+            else if (entry.first == "elements" && entry.second.kind == TextValue::kList)
+            {
+                for (const TextValue& item : entry.second.items)
+                {
+                    FlareElement element;
+                    if (!FlareElementFields(item, element))
+                        return false;
+                    flare->GetElements().push_back(element);
+                }
+            }
+            else
+                return Fail(part.line, "flare has no field '" + entry.first + "' (texture, layout, useFog, elements = [...])");
+        }
+        if (flare->GetTexture().GetInstanceID() == 0)
+            return Fail(field.line, "flare needs a texture");
+        Store(*flare);
+        settings.flare = flare->GetInstanceID();
+        return true;
+    }
+
+    bool FlareElementFields(const TextValue& item, FlareElement& element)
+    {
+        if (item.kind != TextValue::kRecord)
+            return Fail(item.line, "a flare element is { image = n, position = x, size = s, color = (r, g, b, a), ... }");
+        int64_t number = 0;
+        for (const NamedValue<TextValue>& entry : item.fields)
+        {
+            const TextField part{"flare element " + entry.first, entry.second, entry.second.line != 0 ? entry.second.line : item.line};
+            bool ok = false;
+            if (entry.first == "image")
+            {
+                ok = Integer(part, 0, 63, number);
+                element.imageIndex = int32_t(number);
+            }
+            else if (entry.first == "position")
+                ok = Bounds(part, -100.0, 100.0, element.position);
+            else if (entry.first == "size")
+                ok = Bounds(part, 0.0, 1000.0, element.size);
+            else if (entry.first == "color")
+                ok = Colour(part, element.color);
+            else if (entry.first == "useLightColor")
+                ok = Flag(part, element.useLightColor);
+            else if (entry.first == "rotate")
+                ok = Flag(part, element.rotate);
+            else if (entry.first == "zoom")
+                ok = Flag(part, element.zoom);
+            else if (entry.first == "fade")
+                ok = Flag(part, element.fade);
+            else
+                return Fail(part.line, "a flare element has no field '" + entry.first +
+                                           "' (image, position, size, color, useLightColor, rotate, zoom, fade)");
+            if (!ok)
+                return false;
+        }
+        return true;
     }
 
     // A number from low to high.

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Lighting/HaloAndFlareRegistry.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -162,9 +163,14 @@ TEST_F(SharedLightDataTest, ARecordHoldingTheBlockKeepsTheOldColour)
 TEST_F(SharedLightDataTest, DisablingALightDropsItsHaloAndFlare)
 {
     Light* light = NewLitObject();
-    Texture2D* flare = NewTexture(4, 4);
     const size_t halos = HaloRegistry::Count();
     const size_t flares = FlareRegistry::Count();
+    // A reference to anything but a Flare asset registers no flare.
+    light->GetSettingsForWrite().flare = NewTexture(4, 4)->GetInstanceID();
+    light->UpdateDerivedData();
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    Object* flare = Object::Produce(Flare::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register);
+    objects.push_back(flare);
     light->GetSettingsForWrite().drawHalo = true;
     light->GetSettingsForWrite().flare = flare->GetInstanceID();
     light->UpdateDerivedData();

@@ -124,7 +124,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     constexpr char kPointsForm[] = "points needs a list of 3 to 1000 points (x, y), each number finite and at most 1000000 from 0";
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
-         "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, "
+         "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, "
          "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator)"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},

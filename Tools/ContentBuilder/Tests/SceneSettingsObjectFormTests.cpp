@@ -3,6 +3,9 @@
 #include <string>
 
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -39,6 +42,62 @@ TEST_F(SceneSettingsObjectForm, ASettingsBlockWritesTheScenesRenderSettings)
     EXPECT_EQ(settings->m_FogDensity, 0.01f);
     ASSERT_NE(Find<Light>(), nullptr);
     EXPECT_EQ(Find<Light>()->GetSettings().renderMode, 1);
+}
+
+TEST_F(SceneSettingsObjectForm, ALightsFlareIsAFlareAssetBesideItAndBadFlaresFailOnTheirLine)
+{
+    Texture2D* glow = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.Add("Textures/glow", *glow);
+    std::string error;
+    ASSERT_TRUE(Build("object lamp \"Lamp\"\ncomponent Light\ntype = 2\nflare = { texture = @\"Textures/glow\", layout = 1, useFog = false,\n"
+                      "  elements = [{ image = 0, size = 20 }, { image = 2, position = 1.5, color = (1, 0.5, 0, 1), rotate = true, zoom = true,"
+                      " fade = false, useLightColor = false }] }\n",
+                      error))
+        << error;
+    const Flare* flare = Find<Flare>();
+    ASSERT_NE(flare, nullptr);
+    // The camera that draws it takes a flare layer with its enabled flag.
+    ASSERT_TRUE(Build("object eye \"Eye\"\ncomponent Camera\ncomponent FlareLayer\nenabled = false\n", error)) << error;
+    ASSERT_NE(Find<FlareLayer>(), nullptr);
+    EXPECT_FALSE(Find<FlareLayer>()->GetEnabled());
+    EXPECT_EQ(Find<Light>()->GetSettings().flare, flare->GetInstanceID());
+    EXPECT_EQ(flare->GetTexture().GetInstanceID(), glow->GetInstanceID());
+    EXPECT_EQ(flare->GetTextureLayout(), 1);
+    EXPECT_FALSE(flare->GetUseFog());
+    ASSERT_EQ(flare->GetElements().size(), 2u);
+    EXPECT_EQ(flare->GetElements()[0].size, 20.0f);
+    // What an element does not name keeps its default.
+    EXPECT_TRUE(flare->GetElements()[0].useLightColor);
+    EXPECT_TRUE(flare->GetElements()[0].fade);
+    const FlareElement& second = flare->GetElements()[1];
+    EXPECT_EQ(second.imageIndex, 2);
+    EXPECT_EQ(second.position, 1.5f);
+    EXPECT_EQ(second.color.g, 0.5f);
+    EXPECT_TRUE(second.rotate && second.zoom);
+    EXPECT_FALSE(second.fade || second.useLightColor);
+    Clear();
+
+    struct Case
+    {
+        const char* flare;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{ layout = 1 }", "Lit.scene:3: flare needs a texture"},
+        {"{ texture = @\"Textures/glow\", layout = 6 }", "Lit.scene:3: flare.layout needs a whole number from 0 to 5"},
+        {"{ texture = @\"Textures/glow\", shine = 1 }", "Lit.scene:3: flare has no field 'shine' (texture, layout, useFog, elements = [...])"},
+        {"{ texture = @\"Textures/glow\", elements = [{ glint = 1 }] }",
+         "Lit.scene:3: a flare element has no field 'glint' (image, position, size, color, useLightColor, rotate, zoom, fade)"},
+        {"{ texture = @\"Textures/glow\", elements = [{ size = -1 }] }", "Lit.scene:3: flare element size needs a number from 0 to 1000"},
+        {"12", "Lit.scene:3: flare needs { texture = @\"Textures/...\", layout = n, useFog = b, elements = [{ ... }, ...] }"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(std::string("object lamp \"Lamp\"\ncomponent Light\nflare = ") + c.flare + "\n", error)) << c.flare;
+        EXPECT_EQ(error, c.error) << c.flare;
+        Clear();
+    }
+    DeleteObjectNow(glow);
 }
 
 TEST_F(SceneSettingsObjectForm, ALightmapSettingsBlockWritesTheScenesLightmapSettings)
