@@ -184,6 +184,11 @@ void SubmitNativeCrashReport()
 {
     if (!HostCrashCapture::HasPendingReport())
         return;
+    // A bundle that names no submission address sends nothing: the report is kept in "CrashReports" at start-up
+    // rather than posted to an empty address and reported as a failure at every launch.
+    const std::string* url = HostInfoPlist().Find("VelmoCrashSubmissionURL");
+    if (url == nullptr || url->empty())
+        return;
     const char* documents = ShellDocumentsPath();
     if (documents == nullptr || !CreateDirectoryRecursive(core::string(documents)))
     {
@@ -209,8 +214,7 @@ void SubmitNativeCrashReport()
     }
     FinishCrashSubmission();
     url_connection::URLRequest request;
-    const std::string* url = HostInfoPlist().Find("VelmoCrashSubmissionURL");
-    request.url = url != nullptr ? *url : std::string();
+    request.url = *url;
     request.method = "POST";
     request.timeoutSeconds = 30;
     request.body = CrashSubmitBody(compressed);

@@ -156,6 +156,18 @@ TEST_F(CrashSubmissionTest, ARefusedOrFailedUploadKeepsTheReport)
     }
 }
 
+// A bundle without a submission address (the tests' bundles) posts nothing and prints no failure at each launch; the
+// start-up keeps the report in "CrashReports".
+TEST_F(CrashSubmissionTest, WithoutASubmissionAddressNothingIsSentOrPrintedAndTheReportStays)
+{
+    ASSERT_TRUE(HostCrashCapture::WritePendingReport(Report("report")));
+    Submit("");
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    EXPECT_EQ(Printed(), "");
+    EXPECT_TRUE(HostCrashCapture::HasPendingReport());
+    EXPECT_FALSE(IsCrashSubmissionInFlight());
+}
+
 TEST_F(CrashSubmissionTest, AnEmptyOrUnreadablePendingReportIsPurgedWithAMessageAndNotSent)
 {
     ASSERT_TRUE(HostCrashCapture::WritePendingReport(""));
