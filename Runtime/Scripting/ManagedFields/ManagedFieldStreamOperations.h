@@ -4,6 +4,7 @@
 #pragma once
 #include "Runtime/Scripting/ManagedFields/ManagedFieldArrayField.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -162,14 +163,6 @@ inline const uint8_t* LoadPlainValue(const uint8_t* in, uint32_t bytes, uint8_t*
 // the block and a target to move them to or from, the values are moved in one pass; anywhere else (a position left
 // unaligned by the data before, the block's end, no target) each field's own operation runs, which stores and reads
 // the same bytes. The iterator ends past the run's fields either way.
-// Booleans are stored as a byte; read, any non-zero byte is true, as the native reader makes it, so a damaged byte
-// never leaves a managed bool holding a bit pattern that is neither (where `b` and `!b` could both hold).
-inline void NormaliseBooleans(uint8_t* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = bytes[i] != 0;
-}
-
 template<class TF>
 void BooleanField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
 

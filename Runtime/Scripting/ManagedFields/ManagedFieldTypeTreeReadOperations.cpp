@@ -194,14 +194,6 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
         memcpy(address, values.data(), sizeof(T) * std::min(capacity, values.size()));
 }
 
-// Booleans are read as bytes, any non-zero byte true (as the native reader makes it): a damaged byte never leaves a
-// managed bool holding a bit pattern that is neither.
-void NormaliseBooleans(uint8_t* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = bytes[i] != 0;
-}
-
 void BooleanField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     ValueField<uint8_t>(command, context);
