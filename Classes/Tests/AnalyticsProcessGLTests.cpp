@@ -41,9 +41,9 @@ size_t Count(const std::string& text, const std::string& part)
 }
 } // namespace
 
-// Disabled: about one run in three the first run's appInstall is never posted nor archived (lost at quit), and the
-// second run then continues its session; an open fault of the analytics handler's quit, left for its issue.
-TEST(AnalyticsProcess, DISABLED_TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
+// Both runs fall in one wall-clock second now and then, the second continuing the first's session: its batches
+// must not take the names of the first run's archived ones.
+TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
 {
     loopback_http::Server server;
     loopback_http::Route failing;

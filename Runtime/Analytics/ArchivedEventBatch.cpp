@@ -160,6 +160,18 @@ bool ArchivedEventBatch::Save()
         if (batchId == 0)
             AssignId();
         folderName = FormatBatchFolderName(batchId, sessionHeader);
+        // The counter starts at 0 in every run, and a restart soon after keeps the session (the same header): a run
+        // in the same second would name its batches as the last run's still archived ones and overwrite them.
+        for (uint32_t attempt = 0; DirectoryExistsAt(FolderPath(folderName)); ++attempt)
+        {
+            if (attempt == kBatchIdCounterRange)
+            {
+                folderName.clear();
+                return false;
+            }
+            AssignId();
+            folderName = FormatBatchFolderName(batchId, sessionHeader);
+        }
     }
     const core::string folder = FolderPath(folderName);
     if (!CreateDirectory(folder, false))

@@ -106,6 +106,10 @@ bool CloudServiceHandler::StartDispatcher(const DispatchConfig& config, const dy
 {
     if (!m_Started)
         return false;
+    // A running dispatcher reads its configuration and the client's headers on the job thread: a resume keeps the
+    // ones it started with rather than rewriting them under it.
+    if (m_Dispatcher.GetState() == DataDispatcher::kRunning)
+        return true;
     m_DispatchConfig.mode = config.mode;
     m_DispatchConfig.maxEventsPerRequest = config.maxEventsPerRequest;
     m_DispatchConfig.archiveExpirySec = config.archiveExpirySec;

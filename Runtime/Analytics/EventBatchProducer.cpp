@@ -50,7 +50,11 @@ bool EventBatchProducer::Start(const core::string& sessionHeader, int32_t maxEve
         return false;
     if (state == kRunning)
         return true;
-    m_SessionHeader = sessionHeader;
+    {
+        // A paused producer still takes events: the job thread may be opening a batch with the header.
+        RecursiveMutex::AutoLock lock(m_OpenLock);
+        m_SessionHeader = sessionHeader;
+    }
     m_MaxEventsPerBatch = maxEventsPerBatch;
     m_BatchTimeoutSec = batchTimeoutSec;
     m_TimerArmed.store(0);
@@ -84,6 +88,10 @@ bool EventBatchProducer::Stop()
         return false;
     m_State.store(kStopped);
     m_TimerArmed.store(0);
+    // The open batch is finished on the job thread, after the adds and closes already queued: finished here, it
+    // would race a close of the same batch there.
+    if (m_Scheduler->Schedule(&FinishOpenJob, this))
+        return true;
     const int32_t current = m_Current.load();
     if (m_PendingAdds.load() == 0 && current != kSlotCount)
         FinishBatch(m_Batches[current]);
@@ -118,6 +126,14 @@ void EventBatchProducer::AddEventJob(void* argument)
     producer->AddEvent(event);
     event->Release();
     producer->m_PendingAdds.fetch_sub(1);
+}
+
+void EventBatchProducer::FinishOpenJob(void* argument)
+{
+    EventBatchProducer* producer = static_cast<EventBatchProducer*>(argument);
+    const int32_t current = producer->m_Current.load();
+    if (current != kSlotCount && producer->m_State.load() == kStopped)
+        producer->FinishBatch(producer->m_Batches[current]);
 }
 
 void EventBatchProducer::CloseCurrentJob(void* argument)

@@ -53,6 +53,7 @@ public:
 private:
     static void AddEventJob(void* event);
     static void CloseCurrentJob(void* producer);
+    static void FinishOpenJob(void* producer);
     static void TimerJob(void* batch);
     bool OpenBatch();
     void CloseCurrent(ArchivedEventBatch& batch);

@@ -6,23 +6,33 @@
 
 namespace VelmoEngine::CloudWebService
 {
+WebRequestUploadHandler::WebRequestUploadHandler(const void* data, uint64_t length)
+{
+    if (data != nullptr && length != 0)
+    {
+        m_Bytes.resize_uninitialized(static_cast<size_t>(length), true);
+        std::memcpy(m_Bytes.data(), data, static_cast<size_t>(length));
+    }
+}
+
 uint64_t WebRequestUploadHandler::Read(void* destination, size_t elementSize, size_t count)
 {
-    if (m_Data == nullptr || m_Length == 0)
+    if (m_Bytes.empty())
         return kUploadReadFailed;
-    if (m_Position >= m_Length)
+    const uint64_t length = m_Bytes.size();
+    if (m_Position >= length)
         return 0;
     uint64_t n = static_cast<uint64_t>(elementSize) * count;
-    if (n > m_Length - m_Position)
-        n = m_Length - m_Position;
-    std::memcpy(destination, m_Data + m_Position, static_cast<size_t>(n));
+    if (n > length - m_Position)
+        n = length - m_Position;
+    std::memcpy(destination, m_Bytes.data() + m_Position, static_cast<size_t>(n));
     m_Position += n;
     return n;
 }
 
 float WebRequestUploadHandler::GetProgress() const
 {
-    return m_Length == 0 ? 1.0f : static_cast<float>(static_cast<double>(m_Position) / static_cast<double>(m_Length));
+    return m_Bytes.empty() ? 1.0f : static_cast<float>(static_cast<double>(m_Position) / static_cast<double>(m_Bytes.size()));
 }
 
 size_t WebRequestDownloadHandler::ReceiveData(const void* bytes, size_t length)

@@ -1,8 +1,9 @@
-// The rest client over engine web requests: one request per call with its own upload handler (reading the
-// caller's bytes in place) and download handler (forwarding to the listener).
+// The rest client over engine web requests: one request per call with its own upload handler (holding a copy of
+// the caller's bytes) and download handler (forwarding to the listener).
 #pragma once
 #include <atomic>
 #include "Runtime/Analytics/IRestClient.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/WebRequest/UploadHandler.h"
 
@@ -10,21 +11,22 @@ class VelmoWebRequest;
 
 namespace VelmoEngine::CloudWebService
 {
+// The bytes are copied: an aborted request is let go while its transfer may still be reading on a worker, after
+// the caller's buffer (a batch of the dispatcher) is gone.
 class WebRequestUploadHandler final : public UploadHandler
 {
 public:
-    WebRequestUploadHandler(const void* data, uint64_t length) : m_Data(static_cast<const uint8_t*>(data)), m_Length(length) {}
+    WebRequestUploadHandler(const void* data, uint64_t length);
     void Rewind() override { m_Position = 0; }
     uint64_t Read(void* destination, size_t elementSize, size_t count) override;
-    uint64_t GetRemaining() const override { return m_Position < m_Length ? m_Length - m_Position : 0; }
-    const uint8_t* GetDataPointer() const override { return m_Data; }
+    uint64_t GetRemaining() const override { return m_Position < m_Bytes.size() ? m_Bytes.size() - m_Position : 0; }
+    const uint8_t* GetDataPointer() const override { return m_Bytes.empty() ? nullptr : m_Bytes.data(); }
     uint64_t GetPosition() const override { return m_Position; }
     float GetProgress() const override;
 
 private:
     ~WebRequestUploadHandler() override = default;
-    const uint8_t* m_Data;
-    uint64_t m_Length;
+    dynamic_array<uint8_t> m_Bytes{kMemWebRequest};
     uint64_t m_Position = 0;
 };
 

@@ -68,6 +68,27 @@ TEST_F(ArchivedEventBatchTest, FolderNamesCarryTheIdAndTheHeadersHash)
     EXPECT_FALSE(std::filesystem::exists(FolderFile("g")));
 }
 
+TEST_F(ArchivedEventBatchTest, ABatchNeverTakesTheFolderOfOneStillArchived)
+{
+    // Another run in the same second, continuing the session: the same header and the same id.
+    m_Batch.sessionHeader = "{\"s\":1}";
+    m_Batch.headerDirty = true;
+    Event("{\"install\":1}", 0);
+    ASSERT_TRUE(m_Batch.Save());
+    ArchivedEventBatch next;
+    next.archiveDir = m_Batch.archiveDir;
+    next.sessionHeader = m_Batch.sessionHeader;
+    next.headerDirty = true;
+    QueuedCloudEvent* event = QueuedCloudEvent::Create("{\"later\":1}", 11, 0);
+    next.AddEvent(event);
+    event->Release();
+    next.batchId = m_Batch.batchId;
+    ASSERT_TRUE(next.Save());
+    EXPECT_NE(next.folderName, m_Batch.folderName);
+    EXPECT_EQ(ReadAll(FolderFile("e")), "{\"install\":1}\n");
+    EXPECT_EQ(ReadAll(m_Dir / (std::string(next.folderName.c_str()) + "/e")), "{\"later\":1}\n");
+}
+
 TEST_F(ArchivedEventBatchTest, LinesCarryNonZeroLevelsAndReadBack)
 {
     m_Batch.groupText = "2";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <chrono>
 #include <thread>
 #include "Runtime/Analytics/RestDownloader.h"
@@ -146,6 +147,15 @@ TEST(WebRequestRestHandlersTest, UploadReadsInPiecesAndDownloadProgressWithoutLe
     EXPECT_EQ(upload->Read(into, 4, 2), 0u);
     EXPECT_FLOAT_EQ(upload->GetProgress(), 1.0f);
     upload->Release();
+    // The handler outlives the caller's buffer: an aborted upload's transfer may still read after the batch is gone.
+    std::string batch = "abcdefgh";
+    WebRequestUploadHandler* kept = new WebRequestUploadHandler(batch.data(), batch.size());
+    batch.assign(batch.size(), 'x');
+    batch.clear();
+    batch.shrink_to_fit();
+    EXPECT_EQ(kept->Read(into, 1, 8), 8u);
+    EXPECT_EQ(std::string(into, 8), "abcdefgh");
+    kept->Release();
     WebRequestUploadHandler* empty = new WebRequestUploadHandler(nullptr, 0);
     EXPECT_EQ(empty->Read(into, 1, 1), kUploadReadFailed);
     empty->Release();

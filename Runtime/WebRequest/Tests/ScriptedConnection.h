@@ -4,10 +4,12 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/WebRequest/HeaderHelper.h"
 #include "Runtime/WebRequest/StatusHelper.h"
@@ -52,6 +54,7 @@ public:
 
     struct Connection
     {
+        ScriptedConnections* owner;
         TransportiPhone* transport;
         RecordedRequest request;
         std::mutex lock;
@@ -72,6 +75,8 @@ private:
     mutable std::mutex m_Lock;
     std::vector<RecordedRequest> m_Requests;
     std::atomic<int> m_Made{0};
+    // Connections not yet destroyed: a request's worker may still be closing one when a test ends.
+    std::atomic<int> m_Live{0};
     std::mutex m_HangLock;
     std::condition_variable m_HangReached;
     bool m_Hanging = false;
@@ -91,6 +96,10 @@ inline ScriptedConnections::ScriptedConnections()
 
 inline ScriptedConnections::~ScriptedConnections()
 {
+    // The table's functions and this object must outlive every connection a worker still holds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_Live.load() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SetWebConnectionOperations(WebConnectionOperations());
     s_Current = nullptr;
 }
@@ -110,12 +119,14 @@ inline void ScriptedConnections::WaitForHang()
 inline WebConnectionDelegate* ScriptedConnections::Create(TransportiPhone* transport, const char* verb, const HeaderHelper* headers, const char* url)
 {
     Connection* connection = new Connection();
+    connection->owner = s_Current;
     connection->transport = transport;
     connection->request.verb = verb;
     connection->request.url = url;
     for (size_t i = 0; headers != nullptr && i < headers->Count(); ++i)
         connection->request.headers.emplace_back(headers->At(i).name.c_str(), headers->At(i).value.c_str());
     s_Current->m_Made.fetch_add(1);
+    s_Current->m_Live.fetch_add(1);
     return reinterpret_cast<WebConnectionDelegate*>(connection);
 }
 
@@ -210,6 +221,9 @@ inline void ScriptedConnections::Cancel(WebConnectionDelegate* handle)
 
 inline void ScriptedConnections::Destroy(WebConnectionDelegate* handle)
 {
-    delete reinterpret_cast<Connection*>(handle);
+    Connection* connection = reinterpret_cast<Connection*>(handle);
+    ScriptedConnections* owner = connection->owner;
+    delete connection;
+    owner->m_Live.fetch_sub(1);
 }
 } // namespace web_request_tests
