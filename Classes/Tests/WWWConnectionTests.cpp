@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -172,7 +173,7 @@ TEST_F(WWWConnectionTest, FailuresOfTheConnectionBecomeErrorCodes)
 
 TEST_F(WWWConnectionTest, AFileUrlIsReadWithoutHeaders)
 {
-    const std::string path = testing::TempDir() + "/www-connection-file.txt";
+    const std::string path = testing::TempDir() + "/www-connection-file-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << "from a file";
     VelmoWebRequest* request = Make("file://" + path);
     ASSERT_TRUE(Run(request));

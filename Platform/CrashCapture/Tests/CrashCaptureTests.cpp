@@ -79,7 +79,7 @@ TEST(CrashCapture, AFaultInAChildLeavesTheReportThenTheCallbackThenEndsByItsSign
     };
     for (const Fault& fault : faults)
     {
-        const std::string path = ::testing::TempDir() + "crash-capture-live.plcrash";
+        const std::string path = ::testing::TempDir() + "crash-capture-live-" + std::to_string(getpid()) + ".plcrash";
         unlink(path.c_str());
         const pid_t child = fork();
         ASSERT_GE(child, 0);

@@ -215,7 +215,7 @@ TEST_F(URLConnectionTest, AnInvalidHostIsNotFound)
 
 TEST_F(URLConnectionTest, AFileUrlAnswersTwoHundredWithoutHeaders)
 {
-    const std::string path = testing::TempDir() + "/url-connection-file.txt";
+    const std::string path = testing::TempDir() + "/url-connection-file-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << "file body";
     RecordingClient client;
     Transfer(Request("file://" + path), client);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -66,7 +67,7 @@ TEST_F(AudioClipTest, ReadsItsSoundFromTheResourceRangeAndRefusesRangesOutsideTh
 {
     std::vector<float> sine = SineFrames(220.0f, 22050, 0.1f);
     std::vector<unsigned char> wav = AudioKit::EncodeWav(sine.data(), static_cast<uint32_t>(sine.size()), 1, 22050, AudioKit::WavSampleFormat::kPcm16);
-    std::string path = ::testing::TempDir() + "audio-clip-resource.resource";
+    std::string path = ::testing::TempDir() + "audio-clip-resource-" + std::to_string(getpid()) + ".resource";
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite("PAD!", 1, 4, file);

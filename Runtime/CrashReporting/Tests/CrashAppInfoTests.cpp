@@ -96,7 +96,8 @@ class CrashAppInfoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Path = ::testing::TempDir() + "crash-app-info-live.plcrash";
+        // One file per process: ctest runs the cases of this executable as processes side by side.
+        m_Path = ::testing::TempDir() + "crash-app-info-live-" + std::to_string(getpid()) + ".plcrash";
         const CrashAppInfoBundle bundle = {"com.example.hex", "Hex", "1.2", "cloud-5", "120", "Linux 6.1", "x86_64", ""};
         ASSERT_TRUE(InstallCrashAppInfo(m_Path.c_str(), bundle));
     }

@@ -5,6 +5,8 @@
 #include "Tools/metagen/Tests/TestDeclarations.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -186,8 +188,8 @@ TEST(CheckedDeclarations, MarshalledTypesWithoutANativeFormAreErrorsNamingTheMem
 
 TEST(CheckedDeclarations, TheInputsDigestFollowsEveryByteAndTheOrder)
 {
-    const std::string first = testing::TempDir() + "/digest-a.json";
-    const std::string second = testing::TempDir() + "/digest-b.json";
+    const std::string first = testing::TempDir() + "/digest-a-" + std::to_string(getpid()) + ".json";
+    const std::string second = testing::TempDir() + "/digest-b-" + std::to_string(getpid()) + ".json";
     std::ofstream(first) << "{\"assembly\": \"A\"}";
     std::ofstream(second) << "{\"assembly\": \"B\"}";
     const uint64_t ab = DigestOfFiles({first, second});
