@@ -144,11 +144,19 @@ int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const Re
 
 int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
 {
+    return RenderReplacementOfRecordRange(device, results, info, passState, 0, results.records.size());
+}
+
+int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                                   size_t begin, size_t end)
+{
     if (info.shader == nullptr)
         return 0;
     int draws = 0;
-    for (const VisibleDrawRecord& record : results.records)
+    end = std::min(end, results.records.size());
+    for (size_t r = begin; r < end; ++r)
     {
+        const VisibleDrawRecord& record = results.records[r];
         Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
         if (own == nullptr)
             continue;
@@ -170,4 +178,23 @@ int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, co
         shared->Release();
     }
     return draws;
+}
+
+void KeepReplacementRecords(CullResults& results, const ReplacementInfo& info)
+{
+    if (info.shader == nullptr)
+        return;
+    const RuntimeShader* replacement = info.shader->GetRuntimeShader();
+    size_t kept = 0;
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        VisibleDrawRecord record = results.records[r];
+        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+        if (own == nullptr || FindReplacementSubShader(*own, info, *record.material) < 0)
+            continue;
+        if (record.material->GetCustomRenderQueue() < 0 && replacement != nullptr)
+            record.queue = replacement->queue;
+        results.records[kept++] = record;
+    }
+    results.records.resize_uninitialized(kept);
 }

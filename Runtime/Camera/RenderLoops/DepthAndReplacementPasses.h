@@ -3,6 +3,7 @@
 // every record with the matching subshader of a replacement shader (the depth-normals texture, with
 // the tag "RenderType"). Items carry one 64-bit key, so most comparisons are one integer compare.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
@@ -49,5 +50,10 @@ void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobR
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
                          bool shadowCastersOnly = false);
 // Draws every pass of each record's replacement subshader with the record's material properties;
-// the number of draws.
+// the number of draws. The range form draws records [begin, end) in their order.
 int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);
+int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                                   size_t begin, size_t end);
+// A camera rendering with a replacement shader keeps only the records its shader has a subshader for;
+// a record without a queue of its material's own takes the replacement shader's.
+void KeepReplacementRecords(CullResults& results, const ReplacementInfo& info);
