@@ -146,6 +146,36 @@ TEST_F(DepthPassTest, AReplacementRenderKeepsTheMatchingRecordsUnderTheReplaceme
     EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, ReplacementInfo(), *gPassShaderState, 0, 2), 0);
 }
 
+// The depth-normals items sort by the renderers' sorting key first, then nearer first within one material.
+TEST_F(DepthPassTest, ReplacementItemsFollowTheSortingKeyThenTheDistance)
+{
+    Shader* replacement = MakeShader("{\"name\":\"Tests/Normals\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},"
+                                     "\"passes\":[" + Pass("") + "]}]}");
+    Shader* opaque = Make("Tests/Stone", "{\"RenderType\":\"Opaque\"}", {Pass("")});
+    Shader* glass = Make("Tests/Pane", "{\"RenderType\":\"Transparent\"}", {Pass("")});
+    Material* stone = MakeMaterial(opaque);
+    CullResults results;
+    AddRecord(results, stone, 9.0f);
+    AddRecord(results, stone, 2.0f);
+    AddRecord(results, MakeMaterial(glass), 1.0f);
+    AddRecord(results, stone, 5.0f);
+    AddRecord(results, stone, 7.0f);
+    results.nodes.nodes[3].sortingKey = kDefaultSortingKey - 1;
+    results.nodes.nodes[4].sortingKey = kDefaultSortingKey + 1;
+    ReplacementInfo info;
+    info.shader = replacement;
+    info.tagID = ShaderTagNames::BuiltinTags().renderType;
+    dynamic_array<ReplacementItem> items(kMemTempAlloc);
+    BuildReplacementItems(results, info, items);
+    std::vector<int32_t> order;
+    for (const ReplacementItem& item : items)
+        order.push_back(item.record);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 0, 4}));
+    s_Draws = 0;
+    EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 4);
+    EXPECT_EQ(s_Draws, 4);
+}
+
 TEST(DepthSortKey, NearerNegativeDistancesSortFirstWithinOneGroup)
 {
     EXPECT_LT(DepthSortKey(7, 10, -1.0f, 0), DepthSortKey(7, 10, -8.0f, 0));
