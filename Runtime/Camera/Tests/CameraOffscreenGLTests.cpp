@@ -715,7 +715,7 @@ protected:
 
 // A camera asking for the depth-normals texture gets the opaque-tagged cube drawn into it with the settings' shader
 // (its face towards the camera reads 0.5, 0.5 with a small depth) over the clear colour (0.5, 0.5, 1, 1); the cube whose
-// shader has no "RenderType" is not drawn, and with the shader's mode 0 no texture is made.
+// shader has no "RenderType" is not drawn; a deferred camera, or any camera while the shader's mode is 0, makes none.
 TEST_F(CameraDepthNormalsGLTest, TheDepthNormalsTextureHoldsTheOpaqueTaggedRecordsOnly)
 {
     Camera* camera = AddCamera();
@@ -733,8 +733,20 @@ TEST_F(CameraDepthNormalsGLTest, TheDepthNormalsTextureHoldsTheOpaqueTaggedRecor
     EXPECT_EQ(at(2, 2, 2), 255);
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
 
-    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode = 0;
+    // A deferred camera (deferred paths are perspective; this device reports none by itself) never makes one.
+    const bool hadDeferred = GraphicsCapsInstance().hasDeferredShading;
+    GraphicsCapsInstance().hasDeferredShading = true;
+    camera->AssignOrthographic(false);
+    camera->AssignRenderingPath(kRenderPathDeferred);
+    EXPECT_EQ(camera->GetEffectiveRenderingPath(), kRenderPathDeferred);
     s_DepthNormals.clear();
+    RenderFrame();
+    GraphicsCapsInstance().hasDeferredShading = hadDeferred;
+    EXPECT_TRUE(s_DepthNormals.empty());
+    camera->AssignRenderingPath(kRenderPathForward);
+    camera->AssignOrthographic(true);
+
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode = 0;
     RenderFrame();
     EXPECT_TRUE(s_DepthNormals.empty());
 }
