@@ -715,7 +715,8 @@ protected:
 
 // A camera asking for the depth-normals texture gets the opaque-tagged cube drawn into it with the settings' shader
 // (its face towards the camera reads 0.5, 0.5 with a small depth) over the clear colour (0.5, 0.5, 1, 1); the cube whose
-// shader has no "RenderType" is not drawn; a deferred camera, or any camera while the shader's mode is 0, makes none.
+// shader has no "RenderType" is not drawn; a deferred camera, or any camera while the record has no shader or mode 0,
+// makes none.
 TEST_F(CameraDepthNormalsGLTest, TheDepthNormalsTextureHoldsTheOpaqueTaggedRecordsOnly)
 {
     Camera* camera = AddCamera();
@@ -746,9 +747,15 @@ TEST_F(CameraDepthNormalsGLTest, TheDepthNormalsTextureHoldsTheOpaqueTaggedRecor
     camera->AssignRenderingPath(kRenderPathForward);
     camera->AssignOrthographic(true);
 
+    // Without its shader, or with the record's mode 0, none is made and nothing is reported.
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>();
+    RenderFrame();
+    EXPECT_TRUE(s_DepthNormals.empty());
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(depthNormalsShader);
     settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode = 0;
     RenderFrame();
     EXPECT_TRUE(s_DepthNormals.empty());
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
 }
 
 // A standalone render with a replacement shader and the tag "RenderType" draws the tagged cube with the replacement's
