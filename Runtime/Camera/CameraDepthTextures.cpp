@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -59,6 +60,23 @@ RenderTexture* BeginDepthTarget(GfxDevice& device, Camera& camera, int colorForm
     return texture;
 }
 
+ShadowedMainLightQuery s_ShadowedMainLight = nullptr;
+
+bool ScreenSpaceShadowsNeedDepth(const Camera& camera, const CullResults& results)
+{
+    if (results.replacementShader != nullptr)
+    {
+        const RuntimeShader* replacement = results.replacementShader->GetRuntimeShader();
+        if (replacement == nullptr || !replacement->needsLighting)
+            return false;
+    }
+    GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
+    if (settings == nullptr || !settings->GetCurrentTierSettings().useCascadedShadowMaps ||
+        settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode == 0)
+        return false;
+    return s_ShadowedMainLight != nullptr && s_ShadowedMainLight(camera, results);
+}
+
 Shader* DepthNormalsShader()
 {
     GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
@@ -69,13 +87,20 @@ Shader* DepthNormalsShader()
 }
 }  // namespace
 
-uint32_t WantedDepthTextureBits(const Camera& camera)
+void SetShadowedMainLightQuery(ShadowedMainLightQuery query)
+{
+    s_ShadowedMainLight = query;
+}
+
+uint32_t WantedDepthTextureBits(const Camera& camera, const CullResults* results)
 {
     uint32_t wanted = camera.GetDepthTextureMode() & (kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
     // No device here keeps a G-buffer depth of its own, so deferred paths need the depth texture.
-    // Screen-space shadows would add it for forward cameras; there are no shadowed lights here.
     if (IsDeferred(camera))
-        wanted = (wanted | kDepthTextureModeDepth) & ~uint32_t(kDepthTextureModeDepthNormals);
+        return (wanted | kDepthTextureModeDepth) & ~uint32_t(kDepthTextureModeDepthNormals);
+    // The screen-space shadow gather reads the camera's depth.
+    if (results != nullptr && (wanted & kDepthTextureModeDepth) == 0 && ScreenSpaceShadowsNeedDepth(camera, *results))
+        wanted |= kDepthTextureModeDepth;
     return wanted;
 }
 
@@ -84,7 +109,7 @@ void RenderCameraDepthTextures(GfxDevice& device, Camera& camera, const CullResu
     // Before graphics start-up there is no pass state: the textures are made and cleared, not drawn.
     PassShaderState* passState = gPassShaderState;
     const bool soft = SoftParticles(camera);
-    const uint32_t wanted = WantedDepthTextureBits(camera);
+    const uint32_t wanted = WantedDepthTextureBits(camera, &results);
     if (passState != nullptr)
     {
         passState->m_Keywords.Disable(kSoftParticlesKeyword);

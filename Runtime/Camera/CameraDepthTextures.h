@@ -16,9 +16,17 @@ enum DepthTextureModeBits : uint32_t
     kDepthTextureModeDepthNormals = 2,
 };
 
+// Whether the lighting module found a visible main light that casts shadows while the quality level has
+// shadows on (the camera module cannot see lights); with none installed no main light is shadowed.
+using ShadowedMainLightQuery = bool (*)(const Camera& camera, const CullResults& results);
+void SetShadowedMainLightQuery(ShadowedMainLightQuery query);
+
 // The bits a render draws: the camera's mode, the depth bit for deferred paths whose device has no
-// depth of its own, no depth-normals on deferred paths.
-uint32_t WantedDepthTextureBits(const Camera& camera);
+// depth of its own, no depth-normals on deferred paths. Given its cull results, a forward camera also
+// takes the depth bit when its shadowed main light is gathered into the screen (cascaded shadows in the
+// tier, the screen-space-shadows shader on), unless it renders with a replacement shader that needs no
+// lighting.
+uint32_t WantedDepthTextureBits(const Camera& camera, const CullResults* results = nullptr);
 // Draws the wanted textures into pool textures of the camera's pixel size and publishes them to the
 // pass state; the caller binds the camera's target again afterwards.
 void RenderCameraDepthTextures(GfxDevice& device, Camera& camera, const CullResults& results);

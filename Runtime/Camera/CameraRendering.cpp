@@ -107,9 +107,12 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     GetCameraCallbackLists().beforeCameraRender.Invoke(*camera);
     if ((camera = ResolveCamera(id)) == nullptr)
         return false;
-    GetRendererRegistry().LockAddRemove(true);
-    SendToCameraAndScripts(id, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
-    GetRendererRegistry().LockAddRemove(false);
+    if ((renderFlags & kRenderReplacement) == 0)
+    {
+        GetRendererRegistry().LockAddRemove(true);
+        SendToCameraAndScripts(id, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
+        GetRendererRegistry().LockAddRemove(false);
+    }
     camera = ResolveCamera(id);
     if (camera == nullptr)
         return false;
@@ -128,7 +131,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         camera->SetIsRendering(false);
         return false;
     }
-    if (WantedDepthTextureBits(*camera) != 0)
+    if (WantedDepthTextureBits(*camera, &results) != 0)
     {
         SavedRenderTargets targets(device);
         RenderCameraDepthTextures(device, *camera, results);
@@ -165,7 +168,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     RunCameraEvent(*camera, kCameraEventBeforeHalosAndFlares);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
-    if (gPassShaderState != nullptr)
+    if (gPassShaderState != nullptr && results.replacementShader == nullptr)
     {
         DrawHalos(device, *camera, *gPassShaderState);
         if (CameraHasEnabledFlareLayer(*camera))
@@ -199,7 +202,8 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
     if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
     {
-        RenderCameraGUILayer(*camera);
+        if ((renderFlags & kRenderReplacement) == 0)
+            RenderCameraGUILayer(*camera);
         if ((camera = ResolveCamera(id)) == nullptr)
             return true;
         RunCameraEvent(*camera, kCameraEventAfterEverything);
@@ -294,7 +298,7 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
     registry.EndRendering();
 }
 
-bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera, Shader* replacementShader, const char* replacementTag)
 {
     if (camera.IsStandaloneRendering())
         return false;
@@ -308,8 +312,8 @@ bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
         CameraRenderingScope scope(camera);
         PrepareCameraTarget(device, camera);
         CullResults results;
-        if (CullCameraStandalone(camera, results))
-            drawn = RenderCulledCamera(device, id, results, kRenderStandalone);
+        if (CullCameraStandalone(camera, results, replacementShader, replacementTag != nullptr ? replacementTag : ""))
+            drawn = RenderCulledCamera(device, id, results, kRenderStandalone | (replacementShader != nullptr ? kRenderReplacement : 0));
     }
     if (Camera* live = ResolveCamera(id))
         live->SetIsStandaloneRendering(false);

@@ -6,6 +6,7 @@
 
 class Camera;
 class GfxDevice;
+class Shader;
 struct CullResults;
 
 // False when the camera is invalid or has an empty viewport (nothing drawn).
@@ -17,13 +18,16 @@ bool RenderCamera(GfxDevice& device, Camera& camera);
 enum CameraRenderFlags
 {
     kRenderStandalone = 1 << 0,  // rendered on demand: the camera's enabled state does not matter
+    kRenderReplacement = 1 << 6,  // a replacement-shader render: no "OnPreRender", no GUI layer
 };
 bool RenderCulledCamera(GfxDevice& device, int32_t cameraInstanceID, CullResults& results, int renderFlags = 0);
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
 // Renders one camera now, outside the frame walk (a disabled camera too): the scene brought up to
 // date, the camera culled and drawn as the only camera of its own stack. Nothing while the camera
-// is already rendering this way; false when nothing was drawn.
-bool StandaloneRenderCamera(GfxDevice& device, Camera& camera);
+// is already rendering this way; false when nothing was drawn. With a replacement shader every record
+// draws with its subshader whose tag value is the record's (tag "" or unknown: the first subshader),
+// records without one are left out, and halos, flares and the GUI layer are not drawn.
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera, Shader* replacementShader = nullptr, const char* replacementTag = "");
 // Frees what the frame's camera renders keep from frame to frame (their cull results and stack list);
 // the next render makes them again. Run when camera rendering stops.
 void FreeKeptCameraRenderLists();

@@ -87,8 +87,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
                                           "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
-                                          "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json"};
-const int kBundleShaderFileCount = 29;
+                                          "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
+                                          "Internal-DepthNormals.json"};
+const int kBundleShaderFileCount = 30;
 
 namespace
 {
@@ -632,13 +633,14 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         ApplyBundleSettings(bundleSettings, graphics, quality);
     }
     // Deferred cameras shade and reflect with the content's deferred shaders; lights draw their halos and flares with
-    // theirs.
+    // theirs; depth-normals textures draw with the content's depth-normals shader.
     if (graphics != nullptr && shaders != nullptr)
     {
         const std::pair<BuiltinShaderType, const char*> builtins[] = {{kBuiltinShaderDeferredShading, "Internal-DeferredShading.json"},
                                                                        {kBuiltinShaderLightHalo, "Internal-Halo.json"},
                                                                        {kBuiltinShaderLensFlare, "Internal-Flare.json"},
-                                                                       {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"}};
+                                                                       {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"},
+                                                                       {kBuiltinShaderDepthNormals, "Internal-DepthNormals.json"}};
         for (const auto& [type, file] : builtins)
         {
             const size_t index = BundleShaderIndex(file);

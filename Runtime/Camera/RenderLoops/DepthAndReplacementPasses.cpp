@@ -142,32 +142,98 @@ int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const Re
     return draws;
 }
 
+namespace
+{
+// Every pass of the record's replacement subshader; the number of draws.
+int DrawReplacementRecord(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                          const VisibleDrawRecord& record)
+{
+    Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+    if (own == nullptr)
+        return 0;
+    const int index = FindReplacementSubShader(*own, info, *record.material);
+    RuntimeSubShader* subShader = SubShaderOf(info.shader, index);
+    SharedMaterialData* shared = subShader != nullptr ? record.material->AcquireSharedData() : nullptr;
+    if (shared == nullptr)
+        return 0;
+    ShaderKeywordSet keywords = passState.m_Keywords;
+    keywords.Combine(shared->m_Keywords);
+    int draws = 0;
+    for (int32_t p = 0; p < subShader->passCount && size_t(p) < subShader->passes.size(); ++p)
+    {
+        const uint32_t channels = subShader->passes[size_t(p)]->Apply(0, &shared->m_Properties, passState, info.shader, nullptr, nullptr, &keywords);
+        if (channels == 0xFFFFFFFFu)
+            continue;
+        DrawRecordNode(device, results, record, channels);
+        ++draws;
+    }
+    shared->Release();
+    return draws;
+}
+}  // namespace
+
+void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items)
+{
+    items.resize_uninitialized(0);
+    if (info.shader == nullptr)
+        return;
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        const VisibleDrawRecord& record = results.records[r];
+        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+        const int subShader = own != nullptr ? FindReplacementSubShader(*own, info, *record.material) : -1;
+        if (subShader < 0)
+            continue;
+        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+        items.push_back(ReplacementItem{DepthSortKey(GeometryID(node), record.material->GetInstanceID(), -record.distance, subShader), int32_t(r),
+                                        node.sortingKey});
+    }
+    std::sort(items.begin(), items.end(), [](const ReplacementItem& a, const ReplacementItem& b) {
+        if (a.sortingKey != b.sortingKey)
+            return a.sortingKey < b.sortingKey;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.record < b.record;
+    });
+}
+
 int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+{
+    dynamic_array<ReplacementItem> items(kMemTempAlloc);
+    BuildReplacementItems(results, info, items);
+    int draws = 0;
+    for (const ReplacementItem& item : items)
+        draws += DrawReplacementRecord(device, results, info, passState, results.records[size_t(item.record)]);
+    return draws;
+}
+
+int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                                   size_t begin, size_t end)
 {
     if (info.shader == nullptr)
         return 0;
     int draws = 0;
-    for (const VisibleDrawRecord& record : results.records)
-    {
-        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
-        if (own == nullptr)
-            continue;
-        const int index = FindReplacementSubShader(*own, info, *record.material);
-        RuntimeSubShader* subShader = SubShaderOf(info.shader, index);
-        SharedMaterialData* shared = subShader != nullptr ? record.material->AcquireSharedData() : nullptr;
-        if (shared == nullptr)
-            continue;
-        ShaderKeywordSet keywords = passState.m_Keywords;
-        keywords.Combine(shared->m_Keywords);
-        for (int32_t p = 0; p < subShader->passCount && size_t(p) < subShader->passes.size(); ++p)
-        {
-            const uint32_t channels = subShader->passes[size_t(p)]->Apply(0, &shared->m_Properties, passState, info.shader, nullptr, nullptr, &keywords);
-            if (channels == 0xFFFFFFFFu)
-                continue;
-            DrawRecordNode(device, results, record, channels);
-            ++draws;
-        }
-        shared->Release();
-    }
+    end = std::min(end, results.records.size());
+    for (size_t r = begin; r < end; ++r)
+        draws += DrawReplacementRecord(device, results, info, passState, results.records[r]);
     return draws;
+}
+
+void KeepReplacementRecords(CullResults& results, const ReplacementInfo& info)
+{
+    if (info.shader == nullptr)
+        return;
+    const RuntimeShader* replacement = info.shader->GetRuntimeShader();
+    size_t kept = 0;
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        VisibleDrawRecord record = results.records[r];
+        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+        if (own == nullptr || FindReplacementSubShader(*own, info, *record.material) < 0)
+            continue;
+        if (record.material->GetCustomRenderQueue() < 0 && replacement != nullptr)
+            record.queue = replacement->queue;
+        results.records[kept++] = record;
+    }
+    results.records.resize_uninitialized(kept);
 }

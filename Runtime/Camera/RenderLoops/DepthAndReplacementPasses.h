@@ -3,6 +3,7 @@
 // every record with the matching subshader of a replacement shader (the depth-normals texture, with
 // the tag "RenderType"). Items carry one 64-bit key, so most comparisons are one integer compare.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
@@ -48,6 +49,21 @@ void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobR
 // Draws the depth items' shadow-caster passes (job range by job range, in order); the number of draws.
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
                          bool shadowCastersOnly = false);
-// Draws every pass of each record's replacement subshader with the record's material properties;
-// the number of draws.
+struct ReplacementItem
+{
+    uint64_t key;         // DepthSortKey with the replacement subshader
+    int32_t record;
+    uint32_t sortingKey;  // the renderer's (sorting layer and order)
+};
+// The records the replacement shader has a subshader for, by the renderers' sorting key, then the key (nearer first
+// within one subshader and material), then record order.
+void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items);
+// Draws every pass of each record's replacement subshader with the record's material properties, in the items'
+// order; the number of draws. The range form draws records [begin, end) in their own order (a camera's
+// replacement render, whose records the driver sorted).
 int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);
+int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                                   size_t begin, size_t end);
+// A camera rendering with a replacement shader keeps only the records its shader has a subshader for;
+// a record without a queue of its material's own takes the replacement shader's.
+void KeepReplacementRecords(CullResults& results, const ReplacementInfo& info);

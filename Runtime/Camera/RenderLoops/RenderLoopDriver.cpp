@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/Camera/RenderLoops/LegacyDeferredLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -105,6 +106,11 @@ CameraCallbackLists& GetCameraCallbackLists()
 size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& results)
 {
     const SortSettings settings = ResolveSortSettings(camera);
+    // A replacement render draws what its shader has a subshader for, split by the replacement's queue.
+    ReplacementInfo replacement;
+    replacement.shader = results.replacementShader;
+    replacement.tagID = results.replacementTagID;
+    KeepReplacementRecords(results, replacement);
     // The transparent band sorts farther first by the camera's sort; the record keeps "larger is
     // farther" for its order, the opaque band its view depth.
     for (VisibleDrawRecord& record : results.records)
@@ -122,7 +128,15 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     // Grabs are reserved once the list is built and captured at their first apply. Named grab textures
     // stay taken until the frame's cameras have drawn, so later cameras of the frame share them.
     GrabPassCache grabs(kMemCamera);
-    PrepareForwardGrabPasses(results, grabs);
+    if (replacement.shader == nullptr)
+        PrepareForwardGrabPasses(results, grabs);
+    // Every record of a replacement render draws all passes of its replacement subshader, without lights.
+    auto drawRange = [&](size_t begin, size_t end) {
+        if (replacement.shader == nullptr)
+            DrawForwardRecordRange(device, results, begin, end, -1, &grabs);
+        else if (gPassShaderState != nullptr)
+            RenderReplacementOfRecordRange(device, results, replacement, *gPassShaderState, begin, end);
+    };
 
     // A hook may destroy the camera: each later step looks it up again.
     const int32_t id = camera.GetInstanceID();
@@ -145,7 +159,8 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     // A deferred camera (shading or light pre-pass) leaves to the forward loop only what its own passes cannot
     // draw; without a usable deferred shader (or base pass target) everything draws forward.
     dynamic_array<int32_t> leftovers(kMemTempAlloc);
-    const int32_t path = camera.GetEffectiveRenderingPath();
+    // The replacement's subshaders have no deferred passes: such a render draws forward.
+    const int32_t path = replacement.shader != nullptr ? kRenderPathForward : camera.GetEffectiveRenderingPath();
     const bool deferred = (path == kRenderPathDeferred && RunDeferredShading(device, camera, results, 0, opaqueCount, leftovers)) ||
                           (path == kRenderPathPrePass && RunLegacyDeferred(device, camera, results, 0, opaqueCount, leftovers));
     Camera* current = live();
@@ -155,7 +170,7 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     if (deferred)
         DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);
     else
-        DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);
+        drawRange(0, opaqueCount);
     current = live();
     if (current == nullptr)
         return opaqueCount;
@@ -181,7 +196,7 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         return opaqueCount;
     SetCameraViewProjection(device, *current, current->GetTransparentUsesProjection());
     RunCameraEvent(*current, kCameraEventBeforeForwardAlpha);
-    DrawForwardRecordRange(device, results, opaqueCount, results.records.size(), -1, &grabs);
+    drawRange(opaqueCount, results.records.size());
     if ((current = live()) == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventAfterForwardAlpha);

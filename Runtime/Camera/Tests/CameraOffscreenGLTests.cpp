@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CameraRenderToCubemap.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
@@ -24,7 +26,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/Camera/Tests/CameraGLTestWorld.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -644,4 +648,135 @@ TEST_F(CameraOffscreenGLTest, CubeFiltersWithoutTheirShadersDrawNothing)
     ContentShader("CubeCopy.json", mapper, "Hidden/CubeCopy");
     EXPECT_EQ(ConvolveCubemapMips(a, b, false, 0x3F, 0, -1, true), -1);
     EXPECT_EQ(FaceCentre(*device, *b, 0, 0), (std::array<int, 3>{0, 0, 255}));
+}
+
+namespace
+{
+// The depth-normals texture as its camera's render left it, read at the event after it.
+std::vector<uint8_t> s_DepthNormals;
+void ReadDepthNormals(Camera& camera, int event)
+{
+    RenderTexture* texture = camera.GetDepthNormalsTexture();
+    if (event != kCameraEventAfterDepthNormalsTexture || texture == nullptr)
+        return;
+    RenderTexture::MakeActiveTarget(texture);
+    s_DepthNormals.assign(size_t(kWidth * kHeight * 4), 0);
+    ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, s_DepthNormals.data());
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+}
+
+class CameraDepthNormalsGLTest : public CameraOffscreenGLTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraOffscreenGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        depthNormalsShader = KeptContentShader("Internal-DepthNormals.json");
+        ASSERT_NE(depthNormalsShader, nullptr);
+        settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(depthNormalsShader);
+        cube = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        made.push_back(cube);
+        BuildCube(*cube);
+        // The left cube's material says it is opaque; the right one's shader has no "RenderType".
+        tagged = Material::NewForShader(shader);
+        made.push_back(tagged);
+        tagged->AssignColor(ShaderPropertyIdForName("_Color"), kQuadColor);
+        tagged->SetTagOverride(ShaderTagNames::BuiltinTags().renderType, ShaderTagNames::IdForName("Opaque"));
+        AddCube(tagged, Vector3f(-1.2f, 0.0f, 0.0f));
+        AddCube(material, Vector3f(1.2f, 0.0f, 0.0f));
+        s_DepthNormals.clear();
+        GetCameraCallbackLists().cameraEvent.Register(&ReadDepthNormals);
+    }
+    void TearDown() override
+    {
+        GetCameraCallbackLists().cameraEvent.Unregister(&ReadDepthNormals);
+        CameraOffscreenGLTest::TearDown();
+    }
+    void AddCube(Material* with, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObjects.push_back(go);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        go->FindComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
+        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialInstanceID(0, with->GetInstanceID());
+        renderer->PostLoad(0);
+    }
+    // The cubes' centres: 16 pixels a unit around the texture's centre.
+    static constexpr int kTaggedX = 48 - 19, kUntaggedX = 48 + 19, kCentreY = 24;
+    Shader* depthNormalsShader = nullptr;
+    Mesh* cube = nullptr;
+    Material* tagged = nullptr;
+};
+}  // namespace
+
+// A camera asking for the depth-normals texture gets the opaque-tagged cube drawn into it with the settings' shader
+// (its face towards the camera reads 0.5, 0.5 with a small depth) over the clear colour (0.5, 0.5, 1, 1); the cube whose
+// shader has no "RenderType" is not drawn; a deferred camera, or any camera while the record has no shader or mode 0,
+// makes none.
+TEST_F(CameraDepthNormalsGLTest, TheDepthNormalsTextureHoldsTheOpaqueTaggedRecordsOnly)
+{
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(kDepthTextureModeDepthNormals);
+    RenderFrame();
+    ASSERT_EQ(s_DepthNormals.size(), size_t(kWidth * kHeight * 4));
+    const auto at = [](int x, int y, int c) { return int(s_DepthNormals[size_t(4 * (y * kWidth + x) + c)]); };
+    EXPECT_NEAR(at(kTaggedX, kCentreY, 0), 128, 2);
+    EXPECT_NEAR(at(kTaggedX, kCentreY, 1), 128, 2);
+    EXPECT_LT(at(kTaggedX, kCentreY, 2), 16);
+    for (int c : {0, 1})
+        EXPECT_NEAR(at(kUntaggedX, kCentreY, c), 128, 1) << c;
+    EXPECT_EQ(at(kUntaggedX, kCentreY, 2), 255);
+    EXPECT_EQ(at(kUntaggedX, kCentreY, 3), 255);
+    EXPECT_EQ(at(2, 2, 2), 255);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+
+    // A deferred camera (deferred paths are perspective; this device reports none by itself) never makes one.
+    const bool hadDeferred = GraphicsCapsInstance().hasDeferredShading;
+    GraphicsCapsInstance().hasDeferredShading = true;
+    camera->AssignOrthographic(false);
+    camera->AssignRenderingPath(kRenderPathDeferred);
+    EXPECT_EQ(camera->GetEffectiveRenderingPath(), kRenderPathDeferred);
+    s_DepthNormals.clear();
+    RenderFrame();
+    GraphicsCapsInstance().hasDeferredShading = hadDeferred;
+    EXPECT_TRUE(s_DepthNormals.empty());
+    camera->AssignRenderingPath(kRenderPathForward);
+    camera->AssignOrthographic(true);
+
+    // Without its shader, or with the record's mode 0, none is made and nothing is reported.
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>();
+    RenderFrame();
+    EXPECT_TRUE(s_DepthNormals.empty());
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(depthNormalsShader);
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Mode = 0;
+    RenderFrame();
+    EXPECT_TRUE(s_DepthNormals.empty());
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+}
+
+// A standalone render with a replacement shader and the tag "RenderType" draws the tagged cube with the replacement's
+// subshader of that value and leaves the cube without the tag out; the ordinary frame then draws both as before.
+TEST_F(CameraDepthNormalsGLTest, AReplacementRenderDrawsOnlyTheRecordsItsShaderHasASubshaderFor)
+{
+    Camera* camera = AddCamera();
+    const Pixels plain = RenderFrame();
+    ASSERT_TRUE(Near(plain, kTaggedX, kCentreY, kQuadColor, 1));
+    ASSERT_TRUE(Near(plain, kUntaggedX, kCentreY, kQuadColor, 1));
+    LogCapture::Log().clear();
+    ASSERT_TRUE(StandaloneRenderCamera(*device, *camera, depthNormalsShader, "RenderType"));
+    EXPECT_TRUE(LogCapture::Log().empty());
+    const Pixels replaced = Read(*texture);
+    EXPECT_NEAR(Channel(replaced, kTaggedX, kCentreY, 0), 128, 2);
+    EXPECT_NEAR(Channel(replaced, kTaggedX, kCentreY, 1), 128, 2);
+    EXPECT_LT(Channel(replaced, kTaggedX, kCentreY, 2), 16);
+    EXPECT_TRUE(Near(replaced, kUntaggedX, kCentreY, kBackground, 1));
+    EXPECT_TRUE(Near(replaced, 2, 2, kBackground, 1));
+    // Without a tag every record takes the replacement's first subshader.
+    ASSERT_TRUE(StandaloneRenderCamera(*device, *camera, depthNormalsShader, ""));
+    EXPECT_LT(Channel(Read(*texture), kUntaggedX, kCentreY, 2), 16);
+    EXPECT_EQ(RenderFrame(), plain);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
@@ -368,4 +372,78 @@ TEST_F(CameraTargetTest, TheShadowCacheKeepsTheFirstEntryAndGivesBackWhatItHolds
         EXPECT_EQ(0u, cache.Size());
     }
     EXPECT_EQ(inUse, pool.GetInUseCount());
+}
+
+namespace
+{
+bool s_MainLightShadowed = false;
+bool ShadowedMainLight(const Camera&, const CullResults&)
+{
+    return s_MainLightShadowed;
+}
+}  // namespace
+
+// A forward camera that asks for no depth texture still draws one when its shadowed main light is gathered into the
+// screen, and only then: cascades in the tier, the screen-space-shadows shader on and a visible shadowed main light.
+TEST_F(CameraTargetTest, AShadowedMainLightGivesAForwardCameraItsDepthTexture)
+{
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(settings);
+    SetGameManagerInSlot(kGraphicsSettingsSlot, settings);
+    struct SlotEmptied
+    {
+        ~SlotEmptied()
+        {
+            SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
+            SetShadowedMainLightQuery(nullptr);
+        }
+    } emptied;
+    SetShadowedMainLightQuery(&ShadowedMainLight);
+    Camera* camera = OrthoCamera(0.0f);
+    struct Case
+    {
+        const char* name;
+        bool cascades;
+        int32_t screenSpaceShadowsMode;
+        bool shadowed;
+        int32_t path;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"all three", true, 1, true, kRenderPathForward, kDepthTextureModeDepth},
+        {"no cascades", false, 1, true, kRenderPathForward, 0},
+        {"the shader off", true, 0, true, kRenderPathForward, 0},
+        {"no shadowed main light", true, 1, false, kRenderPathForward, 0},
+        {"vertex lit", true, 1, true, kRenderPathVertexLit, kDepthTextureModeDepth},
+    };
+    CullResults results;
+    for (const Case& c : cases)
+    {
+        for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+            settings->GetTierSettings(tier).useCascadedShadowMaps = c.cascades;
+        settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode = c.screenSpaceShadowsMode;
+        s_MainLightShadowed = c.shadowed;
+        camera->AssignRenderingPath(c.path);
+        EXPECT_EQ(WantedDepthTextureBits(*camera, &results), c.expected) << c.name;
+        // Without the cull results (nothing known of the lights) only the camera's own mode counts.
+        EXPECT_EQ(WantedDepthTextureBits(*camera), 0u) << c.name;
+    }
+
+    // Rendered: the depth texture's events run before the opaque pass with the camera's mode still 0.
+    camera->AssignRenderingPath(kRenderPathForward);
+    for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        settings->GetTierSettings(tier).useCascadedShadowMaps = true;
+    settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode = 1;
+    s_MainLightShadowed = true;
+    s_Targets.clear();
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 3u);
+    EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeDepthTexture);
+    EXPECT_EQ(s_Targets[2].event, kCameraEventBeforeForwardOpaque);
+    EXPECT_EQ(camera->GetDepthTextureMode(), 0u);
+    s_MainLightShadowed = false;
+    s_Targets.clear();
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 1u);
 }

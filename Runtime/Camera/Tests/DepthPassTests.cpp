@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
 namespace
@@ -35,7 +36,7 @@ protected:
         VisibleDrawRecord record{};
         record.nodeIndex = int32_t(results.nodes.nodes.size() - 1);
         record.material = material;
-        record.queue = MaterialRenderQueue(*material);
+        record.queue = material != nullptr ? MaterialRenderQueue(*material) : 2000;
         record.distance = distance;
         record.sequence = uint32_t(results.records.size());
         results.records.push_back(record);
@@ -103,6 +104,76 @@ TEST_F(DepthPassTest, ReplacementSubShadersFollowTheTagValue)
     s_Draws = 0;
     EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 3);
     EXPECT_EQ(s_Draws, 3);
+}
+
+// A camera rendering with a replacement shader keeps the records its shader has a subshader for, each taking the
+// replacement's queue unless its material has one of its own; the range form draws only its range.
+TEST_F(DepthPassTest, AReplacementRenderKeepsTheMatchingRecordsUnderTheReplacementsQueue)
+{
+    const int32_t renderType = ShaderTagNames::BuiltinTags().renderType;
+    Shader* replacement = MakeShader("{\"name\":\"Tests/Overlay\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\","
+                                     "\"Queue\":\"Transparent\"},\"passes\":[" + Pass("") + "," + Pass("") + "]}]}");
+    Shader* opaque = Make("Tests/Solid", "{\"RenderType\":\"Opaque\"}", {Pass("")});
+    Shader* cutout = Make("Tests/Leaves", "{\"RenderType\":\"Cutout\"}", {Pass("")});
+    Material* solid = MakeMaterial(opaque);
+    Material* ownQueue = MakeMaterial(opaque);
+    ownQueue->SetCustomRenderQueue(1000);
+    CullResults results;
+    AddRecord(results, solid, 1.0f);
+    AddRecord(results, MakeMaterial(cutout), 2.0f);
+    AddRecord(results, ownQueue, 3.0f);
+    AddRecord(results, nullptr, 4.0f);
+    const int32_t transparentQueue = replacement->GetRuntimeShader()->queue;
+    ASSERT_GT(transparentQueue, 2500);
+
+    ReplacementInfo info;
+    KeepReplacementRecords(results, info);
+    EXPECT_EQ(results.records.size(), 4u);
+    info.shader = replacement;
+    info.tagID = renderType;
+    KeepReplacementRecords(results, info);
+    ASSERT_EQ(results.records.size(), 2u);
+    EXPECT_EQ(results.records[0].material, solid);
+    EXPECT_EQ(results.records[0].queue, transparentQueue);
+    EXPECT_EQ(results.records[1].material, ownQueue);
+    EXPECT_EQ(results.records[1].queue, 1000);
+
+    // Both passes of the subshader draw for each record of the range.
+    s_Draws = 0;
+    EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, info, *gPassShaderState, 1, 2), 2);
+    EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, info, *gPassShaderState, 0, 9), 4);
+    EXPECT_EQ(s_Draws, 6);
+    EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, ReplacementInfo(), *gPassShaderState, 0, 2), 0);
+}
+
+// The depth-normals items sort by the renderers' sorting key first, then nearer first within one material.
+TEST_F(DepthPassTest, ReplacementItemsFollowTheSortingKeyThenTheDistance)
+{
+    Shader* replacement = MakeShader("{\"name\":\"Tests/Normals\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},"
+                                     "\"passes\":[" + Pass("") + "]}]}");
+    Shader* opaque = Make("Tests/Stone", "{\"RenderType\":\"Opaque\"}", {Pass("")});
+    Shader* glass = Make("Tests/Pane", "{\"RenderType\":\"Transparent\"}", {Pass("")});
+    Material* stone = MakeMaterial(opaque);
+    CullResults results;
+    AddRecord(results, stone, 9.0f);
+    AddRecord(results, stone, 2.0f);
+    AddRecord(results, MakeMaterial(glass), 1.0f);
+    AddRecord(results, stone, 5.0f);
+    AddRecord(results, stone, 7.0f);
+    results.nodes.nodes[3].sortingKey = kDefaultSortingKey - 1;
+    results.nodes.nodes[4].sortingKey = kDefaultSortingKey + 1;
+    ReplacementInfo info;
+    info.shader = replacement;
+    info.tagID = ShaderTagNames::BuiltinTags().renderType;
+    dynamic_array<ReplacementItem> items(kMemTempAlloc);
+    BuildReplacementItems(results, info, items);
+    std::vector<int32_t> order;
+    for (const ReplacementItem& item : items)
+        order.push_back(item.record);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 0, 4}));
+    s_Draws = 0;
+    EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 4);
+    EXPECT_EQ(s_Draws, 4);
 }
 
 TEST(DepthSortKey, NearerNegativeDistancesSortFirstWithinOneGroup)

@@ -95,7 +95,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // the texture gallery's 2D, cube, array and volume shaders 1 each, the deferred shading shader 12 (its light pass
     // for directional, point and spot lights, the directional light also with a hard or soft shadow map, in low and
     // high dynamic range; its final pass without and with fog), the stencil write 1, the halo 1, the lens flare 1 and the
-    // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range).
-    EXPECT_EQ(linked, 86);
+    // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
+    // normals 1.
+    EXPECT_EQ(linked, 87);
 }
 }  // namespace
