@@ -50,6 +50,12 @@ void AudioPlayableOutput::SetTarget(AudioSource* source)
     m_RefreshRequired = true;
 }
 
+void AudioPlayableOutput::SetTargetInstanceID(int32_t instanceID)
+{
+    m_Target = PPtr<AudioSource>(instanceID);
+    m_RefreshRequired = true;
+}
+
 AudioSource* AudioPlayableOutput::GetTarget() const
 {
     return m_Target;

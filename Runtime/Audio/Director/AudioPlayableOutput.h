@@ -21,6 +21,8 @@ public:
     void OnPreTraversal(DirectorFrameInfo& info) override;
 
     void SetTarget(AudioSource* source);
+    // A target by instance id (0 for none); it resolves when the output is applied.
+    void SetTargetInstanceID(int32_t instanceID);
     AudioSource* GetTarget() const;
     bool IsRefreshRequired() const { return m_RefreshRequired; }
     uint64_t GetSamplePosition() const { return m_SamplePosition; }
