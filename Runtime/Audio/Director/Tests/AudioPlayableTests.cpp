@@ -9,7 +9,9 @@
 #include "Runtime/Audio/Director/AudioClipPlayable.h"
 #include "Runtime/Audio/Director/AudioMixerPlayable.h"
 #include "Runtime/Audio/Director/AudioPlayableOutput.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
 namespace
@@ -444,5 +446,56 @@ TEST_F(AudioPlayableTest, AKitRestartLeavesNodesWithoutGroupsAndTheNextFrameMaps
     EXPECT_EQ(PlayableGroups(), 3);
     EXPECT_NE(Kit(a), nullptr);
     EXPECT_NE(mixer->GetDSP(), nullptr);
+}
+// The player's path: the director reads the DSP clock through the audio module, traverses the graph at stage 2 and
+// runs the output's apply at stage 5; the clip is heard exactly its delay after the traversal's position.
+TEST_F(AudioPlayableTest, ThroughTheDirectorTheClipIsHeardItsDelayAfterTheTraversalsPosition)
+{
+    const bool installed = GetAudioInterface() == nullptr;
+    if (installed)
+        InstallAudioModule();
+    m_Director->Clock().audio = &GetAudioInterface;
+    struct Case
+    {
+        double delay;
+        uint64_t ticks;
+    };
+    const Case cases[] = {{0.25, 12000}, {0.0, 2048}};
+    for (const Case& c : cases)
+    {
+        PlayableGraph* graph = m_Director->CreateGraph();
+        AudioPlayableOutput* output = AudioPlayableOutput::Create(*graph, "through the director");
+        AudioClipPlayable* clip = AudioClipPlayable::Create(*graph, LevelClip(), false);
+        clip->SetStartDelay(c.delay);
+        output->SetSourcePlayable(clip);
+        PlayableGraph::Play(*graph);
+        std::vector<float> heard;
+        uint64_t mixedBefore = m_Manager->GetDSPClock();
+        uint64_t start = 0;
+        for (int frame = 0; frame < 30 && (start == 0 || heard.size() / 2 < start - mixedBefore + 100); ++frame)
+        {
+            m_Director->GameTime().unscaledDelta = m_Director->GameTime().frameDelta = 1.0f / 30.0f;
+            m_Director->BeginFrame();
+            m_Director->RunStage(2);
+            m_Director->RunStage(5);
+            if (start == 0 && clip->GetChannel() != nullptr)
+            {
+                start = StartTick(clip);
+                mixedBefore = m_Manager->GetDSPClock();
+                heard.clear();
+                // The traversal's position is the director's clock, within a block of the kit's.
+                EXPECT_NEAR(static_cast<double>(start - c.ticks), static_cast<double>(mixedBefore), 1024.0) << c.delay;
+            }
+            const std::vector<float> block = Mix(1600);
+            if (start != 0)
+                heard.insert(heard.end(), block.begin(), block.end());
+        }
+        ASSERT_NE(start, 0u) << c.delay;
+        EXPECT_EQ(static_cast<uint64_t>(Onset(heard)) + mixedBefore, start) << c.delay;
+        m_Director->DestroyGraph(PlayableGraph::GetHandle(*graph));
+        m_Director->ProcessPendingRequests();
+    }
+    if (installed)
+        UninstallAudioModule();
 }
 }  // namespace
