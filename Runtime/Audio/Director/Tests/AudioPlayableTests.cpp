@@ -244,6 +244,35 @@ TEST_F(AudioPlayableTest, TheMixersWeightsAreHeardInTheMix)
     EXPECT_NEAR(halved[2 * 3000], 0.5f * 0.70710678f * 0.75f * 0.5f, 1e-4f);
 }
 
+TEST_F(AudioPlayableTest, ClearingANodesOutputReleasesItsGroupAndParksItsChannel)
+{
+    AudioMixerPlayable* mixer = AudioMixerPlayable::Create(*m_Graph, 2, true);
+    AudioClipPlayable* a = AudioClipPlayable::Create(*m_Graph, LevelClip(), true);
+    AudioClipPlayable* b = AudioClipPlayable::Create(*m_Graph, LevelClip(), true);
+    PlayableGraph::Connect(a, 0, mixer, 0);
+    PlayableGraph::Connect(b, 0, mixer, 1);
+    m_Output->SetSourcePlayable(mixer);
+    Play();
+    Frame();
+    ASSERT_TRUE(a->OwnsGroup());
+    ASSERT_EQ(PlayableGroups(), 3);
+    a->ClearOutputConnection(0);
+    EXPECT_EQ(a->GetChannelGroup(), nullptr);
+    EXPECT_FALSE(a->OwnsGroup());
+    EXPECT_EQ(PlayableGroups(), 2);
+    // Its channel waits, paused, in the master group; the other input plays on.
+    AudioKit::ChannelGroup* master = nullptr;
+    AudioKit::ChannelGroup* group = nullptr;
+    m_Manager->GetKitSystem()->getMasterChannelGroup(&master);
+    ASSERT_NE(Kit(a), nullptr);
+    Kit(a)->getChannelGroup(&group);
+    EXPECT_EQ(group, master);
+    bool paused = false;
+    Kit(a)->getPaused(&paused);
+    EXPECT_TRUE(paused);
+    EXPECT_FLOAT_EQ(HeadOutputMix(b->GetChannelGroup()), 1.0f);
+}
+
 TEST_F(AudioPlayableTest, AnOutputWithoutATargetPlaysFlatAndDryIntoTheManagersGroup)
 {
     AudioClipPlayable* clip = AudioClipPlayable::Create(*m_Graph, LevelClip(), false);
@@ -297,6 +326,7 @@ TEST_F(AudioPlayableTest, ASeekRestartsTheChannelAtTheNewTimeAndASpeedChangeOnly
     Frame(0.0, 1000);
     SoundChannelInstance* first = clip->GetChannel();
     ASSERT_NE(first, nullptr);
+    SoundChannel firstChannel(first);
 
     clip->SetSpeed(2.0);
     clip->SetStartDelay(0.5);
@@ -310,7 +340,8 @@ TEST_F(AudioPlayableTest, ASeekRestartsTheChannelAtTheNewTimeAndASpeedChangeOnly
     clip->SetTime(1.0);
     Frame(0.0, 9000);
     ASSERT_NE(Kit(clip), nullptr);
-    EXPECT_TRUE(first != clip->GetChannel() || clip->GetChannel()->GetFMODChannel() != nullptr);
+    // The seek ended the first channel; the new one starts at the new time.
+    EXPECT_TRUE(firstChannel.IsNull());
     uint32_t position = 0;
     Kit(clip)->getPosition(&position, AudioKit::kTimeUnitPcm);
     EXPECT_EQ(position, 44100u + 1881u);
