@@ -40,8 +40,8 @@ AudioClipPlayable* AudioClipPlayable::Create(PlayableGraph& graph, AudioClip* cl
 
 SoundChannelInstance* AudioClipPlayable::GetChannel() const
 {
-    // A channel of a kit that has since been restarted ended with it.
-    return m_ChannelGeneration == AudioPlayableKitGeneration() ? m_Channel.Get() : nullptr;
+    // A channel of a kit that has since been restarted (or shut down) ended with it.
+    return AudioPlayableKit() != nullptr && m_ChannelGeneration == AudioPlayableKitGeneration() ? m_Channel.Get() : nullptr;
 }
 
 void AudioClipPlayable::StopChannel()

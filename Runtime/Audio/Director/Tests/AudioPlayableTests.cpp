@@ -477,6 +477,13 @@ TEST_F(AudioPlayableTest, AKitRestartLeavesNodesWithoutGroupsAndTheNextFrameMaps
     EXPECT_EQ(PlayableGroups(), 3);
     EXPECT_NE(Kit(a), nullptr);
     EXPECT_NE(mixer->GetDSP(), nullptr);
+    // With the kit shut down the nodes hold nothing of it, and destroying them touches nothing of it.
+    m_Manager->ShutdownAudio();
+    EXPECT_EQ(a->GetChannel(), nullptr);
+    EXPECT_EQ(mixer->GetChannelGroup(), nullptr);
+    PlayableGraph::DestroyPlayable(*m_Graph, a->GetHandle());
+    PlayableGraph::DestroyPlayable(*m_Graph, mixer->GetHandle());
+    PlayableGraph::FlushDestroyedPlayables(*m_Graph);
 }
 // The player's path: the director reads the DSP clock through the audio module, traverses the graph at stage 2 and
 // runs the output's apply at stage 5; the clip is heard exactly its delay after the traversal's position.
