@@ -13,6 +13,7 @@
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/Audio/Director/Bindings/AudioPlayableBindings.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -85,6 +86,8 @@ int main(int argc, const char** argv)
     InstallTextBindings();
     // The managed AudioClip and AudioSource classes' internal calls.
     InstallAudioBindings();
+    // The managed audio playables' internal calls.
+    InstallAudioPlayableBindings();
     // The managed Animator's internal calls, and with them the director's player-loop slots and the Animator class.
     InstallAnimatorBindings();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.

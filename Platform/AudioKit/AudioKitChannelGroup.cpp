@@ -120,7 +120,7 @@ float ChannelGroup::EffectiveVolume() const
 {
     float volume = 1.0f;
     for (const ChannelGroup* walk = this; walk != nullptr; walk = walk->m_Parent)
-        volume *= walk->m_Volume;
+        volume *= walk->OutputGain();
     return volume;
 }
 
@@ -186,6 +186,24 @@ Result ChannelGroup::getDSP(int index, DSP** dsp) const
     return kOk;
 }
 
+float ChannelGroup::OutputGain() const
+{
+    return m_Head != nullptr ? m_Volume * m_Head->OutputMix() : m_Volume;
+}
+
+Result ChannelGroup::setAudibilityFactor(float factor)
+{
+    if (!std::isfinite(factor) || factor < 0.0f)
+        return kErrInvalidParam;
+    m_AudibilityFactor = factor;
+    return kOk;
+}
+
+Result ChannelGroup::getAudibilityFactor(float* factor) const
+{
+    return WriteAnswer(factor, m_AudibilityFactor);
+}
+
 Result ChannelGroup::getDSPHead(DSP** dsp)
 {
     if (dsp == nullptr)
@@ -207,7 +225,7 @@ ChannelGroup* ChannelGroup::BusAbove(float& gain)
     {
         if (walk->Processes())
             return walk;
-        gain *= walk->m_Volume;
+        gain *= walk->OutputGain();
     }
     return nullptr;
 }
@@ -226,7 +244,7 @@ GroupPath ChannelGroup::Path()
                 busFound = true;
             }
             else
-                path.busGain *= walk->m_Volume;
+                path.busGain *= walk->OutputGain();
         }
         path.pitch *= walk->m_Pitch;
         path.paused = path.paused || walk->m_Paused;
@@ -238,7 +256,7 @@ GroupPath ChannelGroup::Path()
 
 ChannelGroup* ChannelGroup::MixTargetAbove(float& gain)
 {
-    gain *= m_Volume;
+    gain *= OutputGain();
     return m_Parent != nullptr ? m_Parent->BusAbove(gain) : nullptr;
 }
 

@@ -46,6 +46,10 @@ public:
     Result getPaused(bool* paused) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
+    // How audible the group's channels count when the kit picks its real voices; kept and answered, it changes
+    // nothing mixed (the kit's voice order is by priority alone).
+    Result setAudibilityFactor(float factor);
+    Result getAudibilityFactor(float* factor) const;
     // The group's unit chain: position 0 is nearest the output, so the chain runs from the last position to 0 on
     // the group's submix before the group's volume applies. A unit is in one chain at a time (adding moves it).
     Result addDSP(DSP* dsp, int index);
@@ -59,6 +63,8 @@ public:
     const std::string& Name() const { return m_Name; }
     // Gain, pitch and audibility of the whole path from this group to the master.
     float EffectiveVolume() const;
+    // The group's volume times its head's output mix: what it hands its parent.
+    float OutputGain() const;
     float EffectivePitch() const;
     bool EffectivelySilent() const;
     bool EffectivelyPaused() const;
@@ -89,6 +95,7 @@ private:
     std::vector<ChannelGroup*> m_Children;
     float m_Volume = 1.0f;
     float m_Pitch = 1.0f;
+    float m_AudibilityFactor = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
     void* m_UserData = nullptr;

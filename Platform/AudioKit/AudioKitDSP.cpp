@@ -67,6 +67,20 @@ Result DSP::getInput(int index, DSPConnection** connection)
     return WriteAnswer(connection, &m_Input);
 }
 
+Result DSP::getNumOutputs(int* count) const
+{
+    return WriteAnswer(count, (m_Head || m_Owner != nullptr) ? 1 : 0);
+}
+
+Result DSP::getOutput(int index, DSPConnection** connection)
+{
+    int count = 0;
+    getNumOutputs(&count);
+    if (index < 0 || index >= count)
+        return kErrInvalidParam;
+    return WriteAnswer(connection, &m_Output);
+}
+
 Result DSP::getSystemObject(System** system) const
 {
     return WriteAnswer(system, &m_System);
@@ -142,10 +156,12 @@ void DSP::Process(const float* in, float* out, uint32_t frames, int sampleRate, 
 {
     const size_t samples = static_cast<size_t>(frames) * kMixChannels;
     const float mix = m_Input.Mix();
+    const float outputMix = m_Output.Mix();
     if (m_Bypass || m_Description.read == nullptr)
     {
+        const float gain = mix * outputMix;
         for (size_t i = 0; i < samples; ++i)
-            out[i] = in[i] * mix;
+            out[i] = in[i] * gain;
         return;
     }
     // The unit reads its input as the connection gives it: scaled in place by the mixer's scratch copy.
@@ -161,5 +177,8 @@ void DSP::Process(const float* in, float* out, uint32_t frames, int sampleRate, 
     // A unit that fails passes its input on: a broken effect must not silence the mix.
     if (m_Description.read(&state, feed, out, frames, kMixChannels, kMixChannels) != kOk)
         std::memcpy(out, feed, samples * sizeof(float));
+    if (outputMix != 1.0f)
+        for (size_t i = 0; i < samples; ++i)
+            out[i] *= outputMix;
 }
 }  // namespace AudioKit

@@ -66,6 +66,13 @@ struct DSPDescription
     const DSPParameterDescription* parameters;  // numParameters of them; the maker keeps them alive with the unit
 };
 
+// The kinds a unit can be made of without a description (System::createDSPByType).
+enum class DSPType
+{
+    // Sums what reaches it and hands it on: a point whose connections carry a mix.
+    Mixer = 1,
+};
+
 class DSPConnection
 {
 public:
@@ -88,6 +95,10 @@ public:
     Result getUserData(void** data) const;
     // Input 0 is the connection that feeds the unit; there is no other.
     Result getInput(int index, DSPConnection** connection);
+    // Output 0 is the connection the unit feeds: a unit in a chain or a group's head has one, a unit in no chain
+    // none. Its mix scales what the unit hands on (a head's scales the group's whole output into its parent).
+    Result getNumOutputs(int* count) const;
+    Result getOutput(int index, DSPConnection** connection);
     Result getSystemObject(System** system) const;
     Result getName(char* name, int size) const;
     // The description's parameter callbacks, on the caller's thread (a unit reads its parameters as single floats).
@@ -105,6 +116,7 @@ public:
     // The mixer's view.
     bool Bypassed() const { return m_Bypass; }
     bool Active() const { return m_Active; }
+    float OutputMix() const { return m_Output.Mix(); }
     ChannelGroup* Owner() const { return m_Owner; }
     // The channel playing the unit (System::playDSP), or null.
     Channel* PlayingChannel() const { return m_PlayingChannel; }
@@ -120,6 +132,7 @@ private:
     System& m_System;
     DSPDescription m_Description;
     DSPConnection m_Input;
+    DSPConnection m_Output;
     ChannelGroup* m_Owner = nullptr;
     Channel* m_PlayingChannel = nullptr;
     void* m_UserData = nullptr;

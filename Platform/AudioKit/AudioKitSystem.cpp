@@ -493,6 +493,19 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     return kOk;
 }
 
+Result System::createDSPByType(DSPType type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    if (type != DSPType::Mixer)
+        return kErrUnsupported;
+    // Without a read callback a unit hands its input on, scaled by its connections: all a mixer point does here.
+    DSPDescription mixer{};
+    std::strncpy(mixer.name, "Mixer", kDSPNameBytes - 1);
+    return createDSP(&mixer, dsp);
+}
+
 Result System::ReleaseDSP(DSP* dsp)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);

@@ -95,6 +95,8 @@ public:
     Result getDSPClock(uint64_t* clock) const;
     // Units: a description's create callback runs inside createDSP (a failing one makes no unit).
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    // A unit of a kind the kit makes itself (DSPType); an unknown kind answers 37.
+    Result createDSPByType(DSPType type, DSP** dsp);
     // A channel whose input is the unit instead of a sound: each mix block pulls the unit (its read callback with a
     // silent input block, or silence while it is bypassed or inactive) and plays what it gives at the mix rate,
     // resampled by the channel's frequency like a sound. The unit leaves any chain it was on; one channel plays a

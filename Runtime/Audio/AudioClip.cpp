@@ -20,6 +20,19 @@ namespace
 AudioResourceReader s_ResourceReader = &ReadAudioResourceFromFile;
 // No clip's encoded sound is larger than this; a bigger stored size is corrupt.
 constexpr uint64_t kMaxResourceBytes = 256ull * 1024ull * 1024ull;
+
+// Streams play one channel per instance (a second play opens the stream again); other sounds are shared by every
+// clip of the same resource.
+uint32_t HandleFlagsFor(AudioKit::Mode mode)
+{
+    return (mode & AudioKit::kModeCreateStream) != 0 ? SoundHandle::kFlagOneChannelPerInstance : SoundHandle::kFlagShareable;
+}
+
+uint32_t CurrentKitGeneration()
+{
+    const AudioManager* manager = GetAudioManagerIfExists();
+    return manager != nullptr ? manager->GetKitGeneration() : 0;
+}
 }  // namespace
 
 void SetAudioResourceReader(AudioResourceReader reader)
@@ -91,6 +104,7 @@ void AudioClip::ReleaseBeforeDestroy()
 
 void AudioClip::LeaveSoundLayer()
 {
+    DropPendingSound();
     ReleaseSound();
     if (SoundManager* sounds = SoundManager::Get())
         sounds->ForgetClip(this);
@@ -132,12 +146,65 @@ void AudioClip::CheckConsistency()
         m_Length = 0.0f;
 }
 
+void AudioClip::PostLoadThreaded()
+{
+    NamedObject::PostLoadThreaded();
+    // The sound layer's lists are the main thread's: here the kit sound is only made, from the resource's bytes.
+    const AudioManager* manager = GetAudioManagerIfExists();
+    SoundManager* sounds = SoundManager::GetForPreload();
+    if (manager == nullptr || sounds == nullptr || manager->Settings().disableAudio || !m_PreloadAudioData || m_LoadType == kStreaming ||
+        m_Resource.m_Source.empty() || m_PendingInstance != nullptr)
+        return;
+    dynamic_array<uint8_t> bytes(kMemAudioData);
+    if (!ReadAudioResource(m_Resource, bytes))
+    {
+        VELMO_LOG_ERROR_FORMAT("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", m_Resource.m_Source.c_str(),
+                               AudioKit::ErrorString(AudioKit::kErrFileNotFound));
+        return;
+    }
+    m_PendingGeneration = manager->GetKitGeneration();
+    sounds->CreateSoundInstance(&m_PendingInstance, m_Resource.m_Source.c_str(), bytes.data(), bytes.size(), ComputeSoundMode(), this, nullptr);
+}
+
 void AudioClip::PostLoad(int mode)
 {
     NamedObject::PostLoad(mode);
+    SoundManager* sounds = SoundManager::Get();
+    if ((mode & 2) != 0 && m_PendingInstance != nullptr)
+    {
+        if (sounds == nullptr || m_PendingGeneration != CurrentKitGeneration())
+            return DropPendingSound();
+        SoundHandle::Instance* pending = m_PendingInstance;
+        m_PendingInstance = nullptr;
+        ReleaseSound();
+        m_Sound = sounds->IntegrateFMODSound(pending, m_Resource, HandleFlagsFor(pending->m_Mode), m_SubsoundIndex,
+                                             SoundHandle::kLoadStateLoadingContainer);
+        return;
+    }
     AudioManager* manager = GetAudioManagerIfExists();
-    if (manager != nullptr && manager->IsAudioStarted() && m_PreloadAudioData && m_LoadType != kStreaming)
-        EnsureSound();
+    if ((mode & 2) == 0 && manager != nullptr && manager->IsAudioStarted() && m_PreloadAudioData && m_LoadType != kStreaming)
+        ReopenSound();
+}
+
+void AudioClip::DropPendingSound()
+{
+    SoundHandle::Instance* pending = m_PendingInstance;
+    if (pending == nullptr)
+        return;
+    m_PendingInstance = nullptr;
+    // A sound of a kit that has since been restarted went with that kit: only its record is freed, never the sound.
+    if (m_PendingGeneration != CurrentKitGeneration() || SoundManager::GetForPreload() == nullptr)
+    {
+        pending->m_FSB = nullptr;
+        pending->m_Sound = nullptr;
+    }
+    SoundManager::DestroyInstance(pending);
+}
+
+bool AudioClip::ReopenSound()
+{
+    ReleaseSound();
+    return EnsureSound();
 }
 
 AudioKit::Mode AudioClip::ComputeSoundMode() const
@@ -195,10 +262,8 @@ bool AudioClip::EnsureSound()
     SoundManager* sounds = SoundManager::Get();
     if (sounds == nullptr)
         return false;
-    // Streams play one channel per instance (a second play opens the stream again); other sounds are shared by
-    // every clip of the same resource.
     const AudioKit::Mode mode = ComputeSoundMode();
-    const uint32_t flags = (mode & AudioKit::kModeCreateStream) != 0 ? SoundHandle::kFlagOneChannelPerInstance : SoundHandle::kFlagShareable;
+    const uint32_t flags = HandleFlagsFor(mode);
     if (!m_EncodedData.empty())
     {
         // Bytes of the clip's own: named by the clip, never shared with another clip's.

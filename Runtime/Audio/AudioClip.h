@@ -36,6 +36,10 @@ public:
     AudioClip(MemoryLabel label, ObjectCreationMode mode);
     ~AudioClip() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
+    // A clip that preloads its resource makes its sound right after it was read (possibly on the loading thread);
+    // the sound joins the sound layer at the main thread's PostLoad of a read object (mode bit 2). Other PostLoads
+    // of a preloading clip open its sound again.
+    void PostLoadThreaded() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     // On the main thread, before the object may be freed on another: the sound layer lets go of the clip.
@@ -53,6 +57,10 @@ public:
     // Lets the sound go through the sound layer (it releases what is no longer loading); a sound still loading is
     // warned about. True.
     bool DropSound();
+    // Releases the sound and makes it again; false when none could be made.
+    bool ReopenSound();
+    // A sound made after reading that has not joined the sound layer yet.
+    bool HasPendingSound() const { return m_PendingInstance != nullptr; }
     // A user clip's queued bytes (its stream record, made by the first QueueAudioData): the producer appends, the
     // kit's reader takes exactly size bytes from the front or, when fewer are queued, nothing.
     void QueueAudioData(const void* data, size_t size);
@@ -108,9 +116,13 @@ private:
     int32_t m_CompressionFormat = 0;
     dynamic_array<uint8_t> m_EncodedData;
     SoundHandle m_Sound;
+    SoundHandle::Instance* m_PendingInstance = nullptr;
+    uint32_t m_PendingGeneration = 0;
     struct StreamRecord;
     std::unique_ptr<StreamRecord> m_Stream;
     void LeaveSoundLayer();
+    // A sound made after reading and never joined goes: with its kit sound while that kit runs, else the record alone.
+    void DropPendingSound();
 };
 
 // The audio type a URL names by the characters after its last '.' (none when a '/' follows it): "ogg" 14, "mp2"

@@ -585,6 +585,8 @@ void AudioSource::ApplyPropertiesToAll()
     for (AudioSourceVideoFeed* feed : m_VideoFeeds)
         if (SoundChannelInstance* instance = feed->channel.Get())
             allVirtual = ApplyProperties(*instance, false) && allVirtual;
+    for (SoundChannel& playable : m_PlayableChannels)
+        allVirtual = ApplyProperties(*playable.Get(), false) && allVirtual;
     // Effects nobody hears cost nothing: with every channel virtual the spatializer rests.
     const AudioManager* manager = GetAudioManagerIfExists();
     const bool inactive = allVirtual && manager != nullptr && manager->Settings().virtualizeEffects;
@@ -600,6 +602,34 @@ void AudioSource::DropEndedChannels()
     if (m_Main.IsNull())
         m_Main.Reset();
     m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(), [](const SoundChannel& c) { return c.IsNull(); }), m_OneShots.end());
+    m_PlayableChannels.erase(std::remove_if(m_PlayableChannels.begin(), m_PlayableChannels.end(), [](const SoundChannel& c) { return c.IsNull(); }),
+                             m_PlayableChannels.end());
+}
+
+AudioKit::ChannelGroup* AudioSource::PrepareOutputGroup()
+{
+    SetupGroups();
+    return StartedAudioManager() != nullptr ? m_DryGroup : nullptr;
+}
+
+void AudioSource::AddPlayableChannel(SoundChannel channel)
+{
+    SoundChannelInstance* instance = channel.Get();
+    if (instance == nullptr)
+        return;
+    DropEndedChannels();
+    for (const SoundChannel& kept : m_PlayableChannels)
+        if (kept.Get() == instance)
+            return;
+    m_PlayableChannels.push_back(channel);
+}
+
+size_t AudioSource::GetPlayableChannelCount() const
+{
+    size_t count = 0;
+    for (const SoundChannel& kept : m_PlayableChannels)
+        count += kept.IsNull() ? 0 : 1;
+    return count;
 }
 
 void AudioSource::Play(double delaySeconds)

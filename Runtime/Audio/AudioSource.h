@@ -117,6 +117,13 @@ public:
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
 
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+    // The dry group, made first when missing (null without a running kit): where a playable output plays the
+    // source's tree.
+    AudioKit::ChannelGroup* PrepareOutputGroup();
+    // A channel a clip playable plays through this source: each frame step gives it the source's place, blend,
+    // distances, pitch and volume as it gives its own channels; its pause and its weight stay the playable's.
+    void AddPlayableChannel(SoundChannel channel);
+    size_t GetPlayableChannelCount() const;
     // Spatialize: the audio settings' spatializer plug-in gets a unit of this source (made or released at once while
     // the groups exist), which places the sound instead of the kit's 3D panning.
     void SetSpatialize(bool spatialize);
@@ -207,6 +214,7 @@ private:
     // Weak: the kit's end of a channel empties it, so a channel slot the kit reuses is never touched again.
     SoundChannel m_Main;
     std::vector<SoundChannel> m_OneShots;
+    std::vector<SoundChannel> m_PlayableChannels;
     AudioKit::ChannelGroup* m_DryGroup = nullptr;
     AudioKit::ChannelGroup* m_WetGroup = nullptr;
     uint32_t m_GroupGeneration = 0;

@@ -125,6 +125,50 @@ TEST_F(UnitFixture, TheInputMixScalesWhatTheUnitGets)
     EXPECT_NEAR(Mix(64)[0], kCentre * 0.5f + 1.0f, 1e-6f);
 }
 
+TEST_F(UnitFixture, OutputConnectionsScaleWhatAUnitOrAGroupHandsOn)
+{
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    ASSERT_EQ(system->createChannelGroup("outer", &outer), kOk);
+    ASSERT_EQ(system->createChannelGroup("inner", &inner), kOk);
+    ASSERT_EQ(outer->addGroup(inner), kOk);
+    PlayConstant(1.0f, inner);
+    // A group's head feeds its parent through its output: its mix scales the whole group, bus or not.
+    DSP* head = nullptr;
+    ASSERT_EQ(inner->getDSPHead(&head), kOk);
+    int outputs = 0;
+    ASSERT_EQ(head->getNumOutputs(&outputs), kOk);
+    EXPECT_EQ(outputs, 1);
+    DSPConnection* headOutput = nullptr;
+    ASSERT_EQ(head->getOutput(0, &headOutput), kOk);
+    EXPECT_EQ(head->getOutput(1, &headOutput), kErrInvalidParam);
+    ASSERT_EQ(headOutput->setMix(0.5f), kOk);
+    EXPECT_NEAR(Mix(64)[0], kCentre * 0.5f, 1e-6f);
+    // A unit made by kind passes its input on; in a chain its output mix scales what it hands on, and out of one
+    // it has no output.
+    DSP* mixer = nullptr;
+    ASSERT_EQ(system->createDSPByType(DSPType::Mixer, &mixer), kOk);
+    ASSERT_EQ(mixer->getNumOutputs(&outputs), kOk);
+    EXPECT_EQ(outputs, 0);
+    ASSERT_EQ(outer->addDSP(mixer, 0), kOk);
+    DSPConnection* mixerOutput = nullptr;
+    ASSERT_EQ(mixer->getOutput(0, &mixerOutput), kOk);
+    ASSERT_EQ(mixerOutput->setMix(0.25f), kOk);
+    EXPECT_NEAR(Mix(64)[0], kCentre * 0.5f * 0.25f, 1e-6f);
+    headOutput->setMix(0.0f);
+    EXPECT_EQ(Mix(64)[0], 0.0f);
+    DSP* unknown = nullptr;
+    EXPECT_EQ(system->createDSPByType(static_cast<DSPType>(99), &unknown), kErrUnsupported);
+    EXPECT_EQ(unknown, nullptr);
+    // The audibility factor is kept and answered; a negative or non-finite one is refused.
+    float factor = 0.0f;
+    ASSERT_EQ(outer->setAudibilityFactor(0.3f), kOk);
+    EXPECT_EQ(outer->setAudibilityFactor(-1.0f), kErrInvalidParam);
+    EXPECT_EQ(outer->setAudibilityFactor(NAN), kErrInvalidParam);
+    ASSERT_EQ(outer->getAudibilityFactor(&factor), kOk);
+    EXPECT_EQ(factor, 0.3f);
+}
+
 TEST_F(UnitFixture, NestedBusesMixDeepestFirst)
 {
     ChannelGroup* outer = nullptr;

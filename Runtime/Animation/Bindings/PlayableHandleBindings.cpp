@@ -121,6 +121,8 @@ ScriptingObjectPtr PlayableOutputHandleGetPlayableOutputTypeOf(PlayableOutputHan
             return TypeObjectOf(EngineClass("VelmoEngine.Playables", "ScriptPlayableOutput"));
         case kPlayableDataAnimation:
             return TypeObjectOf(EngineClass("VelmoEngine.Animations", "AnimationPlayableOutput"));
+        case kPlayableDataAudio:
+            return TypeObjectOf(EngineClass("VelmoEngine.Audio", "AudioPlayableOutput"));
         default:
             return TypeObjectOf(EngineClass("VelmoEngine.Playables", "PlayableOutput"));
     }

@@ -18,6 +18,9 @@ enum PlayableCoreClass : int
     kCoreClassPlayableOutput = 2,
     kCoreClassScriptPlayableOutput = 3,
     kCoreClassAnimationPlayableOutput = 4,
+    kCoreClassAudioClipPlayable = 5,
+    kCoreClassAudioMixerPlayable = 6,
+    kCoreClassAudioPlayableOutput = 7,
     kCoreClassCount
 };
 

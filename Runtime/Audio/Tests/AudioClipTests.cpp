@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -96,6 +97,82 @@ TEST_F(AudioClipTest, ReadsItsSoundFromTheResourceRangeAndRefusesRangesOutsideTh
         EXPECT_FALSE(clip->EnsureSound()) << range[0] << " " << range[1];
     }
     EXPECT_EQ(log.CountStartingWith("Error: Cannot create FMOD::Sound instance for resource"), 4);
+    std::remove(path.c_str());
+}
+
+// A preloading clip makes its sound right after reading, on the loading thread, and the sound joins the sound layer
+// at the PostLoad of a read object (mode bit 2); another PostLoad opens it again. Clips that stream or do not preload
+// wait for their first play.
+TEST_F(AudioClipTest, PreloadsAreMadeOnTheLoadingThreadAndJoinedAtPostLoad)
+{
+    std::vector<float> sine = SineFrames(220.0f, 22050, 0.1f);
+    std::vector<unsigned char> wav = AudioKit::EncodeWav(sine.data(), static_cast<uint32_t>(sine.size()), 1, 22050, AudioKit::WavSampleFormat::kPcm16);
+    std::string path = ::testing::TempDir() + "audio-clip-preload.resource";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(wav.data(), 1, wav.size(), file);
+    std::fclose(file);
+    StreamedResource resource;
+    resource.m_Source = path.c_str();
+    resource.m_Size = wav.size();
+    struct Case
+    {
+        bool preload;
+        int32_t loadType;
+        bool pending;
+    };
+    const Case cases[] = {{true, 0, true}, {true, 1, true}, {false, 0, false}, {true, 2, false}};
+    for (const Case& c : cases)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        m_Objects.push_back(clip);
+        clip->SetResource(resource);
+        clip->SetFacts(22050, 1, 16, 0.1f);
+        clip->SetPreloadAudioData(c.preload);
+        clip->SetLoadType(c.loadType);
+        std::thread loading([clip] { clip->PostLoadThreaded(); });
+        loading.join();
+        EXPECT_EQ(clip->HasPendingSound(), c.pending) << c.loadType << c.preload;
+        EXPECT_EQ(clip->GetKitSound(), nullptr) << c.loadType << c.preload;
+        clip->PostLoad(3);
+        EXPECT_FALSE(clip->HasPendingSound());
+        EXPECT_EQ(clip->GetKitSound() != nullptr, c.pending) << c.loadType << c.preload;
+        if (c.pending && clip->GetKitSound() != nullptr)
+        {
+            uint32_t frames = 0;
+            clip->GetKitSound()->getLength(&frames, AudioKit::kTimeUnitPcm);
+            EXPECT_EQ(frames, sine.size());
+        }
+    }
+
+    // A PostLoad of another kind opens the sound again; one of a kit restarted since the read drops the old sound.
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(clip);
+    clip->SetResource(resource);
+    clip->PostLoad(4);
+    EXPECT_NE(clip->GetKitSound(), nullptr);
+    clip->ReleaseSound();
+    clip->PostLoadThreaded();
+    ASSERT_TRUE(clip->HasPendingSound());
+    m_Manager->ResetAudioSystem();
+    clip->ReleaseSound();
+    clip->PostLoad(3);
+    EXPECT_FALSE(clip->HasPendingSound());
+    EXPECT_EQ(clip->GetKitSound(), nullptr);
+    // A clip that goes before its PostLoad takes its sound with it.
+    clip->PostLoadThreaded();
+    EXPECT_TRUE(clip->HasPendingSound());
+
+    // Bytes that cannot be read give the sound error and no sound.
+    LogRecorder log;
+    AudioClip* missing = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(missing);
+    StreamedResource gone = resource;
+    gone.m_Source = (path + ".missing").c_str();
+    missing->SetResource(gone);
+    missing->PostLoadThreaded();
+    EXPECT_FALSE(missing->HasPendingSound());
+    EXPECT_EQ(log.CountStartingWith("Error: Cannot create FMOD::Sound instance for resource"), 1);
     std::remove(path.c_str());
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/sound/SoundManager.h"
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -11,7 +12,8 @@
 namespace
 {
 constexpr const char* kSourceFile = "Runtime/Audio/sound/SoundManager";
-SoundManager* s_Current = nullptr;
+// Read by the loading thread's preloads too.
+std::atomic<SoundManager*> s_Current{nullptr};
 
 bool SameResource(const StreamedResource& a, const StreamedResource& b)
 {
@@ -39,12 +41,17 @@ void ReportPlaySoundFailure(AudioKit::Result result, int clipInstanceID)
 SoundManager* SoundManager::Get()
 {
     CheckSoundLayerMainThread("SoundManager *GetSoundManager()");
-    return s_Current;
+    return s_Current.load(std::memory_order_acquire);
+}
+
+SoundManager* SoundManager::GetForPreload()
+{
+    return s_Current.load(std::memory_order_acquire);
 }
 
 void SoundManager::SetCurrent(SoundManager* manager)
 {
-    s_Current = manager;
+    s_Current.store(manager, std::memory_order_release);
 }
 
 SoundManager::SoundManager(AudioKit::System& system, SoundResourceReader reader) : m_System(system), m_Reader(reader) {}
@@ -73,8 +80,8 @@ SoundManager::~SoundManager()
     // Channels of no sound (a played unit) end here too, while their kit still exists: none outlives its kit.
     while (!m_ChannelList.IsEmpty())
         m_ChannelList.next->owner->Stop();
-    if (s_Current == this)
-        s_Current = nullptr;
+    SoundManager* self = this;
+    s_Current.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 AudioKit::Result SoundManager::CreateSoundInstance(SoundHandle::Instance** out, const char* name, const void* data, size_t size, AudioKit::Mode mode,

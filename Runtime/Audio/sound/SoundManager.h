@@ -29,6 +29,9 @@ public:
 
     // The process's sound manager (the audio manager's), or null while no kit runs.
     static SoundManager* Get();
+    // The same without the main-thread check, for a clip's preload after reading (possibly on the loading thread),
+    // which only calls CreateSoundInstance: that makes a kit sound and touches none of the manager's lists.
+    static SoundManager* GetForPreload();
     static void SetCurrent(SoundManager* manager);
 
     // A shared loaded instance of the same resource, subsound, mode and shareable flag, else a new one (loading
@@ -68,7 +71,8 @@ public:
 
     // The manager's channel list, which channel instances join and leave.
     SoundListNode<SoundChannelInstance>& ChannelList() { return m_ChannelList; }
-    void DestroyInstance(SoundHandle::Instance* instance);
+    // Runs the instance's destructor (its kit sound released, when it has one) and frees it.
+    static void DestroyInstance(SoundHandle::Instance* instance);
 
 private:
     void StartPendingChannels(SoundHandle::Instance& instance);

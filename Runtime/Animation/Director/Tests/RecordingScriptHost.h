@@ -47,6 +47,9 @@ public:
     FakeClass output{"PlayableOutput", nullptr, false, {}};
     FakeClass scriptOutput{"ScriptPlayableOutput", nullptr, false, {}};
     FakeClass animationOutput{"AnimationPlayableOutput", nullptr, false, {}};
+    FakeClass audioClip{"AudioClipPlayable", nullptr, false, {}};
+    FakeClass audioMixer{"AudioMixerPlayable", nullptr, false, {}};
+    FakeClass audioOutput{"AudioPlayableOutput", nullptr, false, {}};
     std::vector<RecordedCall> calls;
     std::map<std::string, int> lookups;
     int held = 0;
@@ -81,7 +84,8 @@ public:
 
     ScriptClass CoreClass(PlayableCoreClass which) override
     {
-        FakeClass* table[] = {&playable, &behaviour, &output, &scriptOutput, &animationOutput};
+        FakeClass* table[] = {&playable, &behaviour, &output, &scriptOutput, &animationOutput, &audioClip, &audioMixer, &audioOutput};
+        static_assert(sizeof(table) / sizeof(table[0]) == kCoreClassCount);
         return table[which];
     }
     ScriptClass ClassOf(const ManagedObjectHandle& instance) override
