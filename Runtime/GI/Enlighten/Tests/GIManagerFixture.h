@@ -38,7 +38,7 @@ inline std::vector<uint8_t> TexelFileOf(int32_t w, int32_t h, uint8_t fill)
 
 class GIManagerTest : public testing::Test
 {
-protected:
+public:
     static void SetUpTestSuite() { EnsureNativeClassesRegistered(); }
 
     void SetUp() override
