@@ -296,6 +296,7 @@ void Enlighten::MultithreadCpuUpdateManager::InvalidateAllSystems()
 
 void Enlighten::MultithreadCpuUpdateManager::RemoveLight(const Geo::GeoGuid& id)
 {
+    ++m_LightRemovalsSent;
     Enqueue([this, id]() {
         m_Lights.erase(id);
         m_NeedsSolve = true;
@@ -304,6 +305,7 @@ void Enlighten::MultithreadCpuUpdateManager::RemoveLight(const Geo::GeoGuid& id)
 
 void Enlighten::MultithreadCpuUpdateManager::UpdateLight(const UpdateLightCommandData& command)
 {
+    ++m_LightUpdatesSent;
     Enqueue([this, command]() {
         m_Lights[command.id] = command.light;
         m_NeedsSolve = true;

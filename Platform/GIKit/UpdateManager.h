@@ -74,6 +74,10 @@ public:
 
     // Worker-side counts (read after FlushAndWait): commands run, solves run.
     int64_t GetSolveCount() const { return m_SolveCount.load(std::memory_order_acquire); }
+    size_t GetLightCount() const { return m_Lights.size(); }
+    // Main-thread counts of the light commands handed over.
+    int32_t GetLightUpdatesSent() const { return m_LightUpdatesSent; }
+    int32_t GetLightRemovalsSent() const { return m_LightRemovalsSent; }
     const UpdateManagerProperties& GetProperties() const { return m_Properties; }
 
 protected:
@@ -116,6 +120,8 @@ private:
     std::thread m_Worker;
 
     std::atomic<int32_t> m_UpdatesInFlight{0};
+    int32_t m_LightUpdatesSent = 0;
+    int32_t m_LightRemovalsSent = 0;
     std::atomic<int64_t> m_SolveCount{0};
 
     // Worker side (or the caller when inline).

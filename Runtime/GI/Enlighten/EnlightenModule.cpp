@@ -12,11 +12,28 @@
 #include "Runtime/GI/Enlighten/InputLightFalloffTable.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SceneManager/LoadedScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 namespace
 {
 EnlightenRuntimeManager* s_Manager = nullptr;
 int32_t s_RealtimeLightmapFormat = kTexFormatRGB9e5Float;
+
+// A scene finished loading: its data folder is next to it. A scene leaving takes away what the mapping
+// no longer names, loading nothing.
+void OnSceneObjectsAwakened(int handle, PostLoadQueue*, int)
+{
+    LoadedScene* scene = RuntimeSceneManagerInstance().GetSceneByHandle(handle);
+    if (s_Manager != nullptr && scene != nullptr)
+        s_Manager->LoadSceneGI(scene->GetPath());
+}
+
+void OnSceneUnloaded(int)
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateSceneGI(core::string());
+}
 
 void InitializeEnlightenModuleCallback(void*) { InitializeEnlightenModule(); }
 void CleanupEnlightenModuleCallback(void*) { CleanupEnlightenModule(); }
@@ -33,11 +50,15 @@ void InitializeEnlightenModule()
     GetEngineCallbacks().playerShutdown.Register(CleanupEnlightenModule);
     GetPlayerLoopSlots().slots[kSlotUpdateGlobalIllumination] = EnlightenFrameUpdate;
     GetEngineCallbacks().graphicsCapsFinished.Register(UpdateRealtimeLightmapFormat);
+    GetEngineCallbacks().sceneObjectsAwakened.Register(OnSceneObjectsAwakened);
+    GetEngineCallbacks().sceneUnloaded.Register(OnSceneUnloaded);
 }
 
 void CleanupEnlightenModule()
 {
     GetEngineCallbacks().graphicsCapsFinished.Unregister(UpdateRealtimeLightmapFormat);
+    GetEngineCallbacks().sceneObjectsAwakened.Unregister(OnSceneObjectsAwakened);
+    GetEngineCallbacks().sceneUnloaded.Unregister(OnSceneUnloaded);
     GetEngineCallbacks().playerShutdown.Unregister(CleanupEnlightenModule);
     if (GetPlayerLoopSlots().slots[kSlotUpdateGlobalIllumination] == EnlightenFrameUpdate)
         GetPlayerLoopSlots().slots[kSlotUpdateGlobalIllumination] = nullptr;

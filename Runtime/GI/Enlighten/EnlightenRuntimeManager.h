@@ -140,6 +140,10 @@ private:
     bool m_RunCommandsInline = false;
 };
 
+// An animated emission colour straight into the system's emissive buffer (no render): the colour taken
+// to linear becomes the dynamic emission of the renderer's instance.
+bool FastEmissionUpdate(const Hash128& instanceHash, RadiosityData* data, const ColorRGBAf& colour);
+
 // The module's globals and hooks.
 void InitializeEnlightenModule();
 void CleanupEnlightenModule();

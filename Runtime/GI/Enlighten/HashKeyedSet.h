@@ -84,6 +84,14 @@ public:
         MarkChanged();
     }
 
+    // Moves the last element into the index and shrinks the set by one; the set then needs sorting.
+    void EraseAt(size_t index)
+    {
+        m_Elements[index] = m_Elements.back();
+        m_Elements.pop_back();
+        MarkChanged();
+    }
+
     void AssignKeys(const Hash128* keys, size_t count)
     {
         m_Elements.reserve(count);
