@@ -40,6 +40,8 @@ public:
     // Takes the system; refused (and the system destroyed) when its identifier is known already.
     bool AddKitSystem(BaseSystem* system);
     void RemoveKitSystem(const Geo::GeoGuid& id);
+    // A system that was allocated but never added.
+    void DestroyUnaddedSystem(BaseSystem* system) { DestroySystem(system); }
     bool IsSystemKnown(const Geo::GeoGuid& id) const;
     // Null when an output texture does not take the format its output is written in (reported).
     SolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const textures[4], int32_t format);

@@ -312,6 +312,20 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& h)
         VELMO_LOG_ERROR_FORMAT("Error adding Enlighten system %s: Failed to allocate system.", hex.c_str());
         return false;
     }
+    // The mapping is outside data too: an atlas index past its atlases names nothing the system can write to.
+    if (LightmapSettings* settings = LightmapSettings::Instance())
+    {
+        EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+        const int32_t index = mapping.FindSystem(identifier);
+        const int32_t atlas = index >= 0 ? mapping.Systems()[size_t(index)].atlasIndex : -1;
+        if (atlas >= int32_t(mapping.SystemAtlases().size()))
+        {
+            VELMO_LOG_ERROR_FORMAT("Error adding Enlighten system %s: its atlas index %d is outside the scene's %d atlases.", hex.c_str(), atlas,
+                                   int32_t(mapping.SystemAtlases().size()));
+            m_UpdateManager->DestroyUnaddedSystem(system);
+            return false;
+        }
+    }
     // A refused system is destroyed by the kit; removing its identifier would take away the system that
     // holds it already.
     if (!m_UpdateManager->AddKitSystem(system))

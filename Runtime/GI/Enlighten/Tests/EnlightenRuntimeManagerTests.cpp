@@ -112,6 +112,20 @@ TEST_F(GIManagerTest, ASystemWhoseWorkspaceNamesAnotherSystemIsNotAdded)
     EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kRadA) + ": Failed to allocate system."));
 }
 
+TEST_F(GIManagerTest, ASystemWhoseAtlasIndexIsPastTheAtlasesIsLeftOut)
+{
+    WriteSystem(kRadA, kIdA);
+    WriteSystem(kRadB, kIdB);
+    MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
+    MapSystem(kRadB, kIdB, 7);
+    LogCapture log;
+    Update();
+    EXPECT_EQ(1u, m_Manager->GetAddedSystems().count(kIdA));
+    EXPECT_EQ(0u, m_Manager->GetAddedSystems().count(kIdB));
+    EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kRadB) + ": its atlas index 7 is outside the scene's 1 atlases."));
+    EXPECT_FALSE(m_Manager->GetUpdateManager()->IsSystemKnown(Geo::GeoGuid::FromBytes(kIdB.u64)));
+}
+
 TEST_F(GIManagerTest, TwoSystemsOfOneAtlasShareItsRecordUntilBothAreGone)
 {
     m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
