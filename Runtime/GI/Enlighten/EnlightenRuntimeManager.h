@@ -120,6 +120,8 @@ private:
     std::map<Hash128, AtlasedSystem*> m_AddedSystems;
     std::map<Hash128, AtlasTextureRecord*> m_AtlasTextures;
     HashKeyedSet<LightKey> m_SentLights{kMemGI};
+    // The lights of this frame, refilled each frame in the same storage.
+    HashKeyedSet<LightKey> m_CurrentLights{kMemGI};
     std::map<Hash128, AddedProbeSet> m_AddedProbeSets;
     dynamic_array<SphericalHarmonicsL2> m_LightProbeOutput{kMemGI};
     HashKeyedSet<HashPair> m_SystemPairs{kMemGI};

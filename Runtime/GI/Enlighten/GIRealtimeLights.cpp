@@ -128,7 +128,8 @@ void EnlightenRuntimeManager::UpdateRealtimeLights()
 {
     LightmapSettings* settings = LightmapSettings::Instance();
     const uint32_t mask = settings != nullptr && settings->GetGISettings().m_EnableRealtimeLightmaps ? 0x10000u : 0u;
-    HashKeyedSet<LightKey> current(kMemTempAlloc);
+    HashKeyedSet<LightKey>& current = m_CurrentLights;
+    current.ClearKeepingStorage();
     if (LightManager* lights = GetLightManager())
         for (Light* light : lights->GetLights())
         {

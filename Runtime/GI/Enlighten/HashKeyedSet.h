@@ -110,6 +110,12 @@ public:
         m_Elements.free_storage();
         MarkChanged();
     }
+    // Empty, with the storage kept for the next fill (a set rebuilt every frame allocates once).
+    void ClearKeepingStorage()
+    {
+        m_Elements.resize_uninitialized(0);
+        MarkChanged();
+    }
 
     Element* begin() { return m_Elements.begin(); }
     Element* end() { return m_Elements.end(); }
