@@ -11,19 +11,21 @@ void Enlighten::BaseSystem::SetAlbedoData(const SystemAlbedoData& data) { m_Albe
 void Enlighten::BaseSystem::SetSolutionSpaces(BaseSystem* system, SolutionSpace* const* spaces, int32_t count)
 {
     if (system != nullptr)
-        system->m_SolutionSpace = spaces != nullptr && count > 0 ? spaces[0] : nullptr;
+        system->m_SolutionSpace.store(spaces != nullptr && count > 0 ? spaces[0] : nullptr, std::memory_order_release);
 }
 
 bool Enlighten::BaseSystem::HasResultToCommit() const
 {
-    return m_SolutionSpace != nullptr && m_SolutionSpace->hasResultToCommit.load(std::memory_order_acquire);
+    const SolutionSpace* space = GetCurrentSolutionSpace();
+    return space != nullptr && space->hasResultToCommit.load(std::memory_order_acquire);
 }
 
 void Enlighten::BaseSystem::CommitSolutionSpace()
 {
-    m_SolutionSpace->validOutput[0] = m_SolutionSpace->textures[0] != nullptr;
-    m_SolutionSpace->validOutput[1] = m_SolutionSpace->textures[1] != nullptr;
-    m_SolutionSpace->hasResultToCommit.store(false, std::memory_order_release);
+    SolutionSpace* space = GetCurrentSolutionSpace();
+    space->validOutput[0] = space->textures[0] != nullptr;
+    space->validOutput[1] = space->textures[1] != nullptr;
+    space->hasResultToCommit.store(false, std::memory_order_release);
 }
 
 void Enlighten::BaseSystem::CommitSolution()

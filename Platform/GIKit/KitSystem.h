@@ -54,8 +54,8 @@ public:
 
     // Gives the system its solution spaces (one here); null clears them.
     static void SetSolutionSpaces(BaseSystem* system, SolutionSpace* const* spaces, int32_t count);
-    SolutionSpace* GetCurrentSolutionSpace() const { return m_SolutionSpace; }
-    int32_t GetCurrentSolutionSpaceIndex() const { return m_SolutionSpace != nullptr ? 0 : -1; }
+    SolutionSpace* GetCurrentSolutionSpace() const { return m_SolutionSpace.load(std::memory_order_acquire); }
+    int32_t GetCurrentSolutionSpaceIndex() const { return GetCurrentSolutionSpace() != nullptr ? 0 : -1; }
 
     // Run by the worker after each solve: commits a result that waits in the current space.
     virtual void CommitSolution();
@@ -66,7 +66,6 @@ public:
     bool IsInputLightingReady() const { return m_InputLightingSolves.load(std::memory_order_acquire) > 0; }
     void NoteInputLightingSolved() { m_InputLightingSolves.fetch_add(1, std::memory_order_acq_rel); }
 
-    int32_t GetOutputWidth() const { return m_SolutionSpace != nullptr ? m_SolutionSpace->width : 0; }
 
 protected:
     BaseSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData* visibility);
@@ -77,7 +76,9 @@ private:
     Geo::GeoGuid m_Id;
     Geo::GeoGuid m_EnvironmentId;
     SystemAlbedoData m_AlbedoData;
-    SolutionSpace* m_SolutionSpace = nullptr;
+    // Set on the main thread once the system is with the worker, which may be solving it then: what the
+    // main thread wrote before (the system's atlas) is seen with the space.
+    std::atomic<SolutionSpace*> m_SolutionSpace{nullptr};
     std::atomic<int32_t> m_InputLightingSolves{0};
 };
 

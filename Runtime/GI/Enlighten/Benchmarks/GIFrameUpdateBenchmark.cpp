@@ -104,3 +104,26 @@ void BM_FrameUpdateNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_FrameUpdateNothingChanged);
 } // namespace
+
+namespace
+{
+// A scene load of a scene without GI data, as the player meets it: the first load makes the update manager
+// (with its worker thread), later loads compare an empty mapping with nothing added.
+void BM_SceneLoadWithoutGIData(benchmark::State& state)
+{
+    EnsureNativeClassesRegistered();
+    GameManager* previous = GameManagerInSlotIfLoaded(kLightmapSettingsSlot);
+    auto* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    SetGameManagerInSlot(kLightmapSettingsSlot, settings);
+    const core::string folder("/nonexistent/GI/Board");
+    for (auto _ : state)
+    {
+        EnlightenRuntimeManager manager;
+        manager.UpdateSceneGI(folder);
+        manager.UpdateSceneGI(folder);
+    }
+    SetGameManagerInSlot(kLightmapSettingsSlot, previous);
+    DeleteObjectNow(settings);
+}
+BENCHMARK(BM_SceneLoadWithoutGIData)->Unit(benchmark::kMicrosecond);
+} // namespace
