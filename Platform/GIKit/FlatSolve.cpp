@@ -78,6 +78,7 @@ void Enlighten::SolveSystem(const FlatSolveInput& input, BaseSystem& system)
         return;
     float rgb[3];
     ComputeSystemIrradiance(input, system, rgb);
+    system.SetLastIrradiance(rgb);
     FillOutput(space->textures[0], space->width, space->height, space->format == kSolutionRGB9E5, rgb);
     if (input.directional)
         FillDirectionality(space->textures[1], space->width, space->height);

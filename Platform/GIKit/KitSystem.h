@@ -65,6 +65,13 @@ public:
     bool HasInputLightingBuffer() const { return true; }
     bool IsInputLightingReady() const { return m_InputLightingSolves.load(std::memory_order_acquire) > 0; }
     void NoteInputLightingSolved() { m_InputLightingSolves.fetch_add(1, std::memory_order_acq_rel); }
+    // The flat irradiance of the last solve (worker side).
+    void SetLastIrradiance(const float rgb[3])
+    {
+        for (int c = 0; c < 3; ++c)
+            m_LastIrradiance[c] = rgb[c];
+    }
+    const float* GetLastIrradiance() const { return m_LastIrradiance; }
 
 
 protected:
@@ -80,6 +87,7 @@ private:
     // main thread wrote before (the system's atlas) is seen with the space.
     std::atomic<SolutionSpace*> m_SolutionSpace{nullptr};
     std::atomic<int32_t> m_InputLightingSolves{0};
+    float m_LastIrradiance[3] = {0, 0, 0};
 };
 
 class CpuSystem : public BaseSystem

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Platform/GIKit/FlatSolve.h"
 #include "Platform/GIKit/GeoAllocator.h"
+#include "Platform/GIKit/InputWorkspaceDebug.h"
 
 Enlighten::MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties)
     : m_Properties(properties)
@@ -300,6 +301,24 @@ void Enlighten::MultithreadCpuUpdateManager::RemoveLight(const Geo::GeoGuid& id)
     Enqueue([this, id]() {
         m_Lights.erase(id);
         m_NeedsSolve = true;
+    });
+}
+
+void Enlighten::MultithreadCpuUpdateManager::CopyInputLightingBuffer(const Geo::GeoGuid& id, InputLightingBuffer** out)
+{
+    if (out == nullptr)
+        return;
+    *out = nullptr;
+    Enqueue([this, id, out]() {
+        BaseSystem* system = FindObject<BaseSystem>(id);
+        if (system == nullptr)
+            return;
+        InputLightingBuffer* copy = Geo::GeoNewZeroed<InputLightingBuffer>(16, __FILE__, __LINE__, "inputBuffer");
+        if (copy == nullptr)
+            return;
+        for (int c = 0; c < 3; ++c)
+            copy->rgb[c] = system->GetLastIrradiance()[c];
+        *out = copy;
     });
 }
 

@@ -15,6 +15,8 @@
 
 namespace Enlighten
 {
+struct InputLightingBuffer;
+
 // Releases the space's output textures and frees it.
 void ReleaseSolutionSpace(SolutionSpace* space);
 
@@ -72,6 +74,9 @@ public:
     void InvalidateEnvironment(const Geo::GeoGuid& id);
     void InvalidateAllSystems();
     void RemoveLight(const Geo::GeoGuid& id);
+    // The worker copies the system's input lighting into a new buffer of the kit's memory (null when the
+    // system is not known); the caller flushes, reads and frees it.
+    void CopyInputLightingBuffer(const Geo::GeoGuid& id, InputLightingBuffer** out);
     void UpdateLight(const UpdateLightCommandData& command);
 
     // Worker-side counts (read after FlushAndWait): commands run, solves run.

@@ -1,7 +1,11 @@
 #include "Runtime/GI/Enlighten/GIDebugTextures.h"
 #include <algorithm>
+#include <cmath>
 #include <vector>
+#include "Platform/GIKit/GeoAllocator.h"
 #include "Platform/GIKit/GpuTexture.h"
+#include "Platform/GIKit/InputWorkspaceDebug.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -52,9 +56,44 @@ bool GetSystemDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& 
         width = data->radiosityCore->OutputWidth();
         height = data->radiosityCore->OutputHeight();
     }
+    else if (kind == 7)
+    {
+        const int32_t n = Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+        if (n <= 0)
+            return false;
+        width = std::max(1, int32_t(std::sqrt(double(n))));
+        height = int32_t(n / width + 1);
+    }
     else
         return false;
     return width > 0 && height > 0;
+}
+
+bool GetInputWorkspaceLitPoints(EnlightenRuntimeManager& manager, const Hash128& systemId, dynamic_array<GIDebugLitPoint>& points)
+{
+    const RadiosityData* data = DataOf(manager, systemId);
+    HLRTManager* kit = manager.GetUpdateManager();
+    if (data == nullptr || data->inputWorkspace == nullptr || kit == nullptr)
+        return false;
+    Enlighten::InputLightingBuffer* lighting = nullptr;
+    kit->CopyInputLightingBuffer(Geo::GeoGuid::FromBytes(systemId.u64), &lighting);
+    kit->FlushAndWait();
+    const int32_t n = Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        Enlighten::InputWorkspaceDebugPoint point;
+        Enlighten::InputWorkspaceLitDebugPoint lit;
+        if (!Enlighten::GetInputWorkspaceDebugPoint(data->inputWorkspace, i, point))
+            continue;
+        Enlighten::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, lighting, i, lit);
+        GIDebugLitPoint record;
+        record.word = (point.word & 0xFFFFFFu) | 0x01000000u;
+        std::copy(lit.colour, lit.colour + 3, record.colour);
+        std::copy(point.position, point.position + 3, record.position);
+        points.push_back(record);
+    }
+    Geo::GeoAlignedFree(lighting, "Runtime/GI/Enlighten/EnlightenRuntimeManager", __LINE__, "inputBuffer");
+    return true;
 }
 
 Hash128 GetSystemDebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& systemId, int32_t kind)
@@ -82,7 +121,21 @@ Texture2D* GetSystemDebugTexture(EnlightenRuntimeManager& manager, const Hash128
         return nullptr;
     std::vector<uint8_t> texels(size_t(w) * size_t(h) * 4, 0);
     bool rgb9e5 = false;
-    if (kind == 1 || kind == 2)
+    if (kind == 7)
+    {
+        dynamic_array<GIDebugLitPoint> points(kMemTempAlloc);
+        if (!GetInputWorkspaceLitPoints(manager, systemId, points))
+            return nullptr;
+        for (size_t i = 0; i < points.size() && i * 4 < texels.size(); ++i)
+        {
+            const ColorRGBA32 packed = PackColorToRGBA32(ColorRGBAf(points[i].colour[0], points[i].colour[1], points[i].colour[2], 1.0f));
+            texels[i * 4 + 0] = packed.r;
+            texels[i * 4 + 1] = packed.g;
+            texels[i * 4 + 2] = packed.b;
+            texels[i * 4 + 3] = packed.a;
+        }
+    }
+    else if (kind == 1 || kind == 2)
     {
         const uint8_t* source = kind == 1 ? data->albedoTextureData : data->emissiveTextureData;
         if (source == nullptr)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/Hash128.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class EnlightenRuntimeManager;
 class Texture2D;
@@ -23,5 +24,15 @@ GIDebugLayout ComputeGIDebugLayout(int32_t screenWidth, int32_t screenHeight, in
 bool GetSystemDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& systemId, int32_t kind, int32_t& width, int32_t& height);
 // The kind hashed with the system identifier as seeds, then the counter the kind's data follows.
 Hash128 GetSystemDebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& systemId, int32_t kind);
+struct GIDebugLitPoint
+{
+    uint32_t word = 0;  // the point's low 24 bits, top byte 1
+    float colour[4] = {0, 0, 0, 1};
+    float position[3] = {0, 0, 0};
+};
+// The system's input-workspace points with their lighting, copied from the solver; false without data or
+// without an update manager.
+bool GetInputWorkspaceLitPoints(EnlightenRuntimeManager& manager, const Hash128& systemId, dynamic_array<GIDebugLitPoint>& points);
+
 // Null for kinds that cannot be made at run time and when the data or atlas texture is missing.
 Texture2D* GetSystemDebugTexture(EnlightenRuntimeManager& manager, const Hash128& systemId, int32_t kind);

@@ -93,4 +93,29 @@ TEST_F(GIDebugTest, WithoutASelectionNothingIsBuiltAndAnUnchangedKeyKeepsTheText
     EXPECT_EQ(first, state.texture);
     DeleteObjectNow(state.texture);
 }
+// Ten input-workspace points: a 3 × 4 texture of their lit colours, the last two texels left empty.
+TEST_F(GIDebugTest, TheInputWorkspaceKindShowsOneTexelAPoint)
+{
+    const Hash128 rad = TestKey(0x14), id = TestKey(0x54);
+    WriteSystem(rad, id, 8, 4);
+    m_Folder.Write(rad, "iws.neo", Bytes().Header(16).Raw(id.u64, 16).Block(1, 160, 0).Block(2, 8, 2).Block(3, 0, 0).Block(4, 12, 4).data);
+    MapSystem(rad, id, AddAtlas(16, TestKey(0x94), 1));
+    Update();
+    m_Manager->FrameUpdate();
+    dynamic_array<GIDebugLitPoint> points;
+    ASSERT_TRUE(GetInputWorkspaceLitPoints(*m_Manager, id, points));
+    ASSERT_EQ(10u, points.size());
+    EXPECT_EQ(0x01000000u, points[0].word);
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(GetSystemDebugTextureSize(*m_Manager, id, 7, w, h));
+    EXPECT_EQ(3, w);
+    EXPECT_EQ(4, h);
+    Texture2D* texture = GetSystemDebugTexture(*m_Manager, id, 7);
+    ASSERT_NE(nullptr, texture);
+    m_Objects.push_back(texture);
+    const uint8_t* texels = texture->GetImageData()->ImagePixels(0);
+    EXPECT_EQ(255, texels[9 * 4 + 3]);
+    for (int i = 10 * 4; i < 12 * 4; ++i)
+        EXPECT_EQ(0, texels[i]) << i;
+}
 } // namespace
