@@ -92,6 +92,9 @@ class Material : public NamedObject
     const core::string& GetShaderKeywords() const { return m_ShaderKeywords; }
     void SetShaderKeywords(const char* keywords);
     void SetTagOverride(int32_t tagId, int32_t valueId);
+    // Which kinds of emission the GI meta pass renders for this material.
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
 

@@ -74,6 +74,8 @@ struct EngineCallbacks
     CallbackList<> scriptingManagerReady;
     // Every script class record the script cache builds, once it is complete (modules mark classes of their own).
     CallbackList<MonoScriptCache&> scriptClassBuilt;
+    // The realtime GI wrote new light-probe results: whatever caches probe lighting refreshes.
+    CallbackList<> lightProbesChanged;
     // Every live Animator binds its hierarchy again; raised by nothing in this build.
     CallbackList<> rebindAnimators;
 };

@@ -84,6 +84,14 @@ public:
         MarkChanged();
     }
 
+    // Moves the last element into the index and shrinks the set by one; the set then needs sorting.
+    void EraseAt(size_t index)
+    {
+        m_Elements[index] = m_Elements.back();
+        m_Elements.pop_back();
+        MarkChanged();
+    }
+
     void AssignKeys(const Hash128* keys, size_t count)
     {
         m_Elements.reserve(count);
@@ -100,6 +108,12 @@ public:
     void Clear()
     {
         m_Elements.free_storage();
+        MarkChanged();
+    }
+    // Empty, with the storage kept for the next fill (a set rebuilt every frame allocates once).
+    void ClearKeepingStorage()
+    {
+        m_Elements.resize_uninitialized(0);
         MarkChanged();
     }
 
