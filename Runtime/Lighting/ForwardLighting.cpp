@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -233,4 +234,9 @@ void InstallForwardLighting()
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
     update.Unregister(&ProcessLightTransformChanges);
     update.Register(&ProcessLightTransformChanges);
+    update.Unregister(&UpdateReflectionProbeCullingData);
+    update.Register(&UpdateReflectionProbeCullingData);
+    CallbackList<GfxDevice&>& offscreen = GetCameraCallbackLists().afterOffscreenCameras;
+    offscreen.Unregister(&RefreshReflectionProbes);
+    offscreen.Register(&RefreshReflectionProbes);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
 
 namespace
 {
@@ -36,12 +37,14 @@ void InitializeRenderSettingsClass()
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
+    CreateReflectionProbes();
     InstallRenderSettingsSceneHook();
 }
 
 void CleanupRenderSettingsClass()
 {
     SetFlareFogDensitySource(nullptr);
+    DestroyReflectionProbes();
     CleanupLightManager();
 }
 }  // namespace
@@ -319,6 +322,8 @@ void RenderSettings::Apply()
         }
     }
     UpdateIndirectSpecularColor();
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(GetDefaultReflectionInstanceID(), m_ReflectionIntensity);
     if (HasGfxDevice())
         SetupAmbientShaderGlobals(GetGfxDevice());
 }
