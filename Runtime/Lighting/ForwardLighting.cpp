@@ -13,6 +13,8 @@
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -30,6 +32,9 @@ struct CameraLighting
     ActiveLights lights;
     RendererLightLists lists;
     dynamic_array<ForwardLightsBlock> blocks{kMemRenderer};
+    // The camera's copy of the probes' culling data and each node's blended reflection.
+    ReflectionProbeCullData reflections;
+    dynamic_array<NodeReflectionData> nodeReflections{kMemRenderer};
     bool active = false;
 };
 
@@ -92,9 +97,20 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
     const LightProbeTetrahedraView* cells = probes != nullptr ? probes->GetTetrahedra() : nullptr;
     ForwardLightsSettings probeLit = forward;
+    if (const ReflectionProbes* reflectionProbes = GetReflectionProbes())
+        reflectionProbes->CopyCullData(current.reflections);
+    else
+    {
+        current.reflections.bounds.resize_uninitialized(0);
+        current.reflections.data.resize_uninitialized(0);
+        current.reflections.defaultReflection = MakeDefaultReflection(BuiltinTextures::BlackCubeTextureId(), Vector4f(1, 1, 0, 0));
+    }
+    current.nodeReflections.resize_uninitialized(nodeCount);
     for (size_t n = 0; n < nodeCount; ++n)
     {
         const RenderNode& node = results.nodes.nodes[n];
+        const int32_t reflectionUsage = node.renderer != nullptr ? node.renderer->GetReflectionProbeUsage() : int32_t(kReflectionProbesOff);
+        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, node.worldBounds, -1, -1, current.nodeReflections[n]);
         const uint32_t begin = current.lists.Begin(n);
         const ForwardLightsSettings* settings = &forward;
         if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
@@ -135,6 +151,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
     {
         SetupForwardBaseLights(device, keywords, block);
         SetupObjectSH(device, block.sh);
+        //XX BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
         return;
     }
     if (addIndex >= block.pixelLightCount)
@@ -195,8 +212,8 @@ void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const Deferr
         ClearShadowKeywords(keywords);
 }
 
-// This engine has no reflection-probe component yet, so the frame's probe list is empty; the default reflection is
-// the scene's cubemap when it has one.
+// The frame's cube probes from the probes' culling data; the default reflection is the scene's cubemap when it has
+// one.
 void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
 {
     probes.resize_uninitialized(0);
@@ -205,6 +222,24 @@ void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, 
     const int32_t id = settings != nullptr ? settings->GetDefaultReflectionInstanceID() : 0;
     if (const Texture* texture = id != 0 ? dynamic_cast<Texture*>(PPtrBase::Resolve(id)) : nullptr)
         sky.textureID = texture->GetTextureID();
+    const ReflectionProbes* manager = GetReflectionProbes();
+    if (manager == nullptr)
+        return;
+    const ReflectionProbeCullData& data = manager->GetCullData();
+    for (size_t i = 0; i < data.bounds.size() && i < data.data.size(); ++i)
+    {
+        const ReflectionProbeRecord& record = data.data[i];
+        DeferredReflectionProbe probe;
+        probe.center = data.bounds[i].GetCenter();
+        probe.halfExtents = data.bounds[i].GetExtent();
+        probe.blendDistance = record.blendDistance;
+        probe.importance = int16_t(record.importance);
+        probe.boxProjection = record.boxProjection;
+        probe.textureID = record.textureID;
+        probe.hdrDecode = record.hdrDecode;
+        probe.position = record.localToWorld.GetPosition();
+        probes.push_back(probe);
+    }
 }
 
 void EndCamera()

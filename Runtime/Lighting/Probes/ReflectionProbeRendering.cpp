@@ -248,12 +248,15 @@ Camera* ReflectionProbes::GetProbeCamera()
 {
     if (Camera* camera = m_ProbeCameraID != 0 ? dynamic_cast<Camera*>(PPtrBase::Resolve(m_ProbeCameraID)) : nullptr)
         return camera;
-    GameObject* gameObject = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeHideFlags, "Camera", nullptr);
+    // Made inactive and disabled before it is activated: a camera enabled for a moment would join the camera
+    // registry, and a registry in its walk applies the joining after the leaving, so it would stay and draw.
+    GameObject* gameObject = CreateGameObjectWithHideFlags("Reflection Probes Camera", false, kProbeHideFlags, "Camera", nullptr);
     Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponentByType(Camera::GetTypeRecordStatic())) : nullptr;
     if (camera == nullptr)
         return nullptr;
     m_ProbeCameraID = camera->GetInstanceID();
     camera->SetEnabled(false);
+    gameObject->Activate();
     return camera;
 }
 
