@@ -71,10 +71,9 @@ void SetGIOutputReadySource(bool (*ready)())
     s_GIOutputReady = ready;
 }
 
-ReflectionProbes::ReflectionProbes()
-{
-    RebuildDefaultReflection();
-}
+// The default record is built with the culling data, once a frame: the manager is made with the render settings
+// class, before the device and its built-in textures exist.
+ReflectionProbes::ReflectionProbes() = default;
 
 ReflectionProbes::~ReflectionProbes()
 {
@@ -266,17 +265,15 @@ void ReflectionProbes::ExecuteRequest(GfxDevice& device, const ReflectionProbeRe
 
 void ReflectionProbes::RebuildDefaultReflection()
 {
-    bool usedDefault = false;
-    Texture* texture = ResolveTextureOrDefault(m_DefaultTextureID, usedDefault);
+    const Texture* texture = ResolveTexture(m_DefaultTextureID);
     const int32_t textureID = texture != nullptr ? texture->GetTextureID() : BuiltinTextures::BlackCubeTextureId();
-    m_CullData.defaultReflection = MakeDefaultReflection(textureID, GetDefaultHDRDecodeValues(usedDefault ? nullptr : texture));
+    m_CullData.defaultReflection = MakeDefaultReflection(textureID, GetDefaultHDRDecodeValues(texture));
 }
 
 void ReflectionProbes::SetDefaultReflection(int32_t textureInstanceID, float intensity)
 {
     m_DefaultTextureID = textureInstanceID;
     m_DefaultIntensity = intensity;
-    RebuildDefaultReflection();
 }
 
 Vector4f ReflectionProbes::GetDefaultHDRDecodeValues(const Texture* texture) const

@@ -3,6 +3,7 @@
 // culling data the renderers read.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +14,13 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/Tests/CameraGLTestWorld.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
@@ -85,6 +93,9 @@ protected:
     RenderSettings* settings = nullptr;
     std::vector<ReflectionProbe*> probes;
 };
+
+const ColorRGBAf kFaceColors[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                   ColorRGBAf(1, 1, 0, 1), ColorRGBAf(0, 1, 1, 1), ColorRGBAf(1, 0, 1, 1)};
 
 ReflectionProbe* g_Asker = nullptr;
 void AskForRefreshWhileRendering(Camera&)
@@ -294,4 +305,50 @@ TEST_F(ReflectionProbesTest, CullingDataHoldsTheCubeProbesAndTheDefaultReflectio
     EXPECT_EQ(GetProbeTextureID(*cube), 0);
     ASSERT_EQ(LogCapture::Log().size(), 1u);
     EXPECT_EQ(LogCapture::Log()[0], "Unknown probe mode: 7");
+}
+
+// A probe among six quads of their own colours at +X, -X, +Y, -Y, +Z and -Z: once refreshed, each face of its cube
+// holds the quad seen in that direction (rendered, blurred and copied into the probe's own cube), and the probe's
+// culling record samples that cube.
+TEST_F(ReflectionProbesTest, ARefreshedProbesFacesHoldWhatEachDirectionSees)
+{
+    Shader* shader = KeptContentShader("Tests-KeywordColor.json");
+    ASSERT_NE(shader, nullptr);
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    made.push_back(quad);
+    BuildSpriteQuad(*quad);
+    const Vector3f at[6] = {Vector3f(3, 0, 0), Vector3f(-3, 0, 0), Vector3f(0, 3, 0), Vector3f(0, -3, 0), Vector3f(0, 0, 3), Vector3f(0, 0, -3)};
+    const float aboutX[6] = {0, 0, 90, 90, 0, 0}, aboutY[6] = {90, 90, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+    {
+        Material* own = Material::NewForShader(shader);
+        own->AssignColor(ShaderPropertyIdForName("_Color"), kFaceColors[i]);
+        made.push_back(own);
+        GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObjects.push_back(go);
+        const Quaternionf rx(std::sin(aboutX[i] * 3.14159265f / 360.0f), 0, 0, std::cos(aboutX[i] * 3.14159265f / 360.0f));
+        const Quaternionf ry(0, std::sin(aboutY[i] * 3.14159265f / 360.0f), 0, std::cos(aboutY[i] * 3.14159265f / 360.0f));
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(at[i], rx * ry, Vector3f(8, 8, 1));
+        go->FindComponent<MeshFilter>()->SetSharedMesh(quad->GetInstanceID());
+        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialInstanceID(0, own->GetInstanceID());
+        renderer->PostLoad(0);
+    }
+    ReflectionProbe* probe = NewProbe("Six Faces", Vector3f(0, 0, 0));
+    probe->m_Resolution = 32;
+    probe->m_ClearFlags = 2;
+    probe->m_BackGroundColor = ColorRGBAf(0, 0, 0, 0);
+    manager->RenderAllProbesNow();
+    Process();
+    ASSERT_TRUE(probe->realtimeTextureReady);
+    RenderTexture* cube = probe->realtimeTexture;
+    ASSERT_NE(cube, nullptr);
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    ExpectCubeFaceColours(*device, *cube, kFaceColors, 1);
+    manager->UpdateCullingData();
+    ASSERT_EQ(manager->GetCullData().data.size(), 1u);
+    EXPECT_EQ(manager->GetCullData().data[0].textureID, cube->GetTextureID());
+    EXPECT_EQ(manager->GetCullData().data[0].textureInstanceID, cube->GetInstanceID());
 }
