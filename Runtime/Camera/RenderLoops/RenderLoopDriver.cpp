@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Camera/ProjectorNodes.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,8 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);
     else
         DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);
+    // Projectors draw their material over the opaque records they touch.
+    DrawProjectorNodes(device, results.nodes);
     current = live();
     if (current == nullptr)
         return opaqueCount;
