@@ -20,9 +20,12 @@ struct TextureReferenceTag
 };
 typedef StoredReferenceByID<TextureReferenceTag> StoredTextureReference;
 
+// Boxes beyond a million units would overflow the overlap volumes the blending divides by.
+constexpr float kLargestBox = 1e6f;
+
 bool Finite(const Vector3f& v)
 {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return std::fabs(v.x) <= kLargestBox && std::fabs(v.y) <= kLargestBox && std::fabs(v.z) <= kLargestBox;
 }
 }  // namespace
 

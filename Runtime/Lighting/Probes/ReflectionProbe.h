@@ -45,9 +45,9 @@ public:
     ~ReflectionProbe() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
     void RestoreDefaults() override;
-    // Damaged stored values made usable: a box, offset, clip or colour that is not finite takes its default, a
-    // negative intensity or blend distance 0, each with one warning naming the probe. Resolutions are clamped
-    // where the cubemap is made, with the warnings of that step.
+    // Damaged stored values made usable: a box or offset beyond a million units or not finite, a clip or colour
+    // that is not finite takes its default, a negative intensity or blend distance 0, with one warning naming the
+    // probe. Resolutions are clamped where the cubemap is made, with the warnings of that step.
     void CheckConsistency() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;

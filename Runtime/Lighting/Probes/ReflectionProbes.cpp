@@ -295,6 +295,12 @@ void ReflectionProbes::UpdateCullingData()
             probe->dataIndex = 0;
             continue;
         }
+        // A type that is neither (a damaged file) is sampled by nothing.
+        if (probe->m_Type != kReflectionProbeCube)
+        {
+            probe->dataIndex = -1;
+            continue;
+        }
         const int64_t index = int64_t(m_CullData.bounds.size());
         m_CullData.bounds.push_back(AABB());
         m_CullData.data.push_back(ReflectionProbeRecord());
