@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Lighting/Probes/ProbeVolumes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 
 namespace
@@ -38,6 +39,7 @@ void InitializeRenderSettingsClass()
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
     CreateReflectionProbes();
+    InitializeProbeVolumeManager();
     InstallRenderSettingsSceneHook();
 }
 
@@ -45,6 +47,7 @@ void CleanupRenderSettingsClass()
 {
     SetFlareFogDensitySource(nullptr);
     DestroyReflectionProbes();
+    CleanupProbeVolumeManager();
     CleanupLightManager();
 }
 }  // namespace
