@@ -4,7 +4,10 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Lighting/Probes/ReflectionProbeTextures.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/Lighting/StoredReferenceByID.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -157,6 +160,10 @@ void ReflectionProbe::LeaveUpdateLists()
 void ReflectionProbe::ReleaseBeforeDestroy()
 {
     LeaveUpdateLists();
+    // The probe's own cube goes with it, unless something (a shutdown destroying every object) took it first.
+    if (realtimeTexture != nullptr && PPtrBase::Resolve(realtimeTextureID) == static_cast<Object*>(realtimeTexture))
+        DestroyProbeTexture(realtimeTexture);
+    realtimeTexture = nullptr;
     Behaviour::ReleaseBeforeDestroy();
 }
 

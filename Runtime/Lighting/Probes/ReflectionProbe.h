@@ -85,6 +85,7 @@ public:
     int64_t dataIndex = -1;
     bool refreshing = false;
     RenderTexture* realtimeTexture = nullptr;
+    int32_t realtimeTextureID = 0;  // the cube's instance id, to tell it still lives
     ProbeRenderData* renderData = nullptr;
     int32_t targetTextureID = 0;
     bool realtimeTextureReady = false;

@@ -312,7 +312,10 @@ void ReflectionProbes::Finish(GfxDevice& device, ReflectionProbe& probe)
     else
     {
         if (probe.realtimeTexture == nullptr)
+        {
             probe.realtimeTexture = CreateProbeCubemap(device, probe, DeviceRendersMipmappedProbes());
+            probe.realtimeTextureID = probe.realtimeTexture->GetInstanceID();
+        }
         if (probe.m_Type == kReflectionProbeCube)
             BlendCubemaps(data.a, data.a, probe.realtimeTexture, 1.0f);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
@@ -207,11 +208,15 @@ TEST_F(ReflectionProbesTest, RequestsWaitForTheQualitySwitchAndTheGIAndAreRefuse
     EXPECT_EQ(manager->GetSlicedRequestCount(), 0u);
 }
 
-// A probe leaving the list takes its queued requests with it: nothing runs on a destroyed probe.
+// A probe leaving the list takes its queued requests with it (nothing runs on a destroyed probe) and its cube.
 TEST_F(ReflectionProbesTest, ADestroyedProbeLeavesNoRequestBehind)
 {
     ReflectionProbe* kept = NewProbe("Kept", Vector3f(0, 0, 0));
     ReflectionProbe* gone = NewProbe("Gone", Vector3f(1, 0, 0));
+    manager->RenderProbe(*gone, kReflectionProbeNoTimeSlicing, 0, true);
+    Process();
+    ASSERT_NE(gone->realtimeTexture, nullptr);
+    const int32_t goneCube = gone->realtimeTexture->GetInstanceID();
     manager->RenderProbe(*gone, kReflectionProbeIndividualFaces, 0, true);
     manager->RenderProbe(*kept, kReflectionProbeAllFacesAtOnce, 0, true);
     manager->RenderProbe(*gone, kReflectionProbeNoTimeSlicing, 0, true);
@@ -221,6 +226,8 @@ TEST_F(ReflectionProbesTest, ADestroyedProbeLeavesNoRequestBehind)
     GameObject* go = gone->GetGameObject();
     gameObjects.erase(std::find(gameObjects.begin(), gameObjects.end(), go));
     DestroyGameObjectHierarchy(*go);
+    // Its own cube went with it.
+    EXPECT_EQ(PPtrBase::Resolve(goneCube), nullptr);
     EXPECT_EQ(manager->GetImmediateRequestCount(), 0u);
     EXPECT_EQ(manager->GetSlicedRequestCount(), 3u);
     int finished = 0;
