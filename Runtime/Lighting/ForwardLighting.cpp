@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/PerDrawLightingBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -110,7 +111,12 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     {
         const RenderNode& node = results.nodes.nodes[n];
         const int32_t reflectionUsage = node.renderer != nullptr ? node.renderer->GetReflectionProbeUsage() : int32_t(kReflectionProbesOff);
-        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, node.worldBounds, -1, -1, current.nodeReflections[n]);
+        const int32_t anchorID = node.renderer != nullptr ? node.renderer->GetProbeAnchorID() : 0;
+        const Transform* anchor = anchorID != 0 ? dynamic_cast<const Transform*>(PPtrBase::Resolve(anchorID)) : nullptr;
+        AABB sample;
+        int16_t anchorIndex = -1, anchorImportance = -1;
+        SelectReflectionProbeAnchor(anchor, node.worldBounds, sample, anchorIndex, anchorImportance);
+        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, sample, anchorIndex, anchorImportance, current.nodeReflections[n]);
         const uint32_t begin = current.lists.Begin(n);
         const ForwardLightsSettings* settings = &forward;
         if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)

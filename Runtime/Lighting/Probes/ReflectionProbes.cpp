@@ -392,6 +392,28 @@ AABB GetProbeBounds(const ReflectionProbe& probe)
     return AABB(probe.GetWorldPosition() + probe.m_BoxOffset, GetProbeHalfExtents(probe));
 }
 
+const ReflectionProbe* SelectReflectionProbeAnchor(const Transform* anchor, const AABB& rendererBounds, AABB& sample, int16_t& anchorIndex,
+                                                   int16_t& anchorImportance)
+{
+    anchorIndex = -1;
+    anchorImportance = -1;
+    sample = rendererBounds;
+    if (anchor == nullptr)
+        return nullptr;
+    const GameObject* gameObject = anchor->GetGameObject();
+    const ReflectionProbe* probe =
+        gameObject != nullptr ? static_cast<const ReflectionProbe*>(gameObject->FindComponentByType(ReflectionProbe::GetTypeRecordStatic())) : nullptr;
+    if (probe != nullptr && probe->m_Type == kReflectionProbeCube && probe->dataIndex != -1)
+    {
+        anchorIndex = int16_t(probe->dataIndex);
+        anchorImportance = int16_t(probe->m_Importance);
+        return probe;
+    }
+    // No module of this build computes a sample box of its own: every other anchor samples at its position.
+    sample = AABB(anchor->ComputeWorldPosition(), rendererBounds.GetExtent());
+    return nullptr;
+}
+
 Texture* ResolveTextureOrDefault(int32_t textureInstanceID, bool& usedDefault)
 {
     if (Texture* texture = ResolveTexture(textureInstanceID))

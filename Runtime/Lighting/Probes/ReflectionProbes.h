@@ -15,6 +15,7 @@ class GfxDevice;
 class RenderTexture;
 class Texture;
 class ReflectionProbe;
+class Transform;
 
 // A cubemap pair borrowed by one refresh: a receives the faces, b is the blur's partner.
 struct ProbeRenderData
@@ -124,6 +125,12 @@ int32_t GetProbeTextureID(const ReflectionProbe& probe);
 Vector4f GetProbeHDRDecodeValues(const ReflectionProbe& probe);
 Vector3f GetProbeHalfExtents(const ReflectionProbe& probe);
 AABB GetProbeBounds(const ReflectionProbe& probe);
+// Where a renderer samples probes: no anchor, its bounds; an anchor holding a cube probe with a culling slot, its
+// bounds and that probe forced (index and importance out, truncated to 16 bits; the probe returned); another anchor,
+// its position with the renderer's half-extents. The outputs are -1 without a forced probe.
+const ReflectionProbe* SelectReflectionProbeAnchor(const Transform* anchor, const AABB& rendererBounds, AABB& sample, int16_t& anchorIndex,
+                                                   int16_t& anchorImportance);
+
 // The texture, or the black cube with usedDefault set when it does not resolve.
 Texture* ResolveTextureOrDefault(int32_t textureInstanceID, bool& usedDefault);
 void ClearNodeReflectionData(NodeReflectionData& data);

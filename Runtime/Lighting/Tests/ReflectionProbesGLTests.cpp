@@ -359,3 +359,34 @@ TEST_F(ReflectionProbesTest, ARefreshedProbesFacesHoldWhatEachDirectionSees)
     EXPECT_EQ(manager->GetCullData().data[0].textureID, cube->GetTextureID());
     EXPECT_EQ(manager->GetCullData().data[0].textureInstanceID, cube->GetInstanceID());
 }
+
+// A renderer's anchor: none samples at its bounds, an anchor holding a cube probe with a culling slot forces that
+// probe at the renderer's bounds, any other anchor (a card probe's too) moves the box to the anchor's position.
+TEST_F(ReflectionProbesTest, AnchorsForceTheirCubeProbeOrMoveTheSample)
+{
+    ReflectionProbe* cube = NewProbe("Anchor Cube", Vector3f(0, 0, 0));
+    cube->m_Importance = 3;
+    ReflectionProbe* other = NewProbe("Other Cube", Vector3f(9, 0, 0));
+    ReflectionProbe* card = NewProbe("Anchor Card", Vector3f(5, 0, 0));
+    card->m_Type = kReflectionProbeCard;
+    manager->UpdateCullingData();
+    ASSERT_EQ(other->dataIndex, 1);
+    const AABB bounds(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f));
+    AABB sample;
+    int16_t index = 7, importance = 7;
+    EXPECT_EQ(SelectReflectionProbeAnchor(nullptr, bounds, sample, index, importance), nullptr);
+    EXPECT_EQ(sample.GetCenter(), bounds.GetCenter());
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(SelectReflectionProbeAnchor(other->FindTransform(), bounds, sample, index, importance), other);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(importance, 1);
+    EXPECT_EQ(sample.GetCenter(), bounds.GetCenter());
+    EXPECT_EQ(SelectReflectionProbeAnchor(cube->FindTransform(), bounds, sample, index, importance), cube);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(importance, 3);
+    EXPECT_EQ(SelectReflectionProbeAnchor(card->FindTransform(), bounds, sample, index, importance), nullptr);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(importance, -1);
+    EXPECT_EQ(sample.GetCenter(), Vector3f(5, 0, 0));
+    EXPECT_EQ(sample.GetExtent(), bounds.GetExtent());
+}
