@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Image/PixelAccess.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -54,14 +55,38 @@ ReflectionProbes* GetReflectionProbes()
     return s_Manager;
 }
 
+namespace
+{
+// Low memory frees the cached cube pairs not in use; a loaded scene renders every probe once (on-awake probes get
+// their first picture, once the GI has output).
+void ReleaseProbeRenderDataOnLowMemory()
+{
+    if (s_Manager != nullptr)
+        s_Manager->ReleaseRenderData(true);
+}
+
+void RenderAllProbesAfterLoad()
+{
+    if (s_Manager != nullptr)
+        s_Manager->RenderAllProbesNow();
+}
+}  // namespace
+
 void CreateReflectionProbes()
 {
-    if (s_Manager == nullptr)
-        s_Manager = new ReflectionProbes();
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = new ReflectionProbes();
+    GetEngineCallbacks().lowMemory.Register(&ReleaseProbeRenderDataOnLowMemory);
+    GetEngineCallbacks().levelLoaded.Register(&RenderAllProbesAfterLoad);
 }
 
 void DestroyReflectionProbes()
 {
+    if (s_Manager == nullptr)
+        return;
+    GetEngineCallbacks().lowMemory.Unregister(&ReleaseProbeRenderDataOnLowMemory);
+    GetEngineCallbacks().levelLoaded.Unregister(&RenderAllProbesAfterLoad);
     delete s_Manager;
     s_Manager = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
@@ -389,4 +390,21 @@ TEST_F(ReflectionProbesTest, AnchorsForceTheirCubeProbeOrMoveTheSample)
     EXPECT_EQ(importance, -1);
     EXPECT_EQ(sample.GetCenter(), Vector3f(5, 0, 0));
     EXPECT_EQ(sample.GetExtent(), bounds.GetExtent());
+}
+
+// A loaded scene schedules every enabled probe at once (on-awake probes included); low memory frees the cached cube
+// pairs that no refresh holds.
+TEST_F(ReflectionProbesTest, ALoadedSceneRendersEveryProbeAndLowMemoryFreesIdlePairs)
+{
+    ReflectionProbe* awake = NewProbe("Awake", Vector3f(0, 0, 0));
+    awake->m_RefreshMode = kReflectionProbeOnAwake;
+    NewProbe("Scripted", Vector3f(3, 0, 0))->m_RefreshMode = kReflectionProbeViaScripting;
+    GetEngineCallbacks().levelLoaded.Invoke();
+    EXPECT_EQ(manager->GetImmediateRequestCount(), 2u);
+    Process();
+    EXPECT_EQ(manager->GetImmediateRequestCount(), 0u);
+    EXPECT_TRUE(awake->realtimeTextureReady);
+    ASSERT_FALSE(manager->GetRenderDataCache().empty());
+    GetEngineCallbacks().lowMemory.Invoke();
+    EXPECT_TRUE(manager->GetRenderDataCache().empty());
 }
