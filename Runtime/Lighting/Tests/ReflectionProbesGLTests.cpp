@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/Tests/CameraGLTestWorld.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -25,6 +26,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
 #include "Runtime/Lighting/Probes/ReflectionProbeTextures.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
@@ -62,6 +64,7 @@ protected:
             return;
         }
         SetGIOutputReadySource(nullptr);
+        SetCameraSkyboxHooks(nullptr);
         for (ReflectionProbe* probe : probes)
         {
             DestroyProbeTexture(probe->realtimeTexture);
@@ -407,4 +410,29 @@ TEST_F(ReflectionProbesTest, ALoadedSceneRendersEveryProbeAndLowMemoryFreesIdleP
     ASSERT_FALSE(manager->GetRenderDataCache().empty());
     GetEngineCallbacks().lowMemory.Invoke();
     EXPECT_TRUE(manager->GetRenderDataCache().empty());
+}
+
+// A probe that clears to the scene's six-sided sky and sees nothing else: each face of its cube holds the sky face
+// seen in that direction (+x the left face, -x the right, +y up, -y down, +z front, -z back).
+TEST_F(ReflectionProbesTest, AProbesFacesHoldTheSkyFaceOfTheirDirection)
+{
+    Shader* sky = KeptContentShader("Skybox-6Sided.json");
+    ASSERT_NE(sky, nullptr);
+    Material* material = Material::NewForShader(sky);
+    made.push_back(material);
+    const char* const names[6] = {"_LeftColor", "_RightColor", "_UpColor", "_DownColor", "_FrontColor", "_BackColor"};
+    for (int face = 0; face < 6; ++face)
+        material->AssignColor(ShaderPropertyIdForName(names[face]), kFaceColors[face]);
+    settings->m_SkyboxMaterial = material;
+    InstallSkyboxDrawing();
+    ReflectionProbe* probe = NewProbe("Sky", Vector3f(0, 1, 0));
+    probe->m_Resolution = 32;
+    probe->m_ClearFlags = 1;
+    manager->RenderProbe(*probe, kReflectionProbeNoTimeSlicing, 0, true);
+    Process();
+    ASSERT_NE(probe->realtimeTexture, nullptr);
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    ExpectCubeFaceColours(*device, *probe->realtimeTexture, kFaceColors, 1);
+    settings->m_SkyboxMaterial = nullptr;
 }
