@@ -1,4 +1,5 @@
 #include <cmath>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraSkybox.h"
@@ -97,10 +98,11 @@ void SetupSkyboxLighting(GfxDevice& device)
     SetupVertexLights(device, ignored, 0, nullptr);
 }
 
+int32_t s_Cube = 0;
+int32_t s_Sphere = 0;
+
 void DrawSkybox(GfxDevice& device, Camera& camera, Material& material)
 {
-    static int32_t s_Cube = 0;
-    static int32_t s_Sphere = 0;
     if (gPassShaderState == nullptr)
         return;
     const int passes = material.PassCount();
@@ -127,6 +129,17 @@ void DrawSkybox(GfxDevice& device, Camera& camera, Material& material)
     }
 }
 }  // namespace
+
+void ForgetSkyboxMeshes()
+{
+    for (int32_t* id : {&s_Cube, &s_Sphere})
+    {
+        if (*id != 0)
+            if (Object* object = ResolveInstanceID(*id, false))
+                DestroyObjectChecked(object, false);
+        *id = 0;
+    }
+}
 
 void InstallSkyboxDrawing()
 {

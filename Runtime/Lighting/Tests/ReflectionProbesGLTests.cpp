@@ -65,6 +65,7 @@ protected:
         }
         SetGIOutputReadySource(nullptr);
         SetCameraSkyboxHooks(nullptr);
+        ForgetSkyboxMeshes();
         for (ReflectionProbe* probe : probes)
         {
             DestroyProbeTexture(probe->realtimeTexture);
