@@ -166,7 +166,7 @@ void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& result
             break;
         }
     const size_t kept = visible->size();
-    PrepareRenderNodes(visible->data(), int32_t(kept), 0, results.nodes, &results.followUps);
+    PrepareRenderNodes(visible->data(), int32_t(kept), kPrepareAppendProjectors, results.nodes, &results.followUps);
     const dynamic_array<RenderNode>& nodes = results.nodes.nodes;
     dynamic_array<int32_t> slots(kMemTempAlloc);
     slots.resize_initialized(kept * kMaxSortingEntries, -1);

@@ -1,4 +1,6 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/ProjectorNodes.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderNodeCompaction.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -284,6 +286,17 @@ bool FinishRenderNodePreparation(RenderNodePreparation* preparation, dynamic_arr
     }
     queue.preparedCount = count;
     queue.projectorCount = 0;
+    const dynamic_array<ProjectorEntry>& projectors = GetProjectors();
+    if ((preparation->flags & kPrepareAppendProjectors) != 0 && !projectors.empty())
+    {
+        // One record per projector at most, after the prepared ones, in key order.
+        queue.nodes.resize_uninitialized(size_t(count) + projectors.size());
+        const Camera* camera = GetCurrentCamera();
+        for (const ProjectorEntry& entry : projectors)
+            if (entry.projector != nullptr)
+                count += AppendProjectorNode(entry.key, count, *entry.projector, queue, camera);
+        queue.projectorCount = count - queue.preparedCount;
+    }
     queue.nodes.resize_uninitialized(size_t(queue.preparedCount + queue.projectorCount));
 
     for (int t = 0; t < kRendererTypeCallbackCount; ++t)

@@ -12,7 +12,11 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -29,6 +33,9 @@ struct CameraLighting
     ActiveLights lights;
     RendererLightLists lists;
     dynamic_array<ForwardLightsBlock> blocks{kMemRenderer};
+    // The camera's copy of the probes' culling data and each node's blended reflection.
+    ReflectionProbeCullData reflections;
+    dynamic_array<NodeReflectionData> nodeReflections{kMemRenderer};
     bool active = false;
 };
 
@@ -91,9 +98,25 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
     const LightProbeTetrahedraView* cells = probes != nullptr ? probes->GetTetrahedra() : nullptr;
     ForwardLightsSettings probeLit = forward;
+    if (const ReflectionProbes* reflectionProbes = GetReflectionProbes())
+        reflectionProbes->CopyCullData(current.reflections);
+    else
+    {
+        current.reflections.bounds.resize_uninitialized(0);
+        current.reflections.data.resize_uninitialized(0);
+        current.reflections.defaultReflection = MakeDefaultReflection(BuiltinTextures::BlackCubeTextureId(), Vector4f(1, 1, 0, 0));
+    }
+    current.nodeReflections.resize_uninitialized(nodeCount);
     for (size_t n = 0; n < nodeCount; ++n)
     {
         const RenderNode& node = results.nodes.nodes[n];
+        const int32_t reflectionUsage = node.renderer != nullptr ? node.renderer->GetReflectionProbeUsage() : int32_t(kReflectionProbesOff);
+        const int32_t anchorID = node.renderer != nullptr ? node.renderer->GetProbeAnchorID() : 0;
+        const Transform* anchor = anchorID != 0 ? dynamic_cast<const Transform*>(PPtrBase::Resolve(anchorID)) : nullptr;
+        AABB sample;
+        int16_t anchorIndex = -1, anchorImportance = -1;
+        SelectReflectionProbeAnchor(anchor, node.worldBounds, sample, anchorIndex, anchorImportance);
+        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, sample, anchorIndex, anchorImportance, current.nodeReflections[n]);
         const uint32_t begin = current.lists.Begin(n);
         const ForwardLightsSettings* settings = &forward;
         if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
@@ -134,6 +157,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
     {
         SetupForwardBaseLights(device, keywords, block);
         SetupObjectSH(device, block.sh);
+        //XX BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
         return;
     }
     if (addIndex >= block.pixelLightCount)
@@ -194,8 +218,8 @@ void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const Deferr
         ClearShadowKeywords(keywords);
 }
 
-// This engine has no reflection-probe component yet, so the frame's probe list is empty; the default reflection is
-// the scene's cubemap when it has one.
+// The frame's cube probes from the probes' culling data; the default reflection is the scene's cubemap when it has
+// one.
 void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
 {
     probes.resize_uninitialized(0);
@@ -204,6 +228,24 @@ void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, 
     const int32_t id = settings != nullptr ? settings->GetDefaultReflectionInstanceID() : 0;
     if (const Texture* texture = id != 0 ? dynamic_cast<Texture*>(PPtrBase::Resolve(id)) : nullptr)
         sky.textureID = texture->GetTextureID();
+    const ReflectionProbes* manager = GetReflectionProbes();
+    if (manager == nullptr)
+        return;
+    const ReflectionProbeCullData& data = manager->GetCullData();
+    for (size_t i = 0; i < data.bounds.size() && i < data.data.size(); ++i)
+    {
+        const ReflectionProbeRecord& record = data.data[i];
+        DeferredReflectionProbe probe;
+        probe.center = data.bounds[i].GetCenter();
+        probe.halfExtents = data.bounds[i].GetExtent();
+        probe.blendDistance = record.blendDistance;
+        probe.importance = int16_t(record.importance);
+        probe.boxProjection = record.boxProjection;
+        probe.textureID = record.textureID;
+        probe.hdrDecode = record.hdrDecode;
+        probe.position = record.localToWorld.GetPosition();
+        probes.push_back(probe);
+    }
 }
 
 void EndCamera()
@@ -233,4 +275,9 @@ void InstallForwardLighting()
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
     update.Unregister(&ProcessLightTransformChanges);
     update.Register(&ProcessLightTransformChanges);
+    update.Unregister(&UpdateReflectionProbeCullingData);
+    update.Register(&UpdateReflectionProbeCullingData);
+    CallbackList<GfxDevice&>& offscreen = GetCameraCallbackLists().afterOffscreenCameras;
+    offscreen.Unregister(&RefreshReflectionProbes);
+    offscreen.Register(&RefreshReflectionProbes);
 }

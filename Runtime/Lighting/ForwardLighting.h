@@ -6,3 +6,5 @@
 void InstallForwardLighting();
 // The skybox of the active render settings behind cameras that clear to it.
 void InstallSkyboxDrawing();
+// The sky meshes the drawing keeps are destroyed (a new device, as each GL test makes, needs them made again).
+void ForgetSkyboxMeshes();

@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferField.h"
 
@@ -34,19 +35,6 @@ struct StoredReference
 };
 constexpr char kTextureReference[] = "PPtr<Texture>";
 constexpr char kFlareReference[] = "PPtr<Flare>";
-
-struct StoredLayerMask
-{
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kMightContainObjectReferences = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        TransferField(transfer, "m_Bits", m_Bits, 0x400001);
-    }
-};
 
 // At least low; NaN gives low.
 float AtLeast(float value, float low)

@@ -1,4 +1,6 @@
 #include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -6,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/Lighting/BuiltinValueWrites.h"
+#include "Runtime/Lighting/Probes/ReflectionProbeBlending.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 namespace
@@ -25,7 +28,7 @@ void SetKeyword(ShaderKeywordSet& keywords, int32_t index, bool on)
         keywords.Disable(index);
 }
 
-void BindBuiltinTexture(GfxDevice& device, const char* name, int32_t textureID)
+void BindBuiltinTexture(GfxDevice& device, const char* name, int32_t textureID, int32_t dimension = kTexture2D)
 {
     int32_t index;
     if (!FindBuiltinTextureName(name, index))
@@ -33,7 +36,17 @@ void BindBuiltinTexture(GfxDevice& device, const char* name, int32_t textureID)
     BuiltinShaderValues& builtins = device.GetBuiltinValues();
     builtins.dirty = true;
     builtins.textures[index].textureID = textureID;
-    builtins.textures[index].dimension = kTexture2D;
+    builtins.textures[index].dimension = dimension;
+}
+
+float Finite(float v)
+{
+    return std::fmin(std::fmax(v, -FLT_MAX), FLT_MAX);
+}
+
+Vector3f Finite(const Vector3f& v)
+{
+    return Vector3f(Finite(v.x), Finite(v.y), Finite(v.z));
 }
 
 LightmapTextureSet::Baked BakedEntry(const LightmapTextureSet& set, uint16_t index)
@@ -135,4 +148,34 @@ void SetupLightShadowMaskState(GfxDevice& device, bool shadowMixing, const Share
 {
     SetupLightOcclusionMask(device, shadowMixing, light, keywords);
     BindShadowMask(device, (light.GetBakingMask() & 8u) != 0, set, staticIndex, whiteTexture, keywords);
+}
+
+void GetRenderNodeReflectionProbeData(const ReflectionProbeCullData& data, int32_t usage, const AABB& sample, int32_t anchorIndex,
+                                      int32_t anchorImportance, NodeReflectionData& out)
+{
+    if (usage == kReflectionProbesOff)
+    {
+        out = data.defaultReflection;
+        return;
+    }
+    BlendReflectionProbes(data, sample, anchorIndex, anchorImportance, usage, out);
+}
+
+void BindReflectionProbes(GfxDevice& device, const NodeReflectionData& data)
+{
+    constexpr int32_t kTextureCube = 4;
+    static const char* const kNames[2][5] = {
+        {"velmo_SpecCube0", "velmo_SpecCube0_HDR", "velmo_SpecCube0_BoxMin", "velmo_SpecCube0_BoxMax", "velmo_SpecCube0_ProbePosition"},
+        {"velmo_SpecCube1", "velmo_SpecCube1_HDR", "velmo_SpecCube1_BoxMin", "velmo_SpecCube1_BoxMax", "velmo_SpecCube1_ProbePosition"}};
+    for (int k = 0; k < 2; ++k)
+    {
+        const NodeReflectionSlot& slot = data.slots[k];
+        // The default reflection's unbounded box reaches the shaders as the largest finite one.
+        const Vector3f low = Finite(slot.boxCenter - slot.boxExtent), high = Finite(slot.boxCenter + slot.boxExtent);
+        BindBuiltinTexture(device, kNames[k][0], slot.textureID, kTextureCube);
+        WriteBuiltinVector(device, kNames[k][1], slot.hdrDecode);
+        WriteBuiltinVector(device, kNames[k][2], Vector4f(low.x, low.y, low.z, data.blendFactor));
+        WriteBuiltinVector(device, kNames[k][3], Vector4f(high.x, high.y, high.z, 0.0f));
+        WriteBuiltinVector(device, kNames[k][4], Vector4f(slot.probePosition.x, slot.probePosition.y, slot.probePosition.z, slot.boxProjection));
+    }
 }

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
+class AABB;
 class GfxDevice;
 class SharedLightData;
+struct NodeReflectionData;
+struct ReflectionProbeCullData;
 struct ShaderKeywordSet;
 
 enum : uint16_t
@@ -55,3 +58,11 @@ void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTexture
 void SetupLightOcclusionMask(GfxDevice& device, bool shadowMixing, const SharedLightData& light, ShaderKeywordSet& keywords);
 void SetupLightShadowMaskState(GfxDevice& device, bool shadowMixing, const SharedLightData& light, const LightmapTextureSet& set,
                                uint16_t staticIndex, int32_t whiteTexture, ShaderKeywordSet& keywords);
+
+// The reflection a node samples: the default record for usage 0, else its probes blended at the sample box (an
+// anchor index of -1 for none).
+void GetRenderNodeReflectionProbeData(const ReflectionProbeCullData& data, int32_t usage, const AABB& sample, int32_t anchorIndex,
+                                      int32_t anchorImportance, NodeReflectionData& out);
+// The two cubes and their values: "velmo_SpecCube0/1" with "_HDR", "_BoxMin" (w: the blend factor), "_BoxMax" and
+// "_ProbePosition" (w: 1 with box projection).
+void BindReflectionProbes(GfxDevice& device, const NodeReflectionData& data);

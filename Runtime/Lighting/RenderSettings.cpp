@@ -20,6 +20,8 @@
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Lighting/Probes/ProbeVolumes.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
 
 namespace
 {
@@ -36,12 +38,16 @@ void InitializeRenderSettingsClass()
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
+    CreateReflectionProbes();
+    InitializeProbeVolumeManager();
     InstallRenderSettingsSceneHook();
 }
 
 void CleanupRenderSettingsClass()
 {
     SetFlareFogDensitySource(nullptr);
+    DestroyReflectionProbes();
+    CleanupProbeVolumeManager();
     CleanupLightManager();
 }
 }  // namespace
@@ -319,6 +325,8 @@ void RenderSettings::Apply()
         }
     }
     UpdateIndirectSpecularColor();
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(GetDefaultReflectionInstanceID(), m_ReflectionIntensity);
     if (HasGfxDevice())
         SetupAmbientShaderGlobals(GetGfxDevice());
 }

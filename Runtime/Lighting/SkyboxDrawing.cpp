@@ -1,4 +1,5 @@
 #include <cmath>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraSkybox.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Lighting/ForwardLightSetup.h"
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Probes/ReflectionProbeTextures.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxMeshes.h"
@@ -73,7 +75,9 @@ Material* FindSkybox(const Camera&)
     return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }
 
-// The sun's colour and direction for skies that draw it; no sun: black from (0, 0, -1). The vertex lights are reset.
+// The sun's colour and direction for skies that draw it; no sun: black from (0, 0, -1). While reflection probes render
+// their faces the sun's colour stays black (a probe reflects the sky without its sun disc). The vertex lights are
+// reset.
 void SetupSkyboxLighting(GfxDevice& device)
 {
     RenderSettings* settings = GetRenderSettings();
@@ -84,7 +88,8 @@ void SetupSkyboxLighting(GfxDevice& device)
     {
         const SharedLightData& shared = sun->GetSharedData();
         const ColorRGBAf c = shared.GetActiveColor();
-        colour = Vector4f(c.r, c.g, c.b, c.a);
+        if (ReflectionProbesBeingRendered() == 0)
+            colour = Vector4f(c.r, c.g, c.b, c.a);
         direction = shared.localToWorld.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
     }
     WriteBuiltinVector(device, "_LightColor0", colour);
@@ -93,10 +98,11 @@ void SetupSkyboxLighting(GfxDevice& device)
     SetupVertexLights(device, ignored, 0, nullptr);
 }
 
+int32_t s_Cube = 0;
+int32_t s_Sphere = 0;
+
 void DrawSkybox(GfxDevice& device, Camera& camera, Material& material)
 {
-    static int32_t s_Cube = 0;
-    static int32_t s_Sphere = 0;
     if (gPassShaderState == nullptr)
         return;
     const int passes = material.PassCount();
@@ -123,6 +129,17 @@ void DrawSkybox(GfxDevice& device, Camera& camera, Material& material)
     }
 }
 }  // namespace
+
+void ForgetSkyboxMeshes()
+{
+    for (int32_t* id : {&s_Cube, &s_Sphere})
+    {
+        if (*id != 0)
+            if (Object* object = ResolveInstanceID(*id, false))
+                DestroyObjectChecked(object, false);
+        *id = 0;
+    }
+}
 
 void InstallSkyboxDrawing()
 {

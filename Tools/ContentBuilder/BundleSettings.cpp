@@ -31,6 +31,11 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.useHDR = value == "true" ? 1 : 0;
                 return value == "true" || value == "false";
             }
+            if (key == "realtimeReflectionProbes")
+            {
+                settings.realtimeReflectionProbes = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
             if (key == "hdrMode")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
@@ -43,7 +48,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.antiAliasing = whole;
                 return read;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes)";
             return false;
         },
         error);
@@ -59,11 +64,16 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             if (settings.hdrMode >= 0)
                 graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
         }
-    if (quality == nullptr || settings.antiAliasing < 0)
+    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0))
         return;
     // A manager made without its defaults holds no level: the player would use a default one, unchanged.
     if (quality->m_QualitySettings.empty())
         quality->m_QualitySettings.push_back(QualitySetting());
     for (QualitySetting& level : quality->m_QualitySettings)
-        level.antiAliasing = settings.antiAliasing;
+    {
+        if (settings.antiAliasing >= 0)
+            level.antiAliasing = settings.antiAliasing;
+        if (settings.realtimeReflectionProbes >= 0)
+            level.realtimeReflectionProbes = settings.realtimeReflectionProbes == 1;
+    }
 }

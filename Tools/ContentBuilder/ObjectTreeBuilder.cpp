@@ -32,6 +32,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Probes/ReflectionProbe.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -41,6 +42,7 @@
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
 #include "Tools/ContentBuilder/PhysicsComponentFields.h"
+#include "Tools/ContentBuilder/ReflectionProbeFields.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <array>
@@ -53,7 +55,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -202,6 +204,11 @@ private:
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
+                else if (block.className == "ReflectionProbe")
+                {
+                    made.object = Produce<ReflectionProbe>();
+                    static_cast<ReflectionProbe*>(made.object)->RestoreDefaults();
+                }
                 else if (block.className == "Animator")
                     made.object = Produce<Animator>();
                 else if (block.className == "LineRenderer")
@@ -643,6 +650,11 @@ private:
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
+        if (component.Is<ReflectionProbe>())
+        {
+            std::string problem;
+            return SetReflectionProbeField(static_cast<ReflectionProbe&>(component), field, problem) || Fail(field.line, problem);
+        }
         if (component.Is<Animator>())
             return SetAnimatorField(static_cast<Animator&>(component), field);
         if (component.Is<LineRenderer>())

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Camera/ProjectorNodes.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,10 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);
     else
         drawRange(0, opaqueCount);
+    // Projectors draw their material over the opaque records they touch; a replacement render draws only the
+    // replacement's subshaders.
+    if (replacement.shader == nullptr)
+        DrawProjectorNodes(device, results.nodes);
     current = live();
     if (current == nullptr)
         return opaqueCount;

@@ -20,6 +20,8 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/ContentShaderDrawing.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 
 class CameraGLTestWorld : public GfxDeviceGLESTest
 {
@@ -84,3 +86,19 @@ protected:
     std::vector<Object*> made;
     std::vector<GameObject*> gameObjects;
 };
+
+// Each face of a cube render texture's mip 0 reads back, at texel (16, 16), the colour of its index within the
+// tolerance (in 8-bit steps).
+inline void ExpectCubeFaceColours(GfxDevice& device, RenderTexture& cube, const ColorRGBAf (&colors)[6], int tolerance)
+{
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::MakeActiveTarget(&cube, 0, face);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        ASSERT_TRUE(device.ReadbackImage(image, 16, 16, 1, 1, 0, 0));
+        const float want[3] = {colors[face].r, colors[face].g, colors[face].b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(pixel[c]), int(want[c] * 255.0f), tolerance) << "face " << face << " channel " << c;
+    }
+}

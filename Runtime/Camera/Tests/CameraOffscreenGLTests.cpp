@@ -491,16 +491,7 @@ TEST_F(CameraOffscreenGLTest, SixQuadsReadBackFromTheirCubeFaces)
     EXPECT_TRUE(camera->IsImplicitWorldToCamera());
     EXPECT_EQ(camera->GetTargetTexture(), nullptr);
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
-    for (int face = 0; face < 6; ++face)
-    {
-        RenderTexture::MakeActiveTarget(cube, 0, face);
-        uint8_t pixel[4] = {};
-        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
-        ASSERT_TRUE(device->ReadbackImage(image, 16, 16, 1, 1, 0, 0));
-        const float want[3] = {kFaceColors[face].r, kFaceColors[face].g, kFaceColors[face].b};
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(int(pixel[c]), int(want[c] * 255.0f)) << "face " << face << " channel " << c;
-    }
+    ExpectCubeFaceColours(*device, *cube, kFaceColors, 0);
 }
 
 // Targets that are not a cube, a Cubemap that is not readable: refused with their messages, nothing borrowed. A face

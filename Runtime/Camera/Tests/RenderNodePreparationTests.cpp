@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
+#include "Runtime/Camera/ProjectorNodes.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -278,3 +279,60 @@ TEST_F(RenderNodePreparationTest, SortingKeysOrderByLayerValueThenOrderAsUnsigne
     EXPECT_EQ(results.nodes.nodes[0].instanceID, renderer->GetInstanceID());
 }
 }  // namespace
+
+// Projectors asked for: one record per projector after the prepared records, in key order, holding the records it
+// touches and one reference on its material's data (given back by the queue's clean-up). A projector without a
+// material or whose ignored layers hide every record adds nothing; without the flag no projector is appended.
+TEST_F(RenderNodePreparationTest, ProjectorsAppendOneRecordEachInKeyOrderAfterThePreparedOnes)
+{
+    NewDrawnRenderers(3);
+    ProjectorRecord near, far, bare, blind;
+    for (ProjectorRecord* p : {&near, &far, &bare, &blind})
+    {
+        p->nearClip = 1.0f;
+        p->farClip = 11.0f;
+        p->material = material;
+        // Five units behind the renderers, looking at them along +z.
+        p->worldToProjector.SetTranslation(Vector3f(0, 0, 5));
+    }
+    bare.material = nullptr;
+    blind.ignoreLayers = 1u;
+    AddProjector(20, &far);
+    AddProjector(10, &near);
+    AddProjector(5, &bare);
+    AddProjector(30, &blind);
+    SharedMaterialData* shared = material->AcquireSharedData();
+    ASSERT_NE(shared, nullptr);
+    const int32_t before = shared->GetRefCount();
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        const int32_t prepared = results.nodes.preparedCount;
+        EXPECT_EQ(prepared, 3);
+        EXPECT_EQ(results.nodes.projectorCount, 2);
+        ASSERT_EQ(results.nodes.nodes.size(), size_t(prepared + 2));
+        for (int k = 0; k < 2; ++k)
+        {
+            const RenderNode& node = results.nodes.nodes[size_t(prepared + k)];
+            EXPECT_EQ(node.layer, k == 0 ? 10 : 20);
+            EXPECT_EQ(node.kindWord, 1);
+            EXPECT_EQ(node.renderer, nullptr);
+            const ProjectorCustomData* data = static_cast<const ProjectorCustomData*>(node.customData);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->recordCount, 3);
+            EXPECT_EQ(data->material, material);
+        }
+        // The draw records stay the renderers' own.
+        EXPECT_EQ(results.records.size(), 3u);
+        EXPECT_EQ(shared->GetRefCount(), before + 2 + 3);
+    }
+    EXPECT_EQ(shared->GetRefCount(), before);
+    shared->Release();
+    RenderNodeQueue queue;
+    const int32_t visible[] = {0, 1, 2};
+    PrepareRenderNodes(visible, 3, 0, queue);
+    EXPECT_EQ(queue.projectorCount, 0);
+    EXPECT_EQ(queue.nodes.size(), 3u);
+    for (int32_t key : {5, 10, 20, 30})
+        RemoveProjector(key);
+}

@@ -95,6 +95,9 @@ public:
     uint8_t GetLightProbeUsage() const { return GetPackedSetting(kLightProbeUsageShift, 3); }
     // The light-probe cell the renderer was found in last: the next search starts there (-1: none yet).
     int32_t GetLightProbeCell() const { return m_LightProbeCell; }
+    // The transform the renderer samples probes at instead of its own bounds (0: none).
+    int32_t GetProbeAnchorID() const { return m_ProbeAnchor.GetInstanceID(); }
+    void SetProbeAnchorID(int32_t instanceID) { m_ProbeAnchor.SetInstanceID(instanceID); }
     void SetLightProbeCell(int32_t cell) { m_LightProbeCell = cell; }
     uint32_t GetPackedSettings() const { return m_PackedSettings; }
     void SetPackedSettingsForTest(uint32_t packed) { m_PackedSettings = packed; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbeTetrahedra.h"
+#include "Runtime/Lighting/Probes/ProbeVolumes.h"
 
 namespace
 {
@@ -196,4 +197,30 @@ TEST(LightProbeInterpolation, ProbesWeighByTheCellAndADegenerateCellTakesTheAmbi
     // No data: the ambient probe and no cell.
     EXPECT_FALSE(InterpolateLightProbe(nullptr, sh, 4, Vector3f(0, 0, 0), ambient, cell, out));
     EXPECT_EQ(-1, cell);
+}
+
+// A probe volume's cells per axis: automatic from size and density to the nearer power of two (the larger at a
+// tie), custom values below 2 as one cell, and at most 32 either way.
+TEST(ProbeVolumeResolution, SizesAndDensitiesRoundToPowersOfTwoUpTo32)
+{
+    struct Case
+    {
+        float size, density;
+        bool custom;
+        int32_t customValue, want;
+    };
+    const Case cases[] = {
+        {10, 0.5f, false, 0, 4},   // n 5, u 8: 5 - 4 < 8 - 5
+        {12, 0.5f, false, 0, 8},   // n 6, u 8: 6 - 4 is not below 8 - 6
+        {1, 0.5f, false, 0, 1},    // n 1 (0.5 rounds up to 1): below 2
+        {1000, 5.0f, false, 0, 32},  // density clamped to 1, n 1000 capped
+        {100, 0.0f, false, 0, 1},  // density 0.01: n 1
+        {std::numeric_limits<float>::infinity(), 0.5f, false, 0, 32},
+        {-4, 0.5f, false, 0, 1},
+        {10, 0.5f, true, 64, 32},
+        {10, 0.5f, true, 1, 1},
+        {10, 0.5f, true, 7, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProbeVolumeAxisResolution(c.size, c.density, c.custom, c.customValue), c.want) << c.size << " " << c.density << " " << c.customValue;
 }

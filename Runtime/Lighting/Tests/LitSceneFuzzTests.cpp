@@ -20,6 +20,9 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include "Runtime/Lighting/Probes/ReflectionProbe.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -149,6 +152,47 @@ TEST(LitSceneFuzz, DamagedLightsAndSettingsReachTheDeviceFinite)
     DeleteObjectNow(settings);
     if (ownState)
         PassShaderState::DestroyGlobal();
+    SetGfxDevice(nullptr);
+}
+
+// Damaged stored reflection probes (truncated, bits flipped) read back, made consistent and published: the culling
+// data, every node's blend and the bound probe values stay finite, and probes of a type that is neither cube nor card
+// take no culling slot.
+TEST(LitSceneFuzz, DamagedReflectionProbesReachTheDeviceFinite)
+{
+    EnsureNativeClassesRegistered();
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    DestroyReflectionProbes();
+    CreateReflectionProbes();
+    GameObject* holder = CreateGameObject("Probe", "Transform", nullptr);
+    static_cast<Transform*>(holder->GetTransformComponent())->WriteLocalPosition(Vector3f(1, 2, 3));
+    ReflectionProbe* probe = static_cast<ReflectionProbe*>(AddComponentByName(*holder, "ReflectionProbe", nullptr));
+    probe->m_BoxSize = Vector3f(4, 4, 4);
+    probe->m_BoxProjection = true;
+    probe->m_Mode = kReflectionProbeRealtime;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TypeTree tree;
+    Store(*probe, bytes, tree);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    std::mt19937 random(113);
+    for (int round = 0; round < 200; ++round)
+    {
+        ReadDamaged(*probe, Damaged(bytes, random, round), tree, round);
+        probe->CheckConsistency();
+        manager.UpdateCullingData();
+        const ReflectionProbeCullData& data = manager.GetCullData();
+        ASSERT_EQ(data.bounds.size(), probe->m_Type == kReflectionProbeCube ? 1u : 0u) << round;
+        NodeReflectionData node;
+        for (int32_t usage = 0; usage < 4; ++usage)
+        {
+            GetRenderNodeReflectionProbeData(data, usage, AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), -1, -1, node);
+            BindReflectionProbes(device, node);
+            ASSERT_EQ(FirstNonFinite(device.GetBuiltinValues()), "") << round << " usage " << usage;
+        }
+    }
+    DestroyGameObjectHierarchy(*holder);
+    DestroyReflectionProbes();
     SetGfxDevice(nullptr);
 }
 }  // namespace

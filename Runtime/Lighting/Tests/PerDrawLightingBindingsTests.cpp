@@ -1,12 +1,15 @@
 // The lighting state of one draw: lightmap keywords and textures from the node's indices, the shadow mask and
 // occlusion selector of mixed lights, probe use, and the texture slot's dimension check.
 #include <gtest/gtest.h>
+#include <cfloat>
+#include <cstring>
 #include <string>
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Lighting/PerDrawLightingBindings.h"
+#include "Runtime/Lighting/Probes/ReflectionProbeBlending.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -135,3 +138,36 @@ TEST_F(PerDrawLightingBindingsTest, ATextureOfAnotherDimensionIsBoundWithAnError
     EXPECT_EQ(binding.extra, 7);
 }
 }  // namespace
+
+// A node that uses no probes takes the default reflection bit for bit even where a probe covers it; one that blends
+// takes the probe. Binding writes both slots, the default's unbounded box as finite numbers.
+TEST_F(PerDrawLightingBindingsTest, ReflectionUsageZeroTakesTheDefaultAndTheBoundBoxesStayFinite)
+{
+    ReflectionProbeCullData data;
+    data.defaultReflection = MakeDefaultReflection(77, Vector4f(1, 1, 0, 0));
+    data.bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(5, 5, 5)));
+    ReflectionProbeRecord record;
+    record.textureID = 12;
+    record.hdrDecode = Vector4f(2, 1, 0, 0);
+    record.localToWorld.SetTranslation(Vector3f(1, 2, 3));
+    record.boxProjection = true;
+    data.data.push_back(record);
+    const AABB sample(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    NodeReflectionData off, blended;
+    GetRenderNodeReflectionProbeData(data, kReflectionProbesOff, sample, -1, -1, off);
+    EXPECT_EQ(0, std::memcmp(&off, &data.defaultReflection, sizeof(off)));
+    GetRenderNodeReflectionProbeData(data, kReflectionProbesBlend, sample, -1, -1, blended);
+    EXPECT_EQ(blended.slots[0].textureID, 12);
+    EXPECT_EQ(blended.slots[1].textureID, 77);
+
+    BindReflectionProbes(device, blended);
+    EXPECT_EQ(BoundTexture("velmo_SpecCube0"), 12);
+    EXPECT_EQ(BoundTexture("velmo_SpecCube1"), 77);
+    EXPECT_EQ(Vector("velmo_SpecCube0_BoxMin"), Vector4f(-5, -5, -5, 1));
+    EXPECT_EQ(Vector("velmo_SpecCube0_BoxMax"), Vector4f(5, 5, 5, 0));
+    EXPECT_EQ(Vector("velmo_SpecCube0_ProbePosition"), Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(Vector("velmo_SpecCube0_HDR"), Vector4f(2, 1, 0, 0));
+    const Vector4f low = Vector("velmo_SpecCube1_BoxMin"), high = Vector("velmo_SpecCube1_BoxMax");
+    EXPECT_EQ(low.x, -FLT_MAX);
+    EXPECT_EQ(high.z, FLT_MAX);
+}

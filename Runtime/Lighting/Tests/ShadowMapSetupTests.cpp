@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
+#include "Runtime/Lighting/Shadows/ScreenSpaceShadowFilter.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 
@@ -171,4 +174,50 @@ TEST(DirectionalShadowView, TheViewHoldsEveryBoxAndRefusesWhatCannotBeFitted)
     EXPECT_FALSE(FitDirectionalShadowView(Vector3f(0, 0, 0), lows, highs, 2, view));
     const Vector3f bad[1] = {Vector3f(std::nanf(""), 0, 0)};
     EXPECT_FALSE(FitDirectionalShadowView(Vector3f(0, -1, 0), bad, highs, 1, view));
+}
+
+// The screen-space collection's filter: each need finds its tagged subshader, soft with the inverse projection falls
+// back to plain soft when the shader has no such subshader, and a missing or first-place match is subshader 0. Only an
+// explicit perspective projection asks for the inverse projection.
+TEST(ScreenSpaceShadowFilter, SubshadersFollowTheFilterTagWithTheirFallbacks)
+{
+    ShaderTagNames::Initialize();
+    const int32_t tag = ShaderTagNames::IdForName("ShadowmapFilter");
+    auto make = [&](std::initializer_list<const char*> values) {
+        RuntimeShader* shader = VELMO_NEW(RuntimeShader, kMemShader)();
+        for (const char* value : values)
+        {
+            RuntimeSubShader* sub = VELMO_NEW(RuntimeSubShader, kMemShader)();
+            if (value != nullptr)
+                sub->tags.Set(tag, ShaderTagNames::IdForName(value));
+            shader->subShaders.push_back(sub);
+        }
+        return shader;
+    };
+    RuntimeShader* full = make({nullptr, "PCF_SOFT", "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS", "HardShadow_FORCE_INV_PROJECTION_IN_PS"});
+    RuntimeShader* partial = make({nullptr, "HardShadow_FORCE_INV_PROJECTION_IN_PS", "PCF_SOFT"});
+    RuntimeShader* hardOnly = make({nullptr});
+    struct Case
+    {
+        const RuntimeShader* shader;
+        bool soft, inverse;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {full, false, false, 0}, {full, true, false, 1}, {full, true, true, 2}, {full, false, true, 3},
+        {partial, true, true, 2}, {partial, false, true, 1}, {hardOnly, true, true, 0}, {hardOnly, false, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectScreenSpaceShadowSubShader(*c.shader, c.soft, c.inverse), c.want) << c.soft << c.inverse << " " << c.shader->SubShaderCount();
+    EXPECT_EQ(FindSubShaderWithTagValue(*full, tag, 0), -1);
+    EXPECT_EQ(FindSubShaderWithTagValue(*hardOnly, tag, ShaderTagNames::IdForName("PCF_SOFT")), -1);
+    for (RuntimeShader* shader : {full, partial, hardOnly})
+        VELMO_DELETE(shader, kMemShader);
+
+    Matrix4x4f perspective, orthographic;
+    perspective.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    orthographic.SetOrthographic(-1, 1, -1, 1, 0.3f, 100.0f);
+    EXPECT_TRUE(NeedsInverseProjectionInPixelShader(false, perspective));
+    EXPECT_FALSE(NeedsInverseProjectionInPixelShader(false, orthographic));
+    EXPECT_FALSE(NeedsInverseProjectionInPixelShader(true, perspective));
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tools/ContentBuilder/BundleSettings.h"
 
 namespace
@@ -19,14 +21,38 @@ std::string WriteFile(const std::string& text)
 
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
-    const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\n");
+    const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
     EXPECT_EQ(settings.useHDR, 1);
     EXPECT_EQ(settings.hdrMode, 2);
     EXPECT_EQ(settings.antiAliasing, 4);
+    EXPECT_EQ(settings.realtimeReflectionProbes, 1);
     std::remove(path.c_str());
+}
+
+// Each quality-level key changes only its own value, on every level, whichever others the file leaves unset.
+TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
+{
+    EnsureNativeClassesRegistered();
+    QualitySettings* quality =
+        static_cast<QualitySettings*>(Object::Produce(QualitySettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    quality->m_QualitySettings.push_back(QualitySetting());
+    quality->m_QualitySettings.push_back(QualitySetting());
+    quality->m_QualitySettings[1].antiAliasing = 2;
+    BundleSettings probesOnly;
+    probesOnly.realtimeReflectionProbes = 1;
+    ApplyBundleSettings(probesOnly, nullptr, quality);
+    EXPECT_TRUE(quality->m_QualitySettings[0].realtimeReflectionProbes);
+    EXPECT_TRUE(quality->m_QualitySettings[1].realtimeReflectionProbes);
+    EXPECT_EQ(quality->m_QualitySettings[1].antiAliasing, 2);
+    BundleSettings samplesOnly;
+    samplesOnly.antiAliasing = 4;
+    ApplyBundleSettings(samplesOnly, nullptr, quality);
+    EXPECT_EQ(quality->m_QualitySettings[0].antiAliasing, 4);
+    EXPECT_TRUE(quality->m_QualitySettings[0].realtimeReflectionProbes);
+    DeleteObjectNow(quality);
 }
 
 TEST(BundleSettings, AMissingFileIsNoSettings)
@@ -51,7 +77,7 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"antiAliasing = 4x\n", ":1: cannot read \"antiAliasing = 4x\""},
         {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
         {"useHDR\n", ":1: cannot read \"useHDR\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing)"},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes)"},
     };
     for (const Case& c : cases)
     {

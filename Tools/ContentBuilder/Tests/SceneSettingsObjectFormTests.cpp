@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/Probes/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
 
@@ -160,3 +161,51 @@ TEST_F(SceneSettingsObjectForm, SettingsBelongInAScene)
     EXPECT_EQ(error, "Lit.scene:1: 'settings' belongs in a scene");
 }
 }  // namespace
+
+// A reflection probe takes its fields from the scene text; values outside a field's range fail naming the line, and
+// a resolution outside 16..2048 is kept for the probe to clamp with its warning.
+TEST_F(SceneSettingsObjectForm, AReflectionProbeTakesItsFieldsAndRefusesBadOnes)
+{
+    std::string error;
+    ASSERT_TRUE(Build("object probe \"Probe\"\ncomponent ReflectionProbe\nmode = 1\nrefreshMode = 1\ntimeSlicing = 2\nresolution = 8\n"
+                      "size = (4, -5, 8)\noffset = (0, 1, 0)\nimportance = 3\nhdr = false\nboxProjection = true\nclearFlags = 2\n"
+                      "backgroundColor = (0.1, 0.2, 0.3, 1)\nintensity = 1.5\n",
+                      error))
+        << error;
+    const ReflectionProbe* probe = Find<ReflectionProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->m_Mode, kReflectionProbeRealtime);
+    EXPECT_EQ(probe->m_RefreshMode, kReflectionProbeEveryFrame);
+    EXPECT_EQ(probe->m_TimeSlicingMode, kReflectionProbeNoTimeSlicing);
+    EXPECT_EQ(probe->m_Resolution, 8);
+    EXPECT_EQ(probe->m_BoxSize, Vector3f(4, -5, 8));
+    EXPECT_EQ(probe->m_BoxOffset, Vector3f(0, 1, 0));
+    EXPECT_EQ(probe->m_Importance, 3);
+    EXPECT_FALSE(probe->m_HDR);
+    EXPECT_TRUE(probe->m_BoxProjection);
+    EXPECT_EQ(probe->m_ClearFlags, 2);
+    EXPECT_EQ(probe->m_BackGroundColor.b, 0.3f);
+    EXPECT_EQ(probe->m_IntensityMultiplier, 1.5f);
+    // Fields it was not given keep the component's defaults.
+    EXPECT_EQ(probe->m_FarClip, 1000.0f);
+    Clear();
+    struct Case
+    {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"mode = 3", "Lit.scene:3: mode needs a whole number from 0 to 2"},
+        {"resolution = 2.5", "Lit.scene:3: resolution needs a whole number from 1 to 8192"},
+        {"size = (1, 2)", "Lit.scene:3: size needs a tuple of 3 numbers"},
+        {"offset = (1e9, 0, 0)", "Lit.scene:3: offset needs numbers at most 1000000 from 0"},
+        {"hdr = 1", "Lit.scene:3: hdr needs true or false"},
+        {"glow = 1", "Lit.scene:3: a ReflectionProbe has no field 'glow'"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(std::string("object probe \"Probe\"\ncomponent ReflectionProbe\n") + c.line + "\n", error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+        Clear();
+    }
+}
