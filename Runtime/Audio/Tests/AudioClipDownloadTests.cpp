@@ -251,6 +251,45 @@ TEST_F(AudioClipDownloadTest, TheClipHoldsTheDownload)
     EXPECT_EQ(second.Count(), 0);
 }
 
+// Bytes arriving in pieces, the clip played after each: a whole download stays silent and unlogged until done; a
+// streamed one is refused (logged) while its bytes do not open yet, and plays all of its frames once they do.
+TEST_F(AudioClipDownloadTest, DownloadsArrivingInPieces)
+{
+    const std::vector<float> tone = SineFrames(440.0f, 48000, 0.3f, 0.5f);
+    const std::vector<unsigned char> wav = Wav(0.3f);
+    const std::vector<unsigned char> ogg = AudioKit::EncodeOggVorbis(tone.data(), static_cast<uint32_t>(tone.size()), 1, 48000, 0.4f);
+    std::mt19937 random(7);
+    for (const bool stream : {false, true})
+    {
+        const std::vector<unsigned char>& bytes = stream ? ogg : wav;
+        HeldDownload download(static_cast<uint32_t>(bytes.size()));
+        AudioClip* clip = FromStream(download.buffer, stream ? "http://host/p.ogg" : "http://host/p.wav", stream);
+        ASSERT_NE(clip, nullptr);
+        size_t arrived = 0;
+        while (arrived < bytes.size())
+        {
+            const size_t piece = std::min(bytes.size() - arrived, std::uniform_int_distribution<size_t>(1, bytes.size() / 5)(random));
+            download.Append(bytes, arrived, piece);
+            arrived += piece;
+            if (arrived == bytes.size())
+                download.buffer->Finish();
+            LogCapture log;
+            SoundChannel channel = clip->CreateChannel(m_Manager->GetChannelGroupFXIgnoreVolume(), false);
+            const std::vector<CapturedLogEntry> entries = log.Take();
+            if (arrived < bytes.size())
+            {
+                EXPECT_TRUE(channel.IsNull()) << arrived;
+                EXPECT_EQ(entries.empty(), !stream) << arrived;
+            }
+            if (!channel.IsNull())
+                break;
+        }
+        EXPECT_EQ(arrived, bytes.size());
+        EXPECT_FALSE(clip->GetSoundHandle().IsNull());
+        EXPECT_EQ(clip->GetSampleFrameCount(), 14400u);
+    }
+}
+
 // Cut and bit-flipped downloads, whole or streamed: a sound, or a logged error and a clip that plays nothing.
 TEST_F(AudioClipDownloadTest, CutAndFlippedDownloadsNeverCrash)
 {
