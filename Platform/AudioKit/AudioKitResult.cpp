@@ -9,6 +9,8 @@ const char* ErrorString(int result)
         case kOk: return "No errors.";
         case kErrChannelAlloc: return "Error trying to allocate a channel.";
         case kErrFileBad: return "Error loading file.";
+        case kErrFileCouldNotSeek: return "Media file could not be seeked.";
+        case kErrFileEof: return "End of file reached.";
         case kErrFileEndOfData: return "End of file unexpectedly reached while trying to read essential data (truncated?).";
         case kErrFileNotFound: return "File not found.";
         case kErrFormat: return "Unsupported file or audio format.";

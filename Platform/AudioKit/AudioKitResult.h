@@ -9,7 +9,9 @@ enum Result : int
     kOk = 0,
     kErrChannelAlloc = 10,
     kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
     kErrFileEndOfData = 21,
+    kErrFileEof = 22,  // a user file read reached the end of what it has
     kErrFileNotFound = 23,
     kErrFormat = 25,
     kErrInvalidHandle = 30,

@@ -265,6 +265,8 @@ Result System::createSound(const void* data, size_t size, Mode mode, const Creat
     const Result fault = TakeFault(FaultPoint::kCreateSound, info != nullptr && info->suggestedType != kSoundTypeUnknown);
     if (fault != kOk)
         return fault;
+    if (info != nullptr && info->fileOpen != nullptr && info->fileClose != nullptr && info->fileRead != nullptr && info->fileSeek != nullptr)
+        return CreateSoundFromUserFile(data, mode, *info, sound);
     if ((mode & kModeNonBlocking) == 0)
         return CreateSoundNow(data, size, mode, info, sound);
     // Non-blocking: the bytes are read now, but the sound reports itself open (or failed) only after the set number
@@ -350,6 +352,46 @@ Result System::CreateSoundNow(const void* data, size_t size, Mode mode, const Cr
     *sound = made.get();
     m_Sounds.push_back(std::move(made));
     return kOk;
+}
+
+Result System::CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound)
+{
+    uint32_t fileSize = 0;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    Result result = info.fileOpen(name, &fileSize, &handle, &userData);
+    if (result != kOk)
+        return result;
+    // The size the file claims only sizes the first reservation; what the reads give is what the sound is made of.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<size_t>(fileSize < (1u << 20) ? fileSize : (1u << 20)));
+    const uint32_t chunk = info.decodeBufferSize != 0 ? info.decodeBufferSize : 0x4000u;
+    result = info.fileSeek(handle, 0, userData);
+    while (result == kOk)
+    {
+        const size_t before = bytes.size();
+        if (before + chunk > kMaxUserFileBytes)
+        {
+            result = kErrFileBad;
+            break;
+        }
+        bytes.resize(before + chunk);
+        uint32_t got = 0;
+        result = info.fileRead(handle, bytes.data() + before, chunk, &got, userData);
+        // A callback that claims more than it was asked for has not written past the buffer we gave it.
+        bytes.resize(before + (got < chunk ? got : chunk));
+        // A read that gives nothing and no end would be asked again forever: the file ends there.
+        if (result == kOk && got == 0)
+            result = kErrFileEof;
+    }
+    info.fileClose(handle, userData);
+    if (result != kErrFileEof)
+        return result;
+    if (bytes.empty())
+        return kErrFileBad;
+    CreateSoundInfo fromMemory = info;
+    fromMemory.fileOpen = nullptr;
+    return CreateSoundNow(bytes.data(), bytes.size(), mode & ~kModeNonBlocking, &fromMemory, sound);
 }
 
 Result System::CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound)

@@ -19,13 +19,31 @@
 
 namespace AudioKit
 {
+// A file the caller serves (a download still arriving): open gives its size, a handle and user data for the other
+// three; read answers kErrFileEof with the bytes it had when they were fewer than asked, and kErrNotReady when it
+// has none yet at the position.
+using FileOpenCallback = Result (*)(const void* name, uint32_t* fileSize, void** handle, void** userData);
+using FileCloseCallback = Result (*)(void* handle, void* userData);
+using FileReadCallback = Result (*)(void* handle, void* buffer, uint32_t size, uint32_t* read, void* userData);
+using FileSeekCallback = Result (*)(void* handle, uint32_t position, void* userData);
+
 struct CreateSoundInfo
 {
     SoundType suggestedType = kSoundTypeUnknown;
     // kModeOpenRaw: the PCM16 layout of the bytes.
     int rawChannels = 0;
     int rawFrequency = 0;
+    // With all four file callbacks, createSound's data is the name handed to open, and the sound's bytes are read
+    // through them, decodeBufferSize bytes a read (16 KiB when 0), before it is made as from memory.
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    uint32_t decodeBufferSize = 0;
 };
+
+// A file served through callbacks larger than this is refused (kErrFileBad) rather than read on.
+constexpr uint64_t kMaxUserFileBytes = 256ull * 1024ull * 1024ull;
 
 // Where a test makes the kit answer a result of its choosing (the next count calls there).
 enum class FaultPoint
@@ -77,6 +95,8 @@ public:
     Result update();
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
+    // With the info's file callbacks, the file is read through them at once: a refused open or a read answering
+    // kErrNotReady (the bytes have not arrived) makes no sound and answers that result, for the caller to try again.
     // With kModeNonBlocking the sound is made at once but opens over later update() calls (getOpenState); playing it
     // before answers kErrNotReady.
     Result createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
@@ -147,6 +167,7 @@ private:
     void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
     float Attenuation3D(Channel& channel);
     Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
+    Result CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();

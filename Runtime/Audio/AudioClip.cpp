@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -80,12 +81,33 @@ bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<u
     return read;
 }
 
-// A user clip's feed: bytes queued by a producer on any thread, taken by the kit's reader.
+// A clip fed at run time: bytes queued by a producer on any thread, taken by the kit's reader; or a download.
 struct AudioClip::StreamRecord
 {
+    int soundType = 0;
     mutable std::mutex lock;
     dynamic_array<uint8_t> queued{kMemAudioData};
+    AudioDownload* download = nullptr;  // retained
+    bool fed = false;
+    int loadCounter = 3;
+    bool downloadStream = false;
+    bool compressed = false;
+    core::string url{"", kMemAudio};
 };
+
+namespace
+{
+// What the kit's open hands to the other download callbacks.
+struct DownloadFile
+{
+    AudioDownload* download;
+    uint32_t position;
+    uint32_t totalSize;
+};
+// The download callbacks' answer to a missing first argument.
+constexpr AudioKit::Result kDownloadNoArgument = AudioKit::kErrUnsupported;
+constexpr uint32_t kTrackerTypeMask = 0x221400u;  // IT 10, MOD 12, S3M 17, XM 21
+}  // namespace
 
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_EncodedData(kMemAudioData) {}
 
@@ -94,6 +116,8 @@ AudioClip::~AudioClip()
     // Unloaded objects are freed on the deletion thread after ReleaseBeforeDestroy already let go on the main one.
     if (CurrentThreadIsMainThread())
         LeaveSoundLayer();
+    // The download's count is its own to keep across threads.
+    ReleaseDownload();
 }
 
 void AudioClip::ReleaseBeforeDestroy()
@@ -106,6 +130,7 @@ void AudioClip::LeaveSoundLayer()
 {
     DropPendingSound();
     ReleaseSound();
+    ReleaseDownload();
     if (SoundManager* sounds = SoundManager::Get())
         sounds->ForgetClip(this);
 }
@@ -204,7 +229,13 @@ void AudioClip::DropPendingSound()
 bool AudioClip::ReopenSound()
 {
     ReleaseSound();
-    return EnsureSound();
+    if (!IsFedByDownload())
+        return EnsureSound();
+    m_Sound = MakeDownloadSound();
+    if (m_Sound.IsNull())
+        return false;
+    m_Stream->loadCounter = 0;
+    return true;
 }
 
 AudioKit::Mode AudioClip::ComputeSoundMode() const
@@ -259,6 +290,8 @@ bool AudioClip::EnsureSound()
 {
     if (!m_Sound.IsNull())
         return true;
+    if (IsFedByDownload())
+        return ReopenSound();
     SoundManager* sounds = SoundManager::Get();
     if (sounds == nullptr)
         return false;
@@ -342,6 +375,185 @@ SoundChannel AudioClip::CreateChannel(AudioKit::ChannelGroup* group, bool paused
     if (!channel.IsNull() && group != nullptr)
         channel->setChannelGroup(group);
     return channel;
+}
+
+float AudioClip::GetLengthSeconds() const
+{
+    if (m_Stream == nullptr)
+        return m_Length;
+    return m_Sound->GetLengthMS() * 0.001f;
+}
+
+uint32_t AudioClip::GetSampleFrameCount() const
+{
+    if (m_Stream == nullptr)
+        return static_cast<uint32_t>(m_Length * static_cast<float>(m_Frequency));
+    return m_Sound->GetLengthPCM();
+}
+
+int32_t AudioClip::GetFrequency() const
+{
+    if (m_Stream == nullptr || m_Sound.IsNull())
+        return m_Frequency;
+    return static_cast<int32_t>(m_Sound->GetFrequency());
+}
+
+bool AudioClip::IsFedByDownload() const
+{
+    return m_Stream != nullptr && m_Stream->download != nullptr;
+}
+
+void AudioClip::ReleaseDownload()
+{
+    if (m_Stream == nullptr || m_Stream->download == nullptr)
+        return;
+    AudioDownload* download = m_Stream->download;
+    m_Stream->download = nullptr;
+    download->Release();
+}
+
+bool AudioClip::BindStream(AudioDownload* download, const char* url, bool stream, bool compressed, int type)
+{
+    if (m_Stream == nullptr)
+        m_Stream = std::make_unique<StreamRecord>();
+    if (download == nullptr)
+        return true;
+    const int audioType = type != 0 ? type : AudioTypeFromUrl(url);
+    if (audioType == 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("Unable to determine the audio type from the URL (%s) . Please specify the type.", url != nullptr ? url : "");
+        return false;
+    }
+    if (stream && audioType < 32 && (kTrackerTypeMask & (1u << audioType)) != 0)
+    {
+        VELMO_LOG_ERROR("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
+        return false;
+    }
+    download->Retain();
+    ReleaseDownload();
+    m_Stream->download = download;
+    m_Stream->soundType = audioType;
+    m_Stream->fed = true;
+    m_Stream->downloadStream = stream;
+    m_Stream->compressed = compressed;
+    m_Stream->url = url != nullptr ? url : "";
+    {
+        std::lock_guard<std::mutex> guard(m_Stream->lock);
+        m_Stream->queued.reserve(0x10000);
+    }
+    ReopenSound();
+    return true;
+}
+
+SoundHandle AudioClip::MakeDownloadSound()
+{
+    AudioDownload* download = m_Stream->download;
+    if (!m_Stream->downloadStream)
+    {
+        download->Lock();
+        const bool done = download->IsDone();
+        download->Unlock();
+        // A whole download is opened only once all of it is there.
+        if (!done)
+            return SoundHandle();
+    }
+    AudioManager* manager = GetAudioManagerIfExists();
+    SoundManager* sounds = SoundManager::Get();
+    if (manager == nullptr || sounds == nullptr || manager->GetKitSystem() == nullptr)
+        return SoundHandle();
+    const int type = m_Stream->soundType;
+    AudioKit::Mode mode = type == AudioKit::kSoundTypeMpeg ? 0x8051u : 0x2000051u;
+    mode |= m_Stream->downloadStream ? AudioKit::kModeCreateStream : m_Stream->compressed ? AudioKit::kModeCreateCompressedSample : AudioKit::kModeCreateSample;
+    if (type == AudioKit::kSoundTypeRaw)
+        mode |= AudioKit::kModeOpenRaw;
+    AudioKit::CreateSoundInfo info;
+    info.suggestedType = static_cast<AudioKit::SoundType>(type);
+    info.rawChannels = m_Channels;
+    info.rawFrequency = m_Frequency;
+    info.decodeBufferSize = 0x4000;
+    info.fileOpen = &DownloadFileOpen;
+    info.fileClose = &DownloadFileClose;
+    info.fileRead = &DownloadFileRead;
+    info.fileSeek = &DownloadFileSeek;
+    SoundHandle::Instance* instance = nullptr;
+    const AudioKit::Result result = sounds->CreateSoundInstance(&instance, m_Stream->url.c_str(), download, 0, mode, this, &info);
+    if (result != AudioKit::kOk)
+    {
+        manager->RecordKitError(result);
+        return SoundHandle();
+    }
+    return sounds->GetHandleFromFMODSound(instance, 0, this);
+}
+
+AudioKit::Result AudioClip::DownloadFileOpen(const void* name, uint32_t* fileSize, void** handle, void** userData)
+{
+    if (name == nullptr)
+        return kDownloadNoArgument;
+    AudioDownload* download = static_cast<AudioDownload*>(const_cast<void*>(name));
+    download->Lock();
+    const uint32_t received = download->GetReceivedBytes();
+    const uint32_t total = download->GetExpectedSize();
+    download->Unlock();
+    if (received == 0)
+        return AudioKit::kErrNotReady;
+    if (fileSize != nullptr)
+        *fileSize = total;
+    if (handle != nullptr)
+        *handle = download;
+    if (userData != nullptr)
+        *userData = VELMO_NEW(DownloadFile, kMemAudio)(DownloadFile{download, 0, total});
+    return AudioKit::kOk;
+}
+
+AudioKit::Result AudioClip::DownloadFileClose(void* handle, void* userData)
+{
+    if (handle == nullptr)
+        return kDownloadNoArgument;
+    VELMO_DELETE(static_cast<DownloadFile*>(userData), kMemAudio);
+    return AudioKit::kOk;
+}
+
+AudioKit::Result AudioClip::DownloadFileRead(void* handle, void* buffer, uint32_t size, uint32_t* read, void* userData)
+{
+    if (handle == nullptr)
+        return kDownloadNoArgument;
+    DownloadFile* file = static_cast<DownloadFile*>(userData);
+    if (file == nullptr || buffer == nullptr || read == nullptr)
+        return kDownloadNoArgument;
+    *read = 0;
+    AudioDownload* download = file->download;
+    download->Lock();
+    const uint32_t received = download->GetReceivedBytes();
+    if (received < file->position)
+    {
+        download->Unlock();
+        return AudioKit::kErrNotReady;
+    }
+    const uint32_t available = received - file->position;
+    const uint32_t count = available < size ? available : size;
+    if (count != 0)
+        std::memcpy(buffer, download->GetData() + file->position, count);
+    download->Unlock();
+    file->position += count;
+    *read = count;
+    return count < size ? AudioKit::kErrFileEof : AudioKit::kOk;
+}
+
+AudioKit::Result AudioClip::DownloadFileSeek(void* handle, uint32_t position, void* userData)
+{
+    if (handle == nullptr)
+        return kDownloadNoArgument;
+    DownloadFile* file = static_cast<DownloadFile*>(userData);
+    if (file == nullptr)
+        return kDownloadNoArgument;
+    AudioDownload* download = file->download;
+    download->Lock();
+    const uint32_t received = download->GetReceivedBytes();
+    download->Unlock();
+    if (position > received || position > file->totalSize)
+        return AudioKit::kErrFileCouldNotSeek;
+    file->position = position;
+    return AudioKit::kOk;
 }
 
 int AudioTypeFromUrl(const char* url)

@@ -14,6 +14,8 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+class AudioDownload;
+
 enum AudioClipLoadType : int32_t
 {
     kDecompressOnLoad = 0,
@@ -66,6 +68,18 @@ public:
     void QueueAudioData(const void* data, size_t size);
     bool GetQueuedAudioData(void* out, size_t size);
     size_t GetQueuedAudioDataSize() const;
+    // Feeds the clip from a download that may still be arriving: the audio type is `type`, else the URL's. False
+    // (logged) without a type, or when a tracker type is asked to stream. The clip keeps the download and makes its
+    // sound at once when it can: a streamed download from what has arrived, a whole one only once it is done (until
+    // then, and after a sound that failed, playing the clip tries again).
+    bool BindStream(AudioDownload* download, const char* url, bool stream, bool compressed, int type);
+    // The kit's file callbacks over a clip's download (the kit's file threads call them). 37 without their first
+    // argument; open answers 54 while nothing has arrived, read 54 at a position past what has arrived and 22 when it
+    // gave fewer bytes than asked, seek 20 past what has arrived or past the announced size.
+    static AudioKit::Result DownloadFileOpen(const void* name, uint32_t* fileSize, void** handle, void** userData);
+    static AudioKit::Result DownloadFileClose(void* handle, void* userData);
+    static AudioKit::Result DownloadFileRead(void* handle, void* buffer, uint32_t size, uint32_t* read, void* userData);
+    static AudioKit::Result DownloadFileSeek(void* handle, uint32_t position, void* userData);
     // The kit sound once loaded, else null.
     AudioKit::Sound* GetKitSound();
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
@@ -84,10 +98,11 @@ public:
     // Bytes held by the clip itself (clips made at run time, tests); they win over the resource.
     void SetEncodedData(const void* data, size_t size);
 
-    float GetLengthSeconds() const { return m_Length; }
-    int32_t GetFrequency() const { return m_Frequency; }
+    // The stored facts of an asset clip; a clip fed at run time (with a stream record) answers its sound's.
+    float GetLengthSeconds() const;
+    int32_t GetFrequency() const;
+    uint32_t GetSampleFrameCount() const;
     int32_t GetChannelCount() const { return m_Channels; }
-    uint32_t GetSampleFrameCount() const { return static_cast<uint32_t>(m_Length * static_cast<float>(m_Frequency)); }
     int32_t GetLoadType() const { return m_LoadType; }
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
     const StreamedResource& GetResource() const { return m_Resource; }
@@ -121,6 +136,10 @@ private:
     struct StreamRecord;
     std::unique_ptr<StreamRecord> m_Stream;
     void LeaveSoundLayer();
+    bool IsFedByDownload() const;
+    // The download's sound, or null (the download not done and not streamed, or its bytes do not open).
+    SoundHandle MakeDownloadSound();
+    void ReleaseDownload();
     // A sound made after reading and never joined goes: with its kit sound while that kit runs, else the record alone.
     void DropPendingSound();
 };

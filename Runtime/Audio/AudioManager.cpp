@@ -220,12 +220,17 @@ constexpr const char* kFailedChannelGroups = "FMOD failed to setup channel group
 constexpr const char* kFailedDriverCaps = "FMOD failed to get driver capabilities ... ";
 }  // namespace
 
+void AudioManager::RecordKitError(AudioKit::Result result)
+{
+    m_LastErrorString = AudioKit::ErrorString(result);
+    m_LastErrorResult = result;
+}
+
 bool AudioManager::CheckStartupResult(AudioKit::Result result, const char* message)
 {
     if (result == AudioKit::kOk)
         return true;
-    m_LastErrorString = AudioKit::ErrorString(result);
-    m_LastErrorResult = result;
+    RecordKitError(result);
     VELMO_LOG_ERROR_FORMAT("%s%s", message, AudioKit::ErrorString(result));
     return false;
 }

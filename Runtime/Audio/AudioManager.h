@@ -89,6 +89,10 @@ public:
     void ShutdownAudio();
     bool IsAudioStarted() const { return m_System != nullptr; }
     AudioKit::System* GetKitSystem() const { return m_System; }
+    // The kit's error text and result of the last failed start-up step or clip made from a download.
+    void RecordKitError(AudioKit::Result result);
+    const core::string& GetLastErrorString() const { return m_LastErrorString; }
+    int GetLastErrorResult() const { return m_LastErrorResult; }
     AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     // The sound layer over the running kit (null without one).
     SoundManager* GetSoundManager() const { return m_SoundManager; }

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/BaseClasses/IAudio.h"
@@ -66,13 +67,22 @@ public:
     void VideoPlayersHookB() override {}
     AudioClip* CreateClipFromStream(void* download, const char* url, bool movie, bool stream, bool compressed) override
     {
-        (void)download;
-        (void)stream;
-        (void)compressed;
-        // Neither downloads nor movies exist here to feed a clip: refused, said, and nothing made.
-        VELMO_LOG_ERROR_FORMAT("An audio clip cannot be made from a %s (%s): this player has neither downloads nor movies.",
-                               movie ? "movie" : "download", url != nullptr ? url : "");
-        return nullptr;
+        const char* named = url != nullptr ? url : "";
+        // No movie feeds clips here (its producer is not part of this player), and a download must be given.
+        if (movie || download == nullptr)
+        {
+            VELMO_LOG_ERROR_FORMAT("An audio clip cannot be made from %s (%s).", movie ? "a movie: this player has no movies" : "a download that is not given",
+                                   named);
+            return nullptr;
+        }
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        clip->RestoreDefaults();
+        if (!clip->BindStream(static_cast<AudioDownload*>(download), named, stream, compressed, 0))
+        {
+            DeleteObjectNow(clip);
+            return nullptr;
+        }
+        return clip;
     }
     bool IsUrlFormatSupported(const char* url) override { return ::IsUrlFormatSupported(url); }
     AudioKit::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override

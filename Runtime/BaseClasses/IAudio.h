@@ -45,7 +45,8 @@ public:
     virtual void OnSceneLoad() = 0;
     virtual void VideoPlayersHookA() = 0;
     virtual void VideoPlayersHookB() = 0;
-    // A clip fed by a download or a movie; null (logged) when it cannot be made.
+    // A clip fed by a download (an AudioDownload, Runtime/Audio/AudioDownload.h) or a movie; null (logged) when it
+    // cannot be made.
     virtual AudioClip* CreateClipFromStream(void* download, const char* url, bool movie, bool stream, bool compressed) = 0;
     // The URL names a type the kit can play (known, and not MPEG).
     virtual bool IsUrlFormatSupported(const char* url) = 0;

@@ -1,9 +1,9 @@
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/Bindings/AudioModuleManagedClasses.h"
 #include "Runtime/Audio/AudioScriptCalls.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 
@@ -181,7 +181,7 @@ namespace
 // invocation and the audio module goes on.
 void CallOnAudioConfigurationChanged(bool deviceWasChanged)
 {
-    const CoreScriptingMethod& method = GetCoreScriptingClasses().audioSettings_InvokeOnAudioConfigurationChanged;
+    const CoreScriptingMethod& method = GetAudioModuleManagedClasses().audioSettings_InvokeOnAudioConfigurationChanged;
     if (!method.IsCallable())
         return;
     ScriptingMethodCall call(method.method);

@@ -1,6 +1,6 @@
 // The audio module through the interface object the engine sees (GetAudioInterface): its answers with a running
 // kit, with a manager whose kit is down and with no manager at all; the pause clock; the player-loop slots.
-#include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Audio/Tests/AudioModuleTestSupport.h"
 
 #include <string>
 #include "Runtime/Audio/AudioModule.h"
@@ -11,33 +11,6 @@
 
 namespace
 {
-class AudioModuleTest : public AudioTest
-{
-protected:
-    // The module is installed with the audio manager's class start, which a test program without the engine's
-    // start does not run.
-    void SetUp() override
-    {
-        AudioTest::SetUp();
-        m_Installed = GetAudioInterface() == nullptr;
-        if (m_Installed)
-            InstallAudioModule();
-    }
-    void TearDown() override
-    {
-        if (m_Installed)
-            UninstallAudioModule();
-        AudioTest::TearDown();
-    }
-    IAudio& Audio()
-    {
-        IAudio* audio = GetAudioInterface();
-        EXPECT_NE(audio, nullptr);
-        return *audio;
-    }
-    bool m_Installed = false;
-};
-
 // Every query of the interface in the three states: a running kit (48 kHz, 1024-frame blocks, one driver), the kit
 // shut down, and no audio manager in its slot.
 TEST_F(AudioModuleTest, TheQueriesAnswerByTheStateOfTheKit)
@@ -121,8 +94,8 @@ TEST_F(AudioModuleTest, UrlsOfKnownTypesButMpegAreSupported)
         EXPECT_EQ(Audio().IsUrlFormatSupported(c.url), c.supported) << (c.url != nullptr ? c.url : "null");
 }
 
-// No downloads or movies feed clips here: refused with its reason, nothing made.
-TEST_F(AudioModuleTest, AClipFromAStreamIsRefused)
+// A clip from a stream without its download: refused with its reason, nothing made.
+TEST_F(AudioModuleTest, AClipFromAStreamWithoutItsDownloadIsRefused)
 {
     LogCapture log;
     EXPECT_EQ(Audio().CreateClipFromStream(nullptr, "http://host/a.ogg", false, true, false), nullptr);

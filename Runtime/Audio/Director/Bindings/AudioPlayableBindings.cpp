@@ -3,12 +3,12 @@
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Bindings/AudioModuleManagedClasses.h"
 #include "Runtime/Audio/Director/AudioClipPlayable.h"
 #include "Runtime/Audio/Director/AudioMixerPlayable.h"
 #include "Runtime/Audio/Director/AudioPlayableOutput.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -53,12 +53,12 @@ AudioPlayableOutput& OutputOf(const PlayableOutputHandle& handle)
 
 // The playable's managed class when the scripting host names one; without a host the engine object's own kind.
 template<class T>
-bool IsOfAudioKind(const PlayableHandle& handle, const char* className)
+bool IsOfAudioKind(const PlayableHandle& handle, ScriptingClassPtr AudioModuleManagedClasses::*managedClass)
 {
     ValidatePlayableHandle(handle, false);
     Playable& playable = *static_cast<Playable*>(handle.Target());
     if (ScriptClass klass = playable.GetScriptClass())
-        return klass == FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Audio", className);
+        return klass == GetAudioModuleManagedClasses().*managedClass;
     return dynamic_cast<T*>(&playable) != nullptr;
 }
 
@@ -117,7 +117,7 @@ bool ClipCreate(PlayableGraphHandle& graph, ScriptingObjectPtr clip, bool loopin
 
 bool ClipValidateType(PlayableHandle& handle)
 {
-    return IsOfAudioKind<AudioClipPlayable>(handle, "AudioClipPlayable");
+    return IsOfAudioKind<AudioClipPlayable>(handle, &AudioModuleManagedClasses::audioClipPlayable);
 }
 
 bool MixerGetAutoNormalize(PlayableHandle& handle)
@@ -142,7 +142,7 @@ bool MixerCreate(PlayableGraphHandle& graph, int32_t inputCount, bool normalize,
 
 bool MixerValidateType(PlayableHandle& handle)
 {
-    return IsOfAudioKind<AudioMixerPlayable>(handle, "AudioMixerPlayable");
+    return IsOfAudioKind<AudioMixerPlayable>(handle, &AudioModuleManagedClasses::audioMixerPlayable);
 }
 
 bool GraphCreateAudioOutput(PlayableGraphHandle& graph, ScriptingStringPtr name, PlayableOutputHandle& result)

@@ -9,7 +9,10 @@
 #include "Runtime/Audio/Director/AudioClipPlayable.h"
 #include "Runtime/Audio/Director/AudioMixerPlayable.h"
 #include "Runtime/Audio/Director/AudioPlayableOutput.h"
+#include "Runtime/Audio/Bindings/AudioModuleManagedClasses.h"
 #include "Runtime/Audio/Director/Bindings/AudioPlayableBindings.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Scripting/ScriptingManagerCallbacks.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -62,6 +65,38 @@ protected:
 
     PlayableGraph* graph = nullptr;
 };
+
+// The audio module's class table over the engine image: its playable classes and its configuration callback found,
+// the same table answered again, and filled again (same entries) when the scripting manager sets up its classes.
+// The image has no user clips, so AudioClip's two PCM callbacks are missing and said so; WebCamDevice is missing
+// silently.
+TEST_F(AudioPlayableBindingsTest, TheModuleClassTableNamesTheEngineImagesAudioClasses)
+{
+    LogCapture log;
+    ScriptingStartupCallbacks().Invoke();
+    const AudioModuleManagedClasses& table = GetAudioModuleManagedClasses();
+    EXPECT_EQ(&GetAudioModuleManagedClasses(), &table);
+    ASSERT_NE(table.audioClipPlayable, nullptr);
+    EXPECT_EQ(table.audioClipPlayable, FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Audio", "AudioClipPlayable"));
+    EXPECT_EQ(table.audioMixerPlayable, FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Audio", "AudioMixerPlayable"));
+    EXPECT_EQ(table.audioPlayableOutput, FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Audio", "AudioPlayableOutput"));
+    EXPECT_NE(table.audioMixerPlayable, nullptr);
+    EXPECT_NE(table.audioPlayableOutput, nullptr);
+    EXPECT_TRUE(table.audioSettings_InvokeOnAudioConfigurationChanged.IsCallable());
+    EXPECT_EQ(table.audioClip_InvokePCMReaderCallback_Internal.method, nullptr);
+    EXPECT_EQ(table.audioClip_InvokePCMSetPositionCallback_Internal.method, nullptr);
+    EXPECT_EQ(table.webCamDevice, nullptr);
+    const ScriptingClassPtr clipClass = table.audioClipPlayable;
+    ScriptingStartupCallbacks().Invoke();
+    EXPECT_EQ(&GetAudioModuleManagedClasses(), &table);
+    EXPECT_EQ(table.audioClipPlayable, clipClass);
+    int missing = 0;
+    for (const CapturedLogEntry& entry : log.Take())
+        if (entry.message.find("Unable to find method InvokePCM") != std::string::npos)
+            ++missing;
+    // Only when the table is filled: the first request and the one set-up after it.
+    EXPECT_EQ(missing, 4);
+}
 
 TEST_F(AudioPlayableBindingsTest, AClipPlayableWithoutAClipIsMadeAndAnswersNoClip)
 {
