@@ -16,6 +16,7 @@ class AnimationPlayableOutput;
 class Playable;
 class AnimatorControllerPlayable;
 class PlayableGraph;
+struct AnimatorBoundValues;
 
 enum AnimatorCullingMode : int32_t { kCullingNone = 0, kCullingSkipWrites = 1, kCullingComplete = 2 };
 enum AnimatorUpdateMode : int32_t { kAnimatorUpdateNormal = 0, kAnimatorUpdateAnimatePhysics = 1, kAnimatorUpdateUnscaledTime = 2 };
@@ -71,6 +72,11 @@ public:
     void Rebind();
     bool EnsureBound();
     bool IsBound() const { return m_AvatarBound != 0; }
+    // The values the bound trees evaluate into, built again when a tree or the set of bound outputs changed.
+    AnimatorBoundValues* GetBoundValues() const { return m_Values; }
+    bool ValuesNeedRebuilding() const { return m_Values == nullptr || m_ValuesDirty; }
+    void BindValues();
+    void ReleaseValues();
 
     // Culling.
     void SetupCulling();
@@ -153,6 +159,8 @@ private:
     uint32_t m_PassMark = 0;
     bool m_PassJoined = false;
     uint8_t m_FireEvents = 1;
+    AnimatorBoundValues* m_Values = nullptr;
+    bool m_ValuesDirty = true;
 };
 
 enum AnimatorGuardFlags : int32_t

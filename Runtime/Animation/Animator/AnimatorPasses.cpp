@@ -1,6 +1,9 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -81,18 +84,6 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
-void BindPlayableTree(AnimationPlayable& root)
-{
-    if (!root.IsBound() || root.NeedsOwnRebinding())
-    {
-        root.Unbind();
-        root.Bind();
-    }
-    root.SetSubtreeNeedsRebinding(false);
-    for (int32_t i = 0; i < root.GetInputCount(); ++i)
-        if (AnimationPlayable* input = root.AnimationInput(i))
-            BindPlayableTree(*input);
-}
 
 void CollectJobAnimationEvents(AnimatorJob& job)
 {
@@ -109,10 +100,14 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     CollectAnimatorJobs(outputs, true, jobs);
     for (AnimatorJob& job : jobs)
     {
+        // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
+        // every tree is bound with them.
+        bool rebind = job.animator->ValuesNeedRebuilding();
         for (const AnimatorJobInput& input : job.inputs)
             if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
-                if (!root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding())
-                    BindPlayableTree(*root);
+                rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
+        if (rebind)
+            job.animator->BindValues();
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.
@@ -132,4 +127,18 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs);
+    for (AnimatorJob& job : jobs)
+    {
+        Animator* animator = LiveAnimator(job);
+        AnimatorBoundValues* values = animator != nullptr ? animator->GetBoundValues() : nullptr;
+        GameObject* go = animator != nullptr ? animator->GetGameObject() : nullptr;
+        if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
+            continue;
+        EvaluateAnimatorValues(job, *values);
+        animator->SetGuardFlag(kAnimatorGuardWriting, true);
+        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()));
+        // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
+        if (Animator* still = LiveAnimator(job))
+            still->SetGuardFlag(kAnimatorGuardWriting, false);
+    }
 }

@@ -1,0 +1,181 @@
+// Clips evaluated by an Animator's passes: a clip's curves reach the Transforms they name below the Animator (the
+// root included), mixers blend by their port weights with what is short of 1 taken from the scene's values, a new
+// clip rebinds the tree, culled or unbound values are not written, and a destroyed clip playable is let go.
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using movrel::testing::ClipSource;
+
+// Two frames at one frame a second of every curve: frame 0, then frame 1.
+class DenseClip
+{
+public:
+    static FixtureClip* Make(std::vector<ClipCurveBinding> bindings, const std::vector<float>& first, const std::vector<float>& last)
+    {
+        ClipSource source;
+        source.denseCurves = uint32_t(first.size());
+        source.dense = first;
+        source.dense.insert(source.dense.end(), last.begin(), last.end());
+        return new FixtureClip(std::move(bindings), source);
+    }
+};
+
+ClipCurveBinding Binding(const char* path, uint32_t attribute, uint8_t customType = 0)
+{
+    ClipCurveBinding binding;
+    binding.pathHash = TransformPathHash(path);
+    binding.attribute = attribute;
+    binding.customType = customType;
+    return binding;
+}
+
+// Position x of the child "Tile" from 0 to 2.
+FixtureClip* SlidingTile() { return DenseClip::Make({Binding("Tile", kCurvePosition)}, {0, 0, 0}, {2, 0, 0}); }
+// Position x of "Tile" held at 10.
+FixtureClip* ParkedTile() { return DenseClip::Make({Binding("Tile", kCurvePosition)}, {10, 0, 0}, {10, 0, 0}); }
+
+class AnimatorEvaluationTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        animator = NewAnimator("Animated");
+        tile = Child("Tile", Vector3f(4, 0, 0));
+    }
+    Transform* RootTransform() { return static_cast<Transform*>(animator->GetGameObject()->GetTransformComponent()); }
+    Transform* Child(const char* name, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        auto* t = static_cast<Transform*>(go->GetTransformComponent());
+        t->SetParent(RootTransform(), Transform::kLocalPositionStays);
+        t->WriteLocalPosition(position);
+        return t;
+    }
+    AnimationClipPlayable* ClipOf(const FixtureClip* clip)
+    {
+        m_Clips.emplace_back(clip);
+        AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        playable->SetClip(clip);
+        return playable;
+    }
+    // One frame of the Animator's own graph: times advance by dt, then its prepare and write passes run.
+    void Frame(double dt) { PlayableGraph::Evaluate(GraphOf(*animator), dt); }
+
+    Animator* animator = nullptr;
+    Transform* tile = nullptr;
+    std::vector<std::unique_ptr<const FixtureClip>> m_Clips;
+};
+
+TEST_F(AnimatorEvaluationTest, AClipMovesTheTransformItsPathNamesAsItsTimeAdvances)
+{
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 0.5f);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.5f);
+    // The root is not named by the clip: it stays where it is.
+    EXPECT_EQ(RootTransform()->ReadLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(animator->Counts().writes, 2u);
+}
+
+TEST_F(AnimatorEvaluationTest, AMixerBlendsByItsWeightsAndTakesWhatIsShortOfOneFromTheScene)
+{
+    // The tile stands at x 4; the sliding clip is at 1 at half a second, the parked one at 10.
+    struct Case
+    {
+        float a, b, expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f},       // one input of weight 1: that input alone
+        {0.5f, 0.5f, 5.5f},       // weights summing to 1: no default
+        {0.25f, 0.25f, 4.75f},    // half from the scene
+        {0.999f, 0.0f, 1.003f},   // the blend path: 0.001 of the scene
+        {0.0f, 0.0f, 4.0f},       // nothing drives the tile: the scene's value
+    };
+    AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+    mixer->SetInputCount(2);
+    AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+    AnimationClipPlayable* parked = ClipOf(ParkedTile());
+    ASSERT_TRUE(PlayableGraph::Connect(sliding, 0, mixer, 0));
+    ASSERT_TRUE(PlayableGraph::Connect(parked, 0, mixer, 1));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+    sliding->SetTime(0.5);
+    parked->SetTime(0.5);
+    for (const Case& c : cases)
+    {
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        // A new set of values reads the scene again.
+        animator->BindValues();
+        mixer->SetInputWeight(0, c.a);
+        mixer->SetInputWeight(1, c.b);
+        Frame(0.0);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(AnimatorEvaluationTest, RootCurvesMoveTheAnimatorAndEulerCurvesTurnTheirTransform)
+{
+    // The empty path is the Animator's own Transform; the tile turns about z by Euler angles (order 4, XYZ... +10).
+    AnimationClipPlayable* clip = ClipOf(DenseClip::Make({Binding("", kCurvePosition), Binding("Tile", kCurveEuler, 14)},
+                                                       {0, 0, 0, 0, 0, 0}, {0, 6, 0, 0, 0, 180}));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 3.0f);
+    const Quaternionf q = tile->ReadLocalRotation();
+    // 90 degrees about z.
+    EXPECT_NEAR(q.z, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(q.x, 0.0f, 1e-5f);
+}
+
+TEST_F(AnimatorEvaluationTest, ANewClipRebindsTheTreeAndValuesWithoutATargetAreNotWritten)
+{
+    Transform* other = Child("Other", Vector3f(0, 0, 0));
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+
+    // The other clip names "Other" and a path that nothing below the Animator has.
+    m_Clips.emplace_back(DenseClip::Make({Binding("Other", kCurveScale), Binding("Missing/Arm", kCurvePosition)},
+                                       {1, 1, 1, 5, 5, 5}, {3, 3, 3, 5, 5, 5}));
+    clip->SetClip(m_Clips.back().get());
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(other->ReadLocalScale().x, 2.0f);
+    // The tile is no longer animated: it keeps its last value.
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+    ASSERT_NE(animator->GetBoundValues(), nullptr);
+    EXPECT_EQ(animator->GetBoundValues()->transforms.bound.size(), 2u);
+}
+
+TEST_F(AnimatorEvaluationTest, ACulledAnimatorWritesNothingAndADestroyedClipIsLetGo)
+{
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    animator->SetCullingMode(kCullingSkipWrites);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 4.0f);
+    animator->SetCullingMode(kCullingNone);
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+
+    // The bound clip goes with the frame; releasing the values afterwards must not reach it.
+    PlayableGraph::DestroyPlayable(GraphOf(*animator), clip->GetHandle());
+    Frame(0.25);
+    animator->ReleaseValues();
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+}
+}  // namespace
