@@ -102,6 +102,7 @@ TypeRecord s_VelmoConnectSettings;
 TypeRecord s_SpriteMask;
 TypeRecord s_LightProbes;
 TypeRecord s_Flare;
+TypeRecord s_SampledClipPlayer;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -230,6 +231,9 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {1200, "LightProbes", "", 130, 0, &s_LightProbes, nullptr, -1, &s_NoReferencesAttribute},
     // A lens-flare asset: a class of this engine's own, in the stored form docs/camera-rendering.md gives.
     {1201, "Flare", "", 130, 0, &s_Flare, nullptr, -1, nullptr},
+    // A clip of sampled Transform curves played on its game object's Animator: a class of this engine's own, in the
+    // stored form docs/animation-playables.md gives.
+    {1202, "SampledClipPlayer", "", 8, kSealed, &s_SampledClipPlayer, nullptr, -1, nullptr},
     {1480428607, "LowerResBlitTexture", "", 27, 0, &s_LowerResBlitTexture, nullptr, -1, &s_NoReferencesAttribute},
 };
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

@@ -43,11 +43,11 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 90},           {"EditorExtension", 1, 62},  {"Component", 2, 36},  {"Behaviour", 3, 18},
-        {"Collider", 22, 5},         {"BoxCollider", 23, 1},      {"CapsuleCollider", 24, 1}, {"MeshCollider", 25, 1},
-        {"SphereCollider", 26, 1},   {"Transform", 36, 2},        {"RectTransform", 37, 1}, {"GameObject", 38, 1},
-        {"NamedObject", 39, 24},     {"GameManager", 63, 27},     {"GlobalGameManager", 64, 23},
-        {"LevelGameManager", 87, 3}, {"RenderSettings", 89, 1},
+        {"Object", 0, 91},           {"EditorExtension", 1, 63},  {"Component", 2, 37},  {"Behaviour", 3, 19},
+        {"Collider", 23, 5},         {"BoxCollider", 24, 1},      {"CapsuleCollider", 25, 1}, {"MeshCollider", 26, 1},
+        {"SphereCollider", 27, 1},   {"Transform", 37, 2},        {"RectTransform", 38, 1}, {"GameObject", 39, 1},
+        {"NamedObject", 40, 24},     {"GameManager", 64, 27},     {"GlobalGameManager", 65, 23},
+        {"LevelGameManager", 88, 3}, {"RenderSettings", 90, 1},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +61,7 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
     EXPECT_STREQ(Type("Component")->classNamespace, "Velmo");
 
     const RuntimeTypeTable& table = TypeRegistry::GetRuntimeTypeTable();
-    EXPECT_EQ(table.count, 102);
+    EXPECT_EQ(table.count, 103);
     const char* valueTypes[] = {"int", "bool", "float", "MonoObject", "Collision", "Vector3f", "RootMotionData",
                                 "Collision2D", "AudioMixerLiveUpdateFloat", "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
     std::set<uint32_t> valueIndices;
@@ -75,8 +75,8 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         valueIndices.insert(type->runtimeTypeIndex);
     }
     EXPECT_EQ(valueIndices.size(), 12u);
-    EXPECT_EQ(*valueIndices.begin(), 90u);
-    EXPECT_EQ(*valueIndices.rbegin(), 101u);
+    EXPECT_EQ(*valueIndices.begin(), 91u);
+    EXPECT_EQ(*valueIndices.rbegin(), 102u);
 }
 
 TEST_F(TypeRegistryTest, RangeTestAgreesWithTheBaseChainForEveryPairOfTypes)
@@ -113,7 +113,8 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
         {0, "Object", nullptr, true, false},          {1, "GameObject", "EditorExtension", false, false},
         {4, "Transform", "Component", false, false},  {20, "Camera", "Behaviour", false, true},
         {130, "NamedObject", "EditorExtension", true, false}, {224, "RectTransform", "Transform", false, true},
-        {1201, "Flare", "NamedObject", false, false},         {1480428607, "LowerResBlitTexture", "Texture", false, false},
+        {1201, "Flare", "NamedObject", false, false},         {1202, "SampledClipPlayer", "Behaviour", false, true},
+        {1480428607, "LowerResBlitTexture", "Texture", false, false},
     };
     for (const Case& c : cases)
     {
