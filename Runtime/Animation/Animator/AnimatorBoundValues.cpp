@@ -170,6 +170,8 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
     }
     else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot))
     {
+        // Each input is layered over what the ones before it made, over the defaults where they made nothing.
+        movrel::CopyValues(*values.defaults, *output.values);
         for (const AnimatorJobInput& in : job.inputs)
             if (auto* tree = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(in.playable.Target())))
             {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Records/ClipCurveSampling.h"
 #include "Runtime/Animation/Records/ClipMotionEvaluation.h"
+#include "Runtime/Animation/Records/ClipValueBindings.h"
 #include "Runtime/Animation/Records/StateMachineRecords.h"
 
 #include <cmath>
@@ -115,7 +116,29 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     const movrel::ValueArray* defaults = m_UseDefaults == 0 && !input.additive && input.current != nullptr ? input.current : snapshot.defaults;
     if (defaults == nullptr)
         defaults = output.values;
-    movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, m_UseDefaults == 0 ? 0 : 1, nullptr);
+    // An additive input drives only what the clip animates: nothing of the defaults is added.
+    const uint8_t defaultsDriven = m_UseDefaults != 0 && !input.additive ? 1 : 0;
+    movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, defaultsDriven, nullptr);
+    if (input.additive)
+        SubtractClipReference(snapshot, output);
+}
+
+void AnimationClipPlayable::SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const
+{
+    // An additive input hands on what the clip changes against its reference pose (its start when it has none).
+    if (snapshot.constant == nullptr || snapshot.scratch == nullptr)
+        return;
+    movrel::memory::Allocator& scratch = *snapshot.scratch;
+    movrel::ValueArray* start = movrel::CreateValueArray(*snapshot.constant, scratch);
+    movrel::ValueArray* stop = movrel::CreateValueArray(*snapshot.constant, scratch);
+    movrel::ValueArray* reference = movrel::CreateValueArray(*snapshot.constant, scratch);
+    if (start != nullptr && stop != nullptr && reference != nullptr)
+    {
+        movrel::ComputeClipStartStopValues(*m_Constant, *m_Binding, output.mask, *start, *stop, *reference);
+        movrel::SubtractReference(*reference, *output.mask, *output.values);
+    }
+    for (movrel::ValueArray* values : {start, stop, reference})
+        movrel::DestroyValueArray(values, scratch);
 }
 
 void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out)

@@ -81,6 +81,8 @@ public:
     AnimationEventRange EventRange(const AnimationEvent* events, int32_t count, float weight) const;
 
 private:
+    void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
+
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
     const movrel::ClipConstant* m_Constant = nullptr;
     const movrel::ClipBindingTable* m_Binding = nullptr;

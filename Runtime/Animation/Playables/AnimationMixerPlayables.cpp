@@ -120,6 +120,54 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int32_t i
     return result;
 }
 
+void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot,
+                                                    const AnimationPassInput& input, movrel::AnimationNodeOutput& output)
+{
+    if (output.values == nullptr || output.mask == nullptr)
+        return;
+    const int32_t count = GetInputCount();
+    if (count == 1 && !IsLayerAdditive(0))
+    {
+        if (AnimationPlayable* layer = AnimationInput(0))
+        {
+            AnimationPassInput layerInput = input;
+            layerInput.additive = false;
+            layer->EvaluateAnimation(snapshot, layerInput, output);
+        }
+        return;
+    }
+    movrel::SetMask(*output.mask, 0);
+    const movrel::ValueArray* defaults = BlendDefaults(snapshot, AnimationPassInput{input.defaultsOverride, nullptr, false});
+    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutput(snapshot);
+    movrel::ValueArray* below = layerOutput != nullptr ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch) : nullptr;
+    if (below == nullptr || defaults == nullptr)
+    {
+        if (below != nullptr)
+            movrel::DestroyValueArray(below, *snapshot.scratch);
+        DestroyScratchNodeOutput(snapshot, layerOutput);
+        return;
+    }
+    // What the layers below have made, over the defaults where they made nothing: a layer's base and defaults.
+    movrel::CopyValues(*defaults, *below);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float weight = GetInputWeight(i);
+        AnimationPlayable* layer = weight > 0.0f ? AnimationInput(i) : nullptr;
+        if (layer == nullptr)
+            continue;
+        movrel::CopyValuesMasked(*output.values, *below, *output.mask);
+        AnimationPassInput layerInput = input;
+        layerInput.additive = IsLayerAdditive(i);
+        layerInput.defaultsOverride = below;
+        movrel::SetMask(*layerOutput->mask, 0);
+        layer->EvaluateAnimation(snapshot, layerInput, *layerOutput);
+        movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
+                           *output.mask, weight);
+    }
+    movrel::DestroyValueArray(below, *snapshot.scratch);
+    DestroyScratchNodeOutput(snapshot, layerOutput);
+}
+
 bool AnimationLayerMixerPlayable::IsLayerAdditive(int32_t index) const
 {
     return index >= 0 && size_t(index) < m_Layers.size() && m_Layers[size_t(index)].additive != 0;

@@ -87,6 +87,11 @@ public:
     void SetInputWeight(int32_t index, float weight) override;
     bool SetInputConnection(Playable* source, int32_t index) override;
 
+    // The layer blend: a single non-additive layer evaluates straight into the output whatever its weight; otherwise
+    // each layer of weight above 0 is blended over the layers before it, overriding by its weight or added to them.
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
+
     bool IsLayerAdditive(int32_t index) const;
     void SetLayerAdditive(int32_t index, bool additive);
     const AnimationLayerRecord* GetLayer(int32_t index) const;

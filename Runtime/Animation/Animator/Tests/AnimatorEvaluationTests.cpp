@@ -179,3 +179,49 @@ TEST_F(AnimatorEvaluationTest, ACulledAnimatorWritesNothingAndADestroyedClipIsLe
     EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
+{
+    // The tile stands at x 4. At half a second the sliding clip is at 1, the parked one at 10, the rising one at 2 (an
+    // additive layer adds it: its reference is 0).
+    struct Case
+    {
+        const char* what;
+        int32_t layers;
+        float w0, w1;
+        bool additive0, additive1;
+        float expected;
+    };
+    const Case cases[] = {
+        {"one layer in full whatever its weight", 1, 0.0f, 0.0f, false, false, 1.0f},
+        {"one additive layer takes the blend: the scene plus the layer", 1, 1.0f, 0.0f, true, false, 6.0f},
+        {"an additive layer at half over the base", 2, 1.0f, 0.5f, false, true, 2.0f},
+        {"a base at half over the scene", 2, 0.5f, 0.0f, false, true, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationLayerMixerPlayable* mixer = CreateAnimationPlayable<AnimationLayerMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(c.layers);
+        AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+        AnimationClipPlayable* rising = ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition)}, {0, 0, 0}, {4, 0, 0}));
+        ASSERT_TRUE(PlayableGraph::Connect(c.additive0 ? rising : sliding, 0, mixer, 0));
+        if (c.layers == 2)
+        {
+            ASSERT_TRUE(PlayableGraph::Connect(rising, 0, mixer, 1));
+        }
+        mixer->SetLayerAdditive(0, c.additive0);
+        mixer->SetLayerAdditive(1, c.additive1);
+        mixer->SetInputWeight(0, c.w0);
+        if (c.layers == 2)
+            mixer->SetInputWeight(1, c.w1);
+        sliding->SetTime(0.5);
+        rising->SetTime(0.5);
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+        Frame(0.0);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.what;
+    }
+}
+}  // namespace
