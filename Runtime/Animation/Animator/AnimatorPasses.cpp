@@ -2,7 +2,9 @@
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -123,18 +125,50 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
             animator->RootMotionStep();
 }
 
+namespace
+{
+// The jobs whose Animators have values to evaluate, each evaluated on a worker: a job touches only its own Animator's
+// values and its trees' playables.
+struct EvaluationList
+{
+    dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
+};
+
+void EvaluateJob(void* userData, unsigned index)
+{
+    AnimatorJob& job = *static_cast<EvaluationList*>(userData)->jobs[index];
+    EvaluateAnimatorValues(job, *job.animator->GetBoundValues());
+}
+}  // namespace
+
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs);
+    EvaluationList list;
     for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job))
+            if (animator->GetBoundValues() != nullptr && animator->GetGameObject() != nullptr && !animator->ValuesNeedRebuilding())
+                list.jobs.push_back(&job);
+    const DirectorManager* director = DirectorManager::Instance();
+    if (list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
     {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, &EvaluateJob, &list, int(list.jobs.size()), nullptr);
+        WaitForJobCompletion(handle);
+    }
+    else
+        for (size_t i = 0; i < list.jobs.size(); ++i)
+            EvaluateJob(&list, unsigned(i));
+    // The writes and their change messages on the main thread, Animator by Animator.
+    for (AnimatorJob* evaluated : list.jobs)
+    {
+        AnimatorJob& job = *evaluated;
         Animator* animator = LiveAnimator(job);
         AnimatorBoundValues* values = animator != nullptr ? animator->GetBoundValues() : nullptr;
         GameObject* go = animator != nullptr ? animator->GetGameObject() : nullptr;
         if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
             continue;
-        EvaluateAnimatorValues(job, *values);
         animator->SetGuardFlag(kAnimatorGuardWriting, true);
         WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()));
         // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.

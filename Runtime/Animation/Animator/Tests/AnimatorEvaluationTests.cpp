@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 
 #include <memory>
 #include <vector>
@@ -223,5 +224,62 @@ TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
         Frame(0.0);
         EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.what;
     }
+}
+}  // namespace
+
+namespace
+{
+// Many Animators, each a mixer of two clips at its own weights, evaluated inline and as jobs on two workers: the same
+// values reach the Transforms.
+TEST_F(AnimatorEvaluationTest, AnimatorsEvaluateTheSameInlineAndAsJobsOnTwoWorkers)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<Transform*> tiles;
+        std::vector<AnimationClipPlayable*> clips;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (int a = 0; a < 12; ++a)
+        {
+            Animator* each = NewAnimator("Each");
+            GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+            auto* t = static_cast<Transform*>(go->GetTransformComponent());
+            t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+            t->WriteLocalPosition(Vector3f(float(a), 0, 0));
+            tiles.push_back(t);
+            AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*each));
+            mixer->SetInputCount(2);
+            AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+            AnimationClipPlayable* parked = ClipOf(ParkedTile());
+            PlayableGraph::Connect(sliding, 0, mixer, 0);
+            PlayableGraph::Connect(parked, 0, mixer, 1);
+            mixer->SetInputWeight(0, 0.1f + 0.05f * float(a));
+            mixer->SetInputWeight(1, 0.3f);
+            clips.push_back(sliding);
+            OutputOf(*each).SetSourcePlayable(mixer);
+            outputs.push_back(&OutputOf(*each));
+        }
+        std::vector<float> xs;
+        for (int f = 0; f < 4; ++f)
+        {
+            for (size_t c = 0; c < clips.size(); ++c)
+                clips[c]->SetTime(0.1 * f * (1.0 + 0.1 * double(c)));
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            for (Transform* t : tiles)
+                xs.push_back(t->ReadLocalPosition().x);
+        }
+        return xs;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> jobs = run(true);
+    if (!hadJobs)
+        CleanupJobSystem();
+    ASSERT_EQ(inline_.size(), 48u);
+    EXPECT_EQ(inline_, jobs);
+    // The tiles moved.
+    EXPECT_NE(inline_[0], inline_[12]);
 }
 }  // namespace
