@@ -184,17 +184,18 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
     CopyUndrivenDefaults(*values.defaults, output);
 }
 
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root)
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion)
 {
     const movrel::ValueArray& v = *values.output->values;
     WriteTransformValues(values.transforms, v, root);
     const BoundTransforms& t = values.transforms;
-    if (t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
+    // With root motion applied the root's place and turn are the motion's, only its scale is written.
+    if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
     {
         const movrel::float4& p = v.positions[uint32_t(t.rootPosition)];
         root.WriteLocalPositionSilently(Vector3f(p.x, p.y, p.z));
     }
-    if (t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())
+    if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())
     {
         const movrel::float4& q = v.quaternions[uint32_t(t.rootRotation)];
         root.WriteLocalRotationSilently(Quaternionf(q.x, q.y, q.z, q.w));

@@ -32,6 +32,6 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
 // several blended over each other by weight; values no tree drives keep their defaults.
 struct AnimatorJob;
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
-// Silent writes of the evaluated values into the bound Transforms (the root too, as no root motion is evaluated
-// here), then the root's subtree commits its changes.
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root);
+// Silent writes of the evaluated values into the bound Transforms, the root's too (its scale only with root motion
+// applied: the motion places and turns it), then the root's subtree commits its changes.
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion);

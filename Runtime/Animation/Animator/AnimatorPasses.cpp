@@ -170,7 +170,7 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
         if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
             continue;
         animator->SetGuardFlag(kAnimatorGuardWriting, true);
-        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()));
+        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()), animator->GetApplyRootMotion());
         // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
         if (Animator* still = LiveAnimator(job))
             still->SetGuardFlag(kAnimatorGuardWriting, false);

@@ -11,7 +11,9 @@
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -135,10 +137,17 @@ TEST_F(AnimatorEvaluationTest, RootCurvesMoveTheAnimatorAndEulerCurvesTurnTheirT
     ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
     Frame(0.5);
     EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 3.0f);
+    // With root motion applied the motion places the root (none is evaluated here): the root curve is not written.
+    animator->SetApplyRootMotion(true);
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 3.0f);
+    animator->SetApplyRootMotion(false);
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 4.5f);
     const Quaternionf q = tile->ReadLocalRotation();
-    // 90 degrees about z.
-    EXPECT_NEAR(q.z, std::sqrt(0.5f), 1e-4f);
-    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-4f);
+    // 135 degrees about z at 0.75 s.
+    EXPECT_NEAR(q.z, std::sin(0.375f * 3.14159265f), 1e-4f);
+    EXPECT_NEAR(q.w, std::cos(0.375f * 3.14159265f), 1e-4f);
     EXPECT_NEAR(q.x, 0.0f, 1e-5f);
 }
 
@@ -281,5 +290,80 @@ TEST_F(AnimatorEvaluationTest, AnimatorsEvaluateTheSameInlineAndAsJobsOnTwoWorke
     EXPECT_EQ(inline_, jobs);
     // The tiles moved.
     EXPECT_NE(inline_[0], inline_[12]);
+}
+}  // namespace
+
+namespace
+{
+// Random edits of an animated tree between frames (clips made, connected, given other clips, disconnected and
+// destroyed, the mixer replaced, weights changed): every frame evaluates what is there and writes finite values.
+TEST_F(AnimatorEvaluationTest, RandomEditsBetweenFramesKeepTheValuesSound)
+{
+    const FixtureClip* clips[] = {SlidingTile(), ParkedTile(),
+                                  DenseClip::Make({Binding("", kCurveScale), Binding("Tile", kCurveEuler, 12)},
+                                                  {1, 1, 1, 0, 0, 0}, {2, 2, 2, 90, 45, 0})};
+    for (const FixtureClip* clip : clips)
+        m_Clips.emplace_back(clip);
+    std::mt19937 random(100);
+    PlayableGraph& graph = GraphOf(*animator);
+    PlayableHandle mixerHandle;
+    std::vector<PlayableHandle> made;
+    auto live = [&](const PlayableHandle& h) {
+        Playable* p = static_cast<Playable*>(h.Target());
+        return p != nullptr && !p->IsDestroyed() ? p : nullptr;
+    };
+    for (int step = 0; step < 400; ++step)
+    {
+        auto* mixer = static_cast<AnimationMixerPlayable*>(live(mixerHandle));
+        if (mixer == nullptr)
+        {
+            mixer = CreateAnimationPlayable<AnimationMixerPlayable>(graph);
+            mixer->SetInputCount(3);
+            OutputOf(*animator).SetSourcePlayable(mixer);
+            mixerHandle = mixer->GetHandle();
+        }
+        const int port = int(random() % 3);
+        switch (random() % 6)
+        {
+        case 0:
+        {
+            AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(graph);
+            clip->SetClip(clips[random() % 3]);
+            clip->SetTime(double(random() % 100) / 50.0);
+            PlayableGraph::Connect(clip, 0, mixer, port);
+            made.push_back(clip->GetHandle());
+            break;
+        }
+        case 1:
+            PlayableGraph::Disconnect(mixer, port);
+            break;
+        case 2:
+            if (!made.empty())
+                if (auto* clip = static_cast<AnimationClipPlayable*>(live(made[random() % made.size()])))
+                    clip->SetClip(random() % 4 == 0 ? nullptr : clips[random() % 3]);
+            break;
+        case 3:
+            if (!made.empty())
+            {
+                const PlayableHandle h = made[random() % made.size()];
+                if (live(h) != nullptr)
+                    PlayableGraph::DestroyPlayable(graph, h);
+            }
+            break;
+        case 4:
+            mixer->SetInputWeight(port, float(random() % 5) * 0.25f);
+            break;
+        default:
+            if (random() % 8 == 0)
+                PlayableGraph::DestroyPlayable(graph, mixer->GetHandle());
+            break;
+        }
+        Frame(0.05);
+        const Vector3f p = tile->ReadLocalPosition();
+        const Quaternionf q = tile->ReadLocalRotation();
+        const Vector3f s = RootTransform()->ReadLocalScale();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(q.x) && std::isfinite(q.w) && std::isfinite(s.x)) << step;
+        ASSERT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-3f) << step;
+    }
 }
 }  // namespace
