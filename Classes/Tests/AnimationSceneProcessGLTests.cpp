@@ -1,6 +1,6 @@
 // The tests' animation scene in a player process (--scene Animation at 30 fixed frames a second): an Animator without
-// controller answers as one: its trigger names hash to zlib's CRC-32, no playable is bound, and a trigger transition
-// over it reports its duration. Below it a sampled clip slides a second tile from x -2 to 2 in two seconds: the
+// controller answers as one: its trigger names hash to zlib's CRC-32, no playable is bound, a trigger transition
+// over it reports its duration, and a tap on a UI button with the Animator transition passes without a word. Below it a sampled clip slides a second tile from x -2 to 2 in two seconds: the
 // frames of two ticks show it where the clip puts it.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
@@ -72,7 +72,9 @@ TEST(AnimationSceneProcessTest, ASampledClipSlidesItsTileAcrossTheScreen)
 TEST(AnimationSceneProcessTest, AnAnimatorWithoutControllerAnswersAsOne)
 {
     const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
-                                          " --scene Animation --fixed-fps 30 --frames 60 --screen 256x256@1");
+                                          " --scene Animation --fixed-fps 30 --frames 60 --screen 256x256@1"
+                                          // A tap on the UI button with the Animator transition.
+                                          " --touch 'frame 10 began 0 32 20' --touch 'frame 11 ended 0 32 20'");
     ASSERT_FALSE(LinesWith(output, "Animator probe").empty()) << output;
     for (const char* name : {"Show", "Hide", "Pressed", "Normal", ""})
     {
@@ -83,6 +85,10 @@ TEST(AnimationSceneProcessTest, AnAnimatorWithoutControllerAnswersAsOne)
     EXPECT_EQ(LinesWith(output, "Animator probe hasBoundPlayables false").size(), 1u) << output;
     EXPECT_EQ(LinesWith(output, "Animator probe transition show 0.25 hide 0.25").size(), 1u) << output;
     EXPECT_EQ(LinesWith(output, "Animator probe transition without animator show 0.25 hide 0.25").size(), 1u) << output;
+    // The tap reached the button; its animator triggers went to an Animator without bound playables, silently.
+    EXPECT_EQ(LinesWith(output, "UI probe down Animated Button").size(), 1u) << output;
+    EXPECT_EQ(LinesWith(output, "UI probe click Animated Button").size(), 1u) << output;
+    EXPECT_TRUE(LinesWith(output, "Parameter").empty()) << output;
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
     // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(output, "rror"))
