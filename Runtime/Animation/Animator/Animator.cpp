@@ -319,7 +319,7 @@ void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayab
     out.clear_elements();
     for (const BoundOutputEntry& entry : m_BoundOutputs)
         if (Playable* root = RootPlayableOf(entry))
-            if (auto* animation = dynamic_cast<AnimationPlayable*>(root))
+            if (auto* animation = AsAnimationPlayable(root))
                 animation->CollectControllerPlayables(out);
 }
 

@@ -129,8 +129,9 @@ public:
     };
     PassCounts& Counts() { return m_Counts; }
     uint32_t& PassMark() { return m_PassMark; }
-    // Whether the Animator takes part in the pass its mark names.
+    // Whether the Animator takes part in the pass its mark names, and the index of its job in that pass (-1 none).
     bool& PassJoined() { return m_PassJoined; }
+    int32_t& PassJob() { return m_PassJob; }
 
 private:
     void CreateGraph();
@@ -158,6 +159,7 @@ private:
     PassCounts m_Counts;
     uint32_t m_PassMark = 0;
     bool m_PassJoined = false;
+    int32_t m_PassJob = -1;
     uint8_t m_FireEvents = 1;
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;

@@ -90,7 +90,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
         return nullptr;
     dynamic_array<const AnimationClipObject*> clips(kMemTempAlloc);
     for (const BoundOutputEntry& entry : animator.GetBoundOutputs())
-        if (auto* tree = dynamic_cast<AnimationPlayable*>(Animator::RootPlayableOf(entry)))
+        if (auto* tree = AsAnimationPlayable(Animator::RootPlayableOf(entry)))
             tree->CollectClips(clips);
 
     auto* values = VELMO_NEW(AnimatorBoundValues, kMemAnimation)();
@@ -128,7 +128,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     snapshot.root.scale = t.rootScale >= 0 ? uint32_t(t.rootScale) : movrel::kNoIndex;
 
     for (const BoundOutputEntry& entry : animator.GetBoundOutputs())
-        if (auto* tree = dynamic_cast<AnimationPlayable*>(Animator::RootPlayableOf(entry)))
+        if (auto* tree = AsAnimationPlayable(Animator::RootPlayableOf(entry)))
             BindTreeWithValues(*tree, *values);
     return values;
 }
@@ -165,7 +165,7 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
     movrel::SetMask(*output.mask, 0);
     if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
     {
-        if (auto* tree = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(job.inputs[0].playable.Target())))
+        if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(job.inputs[0].playable.Target())))
             tree->EvaluateAnimation(snapshot, input, output);
     }
     else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot))
@@ -173,7 +173,7 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
         // Each input is layered over what the ones before it made, over the defaults where they made nothing.
         movrel::CopyValues(*values.defaults, *output.values);
         for (const AnimatorJobInput& in : job.inputs)
-            if (auto* tree = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(in.playable.Target())))
+            if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(in.playable.Target())))
             {
                 movrel::SetMask(*layer->mask, 0);
                 tree->EvaluateAnimation(snapshot, input, *layer);

@@ -21,12 +21,11 @@ Animator* TargetOf(PlayableOutput* output)
     return output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
 }
 
-AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, const Animator* animator)
+// The job the Animator got in this pass: its index is kept beside its pass mark, so no list is searched.
+AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, Animator* animator)
 {
-    for (AnimatorJob& job : jobs)
-        if (job.animator == animator)
-            return &job;
-    return nullptr;
+    const int32_t index = animator->PassJob();
+    return index >= 0 && size_t(index) < jobs.size() && jobs[size_t(index)].animator == animator ? &jobs[size_t(index)] : nullptr;
 }
 
 // Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
@@ -63,6 +62,7 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         if (target->PassMark() != serial)
         {
             target->PassMark() = serial;
+            target->PassJob() = -1;
             target->PassJoined() = prepare ? AnimatorTakesPreparePass(*target) : AnimatorTakesWritePass(*target);
             if (target->PassJoined())
                 ++(prepare ? target->Counts().prepares : target->Counts().writes);
@@ -77,6 +77,7 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         AnimatorJob* job = JobOf(jobs, target);
         if (job == nullptr)
         {
+            target->PassJob() = int32_t(jobs.size());
             jobs.push_back(AnimatorJob());
             job = &jobs.back();
             job->animator = target;
@@ -92,7 +93,7 @@ void CollectJobAnimationEvents(AnimatorJob& job)
     if ((job.animator->GetGuardFlags() & kAnimatorGuardEvents) != 0)
         return;
     for (const AnimatorJobInput& input : job.inputs)
-        if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
+        if (auto* root = AsAnimationPlayable(static_cast<Playable*>(input.playable.Target())))
             root->CollectAnimationEvents(job.events, input.weight);
 }
 
@@ -106,7 +107,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
         // every tree is bound with them.
         bool rebind = job.animator->ValuesNeedRebuilding();
         for (const AnimatorJobInput& input : job.inputs)
-            if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
+            if (auto* root = AsAnimationPlayable(static_cast<Playable*>(input.playable.Target())))
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();

@@ -75,6 +75,12 @@ private:
     uint8_t m_Bound = 0;
 };
 
+// The animation playable a playable is (data type 0 is only ever an AnimationPlayable), or null.
+inline AnimationPlayable* AsAnimationPlayable(Playable* playable)
+{
+    return playable != nullptr && playable->GetDataType() == kPlayableDataAnimation ? static_cast<AnimationPlayable*>(playable) : nullptr;
+}
+
 // Creates a playable of type T in the graph (PlayableGraph::AddPlayable).
 template<class T, class... Args>
 T* CreateAnimationPlayable(PlayableGraph& graph, Args&&... args)
