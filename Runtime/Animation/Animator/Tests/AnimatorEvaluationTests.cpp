@@ -8,7 +8,9 @@
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/ControllerSubgraph.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 
 #include <cmath>
@@ -365,5 +367,72 @@ TEST_F(AnimatorEvaluationTest, RandomEditsBetweenFramesKeepTheValuesSound)
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(q.x) && std::isfinite(q.w) && std::isfinite(s.x)) << step;
         ASSERT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-3f) << step;
     }
+}
+}  // namespace
+
+namespace
+{
+// A controller's subgraph driven by its state machine, evaluated by the Animator: the tile follows state 10's sliding
+// clip, cross-fades to state 11's parked clip by the machine mixer's weights while the triggered transition runs,
+// and stands at the parked clip's value once it ended.
+TEST_F(AnimatorEvaluationTest, AStateMachineTransitionCrossFadesTheTransformBetweenItsStatesClips)
+{
+    using namespace movrel;
+    using namespace movrel::testing;
+    m_Clips.emplace_back(SlidingTile());
+    m_Clips.emplace_back(ParkedTile());
+    ControllerSubgraph subgraph;
+    const uint32_t slots[] = {1};
+    const float weights[] = {1.0f};
+    ASSERT_NE(subgraph.Build(GraphOf(*animator), nullptr, slots, weights, 1), nullptr);
+    MachineSource source;
+    StateSource from;
+    from.id = 10;
+    from.clips = {0};
+    TransitionSource go;
+    go.destination = 1;
+    go.conditions = {{1, 1}};  // trigger 1 set
+    go.duration = 0.25f;
+    from.transitions = {go};
+    StateSource to;
+    to.id = 11;
+    to.clips = {1};
+    source.states = {from, to};
+    MachineHarness machine(source, subgraph, {kTriggerType}, {m_Clips[0].get(), m_Clips[1].get()});
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(subgraph.LayerMixer()));
+
+    auto step = [&](float dt) {
+        machine.Step(dt);
+        machine.values->bools[0] = 0;
+        machine.triggers[0] = 0;
+        Frame(0.0);
+        return tile->ReadLocalPosition().x;
+    };
+    // State 10 alone: the sliding clip at the state's time (normalised over its 2 s, played on the 1 s clip).
+    const float alone = step(0.1f);
+    const double slidingTime = subgraph.ClipAt(0, kCurrentSlot, 0)->GetTime();
+    EXPECT_NEAR(alone, 2.0 * slidingTime, 1e-5);
+    machine.values->bools[0] = 1;
+    machine.Step(0.1f);
+    machine.values->bools[0] = 0;
+    machine.triggers[0] = 0;
+    bool faded = false;
+    for (int frame = 0; frame < 6 && machine.memory->m_InTransition; ++frame)
+    {
+        const float x = step(0.05f);
+        const float w = subgraph.MachineMixer(0)->GetInputWeight(1);
+        const double t = subgraph.ClipAt(0, kCurrentSlot, 0)->GetTime();
+        const double sliding = std::min(2.0 * std::fmod(t, 1.0), 2.0);
+        if (w > 0.0f && w < 1.0f)
+        {
+            faded = true;
+            EXPECT_NEAR(x, (1.0f - w) * float(sliding) + w * 10.0f, 1e-3f) << frame;
+        }
+    }
+    EXPECT_TRUE(faded);
+    step(0.1f);
+    step(0.1f);
+    EXPECT_EQ(machine.memory->m_InTransition, 0);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 10.0f);
 }
 }  // namespace
