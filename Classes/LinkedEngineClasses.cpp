@@ -1,4 +1,5 @@
 #include "Classes/LinkedEngineClasses.h"
+#include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
@@ -12,10 +13,12 @@ namespace
 {
 // Textures of the data folder's shared assets; the scripting manager of global-manager slot 5; the
 // board's sprites, their renderers and its mask; the GUI layer cameras carry, whose class installs the
-// drawing every camera runs after its scene; the lights and render settings scenes carry.
+// drawing every camera runs after its scene; the lights and render settings scenes carry; the sampled clips scenes
+// play on their Animators.
 const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(),      MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
                                       SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic(),  GUILayer::GetTypeRecordStatic(),
-                                      Light::GetTypeRecordStatic(),          RenderSettings::GetTypeRecordStatic()};
+                                      Light::GetTypeRecordStatic(),          RenderSettings::GetTypeRecordStatic(),
+                                      SampledClipPlayer::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

@@ -103,6 +103,8 @@ TypeRecord s_SpriteMask;
 TypeRecord s_LightProbes;
 TypeRecord s_Flare;
 TypeRecord s_ReflectionProbe;
+
+TypeRecord s_SampledClipPlayer;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -233,6 +235,10 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {1201, "Flare", "", 130, 0, &s_Flare, nullptr, -1, nullptr},
     // A reflection probe component: a class of this engine's own, in the stored form docs/lighting.md gives.
     {1202, "ReflectionProbe", "", 8, kSealed, &s_ReflectionProbe, nullptr, -1, nullptr},
+
+    // A clip of sampled Transform curves played on its game object's Animator: a class of this engine's own, in the
+    // stored form docs/animation-playables.md gives.
+    {1203, "SampledClipPlayer", "", 8, kSealed, &s_SampledClipPlayer, nullptr, -1, nullptr},
     {1480428607, "LowerResBlitTexture", "", 27, 0, &s_LowerResBlitTexture, nullptr, -1, &s_NoReferencesAttribute},
 };
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -55,7 +57,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -211,6 +213,8 @@ private:
                 }
                 else if (block.className == "Animator")
                     made.object = Produce<Animator>();
+                else if (block.className == "SampledClipPlayer")
+                    made.object = Produce<SampledClipPlayer>();
                 else if (block.className == "LineRenderer")
                 {
                     made.object = Produce<LineRenderer>();
@@ -657,6 +661,8 @@ private:
         }
         if (component.Is<Animator>())
             return SetAnimatorField(static_cast<Animator&>(component), field);
+        if (component.Is<SampledClipPlayer>())
+            return SetSampledClipField(static_cast<SampledClipPlayer&>(component), field);
         if (component.Is<LineRenderer>())
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
@@ -959,6 +965,87 @@ private:
             return true;
         }
         return NoField(animator, field);
+    }
+
+    // A sampled clip: `sampleRate` (frames a second), `loop`, and `curves = [{ path = "Arm/Hand", property =
+    // "position" | "scale" | "eulerAngles", frames = [(x, y, z), ...] }, ...]`, every curve with as many frames.
+    bool SetSampledClipField(SampledClipPlayer& player, const TextField& field)
+    {
+        if (field.name == "sampleRate")
+        {
+            if (field.value.kind != TextValue::kNumber || !(field.value.number > 0.0 && field.value.number <= 1000.0))
+                return Fail(field.line, "sampleRate needs a number above 0 and at most 1000");
+            return player.SetSampleRate(static_cast<float>(field.value.number));
+        }
+        if (field.name == "loop")
+        {
+            bool loop = true;
+            if (!Flag(field, loop))
+                return false;
+            player.SetLoop(loop);
+            return true;
+        }
+        if (field.name != "curves")
+            return NoField(player, field);
+        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", "
+                            "frames = [(x, y, z), ...] }, ...], every curve with as many frames";
+        if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
+            return Fail(field.line, shape);
+        dynamic_array<uint32_t> paths(kMemTempAlloc);
+        dynamic_array<uint32_t> attributes(kMemTempAlloc);
+        std::vector<std::vector<float>> curves;
+        for (const TextValue& item : field.value.items)
+        {
+            const TextValue* path = nullptr;
+            const TextValue* property = nullptr;
+            const TextValue* frames = nullptr;
+            for (const NamedValue<TextValue>& entry : item.fields)
+            {
+                if (entry.first == "path")
+                    path = &entry.second;
+                else if (entry.first == "property")
+                    property = &entry.second;
+                else if (entry.first == "frames")
+                    frames = &entry.second;
+            }
+            const int line = item.line != 0 ? item.line : field.line;
+            if (item.kind != TextValue::kRecord || item.fields.size() != 3 || path == nullptr || property == nullptr ||
+                frames == nullptr || path->kind != TextValue::kText || property->kind != TextValue::kText ||
+                frames->kind != TextValue::kList || frames->items.empty() || frames->items.size() > 10000)
+                return Fail(line, shape);
+            uint32_t attribute = 0;
+            if (property->text == "position")
+                attribute = kCurvePosition;
+            else if (property->text == "scale")
+                attribute = kCurveScale;
+            else if (property->text == "eulerAngles")
+                attribute = kCurveEuler;
+            if (attribute == 0)
+                return Fail(line, shape);
+            std::vector<float> values;
+            for (const TextValue& frame : frames->items)
+            {
+                if (frame.kind != TextValue::kTuple || frame.numbers.size() != 3)
+                    return Fail(line, shape);
+                for (double v : frame.numbers)
+                    values.push_back(static_cast<float>(v));
+            }
+            if (!curves.empty() && values.size() != curves.front().size())
+                return Fail(line, shape);
+            paths.push_back(TransformPathHash(path->text.c_str()));
+            attributes.push_back(attribute);
+            curves.push_back(std::move(values));
+        }
+        // Frame-major: every curve's three values of frame 0, then of frame 1, ...
+        dynamic_array<float> samples(kMemTempAlloc);
+        const size_t frameCount = curves.front().size() / 3;
+        for (size_t f = 0; f < frameCount; ++f)
+            for (const std::vector<float>& curve : curves)
+                for (size_t k = 0; k < 3; ++k)
+                    samples.push_back(curve[f * 3 + k]);
+        if (!player.SetCurves(paths, attributes, samples, player.GetSampleRate(), player.GetLoop()))
+            return Fail(field.line, shape);
+        return true;
     }
 
     bool SetLightField(Light& light, const TextField& field)

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorClassHooks.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -43,7 +44,22 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label
 
 Animator::~Animator()
 {
+    ReleaseValues();
     DestroyGraph();
+}
+
+void Animator::BindValues()
+{
+    ReleaseValues();
+    m_Values = BuildAnimatorBoundValues(*this);
+    m_ValuesDirty = false;
+}
+
+void Animator::ReleaseValues()
+{
+    ReleaseAnimatorBoundValues(m_Values);
+    m_Values = nullptr;
+    m_ValuesDirty = true;
 }
 
 template<class TransferFunction>
@@ -193,6 +209,7 @@ void Animator::ClearBindings()
     if ((m_GuardFlags & kAnimatorGuardWriting) != 0)
         return;
     m_AvatarBound = 0;
+    ReleaseValues();
     if (!IsAddedToManager())
         if (PlayableGraph* graph = OwnGraph())
             PlayableGraph::Stop(*graph);
@@ -239,6 +256,7 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
         if (entry.output == handle)
             return;
     m_BoundOutputs.push_back(BoundOutputEntry{handle, output->GetSourceHandle(), output->GetSourceInputPort()});
+    m_ValuesDirty = true;
     UpdateSourcePlayStates();
 }
 
@@ -251,13 +269,16 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
         if (m_BoundOutputs[i].output == handle)
         {
             m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
+            m_ValuesDirty = true;
             return;
         }
 }
 
 void Animator::OnBoundSourceChanged(Playable*, int32_t)
 {
-    // No animation playable asks for rebinding in this system; the source's play state follows the culling.
+    // Another tree brings other clips: the values are built again before the next evaluation. The source's play
+    // state follows the culling.
+    m_ValuesDirty = true;
     if (IsActiveInHierarchy())
         UpdateSourcePlayStates();
 }
@@ -298,7 +319,7 @@ void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayab
     out.clear_elements();
     for (const BoundOutputEntry& entry : m_BoundOutputs)
         if (Playable* root = RootPlayableOf(entry))
-            if (auto* animation = dynamic_cast<AnimationPlayable*>(root))
+            if (auto* animation = AsAnimationPlayable(root))
                 animation->CollectControllerPlayables(out);
 }
 

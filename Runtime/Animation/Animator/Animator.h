@@ -16,6 +16,7 @@ class AnimationPlayableOutput;
 class Playable;
 class AnimatorControllerPlayable;
 class PlayableGraph;
+struct AnimatorBoundValues;
 
 enum AnimatorCullingMode : int32_t { kCullingNone = 0, kCullingSkipWrites = 1, kCullingComplete = 2 };
 enum AnimatorUpdateMode : int32_t { kAnimatorUpdateNormal = 0, kAnimatorUpdateAnimatePhysics = 1, kAnimatorUpdateUnscaledTime = 2 };
@@ -71,6 +72,11 @@ public:
     void Rebind();
     bool EnsureBound();
     bool IsBound() const { return m_AvatarBound != 0; }
+    // The values the bound trees evaluate into, built again when a tree or the set of bound outputs changed.
+    AnimatorBoundValues* GetBoundValues() const { return m_Values; }
+    bool ValuesNeedRebuilding() const { return m_Values == nullptr || m_ValuesDirty; }
+    void BindValues();
+    void ReleaseValues();
 
     // Culling.
     void SetupCulling();
@@ -123,8 +129,9 @@ public:
     };
     PassCounts& Counts() { return m_Counts; }
     uint32_t& PassMark() { return m_PassMark; }
-    // Whether the Animator takes part in the pass its mark names.
+    // Whether the Animator takes part in the pass its mark names, and the index of its job in that pass (-1 none).
     bool& PassJoined() { return m_PassJoined; }
+    int32_t& PassJob() { return m_PassJob; }
 
 private:
     void CreateGraph();
@@ -152,7 +159,10 @@ private:
     PassCounts m_Counts;
     uint32_t m_PassMark = 0;
     bool m_PassJoined = false;
+    int32_t m_PassJob = -1;
     uint8_t m_FireEvents = 1;
+    AnimatorBoundValues* m_Values = nullptr;
+    bool m_ValuesDirty = true;
 };
 
 enum AnimatorGuardFlags : int32_t

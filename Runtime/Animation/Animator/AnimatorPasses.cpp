@@ -1,6 +1,11 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -16,12 +21,11 @@ Animator* TargetOf(PlayableOutput* output)
     return output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
 }
 
-AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, const Animator* animator)
+// The job the Animator got in this pass: its index is kept beside its pass mark, so no list is searched.
+AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, Animator* animator)
 {
-    for (AnimatorJob& job : jobs)
-        if (job.animator == animator)
-            return &job;
-    return nullptr;
+    const int32_t index = animator->PassJob();
+    return index >= 0 && size_t(index) < jobs.size() && jobs[size_t(index)].animator == animator ? &jobs[size_t(index)] : nullptr;
 }
 
 // Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
@@ -58,6 +62,7 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         if (target->PassMark() != serial)
         {
             target->PassMark() = serial;
+            target->PassJob() = -1;
             target->PassJoined() = prepare ? AnimatorTakesPreparePass(*target) : AnimatorTakesWritePass(*target);
             if (target->PassJoined())
                 ++(prepare ? target->Counts().prepares : target->Counts().writes);
@@ -72,6 +77,7 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         AnimatorJob* job = JobOf(jobs, target);
         if (job == nullptr)
         {
+            target->PassJob() = int32_t(jobs.size());
             jobs.push_back(AnimatorJob());
             job = &jobs.back();
             job->animator = target;
@@ -81,25 +87,13 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
-void BindPlayableTree(AnimationPlayable& root)
-{
-    if (!root.IsBound() || root.NeedsOwnRebinding())
-    {
-        root.Unbind();
-        root.Bind();
-    }
-    root.SetSubtreeNeedsRebinding(false);
-    for (int32_t i = 0; i < root.GetInputCount(); ++i)
-        if (AnimationPlayable* input = root.AnimationInput(i))
-            BindPlayableTree(*input);
-}
 
 void CollectJobAnimationEvents(AnimatorJob& job)
 {
     if ((job.animator->GetGuardFlags() & kAnimatorGuardEvents) != 0)
         return;
     for (const AnimatorJobInput& input : job.inputs)
-        if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
+        if (auto* root = AsAnimationPlayable(static_cast<Playable*>(input.playable.Target())))
             root->CollectAnimationEvents(job.events, input.weight);
 }
 
@@ -109,10 +103,14 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     CollectAnimatorJobs(outputs, true, jobs);
     for (AnimatorJob& job : jobs)
     {
+        // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
+        // every tree is bound with them.
+        bool rebind = job.animator->ValuesNeedRebuilding();
         for (const AnimatorJobInput& input : job.inputs)
-            if (auto* root = dynamic_cast<AnimationPlayable*>(static_cast<Playable*>(input.playable.Target())))
-                if (!root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding())
-                    BindPlayableTree(*root);
+            if (auto* root = AsAnimationPlayable(static_cast<Playable*>(input.playable.Target())))
+                rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
+        if (rebind)
+            job.animator->BindValues();
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.
@@ -128,8 +126,54 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
             animator->RootMotionStep();
 }
 
+namespace
+{
+// The jobs whose Animators have values to evaluate, each evaluated on a worker: a job touches only its own Animator's
+// values and its trees' playables.
+struct EvaluationList
+{
+    dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
+};
+
+void EvaluateJob(void* userData, unsigned index)
+{
+    AnimatorJob& job = *static_cast<EvaluationList*>(userData)->jobs[index];
+    EvaluateAnimatorValues(job, *job.animator->GetBoundValues());
+}
+}  // namespace
+
 void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs);
+    EvaluationList list;
+    for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job))
+            if (animator->GetBoundValues() != nullptr && animator->GetGameObject() != nullptr && !animator->ValuesNeedRebuilding())
+                list.jobs.push_back(&job);
+    const DirectorManager* director = DirectorManager::Instance();
+    if (list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
+    {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, &EvaluateJob, &list, int(list.jobs.size()), nullptr);
+        WaitForJobCompletion(handle);
+    }
+    else
+        for (size_t i = 0; i < list.jobs.size(); ++i)
+            EvaluateJob(&list, unsigned(i));
+    // The writes and their change messages on the main thread, Animator by Animator.
+    for (AnimatorJob* evaluated : list.jobs)
+    {
+        AnimatorJob& job = *evaluated;
+        Animator* animator = LiveAnimator(job);
+        AnimatorBoundValues* values = animator != nullptr ? animator->GetBoundValues() : nullptr;
+        GameObject* go = animator != nullptr ? animator->GetGameObject() : nullptr;
+        if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
+            continue;
+        animator->SetGuardFlag(kAnimatorGuardWriting, true);
+        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()), animator->GetApplyRootMotion());
+        // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
+        if (Animator* still = LiveAnimator(job))
+            still->SetGuardFlag(kAnimatorGuardWriting, false);
+    }
 }

@@ -34,7 +34,5 @@ bool AnimatorTakesWritePass(Animator& animator);
 // The jobs of the listed outputs whose Animators take part and whose outputs reach an animation playable; an Animator
 // listed through several outputs has one job with one input per output, in list order.
 void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs);
-// Binds every playable of the tree that is unbound or asks for rebinding (each node before its inputs).
-void BindPlayableTree(AnimationPlayable& root);
 // The event ranges of the job's valid inputs (nothing while the Animator fires its own events).
 void CollectJobAnimationEvents(AnimatorJob& job);

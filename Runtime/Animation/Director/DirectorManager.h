@@ -77,6 +77,7 @@ public:
     size_t PendingRequestCount() const;
     // Jobs for the worker-thread entries; off runs them on the calling thread (tests compare both).
     void SetUseJobs(bool useJobs) { m_UseJobs = useJobs; }
+    bool GetUseJobs() const { return m_UseJobs; }
 
     DirectorManager();
     ~DirectorManager();

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
 #include "Runtime/Animation/Records/ClipCurveSampling.h"
+#include "Runtime/Animation/Records/ClipMotionEvaluation.h"
+#include "Runtime/Animation/Records/ClipValueBindings.h"
 #include "Runtime/Animation/Records/StateMachineRecords.h"
 
 #include <cmath>
@@ -34,9 +36,109 @@ void AnimationClipPlayable::AdvanceTime(double dt)
     Playable::AdvanceTime(dt);
 }
 
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    Unbind();
+}
+
+void AnimationClipPlayable::Bind(const AnimatorBindingSnapshot* snapshot)
+{
+    if (IsBound() || m_Clip == nullptr)
+    {
+        FinishBind();
+        return;
+    }
+    const movrel::ClipBindingEntry* entry = snapshot != nullptr && snapshot->set != nullptr ? FindClipEntry(*snapshot->set, m_Clip) : nullptr;
+    const movrel::ClipConstant* constant = entry != nullptr ? m_Clip->GetClipConstant() : nullptr;
+    if (constant != nullptr && !constant->curves.IsNull())
+    {
+        const uint32_t curves = entry->field != 0 ? entry->field : movrel::GetClipCurveCount(*constant);
+        m_ClipMemory = movrel::CreateClipMemory(*constant->curves, curves, m_Allocator);
+        m_ClipOutput = movrel::CreateClipOutput(*constant->curves, m_Allocator);
+        if (m_ClipMemory != nullptr && m_ClipOutput != nullptr)
+        {
+            m_Constant = constant;
+            m_Binding = &entry->table;
+        }
+        else
+            Unbind();
+    }
+    FinishBind();
+}
+
 void AnimationClipPlayable::Unbind()
 {
+    movrel::DestroyClipMemory(m_ClipMemory, m_Allocator);
+    movrel::DestroyClipOutput(m_ClipOutput, m_Allocator);
+    m_ClipMemory = nullptr;
+    m_ClipOutput = nullptr;
+    m_Constant = nullptr;
+    m_Binding = nullptr;
     AnimationPlayable::Unbind();
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<const AnimationClipObject*>& out)
+{
+    if (m_Clip != nullptr)
+        out.push_back(m_Clip);
+    AnimationPlayable::CollectClips(out);
+}
+
+void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                                              movrel::AnimationNodeOutput& output)
+{
+    if (output.values == nullptr || output.mask == nullptr)
+        return;
+    if (m_Constant == nullptr)
+    {
+        // Nothing of the clip is bound: either the defaults stand (nothing driven here) or the current values stay.
+        if (m_UseDefaults != 0 || input.current == nullptr)
+        {
+            movrel::SetMask(*output.mask, 0);
+            return;
+        }
+        movrel::SetMask(*output.mask, 1);
+        movrel::ClearTransformMask(snapshot.root, *output.mask);
+        movrel::CopyValuesMasked(*input.current, *output.values, *output.mask);
+        return;
+    }
+    const double length = GetClipLength();
+    movrel::ClipSampleInput sample;
+    sample.time = length != 0.0 ? float(GetTime() / length) : 0.0f;
+    sample.previousTime = length != 0.0 ? float(double(m_PreviousTime) / length) : 0.0f;
+    sample.speed = m_ClipSpeed;
+    sample.mirror = m_Mirror != 0;
+    sample.cycleOffset = m_CycleOffset;
+    sample.accumulateCycles = snapshot.allReady;
+    sample.keepMotionFrame = m_RemoveStartOffset != 0;
+    m_SampleResult = movrel::SampleClipAtTime(*m_Constant, sample, *m_ClipMemory, *m_ClipOutput, sample.time);
+
+    const movrel::ValueArray* defaults = m_UseDefaults == 0 && !input.additive && input.current != nullptr ? input.current : snapshot.defaults;
+    if (defaults == nullptr)
+        defaults = output.values;
+    // An additive input drives only what the clip animates: nothing of the defaults is added.
+    const uint8_t defaultsDriven = m_UseDefaults != 0 && !input.additive ? 1 : 0;
+    movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, defaultsDriven, nullptr);
+    if (input.additive)
+        SubtractClipReference(snapshot, output);
+}
+
+void AnimationClipPlayable::SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const
+{
+    // An additive input hands on what the clip changes against its reference pose (its start when it has none).
+    if (snapshot.constant == nullptr || snapshot.scratch == nullptr)
+        return;
+    movrel::memory::Allocator& scratch = *snapshot.scratch;
+    movrel::ValueArray* start = movrel::CreateValueArray(*snapshot.constant, scratch);
+    movrel::ValueArray* stop = movrel::CreateValueArray(*snapshot.constant, scratch);
+    movrel::ValueArray* reference = movrel::CreateValueArray(*snapshot.constant, scratch);
+    if (start != nullptr && stop != nullptr && reference != nullptr)
+    {
+        movrel::ComputeClipStartStopValues(*m_Constant, *m_Binding, output.mask, *start, *stop, *reference);
+        movrel::SubtractReference(*reference, *output.mask, *output.values);
+    }
+    for (movrel::ValueArray* values : {start, stop, reference})
+        movrel::DestroyValueArray(values, scratch);
 }
 
 void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out)

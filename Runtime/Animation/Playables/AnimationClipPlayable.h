@@ -6,8 +6,9 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Records/StateMachineGraph.h"
 
-// What a clip playable needs of its clip: the length in seconds, whether it loops, its events (sorted by time) and
-// its instance ID while it resolves. Clip tables (ClipTableEntry::clip) point at one.
+// What a clip playable needs of its clip: the length in seconds, whether it loops, its events (sorted by time), its
+// instance ID while it resolves, and, when it holds compiled data, its clip constant with the curve bindings in curve
+// order. Clip tables (ClipTableEntry::clip) point at one.
 class AnimationClipObject
 {
 public:
@@ -19,6 +20,12 @@ public:
         return nullptr;
     }
     virtual int32_t GetClipInstanceID() const { return 0; }
+    virtual const movrel::ClipConstant* GetClipConstant() const { return nullptr; }
+    virtual const ClipCurveBinding* GetCurveBindings(int32_t& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
 
 protected:
     ~AnimationClipObject() = default;
@@ -31,10 +38,17 @@ class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
     AnimationClipPlayable();
+    ~AnimationClipPlayable() override;
 
     void SetTime(double time) override;
     void AdvanceTime(double dt) override;
+    void Bind(const AnimatorBindingSnapshot* snapshot = nullptr) override;
     void Unbind() override;
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
+    void CollectClips(dynamic_array<const AnimationClipObject*>& out) override;
+    // The compiled clip the last bind found in the snapshot (null: the clip is not in it or holds no data).
+    const movrel::ClipConstant* GetBoundConstant() const { return m_Constant; }
     const void* GetAnimationClip() const override { return m_Clip; }
     void SetEventMode(int32_t mode) override { m_EventMode = mode; }
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& out) override;
@@ -67,6 +81,14 @@ public:
     AnimationEventRange EventRange(const AnimationEvent* events, int32_t count, float weight) const;
 
 private:
+    void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
+
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    const movrel::ClipConstant* m_Constant = nullptr;
+    const movrel::ClipBindingTable* m_Binding = nullptr;
+    movrel::ClipMemory* m_ClipMemory = nullptr;
+    movrel::ClipOutput* m_ClipOutput = nullptr;
+    float m_SampleResult = 0.0f;
     const AnimationClipObject* m_Clip = nullptr;
     float m_PreviousTime = 0.0f;
     float m_ClipSpeed = 1.0f;

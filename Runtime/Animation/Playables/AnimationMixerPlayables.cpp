@@ -1,6 +1,70 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include <cmath>
 
+namespace
+{
+struct WeightedInput
+{
+    AnimationPlayable* playable;
+    float weight;
+};
+}  // namespace
+
+void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapshot& snapshot,
+                           const AnimationPassInput& input, movrel::AnimationNodeOutput& output)
+{
+    if (output.values == nullptr || output.mask == nullptr)
+        return;
+    // Few inputs are the rule; the list lives on the stack up to eight.
+    WeightedInput local[8];
+    dynamic_array<WeightedInput> more(kMemTempAlloc);
+    int32_t count = 0;
+    for (int32_t i = 0; i < mixer.GetInputCount(); ++i)
+    {
+        const float weight = mixer.GetInputWeight(i);
+        AnimationPlayable* playable = weight > 0.0f ? mixer.AnimationInput(i) : nullptr;
+        if (playable == nullptr)
+            continue;
+        if (count < 8)
+            local[count] = WeightedInput{playable, weight};
+        else
+            more.push_back(WeightedInput{playable, weight});
+        ++count;
+    }
+    auto at = [&](int32_t i) -> const WeightedInput& { return i < 8 ? local[i] : more[size_t(i - 8)]; };
+    if (count == 0)
+    {
+        movrel::SetMask(*output.mask, 0);
+        return;
+    }
+    if (count == 1 && at(0).weight == 1.0f)
+    {
+        at(0).playable->EvaluateAnimation(snapshot, input, output);
+        return;
+    }
+    movrel::AnimationNodeOutput* scratch = CreateScratchNodeOutput(snapshot);
+    movrel::ValueArrayWeights* weights =
+        scratch != nullptr ? movrel::CreateValueArrayWeights(*snapshot.constant, *snapshot.scratch) : nullptr;
+    if (weights == nullptr)
+    {
+        DestroyScratchNodeOutput(snapshot, scratch);
+        movrel::SetMask(*output.mask, 0);
+        return;
+    }
+    movrel::ClearMask(*output.mask);
+    movrel::ClearValueArrayWeights(*weights);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const WeightedInput& in = at(i);
+        movrel::SetMask(*scratch->mask, 0);
+        in.playable->EvaluateAnimation(snapshot, input, *scratch);
+        movrel::AccumulateWeighted(*scratch->values, *scratch->mask, *output.values, *output.mask, *weights, in.weight);
+    }
+    movrel::CompleteWithDefaults(BlendDefaults(snapshot, input), *output.mask, *weights, *output.values);
+    movrel::DestroyValueArrayWeights(weights, *snapshot.scratch);
+    DestroyScratchNodeOutput(snapshot, scratch);
+}
+
 void AnimationPosePlayable::CapturePose()
 {
     if (m_CaptureRequested != 0)
@@ -54,6 +118,54 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int32_t i
     if (result)
         FollowInputCount();
     return result;
+}
+
+void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot,
+                                                    const AnimationPassInput& input, movrel::AnimationNodeOutput& output)
+{
+    if (output.values == nullptr || output.mask == nullptr)
+        return;
+    const int32_t count = GetInputCount();
+    if (count == 1 && !IsLayerAdditive(0))
+    {
+        if (AnimationPlayable* layer = AnimationInput(0))
+        {
+            AnimationPassInput layerInput = input;
+            layerInput.additive = false;
+            layer->EvaluateAnimation(snapshot, layerInput, output);
+        }
+        return;
+    }
+    movrel::SetMask(*output.mask, 0);
+    const movrel::ValueArray* defaults = BlendDefaults(snapshot, AnimationPassInput{input.defaultsOverride, nullptr, false});
+    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutput(snapshot);
+    movrel::ValueArray* below = layerOutput != nullptr ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch) : nullptr;
+    if (below == nullptr || defaults == nullptr)
+    {
+        if (below != nullptr)
+            movrel::DestroyValueArray(below, *snapshot.scratch);
+        DestroyScratchNodeOutput(snapshot, layerOutput);
+        return;
+    }
+    // What the layers below have made, over the defaults where they made nothing: a layer's base and defaults.
+    movrel::CopyValues(*defaults, *below);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float weight = GetInputWeight(i);
+        AnimationPlayable* layer = weight > 0.0f ? AnimationInput(i) : nullptr;
+        if (layer == nullptr)
+            continue;
+        movrel::CopyValuesMasked(*output.values, *below, *output.mask);
+        AnimationPassInput layerInput = input;
+        layerInput.additive = IsLayerAdditive(i);
+        layerInput.defaultsOverride = below;
+        movrel::SetMask(*layerOutput->mask, 0);
+        layer->EvaluateAnimation(snapshot, layerInput, *layerOutput);
+        movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
+                           *output.mask, weight);
+    }
+    movrel::DestroyValueArray(below, *snapshot.scratch);
+    DestroyScratchNodeOutput(snapshot, layerOutput);
 }
 
 bool AnimationLayerMixerPlayable::IsLayerAdditive(int32_t index) const

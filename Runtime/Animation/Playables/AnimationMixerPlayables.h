@@ -1,11 +1,24 @@
 // The animation playables that combine or alter their inputs: the weighted mixer, the state-machine mixer a
 // controller uses per state machine (with its transition state), the layer mixer with its layer records, the offset
-// playable and the pose playable that stands for a captured pose. Their evaluation passes are not built yet.
+// playable and the pose playable that stands for a captured pose. The mixers blend their inputs' node outputs by the
+// port weights; the others recurse.
 #pragma once
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+// The weighted blend of a mixer's inputs (weights as they are, not normalised): inputs of weight above 0 only; none
+// leaves the output unmasked; one of weight exactly 1 evaluates straight into the output; otherwise each input is
+// accumulated with its weight and what the weights leave short of 1 comes from the defaults.
+void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapshot& snapshot,
+                           const AnimationPassInput& input, movrel::AnimationNodeOutput& output);
+
 class AnimationMixerPlayable : public AnimationPlayable
 {
+public:
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override
+    {
+        EvaluateWeightedBlend(*this, snapshot, input, output);
+    }
 };
 
 class AnimationStateMachineMixerPlayable final : public AnimationPlayable
@@ -14,6 +27,11 @@ public:
     // 2 while inputs are current, next and pose; 0 after an interruption put the pose first.
     int32_t GetTransitionState() const { return m_TransitionState; }
     void SetTransitionState(int32_t state) { m_TransitionState = state; }
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override
+    {
+        EvaluateWeightedBlend(*this, snapshot, input, output);
+    }
 
 private:
     int32_t m_TransitionState = 2;
@@ -68,6 +86,11 @@ public:
     void SetInputCount(int32_t count) override;
     void SetInputWeight(int32_t index, float weight) override;
     bool SetInputConnection(Playable* source, int32_t index) override;
+
+    // The layer blend: a single non-additive layer evaluates straight into the output whatever its weight; otherwise
+    // each layer of weight above 0 is blended over the layers before it, overriding by its weight or added to them.
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
 
     bool IsLayerAdditive(int32_t index) const;
     void SetLayerAdditive(int32_t index, bool additive);

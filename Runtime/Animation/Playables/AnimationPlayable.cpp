@@ -10,6 +10,26 @@ bool AnimationPlayable::SetInputConnection(Playable* source, int32_t index)
     return result;
 }
 
+void AnimationPlayable::Bind(const AnimatorBindingSnapshot*)
+{
+    FinishBind();
+}
+
+void AnimationPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                                          movrel::AnimationNodeOutput& output)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* in = AnimationInput(i))
+            in->EvaluateAnimation(snapshot, input, output);
+}
+
+void AnimationPlayable::CollectClips(dynamic_array<const AnimationClipObject*>& out)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(i))
+            input->CollectClips(out);
+}
+
 void AnimationPlayable::Destroy()
 {
     Unbind();

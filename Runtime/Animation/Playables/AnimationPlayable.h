@@ -1,6 +1,6 @@
 // The base of every playable that produces animation (data type 0): the binding bytes and the operations through
-// which the owning Animator binds a tree and gathers from it. The evaluation passes over node outputs are not built
-// here yet; what stands is the graph side the state machines and the Animator drive.
+// which the owning Animator binds a tree, gathers from it and evaluates it into node outputs. The base recurses: every
+// operation walks the inputs in port order, through playables of other data types along the same port index.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -10,7 +10,9 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationClipPlayable;
+class AnimationClipObject;
 #include "Runtime/Animation/Playables/AnimationEvents.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
 class AnimatorControllerPlayable;
 
 // The Playable int32 field of the animation playables: clips, controller playables, a controller's own playables.
@@ -24,7 +26,8 @@ public:
     bool SetInputConnection(Playable* source, int32_t index) override;
     void Destroy() override;
 
-    virtual void Bind() { m_Bound = 1; m_NeedsRebinding = 0; }
+    // Without a snapshot (an Animator that binds no values) nothing is looked up.
+    virtual void Bind(const AnimatorBindingSnapshot* snapshot = nullptr);
     virtual void Unbind() { m_Bound = 0; }
     virtual bool NeedsRebinding();
     // No playable of this system is ready (the asynchronous clip loading it waits for does not exist).
@@ -36,6 +39,10 @@ public:
     // The event ranges of the clips below, each input's weight the product of the port weights down to it.
     virtual void CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight);
     virtual void CapturePose();
+    // The animation pass: the values of the tree into the output (mask entries 1 where the tree drives a value).
+    virtual void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                                   movrel::AnimationNodeOutput& output);
+    virtual void CollectClips(dynamic_array<const AnimationClipObject*>& out);
 
     // The animation playable on input port i, through playables of other data types along the same port index.
     AnimationPlayable* AnimationInput(int32_t port) const;
@@ -53,6 +60,13 @@ public:
     bool ControllerChanged() const { return m_ControllerChanged != 0; }
     void SetControllerChanged(bool on) { m_ControllerChanged = on ? 1 : 0; }
 
+protected:
+    void FinishBind()
+    {
+        m_Bound = 1;
+        m_NeedsRebinding = 0;
+    }
+
 private:
     uint8_t m_ConnectionsChanged = 0;
     uint8_t m_ControllerChanged = 0;
@@ -60,6 +74,12 @@ private:
     uint8_t m_SubtreeNeedsRebinding = 0;
     uint8_t m_Bound = 0;
 };
+
+// The animation playable a playable is (data type 0 is only ever an AnimationPlayable), or null.
+inline AnimationPlayable* AsAnimationPlayable(Playable* playable)
+{
+    return playable != nullptr && playable->GetDataType() == kPlayableDataAnimation ? static_cast<AnimationPlayable*>(playable) : nullptr;
+}
 
 // Creates a playable of type T in the graph (PlayableGraph::AddPlayable).
 template<class T, class... Args>

@@ -70,7 +70,7 @@ TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyInde
         const char* name;
         uint32_t index, descendants;
     };
-    const Case cases[] = {{"Object", 0, 91}, {"Component", 2, 37}, {"Behaviour", 3, 19}, {"Transform", 37, 2}, {"NamedObject", 40, 24}};
+    const Case cases[] = {{"Object", 0, 92}, {"Component", 2, 38}, {"Behaviour", 3, 20}, {"Transform", 38, 2}, {"NamedObject", 41, 24}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FindTypeByName(c.name)->runtimeTypeIndex, c.index) << c.name;

@@ -125,7 +125,15 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, "
-         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator)"},
+         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer)"},
+        // A sampled clip's curves all have as many frames, of three numbers, and a property it knows.
+        {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)] }]", "frames = [(-2, -2, 0), (2, -2, 0)] }, { path = \"A\", property = \"scale\", frames = [(1, 1, 1)] }]",
+         kAtTheChange, "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+        {"Tests/Animation.scene", "property = \"position\"", "property = \"color\"", kAtTheChange,
+         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+        {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)]", "frames = [(-2, -2), (2, -2, 0)]", kAtTheChange,
+         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+        {"Tests/Animation.scene", "sampleRate = 0.5", "sampleRate = 0", kAtTheChange, "sampleRate needs a number above 0 and at most 1000"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
         {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},
@@ -192,8 +200,10 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     {
         const std::string original = content.Read(c.path);
         content.Write(c.path, Replaced(original, c.from, c.to));
-        // The tests' scene is built only into their bundle.
-        const BuildRun run = content.Build(std::string(c.path).rfind("Tests/", 0) == 0 ? "Tests/Board" : "");
+        // The tests' scenes are built only into their bundle: a scene of theirs is built as its first scene.
+        const std::string path = c.path;
+        const bool testScene = path.rfind("Tests/", 0) == 0 && path.size() > 6 && path.compare(path.size() - 6, 6, ".scene") == 0;
+        const BuildRun run = content.Build(testScene ? path.substr(0, path.size() - 6) : path.rfind("Tests/", 0) == 0 ? "Tests/Board" : "");
         content.Write(c.path, original);
         EXPECT_EQ(run.status, 1) << c.path << ": " << c.to << "\n" << run.output;
         const size_t at = original.find(c.from);

@@ -4,11 +4,13 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 
 #include <cstring>
 #include <string>
@@ -167,5 +169,53 @@ TEST_F(PlayableHandleBindingsTest, ScriptOutputsAreMadeAndCheckedLikePlayables)
     EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(&null, nullptr); }),
               "NullReferenceException: This PlayableOutput is null. Call IsValid() on PlayableOutputs to verify that they "
               "are valid before calling methods on them.");
+}
+
+// The managed values over the calls: Playable.Create makes a playable with its inputs, the handles' instance methods
+// reach it and raise for a stale value, null values and equality, and the script output's constructor refuses the
+// handle of another output type.
+TEST_F(PlayableHandleBindingsTest, ManagedValuesReachTheirObjectsAndTheScriptOutputRefusesAnotherType)
+{
+    VelmoEngine_Playables_Playable playable = VelmoEngine_Playables_Playable_Create(Graph(), 3, nullptr);
+    ManagedPlayable handle = VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr);
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr), 3);
+    VelmoEngine_Playables_PlayableHandle_SetTime(&handle, 1.5, nullptr);
+    EXPECT_EQ(static_cast<Playable*>(reinterpret_cast<HandleNode*>(handle.m_Handle)->target)->GetTime(), 1.5);
+    EXPECT_EQ(ScriptingClassFromReflectionType(reinterpret_cast<ScriptingObjectPtr>(VelmoEngine_Playables_Playable_GetPlayableType(&playable, nullptr))),
+              FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "Playable"));
+    VelmoEngine_Playables_Playable same{};
+    VelmoEngine_Playables_Playable_ctor(&same, handle, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_Playable_Equals(&playable, same, nullptr));
+    VelmoEngine_Playables_Playable null = VelmoEngine_Playables_Playable_get_NullPlayable(nullptr);
+    EXPECT_FALSE(VelmoEngine_Playables_Playable_Equals(&playable, null, nullptr));
+    EXPECT_EQ(null.m_Handle, 0);
+    EXPECT_EQ(null.m_Version, kNullHandleVersion);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr).m_Version, 2147483647);
+
+    // After the playable is gone the kept value says so.
+    Playable* native = static_cast<Playable*>(reinterpret_cast<HandleNode*>(handle.m_Handle)->target);
+    PlayableGraph::DestroyPlayable(*graph, native->GetHandle());
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr); }),
+              "InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted.");
+
+    // A script output wraps its own handle; the handle of an animation output is refused with the invalid cast, a
+    // null handle is taken as it is.
+    VelmoEngine_Playables_ScriptPlayableOutput script =
+        VelmoEngine_Playables_ScriptPlayableOutput_Create(Graph(), corvan::vm::NewStringFromUtf8("script"), nullptr);
+    ManagedOutput scriptHandle = VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&script, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_IsValid(&scriptHandle, nullptr));
+    ManagedOutput animation = ToManaged<ManagedOutput>(AnimationPlayableOutput::Create(*graph, "animation")->GetHandle());
+    VelmoEngine_Playables_ScriptPlayableOutput wrapped{};
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_ScriptPlayableOutput_ctor(&wrapped, animation, nullptr); }),
+              "InvalidCastException: Incompatible handle: Trying to assign a playable output data from an incompatible "
+              "output type.");
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_ScriptPlayableOutput_ctor(&wrapped, scriptHandle, nullptr); }), "");
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&wrapped, nullptr),
+                                                                       scriptHandle, nullptr));
+    VelmoEngine_Playables_ScriptPlayableOutput none = VelmoEngine_Playables_ScriptPlayableOutput_get_NullOutput(nullptr);
+    EXPECT_EQ(none.m_Version, 2147483647);
 }
 } // namespace

@@ -1,0 +1,195 @@
+// Method bodies of the managed playable values: each handle method hands its own value to the handle's internal
+// call, which validates it first and raises the exception naming what is wrong.
+#include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+using Handle = VelmoEngine_Playables_PlayableHandle;
+using OutputHandle = VelmoEngine_Playables_PlayableOutputHandle;
+
+namespace
+{
+template<class Value>
+Value MakeHandle(intptr_t node, int32_t version)
+{
+    Value value;
+    value.m_Handle = node;
+    value.m_Version = version;
+    return value;
+}
+} // namespace
+
+// public static PlayableHandle NullHandle => new PlayableHandle { m_Handle = IntPtr.Zero, m_Version = 10 };
+Handle VelmoEngine_Playables_PlayableHandle_get_NullHandle(const VmMethodRecord*)
+{
+    return MakeHandle<Handle>(0, 10);
+}
+
+bool VelmoEngine_Playables_PlayableHandle_IsValid(Handle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_IsValidInternal(receiver, nullptr);
+}
+
+System_Type* VelmoEngine_Playables_PlayableHandle_GetPlayableType(Handle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayableTypeOf(receiver, nullptr);
+}
+
+int32_t VelmoEngine_Playables_PlayableHandle_GetInputCount(Handle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetInputCountInternal(receiver, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableHandle_SetInputCount(Handle* receiver, int32_t value, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetInputCountInternal(receiver, value, nullptr);
+}
+
+VelmoEngine_Playables_PlayState VelmoEngine_Playables_PlayableHandle_GetPlayState(Handle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayStateInternal(receiver, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableHandle_SetPlayState(Handle* receiver, VelmoEngine_Playables_PlayState value, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetPlayStateInternal(receiver, value, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableHandle_SetTime(Handle* receiver, double value, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetTimeInternal(receiver, value, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableHandle_SetDuration(Handle* receiver, double value, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetDurationInternal(receiver, value, nullptr);
+}
+
+// public static bool operator ==(PlayableHandle a, PlayableHandle b) => a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
+bool VelmoEngine_Playables_PlayableHandle_op_Equality(Handle a, Handle b, const VmMethodRecord*)
+{
+    return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
+}
+
+// public static PlayableOutputHandle NullHandle => new PlayableOutputHandle { m_Handle = IntPtr.Zero, m_Version = int.MaxValue };
+OutputHandle VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(const VmMethodRecord*)
+{
+    return MakeHandle<OutputHandle>(0, 2147483647);
+}
+
+bool VelmoEngine_Playables_PlayableOutputHandle_IsValid(OutputHandle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_IsValidInternal(receiver, nullptr);
+}
+
+System_Type* VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(OutputHandle* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(receiver, nullptr);
+}
+
+bool VelmoEngine_Playables_PlayableOutputHandle_op_Equality(OutputHandle a, OutputHandle b, const VmMethodRecord*)
+{
+    return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
+}
+
+// public PlayableHandle CreatePlayableHandle() { var h = PlayableHandle.NullHandle; return CreatePlayableHandleInternal(ref this, ref h) ? h : PlayableHandle.NullHandle; }
+Handle VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
+{
+    Handle handle = VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
+    if (!VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(receiver, &handle, nullptr))
+        return VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
+    return handle;
+}
+
+// public Playable(PlayableHandle handle) { m_Handle = handle; }
+void VelmoEngine_Playables_Playable_ctor(VelmoEngine_Playables_Playable* receiver, Handle handle, const VmMethodRecord*)
+{
+    receiver->m_Handle = handle.m_Handle;
+    receiver->m_Version = handle.m_Version;
+}
+
+// public static Playable Create(PlayableGraph graph, int inputCount = 0)
+// { var playable = new Playable(graph.CreatePlayableHandle()); playable.GetHandle().SetInputCount(inputCount); return playable; }
+VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_Create(VelmoEngine_Playables_PlayableGraph graph, int32_t inputCount, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_Playable playable{};
+    VelmoEngine_Playables_Playable_ctor(&playable, VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&graph, nullptr), nullptr);
+    Handle handle = VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr);
+    VelmoEngine_Playables_PlayableHandle_SetInputCount(&handle, inputCount, nullptr);
+    return playable;
+}
+
+VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_get_NullPlayable(const VmMethodRecord*)
+{
+    VelmoEngine_Playables_Playable playable{};
+    VelmoEngine_Playables_Playable_ctor(&playable, VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr), nullptr);
+    return playable;
+}
+
+Handle VelmoEngine_Playables_Playable_GetHandle(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
+{
+    return MakeHandle<Handle>(receiver->m_Handle, receiver->m_Version);
+}
+
+System_Type* VelmoEngine_Playables_Playable_GetPlayableType(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
+{
+    Handle handle = VelmoEngine_Playables_Playable_GetHandle(receiver, nullptr);
+    return VelmoEngine_Playables_PlayableHandle_GetPlayableType(&handle, nullptr);
+}
+
+bool VelmoEngine_Playables_Playable_Equals(VelmoEngine_Playables_Playable* receiver, VelmoEngine_Playables_Playable other, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableHandle_op_Equality(VelmoEngine_Playables_Playable_GetHandle(receiver, nullptr),
+                                                            VelmoEngine_Playables_Playable_GetHandle(&other, nullptr), nullptr);
+}
+
+// public ScriptPlayableOutput(PlayableOutputHandle handle)
+// {
+//     if (handle.IsValid() && handle.GetPlayableOutputType() != typeof(ScriptPlayableOutput))
+//         throw new InvalidCastException("Incompatible handle: ...");
+//     m_Handle = handle;
+// }
+void VelmoEngine_Playables_ScriptPlayableOutput_ctor(VelmoEngine_Playables_ScriptPlayableOutput* receiver, OutputHandle handle, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Playables_ScriptPlayableOutput_ctor_Uses();
+    if (VelmoEngine_Playables_PlayableOutputHandle_IsValid(&handle, nullptr))
+    {
+        System_Type* type = VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(&handle, nullptr);
+        auto* expected = reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(uses.ScriptPlayableOutput->byval_arg));
+        if (type != expected)
+        {
+            auto* exception = corvan::vm::NewObject<System_InvalidCastException>(uses.InvalidCastException);
+            System_InvalidCastException_ctor_Message(exception, uses.Str_Incompatible_handle_Try, nullptr);
+            corvan::vm::CodegenRaiseException(&exception->object);
+        }
+    }
+    receiver->m_Handle = handle.m_Handle;
+    receiver->m_Version = handle.m_Version;
+}
+
+// public static ScriptPlayableOutput Create(PlayableGraph graph, string name)
+// { var h = PlayableOutputHandle.NullHandle; return new ScriptPlayableOutput(CreateScriptOutputInternal(ref graph, name, ref h) ? h : PlayableOutputHandle.NullHandle); }
+VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_Create(VelmoEngine_Playables_PlayableGraph graph, ManagedStringHeader* name, const VmMethodRecord*)
+{
+    OutputHandle handle = VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr);
+    if (!VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreateScriptOutputInternal(&graph, name, &handle, nullptr))
+        handle = VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr);
+    VelmoEngine_Playables_ScriptPlayableOutput output{};
+    VelmoEngine_Playables_ScriptPlayableOutput_ctor(&output, handle, nullptr);
+    return output;
+}
+
+VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_get_NullOutput(const VmMethodRecord*)
+{
+    VelmoEngine_Playables_ScriptPlayableOutput output{};
+    VelmoEngine_Playables_ScriptPlayableOutput_ctor(&output, VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr), nullptr);
+    return output;
+}
+
+OutputHandle VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(VelmoEngine_Playables_ScriptPlayableOutput* receiver, const VmMethodRecord*)
+{
+    return MakeHandle<OutputHandle>(receiver->m_Handle, receiver->m_Version);
+}

@@ -1,0 +1,210 @@
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <new>
+
+namespace
+{
+movrel::float4 F4(float x, float y, float z, float w)
+{
+    movrel::float4 v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    v.w = w;
+    return v;
+}
+
+// The defaults are the bound Transforms' local values as binding finds them; unbound values take the identity.
+void ReadDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)
+{
+    for (movrel::float4& p : defaults.positions)
+        p = F4(0, 0, 0, 0);
+    for (movrel::float4& q : defaults.quaternions)
+        q = F4(0, 0, 0, 1);
+    for (movrel::float4& s : defaults.scales)
+        s = F4(1, 1, 1, 1);
+    uint32_t positions = 0, rotations = 0, scales = 0;
+    for (const BoundTransform& bound : values.transforms.bound)
+    {
+        const Transform* t = bound.transform;
+        if (bound.attribute == kBindPosition)
+        {
+            if (t != nullptr && positions < defaults.positions.size())
+            {
+                const Vector3f p = t->ReadLocalPosition();
+                defaults.positions[positions] = F4(p.x, p.y, p.z, 0);
+            }
+            ++positions;
+        }
+        else if (bound.attribute == kBindScale)
+        {
+            if (t != nullptr && scales < defaults.scales.size())
+            {
+                const Vector3f s = t->ReadLocalScale();
+                defaults.scales[scales] = F4(s.x, s.y, s.z, 1);
+            }
+            ++scales;
+        }
+        else
+        {
+            if (t != nullptr && rotations < defaults.quaternions.size())
+            {
+                const Quaternionf q = t->ReadLocalRotation();
+                defaults.quaternions[rotations] = F4(q.x, q.y, q.z, q.w);
+            }
+            ++rotations;
+        }
+    }
+}
+
+void UnbindClips(AnimatorBoundValues& values)
+{
+    for (const PlayableHandle& handle : values.boundClips)
+        if (Playable* p = static_cast<Playable*>(handle.Target()); p != nullptr && !p->IsDestroyed())
+            if (auto* clip = dynamic_cast<AnimationClipPlayable*>(p))
+                clip->Unbind();
+    values.boundClips.clear_elements();
+}
+
+void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationNodeOutput& output)
+{
+    movrel::InvertMask(*output.mask);
+    movrel::CopyValuesMasked(defaults, *output.values, *output.mask);
+    movrel::InvertMask(*output.mask);
+}
+}  // namespace
+
+AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
+{
+    Transform* root = animator.GetGameObject() != nullptr
+                          ? static_cast<Transform*>(animator.GetGameObject()->GetTransformComponent())
+                          : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    dynamic_array<const AnimationClipObject*> clips(kMemTempAlloc);
+    for (const BoundOutputEntry& entry : animator.GetBoundOutputs())
+        if (auto* tree = AsAnimationPlayable(Animator::RootPlayableOf(entry)))
+            tree->CollectClips(clips);
+
+    auto* values = VELMO_NEW(AnimatorBoundValues, kMemAnimation)();
+    values->set = BuildAnimationSetBindings(clips, values->allocator);
+    const movrel::ValueArrayConstant* constant = values->set != nullptr && values->set->clipSet != nullptr ? values->set->clipSet->constant : nullptr;
+    if (constant == nullptr)
+    {
+        ReleaseAnimatorBoundValues(values);
+        return nullptr;
+    }
+    for (const SetTransformBinding& binding : values->set->transformBindings)
+        values->transformList.push_back(TransformBinding{binding.pathHash, binding.attribute});
+    const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
+                                    values->set->constantStart, values->set->constantValues.begin()};
+    BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+
+    values->defaults = movrel::CreateValueArray(*constant, values->allocator);
+    values->output = movrel::CreateAnimationNodeOutput(*constant, false, false, true, values->allocator);
+    if (values->defaults == nullptr || values->output == nullptr)
+    {
+        ReleaseAnimatorBoundValues(values);
+        return nullptr;
+    }
+    ReadDefaults(*values, *values->defaults);
+    movrel::CopyValues(*values->defaults, *values->output->values);
+
+    AnimatorBindingSnapshot& snapshot = values->snapshot;
+    snapshot.set = values->set;
+    snapshot.constant = constant;
+    snapshot.defaults = values->defaults;
+    snapshot.scratch = &values->allocator;
+    const BoundTransforms& t = values->transforms;
+    snapshot.root.position = t.rootPosition >= 0 ? uint32_t(t.rootPosition) : movrel::kNoIndex;
+    snapshot.root.quaternion = t.rootRotation >= 0 ? uint32_t(t.rootRotation) : movrel::kNoIndex;
+    snapshot.root.scale = t.rootScale >= 0 ? uint32_t(t.rootScale) : movrel::kNoIndex;
+
+    for (const BoundOutputEntry& entry : animator.GetBoundOutputs())
+        if (auto* tree = AsAnimationPlayable(Animator::RootPlayableOf(entry)))
+            BindTreeWithValues(*tree, *values);
+    return values;
+}
+
+void ReleaseAnimatorBoundValues(AnimatorBoundValues* values)
+{
+    if (values == nullptr)
+        return;
+    UnbindClips(*values);
+    movrel::DestroyAnimationNodeOutput(values->output, values->allocator);
+    movrel::DestroyValueArray(values->defaults, values->allocator);
+    ReleaseAnimationSetBindings(values->set, values->allocator);
+    VELMO_DELETE(values, kMemAnimation);
+}
+
+void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values)
+{
+    root.Unbind();
+    root.Bind(&values.snapshot);
+    root.SetSubtreeNeedsRebinding(false);
+    root.ClearConnectionsChanged();
+    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&root); clip != nullptr && clip->GetBoundConstant() != nullptr)
+        values.boundClips.push_back(clip->GetHandle());
+    for (int32_t i = 0; i < root.GetInputCount(); ++i)
+        if (AnimationPlayable* input = root.AnimationInput(i))
+            BindTreeWithValues(*input, values);
+}
+
+void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
+{
+    movrel::AnimationNodeOutput& output = *values.output;
+    const AnimatorBindingSnapshot& snapshot = values.snapshot;
+    const AnimationPassInput input;
+    movrel::SetMask(*output.mask, 0);
+    if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
+    {
+        if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(job.inputs[0].playable.Target())))
+            tree->EvaluateAnimation(snapshot, input, output);
+    }
+    else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot))
+    {
+        // Each input is layered over what the ones before it made, over the defaults where they made nothing.
+        movrel::CopyValues(*values.defaults, *output.values);
+        for (const AnimatorJobInput& in : job.inputs)
+            if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(in.playable.Target())))
+            {
+                movrel::SetMask(*layer->mask, 0);
+                tree->EvaluateAnimation(snapshot, input, *layer);
+                movrel::BlendLayer(*output.values, *layer->values, *layer->mask, false, *output.values, *output.mask, in.weight);
+            }
+        DestroyScratchNodeOutput(snapshot, layer);
+    }
+    CopyUndrivenDefaults(*values.defaults, output);
+}
+
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion)
+{
+    const movrel::ValueArray& v = *values.output->values;
+    WriteTransformValues(values.transforms, v, root);
+    const BoundTransforms& t = values.transforms;
+    // With root motion applied the root's place and turn are the motion's, only its scale is written.
+    if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
+    {
+        const movrel::float4& p = v.positions[uint32_t(t.rootPosition)];
+        root.WriteLocalPositionSilently(Vector3f(p.x, p.y, p.z));
+    }
+    if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())
+    {
+        const movrel::float4& q = v.quaternions[uint32_t(t.rootRotation)];
+        root.WriteLocalRotationSilently(Quaternionf(q.x, q.y, q.z, q.w));
+    }
+    if (t.rootScale >= 0 && uint32_t(t.rootScale) < v.scales.size())
+    {
+        const movrel::float4& s = v.scales[uint32_t(t.rootScale)];
+        root.WriteLocalScaleSilently(Vector3f(s.x, s.y, s.z));
+    }
+    // Every bound Transform lies below the root: one walk of its subtree commits them all.
+    root.FlushPendingChanges();
+}

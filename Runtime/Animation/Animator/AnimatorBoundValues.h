@@ -1,0 +1,37 @@
+// What an Animator evaluates its playable trees into: the clips' common binding set, the Transforms its transform
+// bindings drive (found by path hash below the Animator), the defaults read from them, the output node the passes
+// write, and the snapshot the trees bind with. Built when the trees ask for it (new clips, new connections), released
+// before the set it points into goes.
+#pragma once
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Director/PlayableHandle.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
+
+class Animator;
+class AnimationPlayable;
+
+struct AnimatorBoundValues
+{
+    movrel::memory::MovrelAllocator allocator{kMemAnimation};
+    AnimationSetBindings* set = nullptr;
+    dynamic_array<TransformBinding> transformList{kMemAnimation};
+    BoundTransforms transforms;
+    movrel::ValueArray* defaults = nullptr;
+    movrel::AnimationNodeOutput* output = nullptr;
+    AnimatorBindingSnapshot snapshot;
+    // The clip playables bound against the set: unbound again before it is released, wherever they are by then.
+    dynamic_array<PlayableHandle> boundClips{kMemAnimation};
+};
+
+// Builds the values of every clip below the Animator's bound outputs and binds their trees with them.
+AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator);
+void ReleaseAnimatorBoundValues(AnimatorBoundValues* values);
+// Unbinds and binds again every node of the tree with the snapshot, recording its clip playables.
+void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
+// The animation pass of the job's root playables into the output node: one input of weight 1 straight into it,
+// several blended over each other by weight; values no tree drives keep their defaults.
+struct AnimatorJob;
+void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
+// Silent writes of the evaluated values into the bound Transforms, the root's too (its scale only with root motion
+// applied: the motion places and turns it), then the root's subtree commits its changes.
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion);

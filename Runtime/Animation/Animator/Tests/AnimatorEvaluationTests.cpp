@@ -1,0 +1,438 @@
+// Clips evaluated by an Animator's passes: a clip's curves reach the Transforms they name below the Animator (the
+// root included), mixers blend by their port weights with what is short of 1 taken from the scene's values, a new
+// clip rebinds the tree, culled or unbound values are not written, and a destroyed clip playable is let go.
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+using movrel::testing::ClipSource;
+
+// Two frames at one frame a second of every curve: frame 0, then frame 1.
+class DenseClip
+{
+public:
+    static FixtureClip* Make(std::vector<ClipCurveBinding> bindings, const std::vector<float>& first, const std::vector<float>& last)
+    {
+        ClipSource source;
+        source.denseCurves = uint32_t(first.size());
+        source.dense = first;
+        source.dense.insert(source.dense.end(), last.begin(), last.end());
+        return new FixtureClip(std::move(bindings), source);
+    }
+};
+
+ClipCurveBinding Binding(const char* path, uint32_t attribute, uint8_t customType = 0)
+{
+    ClipCurveBinding binding;
+    binding.pathHash = TransformPathHash(path);
+    binding.attribute = attribute;
+    binding.customType = customType;
+    return binding;
+}
+
+// Position x of the child "Tile" from 0 to 2.
+FixtureClip* SlidingTile() { return DenseClip::Make({Binding("Tile", kCurvePosition)}, {0, 0, 0}, {2, 0, 0}); }
+// Position x of "Tile" held at 10.
+FixtureClip* ParkedTile() { return DenseClip::Make({Binding("Tile", kCurvePosition)}, {10, 0, 0}, {10, 0, 0}); }
+
+class AnimatorEvaluationTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        animator = NewAnimator("Animated");
+        tile = Child("Tile", Vector3f(4, 0, 0));
+    }
+    Transform* RootTransform() { return static_cast<Transform*>(animator->GetGameObject()->GetTransformComponent()); }
+    Transform* Child(const char* name, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        auto* t = static_cast<Transform*>(go->GetTransformComponent());
+        t->SetParent(RootTransform(), Transform::kLocalPositionStays);
+        t->WriteLocalPosition(position);
+        return t;
+    }
+    AnimationClipPlayable* ClipOf(const FixtureClip* clip)
+    {
+        m_Clips.emplace_back(clip);
+        AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        playable->SetClip(clip);
+        return playable;
+    }
+    // One frame of the Animator's own graph: times advance by dt, then its prepare and write passes run.
+    void Frame(double dt) { PlayableGraph::Evaluate(GraphOf(*animator), dt); }
+
+    Animator* animator = nullptr;
+    Transform* tile = nullptr;
+    std::vector<std::unique_ptr<const FixtureClip>> m_Clips;
+};
+
+TEST_F(AnimatorEvaluationTest, AClipMovesTheTransformItsPathNamesAsItsTimeAdvances)
+{
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 0.5f);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.5f);
+    // The root is not named by the clip: it stays where it is.
+    EXPECT_EQ(RootTransform()->ReadLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(animator->Counts().writes, 2u);
+}
+
+TEST_F(AnimatorEvaluationTest, AMixerBlendsByItsWeightsAndTakesWhatIsShortOfOneFromTheScene)
+{
+    // The tile stands at x 4; the sliding clip is at 1 at half a second, the parked one at 10.
+    struct Case
+    {
+        float a, b, expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f},       // one input of weight 1: that input alone
+        {0.5f, 0.5f, 5.5f},       // weights summing to 1: no default
+        {0.25f, 0.25f, 4.75f},    // half from the scene
+        {0.999f, 0.0f, 1.003f},   // the blend path: 0.001 of the scene
+        {0.0f, 0.0f, 4.0f},       // nothing drives the tile: the scene's value
+    };
+    AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+    mixer->SetInputCount(2);
+    AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+    AnimationClipPlayable* parked = ClipOf(ParkedTile());
+    ASSERT_TRUE(PlayableGraph::Connect(sliding, 0, mixer, 0));
+    ASSERT_TRUE(PlayableGraph::Connect(parked, 0, mixer, 1));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+    sliding->SetTime(0.5);
+    parked->SetTime(0.5);
+    for (const Case& c : cases)
+    {
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        // A new set of values reads the scene again.
+        animator->BindValues();
+        mixer->SetInputWeight(0, c.a);
+        mixer->SetInputWeight(1, c.b);
+        Frame(0.0);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(AnimatorEvaluationTest, RootCurvesMoveTheAnimatorAndEulerCurvesTurnTheirTransform)
+{
+    // The empty path is the Animator's own Transform; the tile turns about z by Euler angles (order 4, XYZ... +10).
+    AnimationClipPlayable* clip = ClipOf(DenseClip::Make({Binding("", kCurvePosition), Binding("Tile", kCurveEuler, 14)},
+                                                       {0, 0, 0, 0, 0, 0}, {0, 6, 0, 0, 0, 180}));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 3.0f);
+    // With root motion applied the motion places the root (none is evaluated here): the root curve is not written.
+    animator->SetApplyRootMotion(true);
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 3.0f);
+    animator->SetApplyRootMotion(false);
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(RootTransform()->ReadLocalPosition().y, 4.5f);
+    const Quaternionf q = tile->ReadLocalRotation();
+    // 135 degrees about z at 0.75 s.
+    EXPECT_NEAR(q.z, std::sin(0.375f * 3.14159265f), 1e-4f);
+    EXPECT_NEAR(q.w, std::cos(0.375f * 3.14159265f), 1e-4f);
+    EXPECT_NEAR(q.x, 0.0f, 1e-5f);
+}
+
+TEST_F(AnimatorEvaluationTest, ANewClipRebindsTheTreeAndValuesWithoutATargetAreNotWritten)
+{
+    Transform* other = Child("Other", Vector3f(0, 0, 0));
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+
+    // The other clip names "Other" and a path that nothing below the Animator has.
+    m_Clips.emplace_back(DenseClip::Make({Binding("Other", kCurveScale), Binding("Missing/Arm", kCurvePosition)},
+                                       {1, 1, 1, 5, 5, 5}, {3, 3, 3, 5, 5, 5}));
+    clip->SetClip(m_Clips.back().get());
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(other->ReadLocalScale().x, 2.0f);
+    // The tile is no longer animated: it keeps its last value.
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+    ASSERT_NE(animator->GetBoundValues(), nullptr);
+    EXPECT_EQ(animator->GetBoundValues()->transforms.bound.size(), 2u);
+}
+
+TEST_F(AnimatorEvaluationTest, ACulledAnimatorWritesNothingAndADestroyedClipIsLetGo)
+{
+    AnimationClipPlayable* clip = ClipOf(SlidingTile());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    animator->SetCullingMode(kCullingSkipWrites);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 4.0f);
+    animator->SetCullingMode(kCullingNone);
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+
+    // The bound clip goes with the frame; releasing the values afterwards must not reach it.
+    PlayableGraph::DestroyPlayable(GraphOf(*animator), clip->GetHandle());
+    Frame(0.25);
+    animator->ReleaseValues();
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 1.0f);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
+{
+    // The tile stands at x 4. At half a second the sliding clip is at 1, the parked one at 10, the rising one at 2 (an
+    // additive layer adds it: its reference is 0).
+    struct Case
+    {
+        const char* what;
+        int32_t layers;
+        float w0, w1;
+        bool additive0, additive1;
+        float expected;
+    };
+    const Case cases[] = {
+        {"one layer in full whatever its weight", 1, 0.0f, 0.0f, false, false, 1.0f},
+        {"one additive layer takes the blend: the scene plus the layer", 1, 1.0f, 0.0f, true, false, 6.0f},
+        {"an additive layer at half over the base", 2, 1.0f, 0.5f, false, true, 2.0f},
+        {"a base at half over the scene", 2, 0.5f, 0.0f, false, true, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationLayerMixerPlayable* mixer = CreateAnimationPlayable<AnimationLayerMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(c.layers);
+        AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+        AnimationClipPlayable* rising = ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition)}, {0, 0, 0}, {4, 0, 0}));
+        ASSERT_TRUE(PlayableGraph::Connect(c.additive0 ? rising : sliding, 0, mixer, 0));
+        if (c.layers == 2)
+        {
+            ASSERT_TRUE(PlayableGraph::Connect(rising, 0, mixer, 1));
+        }
+        mixer->SetLayerAdditive(0, c.additive0);
+        mixer->SetLayerAdditive(1, c.additive1);
+        mixer->SetInputWeight(0, c.w0);
+        if (c.layers == 2)
+            mixer->SetInputWeight(1, c.w1);
+        sliding->SetTime(0.5);
+        rising->SetTime(0.5);
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+        Frame(0.0);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.what;
+    }
+}
+}  // namespace
+
+namespace
+{
+// Many Animators, each a mixer of two clips at its own weights, evaluated inline and as jobs on two workers: the same
+// values reach the Transforms.
+TEST_F(AnimatorEvaluationTest, AnimatorsEvaluateTheSameInlineAndAsJobsOnTwoWorkers)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<Transform*> tiles;
+        std::vector<AnimationClipPlayable*> clips;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (int a = 0; a < 12; ++a)
+        {
+            Animator* each = NewAnimator("Each");
+            GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+            auto* t = static_cast<Transform*>(go->GetTransformComponent());
+            t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+            t->WriteLocalPosition(Vector3f(float(a), 0, 0));
+            tiles.push_back(t);
+            AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*each));
+            mixer->SetInputCount(2);
+            AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+            AnimationClipPlayable* parked = ClipOf(ParkedTile());
+            PlayableGraph::Connect(sliding, 0, mixer, 0);
+            PlayableGraph::Connect(parked, 0, mixer, 1);
+            mixer->SetInputWeight(0, 0.1f + 0.05f * float(a));
+            mixer->SetInputWeight(1, 0.3f);
+            clips.push_back(sliding);
+            OutputOf(*each).SetSourcePlayable(mixer);
+            outputs.push_back(&OutputOf(*each));
+        }
+        std::vector<float> xs;
+        for (int f = 0; f < 4; ++f)
+        {
+            for (size_t c = 0; c < clips.size(); ++c)
+                clips[c]->SetTime(0.1 * f * (1.0 + 0.1 * double(c)));
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            for (Transform* t : tiles)
+                xs.push_back(t->ReadLocalPosition().x);
+        }
+        return xs;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> jobs = run(true);
+    if (!hadJobs)
+        CleanupJobSystem();
+    ASSERT_EQ(inline_.size(), 48u);
+    EXPECT_EQ(inline_, jobs);
+    // The tiles moved.
+    EXPECT_NE(inline_[0], inline_[12]);
+}
+}  // namespace
+
+namespace
+{
+// Random edits of an animated tree between frames (clips made, connected, given other clips, disconnected and
+// destroyed, the mixer replaced, weights changed): every frame evaluates what is there and writes finite values.
+TEST_F(AnimatorEvaluationTest, RandomEditsBetweenFramesKeepTheValuesSound)
+{
+    const FixtureClip* clips[] = {SlidingTile(), ParkedTile(),
+                                  DenseClip::Make({Binding("", kCurveScale), Binding("Tile", kCurveEuler, 12)},
+                                                  {1, 1, 1, 0, 0, 0}, {2, 2, 2, 90, 45, 0})};
+    for (const FixtureClip* clip : clips)
+        m_Clips.emplace_back(clip);
+    std::mt19937 random(100);
+    PlayableGraph& graph = GraphOf(*animator);
+    PlayableHandle mixerHandle;
+    std::vector<PlayableHandle> made;
+    auto live = [&](const PlayableHandle& h) {
+        Playable* p = static_cast<Playable*>(h.Target());
+        return p != nullptr && !p->IsDestroyed() ? p : nullptr;
+    };
+    for (int step = 0; step < 400; ++step)
+    {
+        auto* mixer = static_cast<AnimationMixerPlayable*>(live(mixerHandle));
+        if (mixer == nullptr)
+        {
+            mixer = CreateAnimationPlayable<AnimationMixerPlayable>(graph);
+            mixer->SetInputCount(3);
+            OutputOf(*animator).SetSourcePlayable(mixer);
+            mixerHandle = mixer->GetHandle();
+        }
+        const int port = int(random() % 3);
+        switch (random() % 6)
+        {
+        case 0:
+        {
+            AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(graph);
+            clip->SetClip(clips[random() % 3]);
+            clip->SetTime(double(random() % 100) / 50.0);
+            PlayableGraph::Connect(clip, 0, mixer, port);
+            made.push_back(clip->GetHandle());
+            break;
+        }
+        case 1:
+            PlayableGraph::Disconnect(mixer, port);
+            break;
+        case 2:
+            if (!made.empty())
+                if (auto* clip = static_cast<AnimationClipPlayable*>(live(made[random() % made.size()])))
+                    clip->SetClip(random() % 4 == 0 ? nullptr : clips[random() % 3]);
+            break;
+        case 3:
+            if (!made.empty())
+            {
+                const PlayableHandle h = made[random() % made.size()];
+                if (live(h) != nullptr)
+                    PlayableGraph::DestroyPlayable(graph, h);
+            }
+            break;
+        case 4:
+            mixer->SetInputWeight(port, float(random() % 5) * 0.25f);
+            break;
+        default:
+            if (random() % 8 == 0)
+                PlayableGraph::DestroyPlayable(graph, mixer->GetHandle());
+            break;
+        }
+        Frame(0.05);
+        const Vector3f p = tile->ReadLocalPosition();
+        const Quaternionf q = tile->ReadLocalRotation();
+        const Vector3f s = RootTransform()->ReadLocalScale();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(q.x) && std::isfinite(q.w) && std::isfinite(s.x)) << step;
+        ASSERT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-3f) << step;
+    }
+}
+}  // namespace
+
+namespace
+{
+// A controller's subgraph driven by its state machine, evaluated by the Animator: the tile follows state 10's sliding
+// clip, cross-fades to state 11's parked clip by the machine mixer's weights while the triggered transition runs,
+// and stands at the parked clip's value once it ended.
+TEST_F(AnimatorEvaluationTest, AStateMachineTransitionCrossFadesTheTransformBetweenItsStatesClips)
+{
+    using namespace movrel;
+    using namespace movrel::testing;
+    m_Clips.emplace_back(SlidingTile());
+    m_Clips.emplace_back(ParkedTile());
+    ControllerSubgraph subgraph;
+    const uint32_t slots[] = {1};
+    const float weights[] = {1.0f};
+    ASSERT_NE(subgraph.Build(GraphOf(*animator), nullptr, slots, weights, 1), nullptr);
+    MachineSource source;
+    StateSource from;
+    from.id = 10;
+    from.clips = {0};
+    TransitionSource go;
+    go.destination = 1;
+    go.conditions = {{1, 1}};  // trigger 1 set
+    go.duration = 0.25f;
+    from.transitions = {go};
+    StateSource to;
+    to.id = 11;
+    to.clips = {1};
+    source.states = {from, to};
+    MachineHarness machine(source, subgraph, {kTriggerType}, {m_Clips[0].get(), m_Clips[1].get()});
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(subgraph.LayerMixer()));
+
+    auto step = [&](float dt) {
+        machine.Step(dt);
+        machine.values->bools[0] = 0;
+        machine.triggers[0] = 0;
+        Frame(0.0);
+        return tile->ReadLocalPosition().x;
+    };
+    // State 10 alone: the sliding clip at the state's time (normalised over its 2 s, played on the 1 s clip).
+    const float alone = step(0.1f);
+    const double slidingTime = subgraph.ClipAt(0, kCurrentSlot, 0)->GetTime();
+    EXPECT_NEAR(alone, 2.0 * slidingTime, 1e-5);
+    machine.values->bools[0] = 1;
+    machine.Step(0.1f);
+    machine.values->bools[0] = 0;
+    machine.triggers[0] = 0;
+    bool faded = false;
+    for (int frame = 0; frame < 6 && machine.memory->m_InTransition; ++frame)
+    {
+        const float x = step(0.05f);
+        const float w = subgraph.MachineMixer(0)->GetInputWeight(1);
+        const double t = subgraph.ClipAt(0, kCurrentSlot, 0)->GetTime();
+        const double sliding = std::min(2.0 * std::fmod(t, 1.0), 2.0);
+        if (w > 0.0f && w < 1.0f)
+        {
+            faded = true;
+            EXPECT_NEAR(x, (1.0f - w) * float(sliding) + w * 10.0f, 1e-3f) << frame;
+        }
+    }
+    EXPECT_TRUE(faded);
+    step(0.1f);
+    step(0.1f);
+    EXPECT_EQ(machine.memory->m_InTransition, 0);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 10.0f);
+}
+}  // namespace

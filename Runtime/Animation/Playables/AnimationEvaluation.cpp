@@ -1,0 +1,21 @@
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
+
+const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input)
+{
+    if (input.additive)
+        return nullptr;
+    return input.defaultsOverride != nullptr ? input.defaultsOverride : snapshot.defaults;
+}
+
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot)
+{
+    if (snapshot.scratch == nullptr || snapshot.constant == nullptr)
+        return nullptr;
+    return movrel::CreateAnimationNodeOutput(*snapshot.constant, false, false, true, *snapshot.scratch);
+}
+
+void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output)
+{
+    if (output != nullptr && snapshot.scratch != nullptr)
+        movrel::DestroyAnimationNodeOutput(output, *snapshot.scratch);
+}

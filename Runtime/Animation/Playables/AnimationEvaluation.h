@@ -1,0 +1,36 @@
+// What an Animator hands its playable trees when it binds and evaluates them: the snapshot of its bound values (the
+// clips' common binding set, the value constant, the defaults read from the scene, the root Transform's values) and
+// the per-pass input (the defaults to blend towards, the current values, additive), and the node output each
+// playable writes.
+#pragma once
+#include "Runtime/Animation/Playables/AnimationSetBindings.h"
+#include "Runtime/Animation/Records/MotionOutput.h"
+#include "Runtime/Animation/Records/ValueArrayBlending.h"
+
+struct AnimatorBindingSnapshot
+{
+    const AnimationSetBindings* set = nullptr;
+    const movrel::ValueArrayConstant* constant = nullptr;
+    const movrel::ValueArray* defaults = nullptr;
+    // The values that drive the Animator's own Transform (kNoIndex none).
+    movrel::TransformIndices root;
+    // Every bound root playable answered IsReady.
+    bool allReady = false;
+    // Temporary node outputs and weights of blends come from here.
+    movrel::memory::Allocator* scratch = nullptr;
+};
+
+struct AnimationPassInput
+{
+    // The values blends complete towards (null: the snapshot's defaults).
+    const movrel::ValueArray* defaultsOverride = nullptr;
+    // The values an input that keeps unanimated values keeps (null: none).
+    const movrel::ValueArray* current = nullptr;
+    bool additive = false;
+};
+
+// The defaults a blend completes with: none for an additive input, else the override, else the snapshot's.
+const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input);
+// A node output shaped by the snapshot's constant, from its scratch allocator (null without one).
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot);
+void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output);
