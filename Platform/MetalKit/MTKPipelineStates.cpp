@@ -235,7 +235,10 @@ MTKRenderPipelineState* MTKRenderPipelineState::Create(MTKDevice* device, const 
         return Fail(error, "the device refused the pipeline"), nullptr;
     }
     for (uint32_t i = 0; i < kMTKMaxColorAttachments; ++i)
+    {
         state->m_ColorFormats[i] = descriptor.colorAttachments[i].pixelFormat;
+        state->m_Blending[i] = descriptor.colorAttachments[i].blendingEnabled;
+    }
     state->m_DepthFormat = depthFormat;
     state->m_StencilFormat = stencilFormat;
     state->m_SampleCount = samples;

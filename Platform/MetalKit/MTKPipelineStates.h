@@ -22,6 +22,7 @@ public:
     uint32_t sampleCount() const { return m_SampleCount; }
     // Bit i: buffer index i is a vertex-buffer layout of this pipeline (bound as vertex input, not as constants).
     uint32_t vertexBufferMask() const { return m_VertexBufferMask; }
+    bool blendingEnabled(uint32_t index) const { return index < kMTKMaxColorAttachments && m_Blending[index]; }
 
 private:
     explicit MTKRenderPipelineState(MTKDevice* device);
@@ -34,6 +35,7 @@ private:
     MTKPixelFormat m_StencilFormat = kMTKPixelFormatInvalid;
     uint32_t m_SampleCount = 1;
     uint32_t m_VertexBufferMask = 0;
+    bool m_Blending[kMTKMaxColorAttachments] = {};
     std::string m_Label;
 };
 
