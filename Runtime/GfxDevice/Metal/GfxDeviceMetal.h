@@ -7,11 +7,14 @@
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalStates.h"
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
 
 class MTKDevice;
 class MTKBuffer;
+class MTKRenderPipelineState;
+class GpuProgramMetal;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
 struct MetalFrameCounters
@@ -136,6 +139,16 @@ public:
     MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
     int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
 
+    // The programs the next draw uses (the pass's programs once programs are applied on this device).
+    void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
+    // Everything a draw needs before it is encoded: the open pass, the pipeline of the programs, the mesh's layout
+    // and strides and the targets' formats (sent when it changed), then the depth-stencil state and stencil
+    // reference and the raster state when they changed. Null when the draw must be skipped (no program, or the
+    // pipeline could not be made). inputMask is the channels the vertex program reads.
+    MTKRenderPipelineState* PrepareDraw(const VertexChannelLayout* layout, const uint32_t* strides, int streamCount, uint32_t inputMask,
+                                        uint32_t* outFirstBuffer = nullptr);
+    const MetalPipelineCache& PipelineCache() const { return m_Pipelines; }
+
 private:
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
@@ -152,6 +165,10 @@ private:
     MTKDevice* m_LayerDevice;
     MetalCommandContext m_Commands;
     MetalStateCaches m_States;
+    MetalPipelineCache m_Pipelines;
+    const GpuProgramMetal* m_VertexProgram = nullptr;
+    const GpuProgramMetal* m_FragmentProgram = nullptr;
+    MTKRenderPipelineState* m_LastPipeline = nullptr;
     CountingSemaphore m_FrameSemaphore;
     RenderSurfaceMetal m_BackColor{};
     RenderSurfaceMetal m_BackDepth{};
@@ -162,7 +179,7 @@ private:
     RectInt m_ActiveViewport{};
     RectInt m_ActiveScissor{};
     bool m_ScissorEnabled = false;
-    int32_t m_FormatSetIndex = -1;
+    int64_t m_FormatSetIndex = -1;
     int32_t m_BackBufferRefreshFrame = -1;
     uint32_t m_BackBufferRefreshCount = 0;
     uint32_t m_PassesOpened = 0;
@@ -171,7 +188,7 @@ private:
     const MetalDepthState* m_Depth = nullptr;
     const MetalStencilState* m_Stencil = nullptr;
     const MetalRasterState* m_Raster = nullptr;
-    int32_t m_StencilRef = -1;
+    int32_t m_StencilRef = 0;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
     bool m_SRGBWrite = false;

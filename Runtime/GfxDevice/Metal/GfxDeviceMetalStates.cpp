@@ -172,6 +172,7 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     // The stencil reference is kept: the dirty mark alone makes the next draw send it to the new encoder.
     m_DepthStencilDirty = true;
+    m_LastPipeline = nullptr;
 }
 
 MTKDepthStencilState* GfxDeviceMetal::CurrentDepthStencilState(bool& sendState)
