@@ -95,6 +95,14 @@ GfxDeviceMetal* GfxDeviceMetal::Current()
     return s_Current;
 }
 
+MTKCommandBuffer* CurrentMetalCommandBuffer()
+{
+    MTKCommandBuffer* buffer = s_Current != nullptr ? s_Current->CommandContext().CommandBuffer() : nullptr;
+    if (buffer != nullptr)
+        buffer->retain()->autorelease();
+    return buffer;
+}
+
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     SendPluginDeviceEvent(kPluginDeviceEventShutdown, kRendererMetal);

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "Platform/MetalKit/MTKObject.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
@@ -14,6 +15,7 @@
 class MTKDevice;
 class MTKBuffer;
 class MTKRenderPipelineState;
+class MTKCommandBuffer;
 class GpuProgramMetal;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
@@ -200,6 +202,20 @@ private:
     float m_SlopeBias = 0.0f;
     MTKBuffer* m_DefaultVertexStream = nullptr;
 };
+
+// The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit
+// and the next begin, and when no Metal device exists. The app shell presents the drawable on it.
+MTKCommandBuffer* CurrentMetalCommandBuffer();
+
+// Runs the member function on the object inside an autorelease pool of its own, so the Metal objects the call
+// autoreleased are freed when it ends (the graphics worker runs each recorded command this way).
+template <typename Object, typename Data>
+void RunInAutoreleasePool(Object* object, void (Object::*function)(Data), Data data)
+{
+    void* pool = MTKAutoreleasePoolPush();
+    (object->*function)(data);
+    MTKAutoreleasePoolPop(pool);
+}
 
 // Registers the Metal device with device choice (renderer 16); other renderers go to the back end installed
 // before it. Once per process.

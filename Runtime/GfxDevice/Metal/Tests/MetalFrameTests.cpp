@@ -1,5 +1,6 @@
 #include <atomic>
 #include <thread>
+#include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
@@ -69,6 +70,33 @@ TEST_F(MetalFrame, TheFifthPresentWaitsForTheOldestOfFourUncompletedFrames)
     EXPECT_TRUE(fifthDone);
     blocker->waitUntilCompleted();
     blocker->release();
+}
+
+TEST_F(MetalFrame, TheCurrentCommandBufferIsNullBetweenACommitAndTheNextBegin)
+{
+    device->BeginFrame();
+    EXPECT_EQ(CurrentMetalCommandBuffer(), device->CommandContext().CommandBuffer());
+    EXPECT_NE(CurrentMetalCommandBuffer(), nullptr);
+    device->CommandContext().Commit(true);
+    EXPECT_EQ(CurrentMetalCommandBuffer(), nullptr);
+}
+
+struct PoolProbe
+{
+    MTKDevice* device;
+    void MakeAutoreleased(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            device->newBufferWithLength(16)->autorelease();
+    }
+};
+
+TEST_F(MetalFrame, ACommandRunInItsOwnPoolFreesWhatItAutoreleased)
+{
+    const int32_t before = MTKLiveObjectCount(kMTKKindBuffer);
+    PoolProbe probe{layerDevice};
+    RunInAutoreleasePool(&probe, &PoolProbe::MakeAutoreleased, 3);
+    EXPECT_EQ(MTKLiveObjectCount(kMTKKindBuffer), before);
 }
 
 TEST(MetalFrameSemaphore, NeverRisesAboveItsMaximum)
