@@ -158,11 +158,13 @@ void GfxDeviceMetal::BeginFrame()
         m_BackBufferRefreshFrame = current;
     }
     EnsureCommandBuffer();
+    m_RenderState.insideFrame = true;
     m_RenderState.dirty = true;
 }
 
 void GfxDeviceMetal::EndFrame()
 {
+    m_RenderState.insideFrame = false;
     m_RenderState.dirty = true;
 }
 
