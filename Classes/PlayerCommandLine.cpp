@@ -111,6 +111,22 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--graphics-api")
+        {
+            if (!value(v))
+                return false;
+            if (v == "metal")
+                out.graphicsApi = 16;
+            else if (v == "es3")
+                out.graphicsApi = 11;
+            else if (v == "es2")
+                out.graphicsApi = 8;
+            else
+            {
+                error = "--graphics-api needs metal, es3 or es2, not \"" + v + "\"";
+                return false;
+            }
+        }
         else if (arg == "--fixed-fps")
         {
             if (!value(v))
@@ -474,6 +490,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         0 = until the game quits)\n"
          "  --realtime             pace the display at 60 Hz of real time (default: as fast as possible)\n"
          "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
+         "  --graphics-api API     metal, es3 or es2: the rendering API the shell tries first, then OpenGL ES 3\n"
+         "                         (metal: the Metal layer on Vulkan; default: the bundle's list)\n"
          "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
          "  --screenshot-frame N   the tick whose frame is written (default: the last)\n"
          "  --touches FILE         touch script, one touch line per line (default: none)\n"

@@ -35,6 +35,8 @@ struct PlayerCommandLine
     bool logInput = false;
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
+    // --graphics-api: the renderer the shell tries first (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2); 0: the bundle's list.
+    int graphicsApi = 0;
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order

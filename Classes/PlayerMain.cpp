@@ -1,5 +1,11 @@
 #include "Classes/PlayerMain.h"
+#include "Runtime/Player/PlayerStartupHooks.h"
 #include "Classes/VideoClipPlayback.h"
+#include "Classes/Velmo/DisplaySurfaceMTL.h"
+#include "Platform/MetalKit/MTKDrawable.h"
+#include "Platform/MetalKit/MTKTexture.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
@@ -70,6 +76,29 @@ struct ScreenshotRequest
 };
 ScreenshotRequest s_Screenshot = {"", 0, false, false};
 
+// --graphics-api: the shell's list of rendering APIs, the asked one first and OpenGL ES 3 after it (a Metal
+// request falls back to it where no Vulkan device runs the layer).
+int32_t s_GraphicsApis[2] = {0, 0};
+int s_GraphicsApiCount = 0;
+int ChosenGraphicsApis(int32_t* out, int maxCount)
+{
+    int written = 0;
+    for (int i = 0; i < s_GraphicsApiCount && written < maxCount; ++i)
+        out[written++] = s_GraphicsApis[i];
+    return written;
+}
+
+void InstallGraphicsApiChoice(int renderer)
+{
+    s_GraphicsApis[0] = renderer;
+    s_GraphicsApiCount = 1;
+    if (renderer != 11)
+        s_GraphicsApis[s_GraphicsApiCount++] = 11;
+    PlayerStartupHooks hooks = GetPlayerStartupHooks();
+    hooks.graphicsAPIs = &ChosenGraphicsApis;
+    SetPlayerStartupHooks(&hooks);
+}
+
 int CurrentTick()
 {
     VelmoAppController* app = GetAppController();
@@ -89,9 +118,45 @@ void MainSurfaceSize(int32_t& width, int32_t& height)
     VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
     if (!surface)
         return;
+    if (surface->api == apiMetal)
+    {
+        width = static_cast<int32_t>(surface->systemW);
+        height = static_cast<int32_t>(surface->systemH);
+        return;
+    }
     const bool target = static_cast<VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
     width = static_cast<int32_t>(target ? surface->targetW : surface->systemW);
     height = static_cast<int32_t>(target ? surface->targetH : surface->systemH);
+}
+
+// On Metal the host reads the drawable the layer last presented, once the GPU has finished the frame: its rows
+// are top first and its bytes blue first, the capture takes the bottom row first in RGBA.
+bool ReadPresentedDrawable(VelmoDisplaySurfaceMTL* surface, int32_t width, int32_t height, uint8_t* rgba)
+{
+    GetGfxDevice().FinishRendering();
+    MTKTexture* shown = surface->layer->newPresentedTexture();
+    if (shown == nullptr)
+        return false;
+    const bool fits = int32_t(shown->width()) >= width && int32_t(shown->height()) >= height && width > 0 && height > 0;
+    std::vector<uint8_t> bgra(fits ? size_t(width) * size_t(height) * 4 : 0);
+    const bool read = fits && shown->getBytes(bgra.data(), size_t(width) * 4, MTKRegion::Make2D(0, 0, uint32_t(width), uint32_t(height)), 0);
+    const bool blueFirst = shown->pixelFormat() == kMTKPixelFormatBGRA8Unorm || shown->pixelFormat() == kMTKPixelFormatBGRA8Unorm_sRGB;
+    shown->release();
+    if (!read)
+        return false;
+    for (int32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* from = bgra.data() + size_t(y) * size_t(width) * 4;
+        uint8_t* to = rgba + size_t(height - 1 - y) * size_t(width) * 4;
+        for (int32_t x = 0; x < width; ++x)
+        {
+            to[4 * x + 0] = from[4 * x + (blueFirst ? 2 : 0)];
+            to[4 * x + 1] = from[4 * x + 1];
+            to[4 * x + 2] = from[4 * x + (blueFirst ? 0 : 2)];
+            to[4 * x + 3] = from[4 * x + 3];
+        }
+    }
+    return true;
 }
 
 // The presented pixels through the device: the resolved target when there is one, else the surface
@@ -100,6 +165,8 @@ bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, u
 {
     VelmoAppController* app = GetAppController();
     VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
+    if (surface != nullptr && surface->api == apiMetal)
+        return ReadPresentedDrawable(static_cast<VelmoDisplaySurfaceMTL*>(surface), width, height, rgba);
     if (surface != nullptr)
     {
         const VelmoDisplaySurfaceGLES* gles = static_cast<VelmoDisplaySurfaceGLES*>(surface);
@@ -331,6 +398,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     playerArgv.push_back(nullptr);
     PreparePlayerProcess(static_cast<int>(playerArgv.size() - 1), playerArgv.data());
     InstallPlayerPlatformLeastForms();
+    if (options.graphicsApi != 0)
+        InstallGraphicsApiChoice(options.graphicsApi);
     if (options.logInput)
         InstallInputLog(&CurrentTick);
     SetPlayerMessageObserver(&LogPlayerMessage);

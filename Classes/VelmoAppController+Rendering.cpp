@@ -11,6 +11,9 @@
 #include "Classes/iPhone_Sensors.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/Velmo/DisplaySurfaceMTL.h"
+#include "Platform/MetalKit/MTKDevice.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Classes/Velmo/GlesHelper.h"
 #include "Classes/Velmo/ObjCRuntime.h"
 #include "Classes/Velmo/RenderPluginDelegate.h"
@@ -57,8 +60,17 @@ void VelmoAppController::selectRenderingAPI()
                 if (shell.mainGLContext)
                     shell.selectedRenderingAPI = apiOpenGLES3;
                 break;
+            case apiMetal:
+                // The Metal layer runs on Vulkan; without a Vulkan device the next entry is tried.
+                if (shell.metalDevice == nullptr)
+                    shell.metalDevice = MTKDevice::CreateSystemDefaultDevice();
+                if (shell.metalDevice != nullptr)
+                {
+                    InstallGfxDeviceMetal();
+                    shell.selectedRenderingAPI = apiMetal;
+                }
+                break;
             default:
-                // Metal: this host has no Metal framework to load, so the next entry is tried.
                 break;
         }
     }
@@ -160,7 +172,10 @@ void VelmoAppController::processTouchEvents()
 
 void VelmoAppController::callbackGfxInited()
 {
-    InitRenderingGLES();
+    if (ShellState().selectedRenderingAPI == apiMetal)
+        ProbeMetalFeatures(*ShellState().metalDevice);
+    else
+        InitRenderingGLES();
     ShellState().gfxInited = true;
     shouldAttachRenderDelegate();
     if (_renderDelegate && _mainDisplay)
@@ -225,7 +240,7 @@ void* ShellMainSurfaceContext()
 {
     VelmoAppController* app = GetAppController();
     DisplayConnection* main = app ? app->mainDisplay() : nullptr;
-    return main && main->surface() ? main->surfaceGLES()->context : nullptr;
+    return main && main->surface() && main->surface()->api != apiMetal ? main->surfaceGLES()->context : nullptr;
 }
 
 RenderPluginDelegate* ShellRenderDelegate()
@@ -263,7 +278,9 @@ void ShellEnsureDisplaySurface(DisplayConnection* connection)
     if (!connection->view())
         connection->createView(true);
     VelmoDisplaySurfaceBase* surface = connection->surface();
-    if (!surface || !static_cast<VelmoDisplaySurfaceGLES*>(surface)->systemFB)
+    const bool built = surface != nullptr && (surface->api == apiMetal ? static_cast<VelmoDisplaySurfaceMTL*>(surface)->placeholderColorRT != nullptr
+                                                                        : static_cast<VelmoDisplaySurfaceGLES*>(surface)->systemFB != 0);
+    if (!built)
     {
         RenderingSurfaceParams params = {0, -1, -1, 0, PlayerSettingDisableDepthAndStencil() ? 1 : 0, 0};
         connection->recreateSurface(params);
@@ -305,7 +322,12 @@ void ShellStartFrameRendering()
 
 void ShellReleaseDisplaySurfaces()
 {
-    DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* c) { ReleaseEngineSurfacesGLES(c->surfaceGLES()); });
+    DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* c) {
+        if (c->surface() != nullptr && c->surface()->api == apiMetal)
+            ReleaseEngineSurfacesMTL(static_cast<VelmoDisplaySurfaceMTL*>(c->surface()));
+        else
+            ReleaseEngineSurfacesGLES(c->surfaceGLES());
+    });
 }
 
 void InstallShellFunctionsForPlayer()

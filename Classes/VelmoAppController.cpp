@@ -1,4 +1,5 @@
 #include "Classes/VelmoAppController.h"
+#include "Platform/MetalKit/MTKDevice.h"
 #include "Classes/UI/Keyboard.h"
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,8 @@ VelmoShellState& ShellState()
 
 void ResetShellState()
 {
+    // The Metal device the shell took is released, not dropped (a Metal graphics device keeps its own reference).
+    MTKReleaseAndClear(s_Shell.metalDevice);
     s_Shell = VelmoShellState{};
 }
 

@@ -20,6 +20,7 @@ class RenderPluginDelegate;
 class EaglContext;
 
 // Process-wide shell flags (main thread only).
+class MTKDevice;
 struct VelmoShellState
 {
     bool osAtLeast70, osAtLeast80, osAtLeast81, osAtLeast82, osAtLeast83, osAtLeast90, osAtLeast91, osAtLeast100;
@@ -33,6 +34,8 @@ struct VelmoShellState
     // Set by selectRenderingAPI.
     int selectedRenderingAPI;
     EaglContext* mainGLContext;
+    // The Metal layer's device when Metal was selected (kept for the process).
+    MTKDevice* metalDevice;
     bool touchPumpEnabled;
 };
 VelmoShellState& ShellState();

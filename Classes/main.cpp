@@ -1,4 +1,5 @@
 // Entry point of the player process.
+#include "Runtime/GfxDevice/Metal/MetalPlayerDevice.h"
 #include "Classes/EngineModuleList.h"
 #include "Classes/ExecutableFolder.h"
 #include "Classes/GpuSupportCheck.h"
@@ -54,6 +55,7 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    InstallMetalPlayerDevice();
     // The threaded device client stands ready for a renderer that may be put behind one (Metal's); the OpenGL
     // ES device is never, so with it the player draws directly whatever the threading switches say.
     InstallGfxDeviceClient();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Classes/Tests/ShellTestWorld.h"
+#include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/Host/HostDeviceOrientation.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 
@@ -126,17 +127,33 @@ TEST(AppController, FrameRateGivesTheDisplayLinkInterval)
     }
 }
 
-TEST(AppController, RenderingApiFromThePlayersListWithoutMetal)
+TEST(AppController, RenderingApiFromThePlayersList)
 {
-    const struct { std::vector<int> codes; int api; } cases[] = {{{16, 11, 8}, apiOpenGLES3}, {{16, 8}, apiOpenGLES2}, {{99, 5}, apiOpenGLES2}, {{}, apiOpenGLES2}};
+    // Metal is taken where a Vulkan device runs the Metal layer; elsewhere the next entry is.
+    MTKDevice* probe = MTKDevice::CreateSystemDefaultDevice();
+    const bool metal = probe != nullptr;
+    MTKReleaseAndClear(probe);
+    const struct { std::vector<int> codes; int api; } cases[] = {{{16, 11, 8}, metal ? apiMetal : apiOpenGLES3},
+                                                                  {{16, 8}, metal ? apiMetal : apiOpenGLES2},
+                                                                  {{11, 16}, apiOpenGLES3},
+                                                                  {{99, 5}, apiOpenGLES2},
+                                                                  {{}, apiOpenGLES2}};
     for (const auto& c : cases)
     {
         ShellTestWorld world;
         UseGraphicsApis(std::vector<int32_t>(c.codes.begin(), c.codes.end()));
         world.controller->selectRenderingAPI();
         EXPECT_EQ(world.controller->renderingAPI(), c.api);
-        ASSERT_NE(ShellState().mainGLContext, nullptr);
-        EXPECT_EQ(ShellState().mainGLContext->API(), c.api) << "the context's API is the one asked for";
+        if (c.api == apiMetal)
+        {
+            EXPECT_NE(ShellState().metalDevice, nullptr);
+            EXPECT_EQ(ShellState().mainGLContext, nullptr) << "no GL context is made for Metal";
+        }
+        else
+        {
+            ASSERT_NE(ShellState().mainGLContext, nullptr);
+            EXPECT_EQ(ShellState().mainGLContext->API(), c.api) << "the context's API is the one asked for";
+        }
         world.controller->selectRenderingAPI();
         EXPECT_EQ(LastShellAssertion(), "[VelmoAppController selectRenderingApi] called twice");
     }

@@ -1,4 +1,5 @@
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include <cmath>
 #include <cstdlib>
 #include "Classes/UI/VelmoView.h"
@@ -91,7 +92,13 @@ void DisplayConnection::initRendering()
 {
     if (_surface)
         return;
-    // No Metal on this host: every surface is an OpenGL ES one.
+    if (ShellSelectedRenderingAPI() == apiMetal)
+    {
+        // Built at once at the screen's size: the Metal device takes the main display's surfaces when it is made.
+        _surface = CreateDisplaySurfaceMTL(ShellState().metalDevice, 0, 0, RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
+        recreateSurfaceMTL(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
+        return;
+    }
     VelmoDisplaySurfaceGLES* surface = static_cast<VelmoDisplaySurfaceGLES*>(calloc(1, sizeof(VelmoDisplaySurfaceGLES)));
     surface->layer = _view ? _view->GLESLayer() : nullptr;
     surface->context = CreateContextSharing(static_cast<EaglContext*>(ShellMainGLContext()), ShellSelectedRenderingAPI());
@@ -102,6 +109,11 @@ void DisplayConnection::initRendering()
 void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
 {
     initRendering();
+    if (_surface->api == apiMetal)
+    {
+        recreateSurfaceMTL(params);
+        return;
+    }
     VelmoDisplaySurfaceGLES* surface = static_cast<VelmoDisplaySurfaceGLES*>(_surface);
     if (!surface->layer)
         return;
@@ -144,9 +156,35 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
     InvalidateDisplaySize(this);
 }
 
+void DisplayConnection::recreateSurfaceMTL(RenderingSurfaceParams params)
+{
+    VelmoDisplaySurfaceMTL* surface = static_cast<VelmoDisplaySurfaceMTL*>(_surface);
+    const double scale = ScreenScale(_screen);
+    const double newW = (_view ? _view->bounds.width : _screen->bounds.width) * scale;
+    const double newH = (_view ? _view->bounds.height : _screen->bounds.height) * scale;
+    _screenSize = HostSize{newW, newH};
+    surface->systemW = static_cast<uint32_t>(newW);
+    surface->systemH = static_cast<uint32_t>(newH);
+    surface->targetW = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface->systemW;
+    surface->targetH = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface->systemH;
+    surface->msaaSamples = ShellState().msaaSupported ? params.msaaSampleCount : 0;
+    surface->srgb = params.srgb;
+    surface->disableDepthAndStencil = params.disableDepthAndStencil;
+    BuildSystemBuffersMTL(surface);
+    BuildTargetBuffersMTL(surface);
+    BuildDepthBufferMTL(surface);
+    BuildEngineSurfacesMTL(surface);
+    if (_screen == HostScreen::Main())
+        SetMainMetalDisplay(surface->fetchLink);
+    InvalidateDisplaySize(this);
+}
+
 void DisplayConnection::present()
 {
     if (!_surface)
+        return;
+    // The Metal device presents the drawable itself at the end of its frame.
+    if (_surface->api == apiMetal)
         return;
     VelmoDisplaySurfaceGLES* surface = static_cast<VelmoDisplaySurfaceGLES*>(_surface);
     PreparePresentGLES(surface);
@@ -172,6 +210,14 @@ void DisplayConnection::releaseSurface()
 {
     if (!_surface)
         return;
+    if (_surface->api == apiMetal)
+    {
+        if (GetMainMetalDisplay() == static_cast<VelmoDisplaySurfaceMTL*>(_surface)->fetchLink)
+            SetMainMetalDisplay(nullptr);
+        DestroyDisplaySurfaceMTL(static_cast<VelmoDisplaySurfaceMTL*>(_surface));
+        _surface = nullptr;
+        return;
+    }
     VelmoDisplaySurfaceGLES* surface = static_cast<VelmoDisplaySurfaceGLES*>(_surface);
     if (surface->context && EaglContext::IsDisplayOpen())
     {
@@ -254,12 +300,18 @@ void DisplayManager::updateDisplayListInVelmo()
 
 void DisplayManager::startFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection* c) { BeginSurfaceFrameGLES(c->surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection* c) {
+        if (c->surface() == nullptr || c->surface()->api != apiMetal)
+            BeginSurfaceFrameGLES(c->surfaceGLES());
+    });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection* c) { EndSurfaceFrameGLES(c->surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection* c) {
+        if (c->surface() == nullptr || c->surface()->api != apiMetal)
+            EndSurfaceFrameGLES(c->surfaceGLES());
+    });
 }
 
 void DisplayManager::present()

@@ -39,6 +39,7 @@ public:
 
 private:
     void releaseSurface();
+    void recreateSurfaceMTL(RenderingSurfaceParams params);
 
     bool _needRecreateSurface = false;
     HostSize _requestedRenderingSize = {-1, -1};

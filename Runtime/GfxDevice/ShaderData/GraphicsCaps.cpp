@@ -76,7 +76,7 @@ void GraphicsCaps::FinishDetection(int32_t physicalMemoryMB, int32_t renderer)
         hasDeferredShading = false;
     }
     if (renderer == kRendererMetal)
-        hasDeferredShading = hasDeferredShading && metal.hasGpuFamily2;
+        hasDeferredShading = hasDeferredShading && metal.isGPUFamily2;
     GetEngineCallbacks().graphicsCapsFinished.Invoke();
 }
 

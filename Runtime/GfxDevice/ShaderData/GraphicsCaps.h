@@ -104,10 +104,22 @@ struct GraphicsCapsGLES
     bool isES2EraGpu, isAdreno2, isPowerVROrMali;
 };
 
-// The Metal block.
+// The Metal block: every member a flag, false until the Metal device fills it.
 struct GraphicsCapsMetal
 {
-    bool hasGpuFamily2;
+    // A pass can both store a multisampled surface and resolve it (GPU family 3, second version).
+    bool hasStoreAndMultisampleResolve;
+    // Multisampled surfaces lose their MSAA continuation flag when they leave the render targets.
+    bool clearMSAAContinuationOnUnbind;
+    bool hasMSAADepthResolve;
+    // Indirect draws and dispatches are encoded for the GPU; without it their arguments are read on the CPU.
+    bool hasIndirectDraw;
+    // Front and back stencil descriptors are exchanged while the projection is inverted.
+    bool swapStencilFacesWhenFlipped;
+    bool hasTextureViewSliceLevel;
+    bool hasTextureUsage;
+    // GPU family 2: texture formats 48 to 59 and deferred shading.
+    bool isGPUFamily2;
 };
 
 struct GraphicsCaps

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+#include "Classes/Velmo/DisplaySurfaceMTL.h"
+#include "Platform/MetalKit/MTKDevice.h"
+#include "Platform/MetalKit/MTKDrawable.h"
+#include "Platform/MetalKit/MTKTexture.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+namespace
+{
+class MetalSurface : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Live = MTKLiveObjectTotal();
+        m_Pool = MTKAutoreleasePoolPush();
+    }
+    void TearDown() override
+    {
+        DestroyDisplaySurfaceMTL(surface);
+        surface = nullptr;
+        MTKReleaseAndClear(device);
+        MTKAutoreleasePoolPop(m_Pool);
+        for (int i = 0; i < 200 && MTKLiveObjectTotal() != m_Live; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(MTKLiveObjectTotal(), m_Live);
+    }
+    bool Make(const MTKDeviceProfile& profile, RenderingSurfaceParams params)
+    {
+        device = MTKDevice::CreateSystemDefaultDevice(profile);
+        if (device == nullptr)
+            return false;
+        ProbeMetalFeatures(*device);
+        surface = CreateDisplaySurfaceMTL(device, 16, 8, params);
+        BuildSystemBuffersMTL(surface);
+        BuildTargetBuffersMTL(surface);
+        BuildDepthBufferMTL(surface);
+        BuildEngineSurfacesMTL(surface);
+        return true;
+    }
+    static RenderingSurfaceParams Params(int samples, int srgb = 0, int width = 0)
+    {
+        return RenderingSurfaceParams{samples, width, 0, srgb, 0, 0};
+    }
+
+    MTKDevice* device = nullptr;
+    VelmoDisplaySurfaceMTL* surface = nullptr;
+
+private:
+    int32_t m_Live = 0;
+    void* m_Pool = nullptr;
+};
+
+TEST_F(MetalSurface, SampleCountsTheDeviceLacksBecomeFour)
+{
+    struct Case
+    {
+        const char* name;
+        bool responds;
+        int requested;
+        int expected;
+    };
+    const Case cases[] = {
+        {"8 on a device without 8", true, 8, 4},
+        {"2 without the sample-count query", false, 2, 4},
+        {"4 without the sample-count query", false, 4, 4},
+        {"1 is no multisampling", true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        MTKDeviceProfile profile;
+        profile.respondsToSampleCountQuery = c.responds;
+        profile.sampleCounts = (1ull << 1) | (1ull << 2) | (1ull << 4);
+        MTKDevice* layer = MTKDevice::CreateSystemDefaultDevice(profile);
+        if (layer == nullptr)
+            GTEST_SKIP() << "no Vulkan device";
+        EXPECT_EQ(MetalSupportedSampleCount(*layer, c.requested), c.expected) << c.name;
+        layer->release();
+    }
+    MTKDeviceProfile profile;
+    profile.sampleCounts = (1ull << 1) | (1ull << 4);
+    if (!Make(profile, Params(8)))
+        GTEST_SKIP() << "no Vulkan device";
+    ASSERT_NE(surface->targetAAColorRT, nullptr);
+    EXPECT_EQ(surface->targetAAColorRT->sampleCount(), 4u);
+    EXPECT_STREQ(surface->targetAAColorRT->label(), "targetAAColorRT");
+    EXPECT_EQ(surface->depthRB->sampleCount(), 4u);
+}
+
+TEST_F(MetalSurface, SrgbUsesFormat81ForTheLayerAndTheTarget)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 1, 8)))
+        GTEST_SKIP() << "no Vulkan device";
+    EXPECT_EQ(surface->colorFormat, 81u);
+    EXPECT_EQ(surface->layer->pixelFormat(), kMTKPixelFormatBGRA8Unorm_sRGB);
+    ASSERT_NE(surface->targetColorRT, nullptr) << "a target of another size than the system's";
+    EXPECT_EQ(surface->targetColorRT->pixelFormat(), kMTKPixelFormatBGRA8Unorm_sRGB);
+    EXPECT_STREQ(surface->targetColorRT->label(), "targetColorRT");
+}
+
+TEST_F(MetalSurface, WithoutATargetTheEngineHandleIsMadeAgainOverEachFramesTexture)
+{
+    if (!Make(MTKDeviceProfile(), Params(1)))
+        GTEST_SKIP() << "no Vulkan device";
+    EXPECT_EQ(surface->colorFormat, 80u);
+    RenderSurfaceMetal* engine = static_cast<RenderSurfaceMetal*>(surface->engineColorBuffer);
+    BeginSurfaceFrameMTL(surface);
+    EXPECT_EQ(surface->engineColorBuffer, engine) << "made again in place";
+    EXPECT_EQ(engine->texture, surface->placeholderColorRT);
+    EXPECT_EQ(engine->displayLink, surface->fetchLink);
+    MTKTexture* shown = FetchDrawableMTL(surface);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(surface->systemColorRB, shown);
+    EndSurfaceFrameMTL(surface);
+    EXPECT_EQ(surface->drawable, nullptr);
+    EXPECT_EQ(surface->systemColorRB, nullptr);
+    BeginSurfaceFrameMTL(surface);
+    EXPECT_EQ(engine->texture, surface->placeholderColorRT);
+    EndSurfaceFrameMTL(surface);
+}
+
+TEST_F(MetalSurface, TheDeviceFetchesTheDrawableAtItsFirstBackBufferPassAndDropsItAtFrameEnd)
+{
+    if (!Make(MTKDeviceProfile(), Params(1)))
+        GTEST_SKIP() << "no Vulkan device";
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    metal->BeginFrame();
+    EXPECT_EQ(surface->drawable, nullptr) << "not at frame start";
+    metal->Clear(1, ColorRGBAf{1, 0, 0, 1}, 1.0f, 0);
+    EXPECT_NE(surface->drawable, nullptr) << "fetched by the first pass";
+    metal->PresentFrame();
+    EXPECT_EQ(surface->drawable, nullptr) << "dropped at the frame's end";
+    MTKTexture* presented = nullptr;
+    for (int i = 0; i < 200 && presented == nullptr; ++i)
+    {
+        presented = surface->layer->newPresentedTexture();
+        if (presented == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(presented, nullptr);
+    uint8_t pixel[4] = {};
+    EXPECT_TRUE(presented->getBytes(pixel, 4, MTKRegion::Make2D(3, 3, 1, 1), 0));
+    EXPECT_EQ(pixel[2], 255) << "red (BGRA)";
+    presented->release();
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+}
+}

@@ -1,0 +1,236 @@
+#include "Platform/MetalKit/MTKTexture.h"
+#include <cstring>
+#include "Platform/MetalKit/MTKBuffer.h"
+#include "Platform/MetalKit/MTKDevice.h"
+#include "Platform/MetalKit/MTKValidation.h"
+#include "Platform/MetalKit/MTKVulkan.h"
+
+MTKTextureDescriptor* MTKTextureDescriptor::Texture2D(MTKPixelFormat format, uint32_t width, uint32_t height, bool mipmapped)
+{
+    MTKTextureDescriptor* descriptor = new MTKTextureDescriptor();
+    descriptor->pixelFormat = format;
+    descriptor->width = width;
+    descriptor->height = height;
+    uint32_t levels = 1;
+    if (mipmapped)
+        for (uint32_t side = width > height ? width : height; side > 1; side >>= 1)
+            ++levels;
+    descriptor->mipmapLevelCount = levels;
+    return descriptor;
+}
+
+MTKTexture::MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor)
+    : MTKObject(kMTKKindTexture), m_Device(device), m_Descriptor(descriptor)
+{
+    device->retain();
+}
+
+MTKTexture::~MTKTexture()
+{
+    VkDevice vk = m_Device->vulkan().Device();
+    if (m_Image != VK_NULL_HANDLE)
+        vkDestroyImage(vk, m_Image, nullptr);
+    if (m_Memory != VK_NULL_HANDLE)
+        vkFreeMemory(vk, m_Memory, nullptr);
+    m_Device->release();
+}
+
+uint32_t MTKTexture::sliceCount() const
+{
+    if (m_Descriptor.textureType == kMTKTextureTypeCube)
+        return 6;
+    if (m_Descriptor.textureType == kMTKTextureType2DArray || m_Descriptor.textureType == kMTKTextureType1DArray)
+        return m_Descriptor.arrayLength;
+    return 1;
+}
+
+VkImageAspectFlags MTKTexture::aspects() const
+{
+    VkImageAspectFlags flags = 0;
+    if (MTKPixelFormatIsDepth(m_Descriptor.pixelFormat))
+        flags |= VK_IMAGE_ASPECT_DEPTH_BIT;
+    if (MTKPixelFormatIsStencil(m_Descriptor.pixelFormat))
+        flags |= VK_IMAGE_ASPECT_STENCIL_BIT;
+    return flags != 0 ? flags : static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_COLOR_BIT);
+}
+
+MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& descriptor)
+{
+    const VkFormat format = MTKVulkanFormat(descriptor.pixelFormat);
+    if (format == VK_FORMAT_UNDEFINED)
+    {
+        MTKReportValidationError("newTextureWithDescriptor: pixel format %u is not supported", descriptor.pixelFormat);
+        return nullptr;
+    }
+    const bool multisampled = descriptor.textureType == kMTKTextureType2DMultisample;
+    const uint32_t samples = descriptor.sampleCount;
+    if (descriptor.width == 0 || descriptor.height == 0 || descriptor.depth == 0 || descriptor.mipmapLevelCount == 0 ||
+        descriptor.arrayLength == 0 || (samples & (samples - 1)) != 0 || samples == 0 || samples > 32 || (samples > 1) != multisampled ||
+        (multisampled && descriptor.mipmapLevelCount != 1))
+    {
+        MTKReportValidationError("newTextureWithDescriptor: invalid descriptor (%ux%ux%u, %u levels, %u samples, type %u)", descriptor.width,
+                                 descriptor.height, descriptor.depth, descriptor.mipmapLevelCount, samples, descriptor.textureType);
+        return nullptr;
+    }
+    uint32_t largest = descriptor.width > descriptor.height ? descriptor.width : descriptor.height;
+    uint32_t fullChain = 1;
+    for (; largest > 1; largest >>= 1)
+        ++fullChain;
+    if (descriptor.mipmapLevelCount > fullChain)
+    {
+        MTKReportValidationError("newTextureWithDescriptor: %u levels for a %ux%u texture (at most %u)", descriptor.mipmapLevelCount,
+                                 descriptor.width, descriptor.height, fullChain);
+        return nullptr;
+    }
+    if (descriptor.storageMode == kMTKStorageModeMemoryless && (descriptor.usage & ~kMTKTextureUsageRenderTarget) != 0)
+    {
+        MTKReportValidationError("newTextureWithDescriptor: memoryless textures can only be render targets");
+        return nullptr;
+    }
+
+    MTKTexture* texture = new MTKTexture(device, descriptor);
+    texture->m_Format = format;
+    MTKVulkan& vulkan = device->vulkan();
+    const bool depthOrStencil = MTKPixelFormatIsDepth(descriptor.pixelFormat) || MTKPixelFormatIsStencil(descriptor.pixelFormat);
+    VkImageCreateInfo info = MTKVkStruct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = descriptor.textureType == kMTKTextureType3D ? VK_IMAGE_TYPE_3D
+                     : (descriptor.textureType == kMTKTextureType1D || descriptor.textureType == kMTKTextureType1DArray) ? VK_IMAGE_TYPE_1D
+                                                                                                                         : VK_IMAGE_TYPE_2D;
+    if (descriptor.textureType == kMTKTextureTypeCube)
+        info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+    if (descriptor.textureType == kMTKTextureType3D)
+        info.flags |= VK_IMAGE_CREATE_2D_ARRAY_COMPATIBLE_BIT;
+    info.format = format;
+    info.extent = {descriptor.width, descriptor.height, descriptor.textureType == kMTKTextureType3D ? descriptor.depth : 1};
+    info.mipLevels = descriptor.mipmapLevelCount;
+    info.arrayLayers = texture->sliceCount();
+    info.samples = static_cast<VkSampleCountFlagBits>(samples);
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    // Every texture can be copied and sampled; render targets also attached, whatever the usage word says, so
+    // that a usage the engine left out is a validation matter, not a Vulkan fault.
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                 (depthOrStencil ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImageFormatProperties properties;
+    if (vkGetPhysicalDeviceImageFormatProperties(vulkan.Physical(), format, info.imageType, info.tiling, info.usage, info.flags, &properties) !=
+            VK_SUCCESS ||
+        (properties.sampleCounts & info.samples) == 0 || info.extent.width > properties.maxExtent.width ||
+        info.extent.height > properties.maxExtent.height || info.arrayLayers > properties.maxArrayLayers)
+    {
+        MTKReportValidationError("newTextureWithDescriptor: the device cannot make format %u at %ux%u with %u samples", descriptor.pixelFormat,
+                                 descriptor.width, descriptor.height, samples);
+        texture->release();
+        return nullptr;
+    }
+    if (vkCreateImage(vulkan.Device(), &info, nullptr, &texture->m_Image) != VK_SUCCESS)
+    {
+        texture->release();
+        return nullptr;
+    }
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(vulkan.Device(), texture->m_Image, &requirements);
+    texture->m_Memory = vulkan.Allocate(requirements, false);
+    if (texture->m_Memory == VK_NULL_HANDLE || vkBindImageMemory(vulkan.Device(), texture->m_Image, texture->m_Memory, 0) != VK_SUCCESS)
+    {
+        texture->release();
+        return nullptr;
+    }
+    // Into the general layout once, for good.
+    const VkImage image = texture->m_Image;
+    const VkImageAspectFlags aspects = texture->aspects();
+    const uint32_t layers = info.arrayLayers;
+    const uint32_t levels = info.mipLevels;
+    const bool moved = vulkan.RunNow([&](VkCommandBuffer commands) {
+        VkImageMemoryBarrier barrier = MTKVkStruct<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+        barrier.srcAccessMask = 0;
+        barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+        barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.image = image;
+        barrier.subresourceRange = {aspects, 0, levels, 0, layers};
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0, nullptr, 1,
+                             &barrier);
+    });
+    if (!moved)
+    {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const
+{
+    const uint32_t bytes = MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat);
+    if (m_Descriptor.sampleCount > 1 || m_Descriptor.storageMode == kMTKStorageModeMemoryless || m_Descriptor.storageMode == kMTKStorageModePrivate)
+    {
+        MTKReportValidationError("%s: the texture's storage cannot be accessed by the CPU", call);
+        return false;
+    }
+    if (level >= m_Descriptor.mipmapLevelCount || slice >= sliceCount() || region.size.width == 0 || region.size.height == 0 ||
+        static_cast<uint64_t>(region.origin.x) + region.size.width > levelWidth(level) ||
+        static_cast<uint64_t>(region.origin.y) + region.size.height > levelHeight(level) || region.size.depth > 1 || region.origin.z != 0)
+    {
+        MTKReportValidationError("%s: region (%u, %u, %ux%u) of level %u slice %u lies outside the texture", call, region.origin.x,
+                                 region.origin.y, region.size.width, region.size.height, level, slice);
+        return false;
+    }
+    if (bytesPerRow < static_cast<size_t>(region.size.width) * bytes)
+    {
+        MTKReportValidationError("%s: %zu bytes per row for %u pixels of %u bytes", call, bytesPerRow, region.size.width, bytes);
+        return false;
+    }
+    return true;
+}
+
+bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+{
+    const uint32_t pixel = MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat);
+    const size_t rowBytes = static_cast<size_t>(region.size.width) * pixel;
+    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * region.size.height));
+    if (!staging)
+        return false;
+    uint8_t* mapped = static_cast<uint8_t*>(staging->contents());
+    if (toImage)
+        for (uint32_t row = 0; row < region.size.height; ++row)
+            memcpy(mapped + row * rowBytes, static_cast<const uint8_t*>(bytes) + row * bytesPerRow, rowBytes);
+    VkBufferImageCopy copy{};
+    // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
+    copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                       : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
+                                                                                           : VK_IMAGE_ASPECT_COLOR_BIT;
+    copy.imageSubresource.mipLevel = level;
+    copy.imageSubresource.baseArrayLayer = slice;
+    copy.imageSubresource.layerCount = 1;
+    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), 0};
+    copy.imageExtent = {region.size.width, region.size.height, 1};
+    const VkBuffer buffer = staging->handle();
+    const VkImage image = m_Image;
+    const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+        if (toImage)
+            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+        else
+            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+    });
+    if (ok && !toImage)
+        for (uint32_t row = 0; row < region.size.height; ++row)
+            memcpy(static_cast<uint8_t*>(bytes) + row * bytesPerRow, mapped + row * rowBytes, rowBytes);
+    return ok;
+}
+
+bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+{
+    if (bytes == nullptr || !CheckRegion("getBytes", region, level, slice, bytesPerRow))
+        return false;
+    return CopyWithStaging(false, bytes, bytesPerRow, region, level, slice);
+}
+
+bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow)
+{
+    if (bytes == nullptr || !CheckRegion("replaceRegion", region, level, slice, bytesPerRow))
+        return false;
+    return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, region, level, slice);
+}

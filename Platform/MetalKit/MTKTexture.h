@@ -1,0 +1,81 @@
+// Textures and their descriptor. Every image lives in Vulkan's general layout, so passes and copies need only
+// memory barriers. getBytes and replaceRegion run a copy through a staging buffer at once (the caller has waited
+// for the GPU work that writes the texture, as on the platform).
+#pragma once
+#include <vulkan/vulkan.h>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "Platform/MetalKit/MTKObject.h"
+#include "Platform/MetalKit/MTKTypes.h"
+
+class MTKDevice;
+
+struct MTKTextureSettings
+{
+    MTKTextureType textureType = kMTKTextureType2D;
+    MTKPixelFormat pixelFormat = kMTKPixelFormatRGBA8Unorm;
+    uint32_t width = 1, height = 1, depth = 1;
+    uint32_t mipmapLevelCount = 1;
+    uint32_t sampleCount = 1;
+    uint32_t arrayLength = 1;
+    uint32_t usage = kMTKTextureUsageShaderRead;
+    MTKStorageMode storageMode = kMTKStorageModeShared;
+};
+
+class MTKTextureDescriptor : public MTKObject, public MTKTextureSettings
+{
+public:
+    MTKTextureDescriptor() : MTKObject(kMTKKindDescriptor) {}
+    // A new descriptor (owned by the caller) of a 2D texture, with a full mip chain when mipmapped.
+    static MTKTextureDescriptor* Texture2D(MTKPixelFormat format, uint32_t width, uint32_t height, bool mipmapped);
+};
+
+class MTKTexture : public MTKObject
+{
+public:
+    // Null with a validation message when the descriptor cannot be made (size, format, samples, levels).
+    static MTKTexture* Create(MTKDevice* device, const MTKTextureSettings& descriptor);
+
+    MTKTextureType textureType() const { return m_Descriptor.textureType; }
+    MTKPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
+    uint32_t width() const { return m_Descriptor.width; }
+    uint32_t height() const { return m_Descriptor.height; }
+    uint32_t depth() const { return m_Descriptor.depth; }
+    uint32_t mipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
+    uint32_t sampleCount() const { return m_Descriptor.sampleCount; }
+    uint32_t arrayLength() const { return m_Descriptor.arrayLength; }
+    // Slices of the image: 6 per cube, arrayLength for arrays, 1 otherwise.
+    uint32_t sliceCount() const;
+    uint32_t usage() const { return m_Descriptor.usage; }
+    void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
+    const char* label() const { return m_Label.c_str(); }
+
+    // Copies a region of one level and slice out (bytesPerRow at least width * bytes per pixel) or in.
+    // A region past the level, a row pitch too small or a multisampled texture is a validation error.
+    bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0) const;
+    bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow);
+
+    MTKDevice* device() const { return m_Device; }
+    VkImage image() const { return m_Image; }
+    VkFormat vulkanFormat() const { return m_Format; }
+    VkImageAspectFlags aspects() const;
+    uint32_t levelWidth(uint32_t level) const { return m_Descriptor.width >> level > 0 ? m_Descriptor.width >> level : 1; }
+    uint32_t levelHeight(uint32_t level) const { return m_Descriptor.height >> level > 0 ? m_Descriptor.height >> level : 1; }
+
+private:
+    MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor);
+    ~MTKTexture() override;
+    bool CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const;
+    bool CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const;
+
+    MTKDevice* m_Device;
+    MTKTextureSettings m_Descriptor;
+    VkImage m_Image = VK_NULL_HANDLE;
+    VkDeviceMemory m_Memory = VK_NULL_HANDLE;
+    VkFormat m_Format = VK_FORMAT_UNDEFINED;
+    std::string m_Label;
+};
+
+// The Vulkan format of a pixel format, VK_FORMAT_UNDEFINED for one the layer does not carry.
+VkFormat MTKVulkanFormat(MTKPixelFormat format);

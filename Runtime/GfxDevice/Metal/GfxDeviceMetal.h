@@ -1,0 +1,222 @@
+// GfxDeviceMetal: the graphics device over our Metal layer. This holds its set-up, frame (command buffers,
+// frames in flight, presenting the drawable), render passes over the active render targets, fixed-function
+// state objects and the command context. Slots that later work fills answer the base defaults.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "Platform/MetalKit/MTKObject.h"
+#include "Runtime/Foundation/Threads/CountingSemaphore.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/Metal/MetalStates.h"
+#include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
+
+class MTKDevice;
+class MTKBuffer;
+class MTKRenderPipelineState;
+class MTKCommandBuffer;
+class GpuProgramMetal;
+
+// The frame counters the completion of command buffers reads and writes from the layer's completion thread.
+struct MetalFrameCounters
+{
+    std::atomic<uint32_t> current{1};
+    std::atomic<uint32_t> completed{0};
+};
+MetalFrameCounters& GetMetalFrameCounters();
+
+// Level, slice and depth plane of an attachment from the binding's mip level, cube face and depth slice, by the
+// surface's dimension (2 2D, 3 3D, 4 cube, 5 2D array).
+struct MetalAttachmentPlace
+{
+    uint32_t level, slice, depthPlane;
+};
+MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels);
+
+class GfxDeviceMetal : public GfxThreadableDevice
+{
+public:
+    static const int kFramesInFlight = 4;
+
+    // Null (nothing allocated) when the main display has no layer device.
+    static GfxDeviceMetal* Create();
+    // The Metal device of the process while one exists (plug-ins reach it at each call).
+    static GfxDeviceMetal* Current();
+    ~GfxDeviceMetal() override;
+
+    // Lifetime and state.
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetInvertProjection(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetFrontFaceFlip(bool flip) override;
+
+    // Viewport and scissor (given in the engine's orientation; flipped for the back buffer).
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    // Textures, programs and buffers: the next parts of the back end fill these.
+    void SetTextures(int, int, const GfxTextureBinding*) override {}
+    void SetTextureParams(int32_t, const GfxSamplerDesc&) override {}
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    void SetShadersThreadable(const GfxShaderPrograms&, const GpuProgramParamTable* const*, const uint8_t* const*) override {}
+    bool IsShaderActive(int) const override { return false; }
+    void DestroySubProgram(SubProgram*) override {}
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void UploadTexture2D(int32_t, const GfxTextureUpload&) override {}
+    void UploadTextureSubData2D(int32_t, const GfxTextureUpload&) override {}
+    void UploadTextureCube(int32_t, const GfxTextureUpload&) override {}
+    void UploadTexture3D(int32_t, const GfxTextureUpload&) override {}
+    void DeleteTexture(int32_t) override {}
+
+    // Render targets.
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_Active.depth; }
+    int GetActiveRenderTargetCount() const override { return m_Active.colorCount; }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    size_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceMetal); }
+    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+
+    // Frame.
+    bool IsReadyForFrame() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override;
+
+    // Read-back and drawing: the next parts of the back end fill these.
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void BeforeDrawCall() override {}
+    void RecreateResources() override {}
+    DynamicVBO* CreateDynamicVBO() override;
+    void* GetNativeDevice() override;
+
+    // For the render-pass, plug-in and frame paths and their tests.
+    void EnsureRenderPass();
+    void CloseRenderPass();
+    bool IsRenderPassOpen() const { return m_RenderPassOpen; }
+    MetalCommandContext& CommandContext() { return m_Commands; }
+    MTKDevice* LayerDevice() const { return m_LayerDevice; }
+    const RenderTargetSetup& ActiveRenderTargets() const { return m_Active; }
+    RectInt ActiveViewport() const { return m_ActiveViewport; }
+    int32_t BackBufferRefreshFrame() const { return m_BackBufferRefreshFrame; }
+    uint32_t BackBufferRefreshCount() const { return m_BackBufferRefreshCount; }
+    uint32_t PassesOpened() const { return m_PassesOpened; }
+    int32_t CurrentStencilReference() const { return m_StencilRef; }
+    const MetalStateCaches& StateCaches() const { return m_States; }
+    // The depth-stencil state a draw would send now, and whether it would be sent (a depth attachment exists);
+    // the stencil reference is sent either way.
+    MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
+    int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
+
+    // The programs the next draw uses (the pass's programs once programs are applied on this device).
+    void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
+    // Everything a draw needs before it is encoded: the open pass, the pipeline of the programs, the mesh's layout
+    // and strides and the targets' formats (sent when it changed), then the depth-stencil state and stencil
+    // reference and the raster state when they changed. Null when the draw must be skipped (no program, or the
+    // pipeline could not be made). inputMask is the channels the vertex program reads.
+    MTKRenderPipelineState* PrepareDraw(const VertexChannelLayout* layout, const uint32_t* strides, int streamCount, uint32_t inputMask,
+                                        uint32_t* outFirstBuffer = nullptr);
+    const MetalPipelineCache& PipelineCache() const { return m_Pipelines; }
+
+private:
+    explicit GfxDeviceMetal(MTKDevice* device);
+    void EnsureCommandBuffer();
+    void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    void ApplyRenderTargets(const RenderTargetSetup& setup);
+    void SendViewport();
+    void SendScissor();
+    RectInt FlipForBackBuffer(const RectInt& rect) const;
+    void RefreshBackBuffer();
+    void FinishFrame();
+    void StartNextFrame();
+    RenderSurfaceMetal* ColorTarget0() const;
+
+    MTKDevice* m_LayerDevice;
+    MetalCommandContext m_Commands;
+    MetalStateCaches m_States;
+    MetalPipelineCache m_Pipelines;
+    const GpuProgramMetal* m_VertexProgram = nullptr;
+    const GpuProgramMetal* m_FragmentProgram = nullptr;
+    MTKRenderPipelineState* m_LastPipeline = nullptr;
+    CountingSemaphore m_FrameSemaphore;
+    RenderSurfaceMetal m_BackColor{};
+    RenderSurfaceMetal m_BackDepth{};
+    RenderTargetSetup m_Active;
+    bool m_RenderPassOpen = false;
+    RectInt m_Viewport{};
+    RectInt m_Scissor{};
+    RectInt m_ActiveViewport{};
+    RectInt m_ActiveScissor{};
+    bool m_ScissorEnabled = false;
+    int64_t m_FormatSetIndex = -1;
+    int32_t m_BackBufferRefreshFrame = -1;
+    uint32_t m_BackBufferRefreshCount = 0;
+    uint32_t m_PassesOpened = 0;
+
+    const MetalBlendState* m_Blend = nullptr;
+    const MetalDepthState* m_Depth = nullptr;
+    const MetalStencilState* m_Stencil = nullptr;
+    const MetalRasterState* m_Raster = nullptr;
+    int32_t m_StencilRef = 0;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_InvertProjection = false;
+    int32_t m_ForceCull = -1;
+    bool m_UserBackface = false;
+    float m_DepthBias = 0.0f;
+    float m_SlopeBias = 0.0f;
+    MTKBuffer* m_DefaultVertexStream = nullptr;
+};
+
+// The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit
+// and the next begin, and when no Metal device exists. The app shell presents the drawable on it.
+MTKCommandBuffer* CurrentMetalCommandBuffer();
+
+// Runs the member function on the object inside an autorelease pool of its own, so the Metal objects the call
+// autoreleased are freed when it ends (the graphics worker runs each recorded command this way).
+template <typename Object, typename Data>
+void RunInAutoreleasePool(Object* object, void (Object::*function)(Data), Data data)
+{
+    void* pool = MTKAutoreleasePoolPush();
+    (object->*function)(data);
+    MTKAutoreleasePoolPop(pool);
+}
+
+// Registers the Metal device with device choice (renderer 16); other renderers go to the back end installed
+// before it. Once per process.
+void InstallGfxDeviceMetal();

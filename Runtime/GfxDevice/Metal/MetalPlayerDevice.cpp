@@ -1,0 +1,145 @@
+#include "Runtime/GfxDevice/Metal/MetalPlayerDevice.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Player/PlayerGfxDeviceHooks.h"
+#include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/RenderSurfaces.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
+
+namespace
+{
+PlayerGfxDeviceHooks s_Earlier;
+GfxDevice* s_Main = nullptr;
+bool s_Installed = false;
+
+bool MetalSelected()
+{
+    return GetShellFunctions().ShellSelectedRenderingAPI != nullptr && GetShellFunctions().ShellSelectedRenderingAPI() == 4;
+}
+
+int MetalApiChoice()
+{
+    return 4;
+}
+
+bool CreateDevice()
+{
+    if (!MetalSelected())
+        return s_Earlier.createDevice != nullptr && s_Earlier.createDevice();
+    TextureIdMap::Initialize();
+    if (GetShellFunctions().ShellInitMainScreenRendering != nullptr)
+        GetShellFunctions().ShellInitMainScreenRendering();
+    InstallGfxDeviceMetal();
+    GetGfxDeviceHooks().renderingApiChoice = &MetalApiChoice;
+    ReadGraphicsThreadingSwitches();
+    s_Main = CreateGfxDevice(0);
+    if (s_Main == nullptr)
+        return false;
+    // A client in front of a worker registers the worker's device itself.
+    if (s_Main == GfxDeviceMetal::Current())
+        SetApiGfxDevice(s_Main);
+    if (GetShellFunctions().ShellGfxInited != nullptr)
+        GetShellFunctions().ShellGfxInited();
+    return true;
+}
+
+void ReleaseDevice()
+{
+    if (s_Main == nullptr)
+    {
+        if (s_Earlier.releaseDevice != nullptr)
+            s_Earlier.releaseDevice();
+        return;
+    }
+    if (GetShellFunctions().ShellReleaseDisplaySurfaces != nullptr)
+        GetShellFunctions().ShellReleaseDisplaySurfaces();
+    InvokeGfxDeviceCleanupCallbacks();
+    SetGfxDevice(nullptr);
+    SetApiGfxDevice(nullptr);
+    GfxDevice* main = s_Main;
+    s_Main = nullptr;
+    VELMO_DELETE(main, kMemGfxDevice);
+    TextureIdMap::Cleanup();
+}
+
+void PresentFrame(int display)
+{
+    if (s_Main != nullptr)
+    {
+        s_Main->PresentFrame();
+        // The capture reads the presented drawable, so it runs once the frame is shown.
+        if (IsScreenshotPending())
+            CaptureScreenshot();
+    }
+    else if (s_Earlier.presentFrameForDisplay != nullptr)
+        s_Earlier.presentFrameForDisplay(display);
+}
+
+void FinishRendering()
+{
+    if (s_Main != nullptr)
+        s_Main->FinishRendering();
+    else if (s_Earlier.finishRendering != nullptr)
+        s_Earlier.finishRendering();
+}
+
+void BeginFrame()
+{
+    if (s_Main != nullptr)
+        s_Main->BeginFrame();
+    else if (s_Earlier.beginFrame != nullptr)
+        s_Earlier.beginFrame();
+}
+
+void EndFrame()
+{
+    if (s_Main != nullptr)
+        s_Main->EndFrame();
+    else if (s_Earlier.endFrame != nullptr)
+        s_Earlier.endFrame();
+}
+
+bool IsInsideFrame()
+{
+    if (s_Main != nullptr)
+        return s_Main->GetRenderState().insideFrame;
+    return s_Earlier.isInsideFrame != nullptr && s_Earlier.isInsideFrame();
+}
+
+int RendererType()
+{
+    if (MetalSelected())
+        return kRendererMetal;
+    return s_Earlier.rendererType != nullptr ? s_Earlier.rendererType() : kRendererOpenGLES2;
+}
+
+void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent)
+{
+    if (s_Main != nullptr)
+        s_Main->UpdateAsyncResourceUploads(timeSliceMs, bufferSizeMB, persistent);
+    else if (s_Earlier.updateAsyncResourceUploads != nullptr)
+        s_Earlier.updateAsyncResourceUploads(timeSliceMs, bufferSizeMB, persistent);
+}
+}
+
+void InstallMetalPlayerDevice()
+{
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    s_Earlier = GetPlayerGfxDeviceHooks();
+    PlayerGfxDeviceHooks hooks = s_Earlier;
+    hooks.createDevice = &CreateDevice;
+    hooks.releaseDevice = &ReleaseDevice;
+    hooks.presentFrameForDisplay = &PresentFrame;
+    hooks.finishRendering = &FinishRendering;
+    hooks.beginFrame = &BeginFrame;
+    hooks.endFrame = &EndFrame;
+    hooks.isInsideFrame = &IsInsideFrame;
+    hooks.rendererType = &RendererType;
+    hooks.updateAsyncResourceUploads = &UpdateAsyncResourceUploads;
+    SetPlayerGfxDeviceHooks(&hooks);
+}

@@ -1,0 +1,47 @@
+#include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
+#include "Platform/MetalKit/MTKTexture.h"
+
+namespace
+{
+void Assign(MTKTexture*& slot, MTKTexture* value)
+{
+    MTKRetain(value);
+    MTKReleaseAndClear(slot);
+    slot = value;
+}
+}
+
+void CopyRenderSurfaceRecord(RenderSurfaceMetal& destination, const RenderSurfaceMetal& source)
+{
+    const bool sameSurface =
+        destination.textureID == source.textureID && destination.width == source.width && destination.height == source.height;
+    const uint32_t keptFlags = destination.metalFlags;
+    const int32_t keptDepthFormat = destination.depthFormat;
+    const bool backBuffer = destination.backBuffer;
+    static_cast<RenderSurfaceBase&>(destination) = static_cast<const RenderSurfaceBase&>(source);
+    destination.backBuffer = backBuffer;
+    Assign(destination.texture, source.texture);
+    destination.metalFlags = sameSurface ? keptFlags : source.metalFlags;
+    if (source.colorSurface)
+    {
+        Assign(destination.resolveTexture, source.resolveTexture);
+        destination.displayLink = source.displayLink;
+    }
+    else
+    {
+        Assign(destination.stencilTexture, source.stencilTexture);
+        destination.depthFormat = sameSurface ? keptDepthFormat : source.depthFormat;
+        Assign(destination.depthResolveTexture, source.depthResolveTexture);
+        Assign(destination.stencilResolveTexture, source.stencilResolveTexture);
+    }
+}
+
+void ReleaseRenderSurfaceTextures(RenderSurfaceMetal& surface)
+{
+    MTKReleaseAndClear(surface.texture);
+    MTKReleaseAndClear(surface.resolveTexture);
+    MTKReleaseAndClear(surface.stencilTexture);
+    MTKReleaseAndClear(surface.depthResolveTexture);
+    MTKReleaseAndClear(surface.stencilResolveTexture);
+    surface.displayLink = nullptr;
+}

@@ -1,0 +1,41 @@
+// The Metal device's render-surface record: the base fields, the pending load and store actions, and the layer's
+// textures behind the surface.
+#pragma once
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class MTKTexture;
+class MetalDisplay;
+
+// Pending actions (taken into the next binding, then reset): load 0 load, 1 clear, 2 don't care; store 0 store,
+// 1 don't care.
+enum { kMetalLoadKeep = 0, kMetalLoadClear = 1, kMetalLoadDontCare = 2 };
+enum { kMetalStoreKeep = 0, kMetalStoreDontCare = 1 };
+// Metal flags: bit 2 the MSAA continuation flag.
+enum { kMetalSurfaceMSAAContinuation = 4 };
+// Surface flags read here: bit 1 has mipmaps, bit 7 generates them, bit 6 wraps a texture the device did not make.
+enum { kMetalSurfaceHasMips = 0x2, kMetalSurfaceExternal = 0x40, kMetalSurfaceAutoMips = 0x80 };
+
+struct RenderSurfaceMetal : RenderSurfaceBase
+{
+    uint8_t loadAction;
+    uint8_t storeAction;
+    uint32_t metalFlags;
+    MTKTexture* texture;
+    // Colour surfaces.
+    MTKTexture* resolveTexture;
+    // Set while the display's drawable for this surface has not been acquired this frame.
+    MetalDisplay* displayLink;
+    // Depth surfaces.
+    MTKTexture* stencilTexture;
+    int32_t depthFormat;
+    MTKTexture* depthResolveTexture;
+    MTKTexture* stencilResolveTexture;
+};
+
+// Retains the textures of source into destination (releasing what destination held): the back-buffer records
+// take the display's surfaces this way every frame. Same texture id and size: destination keeps its Metal flags
+// and depth format.
+void CopyRenderSurfaceRecord(RenderSurfaceMetal& destination, const RenderSurfaceMetal& source);
+// Releases the textures the record holds and clears them.
+void ReleaseRenderSurfaceTextures(RenderSurfaceMetal& surface);

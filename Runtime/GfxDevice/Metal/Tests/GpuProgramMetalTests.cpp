@@ -1,0 +1,183 @@
+#include <cstring>
+#include <vector>
+#include "Platform/MetalKit/MTKLibrary.h"
+#include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Math/Half.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+
+namespace
+{
+using metal_device_test::MetalDeviceTest;
+
+std::vector<uint8_t> Blob(const std::string& entry, const std::string& text)
+{
+    const uint32_t offset = static_cast<uint32_t>(4 + entry.size() + 1);
+    std::vector<uint8_t> blob(offset + text.size());
+    blob[0] = uint8_t(offset);
+    blob[1] = uint8_t(offset >> 8);
+    blob[2] = uint8_t(offset >> 16);
+    blob[3] = uint8_t(offset >> 24);
+    memcpy(blob.data() + 4, entry.c_str(), entry.size() + 1);
+    memcpy(blob.data() + offset, text.data(), text.size());
+    return blob;
+}
+
+class MetalPrograms : public MetalDeviceTest
+{
+protected:
+    bool MakesDevice() const override { return false; }
+};
+
+TEST_F(MetalPrograms, ABlobCompilesToItsEntryPointWithTheStageOfItsType)
+{
+    const std::string vertex = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
+    const std::string fragment = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
+    ASSERT_FALSE(vertex.empty());
+    const std::vector<uint8_t> vertexBlob = Blob("main0", vertex);
+    const std::vector<uint8_t> fragmentBlob = Blob("main0", fragment);
+    GpuProgramMetal* v = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, vertexBlob.data(), vertexBlob.size());
+    GpuProgramMetal* f = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalFragment, fragmentBlob.data(), fragmentBlob.size());
+    EXPECT_TRUE(v->IsSupported());
+    EXPECT_EQ(v->Stage(), kMetalStageVertex);
+    ASSERT_NE(v->Function(), nullptr);
+    EXPECT_STREQ(v->Function()->name(), "main0");
+    EXPECT_EQ(f->Stage(), kMetalStageFragment);
+    EXPECT_EQ(v->ProgramKind(), kGpuProgramKindMetal);
+    delete v;
+    delete f;
+}
+
+TEST_F(MetalPrograms, ACompileErrorPrintsBothLinesAndTheSourceAndTheProgramIsUnsupported)
+{
+    const std::string text = "vertex float4 broken(\n  not a program\n";
+    const std::vector<uint8_t> blob = Blob("broken", text);
+    metal_device_test::Console().clear();
+    GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, blob.data(), blob.size());
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_EQ(program->Function(), nullptr);
+    const std::string& console = metal_device_test::Console();
+    EXPECT_NE(console.find("Compilation failed\nprogram text not in the bundle's program table\n\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("vertex float4 broken(\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("  not a program\n"), std::string::npos) << console;
+    delete program;
+}
+
+TEST_F(MetalPrograms, AMissingEntryPointIsReported)
+{
+    const std::string vertex = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
+    const std::vector<uint8_t> blob = Blob("vertexMain", vertex);
+    metal_device_test::Console().clear();
+    GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, blob.data(), blob.size());
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_NE(metal_device_test::Console().find("Metal: Failed to get shader entry point 'vertexMain'\n"), std::string::npos);
+    delete program;
+}
+
+TEST_F(MetalPrograms, DamagedBlobsGiveUnsupportedProgramsAndNeverReadPastTheirEnd)
+{
+    const std::string vertex = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
+    const std::vector<uint8_t> good = Blob("main0", vertex);
+    // Every truncation: heap copies of exactly that size, so a read past the end is caught by the sanitizers.
+    for (size_t size = 0; size < 64 && size < good.size(); ++size)
+    {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + long(size));
+        GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalFragment, cut.empty() ? nullptr : cut.data(), cut.size());
+        EXPECT_FALSE(program->IsSupported() && program->Function() != nullptr) << size;
+        delete program;
+    }
+    // Bit flips over the header and the name.
+    for (size_t byte = 0; byte < 10; ++byte)
+    {
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            std::vector<uint8_t> flipped = good;
+            flipped[byte] ^= uint8_t(1 << bit);
+            GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, flipped.data(), flipped.size());
+            EXPECT_FALSE(program->IsSupported()) << "byte " << byte << " bit " << bit;
+            delete program;
+        }
+    }
+    // An offset at the end leaves no text.
+    std::vector<uint8_t> empty = Blob("main0", "");
+    GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, empty.data(), empty.size());
+    EXPECT_FALSE(program->IsSupported());
+    delete program;
+}
+
+TEST(MetalConstants, ValuesAreWrittenInTheDeclaredType)
+{
+    const float bools[3] = {0.0f, 2.5f, -1.0f};
+    uint8_t bytes[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(WriteMetalConstants(bytes, 2, bools, 3), 3u);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1], 1);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_EQ(bytes[3], 9) << "nothing past the three bools";
+
+    const float ints[2] = {2.7f, -2.7f};
+    int32_t out[2];
+    WriteMetalConstants(reinterpret_cast<uint8_t*>(out), 1, ints, 2);
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[1], -2);
+
+    InitializeHalfConversionTable();
+    const float halves[2] = {1.0f, -0.5f};
+    uint16_t halfOut[2];
+    EXPECT_EQ(WriteMetalConstants(reinterpret_cast<uint8_t*>(halfOut), 3, halves, 2), 4u);
+    EXPECT_EQ(halfOut[0], 0x3C00);
+    EXPECT_EQ(halfOut[1], 0xB800);
+
+    const float huge[1] = {1e20f};
+    WriteMetalConstants(reinterpret_cast<uint8_t*>(out), 1, huge, 1);
+    EXPECT_EQ(out[0], INT32_MAX) << "out of range saturates instead of undefined conversion";
+}
+
+TEST(MetalConstants, AStreamThatReachesPastItsBlockIsRefused)
+{
+    ConstantBufferParameter buffer;
+    ValueParameter vector{0, 0, 0, 0, 1, 4, 0};
+    ValueParameter flag{1, 16, 3, 2, 1, 1, 0};
+    buffer.params.push_back(vector);
+    buffer.params.push_back(flag);
+    std::vector<uint8_t> stream;
+    auto put16 = [&](uint16_t v) {
+        stream.push_back(uint8_t(v));
+        stream.push_back(uint8_t(v >> 8));
+    };
+    auto putFloat = [&](float f) {
+        uint8_t b[4];
+        memcpy(b, &f, 4);
+        stream.insert(stream.end(), b, b + 4);
+    };
+    put16(0);
+    put16(1);
+    for (float f : {1.0f, 2.0f, 3.0f, 4.0f})
+        putFloat(f);
+    put16(1);
+    put16(3);
+    for (float f : {1.0f, 0.0f, 5.0f})
+        putFloat(f);
+    put16(0xFFFF);
+    uint8_t block[32] = {};
+    const uint8_t* at = stream.data();
+    ASSERT_TRUE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, sizeof(block)));
+    EXPECT_EQ(at, stream.data() + stream.size());
+    float first[4];
+    memcpy(first, block, 16);
+    EXPECT_EQ(first[3], 4.0f);
+    EXPECT_EQ(block[16], 1);
+    EXPECT_EQ(block[17], 0);
+    EXPECT_EQ(block[18], 1);
+
+    // The same stream into a block too small for the bools, cut short, or naming a parameter that is not there.
+    at = stream.data();
+    EXPECT_FALSE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, 18));
+    at = stream.data();
+    EXPECT_FALSE(ApplyMetalConstantBuffer(buffer, at, stream.data() + 10, block, sizeof(block)));
+    stream[0] = 7;
+    at = stream.data();
+    EXPECT_FALSE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, sizeof(block)));
+}
+}

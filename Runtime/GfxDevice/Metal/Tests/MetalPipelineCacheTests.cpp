@@ -1,0 +1,144 @@
+#include <cstring>
+#include "Platform/MetalKit/MTKBuffer.h"
+#include "Platform/MetalKit/MTKCommandBuffer.h"
+#include "Platform/MetalKit/MTKPipelineStates.h"
+#include "Platform/MetalKit/MTKRenderCommandEncoder.h"
+#include "Platform/MetalKit/MTKRenderPassDescriptor.h"
+#include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+
+namespace
+{
+using metal_device_test::MetalDeviceTest;
+
+class MetalPipelines : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        if (device == nullptr)
+            return;
+        const std::string vertexText = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
+        const std::string fragmentText = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
+        vertex = GpuProgramMetal::CreateFromSource(layerDevice, 1, vertexText.data(), vertexText.size(), "main0");
+        fragment = GpuProgramMetal::CreateFromSource(layerDevice, 2, fragmentText.data(), fragmentText.size(), "main0");
+        fragment->SetName("solid");
+        vertex->channelLocations[0] = 0;  // position
+        vertex->channelLocations[2] = 1;  // colour
+        layout.channels[0] = ChannelInfo{0, 0, 0, 2};
+        layout.channels[2] = ChannelInfo{0, 8, 0, 4};
+        MetalRenderPassFormatSet set;
+        memset(&set, 0, sizeof(set));
+        set.color[0] = kMTKPixelFormatBGRA8Unorm;
+        set.depth = kMTKPixelFormatDepth32Float_Stencil8;
+        set.stencil = kMTKPixelFormatDepth32Float_Stencil8;
+        set.sampleCount = 1;
+        set.colorCount = 1;
+        formatSet = cache.FormatSetIndex(set);
+    }
+    void TearDown() override
+    {
+        cache.Clear();
+        delete vertex;
+        delete fragment;
+        MetalDeviceTest::TearDown();
+    }
+    MetalRenderPipelineKey Key(const DeviceBlendState* blend, uint32_t inputMask, uint32_t firstBuffer, uint32_t stride)
+    {
+        MetalRenderPipelineKey key;
+        memset(&key, 0, sizeof(key));
+        key.vertex = vertex;
+        key.fragment = fragment;
+        key.layout = &layout;
+        key.blend = reinterpret_cast<const MetalBlendState*>(blend);
+        key.packed = (firstBuffer << 1) | (inputMask << 6);
+        key.formatSet = formatSet;
+        key.strides[0] = stride;
+        return key;
+    }
+
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    VertexChannelLayout layout;
+    MetalPipelineCache cache;
+    uint32_t formatSet = 0;
+};
+
+TEST_F(MetalPipelines, EqualBlendBytesGiveOneStateAndOnePipeline)
+{
+    GfxBlendState alpha;
+    alpha.srcBlend[0] = 5;
+    alpha.dstBlend[0] = 10;
+    GfxBlendState same = alpha;
+    MTKRenderPipelineState* first = cache.Get(layerDevice, Key(device->CreateBlendState(alpha), 0x5, 1, 24));
+    MTKRenderPipelineState* second = cache.Get(layerDevice, Key(device->CreateBlendState(same), 0x5, 1, 24));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cache.Creations(), 1u);
+    EXPECT_TRUE(first->blendingEnabled(0));
+    EXPECT_STREQ(first->label(), "solid");
+}
+
+TEST_F(MetalPipelines, ADefaultFirstEntryKeepsBlendingOffWithoutPerTargetBlending)
+{
+    GfxBlendState state;
+    state.srcBlend[1] = 5;  // only entry 1 differs, and entry 0 serves every target
+    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(device->CreateBlendState(state), 0x5, 1, 24));
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_FALSE(pipeline->blendingEnabled(0));
+}
+
+TEST_F(MetalPipelines, AFailedKeyIsNotTriedAgain)
+{
+    vertex->channelLocations[2] = -1;  // the shader reads location 1, which nothing then describes
+    const MetalRenderPipelineKey key = Key(nullptr, 0x5, 1, 24);
+    metal_device_test::Console().clear();
+    EXPECT_EQ(cache.Get(layerDevice, key), nullptr);
+    EXPECT_EQ(cache.Get(layerDevice, key), nullptr);
+    EXPECT_EQ(cache.Creations(), 1u);
+    EXPECT_NE(metal_device_test::Console().find("Metal: Error creating pipeline state ("), std::string::npos) << metal_device_test::Console();
+}
+
+TEST_F(MetalPipelines, WideStridesAndManyFormatSetsKeepTheirOwnKeys)
+{
+    const MetalRenderPipelineKey narrow = Key(nullptr, 0x5, 1, 24);
+    MetalRenderPipelineKey wide = narrow;
+    wide.strides[0] = 24 + 256;
+    MetalRenderPipelineKey otherSet = narrow;
+    otherSet.formatSet = narrow.formatSet + 256;
+    EXPECT_NE(memcmp(&narrow, &wide, sizeof(narrow)), 0);
+    EXPECT_NE(memcmp(&narrow, &otherSet, sizeof(narrow)), 0);
+    EXPECT_EQ(cache.Get(layerDevice, otherSet), nullptr) << "a set index never handed out makes nothing";
+}
+
+TEST_F(MetalPipelines, AMeshWithoutColourReadsWhiteFromTheDefaultStream)
+{
+    layout.channels[2] = ChannelInfo{0, 0, 0, 0};
+    const uint32_t firstBuffer = 2;
+    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(nullptr, 0x5, firstBuffer, 8));
+    ASSERT_NE(pipeline, nullptr);
+    const float positions[] = {-1, -1, -1, 3, 3, -1};
+    const float ones[] = {1, 1, 1, 1};
+    const float transform[] = {1, 1, 0, 0};
+    MTKRef<MTKBuffer> vertices = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(positions, sizeof(positions)));
+    MTKRef<MTKBuffer> white = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(ones, sizeof(ones)));
+    device->BeginFrame();
+    device->Clear(1 | 2 | 4, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+    MTKRenderCommandEncoder* encoder = device->CommandContext().RenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBuffer(vertices.get(), 0, firstBuffer);
+    encoder->setVertexBuffer(white.get(), 0, firstBuffer + 4);
+    encoder->setVertexBytes(transform, sizeof(transform), 1);
+    encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+    device->PresentFrame();
+    const std::vector<uint8_t> pixels = PresentedPixels();
+    ASSERT_FALSE(pixels.empty());
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(pixels[4 * (kWidth * 4 + 5) + channel], 255) << channel;
+}
+}

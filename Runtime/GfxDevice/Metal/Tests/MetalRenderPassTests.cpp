@@ -1,0 +1,127 @@
+#include "Platform/MetalKit/MTKRenderPassDescriptor.h"
+#include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+
+namespace
+{
+using metal_device_test::MetalDeviceTest;
+
+class MetalRenderPass : public MetalDeviceTest
+{
+protected:
+    RenderTargetSetup BackBufferSetup()
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = device->GetBackBufferColorSurface();
+        setup.depth = device->GetBackBufferDepthSurface();
+        setup.colorCount = 1;
+        return setup;
+    }
+    MTKRenderPassDescriptor* Pass() { return device->CommandContext().PassDescriptor(); }
+};
+
+TEST_F(MetalRenderPass, AClearAfterBindingOpensOnePassWithClearActions)
+{
+    device->BeginFrame();
+    device->SetRenderTargets(BackBufferSetup());
+    const uint32_t before = device->PassesOpened();
+    device->Clear(1 | 2, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 0.25f, 0);
+    EXPECT_EQ(device->PassesOpened(), before + 1);
+    ASSERT_NE(Pass(), nullptr);
+    EXPECT_EQ(Pass()->colorAttachments[0].loadAction, kMTKLoadActionClear);
+    EXPECT_EQ(Pass()->depthAttachment.loadAction, kMTKLoadActionClear);
+    EXPECT_DOUBLE_EQ(Pass()->depthAttachment.clearDepth, 0.75) << "the depth range is reversed";
+    EXPECT_EQ(Pass()->colorAttachments[0].texture(), display->ColorSurface()->texture) << "the drawable, fetched at the first pass";
+    EXPECT_EQ(display->DrawablesAcquired(), 1u);
+
+    // The same targets again with other actions: the open pass goes on.
+    RenderTargetSetup again = BackBufferSetup();
+    again.colorLoadAction[0] = kMetalLoadDontCare;
+    device->SetRenderTargets(again);
+    EXPECT_TRUE(device->IsRenderPassOpen());
+    EXPECT_EQ(device->PassesOpened(), before + 1);
+
+    device->EndFrame();
+    device->PresentFrame();
+    EXPECT_FALSE(display->HoldsDrawable()) << "the drawable is dropped at the frame's end";
+    const std::vector<uint8_t> pixels = PresentedPixels();
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i + 1], 255) << "green at pixel " << i / 4;
+        ASSERT_EQ(pixels[i + 2], 0);
+    }
+}
+
+TEST_F(MetalRenderPass, TheFramesFirstBackBufferPassClearsToTransparentBlack)
+{
+    device->BeginFrame();
+    device->EnsureRenderPass();
+    ASSERT_NE(Pass(), nullptr);
+    const MTKRenderPassColorAttachmentDescriptor& color = Pass()->colorAttachments[0];
+    EXPECT_EQ(color.loadAction, kMTKLoadActionClear);
+    EXPECT_EQ(color.clearColor.red, 0.0);
+    EXPECT_EQ(color.clearColor.alpha, 0.0);
+    EXPECT_EQ(Pass()->depthAttachment.loadAction, kMTKLoadActionClear);
+    EXPECT_EQ(Pass()->stencilAttachment.loadAction, kMTKLoadActionClear);
+    // A later pass of the same frame on the same targets keeps what the first drew.
+    device->CloseRenderPass();
+    device->EnsureRenderPass();
+    EXPECT_EQ(Pass()->colorAttachments[0].loadAction, kMTKLoadActionLoad);
+    device->PresentFrame();
+    const std::vector<uint8_t> pixels = PresentedPixels();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[3], 0) << "alpha 0";
+}
+
+TEST_F(MetalRenderPass, ClosingAPassBindsTheBackBufferAloneWithAFullViewport)
+{
+    device->BeginFrame();
+    RenderTargetSetup two = BackBufferSetup();
+    device->SetRenderTargets(two);
+    device->SetViewport(RectInt{2, 2, 4, 4});
+    device->EnsureRenderPass();
+    device->CloseRenderPass();
+    EXPECT_EQ(device->GetActiveRenderTargetCount(), 1);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_EQ(device->GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(device->ActiveViewport(), (RectInt{0, 0, int(kWidth), int(kHeight)}));
+    device->PresentFrame();
+}
+
+TEST_F(MetalRenderPass, ViewportsOfTheBackBufferAreFlippedToTheTopLeftOrigin)
+{
+    device->BeginFrame();
+    device->SetRenderTargets(BackBufferSetup());
+    device->SetViewport(RectInt{1, 0, 4, 2});
+    EXPECT_EQ(device->GetViewport(), (RectInt{1, 0, 4, 2}));
+    EXPECT_EQ(device->ActiveViewport(), (RectInt{1, int(kHeight) - 2, 4, 2}));
+    device->PresentFrame();
+}
+
+TEST(MetalAttachmentPlace, LevelSliceAndPlaneFollowTheSurfacesDimension)
+{
+    struct Case
+    {
+        const char* name;
+        int dimension, mip, face, slice;
+        uint32_t levels;
+        MetalAttachmentPlace expected;
+    };
+    const Case cases[] = {
+        {"cube face 7 is slice 5", 4, 0, 7, 0, 1, {0, 5, 0}},
+        {"cube face -1 is slice 0", 4, 0, -1, 0, 1, {0, 0, 0}},
+        {"negative 3D slice is plane 0", 3, 0, -1, -4, 1, {0, 0, 0}},
+        {"3D slice 2 is plane 2", 3, 0, -1, 2, 1, {0, 0, 2}},
+        {"array slice 3", 5, 0, -1, 3, 1, {0, 3, 0}},
+        {"mip above the last is the last", 2, 9, -1, 0, 4, {3, 0, 0}},
+        {"no texture is level 0", 2, 3, -1, 0, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const MetalAttachmentPlace place = MetalPlaceAttachment(c.dimension, c.mip, c.face, c.slice, c.levels);
+        EXPECT_EQ(place.level, c.expected.level) << c.name;
+        EXPECT_EQ(place.slice, c.expected.slice) << c.name;
+        EXPECT_EQ(place.depthPlane, c.expected.depthPlane) << c.name;
+    }
+}
+}
