@@ -9,6 +9,22 @@
 // multiply into it.
 #ifdef VERTEX
 #version 300 es
+#ifdef META_PASS
+// The meta pass lays the surface out by its lightmap UVs over the target (the realtime ones unless the control
+// vector's x asks for the baked ones), for the global-illumination solver's albedo and emission.
+in vec2 in_TEXCOORD1;
+in vec2 in_TEXCOORD2;
+uniform highp mat4 velmo_MatrixVP;
+uniform vec4 velmo_LightmapST;
+uniform vec4 velmo_DynamicLightmapST;
+uniform vec4 velmo_MetaVertexControl;
+void main()
+{
+    vec2 uv = velmo_MetaVertexControl.x > 0.0 ? in_TEXCOORD1 * velmo_LightmapST.xy + velmo_LightmapST.zw
+                                              : in_TEXCOORD2 * velmo_DynamicLightmapST.xy + velmo_DynamicLightmapST.zw;
+    gl_Position = velmo_MatrixVP * vec4(uv, 0.0, 1.0);
+}
+#else
 in vec4 in_POSITION0;
 uniform highp mat4 velmo_ObjectToWorld;
 uniform highp mat4 velmo_MatrixVP;
@@ -27,10 +43,26 @@ void main()
     gl_Position = velmo_MatrixVP * world;
 }
 #endif
+#endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
-#ifdef CASTER_PASS
+#ifdef META_PASS
+// Albedo (the colour raised to 1 / boost, at most the largest output value) when the control's x is set,
+// else emission: this surface emits nothing. Alpha 1 marks the texel covered.
+uniform vec4 _Color;
+uniform vec4 velmo_MetaFragmentControl;
+uniform float velmo_OneOverOutputBoost;
+uniform float velmo_MaxOutputValue;
+out vec4 fragColor;
+void main()
+{
+    if (velmo_MetaFragmentControl.x > 0.0)
+        fragColor = vec4(clamp(pow(_Color.rgb, vec3(velmo_OneOverOutputBoost)), vec3(0.0), vec3(velmo_MaxOutputValue)), 1.0);
+    else
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}
+#elif defined(CASTER_PASS)
 out vec4 fragColor;
 void main()
 {
