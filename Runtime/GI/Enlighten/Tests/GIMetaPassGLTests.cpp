@@ -187,6 +187,40 @@ TEST_F(GIMetaPassGLTest, ARequestThatIsNoMeshRendererDrawsNothingQuietly)
     EXPECT_TRUE(ConsoleLines().empty());
 }
 
+// The render puts back what it changed on the device: later draws of the frame must not land in the temporary
+// target or under its matrices, sRGB write or wireframe.
+TEST_F(GIMetaPassGLTest, TheDeviceIsLeftAsTheRenderFoundIt)
+{
+    GfxDevice& gfx = GetGfxDevice();
+    for (const bool srgb : {false, true})
+    {
+        gfx.SetSRGBWrite(srgb);
+        // What the device reports (a device without the sRGB-write switch always reports false).
+        const bool srgbBefore = gfx.GetSRGBWrite();
+        gfx.SetWireframe(false);
+        Matrix4x4f projection;
+        projection.SetOrthographic(-2.0f, 3.0f, -1.0f, 4.0f, 0.5f, 9.0f);
+        gfx.SetProjectionMatrix(projection);
+        Matrix4x4f view;
+        view.SetTranslation(Vector3f(1, 2, 3));
+        gfx.SetViewMatrix(view);
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 0);
+        for (int32_t mode = 0; mode < 2; ++mode)
+        {
+            ASSERT_TRUE(mode == 0 ? RenderGIAlbedo(kSize, kSize, Quarter(), pixels.data(), 0, 0, kMetaPassAlbedo, false, nullptr)
+                                  : RenderGIEmission(kSize, kSize, Quarter(), pixels.data(), 0, 0, kMetaPassEmissionA, false, nullptr));
+            EXPECT_EQ(gfx.GetSRGBWrite(), srgbBefore) << mode;
+            EXPECT_FALSE(gfx.GetWireframe()) << mode;
+            EXPECT_EQ(RenderTexture::FindActive(0), nullptr) << mode;
+            for (int i = 0; i < 16; ++i)
+            {
+                EXPECT_EQ(gfx.GetProjectionMatrix().m_Data[i], projection.m_Data[i]) << mode << " " << i;
+                EXPECT_EQ(gfx.GetViewMatrix().m_Data[i], view.m_Data[i]) << mode << " " << i;
+            }
+        }
+    }
+}
+
 // The plane as the one renderer of a 16 × 16 system: the frame renders its materials on the device and hands
 // the albedo to the solver.
 class GIAlbedoUpdateGLTest : public GIMetaPassGLTest
