@@ -2,13 +2,30 @@
 // additive pass one more light with the lights' attenuation curve; linear fog fades the base towards the fog colour
 // and the additive light towards nothing. With a shadow map the main light reaches only what its map sees first,
 // filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone. Materials with
-// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass.
+// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass; renderers with a realtime
+// lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour.
 // The deferred pass stores the same terms for the deferred shading shader (Internal-DeferredShading.glsl), so that a
 // deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
 // the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
 // multiply into it.
 #ifdef VERTEX
 #version 300 es
+#ifdef META_PASS
+// The meta pass lays the surface out by its lightmap UVs over the target (the realtime ones unless the control
+// vector's x asks for the baked ones), for the global-illumination solver's albedo and emission.
+in vec2 in_TEXCOORD1;
+in vec2 in_TEXCOORD2;
+uniform highp mat4 velmo_MatrixVP;
+uniform vec4 velmo_LightmapST;
+uniform vec4 velmo_DynamicLightmapST;
+uniform vec4 velmo_MetaVertexControl;
+void main()
+{
+    vec2 uv = velmo_MetaVertexControl.x > 0.0 ? in_TEXCOORD1 * velmo_LightmapST.xy + velmo_LightmapST.zw
+                                              : in_TEXCOORD2 * velmo_DynamicLightmapST.xy + velmo_DynamicLightmapST.zw;
+    gl_Position = velmo_MatrixVP * vec4(uv, 0.0, 1.0);
+}
+#else
 in vec4 in_POSITION0;
 uniform highp mat4 velmo_ObjectToWorld;
 uniform highp mat4 velmo_MatrixVP;
@@ -18,8 +35,17 @@ uniform highp mat4 velmo_MatrixV;
 out highp vec3 worldPosition;
 out mediump vec3 worldNormal;
 out highp float viewDepth;
+#ifdef DYNAMICLIGHTMAP_ON
+// A renderer with a realtime lightmap finds its texels there by its second UV set.
+in vec2 in_TEXCOORD2;
+uniform vec4 velmo_DynamicLightmapST;
+out highp vec2 dynamicLightmapUV;
+#endif
 void main()
 {
+#ifdef DYNAMICLIGHTMAP_ON
+    dynamicLightmapUV = in_TEXCOORD2 * velmo_DynamicLightmapST.xy + velmo_DynamicLightmapST.zw;
+#endif
     highp vec4 world = velmo_ObjectToWorld * in_POSITION0;
     worldPosition = world.xyz;
     worldNormal = (vec4(in_NORMAL0, 0.0) * velmo_WorldToObject).xyz;
@@ -27,10 +53,26 @@ void main()
     gl_Position = velmo_MatrixVP * world;
 }
 #endif
+#endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
-#ifdef CASTER_PASS
+#ifdef META_PASS
+// Albedo (the colour raised to 1 / boost, at most the largest output value) when the control's x is set,
+// else emission: this surface emits nothing. Alpha 1 marks the texel covered.
+uniform vec4 _Color;
+uniform vec4 velmo_MetaFragmentControl;
+uniform float velmo_OneOverOutputBoost;
+uniform float velmo_MaxOutputValue;
+out vec4 fragColor;
+void main()
+{
+    if (velmo_MetaFragmentControl.x > 0.0)
+        fragColor = vec4(clamp(pow(_Color.rgb, vec3(velmo_OneOverOutputBoost)), vec3(0.0), vec3(velmo_MaxOutputValue)), 1.0);
+    else
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}
+#elif defined(CASTER_PASS)
 out vec4 fragColor;
 void main()
 {
@@ -109,6 +151,18 @@ vec3 ProbeLight(vec3 n)
 in highp vec3 worldPosition;
 in mediump vec3 worldNormal;
 in highp float viewDepth;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp sampler2D velmo_DynamicLightmap;
+// 1 when the realtime lightmaps are RGBM bytes (colour × alpha × 5), 0 for shared-exponent floats read as they are.
+uniform float velmo_DynamicLightmapRGBM;
+in highp vec2 dynamicLightmapUV;
+// The global-illumination solver's irradiance at the point: it takes the place of the flat ambient term.
+vec3 RealtimeIrradiance()
+{
+    vec4 t = texture(velmo_DynamicLightmap, dynamicLightmapUV);
+    return velmo_DynamicLightmapRGBM > 0.0 ? t.rgb * t.a * 5.0 : t.rgb;
+}
+#endif
 float FogFactor()
 {
 #ifdef FOG_LINEAR
@@ -162,7 +216,12 @@ void main()
 #ifdef PROBE_LIT
     vec3 c = _Color.rgb * ProbeLight(n);
 #else
-    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow(worldPosition));
+#ifdef DYNAMICLIGHTMAP_ON
+    vec3 indirect = RealtimeIrradiance();
+#else
+    vec3 indirect = velmo_AmbientSky.rgb;
+#endif
+    vec3 c = _Color.rgb * (indirect + max(dot(n, _WorldSpaceLightPos0.xyz), 0.0) * _LightColor0.rgb * MainLightShadow(worldPosition));
 #endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 #endif

@@ -10,10 +10,10 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/PerDrawLightingBindings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
-#include "Runtime/Lighting/PerDrawLightingBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -140,7 +140,17 @@ int AdditionalLightCount(const CullResults&, int32_t nodeIndex)
     return current.blocks[size_t(nodeIndex)].pixelLightCount;
 }
 
-void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&, int32_t nodeIndex, int32_t addIndex)
+// A base pass of a renderer with a realtime lightmap samples it; every other draw keeps its keywords.
+void BindNodeRealtimeLightmap(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults& results, int32_t nodeIndex)
+{
+    const Renderer* renderer = nodeIndex >= 0 && size_t(nodeIndex) < results.nodes.nodes.size() ? results.nodes.nodes[size_t(nodeIndex)].renderer : nullptr;
+    const LightmapSettings* lightmaps = LightmapSettings::Instance();
+    if (renderer == nullptr || lightmaps == nullptr || renderer->GetLightmapIndexDynamic() >= kLightmapIndexNotLightmapped)
+        return;
+    BindRealtimeLightmap(device, lightmaps->GetSharedData().tables, renderer->GetLightmapIndexDynamic(), renderer->GetLightmapSTDynamic(), keywords);
+}
+
+void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults& results, int32_t nodeIndex, int32_t addIndex)
 {
     const CameraLighting& current = Current();
     if (!current.active || nodeIndex < 0 || size_t(nodeIndex) >= current.blocks.size())
@@ -157,7 +167,8 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
     {
         SetupForwardBaseLights(device, keywords, block);
         SetupObjectSH(device, block.sh);
-        //XX BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
+        BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
+        BindNodeRealtimeLightmap(device, keywords, results, nodeIndex);
         return;
     }
     if (addIndex >= block.pixelLightCount)

@@ -110,6 +110,17 @@ void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t st
     }
 }
 
+bool BindRealtimeLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t dynamicIndex, const Vector4f& scaleOffset,
+                          ShaderKeywordSet& keywords)
+{
+    if (dynamicIndex >= set.realtime.size() || set.realtime[dynamicIndex].color == 0)
+        return false;
+    keywords.Enable(kDynamicLightmapOn);
+    BindBuiltinTexture(device, "velmo_DynamicLightmap", set.realtime[dynamicIndex].color);
+    WriteBuiltinVector(device, "velmo_DynamicLightmapST", scaleOffset);
+    return true;
+}
+
 void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,
                     ShaderKeywordSet& keywords)
 {

@@ -3,6 +3,7 @@
 // operations set keywords of the pass's keyword set and write the device's built-in textures and vectors.
 #pragma once
 #include <cstdint>
+#include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AABB;
@@ -53,6 +54,10 @@ struct LightmapTextureSet
 bool RenderNodeUsesLightProbes(uint16_t staticIndex, uint16_t dynamicIndex, int32_t lightProbeUsage, bool probeFlagBit, bool lightProbeFlag,
                                bool secondFlag);
 void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t staticIndex, uint16_t dynamicIndex, ShaderKeywordSet& keywords);
+// The realtime lightmap alone, for a draw whose renderer has one (dynamicIndex inside the set, with a texture):
+// "DYNAMICLIGHTMAP_ON", the texture and its scale-offset. False (nothing changed) otherwise.
+bool BindRealtimeLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t dynamicIndex, const Vector4f& scaleOffset,
+                          ShaderKeywordSet& keywords);
 void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,
                     ShaderKeywordSet& keywords);
 void SetupLightOcclusionMask(GfxDevice& device, bool shadowMixing, const SharedLightData& light, ShaderKeywordSet& keywords);

@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -83,6 +86,13 @@ bool EnlightenRuntimeManager::RefreshOutputs(bool& probesChanged)
     return texturesRefreshed;
 }
 
+void PublishRealtimeLightmapEncoding()
+{
+    static const CachedShaderPropertyId s_RGBM("velmo_DynamicLightmapRGBM");
+    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+        gPassShaderState->m_GlobalProperties->StoreFloat(s_RGBM, 0, IsRealtimeLightmapRGB9e5() ? 0.0f : 1.0f);
+}
+
 void EnlightenRuntimeManager::FrameUpdate()
 {
     LightmapSettings* settings = LightmapSettings::Instance();
@@ -111,8 +121,9 @@ void EnlightenRuntimeManager::FrameUpdate()
     if (m_AtlasRefresh)
         texturesRefreshed = RefreshOutputs(probesChanged);
     ReleaseUnusedAtlases();
-    // No module of this build listens for GI changes; the probe consumers do.
-    (void)texturesRefreshed;
+    // The lit shader decodes the realtime lightmaps by their format; no other module listens for GI changes.
+    if (texturesRefreshed)
+        PublishRealtimeLightmapEncoding();
     if (probesChanged)
         GetEngineCallbacks().lightProbesChanged.Invoke();
 }

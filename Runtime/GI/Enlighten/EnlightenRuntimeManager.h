@@ -155,6 +155,9 @@ EnlightenRuntimeManager* GetEnlightenRuntimeManager();
 int32_t GetRealtimeLightmapFormat();
 void SetRealtimeLightmapFormat(int32_t format);
 bool IsRealtimeLightmapRGB9e5();
+// Tells the lit shader how the realtime lightmaps decode: the global float "velmo_DynamicLightmapRGBM" (1 for RGBM
+// bytes, 0 for RGB9e5). The frame update sets it whenever it uploads outputs.
+void PublishRealtimeLightmapEncoding();
 VelmoInputLightFalloffTable* GetInputLightFalloffTable();
 // The scene's data folder: the folder of its path, "GI", its file name without extension.
 core::string GIDataFolderOfScene(const core::string& scenePath);

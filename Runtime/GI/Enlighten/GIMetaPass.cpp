@@ -90,10 +90,6 @@ void DilateOnce(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, const GI
         }
 }
 
-// The device renders the meta pass and reads it back; this build carries no such pass, so the render
-// fails quietly (as it does when no temporary render texture can be had).
-bool RenderMetaPass(int32_t, const MetaPassRequestList&, uint32_t, uint8_t*, int32_t, int32_t) { return false; }
-
 bool RenderAndDeliver(int32_t mode, int32_t width, int32_t height, const MetaPassRequestList& requests, uint8_t* destination, int32_t halvings,
                       int32_t dilationPasses, uint32_t flags, bool process, const GIImage* identifiers)
 {
@@ -103,7 +99,7 @@ bool RenderAndDeliver(int32_t mode, int32_t width, int32_t height, const MetaPas
     uint8_t* image = static_cast<uint8_t*>(AllocateWithLabel(bytes, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (image == nullptr)
         return false;
-    const bool rendered = RenderMetaPass(mode, requests, flags, image, width, height);
+    const bool rendered = RenderMetaPass(mode, requests, flags, image, width, height, true);
     if (rendered)
     {
         if (process)

@@ -6,6 +6,9 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 struct GIImage;
+class Material;
+class MeshRenderer;
+struct ShaderPass;
 
 struct MetaPassRequest
 {
@@ -32,3 +35,21 @@ bool RenderGIAlbedo(int32_t width, int32_t height, const MetaPassRequestList& re
                     int32_t dilationPasses, uint32_t flags, bool process, const GIImage* identifiers);
 bool RenderGIEmission(int32_t width, int32_t height, const MetaPassRequestList& requests, uint8_t* destination, int32_t halvings,
                       int32_t dilationPasses, uint32_t flags, bool process, const GIImage* identifiers);
+
+// The last "META" pass of the material's active subshader (searched from the last pass); (null, -1) when none.
+struct MetaPassLookup
+{
+    ShaderPass* pass;
+    int index;
+};
+MetaPassLookup FindMetaPass(Material* material);
+// A new material on the shader of that name (the caller destroys it), or null.
+Material* FindShaderMaterial(const char* shaderName);
+// The renderer of that instance id when its exact type is MeshRenderer, else null.
+MeshRenderer* AsMeshRenderer(int32_t instanceID);
+// The drawing loop: the control values set, each request's renderer drawn with its materials' "META" pass
+// (emission mode admits materials by their lightmap flags), the control vectors zeroed again.
+void DrawMetaPassObjects(uint32_t flags, const MetaPassRequestList& requests, int32_t mode);
+// Mode 0 albedo, 1 emission: renders into a temporary target of width × height, reads it back into pixels
+// (ARGB order, rotated to RGBA when swap is set). False without a temporary target or when the read fails.
+bool RenderMetaPass(int32_t mode, const MetaPassRequestList& requests, uint32_t flags, uint8_t* pixels, int32_t width, int32_t height, bool swap);

@@ -89,6 +89,9 @@ public:
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
     uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
     void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
+    // Where the renderer's texels lie in its realtime lightmap: scale x, y, offset x, y.
+    const Vector4f& GetLightmapSTDynamic() const { return m_LightmapTilingOffsetDynamic; }
+    void SetLightmapSTDynamic(const Vector4f& st) { m_LightmapTilingOffsetDynamic = st; }
     bool GetReceiveShadows() const { return GetPackedSetting(kReceiveShadowsShift, 1) != 0; }
     uint8_t GetMotionVectors() const { return GetPackedSetting(kMotionVectorsShift, 3); }
     uint8_t GetReflectionProbeUsage() const { return GetPackedSetting(kReflectionProbeUsageShift, 3); }

@@ -83,6 +83,33 @@ TEST_F(PerDrawLightingBindingsTest, LightmapKeywordsFollowTheNodesIndices)
     EXPECT_EQ(BoundTexture("velmo_Lightmap"), 0);
 }
 
+// A base pass samples a realtime lightmap only where its renderer has one with a texture; other draws keep their
+// keywords (a keyword a script enabled stays on) and the device's bindings.
+TEST_F(PerDrawLightingBindingsTest, ARealtimeLightmapBindsOnlyWhereTheRendererHasOne)
+{
+    LightmapTextureSet set;
+    set.realtime.push_back(LightmapTextureSet::Realtime{31, 41});
+    set.realtime.push_back(LightmapTextureSet::Realtime{0, 0});
+    struct Case
+    {
+        uint16_t dynamicIndex;
+        bool bound;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {2, false}, {0xFFFE, false}, {0xFFFF, false}};
+    const int32_t fog = ShaderKeywordNames::IndexForName("FOG_LINEAR");
+    for (const Case& c : cases)
+    {
+        device.GetBuiltinValues().Reset();
+        ShaderKeywordSet keywords;
+        keywords.Enable(fog);
+        const Vector4f st(0.5f, 0.25f, 0.125f, 0.75f);
+        EXPECT_EQ(BindRealtimeLightmap(device, set, c.dynamicIndex, st, keywords), c.bound) << c.dynamicIndex;
+        EXPECT_EQ(Keywords(keywords), c.bound ? "DYNAMICLIGHTMAP_ON FOG_LINEAR" : "FOG_LINEAR") << c.dynamicIndex;
+        EXPECT_EQ(BoundTexture("velmo_DynamicLightmap"), c.bound ? 31 : 0) << c.dynamicIndex;
+        EXPECT_EQ(Vector("velmo_DynamicLightmapST"), c.bound ? st : Vector4f(0, 0, 0, 0)) << c.dynamicIndex;
+    }
+}
+
 TEST_F(PerDrawLightingBindingsTest, MixedLightsSetTheShadowMaskAndOcclusionSelector)
 {
     LightmapTextureSet set;

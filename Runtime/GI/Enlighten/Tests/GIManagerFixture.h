@@ -36,6 +36,17 @@ inline std::vector<uint8_t> TexelFileOf(int32_t w, int32_t h, uint8_t fill)
     return Bytes().I32(w).I32(h).Fill(size_t(w) * size_t(h) * 4, fill).data;
 }
 
+// Every file of a system into the folder; the radiosity hash names them, the identifier is the GUID inside.
+inline void WriteSystemFiles(const GIFolder& folder, const Hash128& radiosity, const Hash128& id, int32_t w, int32_t h)
+{
+    folder.Write(radiosity, "iws.neo", InputWorkspaceFileOf(id));
+    folder.Write(radiosity, "vis", VisibilityFile());
+    folder.Write(radiosity, "caw", ClusterAlbedoFile());
+    folder.Write(radiosity, "rsc.neo", RadSystemCoreFileOf(id, w, h));
+    folder.Write(radiosity, "rgb", TexelFileOf(w, h, 0x7f));
+    folder.Write(radiosity, "ecm", TexelFileOf(w, h, 0));
+}
+
 class GIManagerTest : public testing::Test
 {
 public:
@@ -88,16 +99,7 @@ public:
 
     EnlightenSceneMapping& Mapping() { return m_Settings->GetEnlightenSceneMapping(); }
 
-    // Every file of a system; the radiosity hash names them, the identifier is the GUID inside.
-    void WriteSystem(const Hash128& radiosity, const Hash128& id, int32_t w = 16, int32_t h = 16)
-    {
-        m_Folder.Write(radiosity, "iws.neo", InputWorkspaceFileOf(id));
-        m_Folder.Write(radiosity, "vis", VisibilityFile());
-        m_Folder.Write(radiosity, "caw", ClusterAlbedoFile());
-        m_Folder.Write(radiosity, "rsc.neo", RadSystemCoreFileOf(id, w, h));
-        m_Folder.Write(radiosity, "rgb", TexelFileOf(w, h, 0x7f));
-        m_Folder.Write(radiosity, "ecm", TexelFileOf(w, h, 0));
-    }
+    void WriteSystem(const Hash128& radiosity, const Hash128& id, int32_t w = 16, int32_t h = 16) { WriteSystemFiles(m_Folder, radiosity, id, w, h); }
     void WriteProbeSet(const Hash128& hash, const Hash128& id, int32_t probes)
     {
         m_Folder.Write(hash, "rpc.neo", ProbeSetCoreFileOf(id, probes));
