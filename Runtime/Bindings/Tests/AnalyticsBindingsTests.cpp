@@ -4,15 +4,13 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include "BindingsTests.gen.h"
+#include "Runtime/Bindings/Tests/AnalyticsTestService.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "VelmoEngine.gen.h"
 
-#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
-#include "Runtime/Analytics/Bindings/AnalyticsBindings.h"
-#include "Runtime/Analytics/QueuedCloudEvent.h"
 
 #include <string>
 #include <vector>
@@ -24,38 +22,16 @@ namespace
 // Registered before the runtime starts, as the player does.
 const bool kAnalyticsBindingsInstalled = InstallAnalyticsBindings();
 
-class RecordingQueue final : public VelmoEngine::CloudWebService::CloudEventQueue
-{
-public:
-    RecordingQueue() : CloudEventQueue("analytics") {}
-    std::vector<std::string> envelopes;
-
-protected:
-    bool Post(VelmoEngine::CloudWebService::QueuedCloudEvent* event, uint32_t) override
-    {
-        envelopes.push_back(event->envelope.c_str());
-        return true;
-    }
-};
-
-// One service for the process: the managed handler is cached for the life of the runtime, and it holds its
-// service by reference, so the service must outlive every test.
-RecordingQueue& Queue()
-{
-    static RecordingQueue* queue = new RecordingQueue();
-    return *queue;
-}
-VelmoAnalytics& Service()
-{
-    static VelmoAnalytics* service = new VelmoAnalytics(Queue());
-    return *service;
-}
+using analytics_tests::AnalyticsStatics;
+using analytics_tests::LastParameters;
+using analytics_tests::Queue;
+using analytics_tests::Service;
 
 int s_ServiceAsked = 0;
 VelmoAnalytics* TestService()
 {
     ++s_ServiceAsked;
-    return &Service();
+    return analytics_tests::ServiceForHandlers();
 }
 VelmoAnalytics* NoService()
 {
@@ -88,24 +64,13 @@ protected:
         ASSERT_TRUE(kAnalyticsBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
         // Each test begins before the process's first handler.
-        AnalyticsStatics()->s_Handler = nullptr;
-        SetAnalyticsBackEnd({&TestService, nullptr});
+        analytics_tests::ResetAnalytics({&TestService, nullptr});
         s_ServiceAsked = 0;
         s_Offline.clear();
-        Queue().envelopes.clear();
-        Service().Config() = AnalyticsConfig();
-        Service().Quota() = CustomEventQuota();
     }
     void TearDown() override
     {
-        AnalyticsStatics()->s_Handler = nullptr;
-        SetAnalyticsBackEnd({});
-    }
-
-    static VelmoEngine_Analytics_Analytics_StaticFields* AnalyticsStatics()
-    {
-        return corvan::vm::StaticFieldsOf<VelmoEngine_Analytics_Analytics_StaticFields>(
-            FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Analytics", "Analytics"));
+        analytics_tests::ResetAnalytics({});
     }
 
     static Data* NewData(const char* name)
@@ -115,17 +80,6 @@ protected:
         return data;
     }
     static const UserCustomEvent& EventOf(Data* data) { return *static_cast<UserCustomEvent*>(ScriptingObjectToNative(&data->object)); }
-
-    // The last posted envelope's parameters, "" when nothing was posted.
-    static std::string LastParameters()
-    {
-        if (Queue().envelopes.empty())
-            return "";
-        const std::string& envelope = Queue().envelopes.back();
-        const size_t at = envelope.find("\"custom_params\":");
-        // The parameters are flat: their object ends at the first closing brace.
-        return at == std::string::npos ? "(none)" : envelope.substr(at + 16, envelope.find('}', at) - at - 15);
-    }
 };
 
 TEST_F(AnalyticsBindingsTest, AnEmptyNameRaisesBeforeAnyHandlerExists)
