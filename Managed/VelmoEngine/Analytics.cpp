@@ -1,35 +1,20 @@
-// Bodies of VelmoEngine.Analytics.Analytics: a custom event's name checked, its parameters turned into JSON values and
-// handed to the analytics back end (SendCustomEvent); without a back end the event is not sent (NotInitialized).
+// Bodies of VelmoEngine.Analytics.Analytics: the process's handler, and custom events and transactions sent through
+// it.
 #include "VelmoEngine.gen.h"
 
-#include "Libraries/libcorvan/include/codegen/Arrays.h"
-#include "Libraries/libcorvan/include/codegen/Casts.h"
-#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/icalls/mscorlib/System/Decimal.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
-
-#include <atomic>
-#include <cmath>
-#include <cstdio>
-#include <string>
 
 using namespace corvan::vm;
 
 namespace
 {
-using SharedDictionary = System_Collections_Generic_Dictionary_2_Object_Object;
+using Handler = VelmoEngine_Analytics_VelmoAnalyticsHandler;
 
-struct Entry
-{
-    int32_t hashCode;
-    int32_t next;
-    CorvanObject* key;
-    CorvanObject* value;
-};
-
-std::atomic<bool> s_WarnedNoBackEnd{false};
-
+// String.IsNullOrWhiteSpace: a name of blanks names no event either.
 bool IsBlank(ManagedStringHeader* text)
 {
     if (text == nullptr)
@@ -39,69 +24,47 @@ bool IsBlank(ManagedStringHeader* text)
             return false;
     return true;
 }
-
-std::string JsonText(const std::string& text)
-{
-    std::string json = "\"";
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                json += escaped;
-            }
-            else
-                json += c;
-        }
-    }
-    return json + "\"";
-}
-
-std::string JsonNumber(double value, const char* format)
-{
-    if (!std::isfinite(value))
-        return "null";
-    char text[40];
-    std::snprintf(text, sizeof(text), format, value);
-    return text;
-}
-
-// Texts, whole numbers, floating numbers and booleans as JSON values of their own; null as null; anything else as
-// the text of its ToString.
-template <typename Uses>
-std::string JsonValue(CorvanObject* value, const Uses& uses)
-{
-    if (value == nullptr)
-        return "null";
-    if (IsInstSealed(value, uses.System_String) != nullptr)
-        return JsonText(StringToUtf8(reinterpret_cast<ManagedStringHeader*>(value)));
-    if (IsInstSealed(value, uses.System_Int32) != nullptr)
-        return std::to_string(*Unbox<int32_t>(value, uses.System_Int32));
-    if (IsInstSealed(value, uses.System_Int64) != nullptr)
-        return std::to_string(*Unbox<int64_t>(value, uses.System_Int64));
-    if (IsInstSealed(value, uses.System_Single) != nullptr)
-        return JsonNumber(static_cast<double>(*Unbox<float>(value, uses.System_Single)), "%.9g");
-    if (IsInstSealed(value, uses.System_Double) != nullptr)
-        return JsonNumber(*Unbox<double>(value, uses.System_Double), "%.17g");
-    if (IsInstSealed(value, uses.System_Boolean) != nullptr)
-        return *Unbox<bool>(value, uses.System_Boolean) ? "true" : "false";
-    ManagedStringHeader* text = System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(value));
-    return text != nullptr ? JsonText(StringToUtf8(text)) : "null";
-}
 } // namespace
 
-VelmoEngine_Analytics_AnalyticsResult VelmoEngine_Analytics_Analytics_CustomEvent(ManagedStringHeader* customEventName,
-                                                                                   System_Collections_Generic_Dictionary_2_String_Object* eventData,
-                                                                                   const VmMethodRecord*)
+// if (s_Handler == null) s_Handler = new VelmoAnalyticsHandler(); return s_Handler;
+Handler* VelmoEngine_Analytics_Analytics_GetHandler(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Analytics_Analytics_GetHandler_Uses();
+    auto* statics = StaticFieldsOf<VelmoEngine_Analytics_Analytics_StaticFields>(uses.Analytics);
+    if (statics->s_Handler == nullptr)
+    {
+        Handler* handler = NewObject<Handler>(uses.VelmoAnalyticsHandler);
+        VelmoEngine_Analytics_VelmoAnalyticsHandler_ctor(handler, nullptr);
+        statics->s_Handler = handler;
+    }
+    return statics->s_Handler;
+}
+
+// var handler = GetHandler(); if (handler == null) return NoService;
+// return handler.Transaction(productId, Convert.ToDouble(amount), currency, receiptPurchaseData, signature, usingIAPService);
+VelmoEngine_Analytics_AnalyticsSendResult VelmoEngine_Analytics_Analytics_Transaction(ManagedStringHeader* productId, System_Decimal amount,
+                                                                                      ManagedStringHeader* currency,
+                                                                                      ManagedStringHeader* receiptPurchaseData,
+                                                                                      ManagedStringHeader* signature, bool usingIAPService,
+                                                                                      const VmMethodRecord*)
+{
+    Handler* handler = VelmoEngine_Analytics_Analytics_GetHandler(nullptr);
+    if (handler == nullptr)
+        return VelmoEngine_Analytics_AnalyticsSendResult_NoService;
+    using corvan::icalls::mscorlib::System::DecimalValue;
+    const double value = corvan::icalls::mscorlib::System::Decimal::NearestDouble(reinterpret_cast<const DecimalValue*>(&amount));
+    return VelmoEngine_Analytics_VelmoAnalyticsHandler_Transaction(handler, productId, value, currency, receiptPurchaseData, signature,
+                                                                   usingIAPService, nullptr);
+}
+
+// if (string.IsNullOrWhiteSpace(customEventName)) throw new ArgumentException("Cannot set custom event name ...");
+// var handler = GetHandler(); if (handler == null) return NoService;
+// if (eventData == null) return handler.SendCustomEventName(customEventName);
+// var data = new CustomEventData(customEventName); data.AddDictionary(eventData); return handler.SendCustomEvent(data);
+// The data is left to its finalizer, which frees the native event.
+VelmoEngine_Analytics_AnalyticsSendResult VelmoEngine_Analytics_Analytics_CustomEvent(ManagedStringHeader* customEventName,
+                                                                                     System_Collections_Generic_Dictionary_2_String_Object* eventData,
+                                                                                     const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_Analytics_Analytics_CustomEvent_Uses();
     if (IsBlank(customEventName))
@@ -110,34 +73,13 @@ VelmoEngine_Analytics_AnalyticsResult VelmoEngine_Analytics_Analytics_CustomEven
         System_ArgumentException_ctor_Message(error, uses.Str_Cannot_set_custom_event, nullptr);
         CodegenRaiseException(&error->object);
     }
-    int32_t count = 0;
-    const Entry* entries = nullptr;
-    if (eventData != nullptr)
-    {
-        auto* data = reinterpret_cast<SharedDictionary*>(eventData);
-        count = data->_entries != nullptr ? data->_count : 0;
-        if (count > 0)
-            entries = static_cast<const Entry*>(ManagedArrayElements(data->_entries));
-    }
-    int32_t used = 0;
-    for (int32_t i = 0; i < count; ++i)
-        used += entries[i].hashCode >= 0 ? 1 : 0;
-    ManagedArrayHeader* keys = CodegenNewVector(uses.System_String_Array, used);
-    ManagedArrayHeader* values = CodegenNewVector(uses.System_String_Array, used);
-    for (int32_t i = 0, at = 0; i < count; ++i)
-    {
-        if (entries[i].hashCode < 0)
-            continue;
-        StoreArrayReference(keys, at, entries[i].key);
-        StoreArrayReference(values, at, &NewStringFromUtf8(JsonValue(entries[i].value, uses).c_str())->object);
-        ++at;
-    }
-    auto result = VelmoEngine_Analytics_AnalyticsResult_NotInitialized;
-    TryCatch([&] { result = static_cast<VelmoEngine_Analytics_AnalyticsResult>(VelmoEngine_Analytics_Analytics_SendCustomEvent(customEventName, keys, values, nullptr)); },
-             uses.MissingMethodException,
-             [&](CorvanObject*) {
-                 if (!s_WarnedNoBackEnd.exchange(true))
-                     VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8("Analytics: no analytics back end, custom events are not sent")->object, nullptr);
-             });
-    return result;
+    Handler* handler = VelmoEngine_Analytics_Analytics_GetHandler(nullptr);
+    if (handler == nullptr)
+        return VelmoEngine_Analytics_AnalyticsSendResult_NoService;
+    if (eventData == nullptr)
+        return VelmoEngine_Analytics_VelmoAnalyticsHandler_SendCustomEventName(handler, customEventName, nullptr);
+    auto* data = NewObject<VelmoEngine_Analytics_CustomEventData>(uses.CustomEventData);
+    VelmoEngine_Analytics_CustomEventData_ctor(data, customEventName, nullptr);
+    VelmoEngine_Analytics_CustomEventData_AddDictionary(data, eventData, nullptr);
+    return VelmoEngine_Analytics_VelmoAnalyticsHandler_SendCustomEvent(handler, data, nullptr);
 }

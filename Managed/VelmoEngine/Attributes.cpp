@@ -48,3 +48,27 @@ ManagedStringHeader* VelmoEngine_TextPropertyAttribute_get_text(VelmoEngine_Text
 {
     return corvan::vm::CodegenNullCheck(receiver)->m_Text;
 }
+
+// ComponentMenuEntry(string menuPath) : this(menuPath, 0) {}
+void VelmoEngine_ComponentMenuEntry_ctor_Path(VelmoEngine_ComponentMenuEntry* receiver, ManagedStringHeader* menuPath, const VmMethodRecord*)
+{
+    VelmoEngine_ComponentMenuEntry_ctor_PathOrder(receiver, menuPath, 0, nullptr);
+}
+
+void VelmoEngine_ComponentMenuEntry_ctor_PathOrder(VelmoEngine_ComponentMenuEntry* receiver, ManagedStringHeader* menuPath, int32_t order,
+                                                   const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(receiver), nullptr);
+    receiver->m_MenuPath = menuPath;
+    receiver->m_Order = order;
+}
+
+ManagedStringHeader* VelmoEngine_ComponentMenuEntry_get_componentMenu(VelmoEngine_ComponentMenuEntry* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_MenuPath;
+}
+
+int32_t VelmoEngine_ComponentMenuEntry_get_componentOrder(VelmoEngine_ComponentMenuEntry* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_Order;
+}

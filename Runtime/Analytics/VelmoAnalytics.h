@@ -40,6 +40,9 @@ public:
     void Release();
 
     bool IsEnabled() const { return m_Config.enabled && m_Active; }
+    // The queue (and quota) the service was made over are going away while scripts may still hold it: from now on
+    // it refuses every event as disabled and touches neither.
+    void Detach() { m_Active = false; }
     AnalyticsSendResult SendTransactionEvent(const core::string& productId, const core::string& currency, const core::string& receiptData,
                                              const core::string& signature, bool iapService, double amount);
     AnalyticsSendResult SendCustomEventName(const core::string& name);

@@ -101,6 +101,8 @@ void StopAnalyticsRuntime(double deliverSeconds)
     }
     GetEngineCallbacks().sessionStateChanged.Unregister(&OnSessionStateChanged);
     running->client.OnSessionStateChanged(Connect::kSessionStopped, running->client.GetCommonInfo().sessionid, 0);
+    // A script's analytics handler may hold the service past this point; it must not reach the client's queue.
+    running->service->Detach();
     running->service->Release();
     delete running;
 }

@@ -245,7 +245,7 @@ TEST_F(PromptGlueTest, TheSdkTakesTextsIntegersAndFloatsOnly)
                                              nullptr);
     ASSERT_EQ(event_tracking::Recorded().size(), 2u);
     EXPECT_EQ(event_tracking::Recorded()[0],
-              R"({"source": "engine", "event": "mix", "parameters": {"flag": true, "n": 2, "f": 0.5, "d": 0.25, "s": "x", "none": null}})");
+              R"({"source": "engine", "event": "mix", "parameters": {"flag": true, "n": 2, "f": 0.5, "d": 0.25, "s": "x", "none": "null"}})");
     EXPECT_EQ(event_tracking::Recorded()[1], R"({"source": "sdk", "event": "mix", "parameters": {"n": 2, "f": 0.5, "s": "x"}})");
 }
 

@@ -134,6 +134,20 @@ TEST_F(AnalyticsServiceTest, TransactionsNeedTheirValuesAndAnEnabledService)
     EXPECT_EQ(m_Service.SendCustomEventName(core::string("x")), kAnalyticsServiceDisabled);
 }
 
+// A script's handler may keep the service after the player's analytics stopped and freed its queue.
+TEST_F(AnalyticsServiceTest, ADetachedServiceRefusesEverythingAndPostsNothing)
+{
+    m_Service.Detach();
+    const core::string none;
+    EXPECT_EQ(Send("x", 1), kAnalyticsServiceDisabled);
+    EXPECT_EQ(m_Service.SendCustomEventName(core::string("x")), kAnalyticsServiceDisabled);
+    EXPECT_EQ(m_Service.SendTransactionEvent(core::string("gems"), core::string("EUR"), none, none, false, 1.0), kAnalyticsServiceDisabled);
+    m_Service.OnSceneLoaded(core::string("Menu"), 0, 1);
+    m_Service.Config().max_event_per_hour = 0;
+    EXPECT_EQ(Send("y"), kAnalyticsServiceDisabled);
+    EXPECT_TRUE(m_Queue.envelopes.empty());
+}
+
 TEST_F(AnalyticsServiceTest, SceneLoadsPostPastTheQuota)
 {
     m_Service.Config().max_event_per_hour = 0;

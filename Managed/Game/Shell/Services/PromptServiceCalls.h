@@ -1,14 +1,14 @@
 // The internal calls of the game's ad and analytics SDK interfaces (Game.AdMediationSdk, Game.TrackingSdk) over the
-// ad-mediation and event-tracking layers, and the engine's analytics back end
-// (VelmoEngine.Analytics.Analytics::SendCustomEvent) into the running analytics service, or over the event-tracking
-// layer while analytics is offline. A program that has them (and links VelmoAdMediation, VelmoEventTracking,
-// VelmoConnect) includes this header once, registers them after the runtime starts,
+// ad-mediation and event-tracking layers, and the back end of the engine's analytics handler: the running analytics
+// service, or the event-tracking layer while analytics is offline. A program that has them (and links
+// VelmoAdMediation, VelmoEventTracking, VelmoConnect, VelmoAnalyticsBindings) includes this header once, registers them after the runtime starts,
 // configures the layers and calls ad_mediation::DeliverCallbacks() once a frame. Header only, so the game's bodies,
 // which every program of the game compiles, do not link the layers.
 #pragma once
 
 #include "Platform/AdMediation/AdMediation.h"
 #include "Platform/EventTracking/EventTracking.h"
+#include "Runtime/Analytics/Bindings/AnalyticsBindings.h"
 #include "Runtime/Connect/AnalyticsRuntime.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -93,16 +93,6 @@ struct TrackingParameterLayout
     double number;
 };
 
-inline std::vector<ManagedStringHeader*> Strings(ManagedArrayHeader* array)
-{
-    std::vector<ManagedStringHeader*> strings;
-    if (array == nullptr)
-        return strings;
-    auto** items = static_cast<ManagedStringHeader**>(ManagedArrayElements(array));
-    strings.assign(items, items + array->max_length);
-    return strings;
-}
-
 // The SDK's event: an empty element of the parameter array is no parameter.
 inline void TrackEvent(ManagedStringHeader* name, ManagedArrayHeader* parameters)
 {
@@ -129,34 +119,37 @@ inline void TrackEvent(ManagedStringHeader* name, ManagedArrayHeader* parameters
 
 inline void TrackUserProperty(ManagedStringHeader* name, ManagedStringHeader* value) { event_tracking::SetUserProperty("sdk", TextOf(name), TextOf(value)); }
 
-// The engine's custom event: the values are JSON texts already. With analytics running, the service's result (0 sent,
-// 2 disabled, 3 too many parameters, 4 too long, 5 hourly quota); offline, 0 (Ok) when the stand-in wrote it, 6
-// (InvalidData) otherwise.
-inline int32_t SendCustomEvent(ManagedStringHeader* name, ManagedArrayHeader* keys, ManagedArrayHeader* values)
+// The engine's custom events of a handler without analytics service (offline: no event address, or a test run) go
+// to the event-tracking stand-in: 0 (Sent) when it wrote the line, 6 otherwise. 64-bit unsigned values keep their
+// digits as they are.
+inline VelmoEngine::Analytics::AnalyticsSendResult SendOfflineCustomEvent(const VelmoEngine::Analytics::UserCustomEvent& event)
 {
-    const std::vector<ManagedStringHeader*> names = Strings(keys);
-    const std::vector<ManagedStringHeader*> texts = Strings(values);
-    if (VelmoEngine::Analytics::VelmoAnalytics* analytics = VelmoEngine::Analytics::GetRunningAnalytics())
-    {
-        VelmoEngine::Analytics::UserCustomEvent event{core::string(TextOf(name).c_str())};
-        for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
-        {
-            const std::string text = TextOf(texts[i]);
-            VelmoEngine::Analytics::AddJsonParameter(event, TextOf(names[i]).c_str(), text.data(), text.size());
-        }
-        return static_cast<int32_t>(analytics->SendCustomEvent(event));
-    }
+    using namespace VelmoEngine::Analytics;
     std::vector<event_tracking::Parameter> parameters;
-    for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
-        parameters.push_back({TextOf(names[i]), TextOf(texts[i])});
-    return event_tracking::LogEvent("engine", TextOf(name), parameters) ? 0 : 6;
+    for (size_t i = 0; i < event.ItemCount(); ++i)
+    {
+        const UserCustomEvent::Parameter& parameter = event.ParameterAt(i);
+        const std::string key = parameter.name.c_str();
+        const CustomParameterValue& value = parameter.value;
+        switch (value.kind)
+        {
+        case kCustomInt32: parameters.push_back(event_tracking::IntegerParameter(key, value.value.i32)); break;
+        case kCustomUInt32: parameters.push_back(event_tracking::IntegerParameter(key, value.value.u32)); break;
+        case kCustomUInt64: parameters.push_back({key, std::to_string(value.value.u64)}); break;
+        case kCustomDouble: parameters.push_back(event_tracking::DoubleParameter(key, value.value.f64)); break;
+        case kCustomBool: parameters.push_back(event_tracking::BoolParameter(key, value.value.flag)); break;
+        case kCustomString: parameters.push_back(event_tracking::StringParameter(key, value.text.c_str())); break;
+        }
+    }
+    return event_tracking::LogEvent("engine", event.eventName.c_str(), parameters) ? kAnalyticsSent : kAnalyticsMissingRequiredValue;
 }
 
 inline void RegisterEventTrackingCalls()
 {
     EmbedApiAddInternalCall("Game.TrackingSdk::LogEvent(System.String,Game.TrackingSdkParameter[])", corvan::vm::InternalCallOf<&TrackEvent>());
     EmbedApiAddInternalCall("Game.TrackingSdk::SetUserProperty(System.String,System.String)", corvan::vm::InternalCallOf<&TrackUserProperty>());
-    EmbedApiAddInternalCall("VelmoEngine.Analytics.Analytics::SendCustomEvent(System.String,System.String[],System.String[])",
-                            corvan::vm::InternalCallOf<&SendCustomEvent>());
+    // The engine's analytics handler holds the running service; without one its custom events reach the stand-in.
+    VelmoEngine::Analytics::SetAnalyticsBackEnd({&VelmoEngine::Analytics::GetRunningAnalytics, &SendOfflineCustomEvent});
+    VelmoEngine::Analytics::RegisterAnalyticsInternalCalls();
 }
 } // namespace game::shell::prompt_calls
