@@ -277,7 +277,10 @@ void VRDevice::SetRenderScale(float scale)
 {
     if (std::fabs(m_RenderScale - scale) <= 1e-6f)
         return;
-    if (m_EyeTextures != nullptr && m_EyeTextures->HasFirstEyeTexture() && m_EyeTextures->CheckMemory(scale) == 0)
+    // The textures are built at the clamped scale, so that is the size to check: a tiny request is no memory
+    // shortage.
+    const float built = scale < 0.01f ? 0.01f : (scale > 10.0f ? 10.0f : scale);
+    if (m_EyeTextures != nullptr && m_EyeTextures->HasFirstEyeTexture() && m_EyeTextures->CheckMemory(built) == 0)
     {
         VELMO_LOG_WARNING_FORMAT("The Requested Render Scale: %f, is too large. Not enough memory to allocate Eye Textures. "
                                  "VRSettings.renderScale reverted to %f.",

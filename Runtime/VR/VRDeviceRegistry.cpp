@@ -1,6 +1,7 @@
 #include "Runtime/VR/VRDeviceRegistry.h"
 #include <cstring>
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/StringComparison.h"
 #include "Runtime/Foundation/Utilities/StringSplitting.h"
 #include "Runtime/PluginInterface/PluginInterfaceRegistry.h"
@@ -34,6 +35,14 @@ void RequestRecreation()
 }
 
 VRDeviceRegistrationInterface s_Interface = {&RegisterThroughInterface, &RequestRecreation};
+
+void PublishAtStartup(void*)
+{
+    VRDeviceRegistry::PublishRegistrationInterface();
+}
+
+// After the plug-in interface registry exists (order -1), so integrations find the interface from their start on.
+RegisterRuntimeInitializeAndCleanup s_Publication(&PublishAtStartup, nullptr, 0);
 }  // namespace
 
 core::string VRFixedName(const char* field, size_t capacity)

@@ -123,8 +123,10 @@ RenderTextureDesc VREyeTextureManager::MakeDesc(int width, int height, int color
 
 int64_t VREyeTextureManager::CheckMemory(float scale) const
 {
-    const int w = static_cast<int>(m_EyeWidth * scale);
-    const int h = static_cast<int>(m_EyeHeight * scale);
+    // Rounded as the textures' sizes are, so the check estimates what Build makes (a truncated 0.999 would read
+    // as an empty texture and refuse the scale).
+    const int w = static_cast<int>(std::floor(m_EyeWidth * scale + 0.5f));
+    const int h = static_cast<int>(std::floor(m_EyeHeight * scale + 0.5f));
     if (w <= 0 || h <= 0)
         return 0;
     // Four bytes a colour texel plus the depth buffer's, per slice and sample.

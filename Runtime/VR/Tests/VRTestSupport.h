@@ -14,6 +14,7 @@
 #include "Runtime/VR/VRDeviceInstance.h"
 #include "Runtime/VR/VRDeviceManager.h"
 #include "Runtime/VR/VRDeviceRegistry.h"
+#include "Runtime/VR/VREyeTextureManager.h"
 
 namespace vrtest
 {
@@ -99,6 +100,7 @@ inline void ResetSetup()
 class Device : public TextureRecordingDevice
 {
 public:
+    Device() { SetRenderer(kRendererOpenGLES3); }
     int InsertCPUFence() override
     {
         ++fences;
@@ -121,6 +123,12 @@ public:
     {
         ResetSetup();
         Log().clear();
+        GraphicsCaps& graphicsCaps = GraphicsCapsInstance();
+        graphicsCaps.maxRenderbufferSize = 4096;
+        graphicsCaps.npotSupport2 = 1;
+        graphicsCaps.hasDepthTextures = true;
+        for (bool& supported : graphicsCaps.supportsRenderTextureFormat)
+            supported = true;
         dynamic_array<core::string> names(kMemVR);
         for (const char* name : enabled)
             names.push_back(core::string(name));
