@@ -104,6 +104,8 @@ void VRDevice::Activate()
     SyncGpu();
     if (m_Configuration.queryModel != nullptr)
         m_Configuration.queryModel(&m_Configuration);
+    if (VREyeTextureManager::EffectiveStereoPath() == 2)
+        m_Configuration.flags |= kVRFlagSeparateRenderSet;
     SendEvent(kVREventActivated, 0);
     const bool made = CreateEyeTextures();
     m_Active = true;

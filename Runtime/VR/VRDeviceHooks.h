@@ -42,6 +42,8 @@ struct VRDeviceHooks
     int32_t (*keyCodeFromName)(const char* name) = nullptr;
     int32_t (*joystickNumber)(const char* name) = nullptr;
     void (*setJoystickConnected)(const char* name, bool connected) = nullptr;
+    // The player setting "m_StereoRenderingPath" (null: read from the player settings).
+    int (*stereoRenderingPath)() = nullptr;
     // The current quality level's anti-aliasing.
     int (*qualityAntiAliasing)() = nullptr;
 };

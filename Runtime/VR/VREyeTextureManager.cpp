@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/VR/VRDeviceHooks.h"
 
 namespace
 {
@@ -37,12 +38,13 @@ VREyeTextureManager::~VREyeTextureManager()
 int VREyeTextureManager::EffectiveStereoPath()
 {
     const PlayerSettings* settings = PlayerSettingsInstance();
-    const int path = settings != nullptr ? settings->m_StereoRenderingPath : 0;
-    // This device layer has neither instanced nor single-pass stereo caps: every path renders eye by eye.
+    const VRDeviceHooks& hooks = GetVRDeviceHooks();
+    const int path = hooks.stereoRenderingPath != nullptr ? hooks.stereoRenderingPath() : (settings != nullptr ? settings->m_StereoRenderingPath : 0);
+    const GraphicsCaps& caps = GraphicsCapsInstance();
     if (path == 2)
-        return 0;
+        return caps.hasInstancedStereo ? 2 : 0;
     if (path == 1)
-        return 0;
+        return caps.singlePassStereo == 1 || caps.singlePassStereo == 3 ? caps.singlePassStereo : 0;
     return 0;
 }
 
@@ -275,9 +277,10 @@ bool VREyeTextureManager::ReleaseSet(VREyeTextureSet& set)
 
 bool VREyeTextureManager::ReleaseAll()
 {
+    // Later sets first: they borrow the first set's depth surfaces, which go with the first set.
     bool released = ReleaseSet(m_RenderSet);
-    for (VREyeTextureSet& set : m_Sets)
-        released = ReleaseSet(set) || released;
+    for (size_t k = m_Sets.size(); k-- > 0;)
+        released = ReleaseSet(m_Sets[k]) || released;
     m_CurrentRenderSet = nullptr;
     m_CurrentDeviceSet = nullptr;
     return released;
