@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -146,6 +147,19 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
     const bool together = CanCullStereoTogether(camera);
     vr->BeginCamera(together);
     camera.SetIsRenderingStereo(true);
+    // Eyes whose views nearly agree are culled once, from the device's culling eye behind both.
+    CullResults combined;
+    bool combinedCulled = false;
+    if (together)
+    {
+        Matrix4x4f view, projection;
+        float separation = 0.0f;
+        vr->GetCombinedCullingParameters(params, view, projection, separation);
+        camera.AssignWorldToCameraMatrix(view);
+        camera.AssignProjectionMatrix(projection);
+        PrepareCameraTarget(device, camera);
+        combinedCulled = CullCameraForStack(camera, kCullStereoTogether, combined);
+    }
     bool drawn = false;
     for (int eye = firstEye; eye <= lastEye; ++eye)
     {
@@ -155,7 +169,10 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
         camera.AssignAspect(vr->GetStereoAspect(params.viewport, eye, false));
         camera.AssignWorldToCameraMatrix(vr->GetEyeViewMatrix(params, eye));
         camera.AssignProjectionMatrix(vr->GetEyeProjectionMatrix(params, eye));
-        drawn = RenderCamera(device, camera) || drawn;
+        if (together)
+            drawn = (combinedCulled && RenderCulledCamera(device, id, combined)) || drawn;
+        else
+            drawn = RenderCamera(device, camera) || drawn;
         vr->EndEye(eye);
         Camera* live = dynamic_cast<Camera*>(PPtrBase::Resolve(id));
         if (live == nullptr)
