@@ -104,7 +104,13 @@ public:
           m_Aspect(camera.GetAspect())
     {
     }
-    ~SavedStereoState() { Restore(); }
+    ~SavedStereoState()
+    {
+        if (m_Live)
+            Restore();
+    }
+    // The camera was destroyed by a hook of its render: nothing to put back.
+    void Forget() { m_Live = false; }
     void RestoreRect() { m_Camera.AssignNormalizedRect(m_Rect); }
     const CameraRect& Rect() const { return m_Rect; }
     void Restore()
@@ -126,6 +132,7 @@ public:
 
 private:
     Camera& m_Camera;
+    bool m_Live = true;
     CameraRect m_Rect;
     bool m_ImplicitView, m_ImplicitProjection, m_ImplicitAspect;
     Matrix4x4f m_View, m_Projection;
@@ -147,8 +154,15 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
     const bool together = CanCullStereoTogether(camera);
     vr->BeginCamera(together);
     camera.SetIsRenderingStereo(true);
-    // Eyes whose views nearly agree are culled once, from the device's culling eye behind both.
-    CullResults combined;
+    // Eyes whose views nearly agree are culled once, from the device's culling eye behind both. The results are
+    // kept from frame to frame (their arrays' storage), unless a render started inside this one needs its own.
+    static CullResults s_Kept;
+    static bool s_KeptInUse = false;
+    CullResults own;
+    const bool useKept = !s_KeptInUse;
+    CullResults& combined = useKept ? s_Kept : own;
+    s_KeptInUse = true;
+    combined.Clear();
     bool combinedCulled = false;
     if (together)
     {
@@ -159,6 +173,15 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
         camera.AssignProjectionMatrix(projection);
         PrepareCameraTarget(device, camera);
         combinedCulled = CullCameraForStack(camera, kCullStereoTogether, combined);
+        if (dynamic_cast<Camera*>(PPtrBase::Resolve(id)) == nullptr)
+        {
+            // A culling hook destroyed the camera.
+            saved.Forget();
+            combined.Clear();
+            if (useKept)
+                s_KeptInUse = false;
+            return false;
+        }
     }
     bool drawn = false;
     for (int eye = firstEye; eye <= lastEye; ++eye)
@@ -176,11 +199,21 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
         vr->EndEye(eye);
         Camera* live = dynamic_cast<Camera*>(PPtrBase::Resolve(id));
         if (live == nullptr)
+        {
+            saved.Forget();
+            combined.Clear();
+            if (useKept)
+                s_KeptInUse = false;
             return drawn;
+        }
         saved.RestoreRect();
     }
     camera.SetIsRenderingStereo(false);
     saved.Restore();
+    // Nodes hold material references: they go now.
+    combined.Clear();
+    if (useKept)
+        s_KeptInUse = false;
     return drawn;
 }
 
