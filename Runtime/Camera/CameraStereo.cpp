@@ -233,16 +233,7 @@ void FinishStereoStack(GfxDevice& device, CameraStackRenderingState& state)
     BlitVRMirror(device, *vr);
 }
 
-namespace
-{
-struct MirrorRect
-{
-    float x, y, w, h;
-};
-
-// Fits the eye's picture into the destination: the aspect kept by cropping the source (or, with keep-aspect, by
-// shrinking the destination), both rectangles about their centres.
-void FitEye(float eyeWidth, float eyeHeight, float screenWidth, float screenHeight, bool keepAspect, MirrorRect& source, MirrorRect& destination)
+void FitMirrorEye(float eyeWidth, float eyeHeight, float screenWidth, float screenHeight, bool keepAspect, MirrorRect& source, MirrorRect& destination)
 {
     const float denominator = (eyeHeight * source.h) * (screenWidth * destination.w / (screenHeight * destination.h));
     if (denominator <= 0.0f || destination.h <= 0.0f || screenHeight <= 0.0f)
@@ -279,7 +270,6 @@ void FitEye(float eyeWidth, float eyeHeight, float screenWidth, float screenHeig
         }
     }
 }
-}  // namespace
 
 void BlitVRMirror(GfxDevice& device, VRDevice& vr)
 {
@@ -322,7 +312,7 @@ void BlitVRMirror(GfxDevice& device, VRDevice& vr)
                       configuration.mirrorSourceRect[3] * s};
         }
         MirrorRect destination = draws[k].destination;
-        FitEye(eyeWidth, static_cast<float>(configuration.eyeHeight), static_cast<float>(screenWidth), static_cast<float>(screenHeight),
+        FitMirrorEye(eyeWidth, static_cast<float>(configuration.eyeHeight), static_cast<float>(screenWidth), static_cast<float>(screenHeight),
                configuration.mirrorKeepAspect != 0, source, destination);
         RenderTexture* texture = vr.GetEyeTexture(draws[k].eye);
         if (texture == nullptr)

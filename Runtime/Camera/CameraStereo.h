@@ -22,5 +22,13 @@ void FinishStereoStack(GfxDevice& device, CameraStackRenderingState& state);
 // Draws the current eye textures onto the back buffer in the device's mirror mode (1 left, 2 right, 3 side by
 // side); nothing for mode 0 or without eye textures.
 void BlitVRMirror(GfxDevice& device, VRDevice& vr);
+// One eye's picture fitted into its place on the screen (normalized rectangles): with keep-aspect the destination
+// shrinks to the eye's aspect, else the source is cropped; both keep their centres.
+struct MirrorRect
+{
+    float x, y, w, h;
+};
+void FitMirrorEye(float eyeWidth, float eyeHeight, float screenWidth, float screenHeight, bool keepAspect, MirrorRect& source,
+                  MirrorRect& destination);
 // The device's hooks into the cameras and their transforms (stereo cameras follow the centre eye).
 void InstallCameraVRHooks();

@@ -216,3 +216,33 @@ TEST_F(CameraStereoTest, WithoutADeviceACameraFrameMakesTheSameDeviceCallsAsAMon
     EXPECT_EQ(s_Culls, 1);
     EXPECT_FALSE(camera->IsStereoEnabled());
 }
+
+TEST(CameraStereoMirror, EyesAreFittedToTheirPlaceOnTheScreen)
+{
+    struct Case
+    {
+        float eyeWidth, eyeHeight, screenWidth, screenHeight;
+        bool keepAspect;
+        MirrorRect source, destination;
+    };
+    // Two square eyes on a 2:1 screen fill both halves exactly (m = 1); a wide eye is cropped (or, keeping its aspect,
+    // letterboxed); a narrow one loses height (or is pillarboxed).
+    const Case cases[] = {
+        {100, 100, 200, 100, false, {0, 0, 1, 1}, {0, 0, 0.5f, 1}},
+        {200, 100, 200, 100, false, {0.25f, 0, 0.5f, 1}, {0, 0, 0.5f, 1}},
+        {200, 100, 200, 100, true, {0, 0, 1, 1}, {0, 0.25f, 0.5f, 0.5f}},
+        {50, 100, 200, 100, false, {0, 0.25f, 1, 0.5f}, {0, 0, 0.5f, 1}},
+        {50, 100, 200, 100, true, {0, 0, 1, 1}, {0.125f, 0, 0.25f, 1}},
+        {100, 100, 0, 100, false, {0, 0, 1, 1}, {0, 0, 0.5f, 1}},  // no screen: left as it is
+    };
+    for (const Case& c : cases)
+    {
+        MirrorRect source = {0, 0, 1, 1}, destination = {0, 0, 0.5f, 1};
+        FitMirrorEye(c.eyeWidth, c.eyeHeight, c.screenWidth, c.screenHeight, c.keepAspect, source, destination);
+        const float* got[2] = {&source.x, &destination.x};
+        const float* want[2] = {&c.source.x, &c.destination.x};
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(got[r][k], want[r][k], 1e-6f) << c.eyeWidth << "x" << c.eyeHeight << " keep " << c.keepAspect << " rect " << r;
+    }
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/VR/Tests/VRTestSupport.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/VR/VRPlayerLoopHooks.h"
 
 namespace
 {
@@ -230,4 +232,85 @@ TEST(VRDevice, AVanishedDeviceDeactivatesForgetsItsModelAndReloadsWhenBack)
     manager.FrameStep();
     ASSERT_NE(GetVRDeviceInstance(), nullptr);
     EXPECT_TRUE(GetVRDeviceInstance()->GetActive());
+}
+
+TEST(VRDevice, WithoutADeviceOnlyTheFrameStepSlotIsTakenAndItDoesNothing)
+{
+    vrtest::Scope scope({"hmd"});
+    PlayerLoopSlots& slots = GetPlayerLoopSlots();
+    InstallVRFrameStepSlot([] {
+        if (VRDeviceManager* manager = VRDeviceManager::Instance())
+            manager->FrameStep();
+    });
+    VRDeviceManager::Create();
+    EXPECT_NE(slots.slots[kSlotVRUpdateDevice], nullptr);
+    slots.slots[kSlotVRUpdateDevice]();
+    EXPECT_EQ(GetVRDeviceInstance(), nullptr);
+    EXPECT_EQ(slots.slots[kSlotVRUpdateBeforeFixed], nullptr);
+    EXPECT_EQ(slots.slots[kSlotVRFixedUpdate], nullptr);
+    EXPECT_EQ(slots.VRBeforeRenderHook, nullptr);
+    EXPECT_EQ(slots.VREndOfFrameHook, nullptr);
+    EXPECT_EQ(slots.slots[kSlotVRAfterPresentDevice], nullptr);
+    EXPECT_TRUE(vrtest::Taken().empty());
+    // An initialised device takes its places and gives them back at shutdown.
+    VRDevice& device = scope.Activated(vrtest::MakeDefinition("hmd"));
+    EXPECT_NE(slots.VRBeforeRenderHook, nullptr);
+    EXPECT_NE(slots.slots[kSlotVRAfterPresentDevice], nullptr);
+    vrtest::Taken();
+    slots.VRBeforeRenderHook();
+    EXPECT_EQ(vrtest::Taken("main").front(), "main 3 0");
+    device.Shutdown();
+    EXPECT_EQ(slots.VRBeforeRenderHook, nullptr);
+    EXPECT_EQ(slots.slots[kSlotVRUpdateBeforeFixed], nullptr);
+    UninstallVRFrameStepSlot();
+    EXPECT_EQ(slots.slots[kSlotVRUpdateDevice], nullptr);
+}
+
+TEST(VRDevice, ADevicePausesThePlayerAndRefusesAResumeWhileItStillAsks)
+{
+    vrtest::Scope scope({"hmd"});
+    static bool wants;
+    static std::vector<int> pauses;
+    wants = false;
+    pauses.clear();
+    vrtest::Setup().wantsPause = [] { return wants; };
+    GetVRDeviceHooks().setPlayerPause = [](int state) { pauses.push_back(state); };
+    GetVRDeviceHooks().sleepSeconds = [](double) {};
+    VRDevice& device = scope.Activated(vrtest::MakeDefinition("hmd"));
+    EXPECT_TRUE(device.GetHasPauseRequest());
+    device.UpdateRendering();
+    EXPECT_TRUE(pauses.empty());
+    wants = true;
+    device.UpdateRendering();
+    device.UpdateRendering();
+    EXPECT_EQ(pauses, (std::vector<int>{1}));
+    EXPECT_FALSE(device.MayPause(0)) << "a resume while the device still asks to pause";
+    EXPECT_TRUE(device.MayPause(1));
+    wants = false;
+    device.UpdateRendering();
+    EXPECT_EQ(pauses, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(device.MayPause(0));
+}
+
+TEST(VRDevice, InTheBackgroundAPauseSwitchesRenderingOffInstead)
+{
+    vrtest::Scope scope({"hmd"});
+    static bool wants;
+    wants = false;
+    vrtest::Setup().wantsPause = [] { return wants; };
+    vrtest::Setup().setCount = 1;
+    vrtest::Setup().layoutMask = kVRLayoutTwoTextures;
+    vrtest::Setup().eyeWidth = 16;
+    vrtest::Setup().eyeHeight = 16;
+    GetVRDeviceHooks().runInBackground = [] { return true; };
+    VRDevice& device = scope.Activated(vrtest::MakeDefinition("hmd"));
+    ASSERT_NE(device.GetEyeTexture(0), nullptr);
+    wants = true;
+    device.UpdateRendering();
+    EXPECT_FALSE(device.GetRenderingEnabled());
+    EXPECT_EQ(device.GetEyeTexture(0), nullptr);
+    wants = false;
+    device.UpdateRendering();
+    EXPECT_TRUE(device.GetRenderingEnabled());
+    EXPECT_NE(device.GetEyeTexture(0), nullptr);
 }
