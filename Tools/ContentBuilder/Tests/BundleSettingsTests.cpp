@@ -29,6 +29,16 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     std::remove(path.c_str());
 }
 
+TEST(BundleSettings, TheEnabledVRDevicesAreTheCommaSeparatedNames)
+{
+    const std::string path = WriteFile("enabledVRDevices = None,  testhmd ,cardboard,\n");
+    BundleSettings settings;
+    std::string error;
+    EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
+    EXPECT_EQ(settings.enabledVRDevices, (std::vector<std::string>{"None", "testhmd", "cardboard"}));
+    std::remove(path.c_str());
+}
+
 TEST(BundleSettings, AMissingFileIsNoSettings)
 {
     BundleSettings settings;
@@ -51,7 +61,8 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"antiAliasing = 4x\n", ":1: cannot read \"antiAliasing = 4x\""},
         {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
         {"useHDR\n", ":1: cannot read \"useHDR\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing)"},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing, enabledVRDevices)"},
+        {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
     };
     for (const Case& c : cases)
     {
