@@ -3,7 +3,8 @@
 // With "-vrmode testhmd" the camera renders each eye into the headset's eye textures with the eye's offset view, and
 // the mirror puts the left eye on the left half of the screen and the right eye on the right half: the quad shows
 // twice, right of the left half's centre and left of the right half's. With no eye-texture sets the eyes draw into
-// the back buffer's halves directly, the same picture. A settings file the headset cannot read refuses the device.
+// the back buffer's halves directly, the same picture. A settings file the headset cannot read refuses the device, and
+// so does the Cardboard device without its library, the next requested name being loaded instead.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -143,4 +144,12 @@ TEST_F(VRProcess, AHeadsetWhoseSettingsCannotBeReadIsRefused)
     EXPECT_EQ(frame.output.find("Successfully created device"), std::string::npos) << frame.output;
     ASSERT_EQ(frame.width, 750u);
     EXPECT_TRUE(frame.Green(375, frame.height / 2)) << "no device: the plain picture";
+}
+
+TEST_F(VRProcess, CardboardWithoutItsLibraryIsRefusedAndTheNextNameIsLoaded)
+{
+    const Frame frame = Run("cardboard", "-vrmode cardboard,testhmd");
+    EXPECT_EQ(frame.output.find("Successfully created device cardboard"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
+    ExpectTwoEyes(frame);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/VR/CardboardIntegration.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceHooks.h"
 #include "Runtime/VR/VRDeviceInstance.h"
@@ -182,6 +183,8 @@ void InstallVRModule()
         return;
     s_Installed = true;
     InstallDeviceHooks();
+    // The one integration compiled in; it starts only over an installed loader of the phone-viewer library.
+    AddBuiltinVRDevice(CardboardDefinition());
     EngineCallbacks& callbacks = GetEngineCallbacks();
     callbacks.beforeGfxDeviceCreated.Register(&BeforeGfxDeviceCreated);
     callbacks.beforeFirstScene.Register(&BeforeFirstScene);
