@@ -5,6 +5,7 @@
 #include "Platform/GoogleVR/GvrFunctionTable.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -89,6 +90,11 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
     configuration->userData = s_Cardboard->context;
     configuration->layoutMask = kVRLayoutTwoTextures;
     configuration->setCount = 1;
+    // The viewer's entry of the player settings' "vrSettings" gives the depth buffer; "use32BitDisplayBuffer" the
+    // colour format.
+    const PlayerSettings* settings = PlayerSettingsInstance();
+    configuration->depthFormat = CardboardDepthCode(settings != nullptr ? settings->m_VrSettings.cardboard.depthFormat : 0);
+    configuration->colorFormat = settings != nullptr && settings->m_Use32BitDisplayBuffer ? 0 : 4;
     configuration->onEvent = &OnEvent;
     auto model = reinterpret_cast<const char* (*)(void*)>(Entry(kGvrViewerModel));
     configuration->nodeId = CardboardNodeId(model != nullptr ? model(s_Cardboard->context) : nullptr);

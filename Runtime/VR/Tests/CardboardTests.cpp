@@ -158,6 +158,8 @@ TEST(Cardboard, OverALoaderItStartsConfiguredAndGivesItsContextBackAtShutdown)
     EXPECT_EQ(started.setCount, 1u);
     EXPECT_TRUE(started.hasTrackedNodes);
     EXPECT_EQ(started.nodeId, CardboardNodeId("Viewer 2"));
+    EXPECT_EQ(started.depthFormat, 2) << "without player settings the viewer's depth format 0: 16 bit";
+    EXPECT_EQ(started.colorFormat, 4);
     device.Shutdown();
     EXPECT_EQ(Library::Destroyed(), 1);
     InstallPlatformVRLoader(nullptr);
