@@ -39,6 +39,9 @@
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
+#include "Runtime/VR/VRModule.h"
+#include "Plugins/TestHmd/TestHmd.h"
+#include "Runtime/PluginInterface/PluginInterfaceRegistry.h"
 
 #if defined(VELMO_ADDRESS_SANITIZER)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -49,6 +52,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:swrast_dri.so\nleak:libLLVM\n";
 }
 #endif
+
+namespace
+{
+// The test headset registers once the build's enabled devices are known, before the device is made.
+void LoadTestHmd()
+{
+    TestHmdPluginLoad(GetPluginInterfaceRegistry());
+}
+}  // namespace
 
 int main(int argc, const char** argv)
 {
@@ -105,6 +117,10 @@ int main(int argc, const char** argv)
     InstallShaderRuntime();
     // Every frame each camera culls the loaded scene and draws it into the main surface.
     InstallCameraRendering();
+    // The VR device named by the build and "-vrmode" drives stereo cameras; the game enables none, so its run has no
+    // device. The test headset is one of the plug-ins it may load.
+    InstallVRModule();
+    GetEngineCallbacks().beforeGfxDeviceCreated.Register(&LoadTestHmd);
     CameraSceneClasses(linkedClasses);
     // 2D physics: the settings and colliders of the content load as themselves, the manager comes up before the
     // native classes, and the managed Physics2D queries ask its world.

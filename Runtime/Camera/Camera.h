@@ -108,9 +108,21 @@ public:
     void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
     void AssignAllowHDR(bool value) { m_HDR = value; }
     void AssignAllowMSAA(bool value) { m_AllowMSAA = value; }
-    // No VR device drives cameras here: no camera renders in stereo.
-    bool IsStereoEnabled() const { return false; }
+    // Drawn eye by eye: a VR device renders and the camera targets an eye (a camera with a target texture only
+    // inside its own per-eye loop).
+    bool IsStereoEnabled() const;
     int32_t GetTargetEye() const { return m_TargetEye; }
+    void AssignTargetEye(int32_t eye) { m_TargetEye = eye; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    void AssignStereoSeparation(float separation) { m_StereoSeparation = separation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    void AssignStereoConvergence(float convergence) { m_StereoConvergence = convergence; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    bool IsRenderingStereo() const { return m_IsRenderingStereo; }
+    void SetIsRenderingStereo(bool rendering) { m_IsRenderingStereo = rendering; }
+    // The managed setter: refused with a warning while a VR device drives the camera's field of view.
+    void SetFieldOfView(float value);
+    bool IsFieldOfViewFromVR() const;
     bool GetAllowHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
@@ -277,6 +289,7 @@ private:
     float m_StereoConvergence;
     float m_StereoSeparation;
     bool m_StereoMirrorMode;
+    bool m_IsRenderingStereo = false;
 
     float m_Aspect = 1.0f;
     bool m_ImplicitAspect = true;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
@@ -88,6 +89,7 @@ void InstallCameraRendering()
     s_Installed = true;
     EnsureRendererScene();
     InstallMeshRendererPreparation();
+    InstallCameraVRHooks();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
 }

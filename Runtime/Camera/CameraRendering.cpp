@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -258,9 +259,13 @@ void RenderStacks(GfxDevice& device, const dynamic_array<CameraStack>& stacks, b
             GetRendererRegistry().BeginCamera();
             state.SetCurrentCamera(camera);
             SetCurrentCamera(camera, &state);
-            RenderCamera(device, *camera);
+            if (camera->IsStereoEnabled())
+                RenderStereoCamera(device, *camera, state);
+            else
+                RenderCamera(device, *camera);
             GetRendererRegistry().ApplyPendingChanges();
         }
+        FinishStereoStack(device, state);
         state.ReleaseTemporaries();
         SetCurrentCamera(GetCurrentCamera(), nullptr);
     }

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/CameraTargetFormat.h"
+#include "Runtime/VR/VRDevice.h"
+#include "Runtime/VR/VRDeviceInstance.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -140,7 +142,17 @@ void CameraStackRenderingState::InitFromCamera(Camera& camera)
 CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
 {
     if (key.stereo)
-        return kStackTargetStereoIntermediate;
+    {
+        const CameraRect& r = key.viewport;
+        const bool full = std::fabs(r.x) <= 1e-6f && std::fabs(r.y) <= 1e-6f && std::fabs(r.width - 1.0f) <= 1e-6f &&
+                          std::fabs(r.height - 1.0f) <= 1e-6f;
+        if (!full || flags.needsIntermediate || flags.hdr || flags.deferred || flags.hasCommandBuffers || !firstStack)
+            return kStackTargetStereoIntermediate;
+        if (!flags.msaa)
+            return kStackTargetStereoEyes;
+        // This device resolves neither multisampled 2D nor multisampled array targets by itself.
+        return kStackTargetStereoResolve;
+    }
     if (key.targetTexture != 0)
     {
         const RenderTexture* texture = dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
@@ -163,10 +175,23 @@ void CameraStackRenderingState::Reset()
     *this = CameraStackRenderingState();
 }
 
+RenderTexture* CameraStackRenderingState::GetStereoEyeTarget() const
+{
+    if (targetType < kStackTargetStereoIntermediate || targetType > kStackTargetStereoResolve)
+    {
+        VELMO_LOG_ERROR_FORMAT("Unknown camera stack stereo target type: %d.", static_cast<int>(targetType));
+        return nullptr;
+    }
+    const VRDevice* vr = GetVRDeviceInstance();
+    return vr != nullptr ? vr->GetEyeTexture(eyeIndex) : nullptr;
+}
+
 RenderTexture* CameraStackRenderingState::GetFinalTarget() const
 {
     if (targetType == kStackTargetBackBuffer)
         return nullptr;
+    if (IsStereo())
+        return GetStereoEyeTarget();
     return currentCamera != nullptr ? currentCamera->GetTargetTexture() : nullptr;
 }
 
@@ -176,7 +201,9 @@ RenderTexture* CameraStackRenderingState::AcquireStackTarget()
     {
     case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
     case kStackTargetBackBuffer: return nullptr;
-    case kStackTargetStereoEyes: return GetFinalTarget();
+    case kStackTargetStereoIntermediate:
+    case kStackTargetStereoEyes:
+    case kStackTargetStereoResolve: return GetStereoEyeTarget();
     default: break;
     }
     if (intermediate != nullptr || intermediateFailed)
@@ -214,6 +241,9 @@ RenderTexture* CameraStackRenderingState::GetCurrentTarget(bool preferIntermedia
     {
     case kStackTargetBackBuffer: return nullptr;
     case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
+    case kStackTargetStereoIntermediate:
+    case kStackTargetStereoEyes:
+    case kStackTargetStereoResolve: return GetStereoEyeTarget();
     default: return !preferIntermediate && IsLastCamera() ? GetFinalTarget() : intermediate;
     }
 }

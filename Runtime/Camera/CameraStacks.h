@@ -1,9 +1,9 @@
 // Camera stacks: consecutive cameras of a frame that draw into the same target (same viewport,
 // target texture, display and stereo state) form one stack, rendered with one stack state that
 // says where its cameras draw: an intermediate texture (0), straight into the target texture (1) or
-// straight into the back buffer (2). The stereo kinds (3 to 5) need a VR device, which this platform
-// does not have. While a stack draws, the render loops borrow its built-in temporary textures by
-// type; they go back to the pool when the stack ends.
+// straight into the back buffer (2), or for a stereo camera into the VR device's eye textures (3 to 5).
+// While a stack draws, the render loops borrow its built-in temporary textures by type; they go back to
+// the pool when the stack ends.
 #pragma once
 #include <cstdint>
 #include "Runtime/Camera/Camera.h"
@@ -66,6 +66,8 @@ struct CameraStackRenderingState
     CameraStackKey key;
     CameraStackFlags flags;
     bool firstStack = false;
+    // The eye the VR device renders (0 or 1), set as it switches eyes.
+    int32_t eyeIndex = 0;
 
     enum { kBuiltinTemporaryCount = 20 };
     RenderTexture* builtinTemporaries[kBuiltinTemporaryCount] = {};
@@ -82,6 +84,8 @@ struct CameraStackRenderingState
     void InitFromStack(const CameraStack& stack, bool first);
     void InitFromCamera(Camera& camera);
     void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
+    void SetEyeIndex(int eye) { eyeIndex = eye; }
+    bool IsStereo() const { return targetType >= kStackTargetStereoIntermediate; }
     bool IsLastCamera() const { return currentCamera != nullptr && currentCamera == lastCamera; }
     CameraStackTargetType ComputeTargetType() const;
     // The texture the stack's cameras draw into: the target texture for type 1, null (the back
@@ -91,8 +95,13 @@ struct CameraStackRenderingState
     // Where the current camera draws for the image-effect chain: for type 0 the intermediate, except for
     // the last camera when the intermediate is not preferred (its final target).
     RenderTexture* GetCurrentTarget(bool preferIntermediate) const;
-    bool DrawsThroughIntermediate() const { return targetType == kStackTargetIntermediate || targetType == kStackTargetStereoIntermediate; }
+    // Stereo stacks draw every eye straight into the device's eye texture of that eye (the back buffer's half
+    // without eye textures).
+    bool DrawsThroughIntermediate() const { return targetType == kStackTargetIntermediate; }
     bool IntermediateMissing() const { return DrawsThroughIntermediate() && intermediate == nullptr; }
+    // The VR device's eye texture of the current eye for the stereo types (null without eye textures: the
+    // back buffer); other types are reported and give null.
+    RenderTexture* GetStereoEyeTarget() const;
     // Where the stack's result finally goes (null: the back buffer).
     RenderTexture* GetFinalTarget() const;
     // Type 1: the device's active render texture, never kept. Else the slot's texture, borrowed from

@@ -25,7 +25,7 @@ float CameraGetFieldOfView(ScriptingObjectPtr self)
 
 void CameraSetFieldOfView(ScriptingObjectPtr self, float value)
 {
-    NativeOrRaise<Camera>(self).AssignFieldOfView(value);
+    NativeOrRaise<Camera>(self).SetFieldOfView(value);
 }
 
 float CameraGetNearClipPlane(ScriptingObjectPtr self)

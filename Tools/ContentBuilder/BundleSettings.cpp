@@ -1,6 +1,8 @@
 #include "Tools/ContentBuilder/BundleSettings.h"
+#include <algorithm>
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Serialize/BuildSettings.h"
 #include "Tools/ContentBuilder/SettingsLines.h"
 
 namespace
@@ -48,14 +50,33 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.antiAliasing = whole;
                 return read;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes)";
+            if (key == "enabledVRDevices")
+            {
+                settings.enabledVRDevices.clear();
+                size_t start = 0;
+                while (start <= value.size())
+                {
+                    const size_t comma = std::min(value.find(',', start), value.size());
+                    std::string name = value.substr(start, comma - start);
+                    name.erase(0, name.find_first_not_of(" \t"));
+                    name.erase(name.find_last_not_of(" \t") + 1);
+                    if (!name.empty())
+                        settings.enabledVRDevices.push_back(name);
+                    start = comma + 1;
+                }
+                return !settings.enabledVRDevices.empty();
+            }
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes, enabledVRDevices)";
             return false;
         },
         error);
 }
 
-void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality)
+void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality, BuildSettings* build)
 {
+    if (build != nullptr)
+        for (const std::string& name : settings.enabledVRDevices)
+            build->enabledVRDevices.push_back(core::string(name.c_str()));
     if (graphics != nullptr)
         for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
         {

@@ -1,10 +1,13 @@
 // The global settings a bundle is built with for its first scene: "<scene>.settings" beside the scene's text
 // ("key = value" lines, '#' comments) sets the graphics tiers' and the quality levels' values a test scene needs.
 // Keys: "useHDR" (true/false, every tier), "hdrMode" (0..2, every tier), "antiAliasing" (0, 1, 2, 4 or 8, every
-// quality level), "realtimeReflectionProbes" (true/false, every quality level). A bundle without the file keeps the managers' defaults.
+// quality level), "realtimeReflectionProbes" (true/false, every quality level), "enabledVRDevices" (comma-separated
+// device names the build enables, "testhmd, cardboard"). A bundle without the file keeps the managers' defaults.
 #pragma once
 #include <string>
+#include <vector>
 
+class BuildSettings;
 class GraphicsSettings;
 class QualitySettings;
 
@@ -14,9 +17,10 @@ struct BundleSettings
     int hdrMode = -1;
     int antiAliasing = -1;
     int realtimeReflectionProbes = -1;
+    std::vector<std::string> enabledVRDevices;
 };
 
 // False with the file, line and text in error for a line it cannot read or an unknown key; a missing file is
 // no settings.
 bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::string& error);
-void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality);
+void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality, BuildSettings* build = nullptr);

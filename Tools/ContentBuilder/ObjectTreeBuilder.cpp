@@ -1524,6 +1524,17 @@ private:
         }
         if (field.name == "fieldOfView")
             return Bounds(field, 1.0, 179.0, v[0]) && (camera.AssignFieldOfView(v[0]), true);
+        if (field.name == "stereoSeparation")
+            return Bounds(field, 0.0, 100.0, v[0]) && (camera.AssignStereoSeparation(v[0]), true);
+        if (field.name == "stereoConvergence")
+            return Bounds(field, 0.01, 1e6, v[0]) && (camera.AssignStereoConvergence(v[0]), true);
+        if (field.name == "targetEye")
+        {
+            if (!Integer(field, 0, 3, number))
+                return false;
+            camera.AssignTargetEye(static_cast<int32_t>(number));
+            return true;
+        }
         if (field.name == "nearClip" || field.name == "farClip")
         {
             if (!Bounds(field, 0.01, 1e6, v[0]))

@@ -577,6 +577,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     ResourceManager* resources = nullptr;
     GraphicsSettings* graphics = nullptr;
     QualitySettings* quality = nullptr;
+    BuildSettings* buildSettings = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -589,6 +590,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         if (slot == kBuildSettingsSlot)
         {
             BuildSettings* settings = static_cast<BuildSettings*>(manager);
+            buildSettings = settings;
             // A scene's name is its source's file name: the loads by name find it.
             for (const std::string& path : scenePaths)
                 settings->scenes.push_back(core::string(("Assets/Scenes/" + path.substr(path.rfind('/') + 1) + ".velmo").c_str()));
@@ -630,7 +632,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             DeleteMadeObjects(made);
             return false;
         }
-        ApplyBundleSettings(bundleSettings, graphics, quality);
+        ApplyBundleSettings(bundleSettings, graphics, quality, buildSettings);
     }
     // Deferred cameras shade and reflect with the content's deferred shaders; lights draw their halos and flares with
     // theirs; depth-normals textures draw with the content's depth-normals shader.

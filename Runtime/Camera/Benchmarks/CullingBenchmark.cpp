@@ -43,12 +43,7 @@ struct Fixture
         EnsureRendererScene();
         CreateMeshIDGenerator();
         SetGfxDevice(&device);
-        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0)};
-        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-        quad->SetVertices(corners, 4);
-        quad->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
-        quad->RecalculateBounds();
+        Mesh* quad = MakeUnitQuadMesh();
         for (int i = 0; i < kRenderers; ++i)
         {
             GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);

@@ -222,6 +222,10 @@ struct GraphicsCaps
     // Textures are allocated once with all their levels (immutable storage); without it an OpenGL-family
     // device is given every level of a mipmapped texture.
     bool hasImmutableTextureStorage = false;
+    // Stereo paths a VR device may take: the single-pass kind (0 none, 1 double-wide, 3 multiview into an array)
+    // and instanced stereo. The OpenGL ES back end of this host offers neither, so eyes render one by one.
+    int32_t singlePassStereo = 0;
+    bool hasInstancedStereo = false;
 
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;

@@ -417,6 +417,8 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
                            ((m_Desc.memorylessMode & 1) != 0 ? kSurfaceMemoryless : 0u);
     const int samples = m_Desc.antiAliasing;
     const int layers = GetLayerCount();
+    m_SharedColor = sharedColor;
+    m_SharedDepth = sharedDepth;
     if (IsDepthOnlyFormat(format))
     {
         // Native depth: the depth surface is the texture; the colour surface only completes the pair.
@@ -477,12 +479,15 @@ void RenderTexture::DestroySurfaces()
     {
         if (*surface == nullptr)
             continue;
+        const bool shared = *surface == m_SharedColor || *surface == m_SharedDepth;
         if (s_Hooks.onRenderBufferReleased != nullptr)
             s_Hooks.onRenderBufferReleased(*surface, this);
-        if (HasGfxDevice())
+        if (HasGfxDevice() && !shared)
             GetGfxDevice().DestroyRenderSurface(*surface);
         *surface = nullptr;
     }
+    m_SharedColor = nullptr;
+    m_SharedDepth = nullptr;
 }
 
 void RenderTexture::Release()

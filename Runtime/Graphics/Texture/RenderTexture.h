@@ -182,6 +182,9 @@ private:
     RenderSurfaceBase* m_ColorHandle = nullptr;
     RenderSurfaceBase* m_ResolvedColorHandle = nullptr;
     RenderSurfaceBase* m_DepthHandle = nullptr;
+    // Surfaces handed to Create belong to whoever made them: releasing this texture forgets them only.
+    RenderSurfaceBase* m_SharedColor = nullptr;
+    RenderSurfaceBase* m_SharedDepth = nullptr;
     int64_t m_DeviceMemory = 0;
     bool m_InList = false;
     bool m_DepthSampleable = false;

@@ -55,6 +55,16 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     DeleteObjectNow(quality);
 }
 
+TEST(BundleSettings, TheEnabledVRDevicesAreTheCommaSeparatedNames)
+{
+    const std::string path = WriteFile("enabledVRDevices = None,  testhmd ,cardboard,\n");
+    BundleSettings settings;
+    std::string error;
+    EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
+    EXPECT_EQ(settings.enabledVRDevices, (std::vector<std::string>{"None", "testhmd", "cardboard"}));
+    std::remove(path.c_str());
+}
+
 TEST(BundleSettings, AMissingFileIsNoSettings)
 {
     BundleSettings settings;
@@ -77,7 +87,8 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"antiAliasing = 4x\n", ":1: cannot read \"antiAliasing = 4x\""},
         {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
         {"useHDR\n", ":1: cannot read \"useHDR\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes)"},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes, enabledVRDevices)"},
+        {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
     };
     for (const Case& c : cases)
     {

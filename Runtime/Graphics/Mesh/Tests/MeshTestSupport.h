@@ -57,6 +57,18 @@ inline void EnsureMeshTestWorld()
     (void)ready;
 }
 
+// A registered unit quad in the z = 0 plane (two triangles), for worlds of quad renderers.
+inline Mesh* MakeUnitQuadMesh()
+{
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0)};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    quad->SetVertices(corners, 4);
+    quad->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    quad->RecalculateBounds();
+    return quad;
+}
+
 class MeshTestBase : public ::testing::Test
 {
 protected:

@@ -1,0 +1,155 @@
+// VR in the player: a bundle of Content/Tests/VR.scene, whose build enables "None", the test headset and the
+// Cardboard device. Without "-vrmode" there is no device and the camera's quad stands in the middle of the screen.
+// With "-vrmode testhmd" the camera renders each eye into the headset's eye textures with the eye's offset view, and
+// the mirror puts the left eye on the left half of the screen and the right eye on the right half: the quad shows
+// twice, right of the left half's centre and left of the right half's. With no eye-texture sets the eyes draw into
+// the back buffer's halves directly, the same picture. A settings file the headset cannot read refuses the device, and
+// so does the Cardboard device without its library, the next requested name being loaded instead.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform/EGL/PngReadback.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct CommandRun
+{
+    int status = -1;
+    std::string output;
+};
+
+CommandRun Command(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct Frame
+{
+    uint32_t width = 0, height = 0;
+    dynamic_array<uint8_t> rgba{kMemTempAlloc};
+    std::string output;
+    // The quad is the scene's only green.
+    bool Green(uint32_t x, uint32_t y) const
+    {
+        const size_t at = size_t(4 * (y * width + x));
+        return rgba[at + 1] > 150 && rgba[at] < 120 && rgba[at + 2] < 120;
+    }
+    bool Ground(uint32_t x, uint32_t y) const
+    {
+        const size_t at = size_t(4 * (y * width + x));
+        return rgba[at] < 40 && rgba[at + 1] < 40 && rgba[at + 2] > 50;
+    }
+};
+
+class VRProcess : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/velmo-vr-XXXXXX";
+        s_Root = mkdtemp(pattern);
+        s_Bundle = s_Root + "/VR.app";
+        const CommandRun built = Command("'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + s_Bundle + "' '" +
+                                         std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "' Tests/VR");
+        ASSERT_EQ(built.status, 0) << built.output;
+        fs::create_directories(s_Bundle + "/Data/Managed");
+        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", s_Bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
+        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", s_Bundle + "/RemoteSettingsDefaults.json");
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_Root); }
+
+    Frame Run(const std::string& name, const std::string& arguments)
+    {
+        Frame frame;
+        const std::string png = s_Root + "/" + name + ".png";
+        const CommandRun run = Command("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + s_Bundle + "' --frames 4 --fixed-fps 30 --screenshot '" +
+                                       png + "' " + arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.rgba)) << run.output;
+        frame.output = run.output;
+        return frame;
+    }
+    std::string Settings(const std::string& name, const std::string& text)
+    {
+        const std::string path = s_Root + "/" + name + ".txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    static std::string s_Root;
+    static std::string s_Bundle;
+};
+std::string VRProcess::s_Root;
+std::string VRProcess::s_Bundle;
+
+// Columns at 750 points wide: the quad's middle without VR, and each eye's quad in its half (left eye 202..316,
+// right eye 433..547); the rows are the screen's middle.
+void ExpectTwoEyes(const Frame& frame)
+{
+    ASSERT_EQ(frame.width, 750u);
+    const uint32_t y = frame.height / 2;
+    EXPECT_TRUE(frame.Green(259, y)) << "the left eye sees the quad right of its centre";
+    EXPECT_TRUE(frame.Green(490, y)) << "the right eye sees it left of its centre";
+    EXPECT_TRUE(frame.Ground(187, y)) << "the left half's middle";
+    EXPECT_TRUE(frame.Ground(375, y)) << "between the eyes";
+    EXPECT_TRUE(frame.Ground(562, y)) << "the right half's middle";
+    EXPECT_TRUE(frame.Green(259, y - 300) && frame.Green(490, y + 300)) << "the quad is tall in both eyes";
+}
+}  // namespace
+
+TEST_F(VRProcess, WithoutADeviceTheQuadStandsInTheMiddle)
+{
+    const Frame frame = Run("mono", "");
+    ASSERT_EQ(frame.width, 750u);
+    const uint32_t y = frame.height / 2;
+    EXPECT_TRUE(frame.Green(375, y));
+    EXPECT_TRUE(frame.Ground(259, y));
+    EXPECT_TRUE(frame.Ground(490, y));
+    EXPECT_EQ(frame.output.find("[VRDevice]"), std::string::npos) << frame.output;
+}
+
+TEST_F(VRProcess, TheTestHeadsetRendersBothEyesIntoItsTexturesAndMirrorsThemSideBySide)
+{
+    const Frame frame = Run("testhmd", "-vrmode testhmd");
+    EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
+    ExpectTwoEyes(frame);
+}
+
+TEST_F(VRProcess, WithoutEyeTexturesTheEyesDrawIntoTheBackBuffersHalves)
+{
+    const Frame frame = Run("halves", "-vrmode testhmd -testhmdSettings '" + Settings("halves", "setCount = 0\nmirrorMode = 0\n") + "'");
+    ExpectTwoEyes(frame);
+}
+
+TEST_F(VRProcess, AHeadsetWhoseSettingsCannotBeReadIsRefused)
+{
+    const Frame frame = Run("refused", "-vrmode testhmd -testhmdSettings '" + Settings("refused", "eyeWidth = wide\n") + "'");
+    EXPECT_NE(frame.output.find("testhmd: "), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("Successfully created device"), std::string::npos) << frame.output;
+    ASSERT_EQ(frame.width, 750u);
+    EXPECT_TRUE(frame.Green(375, frame.height / 2)) << "no device: the plain picture";
+}
+
+TEST_F(VRProcess, CardboardWithoutItsLibraryIsRefusedAndTheNextNameIsLoaded)
+{
+    const Frame frame = Run("cardboard", "-vrmode cardboard,testhmd");
+    EXPECT_EQ(frame.output.find("Successfully created device cardboard"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
+    ExpectTwoEyes(frame);
+}

@@ -1,0 +1,30 @@
+// The Cardboard device ("cardboard") for phone viewers, over the function table of Platform/GoogleVR: its
+// definition, its start (refused without a loader or a context) and the parts of it that need no headset library:
+// the depth code from "vrSettings", the model name, the node identifier, the eye projection and the lens-distortion
+// grid.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/VR/VRIntegrationInterface.h"
+
+// The definition RegisterBuiltinVRDevices registers.
+VRDeviceDefinition CardboardDefinition();
+// Starts the device: false (everything given back) without a loader, when the loader refuses or without a context.
+bool CardboardInitialize(VRDeviceConfiguration* configuration);
+
+// Device depth code from the viewer entry's "depthFormat": 0 gives 2 (16 bit), 1 and 2 give 1 and 0 (24 bit), any
+// other value 3 (none).
+int CardboardDepthCode(int depthFormat);
+// "vendor - model" cut to the 63 characters the configuration's field holds (null strings read as empty).
+void CardboardModelName(const char* vendor, const char* model, char* out, size_t capacity);
+// The nodes' unique id: the 32-bit xxHash of the viewer model with the seed 0x8F37154B, 9 without a model.
+uint32_t CardboardNodeId(const char* model);
+// The eye projection from its field of view (left, right, bottom, top, degrees) into a column-major 4 x 4.
+void CardboardProjection(const float* fov, float zNear, float zFar, float* out);
+
+// The lens-distortion grid of an eye: for every UV of a columns x rows grid the point whose distorted image is
+// that UV (a capped secant search with guarded divisors), and two triangles per cell. False for a grid smaller
+// than 2 x 2 or larger than the 16-bit indices reach.
+typedef void (*CardboardDistortion)(const float* point, float* distorted, void* user);
+bool BuildCardboardDistortionMesh(int columns, int rows, CardboardDistortion distort, void* user, float* positions, float* uvs,
+                                  uint16_t* indices);
