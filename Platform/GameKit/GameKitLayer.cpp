@@ -1,0 +1,271 @@
+#include "Platform/GameKit/GameKitLayer.h"
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace game_kit
+{
+namespace
+{
+const char* const kClassNames[] = {"GKLeaderboardViewController", "GKScore", "GKAchievement",
+                                   "GKAchievementDescription", "GKLeaderboard", "GKPlayer",
+                                   "GKAchievementViewController", "GKGameCenterViewController", "GKLocalPlayer"};
+constexpr size_t kClassCount = sizeof(kClassNames) / sizeof(kClassNames[0]);
+
+// One worker runs every completion in order, the way the kit answers on a thread of its own.
+class KitThread
+{
+public:
+    void Post(std::function<void()> work)
+    {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        if (!m_Thread.joinable())
+            m_Thread = std::thread([this] { Run(); });
+        m_Work.push_back(std::move(work));
+        m_Wake.notify_all();
+    }
+    void WaitIdle()
+    {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        m_Wake.wait(guard, [this] { return m_Work.empty() && !m_Busy; });
+    }
+
+private:
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "GameKit");
+        std::unique_lock<std::mutex> guard(m_Lock);
+        for (;;)
+        {
+            m_Wake.wait(guard, [this] { return !m_Work.empty(); });
+            std::function<void()> work = std::move(m_Work.front());
+            m_Work.pop_front();
+            m_Busy = true;
+            guard.unlock();
+            work();
+            guard.lock();
+            m_Busy = false;
+            m_Wake.notify_all();
+        }
+    }
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::deque<std::function<void()>> m_Work;
+    bool m_Busy = false;
+    std::thread m_Thread;
+};
+
+struct KitWorld
+{
+    std::mutex lock;
+    KitConfiguration configuration;
+    bool loaded = false;
+    int32_t loadAttempts = 0;
+    bool classes[kClassCount] = {};
+    bool authenticated = false;
+    std::vector<std::string> presented;
+};
+
+// Made on first use and never destroyed: the worker may still run while the process exits.
+KitWorld& World()
+{
+    static KitWorld* world = new KitWorld();
+    return *world;
+}
+
+KitThread& Worker()
+{
+    static KitThread* worker = new KitThread();
+    return *worker;
+}
+
+const KitPlayer* FindPlayer(const KitConfiguration& configuration, const std::string& id)
+{
+    for (const KitPlayer& player : configuration.friends)
+        if (!player.nilID && player.playerID == id)
+            return &player;
+    for (const KitPlayer& player : configuration.knownPlayers)
+        if (!player.nilID && player.playerID == id)
+            return &player;
+    return nullptr;
+}
+} // namespace
+
+void ConfigureKit(const KitConfiguration& configuration)
+{
+    WaitForKitCompletions();
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    world.configuration = configuration;
+    world.loaded = false;
+    world.loadAttempts = 0;
+    for (bool& resolved : world.classes)
+        resolved = false;
+    world.authenticated = false;
+    world.presented.clear();
+}
+
+bool LoadKit()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    if (!world.loaded)
+    {
+        world.loaded = true;
+        ++world.loadAttempts;
+        for (bool& resolved : world.classes)
+            resolved = world.configuration.present;
+    }
+    return world.configuration.present;
+}
+
+int32_t KitLoadAttempts()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.loadAttempts;
+}
+
+const void* KitClass(const char* className)
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    for (size_t i = 0; i < kClassCount; ++i)
+        if (world.classes[i] && std::strcmp(kClassNames[i], className) == 0)
+            return kClassNames[i];
+    return nullptr;
+}
+
+bool KitResponds(const char* selector)
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.configuration.present && world.configuration.responds.count(selector) != 0;
+}
+
+bool LocalPlayerAuthenticated()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.configuration.present && world.authenticated;
+}
+
+const KitPlayer& LocalPlayer()
+{
+    return World().configuration.localPlayer;
+}
+
+void Authenticate(AuthenticateHandler handler)
+{
+    RunOnKitThread([handler] {
+        KitWorld& world = World();
+        bool showView = false;
+        bool succeeds = false;
+        std::string error;
+        {
+            std::lock_guard<std::mutex> guard(world.lock);
+            showView = world.configuration.signInShowsView;
+            succeeds = world.configuration.signInSucceeds;
+            error = world.configuration.signInError;
+            world.authenticated = succeeds;
+        }
+        if (showView)
+            handler("authentication", nullptr);
+        handler(nullptr, succeeds || error.empty() ? nullptr : error.c_str());
+    });
+}
+
+void LoadPhoto(const KitPlayer& player, PhotoHandler handler)
+{
+    RunOnKitThread([player, handler] {
+        KitPhoto photo{player.photoWidth, player.photoHeight};
+        handler(player.hasPhoto ? &photo : nullptr, player.photoError.empty() ? nullptr : player.photoError.c_str());
+    });
+}
+
+void LoadFriendPlayers(PlayersHandler handler)
+{
+    RunOnKitThread([handler] {
+        KitWorld& world = World();
+        std::vector<KitPlayer> friends;
+        bool fails = false;
+        {
+            std::lock_guard<std::mutex> guard(world.lock);
+            friends = world.configuration.friends;
+            fails = world.configuration.friendsLoadFails;
+        }
+        if (fails)
+            handler(nullptr, "The friends could not be loaded.");
+        else
+            handler(&friends, nullptr);
+    });
+}
+
+void LoadFriendIDs(IdsHandler handler)
+{
+    RunOnKitThread([handler] {
+        KitWorld& world = World();
+        std::vector<std::string> ids;
+        bool fails = false;
+        {
+            std::lock_guard<std::mutex> guard(world.lock);
+            for (const KitPlayer& player : world.configuration.friends)
+                ids.push_back(player.playerID);
+            fails = world.configuration.friendsLoadFails;
+        }
+        if (fails)
+            handler(nullptr, "The friends could not be loaded.");
+        else
+            handler(&ids, nullptr);
+    });
+}
+
+void LoadPlayersForIdentifiers(const std::vector<std::string>& ids, PlayersHandler handler)
+{
+    RunOnKitThread([ids, handler] {
+        KitWorld& world = World();
+        std::vector<KitPlayer> players;
+        bool fails = false;
+        {
+            std::lock_guard<std::mutex> guard(world.lock);
+            fails = world.configuration.playersLoadFails;
+            for (const std::string& id : ids)
+                if (const KitPlayer* player = FindPlayer(world.configuration, id))
+                    players.push_back(*player);
+        }
+        if (fails)
+            handler(nullptr, "The players could not be loaded.");
+        else
+            handler(players.empty() ? nullptr : &players, nullptr);
+    });
+}
+
+void RunOnKitThread(std::function<void()> completion)
+{
+    Worker().Post(std::move(completion));
+}
+
+void WaitForKitCompletions()
+{
+    Worker().WaitIdle();
+}
+
+void RecordPresentedView(const std::string& kind)
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    world.presented.push_back(kind);
+}
+
+std::vector<std::string> PresentedViews()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.presented;
+}
+} // namespace game_kit
