@@ -245,6 +245,106 @@ void LoadPlayersForIdentifiers(const std::vector<std::string>& ids, PlayersHandl
     });
 }
 
+namespace
+{
+KitConfiguration Snapshot()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.configuration;
+}
+
+bool StoreReachable(const KitConfiguration& configuration, std::string& error)
+{
+    if (!configuration.present)
+        error = "The game service is not available.";
+    else if (configuration.libraryFolder.empty() || configuration.libraryFolder[0] != '/')
+        error = "The game service has no store.";
+    return error.empty();
+}
+} // namespace
+
+void LoadAchievementDescriptions(DescriptionsHandler handler)
+{
+    RunOnKitThread([handler] {
+        const KitConfiguration configuration = Snapshot();
+        if (configuration.descriptionsLoadFail)
+            handler(nullptr, "The achievement descriptions could not be loaded.");
+        else
+            handler(&configuration.descriptions, nullptr);
+    });
+}
+
+void LoadDescriptionImage(const KitAchievementDescription& description, PhotoHandler handler)
+{
+    RunOnKitThread([description, handler] {
+        handler(description.imageError.empty() ? &description.image : nullptr,
+                description.imageError.empty() ? nullptr : description.imageError.c_str());
+    });
+}
+
+void LoadAchievements(AchievementsHandler handler)
+{
+    RunOnKitThread([handler] {
+        const KitConfiguration configuration = Snapshot();
+        std::string error;
+        std::vector<KitAchievement> achievements;
+        if (configuration.achievementsLoadFail)
+            error = "The achievements could not be loaded.";
+        else if (StoreReachable(configuration, error))
+            ReadAchievementStore(AchievementStorePath(configuration.libraryFolder), achievements, error);
+        handler(error.empty() ? &achievements : nullptr, error.empty() ? nullptr : error.c_str());
+    });
+}
+
+void ReportAchievements(const std::vector<KitAchievement>& reported, ErrorHandler handler)
+{
+    RunOnKitThread([reported, handler] {
+        const KitConfiguration configuration = Snapshot();
+        std::string error;
+        std::vector<KitAchievement> stored;
+        if (configuration.reportsFail)
+            error = "The achievement could not be reported.";
+        else if (StoreReachable(configuration, error))
+        {
+            const std::string path = AchievementStorePath(configuration.libraryFolder);
+            // A damaged store was set aside by the read: the reports start a new one.
+            std::string readError;
+            ReadAchievementStore(path, stored, readError);
+            for (const KitAchievement& achievement : reported)
+            {
+                KitAchievement* existing = nullptr;
+                for (KitAchievement& candidate : stored)
+                    if (candidate.identifier == achievement.identifier)
+                        existing = &candidate;
+                if (existing == nullptr)
+                {
+                    stored.push_back(achievement);
+                    existing = &stored.back();
+                }
+                else if (achievement.percentComplete > existing->percentComplete)
+                    existing->percentComplete = achievement.percentComplete;
+                existing->lastReportedDate = configuration.now;
+            }
+            WriteAchievementStore(path, stored, error);
+        }
+        handler(error.empty() ? nullptr : error.c_str());
+    });
+}
+
+void ResetAchievements(ErrorHandler handler)
+{
+    RunOnKitThread([handler] {
+        const KitConfiguration configuration = Snapshot();
+        std::string error;
+        if (configuration.resetFails)
+            error = "The achievements could not be reset.";
+        else if (StoreReachable(configuration, error))
+            WriteAchievementStore(AchievementStorePath(configuration.libraryFolder), {}, error);
+        handler(error.empty() ? nullptr : error.c_str());
+    });
+}
+
 void RunOnKitThread(std::function<void()> completion)
 {
     Worker().Post(std::move(completion));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/GameKit/GameKitAchievementStore.h"
+
 namespace game_kit
 {
 struct KitPlayer
@@ -33,6 +35,15 @@ struct KitPhoto
     int32_t height = 0;
 };
 
+struct KitAchievementDescription
+{
+    std::string identifier, title, achievedDescription, unachievedDescription;
+    bool hidden = false;
+    int32_t maximumPoints = 0;
+    KitPhoto image;
+    std::string imageError;   // the image load fails with this text
+};
+
 struct KitConfiguration
 {
     // False: the kit's bundle is missing and no class resolves.
@@ -48,6 +59,14 @@ struct KitConfiguration
     std::vector<KitPlayer> knownPlayers;   // players a lookup by ID can find (friends are found too)
     bool friendsLoadFails = false;
     bool playersLoadFails = false;
+    // Where the kit keeps the player's achievements; empty: every achievement load and report fails.
+    std::string libraryFolder;
+    std::vector<KitAchievementDescription> descriptions;
+    bool descriptionsLoadFail = false;
+    bool achievementsLoadFail = false;
+    bool reportsFail = false;
+    bool resetFails = false;
+    int64_t now = 1700000000;   // the date reports are stamped with
 };
 
 // Replaces the kit's world; waits for completions in flight first. Forgets the class cache and the sign-in.
@@ -74,6 +93,18 @@ void LoadPhoto(const KitPlayer& player, PhotoHandler handler);
 void LoadFriendPlayers(PlayersHandler handler);
 void LoadFriendIDs(IdsHandler handler);
 void LoadPlayersForIdentifiers(const std::vector<std::string>& ids, PlayersHandler handler);
+
+using AchievementsHandler = std::function<void(const std::vector<KitAchievement>* achievements, const char* error)>;
+using DescriptionsHandler = std::function<void(const std::vector<KitAchievementDescription>* descriptions, const char* error)>;
+using ErrorHandler = std::function<void(const char* error)>;
+
+void LoadAchievementDescriptions(DescriptionsHandler handler);
+void LoadDescriptionImage(const KitAchievementDescription& description, PhotoHandler handler);
+// From the store; a damaged store is set aside and answered with an error.
+void LoadAchievements(AchievementsHandler handler);
+// Stores each achievement's percent (the kit never lowers a stored one) stamped with the configured date.
+void ReportAchievements(const std::vector<KitAchievement>& achievements, ErrorHandler handler);
+void ResetAchievements(ErrorHandler handler);
 
 // Runs a completion on the "GameKit" thread, after those already queued.
 void RunOnKitThread(std::function<void()> completion);

@@ -1,6 +1,7 @@
 #include "Runtime/Social/GameCenterPlatformState.h"
 #include "Platform/GameKit/GameKitLayer.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -23,7 +24,19 @@ void RuntimeKeep(ManagedObjectHandle& handle, ScriptingObjectPtr object)
     ManagedHandleAcquire(handle, object, kManagedHandleStrong);
 }
 
-const GameCenterManagedValues kRuntimeValues = {&RuntimeText, &ScriptingWrapperForObject, &RuntimeNative, &RuntimeKeep};
+ScriptingArrayPtr RuntimeRecords(const char* className, size_t elementSize, int32_t count)
+{
+    ScriptingClassPtr klass = FindManagedClassOrLog("VelmoEngine.dll", "VelmoEngine.SocialPlatforms.GameCenter", className);
+    return klass != nullptr ? ScriptingArrayNew(klass, elementSize, count) : nullptr;
+}
+
+void* RuntimeRecordAt(ScriptingArrayPtr array, int32_t index, size_t elementSize)
+{
+    return ScriptingArrayElementAddress(array, static_cast<size_t>(index), elementSize);
+}
+
+const GameCenterManagedValues kRuntimeValues = {&RuntimeText,  &ScriptingWrapperForObject, &RuntimeNative,
+                                                &RuntimeKeep,  &RuntimeRecords,            &RuntimeRecordAt};
 const GameCenterManagedValues* s_Values = &kRuntimeValues;
 } // namespace
 
@@ -67,4 +80,11 @@ const GameCenterManagedValues& GameCenterValues()
 void SetGameCenterManagedValues(const GameCenterManagedValues* values)
 {
     s_Values = values != nullptr ? values : &kRuntimeValues;
+}
+
+std::shared_ptr<ManagedObjectHandle> KeepGameCenterCallback(ScriptingObjectPtr callback)
+{
+    auto handle = std::make_shared<ManagedObjectHandle>();
+    GameCenterValues().keep(*handle, callback);
+    return handle;
 }

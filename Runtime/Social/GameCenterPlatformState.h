@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/ManagedObjectHandle.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstddef>
+#include <memory>
+
 class Object;
 
 struct GameCenterPlatformState
@@ -31,7 +34,12 @@ struct GameCenterManagedValues
     Object* (*native)(ScriptingObjectPtr wrapper);
     // A strong handle on the object (an empty handle for null); released with ManagedHandleRelease.
     void (*keep)(ManagedObjectHandle& handle, ScriptingObjectPtr object);
+    // A new managed array of the exchange record class of that name (namespace of the platform), and its elements.
+    ScriptingArrayPtr (*records)(const char* className, size_t elementSize, int32_t count);
+    void* (*recordAt)(ScriptingArrayPtr array, int32_t index, size_t elementSize);
 };
 const GameCenterManagedValues& GameCenterValues();
+// A strong handle on a request's callback object, shared by its completions until the managed call is made.
+std::shared_ptr<ManagedObjectHandle> KeepGameCenterCallback(ScriptingObjectPtr callback);
 // Null restores the runtime's own conversions.
 void SetGameCenterManagedValues(const GameCenterManagedValues* values);

@@ -168,13 +168,6 @@ void HandleAuthentication(const char* viewController, const char* error)
     QueueGameCenterCallback("AuthenticateCallbackWrapper", 0, error);
 }
 
-// A strong handle on the callback object, shared by the completion until it queues the managed call.
-std::shared_ptr<ManagedObjectHandle> KeepCallback(ScriptingObjectPtr callback)
-{
-    auto handle = std::make_shared<ManagedObjectHandle>();
-    GameCenterValues().keep(*handle, callback);
-    return handle;
-}
 } // namespace
 
 void GameCenterPlatform_CUSTOM_Internal_Authenticate()
@@ -229,13 +222,13 @@ ScriptingObjectPtr GameCenterPlatform_CUSTOM_Internal_UserImage()
 
 void GameCenterPlatform_CUSTOM_Internal_LoadFriends(ScriptingObjectPtr callback)
 {
-    std::shared_ptr<ManagedObjectHandle> handle = KeepCallback(callback);
+    std::shared_ptr<ManagedObjectHandle> handle = KeepGameCenterCallback(callback);
     LoadFriends([handle] { QueueGameCenterObjectCallback("TriggerFriendsCallbackWrapper", *handle, true, 1); });
 }
 
 void LoadGameCenterUsers(const std::vector<std::string>* userIds, ScriptingObjectPtr callback)
 {
-    std::shared_ptr<ManagedObjectHandle> handle = KeepCallback(callback);
+    std::shared_ptr<ManagedObjectHandle> handle = KeepGameCenterCallback(callback);
     LoadUserIds(userIds, false, [handle] { QueueGameCenterObjectCallback("TriggerUsersCallbackWrapper", *handle); });
 }
 

@@ -13,10 +13,18 @@
 #include "Runtime/Social/GameCenterCallbacks.h"
 #include "Runtime/Social/GameCenterPlatformState.h"
 #include "Runtime/Social/GameCenterPlayers.h"
+#include "Runtime/Social/Tests/GameCenterTestValues.h"
 
 namespace
 {
-const char kNullText[] = "(null)";
+using gc_test::kNullText;
+using gc_test::TextOf;
+using gc_test::Width;
+using gc_test::Height;
+Object* FakeNative(ScriptingObjectPtr wrapper)
+{
+    return gc_test::Native(wrapper);
+}
 
 struct Call
 {
@@ -32,38 +40,6 @@ struct Call
 
 std::mutex s_Lock;
 std::vector<Call> s_Calls;
-std::deque<std::string> s_Texts;
-std::vector<Object*> s_Made;
-
-ScriptingStringPtr FakeText(const char* utf8)
-{
-    if (utf8 == nullptr)
-        return nullptr;
-    std::lock_guard<std::mutex> guard(s_Lock);
-    s_Texts.emplace_back(utf8);
-    return reinterpret_cast<ScriptingStringPtr>(&s_Texts.back());
-}
-std::string TextOf(ScriptingStringPtr text)
-{
-    return text != nullptr ? *reinterpret_cast<std::string*>(text) : kNullText;
-}
-ScriptingObjectPtr FakeWrapper(Object* object)
-{
-    std::lock_guard<std::mutex> guard(s_Lock);
-    s_Made.push_back(object);
-    return reinterpret_cast<ScriptingObjectPtr>(object);
-}
-Object* FakeNative(ScriptingObjectPtr wrapper)
-{
-    return reinterpret_cast<Object*>(wrapper);
-}
-void FakeKeep(ManagedObjectHandle& handle, ScriptingObjectPtr object)
-{
-    handle = ManagedObjectHandle();
-    handle.kind = object != nullptr ? ManagedObjectHandle::kKindStrongCached : ManagedObjectHandle::kKindNone;
-    handle.cachedWrapper = object;
-}
-const GameCenterManagedValues kFakeValues = {&FakeText, &FakeWrapper, &FakeNative, &FakeKeep};
 
 void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
 {
@@ -94,15 +70,6 @@ void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
     s_Calls.push_back(call);
 }
 
-int32_t Width(Object* texture)
-{
-    return texture != nullptr ? static_cast<Texture2D*>(texture)->GetDataWidth() : -1;
-}
-int32_t Height(Object* texture)
-{
-    return texture != nullptr ? static_cast<Texture2D*>(texture)->GetDataHeight() : -1;
-}
-
 game_kit::KitPlayer Player(const char* id, const char* alias, int32_t photoSize = 64)
 {
     game_kit::KitPlayer player;
@@ -123,7 +90,7 @@ protected:
     {
         EnsureNativeClassesRegistered();
         TextureObjectMap::Create();
-        SetGameCenterManagedValues(&kFakeValues);
+        SetGameCenterManagedValues(&gc_test::kValues);
         SetGameCenterCallbackInvoker(&Record);
         ClearPendingGameCenterCalls();
         ResetGameCenterPlatformState();
@@ -138,11 +105,7 @@ protected:
         game_kit::ConfigureKit(game_kit::KitConfiguration());
         SetGameCenterCallbackInvoker(nullptr);
         SetGameCenterManagedValues(nullptr);
-        for (Object* object : s_Made)
-            if (object != nullptr)
-                DestroyObjectChecked(object, false);
-        s_Made.clear();
-        s_Texts.clear();
+        gc_test::Forget();
     }
     static game_kit::KitConfiguration Present(bool newer)
     {
