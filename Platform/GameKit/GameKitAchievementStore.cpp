@@ -2,7 +2,7 @@
 
 #include "Platform/Host/HostAtomicFile.h"
 #include "Platform/Host/HostJsonString.h"
-#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Platform/GameKit/GameKitDamagedStore.h"
 
 #include <rapidjson/document.h>
 
@@ -91,11 +91,7 @@ bool ReadAchievementStore(const std::string& path, std::vector<KitAchievement>& 
     if (ParseAchievementStore(bytes, achievements, error))
         return true;
     achievements.clear();
-    const std::string aside = path + ".damaged";
-    error = "GameKit: the achievement store " + path + " is damaged (" + error + "); set aside as " + aside;
-    if (std::rename(path.c_str(), aside.c_str()) != 0)
-        error += " failed";
-    VELMO_LOG_ERROR(error.c_str());
+    SetDamagedStoreAside(path, "achievement store", error);
     return false;
 }
 

@@ -1,4 +1,9 @@
 #include "Platform/GameKit/GameKitLayer.h"
+#include "Platform/GameKit/GameKit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <pthread.h>
 
@@ -69,6 +74,7 @@ struct KitWorld
     bool classes[kClassCount] = {};
     bool authenticated = false;
     std::vector<std::string> presented;
+    std::vector<KitLeaderboard> loadedBoards;
 };
 
 // Made on first use and never destroyed: the worker may still run while the process exits.
@@ -108,6 +114,7 @@ void ConfigureKit(const KitConfiguration& configuration)
         resolved = false;
     world.authenticated = false;
     world.presented.clear();
+    world.loadedBoards.clear();
 }
 
 bool LoadKit()
@@ -343,6 +350,132 @@ void ResetAchievements(ErrorHandler handler)
             WriteAchievementStore(AchievementStorePath(configuration.libraryFolder), {}, error);
         handler(error.empty() ? nullptr : error.c_str());
     });
+}
+
+void ReportScores(const std::vector<KitScore>& scores, ErrorHandler handler)
+{
+    RunOnKitThread([scores, handler] {
+        const KitConfiguration configuration = Snapshot();
+        std::string error;
+        if (configuration.scoreReportsFail)
+            error = "The score could not be reported.";
+        else if (StoreReachable(configuration, error))
+            for (KitScore score : scores)
+            {
+                score.playerID = configuration.localPlayer.playerID;
+                score.date = configuration.now;
+                if (!AppendLine(configuration.libraryFolder, "GameKit", "scores.jsonl", ScoreLine(score), error))
+                    break;
+            }
+        handler(error.empty() ? nullptr : error.c_str());
+    });
+}
+
+namespace
+{
+int64_t ScopeStart(int32_t timeScope, int64_t now)
+{
+    if (timeScope == 0)
+        return now - 86400;
+    if (timeScope == 1)
+        return now - 7 * 86400;
+    return INT64_MIN;
+}
+
+// Each player's best score, highest first (earlier first among equals), ranked from 1.
+std::vector<KitScore> Ranked(const std::vector<KitScore>& stored, const KitLeaderboard& board, const KitConfiguration& configuration)
+{
+    std::set<std::string> players(board.playerIDs.begin(), board.playerIDs.end());
+    if (board.playerScope == 1)
+    {
+        players.clear();
+        players.insert(configuration.localPlayer.playerID);
+        for (const KitPlayer& player : configuration.friends)
+            players.insert(player.playerID);
+    }
+    const bool anyPlayer = board.playerIDs.empty() && board.playerScope != 1;
+    const int64_t start = ScopeStart(board.timeScope, configuration.now);
+    std::vector<KitScore> best;
+    for (const KitScore& score : stored)
+    {
+        if (score.leaderboard != board.identifier || score.date < start || (!anyPlayer && players.count(score.playerID) == 0))
+            continue;
+        auto same = std::find_if(best.begin(), best.end(), [&](const KitScore& b) { return b.playerID == score.playerID; });
+        if (same == best.end())
+            best.push_back(score);
+        else if (score.value > same->value)
+            *same = score;
+    }
+    std::stable_sort(best.begin(), best.end(), [](const KitScore& a, const KitScore& b) { return a.value > b.value; });
+    for (size_t i = 0; i < best.size(); ++i)
+        best[i].rank = static_cast<int64_t>(i) + 1;
+    return best;
+}
+} // namespace
+
+void LoadScores(const std::shared_ptr<KitLeaderboard>& board, ScoresHandler handler)
+{
+    {
+        KitWorld& world = World();
+        std::lock_guard<std::mutex> guard(world.lock);
+        board->loading = true;
+        world.loadedBoards.push_back(*board);
+    }
+    RunOnKitThread([board, handler] {
+        const KitConfiguration configuration = Snapshot();
+        std::string error;
+        std::vector<KitScore> ranked;
+        std::vector<KitScore> inRange;
+        if (configuration.scoresLoadFail)
+            error = "The scores could not be loaded.";
+        else if (StoreReachable(configuration, error))
+        {
+            std::vector<KitScore> stored;
+            std::string readError;
+            // A damaged store is set aside (and logged) by the read: no scores.
+            ReadScoreStore(ScoreStorePath(configuration.libraryFolder), configuration.localPlayer.playerID, stored, readError);
+            ranked = Ranked(stored, *board, configuration);
+            for (const KitScore& score : ranked)
+                if (score.rank >= board->rangeLocation && score.rank < board->rangeLocation + board->rangeLength)
+                    inRange.push_back(score);
+        }
+        {
+            KitWorld& world = World();
+            std::lock_guard<std::mutex> guard(world.lock);
+            board->hasLocalPlayerScore = false;
+            for (const KitScore& score : ranked)
+                if (score.playerID == configuration.localPlayer.playerID)
+                {
+                    board->hasLocalPlayerScore = true;
+                    board->localPlayerScore = score;
+                }
+            board->maxRange = static_cast<uint32_t>(ranked.size());
+            board->title = error.empty() ? configuration.leaderboardTitle : std::string();
+        }
+        handler(error.empty() ? &inRange : nullptr, error.empty() ? nullptr : error.c_str());
+        KitWorld& world = World();
+        std::lock_guard<std::mutex> guard(world.lock);
+        board->loading = false;
+    });
+}
+
+bool BoardLoading(const KitLeaderboard& board)
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return board.loading;
+}
+
+std::vector<KitLeaderboard> LoadedBoards()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.loadedBoards;
+}
+
+std::string FormattedScore(int64_t value)
+{
+    return std::to_string(value);
 }
 
 void RunOnKitThread(std::function<void()> completion)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/GameKit/GameKitAchievementStore.h"
+#include "Platform/GameKit/GameKitScoreStore.h"
 
 namespace game_kit
 {
@@ -67,6 +68,28 @@ struct KitConfiguration
     bool reportsFail = false;
     bool resetFails = false;
     int64_t now = 1700000000;   // the date reports are stamped with
+    bool scoreReportsFail = false;
+    bool scoresLoadFail = false;
+    std::string leaderboardTitle = "Leaderboard";
+};
+
+// A leaderboard request as the kit's object holds it; the kit's defaults until the module sets them.
+struct KitLeaderboard
+{
+    std::string createdWith = "init";   // "init", "initWithPlayers:" or "initWithPlayerIDs:"
+    std::vector<std::string> playerIDs;
+    std::string identifier;
+    bool identifierAsCategory = false;   // set through the older "setCategory:"
+    int32_t timeScope = 2;   // 0 today, 1 week, 2 all time
+    int32_t playerScope = 0;   // 0 global, 1 friends only
+    int64_t rangeLocation = 1;
+    int64_t rangeLength = 25;
+    bool loading = false;
+    // Filled by a load: the local player's best score, the number of ranked players, the title.
+    bool hasLocalPlayerScore = false;
+    KitScore localPlayerScore;
+    uint32_t maxRange = 0;
+    std::string title;
 };
 
 // Replaces the kit's world; waits for completions in flight first. Forgets the class cache and the sign-in.
@@ -105,6 +128,18 @@ void LoadAchievements(AchievementsHandler handler);
 // Stores each achievement's percent (the kit never lowers a stored one) stamped with the configured date.
 void ReportAchievements(const std::vector<KitAchievement>& achievements, ErrorHandler handler);
 void ResetAchievements(ErrorHandler handler);
+
+using ScoresHandler = std::function<void(const std::vector<KitScore>* scores, const char* error)>;
+
+// Appends the local player's score, dated with the configured date.
+void ReportScores(const std::vector<KitScore>& scores, ErrorHandler handler);
+// Each player's best score of the board's leaderboard in its scopes, ranked, cut to its range; the board is loading
+// until the handler returns. Every board loaded is recorded.
+void LoadScores(const std::shared_ptr<KitLeaderboard>& board, ScoresHandler handler);
+bool BoardLoading(const KitLeaderboard& board);
+std::vector<KitLeaderboard> LoadedBoards();
+// The text the kit shows for a score.
+std::string FormattedScore(int64_t value);
 
 // Runs a completion on the "GameKit" thread, after those already queued.
 void RunOnKitThread(std::function<void()> completion);

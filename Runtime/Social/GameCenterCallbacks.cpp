@@ -70,6 +70,22 @@ void CallGameCenterNow(const char* methodName, const ScriptingArgumentBlock& arg
     (s_Invoker != nullptr ? s_Invoker : &InvokeGameCenterCallback)(methodName, arguments);
 }
 
+void CallGameCenterObjectNow(ScriptingObjectPtr target, const char* methodName, const ScriptingArgumentBlock& arguments)
+{
+    if (s_Invoker != nullptr)
+    {
+        s_Invoker(methodName, arguments);
+        return;
+    }
+    ScriptingMethodCall call = ScriptingMethodCall::ByName(target, methodName);
+    static_cast<ScriptingArgumentBlock&>(call) = arguments;
+    call.endProcessOnException = false;
+    ScriptingThreadAttach(ScriptingDomain());
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+    ScriptingThreadDetach();
+}
+
 void QueueGameCenterCallback(const char* methodName, int32_t first)
 {
     PendingGameCenterCall record;

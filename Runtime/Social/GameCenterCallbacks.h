@@ -11,6 +11,9 @@ void InvokeGameCenterCallback(const char* methodName, const ScriptingArgumentBlo
 // An immediate call, on the calling thread, through the current receiver (the runtime, or a test's recorder).
 void CallGameCenterNow(const char* methodName, const ScriptingArgumentBlock& arguments);
 
+// An immediate call of the named method on a managed object (a GcLeaderboard), through the same receiver.
+void CallGameCenterObjectNow(ScriptingObjectPtr target, const char* methodName, const ScriptingArgumentBlock& arguments);
+
 // The name must be a static text. Without a callback object: (int), (int, int) or (int, text); a null text
 // arrives as a null string.
 void QueueGameCenterCallback(const char* methodName, int32_t first);
