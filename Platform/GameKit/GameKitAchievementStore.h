@@ -15,6 +15,7 @@ struct KitAchievement
     double percentComplete = 0.0;
     bool hidden = false;
     int64_t lastReportedDate = 0;   // whole seconds since 1970-01-01 00:00 UTC
+    bool showsCompletionBanner = false;   // a report's own flag; not stored
     bool completed() const { return percentComplete >= 100.0; }
 };
 

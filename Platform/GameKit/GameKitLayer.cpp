@@ -75,6 +75,7 @@ struct KitWorld
     bool authenticated = false;
     std::vector<std::string> presented;
     std::vector<KitLeaderboard> loadedBoards;
+    std::vector<KitAchievement> reported;
 };
 
 // Made on first use and never destroyed: the worker may still run while the process exits.
@@ -115,6 +116,7 @@ void ConfigureKit(const KitConfiguration& configuration)
     world.authenticated = false;
     world.presented.clear();
     world.loadedBoards.clear();
+    world.reported.clear();
 }
 
 bool LoadKit()
@@ -306,6 +308,11 @@ void LoadAchievements(AchievementsHandler handler)
 
 void ReportAchievements(const std::vector<KitAchievement>& reported, ErrorHandler handler)
 {
+    {
+        KitWorld& world = World();
+        std::lock_guard<std::mutex> guard(world.lock);
+        world.reported.insert(world.reported.end(), reported.begin(), reported.end());
+    }
     RunOnKitThread([reported, handler] {
         const KitConfiguration configuration = Snapshot();
         std::string error;
@@ -337,6 +344,13 @@ void ReportAchievements(const std::vector<KitAchievement>& reported, ErrorHandle
         }
         handler(error.empty() ? nullptr : error.c_str());
     });
+}
+
+std::vector<KitAchievement> ReportedAchievements()
+{
+    KitWorld& world = World();
+    std::lock_guard<std::mutex> guard(world.lock);
+    return world.reported;
 }
 
 void ResetAchievements(ErrorHandler handler)

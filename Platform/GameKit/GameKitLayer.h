@@ -128,6 +128,8 @@ void LoadAchievements(AchievementsHandler handler);
 // Stores each achievement's percent (the kit never lowers a stored one) stamped with the configured date.
 void ReportAchievements(const std::vector<KitAchievement>& achievements, ErrorHandler handler);
 void ResetAchievements(ErrorHandler handler);
+// Every achievement handed to ReportAchievements since the kit was configured, as reported.
+std::vector<KitAchievement> ReportedAchievements();
 
 using ScoresHandler = std::function<void(const std::vector<KitScore>* scores, const char* error)>;
 

@@ -73,6 +73,7 @@ void ReportProgressWithCache(double percent, const std::string& identifier, User
             cached.showsCompletionBanner = s_ShowCompletionBanner;
             cached.achievement.percentComplete = percent;
             report = cached.achievement;
+            report.showsCompletionBanner = cached.showsCompletionBanner;
         }
         else
         {
@@ -82,6 +83,7 @@ void ReportProgressWithCache(double percent, const std::string& identifier, User
             cached.showsCompletionBanner = s_ShowCompletionBanner;
             created = true;
             report = cached.achievement;
+            report.showsCompletionBanner = cached.showsCompletionBanner;
         }
     }
     ReportSingleAchievement(report, [identifier, percent, created, previous, block](const char* error) {

@@ -234,6 +234,22 @@ TEST_F(GameCenterAchievementsTest, AFailedReportPutsTheCacheBackSoTheSameReportC
     EXPECT_EQ(Cached("first"), 50.0);
 }
 
+TEST_F(GameCenterAchievementsTest, ReportsCarryTheBannerFlagSetLast)
+{
+    Store({Achievement("first", 10)});
+    EXPECT_EQ(Report("first", 20), 1);
+    GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(true);
+    EXPECT_EQ(Report("first", 30), 1);
+    EXPECT_EQ(Report("new", 30), 1);
+    GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(false);
+    EXPECT_EQ(Report("new", 40), 1);
+    const std::vector<game_kit::KitAchievement> reported = game_kit::ReportedAchievements();
+    ASSERT_EQ(reported.size(), 4u);
+    const bool expected[] = {false, true, true, false};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(reported[i].showsCompletionBanner, expected[i]) << i;
+}
+
 TEST_F(GameCenterAchievementsTest, DescriptionsGiveTheirRecordsImagesAndOneTrigger)
 {
     const struct
