@@ -3,7 +3,10 @@
 #include "Classes/HostSettingsFile.h"
 #include "Platform/Host/HostKeyValueFile.h"
 
-const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", "analyticsEventAddress", "analyticsConfigAddress", nullptr};
+#include <algorithm>
+
+const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", "analyticsEventAddress", "analyticsConfigAddress",
+                                               "gameCenterPlayer", "gameCenterFriends", nullptr};
 
 HostServiceSettings& GetHostServiceSettings()
 {
@@ -34,13 +37,54 @@ bool ReadOutcome(const HostKeyValueFile& file, const std::string& origin, const 
     value = *text == "true";
     return true;
 }
+// "<id>=<alias>": an empty id or no "=" is refused rather than read as some other player.
+bool ReadPlayer(const std::string& text, const std::string& origin, const char* key, std::pair<std::string, std::string>& player,
+                std::string& error)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+    {
+        error = origin + ": " + key + " must name players as <player id>=<alias>, not \"" + text + "\"";
+        return false;
+    }
+    player = {text.substr(0, equals), text.substr(equals + 1)};
+    return true;
+}
+
+bool ReadPlayers(const HostKeyValueFile& file, const std::string& origin, HostServiceSettings& settings, std::string& error)
+{
+    if (const std::string* text = file.Find("gameCenterPlayer"))
+    {
+        std::pair<std::string, std::string> player;
+        if (!ReadPlayer(*text, origin, "gameCenterPlayer", player, error))
+            return false;
+        settings.gameCenterPlayerID = player.first;
+        settings.gameCenterPlayerAlias = player.second;
+    }
+    if (const std::string* text = file.Find("gameCenterFriends"))
+    {
+        settings.gameCenterFriends.clear();
+        size_t start = 0;
+        while (start <= text->size() && !text->empty())
+        {
+            const size_t comma = std::min(text->find(',', start), text->size());
+            std::pair<std::string, std::string> player;
+            if (!ReadPlayer(text->substr(start, comma - start), origin, "gameCenterFriends", player, error))
+                return false;
+            settings.gameCenterFriends.push_back(player);
+            start = comma + 1;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool ReadHostServiceSettings(const HostKeyValueFile& file, const std::string& origin, HostServiceSettings& settings, std::string& error)
 {
     HostServiceSettings read = settings;
     if (!ReadOutcome(file, origin, "signInSucceeds", read.signInSucceeds, error) ||
-        !ReadOutcome(file, origin, "socialNetworkStarts", read.socialNetworkStarts, error))
+        !ReadOutcome(file, origin, "socialNetworkStarts", read.socialNetworkStarts, error) ||
+        !ReadPlayers(file, origin, read, error))
         return false;
     if (const std::string* address = file.Find("remoteSettingsAddress"))
         read.remoteSettingsAddress = *address;

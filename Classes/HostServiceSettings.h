@@ -5,6 +5,8 @@
 // succeed; without an analytics event address no analytics event leaves the player.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 class HostKeyValueFile;
 
@@ -15,6 +17,10 @@ struct HostServiceSettings
     std::string analyticsConfigAddress; // the remote configuration's base URL; empty: the cached copy or the defaults
     bool signInSucceeds = true;
     bool socialNetworkStarts = true;
+    // The game-service kit's local player and friends, each "<player id>=<alias>" (friends separated by ","); no
+    // local player: the kit is absent and Game Center unsupported.
+    std::string gameCenterPlayerID, gameCenterPlayerAlias;
+    std::vector<std::pair<std::string, std::string>> gameCenterFriends;
 };
 
 // The keys these settings read.

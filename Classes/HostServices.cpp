@@ -6,6 +6,7 @@
 #include "Classes/Velmo/ShellPaths.h"
 #include "Managed/Game/Shell/Services/HostServiceCalls.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/GameKit/GameKitLayer.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/RemoteConfig/RemoteConfig.h"
 #include "Platform/SocialNetwork/SocialNetwork.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include <ctime>
 #include <string>
 
 namespace
@@ -59,6 +61,31 @@ constexpr const char kRemoteSettingsDefaultsFile[] = "RemoteSettingsDefaults.jso
 // settings (without them no address, so a fetch fails and keeps the values, and both succeed). The remote settings'
 // defaults are the bundle's document, the game's own defaults written out (Content/RemoteSettings/Defaults.json).
 // The records go into the application's library and caches folders.
+// The kit answers to the newer generation of calls, as every system the game runs on does.
+game_kit::KitConfiguration KitConfigurationOf(const HostServiceSettings& host, const std::string& libraryFolder)
+{
+    game_kit::KitConfiguration kit;
+    kit.present = !host.gameCenterPlayerID.empty();
+    kit.responds = {"setAuthenticateHandler:", "loadFriendPlayersWithCompletionHandler:",
+                    "loadPlayersForIdentifiers:withCompletionHandler:", "identifier", "leaderboardIdentifier",
+                    "reportScores:withCompletionHandler:", "reportAchievements:withCompletionHandler:",
+                    "initWithLeaderboardIdentifier:", "player"};
+    kit.signInSucceeds = host.signInSucceeds;
+    kit.localPlayer.playerID = host.gameCenterPlayerID;
+    kit.localPlayer.alias = host.gameCenterPlayerAlias;
+    for (const auto& [id, alias] : host.gameCenterFriends)
+    {
+        game_kit::KitPlayer player;
+        player.playerID = id;
+        player.alias = alias;
+        player.isFriend = true;
+        kit.friends.push_back(player);
+    }
+    kit.libraryFolder = libraryFolder;
+    kit.now = static_cast<int64_t>(std::time(nullptr));
+    return kit;
+}
+
 void ConfigureLayers()
 {
     const HostServiceSettings host = EffectiveHostServiceSettings();
@@ -72,6 +99,7 @@ void ConfigureLayers()
     gameKit.signInSucceeds = host.signInSucceeds;
     gameKit.libraryFolder = Folder(ShellLibraryPath());
     game_kit::Configure(gameKit);
+    game_kit::ConfigureKit(KitConfigurationOf(host, gameKit.libraryFolder));
     social_network::SocialNetworkSettings social;
     social.initSucceeds = host.socialNetworkStarts;
     social.cachesFolder = Folder(ShellCachesPath());

@@ -87,3 +87,35 @@ TEST_F(HostServiceSettingsTest, ABadFileIsRefusedWholeNamingIt)
     EXPECT_NE(std::string::npos, error.find(".missing")) << error;
 }
 } // namespace
+
+TEST_F(HostServiceSettingsTest, GameCenterPlayersAreReadAsIdAndAliasAndAMalformedOneIsRefused)
+{
+    const struct
+    {
+        const char* lines;
+        const char* error;   // null: read
+        const char* id;
+        size_t friends;
+    } cases[] = {
+        {"gameCenterPlayer = G:1=Ann\ngameCenterFriends = G:2=Bo,G:3=\n", nullptr, "G:1", 2},
+        {"gameCenterPlayer = G:1=\n", nullptr, "G:1", 0},
+        {"gameCenterPlayer = Ann\n", "gameCenterPlayer must name players as <player id>=<alias>", "", 0},
+        {"gameCenterPlayer = G:1=Ann\ngameCenterFriends = G:2=Bo,,G:3=Cy\n", "gameCenterFriends must name players", "", 0},
+        {"gameCenterPlayer = =Ann\n", "gameCenterPlayer must name players", "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lines);
+        GetHostServiceSettings() = HostServiceSettings{};
+        std::string error;
+        EXPECT_EQ(LoadHostServiceSettings(Write(c.lines), error), c.error == nullptr);
+        if (c.error != nullptr)
+        {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        const HostServiceSettings& settings = GetHostServiceSettings();
+        EXPECT_EQ(settings.gameCenterPlayerID, c.id);
+        EXPECT_EQ(settings.gameCenterFriends.size(), c.friends);
+    }
+    EXPECT_EQ(GetHostServiceSettings().gameCenterFriends.size(), 0u);
+}

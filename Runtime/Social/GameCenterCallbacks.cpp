@@ -1,4 +1,5 @@
 #include "Runtime/Social/GameCenterCallbacks.h"
+#include "Runtime/Social/GameCenterPlatformState.h"
 #include <deque>
 #include <utility>
 #include "Runtime/Foundation/Threads/Mutex.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Foundation/Utilities/StlAllocator.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 namespace
 {
@@ -17,6 +19,7 @@ struct PendingGameCenterCall
     int32_t intCount = 0;
     int32_t ints[2] = {0, 0};
     bool withText = false;
+    bool nullText = false;
     core::string text;   // a copy, so the text outlives the completion that queued it
 };
 
@@ -55,8 +58,32 @@ void InvokeGameCenterCallback(const char* methodName, const ScriptingArgumentBlo
                                                                "GameCenterPlatform", methodName);
     static_cast<ScriptingArgumentBlock&>(call) = arguments;
     call.endProcessOnException = false;
+    // Completions arrive on the kit's own thread.
+    ScriptingThreadAttach(ScriptingDomain());
     ScriptingObjectPtr exception = nullptr;
     call.Invoke(&exception);
+    ScriptingThreadDetach();
+}
+
+void CallGameCenterNow(const char* methodName, const ScriptingArgumentBlock& arguments)
+{
+    (s_Invoker != nullptr ? s_Invoker : &InvokeGameCenterCallback)(methodName, arguments);
+}
+
+void CallGameCenterObjectNow(ScriptingObjectPtr target, const char* methodName, const ScriptingArgumentBlock& arguments)
+{
+    if (s_Invoker != nullptr)
+    {
+        s_Invoker(methodName, arguments);
+        return;
+    }
+    ScriptingMethodCall call = ScriptingMethodCall::ByName(target, methodName);
+    static_cast<ScriptingArgumentBlock&>(call) = arguments;
+    call.endProcessOnException = false;
+    ScriptingThreadAttach(ScriptingDomain());
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+    ScriptingThreadDetach();
 }
 
 void QueueGameCenterCallback(const char* methodName, int32_t first)
@@ -85,6 +112,7 @@ void QueueGameCenterCallback(const char* methodName, int32_t first, const char* 
     record.intCount = 1;
     record.ints[0] = first;
     record.withText = true;
+    record.nullText = text == nullptr;
     record.text = text != nullptr ? text : "";
     Append(std::move(record));
 }
@@ -117,8 +145,8 @@ void DeliverPendingGameCenterCall()
     for (int32_t i = 0; i < record.intCount; ++i)
         arguments.AddInt(record.ints[i]);
     if (record.withText)
-        arguments.AddUtf8String(record.text.c_str());
-    (s_Invoker != nullptr ? s_Invoker : &InvokeGameCenterCallback)(record.methodName, arguments);
+        arguments.AddString(GameCenterValues().text(record.nullText ? nullptr : record.text.c_str()));
+    CallGameCenterNow(record.methodName, arguments);
     Release(record.keepAlive);
 }
 

@@ -8,7 +8,14 @@
 // Calls the static method of that name with the arguments; a managed exception is logged and goes no further.
 void InvokeGameCenterCallback(const char* methodName, const ScriptingArgumentBlock& arguments);
 
-// The name must be a static text. Without a callback object: (int), (int, int) or (int, text).
+// An immediate call, on the calling thread, through the current receiver (the runtime, or a test's recorder).
+void CallGameCenterNow(const char* methodName, const ScriptingArgumentBlock& arguments);
+
+// An immediate call of the named method on a managed object (a GcLeaderboard), through the same receiver.
+void CallGameCenterObjectNow(ScriptingObjectPtr target, const char* methodName, const ScriptingArgumentBlock& arguments);
+
+// The name must be a static text. Without a callback object: (int), (int, int) or (int, text); a null text
+// arrives as a null string.
 void QueueGameCenterCallback(const char* methodName, int32_t first);
 void QueueGameCenterCallback(const char* methodName, int32_t first, int32_t second);
 void QueueGameCenterCallback(const char* methodName, int32_t first, const char* text);

@@ -1,0 +1,4 @@
+// The internal calls of the managed Game Center platform and GcLeaderboard, registered by name.
+#pragma once
+
+void RegisterGameCenterInternalCalls();
