@@ -36,6 +36,17 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.realtimeReflectionProbes = value == "true" ? 1 : 0;
                 return value == "true" || value == "false";
             }
+            if (key == "useCascadedShadowMaps")
+            {
+                settings.useCascadedShadowMaps = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
+            if (key == "shadowCascades")
+            {
+                const bool read = Whole(value, whole) && (whole == 1 || whole == 2 || whole == 4);
+                settings.shadowCascades = whole;
+                return read;
+            }
             if (key == "hdrMode")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
@@ -48,7 +59,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.antiAliasing = whole;
                 return read;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadowCascades)";
             return false;
         },
         error);
@@ -63,8 +74,10 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
                 graphics->GetTierSettings(tier).useHDR = settings.useHDR == 1;
             if (settings.hdrMode >= 0)
                 graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
+            if (settings.useCascadedShadowMaps >= 0)
+                graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
         }
-    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0))
+    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadowCascades < 0))
         return;
     // A manager made without its defaults holds no level: the player would use a default one, unchanged.
     if (quality->m_QualitySettings.empty())
@@ -75,5 +88,7 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             level.antiAliasing = settings.antiAliasing;
         if (settings.realtimeReflectionProbes >= 0)
             level.realtimeReflectionProbes = settings.realtimeReflectionProbes == 1;
+        if (settings.shadowCascades >= 0)
+            level.shadowCascades = settings.shadowCascades;
     }
 }
