@@ -15,6 +15,9 @@ uniform highp mat4 velmo_MatrixVP;
 in vec3 in_NORMAL0;
 uniform highp mat4 velmo_WorldToObject;
 uniform highp mat4 velmo_MatrixV;
+#ifdef CASTER_PASS
+uniform highp vec4 velmo_LightShadowBias;
+#endif
 out highp vec3 worldPosition;
 out mediump vec3 worldNormal;
 out highp float viewDepth;
@@ -23,8 +26,18 @@ void main()
     highp vec4 world = velmo_ObjectToWorld * in_POSITION0;
     worldPosition = world.xyz;
     worldNormal = (vec4(in_NORMAL0, 0.0) * velmo_WorldToObject).xyz;
+#ifdef CASTER_PASS
+    // The caster moves in along its normal by the normal bias and back in depth by the bias, so that a receiver
+    // does not shadow itself.
+    highp float normalLength = length(worldNormal);
+    if (normalLength > 0.0)
+        world.xyz -= worldNormal * (velmo_LightShadowBias.z / normalLength);
+#endif
     viewDepth = -(velmo_MatrixV * world).z;
     gl_Position = velmo_MatrixVP * world;
+#ifdef CASTER_PASS
+    gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+#endif
 }
 #endif
 #ifdef FRAGMENT

@@ -54,6 +54,7 @@ struct CascadeView
     Matrix4x4f view;
     Matrix4x4f projection;
     RectInt tile;
+    float texelWidth, texelHeight;  // world units
 };
 CascadeView s_Cascades[4];
 
@@ -126,7 +127,7 @@ bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vect
         any = true;
         globals.worldToShadow[c] = fit.worldToShadow;
         const ShadowTileRect tile = ShadowTileViewport(atlas, c);
-        s_Cascades[c] = CascadeView{fit.view, fit.projection, RectInt{tile.x, tile.y, tile.width, tile.height}};
+        s_Cascades[c] = CascadeView{fit.view, fit.projection, RectInt{tile.x, tile.y, tile.width, tile.height}, fit.texelWidth, fit.texelHeight};
     }
     return any;
 }
@@ -239,7 +240,8 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         DirectionalShadowView view;
         if (!FitDirectionalShadowView(lightForward, lows.data(), highs.data(), int(lows.size()), view))
             return;
-        s_Cascades[0] = CascadeView{view.view, view.projection, RectInt{0, 0, edge, edge}};
+        s_Cascades[0] = CascadeView{view.view, view.projection, RectInt{0, 0, edge, edge}, 2.0f / (view.projection.Get(0, 0) * float(edge)),
+                                    2.0f / (view.projection.Get(1, 1) * float(edge))};
         globals.worldToShadow[0] = view.worldToShadow;
         globals.splitDistances[0] = camera.GetNear();
         for (int k = 1; k < 5; ++k)
@@ -253,22 +255,31 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
     for (int32_t c = 0; c < cascades; ++c)
     {
-        // Each cascade draws the casters into its own tile of the atlas.
-        device.SetViewport(s_Cascades[c].tile);
-        device.SetProjectionMatrix(s_Cascades[c].projection);
-        device.SetViewMatrix(s_Cascades[c].view);
+        // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
+        // depth) and normal bias (along the casters' normals, in texels of the cascade).
+        const CascadeView& cascade = s_Cascades[c];
+        if (cascade.tile.width <= 0)
+            continue;
+        device.SetViewport(cascade.tile);
+        device.SetProjectionMatrix(cascade.projection);
+        device.SetViewMatrix(cascade.view);
+        WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
+                                                                                  settings.shadows.m_NormalBias, cascade.texelWidth,
+                                                                                  cascade.texelHeight, soft));
         RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
     }
     device.SetUserBackfaceMode(false);
+    // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
+    WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     s_ShadowMap = map;
     s_ShadowLight = &light->GetSharedData();
 
     PublishShadowMap(map->GetTextureID());
     WriteBuiltinMatrix(device, "velmo_WorldToShadow0", globals.worldToShadow[0]);
     WriteBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - settings.shadows.m_Strength, 0.0f, 0.0f, 0.0f));
-    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
     SetShadowKeywords(passState->m_Keywords, 1, settings.shadows.m_Type, quality->shadowProjection, false, soft);
     SetCascadeShaderGlobals(device, globals, passState->m_Keywords);
 }
