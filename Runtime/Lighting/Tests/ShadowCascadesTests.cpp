@@ -79,6 +79,17 @@ TEST(ShadowCascades, EachSphereHoldsItsSliceAndEachCascadeItsTile)
             EXPECT_LT(depth, 1.0f);
         }
     }
+    // With 4 cascades each lands in its quarter, row by row.
+    const float kFourCascades[5] = {0.0f, 0.0667f, 0.2f, 0.4667f, 1.0f};
+    const float quarters[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        const ShadowCascadeFit fit = FitStableCascade(input, kFourCascades, c, 2, 2);
+        ASSERT_TRUE(fit.valid) << c;
+        const Vector3f centre = ToShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
+        EXPECT_NEAR(centre.x, quarters[c][0], 0.01f) << c;
+        EXPECT_NEAR(centre.y, quarters[c][1], 0.01f) << c;
+    }
     // The far cascade covers more ground per texel.
     EXPECT_GT(FitStableCascade(input, kTwoCascades, 1, 2, 1).texelWidth, FitStableCascade(input, kTwoCascades, 0, 2, 1).texelWidth);
 }
