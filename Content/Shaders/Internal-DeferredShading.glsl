@@ -49,39 +49,7 @@ uniform highp sampler2D _CameraGBufferTexture0;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform vec4 _LightColor;
-#ifdef SHADOWS_DEPTH
-uniform highp sampler2D _ShadowMapTexture;
-uniform highp mat4 velmo_WorldToShadow0;
-uniform vec4 _LightShadowData;
-float MainLightShadow(highp vec3 worldPosition)
-{
-    highp vec4 coord = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
-    highp vec3 s = coord.xyz / coord.w;
-    if (s.z >= 1.0)
-        return 1.0;
-    highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
-#ifdef SHADOWS_SOFT
-    const int reach = 2;
-#else
-    const int reach = 1;
-#endif
-    float lit = 0.0;
-    float count = 0.0;
-    for (int y = -reach; y <= reach; ++y)
-        for (int x = -reach; x <= reach; ++x)
-        {
-            float depth = texture(_ShadowMapTexture, s.xy + vec2(float(x), float(y)) * texel).r;
-            lit += s.z - 0.002 <= depth ? 1.0 : 0.0;
-            count += 1.0;
-        }
-    return mix(_LightShadowData.x, 1.0, lit / count);
-}
-#else
-float MainLightShadow(highp vec3 worldPosition)
-{
-    return 1.0;
-}
-#endif
+#include "MainLightShadow.glsl"
 float Attenuation(float x)
 {
     float a = 1.0 / (1.0 + 25.0 * x);

@@ -32,6 +32,9 @@ uniform highp mat4 velmo_MatrixVP;
 in vec3 in_NORMAL0;
 uniform highp mat4 velmo_WorldToObject;
 uniform highp mat4 velmo_MatrixV;
+#ifdef CASTER_PASS
+uniform highp vec4 velmo_LightShadowBias;
+#endif
 out highp vec3 worldPosition;
 out mediump vec3 worldNormal;
 out highp float viewDepth;
@@ -49,8 +52,18 @@ void main()
     highp vec4 world = velmo_ObjectToWorld * in_POSITION0;
     worldPosition = world.xyz;
     worldNormal = (vec4(in_NORMAL0, 0.0) * velmo_WorldToObject).xyz;
+#ifdef CASTER_PASS
+    // The caster moves in along its normal by the normal bias and back in depth by the bias, so that a receiver
+    // does not shadow itself.
+    highp float normalLength = length(worldNormal);
+    if (normalLength > 0.0)
+        world.xyz -= worldNormal * (velmo_LightShadowBias.z / normalLength);
+#endif
     viewDepth = -(velmo_MatrixV * world).z;
     gl_Position = velmo_MatrixVP * world;
+#ifdef CASTER_PASS
+    gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+#endif
 }
 #endif
 #endif
@@ -81,41 +94,7 @@ void main()
 #else
 uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
-#ifdef SHADOWS_DEPTH
-uniform highp sampler2D _ShadowMapTexture;
-uniform highp mat4 velmo_WorldToShadow0;
-uniform vec4 _LightShadowData;
-// The share of the main light that reaches the point: the map's depths compared over a square of texels around
-// it, in shadow weighed down to 1 - strength.
-float MainLightShadow(highp vec3 worldPosition)
-{
-    highp vec4 coord = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
-    highp vec3 s = coord.xyz / coord.w;
-    if (s.z >= 1.0)
-        return 1.0;
-    highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
-#ifdef SHADOWS_SOFT
-    const int reach = 2;
-#else
-    const int reach = 1;
-#endif
-    float lit = 0.0;
-    float count = 0.0;
-    for (int y = -reach; y <= reach; ++y)
-        for (int x = -reach; x <= reach; ++x)
-        {
-            float depth = texture(_ShadowMapTexture, s.xy + vec2(float(x), float(y)) * texel).r;
-            lit += s.z - 0.002 <= depth ? 1.0 : 0.0;
-            count += 1.0;
-        }
-    return mix(_LightShadowData.x, 1.0, lit / count);
-}
-#else
-float MainLightShadow(highp vec3 worldPosition)
-{
-    return 1.0;
-}
-#endif
+#include "MainLightShadow.glsl"
 // 1 / (1 + 25x), fading to 0 between x = 0.64 and 1, for x the squared distance over the squared range.
 float Attenuation(float x)
 {

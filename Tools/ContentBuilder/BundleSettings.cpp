@@ -38,6 +38,17 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.realtimeReflectionProbes = value == "true" ? 1 : 0;
                 return value == "true" || value == "false";
             }
+            if (key == "useCascadedShadowMaps")
+            {
+                settings.useCascadedShadowMaps = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
+            if (key == "shadowCascades")
+            {
+                const bool read = Whole(value, whole) && (whole == 1 || whole == 2 || whole == 4);
+                settings.shadowCascades = whole;
+                return read;
+            }
             if (key == "hdrMode")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
@@ -66,7 +77,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 }
                 return !settings.enabledVRDevices.empty();
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes, enabledVRDevices)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadowCascades, enabledVRDevices)";
             return false;
         },
         error);
@@ -84,8 +95,10 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
                 graphics->GetTierSettings(tier).useHDR = settings.useHDR == 1;
             if (settings.hdrMode >= 0)
                 graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
+            if (settings.useCascadedShadowMaps >= 0)
+                graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
         }
-    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0))
+    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadowCascades < 0))
         return;
     // A manager made without its defaults holds no level: the player would use a default one, unchanged.
     if (quality->m_QualitySettings.empty())
@@ -96,5 +109,7 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             level.antiAliasing = settings.antiAliasing;
         if (settings.realtimeReflectionProbes >= 0)
             level.realtimeReflectionProbes = settings.realtimeReflectionProbes == 1;
+        if (settings.shadowCascades >= 0)
+            level.shadowCascades = settings.shadowCascades;
     }
 }

@@ -160,6 +160,41 @@ bool ReadTextFile(const std::string& path, std::string& text)
     return true;
 }
 
+// The source with each line `#include "File.glsl"` replaced by that file of the source folder (one level: the
+// piece itself includes nothing), so that shaders share a function instead of copying it. False with the error for
+// a piece that cannot be read.
+bool ExpandIncludes(const std::string& folder, std::string& source, std::string& error)
+{
+    const std::string directive = "#include \"";
+    std::string out;
+    size_t at = 0;
+    while (at < source.size())
+    {
+        size_t end = source.find('\n', at);
+        end = end == std::string::npos ? source.size() : end + 1;
+        const std::string line = source.substr(at, end - at);
+        at = end;
+        if (line.compare(0, directive.size(), directive) != 0)
+        {
+            out += line;
+            continue;
+        }
+        const size_t close = line.find('"', directive.size());
+        const std::string name = close == std::string::npos ? std::string() : line.substr(directive.size(), close - directive.size());
+        std::string piece;
+        if (name.empty() || name.find('/') != std::string::npos || !ReadTextFile(folder + "/" + name, piece))
+        {
+            error = "cannot include \"" + name + "\" from " + folder;
+            return false;
+        }
+        out += piece;
+        if (!piece.empty() && piece.back() != '\n')
+            out += '\n';
+    }
+    source = std::move(out);
+    return true;
+}
+
 struct BuildContext
 {
     std::string sourceFolder;
@@ -207,6 +242,8 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
             error = "cannot read " + path;
             return false;
         }
+        if (!ExpandIncludes(context.sourceFolder, source, error))
+            return false;
     }
     // "defines": names defined in every variant without being keywords, so two shaders can share one source.
     std::vector<std::string> passDefines;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Lighting/BuiltinValueWrites.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/Shadows/ShadowCascades.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -46,6 +48,90 @@ Light* ShadowedDirectionalLight(const Camera& camera)
     return nullptr;
 }
 
+// One cascade's shadow camera and its tile of the map.
+struct CascadeView
+{
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    RectInt tile;
+    float texelWidth, texelHeight;  // world units
+};
+CascadeView s_Cascades[4];
+
+// The light's right and up axes from its forward one (unit length).
+void LightAxes(const Vector3f& forward, Vector3f& right, Vector3f& up)
+{
+    const Vector3f helper = std::fabs(forward.y) < 0.99f ? Vector3f(0, 1, 0) : Vector3f(1, 0, 0);
+    right = Normalize(Cross(helper, forward));
+    up = Cross(forward, right);
+}
+
+// One cascade for an orthographic camera or while the graphics tier has cascades off, else the quality level's.
+int32_t CascadeCount(const Camera& camera, const QualitySetting& quality)
+{
+    GraphicsSettings* graphics = GraphicsSettings::InstanceIfLoaded();
+    const bool cascaded = graphics != nullptr && graphics->GetCurrentTierSettings().useCascadedShadowMaps;
+    const int32_t count = ShadowCascadeCount(camera.GetOrthographic(), cascaded, quality.shadowCascades);
+    return count >= 4 ? 4 : (count >= 2 ? 2 : 1);
+}
+
+// The cascades' shadow cameras, tiles and receiver globals; false when no cascade could be fitted.
+bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vector3f& lightForward, const dynamic_array<Vector3f>& lows,
+                 const dynamic_array<Vector3f>& highs, int32_t width, float shadowDistance, ShadowCascadeGlobals& globals)
+{
+    const float length = Magnitude(lightForward);
+    if (!(length > 1e-5f) || lows.empty())
+        return false;
+    CascadeCameraInput input;
+    input.lightForward = lightForward * (1.0f / length);
+    LightAxes(input.lightForward, input.lightRight, input.lightUp);
+    const float inf = std::numeric_limits<float>::infinity();
+    input.casterMin = Vector3f(inf, inf, inf);
+    input.casterMax = Vector3f(-inf, -inf, -inf);
+    for (size_t i = 0; i < lows.size(); ++i)
+    {
+        input.casterMin = Min(input.casterMin, lows[i]);
+        input.casterMax = Max(input.casterMax, highs[i]);
+    }
+    input.cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    input.projectionX = projection.Get(0, 0);
+    input.projectionY = projection.Get(1, 1);
+    input.nearClip = camera.GetNear();
+    input.farClip = camera.GetFar();
+    input.fieldOfView = camera.GetFieldOfView();
+    input.orthographic = camera.GetOrthographic();
+    input.shadowDistance = shadowDistance;
+    input.nearPlaneOffset = quality.shadowNearPlaneOffset;
+    const int32_t count = globals.cascadeCount;
+    const ShadowAtlas atlas = ComputeShadowAtlas(count, width);
+    input.tileWidth = atlas.tileWidth;
+    input.tileHeight = atlas.tileHeight;
+    const Vector3f split4(quality.shadowCascade4Split.x, quality.shadowCascade4Split.y, quality.shadowCascade4Split.z);
+    const ShadowSplits splits = ComputeShadowSplits(count, input.nearClip, shadowDistance, quality.shadowCascade2Split, split4);
+    for (int k = 0; k < 5; ++k)
+        globals.splitDistances[k] = splits.distances[k];
+    bool any = false;
+    for (int32_t c = 0; c < count; ++c)
+    {
+        const ShadowCascadeFit fit = FitStableCascade(input, splits.fractions, c, atlas.columns, atlas.rows);
+        globals.splitSpheres[c] = fit.splitSphere;
+        if (!fit.valid)
+        {
+            // A cascade that could not be fitted is never chosen and draws nothing.
+            globals.worldToShadow[c] = Matrix4x4f();
+            globals.splitSpheres[c] = Vector4f(0, 0, 0, 0);
+            s_Cascades[c].tile = RectInt{0, 0, 0, 0};
+            continue;
+        }
+        any = true;
+        globals.worldToShadow[c] = fit.worldToShadow;
+        const ShadowTileRect tile = ShadowTileViewport(atlas, c);
+        s_Cascades[c] = CascadeView{fit.view, fit.projection, RectInt{tile.x, tile.y, tile.width, tile.height}, fit.texelWidth, fit.texelHeight};
+    }
+    return any;
+}
+
 void PublishShadowMap(int32_t textureID)
 {
     if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
@@ -61,9 +147,8 @@ bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxM
     if (!(length > 1e-5f))
         return false;
     const Vector3f f = lightForward * (1.0f / length);
-    const Vector3f helper = std::fabs(f.y) < 0.99f ? Vector3f(0, 1, 0) : Vector3f(1, 0, 0);
-    const Vector3f right = Normalize(Cross(helper, f));
-    const Vector3f up = Cross(f, right);
+    Vector3f right, up;
+    LightAxes(f, right, up);
     // Rows: right, up and back (the view looks down -z, along the light).
     out.view.SetIdentity();
     const Vector3f rows[3] = {right, up, f * -1.0f};
@@ -128,10 +213,8 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         lows.push_back(box.GetCenter() - box.GetExtent());
         highs.push_back(box.GetCenter() + box.GetExtent());
     }
-    DirectionalShadowView view;
-    if (!FitDirectionalShadowView(light->GetSharedData().GetForward(), lows.data(), highs.data(), int(lows.size()), view))
-        return;
     const LightSettings& settings = light->GetSettings();
+    const int32_t cascades = CascadeCount(camera, *quality);
     ShadowMapSizeInput size;
     size.lightType = 1;
     const CameraRect pixels = camera.ComputePixelRect();
@@ -142,27 +225,63 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     size.videoMemoryMB = GraphicsCapsInstance().videoMemoryMB;
     size.maxRenderTextureSize = GraphicsCapsInstance().maxTextureSize > 0 ? GraphicsCapsInstance().maxTextureSize : 4096;
     const int32_t edge = ComputeShadowMapSize(size);
-    RenderTexture* map = TempRenderTexturePool::Instance().Acquire(edge, edge, 2, kRTFormatDepth);
+    const int32_t mapHeight = ComputeShadowAtlas(cascades, edge).textureHeight;
+
+    ShadowCascadeGlobals globals;
+    globals.cascadeCount = cascades;
+    const Vector3f lightForward = light->GetSharedData().GetForward();
+    if (cascades > 1)
+    {
+        if (!FitCascades(camera, *quality, lightForward, lows, highs, edge, shadowDistance, globals))
+            return;
+    }
+    else
+    {
+        DirectionalShadowView view;
+        if (!FitDirectionalShadowView(lightForward, lows.data(), highs.data(), int(lows.size()), view))
+            return;
+        s_Cascades[0] = CascadeView{view.view, view.projection, RectInt{0, 0, edge, edge}, 2.0f / (view.projection.Get(0, 0) * float(edge)),
+                                    2.0f / (view.projection.Get(1, 1) * float(edge))};
+        globals.worldToShadow[0] = view.worldToShadow;
+        globals.splitDistances[0] = camera.GetNear();
+        for (int k = 1; k < 5; ++k)
+            globals.splitDistances[k] = shadowDistance;
+    }
+    RenderTexture* map = TempRenderTexturePool::Instance().Acquire(edge, mapHeight, 2, kRTFormatDepth);
     if (map == nullptr)
         return;
     map->SetObjectName("Shadowmap");
     map->AssignFilterMode(0);
     RenderTexture::MakeActiveTarget(map);
-    device.SetViewport(RectInt{0, 0, edge, edge});
+    device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    device.SetProjectionMatrix(view.projection);
-    device.SetViewMatrix(view.view);
-    RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
+    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
+    for (int32_t c = 0; c < cascades; ++c)
+    {
+        // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
+        // depth) and normal bias (along the casters' normals, in texels of the cascade).
+        const CascadeView& cascade = s_Cascades[c];
+        if (cascade.tile.width <= 0)
+            continue;
+        device.SetViewport(cascade.tile);
+        device.SetProjectionMatrix(cascade.projection);
+        device.SetViewMatrix(cascade.view);
+        WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
+                                                                                  settings.shadows.m_NormalBias, cascade.texelWidth,
+                                                                                  cascade.texelHeight, soft));
+        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
+    }
     device.SetUserBackfaceMode(false);
+    // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
+    WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     s_ShadowMap = map;
     s_ShadowLight = &light->GetSharedData();
 
     PublishShadowMap(map->GetTextureID());
-    WriteBuiltinMatrix(device, "velmo_WorldToShadow0", view.worldToShadow);
+    WriteBuiltinMatrix(device, "velmo_WorldToShadow0", globals.worldToShadow[0]);
     WriteBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - settings.shadows.m_Strength, 0.0f, 0.0f, 0.0f));
-    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
     SetShadowKeywords(passState->m_Keywords, 1, settings.shadows.m_Type, quality->shadowProjection, false, soft);
-    passState->m_Keywords.Enable(kShadowsSingleCascadeKeyword);
+    SetCascadeShaderGlobals(device, globals, passState->m_Keywords);
 }
 
 void EndMainDirectionalShadow()

@@ -2,8 +2,10 @@
 // shadows and can light the camera's layers renders the shadow-caster passes of the camera's visible opaque
 // records into a depth texture, from an orthographic view along the light fitted to those records within the
 // shadow distance; the receivers get the texture ("_ShadowMapTexture"), its matrix ("velmo_WorldToShadow0"), the
-// strength ("_LightShadowData") and the shadow keywords. One cascade; the map goes back to the pool when the
-// camera's forward lighting ends.
+// strength ("_LightShadowData") and the shadow keywords. With cascades (a perspective camera, the tier's
+// cascaded shadow maps and 2 or 4 quality cascades) each cascade is a stable-fit view drawn into its tile of the
+// map, and the receivers pick theirs by the split spheres. The map goes back to the pool when the camera's forward
+// lighting ends.
 #pragma once
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 

@@ -21,7 +21,8 @@ std::string WriteFile(const std::string& text)
 
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
-    const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n");
+    const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n"
+                                       "useCascadedShadowMaps = true\nshadowCascades = 2\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
@@ -29,6 +30,8 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     EXPECT_EQ(settings.hdrMode, 2);
     EXPECT_EQ(settings.antiAliasing, 4);
     EXPECT_EQ(settings.realtimeReflectionProbes, 1);
+    EXPECT_EQ(settings.useCascadedShadowMaps, 1);
+    EXPECT_EQ(settings.shadowCascades, 2);
     std::remove(path.c_str());
 }
 
@@ -52,6 +55,11 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     ApplyBundleSettings(samplesOnly, nullptr, quality);
     EXPECT_EQ(quality->m_QualitySettings[0].antiAliasing, 4);
     EXPECT_TRUE(quality->m_QualitySettings[0].realtimeReflectionProbes);
+    BundleSettings cascadesOnly;
+    cascadesOnly.shadowCascades = 4;
+    ApplyBundleSettings(cascadesOnly, nullptr, quality);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadowCascades, 4);
+    EXPECT_EQ(quality->m_QualitySettings[1].antiAliasing, 4);
     DeleteObjectNow(quality);
 }
 
@@ -87,7 +95,9 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"antiAliasing = 4x\n", ":1: cannot read \"antiAliasing = 4x\""},
         {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
         {"useHDR\n", ":1: cannot read \"useHDR\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, antiAliasing, realtimeReflectionProbes, enabledVRDevices)"},
+        {"shadowCascades = 3\n", ":1: cannot read \"shadowCascades = 3\""},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
+                       "realtimeReflectionProbes, shadowCascades, enabledVRDevices)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
     };
     for (const Case& c : cases)

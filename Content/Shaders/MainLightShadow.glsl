@@ -1,0 +1,74 @@
+// The main directional light's shadow for the fragment stage of a receiving shader (included by the lit and the
+// deferred shading shaders): with "SHADOWS_DEPTH" the share of the light that reaches a world point, read from the
+// shadow map of its cascade, else 1.
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 velmo_WorldToShadow0;
+uniform highp mat4 velmo_WorldToShadow1;
+uniform highp mat4 velmo_WorldToShadow2;
+uniform highp mat4 velmo_WorldToShadow3;
+uniform highp vec4 velmo_ShadowSplitSpheres0;
+uniform highp vec4 velmo_ShadowSplitSpheres1;
+uniform highp vec4 velmo_ShadowSplitSpheres2;
+uniform highp vec4 velmo_ShadowSplitSpheres3;
+uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform vec4 _LightShadowData;
+// The point in the map's texture space. With cascades (a second split sphere is set) the first sphere holding the
+// point picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
+// (a depth of 2 is never in front of the map). One cascade's map covers the whole shadow range.
+highp vec3 ShadowCoord(highp vec3 worldPosition)
+{
+    if (velmo_ShadowSplitSqRadii.y <= 0.0)
+    {
+        highp vec4 single = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
+        return single.xyz / single.w;
+    }
+    highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
+                                dot(worldPosition - velmo_ShadowSplitSpheres1.xyz, worldPosition - velmo_ShadowSplitSpheres1.xyz),
+                                dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
+                                dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
+    bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
+    highp mat4 m;
+    if (inside.x)
+        m = velmo_WorldToShadow0;
+    else if (inside.y)
+        m = velmo_WorldToShadow1;
+    else if (inside.z)
+        m = velmo_WorldToShadow2;
+    else if (inside.w)
+        m = velmo_WorldToShadow3;
+    else
+        return vec3(0.0, 0.0, 2.0);
+    highp vec4 coord = m * vec4(worldPosition, 1.0);
+    return coord.xyz / coord.w;
+}
+// The share of the main light that reaches the point: the map's depths compared over a square of texels around
+// it, in shadow weighed down to 1 - strength.
+float MainLightShadow(highp vec3 worldPosition)
+{
+    highp vec3 s = ShadowCoord(worldPosition);
+    if (s.z >= 1.0)
+        return 1.0;
+    highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
+#ifdef SHADOWS_SOFT
+    const int reach = 2;
+#else
+    const int reach = 1;
+#endif
+    float lit = 0.0;
+    float count = 0.0;
+    for (int y = -reach; y <= reach; ++y)
+        for (int x = -reach; x <= reach; ++x)
+        {
+            float depth = texture(_ShadowMapTexture, s.xy + vec2(float(x), float(y)) * texel).r;
+            lit += s.z - 0.002 <= depth ? 1.0 : 0.0;
+            count += 1.0;
+        }
+    return mix(_LightShadowData.x, 1.0, lit / count);
+}
+#else
+float MainLightShadow(highp vec3 worldPosition)
+{
+    return 1.0;
+}
+#endif

@@ -1,0 +1,134 @@
+// Stable-fit cascades: each split sphere holds its slice of the view, the cascades land in their own tiles of the
+// atlas, and a camera that moves keeps every world point on the same place within its shadow-map texel.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Runtime/Lighting/Shadows/ShadowCascades.h"
+#include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
+
+namespace
+{
+// A camera at height 10 looking straight down (its -z is the world's -y), 60 degrees, aspect 4:3, near 0.3, far
+// 100, under a sun 60 degrees down towards +z; casters fill a box on the ground.
+CascadeCameraInput LookingDown(const Vector3f& position)
+{
+    CascadeCameraInput input;
+    input.cameraToWorld.SetIdentity();
+    // Columns: right (1, 0, 0), up (0, 0, 1), back (0, 1, 0).
+    input.cameraToWorld.Get(1, 1) = 0.0f;
+    input.cameraToWorld.Get(2, 1) = 1.0f;
+    input.cameraToWorld.Get(1, 2) = 1.0f;
+    input.cameraToWorld.Get(2, 2) = 0.0f;
+    input.cameraToWorld.Get(0, 3) = position.x;
+    input.cameraToWorld.Get(1, 3) = position.y;
+    input.cameraToWorld.Get(2, 3) = position.z;
+    const float cotangent = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+    input.projectionY = cotangent;
+    input.projectionX = cotangent * 3.0f / 4.0f;
+    input.shadowDistance = 15.0f;
+    input.lightForward = Vector3f(0.0f, -0.8660254f, 0.5f);
+    input.lightRight = Vector3f(1.0f, 0.0f, 0.0f);
+    input.lightUp = Cross(input.lightForward, input.lightRight);
+    input.casterMin = Vector3f(-6.0f, 0.0f, -5.0f);
+    input.casterMax = Vector3f(6.0f, 2.0f, 5.0f);
+    input.tileWidth = input.tileHeight = 1024;
+    return input;
+}
+
+const float kTwoCascades[5] = {0.0f, 1.0f / 3.0f, 1.0f, 1.01f, 1.0201f};
+
+Vector3f ToShadow(const Matrix4x4f& worldToShadow, const Vector3f& p)
+{
+    return worldToShadow.MultiplyPoint3(p);
+}
+}  // namespace
+
+TEST(ShadowCascades, EachSphereHoldsItsSliceAndEachCascadeItsTile)
+{
+    const CascadeCameraInput input = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    const float f = StableFitRangeFraction(input);
+    ASSERT_GT(f, 0.0f);
+    // The spheres end near the shadow distance, not past it by their reach along the view's edges.
+    EXPECT_LT(input.nearClip + (input.farClip - input.nearClip) * f, input.shadowDistance);
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        const ShadowCascadeFit fit = FitStableCascade(input, kTwoCascades, c, 2, 1);
+        ASSERT_TRUE(fit.valid) << c;
+        EXPECT_LT(fit.splitNear, fit.splitFar);
+        EXPECT_LE(fit.splitFar, input.shadowDistance);
+        // The slice's corners lie inside the sphere.
+        const float spreadX = 1.0f / input.projectionX, spreadY = 1.0f / input.projectionY;
+        for (const float depth : {fit.splitNear, input.nearClip + (input.farClip - input.nearClip) * f * kTwoCascades[c + 1]})
+            for (const float sx : {-1.0f, 1.0f})
+                for (const float sy : {-1.0f, 1.0f})
+                {
+                    const Vector3f corner = input.cameraToWorld.MultiplyPoint3(Vector3f(sx * spreadX * depth, sy * spreadY * depth, -depth));
+                    const Vector3f centre(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z);
+                    EXPECT_LE(SqrMagnitude(corner - centre), fit.splitSphere.w * 1.0001f) << "cascade " << c << " depth " << depth;
+                }
+        // The sphere's centre falls in the middle of the cascade's own tile: left half for 0, right half for 1.
+        const Vector3f centre = ToShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
+        EXPECT_NEAR(centre.x, 0.25f + 0.5f * float(c), 0.01f) << c;
+        EXPECT_NEAR(centre.y, 0.5f, 0.01f) << c;
+        // The casters lie within the depth range.
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f p((corner & 1) ? input.casterMax.x : input.casterMin.x, (corner & 2) ? input.casterMax.y : input.casterMin.y,
+                             (corner & 4) ? input.casterMax.z : input.casterMin.z);
+            const float depth = ToShadow(fit.worldToShadow, p).z;
+            EXPECT_GT(depth, 0.0f);
+            EXPECT_LT(depth, 1.0f);
+        }
+    }
+    // With 4 cascades each lands in its quarter, row by row.
+    const float kFourCascades[5] = {0.0f, 0.0667f, 0.2f, 0.4667f, 1.0f};
+    const float quarters[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        const ShadowCascadeFit fit = FitStableCascade(input, kFourCascades, c, 2, 2);
+        ASSERT_TRUE(fit.valid) << c;
+        const Vector3f centre = ToShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
+        EXPECT_NEAR(centre.x, quarters[c][0], 0.01f) << c;
+        EXPECT_NEAR(centre.y, quarters[c][1], 0.01f) << c;
+    }
+    // The far cascade covers more ground per texel.
+    EXPECT_GT(FitStableCascade(input, kTwoCascades, 1, 2, 1).texelWidth, FitStableCascade(input, kTwoCascades, 0, 2, 1).texelWidth);
+}
+
+TEST(ShadowCascades, AMovingCameraKeepsPointsOnTheirPlaceWithinATexel)
+{
+    const Vector3f point(0.37f, 0.0f, 1.21f);
+    auto within = [&](const Vector3f& cameraPosition) {
+        const CascadeCameraInput input = LookingDown(cameraPosition);
+        const ShadowCascadeFit fit = FitStableCascade(input, kTwoCascades, 0, 1, 1);
+        EXPECT_TRUE(fit.valid);
+        const float u = ToShadow(fit.worldToShadow, point).x * float(input.tileWidth);
+        return u - std::floor(u);
+    };
+    const float still = within(Vector3f(0.0f, 10.0f, 0.0f));
+    for (const float dx : {0.003f, 0.05f, 0.41f, -1.3f})
+        EXPECT_NEAR(within(Vector3f(dx, 10.0f, 0.0f)), still, 0.02f) << dx;
+}
+
+TEST(ShadowCascades, NothingToFitGivesAnInvalidCascade)
+{
+    struct Case
+    {
+        const char* what;
+        float shadowDistance;
+        Vector3f casterMin, casterMax;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"a shadow distance within the near clip", 0.2f, Vector3f(-1, 0, -1), Vector3f(1, 1, 1)},
+        {"no casters (empty box)", 15.0f, Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)},
+        {"casters not finite", 15.0f, Vector3f(-1, std::nanf(""), -1), Vector3f(1, 1, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        CascadeCameraInput input = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+        input.shadowDistance = c.shadowDistance;
+        input.casterMin = c.casterMin;
+        input.casterMax = c.casterMax;
+        EXPECT_FALSE(FitStableCascade(input, kTwoCascades, 0, 2, 1).valid) << c.what;
+    }
+}
