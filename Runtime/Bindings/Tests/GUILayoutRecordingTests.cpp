@@ -2,9 +2,7 @@
 // after it get the placed rects back in the same order, and misuse (an end without its begin, another branch, more
 // entries than recorded, a wrong hint type, a class that is no stack) raises and leaves the next pass to lay out
 // afresh.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
-
-#include "VelmoEngine.gen.h"
+#include "Runtime/Bindings/Tests/ManagedGuiTesting.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
@@ -23,8 +21,6 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
-
 constexpr int32_t kLayout = 8;
 constexpr int32_t kRepaint = 7;
 constexpr int32_t kUsed = 12;
@@ -32,22 +28,18 @@ constexpr int32_t kOwner = 4100;
 
 using Script = std::function<void(std::vector<VelmoEngine_Rect>&)>;
 
-class GUILayoutRecordingTest : public ScriptingRuntimeTest
+class GUILayoutRecordingTest : public ManagedGuiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
-        ScriptingRuntimeTest::SetUp();
-        CreateGuiStates();
-        VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+        ManagedGuiTest::SetUp();
         GetGuiDisplayState(0)->BeginOnGUI(m_Ids);
     }
     void TearDown() override
     {
         GetGuiDisplayState(0)->EndOnGUI();
-        DestroyGuiStates();
-        ScriptingRuntimeTest::TearDown();
+        ManagedGuiTest::TearDown();
     }
     static void SetEventType(int32_t type)
     {
