@@ -1,6 +1,7 @@
-// The tests' GUI scene in a player process (--scene IMGUI, 400 x 300 at scale 1): the probe's OnGUI draws a box, a
-// label, a button and a toggle with the built-in skin at fixed rectangles (Managed/Game/Framework/IMGUIProbe.cpp);
-// taps on the button and the toggle print the probe's lines, and the screenshot shows the skin's pictures and text.
+// The tests' GUI scene in a player process (--scene IMGUI, 400 x 400 at scale 1): the probe's OnGUI draws a box, a
+// label, a button, a toggle and a slider with the built-in skin at fixed rectangles, and a scroll view over a column
+// of labels taller than it (Managed/Game/Framework/IMGUIProbe.cpp); taps and a drag of the view's bar print the
+// probe's lines, and the screenshot shows the skin's pictures and text, cut at the view's clip.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/GuiSkinPainter.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -45,12 +47,16 @@ protected:
         char pattern[] = "/tmp/velmo-imgui-XXXXXX";
         const std::string folder = mkdtemp(pattern);
         const std::string shot = folder + "/imgui.png";
-        // Two taps on the button's middle and one on the toggle's box.
+        // Two taps on the button's middle, one on the toggle's box, one on the slider's track at x 140, and a drag of
+        // the scroll view's thumb 44 pixels down.
         s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
-                                              " --scene IMGUI --frames 20 --screen 400x300@1 --screenshot " + shot +
+                                              " --scene IMGUI --frames 30 --screen 400x400@1 --screenshot " + shot +
                                               " --touch 'frame 5 began 0 120 110' --touch 'frame 6 ended 0 120 110'"
                                               " --touch 'frame 8 began 0 120 110' --touch 'frame 9 ended 0 120 110'"
-                                              " --touch 'frame 11 began 0 47 161' --touch 'frame 12 ended 0 47 161'"));
+                                              " --touch 'frame 11 began 0 47 161' --touch 'frame 12 ended 0 47 161'"
+                                              " --touch 'frame 14 began 0 140 206' --touch 'frame 15 ended 0 140 206'"
+                                              " --touch 'frame 17 began 0 213 270' --touch 'frame 18 moved 0 213 290'"
+                                              " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"));
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
         s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
         std::filesystem::remove_all(folder);
@@ -131,5 +137,30 @@ TEST_F(IMGUISceneProcess, TheTappedToggleShowsItsCheckMark)
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(Channel(kToggleBoxX + 7, kToggleBoxY + 7, c), ChannelOf(mark, c), 3) << "channel " << c;
     EXPECT_LT(Channel(kToggleBoxX + 1, kToggleBoxY + 1, 0), mark.r / 2);
+}
+
+// The slider (40, 200, 200, 12) has a 10-pixel thumb and a track padding of -1 each side: 1.92 pixels a value, so the
+// tap at x 140 centres the thumb at value (140 - 40 - 5) / 1.92, about 49.5.
+TEST_F(IMGUISceneProcess, ATapOnTheSliderCentresItsThumbThere)
+{
+    const std::vector<std::string> lines = LinesWith(*s_Output, "imgui slider ");
+    ASSERT_EQ(lines.size(), 1u) << *s_Output;
+    const double value = std::atof(lines[0].c_str() + lines[0].find("imgui slider ") + 13);
+    EXPECT_NEAR(value, 95.0 / 1.92, 0.6);
+}
+
+// The view (20, 260, 200, 100) over 400 pixels of labels 30 apart: its vertical bar stands at x 206 .. 220 with a
+// 34-pixel thumb on 88 pixels of travel for 300 of scrolling, so dragging the thumb 44 pixels scrolls 200; the labels
+// show inside the view and nothing of them below its bottom.
+TEST_F(IMGUISceneProcess, DraggingTheScrollViewsBarScrollsItsClippedContent)
+{
+    const std::vector<std::string> lines = LinesWith(*s_Output, "imgui scroll ");
+    ASSERT_FALSE(lines.empty()) << *s_Output;
+    const double last = std::atof(lines.back().c_str() + lines.back().find("imgui scroll ") + 13);
+    EXPECT_NEAR(last, 200.0, 2.0) << *s_Output;
+    EXPECT_GT(BrightPixels(24, 262, 150, 96), 40) << "labels inside the view";
+    EXPECT_EQ(BrightPixels(20, 362, 200, 38), 0) << "content below the view is cut";
+    // The thumb (the skin's scroll bar thumb picture) now lies 44 pixels lower: its old place shows the bar's track.
+    EXPECT_GT(Channel(213, 262 + 44 + 10, 0), Channel(213, 264, 0) + 20);
 }
 } // namespace

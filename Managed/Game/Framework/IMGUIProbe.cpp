@@ -1,4 +1,5 @@
-// Body of the GUI probe: the style-less controls of the current skin at fixed rectangles, and a line per click.
+// Body of the GUI probe: the style-less controls of the current skin at fixed rectangles, a scroll view over a
+// column of labels taller than it, and a line per change.
 #include "Game.gen.h"
 #include "mscorlib.gen.h"
 
@@ -37,4 +38,27 @@ void Game_IMGUIProbe_OnGUI(Game_IMGUIProbe* receiver, const VmMethodRecord*)
         receiver->toggled = now;
         Print(now ? "imgui toggle true" : "imgui toggle false");
     }
+    char line[48];
+    const float slid = VelmoEngine_GUI_HorizontalSlider(Rect(40, 200, 200, 12), receiver->slider, 0, 100, nullptr);
+    if (slid != receiver->slider)
+    {
+        receiver->slider = slid;
+        std::snprintf(line, sizeof(line), "imgui slider %.1f", double(slid));
+        Print(line);
+    }
+    // scroll = GUI.BeginScrollView(new Rect(20, 260, 200, 100), scroll, new Rect(0, 0, 180, 400)); a label each 30
+    // pixels; GUI.EndScrollView();
+    const VelmoEngine_Vector2 scrolled = VelmoEngine_GUI_BeginScrollView(Rect(20, 260, 200, 100), receiver->scroll, Rect(0, 0, 180, 400), nullptr);
+    for (int row = 0; row < 13; ++row)
+    {
+        std::snprintf(line, sizeof(line), "row %d", row);
+        VelmoEngine_GUI_Label_SkinStyle(Rect(4, float(row * 30), 160, 24), corvan::vm::NewStringFromUtf8(line), nullptr);
+    }
+    VelmoEngine_GUI_EndScrollView(nullptr);
+    if (scrolled.y != receiver->scroll.y)
+    {
+        std::snprintf(line, sizeof(line), "imgui scroll %.0f", double(scrolled.y));
+        Print(line);
+    }
+    receiver->scroll = scrolled;
 }
