@@ -164,6 +164,13 @@ void VelmoEngine_GUIStyle_DrawControl(VelmoEngine_GUIStyle* receiver, VelmoEngin
     VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_Draw2(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, controlID, on, nullptr);
 }
 
+void VelmoEngine_GUIStyle_DrawContent(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content, bool isHover, bool isActive,
+                                      bool on, bool hasKeyboardFocus, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_DrawStates(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, isHover, isActive, on,
+                                                           hasKeyboardFocus, nullptr);
+}
+
 // --- GUIStyleState --------------------------------------------------------------------------------------------------
 
 void VelmoEngine_GUIStyleState_ctor(VelmoEngine_GUIStyleState* receiver, const VmMethodRecord*)

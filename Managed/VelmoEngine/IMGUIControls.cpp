@@ -1,6 +1,7 @@
 // Method bodies of VelmoEngine.GUI's native controls: each checks that a GUI pass runs, wraps a text in the shared
 // temporary content and hands the style's native record to its internal call.
 #include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
@@ -66,6 +67,12 @@ void VelmoEngine_GUI_cctor(const VmMethodRecord*)
     statics->boxHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Box), nullptr);
     statics->repeatButtonHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_repeatButton), nullptr);
     statics->toggleHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Toggle), nullptr);
+    statics->buttonGridHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_ButtonGrid), nullptr);
+    statics->sliderHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_Slider), nullptr);
+    statics->groupHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_BeginGroup), nullptr);
+    statics->scrollViewHint = System_String_GetHashCode(reinterpret_cast<System_String*>(uses.Str_scrollView), nullptr);
+    statics->scrollViewStack = corvan::vm::NewObject<System_Collections_Stack>(uses.Stack);
+    System_Collections_Stack_ctor(statics->scrollViewStack, nullptr);
     statics->nextStepTime = System_DateTime_get_Now(nullptr);
 }
 

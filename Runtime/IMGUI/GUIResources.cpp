@@ -125,11 +125,10 @@ void DrawClippedText(const GuiRect& screenRect, const CachedTextMesh& text, Font
     if (material == nullptr || fontTexture == nullptr || text.mesh == nullptr || !HasGfxDevice() || gPassShaderState == nullptr)
         return;
     material->AssignTexture(s_MainTex, fontTexture);
-    // The layout's y grows upwards from its top-left anchor; the GUI's grows downwards.
-    Matrix4x4f translate, flip;
-    translate.SetTranslation(Vector3f(std::floor(screenRect.x + 0.5f), std::floor(screenRect.y + 0.5f), 0.0f));
-    flip.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
-    const Matrix4x4f matrix = translate * flip;
+    // The pixel-correct layout's rows already run downwards from its top-left anchor, as the GUI's do; its box's left
+    // edge (left of the anchor for centred or right-aligned lines) goes to the rect's left edge.
+    Matrix4x4f matrix;
+    matrix.SetTranslation(Vector3f(std::floor(screenRect.x - text.rect[0] + 0.5f), std::floor(screenRect.y + 0.5f), 0.0f));
     GfxDevice& device = GetGfxDevice();
     for (int pass = 0; pass < material->PassCount(); ++pass)
     {

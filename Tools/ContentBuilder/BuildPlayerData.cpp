@@ -2,7 +2,7 @@
 // folder BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a content folder is
 // given. Each SCENE is one or more scenes' text sources as content paths without ".scene", separated by commas, the
 // first scene first (default: the game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process
-// tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics Tests/Animation Tests/TextureGallery Tests/LitDeferred Tests/Video Tests/Halos"). The managed runtime runs over the player's assemblies (compiled into this program), so the
+// tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics Tests/Animation Tests/TextureGallery Tests/LitDeferred Tests/Video Tests/Halos Tests/IMGUI"). The managed runtime runs over the player's assemblies (compiled into this program), so the
 // content's script objects are stored with their fields. With --pack the data folder's files (but the managed metadata)
 // end in its player data archive "data.velmo3d".
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
@@ -35,10 +36,14 @@ int main(int argc, char** argv)
     InitializeMemorySystem();
     // Parenting a UI control under a canvas group tells its script, which asks the group (the canvas's calls).
     InstallCanvasBindings();
+    // The GUI module is up before the runtime starts, so the stored-field tables know GUI styles and the built-in
+    // skin is written with its styles.
+    StartIMGUIModule();
     const char* arguments[] = {"velmo-build-data"};
     if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
     {
         fprintf(stderr, "velmo-build-data: the managed runtime did not start\n");
+        EndIMGUIModule();
         CleanupMemorySystem();
         return 1;
     }
@@ -51,6 +56,7 @@ int main(int argc, char** argv)
         written = false;
     }
     ShutdownScriptingRuntime();
+    EndIMGUIModule();
     // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
     CleanupMemorySystem();
     return written ? 0 : 1;

@@ -60,6 +60,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/ContentBuilder/BuiltinFont.h"
+#include "Tools/ContentBuilder/BuiltinSkin.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
@@ -565,6 +566,8 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     return true;
 }
 
+bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders);
+
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
 bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders,
@@ -764,11 +767,14 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     for (size_t index = 0; index < scenePaths.size(); ++index)
         writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
     const bool written = writer.Write(std::string(data.c_str()));
+    // The built-in resources are written while the scripts' scope is up, so the built-in skin is stored with its
+    // fields.
+    const bool builtins = written && WriteBuiltinResources(data, shaders);
     scripts.reset();
     DeleteMadeObjects(made);
     if (!written)
         fprintf(stderr, "could not write the data folder %s\n", data.c_str());
-    return written;
+    return written && builtins;
 }
 
 // The built-in resources (a set of one file, so references between its objects stay inside it): the error shader
@@ -788,6 +794,15 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
         resources.Add(file, *shaders->font.font, kBuiltinFont);
         resources.Add(file, *shaders->font.texture, kBuiltinFontTexture);
     }
+    // The built-in GUI skin, with its pictures and script asset (only where script objects get their fields).
+    dynamic_array<Object*> skin(kMemTempAlloc);
+    std::string skinError;
+    if (shaders != nullptr && !AddBuiltinSkin(resources, file, skin, skinError))
+    {
+        fprintf(stderr, "the built-in GUI skin: %s\n", skinError.c_str());
+        DeleteMadeObjects(skin);
+        return false;
+    }
     // The deferred lights' volumes, under the identifiers of the built-in resource table.
     dynamic_array<Object*> volumes(kMemTempAlloc);
     const auto volume = [&](int64_t identifier, auto build) {
@@ -802,6 +817,7 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
     volume(kBuiltinCube, [](Mesh& mesh) { BuildCube(mesh); });
     const bool written = resources.Write(std::string(data.c_str()));
     DeleteMadeObjects(volumes);
+    DeleteMadeObjects(skin);
     return written;
 }
 
@@ -888,8 +904,6 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
     else if (scenes.empty() && !ReadSceneList(contentFolder, scenes))
         return false;
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
-        return false;
-    if (!WriteBuiltinResources(data, built))
         return false;
     // The launch image is the game's: written with the game's content, never for a bare data folder.
     if (contentFolder != nullptr && !WriteLaunchImage(bundle.c_str()))

@@ -2,17 +2,18 @@
 // after it get the placed rects back in the same order, and misuse (an end without its begin, another branch, more
 // entries than recorded, a wrong hint type, a class that is no stack) raises and leaves the next pass to lay out
 // afresh.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
-
-#include "VelmoEngine.gen.h"
+#include "Runtime/Bindings/Tests/ManagedGuiTesting.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
+#include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
-
 constexpr int32_t kLayout = 8;
 constexpr int32_t kRepaint = 7;
 constexpr int32_t kUsed = 12;
@@ -32,22 +31,18 @@ constexpr int32_t kOwner = 4100;
 
 using Script = std::function<void(std::vector<VelmoEngine_Rect>&)>;
 
-class GUILayoutRecordingTest : public ScriptingRuntimeTest
+class GUILayoutRecordingTest : public ManagedGuiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
-        ScriptingRuntimeTest::SetUp();
-        CreateGuiStates();
-        VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+        ManagedGuiTest::SetUp();
         GetGuiDisplayState(0)->BeginOnGUI(m_Ids);
     }
     void TearDown() override
     {
         GetGuiDisplayState(0)->EndOnGUI();
-        DestroyGuiStates();
-        ScriptingRuntimeTest::TearDown();
+        ManagedGuiTest::TearDown();
     }
     static void SetEventType(int32_t type)
     {
@@ -267,5 +262,52 @@ TEST_F(GUILayoutRecordingTest, TheGUIPassRecordsOnItsLayoutEventAndReplaysOnTheN
         EXPECT_EQ(rects[2].m_YMin, 30.0f) << layoutType;
         EXPECT_EQ(rects[2].m_Height, 6.0f) << layoutType;
     }
+}
+
+// A laid-out control's rect comes from its content's size in its style (a fixed 50 x 20 style here), capped by a
+// WidthAtMost hint; on a used event it is the placeholder and nothing is recorded; a laid-out button clicks in the rect
+// the layout gave it.
+TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInTheirPlacedRects)
+{
+    VelmoEngine_GUIStyle* style = Fixed();
+    VelmoEngine_GUIStyle_set_fixedWidth(style, 50, nullptr);
+    VelmoEngine_GUIStyle_set_fixedHeight(style, 20, nullptr);
+    ManagedArrayHeader* capped = corvan::vm::CodegenNewVector(EmbedApiArrayClassOf(FindEngineClassByName("GUILayoutHint"), 1), 1);
+    corvan::vm::StoreArrayReference(capped, 0, &VelmoEngine_GUIAutoLayout_MaxWidthHint(30, nullptr)->object);
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(corvan::vm::NewStringFromUtf8("go"), nullptr);
+    bool clicked = false;
+    const auto panel = [&](std::vector<VelmoEngine_Rect>& rects) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, nullptr, nullptr));
+        rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, capped, nullptr));
+        clicked = VelmoEngine_GUIAutoLayout_LayoutButton_Styled(content, style, nullptr, nullptr) || clicked;
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    Pass(kLayout, panel);
+    std::vector<VelmoEngine_Rect> placed = Pass(kRepaint, panel);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].m_Width, 50.0f);
+    EXPECT_EQ(placed[0].m_Height, 20.0f);
+    EXPECT_EQ(placed[1].m_Width, 30.0f) << "capped by its WidthAtMost hint";
+    EXPECT_EQ(placed[1].m_YMin, 20.0f);
+
+    for (const VelmoEngine_Rect& r : Pass(kUsed, panel))
+        EXPECT_TRUE(r.m_XMin == 0 && r.m_YMin == 0 && r.m_Width == 1 && r.m_Height == 1) << "placeholders on a used event";
+
+    // The button is the third entry: y 40 .. 60. Every event follows a layout event and starts the pass's control ids
+    // afresh, as the dispatcher runs them.
+    const auto freshPass = [&](int32_t type) {
+        GuiDisplayState& display = *GetGuiDisplayState(0);
+        display.EndOnGUI();
+        SetTestEvent(display, type, 10, 50);
+        display.BeginOnGUI(m_Ids);
+        return Raised([&] { Pass(type, panel); });
+    };
+    for (int32_t type : {0, 1})
+    {
+        EXPECT_EQ(freshPass(kLayout), "");
+        EXPECT_EQ(freshPass(type), "") << "event " << type;
+    }
+    EXPECT_TRUE(clicked) << "pressed and released inside its placed rect";
 }
 }  // namespace

@@ -138,6 +138,14 @@ void StyleDrawForControl(void* target, const GuiRect* position, ScriptingObjectP
         DrawStyleForControl(style, *state, *position, native, controlID, on);
 }
 
+void StyleDrawStates(void* target, const GuiRect* position, ScriptingObjectPtr content, bool hover, bool active, bool on, bool keyboardFocus)
+{
+    const GUIStyle& style = NativeStyleAt(target);
+    const GuiContent& native = ToNativeContent(content);
+    if (GuiDisplayState* state = GetCurrentGuiDisplayState())
+        DrawStyle(style, *state, *position, native, hover, active, on, keyboardFocus);
+}
+
 void StateInit(ScriptingObjectPtr self)
 {
     if (self == nullptr)
@@ -191,6 +199,7 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::Internal_CalcSize", corvan::vm::InternalCallOf<&StyleCalcSize>()},
         {"VelmoEngine.GUIStyle::Internal_CalcHeight", corvan::vm::InternalCallOf<&StyleCalcHeight>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", corvan::vm::InternalCallOf<&StyleDrawForControl>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawStates", corvan::vm::InternalCallOf<&StyleDrawStates>()},
         {"VelmoEngine.GUIStyleState::Init", corvan::vm::InternalCallOf<&StateInit>()},
         {"VelmoEngine.GUIStyleState::Cleanup", corvan::vm::InternalCallOf<&StateCleanup>()},
         {"VelmoEngine.GUIStyleState::GetBackgroundInternal", corvan::vm::InternalCallOf<&StateGetBackground>()},

@@ -1,0 +1,206 @@
+// Method bodies of the laid-out controls: each reserves one rect for its content (recorded with the content's size on
+// the layout event, replayed on every other event) and hands it to the control of the same kind; the scroll area is a
+// scroll stack whose placed rect and content size open a scroll view; and the hint factories.
+#include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t kLayoutEvent = VelmoEngine_EventType_Layout;
+constexpr int32_t kUsedEvent = VelmoEngine_EventType_Used;
+
+VelmoEngine_GUILayoutUtility_StaticFields* LayoutStatics(VmClassRecord* utility)
+{
+    return corvan::vm::StaticFieldsOf<VelmoEngine_GUILayoutUtility_StaticFields>(utility);
+}
+
+int32_t CurrentEventType()
+{
+    return VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr);
+}
+
+VelmoEngine_GUISkin* Skin() { return corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr)); }
+
+VelmoEngine_GUILayoutHint* NewHint(VmClassRecord* hintClass, VelmoEngine_GUILayoutHintKind kind, CorvanObject* value)
+{
+    auto* hint = corvan::vm::NewObject<VelmoEngine_GUILayoutHint>(hintClass);
+    VelmoEngine_GUILayoutHint_ctor(hint, kind, value, nullptr);
+    return hint;
+}
+
+VelmoEngine_GUILayoutHint* SizeHint(VmClassRecord* hintClass, VmClassRecord* singleClass, VelmoEngine_GUILayoutHintKind kind, float size)
+{
+    return NewHint(hintClass, kind, corvan::vm::BoxValue(singleClass, &size));
+}
+
+VelmoEngine_GUILayoutHint* StretchHint(VmClassRecord* hintClass, VmClassRecord* intClass, VelmoEngine_GUILayoutHintKind kind, bool stretch)
+{
+    int32_t value = stretch ? 1 : 0;
+    return NewHint(hintClass, kind, corvan::vm::BoxValue(intClass, &value));
+}
+} // namespace
+
+// Used event: the placeholder. Layout event: an item sized for the content (a WidthAtMost or HeightAtMost hint caps the
+// measured size), the placeholder. Other events: the next recorded item's rect.
+VelmoEngine_Rect VelmoEngine_GUILayoutUtility_ReserveContentRect(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                                 const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    const auto uses = VelmoEngine_GUILayoutUtility_ReserveContentRect_Uses();
+    auto* statics = LayoutStatics(uses.GUILayoutUtility);
+    const int32_t type = CurrentEventType();
+    if (type == kUsedEvent)
+        return statics->placeholderRect;
+    VelmoEngine_GUILayoutCache* active = statics->activeCache;
+    if (type != kLayoutEvent)
+        return VelmoEngine_GUILayoutStack_TakeNext(corvan::vm::CodegenNullCheck(active->topStack), nullptr)->rect;
+    VelmoEngine_Vector2 limit{0.0f, 0.0f};
+    const int32_t count = hints != nullptr ? corvan::vm::ArrayLength(hints) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* hint = corvan::vm::LoadArrayElement<VelmoEngine_GUILayoutHint*>(hints, i);
+        if (hint == nullptr)
+            continue;
+        if (hint->kind == VelmoEngine_GUILayoutHintKind_WidthAtMost)
+            limit.x = *corvan::vm::Unbox<float>(hint->value, uses.System_Single);
+        else if (hint->kind == VelmoEngine_GUILayoutHintKind_HeightAtMost)
+            limit.y = *corvan::vm::Unbox<float>(hint->value, uses.System_Single);
+    }
+    VelmoEngine_Vector2 size = VelmoEngine_GUIStyle_MeasureContent(corvan::vm::CodegenNullCheck(style), content, nullptr);
+    if (limit.x > 0.0f)
+        size.x = std::min(size.x, limit.x);
+    if (limit.y > 0.0f)
+        size.y = std::min(size.y, limit.y);
+    auto* item = corvan::vm::NewObject<VelmoEngine_GUILayoutItem>(uses.GUILayoutItem);
+    VelmoEngine_GUILayoutItem_ctor_Hints(item, size.x, size.x, size.y, size.y, style, hints, nullptr);
+    VelmoEngine_GUILayoutStack_Append(corvan::vm::CodegenNullCheck(active->topStack), item, nullptr);
+    return statics->placeholderRect;
+}
+
+void VelmoEngine_GUIAutoLayout_LayoutLabel(ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle* style = VelmoEngine_GUISkin_get_label(Skin(), nullptr);
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(text, nullptr);
+    VelmoEngine_GUI_LabelControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), content, style, nullptr);
+}
+
+void VelmoEngine_GUIAutoLayout_LayoutBox(ManagedStringHeader* text, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(text, nullptr);
+    VelmoEngine_GUI_BoxControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), content, style, nullptr);
+}
+
+bool VelmoEngine_GUIAutoLayout_LayoutButton(ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutButton_Styled(VelmoEngine_GUIContent_TempFromText(text, nullptr),
+                                                         VelmoEngine_GUISkin_get_button(Skin(), nullptr), hints, nullptr);
+}
+
+bool VelmoEngine_GUIAutoLayout_LayoutButton_Styled(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                   const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_ButtonControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), content, style, nullptr);
+}
+
+// The slider's track is measured without content, so its height is the track style's fixed height.
+float VelmoEngine_GUIAutoLayout_LayoutHorizontalSlider(float value, float leftValue, float rightValue, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUISkin* skin = Skin();
+    VelmoEngine_GUIStyle* track = VelmoEngine_GUISkin_get_horizontalSlider(skin, nullptr);
+    VelmoEngine_GUIContent* none =
+        corvan::vm::StaticFieldsOf<VelmoEngine_GUIContent_StaticFields>(VelmoEngine_GUIAutoLayout_LayoutHorizontalSlider_Uses().GUIContent)->none;
+    const VelmoEngine_Rect rect = VelmoEngine_GUILayoutUtility_ReserveContentRect(none, track, hints, nullptr);
+    return VelmoEngine_GUI_SliderControl(rect, value, 0.0f, leftValue, rightValue, track, VelmoEngine_GUISkin_get_horizontalSliderThumb(skin, nullptr),
+                                         true, 0, nullptr);
+}
+
+VelmoEngine_Vector2 VelmoEngine_GUIAutoLayout_BeginScrollArea(VelmoEngine_Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                                              VelmoEngine_GUIStyle* horizontalScrollbar, VelmoEngine_GUIStyle* verticalScrollbar,
+                                                              VelmoEngine_GUIStyle* background, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    VmClassRecord* scrollStackClass = VelmoEngine_GUIAutoLayout_BeginScrollArea_Uses().GUIScrollStack;
+    VelmoEngine_GUILayoutStack* begun = VelmoEngine_GUILayoutUtility_BeginStack(
+        background, nullptr, reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(scrollStackClass->byval_arg)), nullptr);
+    auto* stack = reinterpret_cast<VelmoEngine_GUIScrollStack*>(corvan::vm::CastClass(&begun->object, scrollStackClass));
+    if (CurrentEventType() == kLayoutEvent)
+    {
+        stack->originAtZero = true;
+        stack->vertical = true;
+        stack->stretchWidth = 1;
+        stack->stretchHeight = 1;
+        stack->horizontalBarStyle = horizontalScrollbar;
+        stack->verticalBarStyle = verticalScrollbar;
+        stack->showVerticalBar = alwaysShowVertical;
+        stack->showHorizontalBar = alwaysShowHorizontal;
+        VelmoEngine_GUILayoutItem_ApplyHints_Virtual(stack, hints);
+    }
+    return VelmoEngine_GUI_OpenScrollView(stack->rect, scrollPosition, VelmoEngine_Rect{0.0f, 0.0f, stack->viewWidth, stack->viewHeight},
+                                          alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background, nullptr);
+}
+
+VelmoEngine_Vector2 VelmoEngine_GUIAutoLayout_BeginScrollArea_Skinned(VelmoEngine_Vector2 scrollPosition, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUISkin* skin = Skin();
+    return VelmoEngine_GUIAutoLayout_BeginScrollArea(scrollPosition, false, false, VelmoEngine_GUISkin_get_horizontalScrollbar(skin, nullptr),
+                                                     VelmoEngine_GUISkin_get_verticalScrollbar(skin, nullptr),
+                                                     VelmoEngine_GUISkin_get_scrollView(skin, nullptr), hints, nullptr);
+}
+
+void VelmoEngine_GUIAutoLayout_EndScrollArea(const VmMethodRecord*)
+{
+    VelmoEngine_GUILayoutUtility_EndStack(nullptr);
+    VelmoEngine_GUI_CloseScrollView(true, nullptr);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_FixedWidthHint(float width, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_FixedWidthHint_Uses();
+    return SizeHint(uses.GUILayoutHint, uses.System_Single, VelmoEngine_GUILayoutHintKind_WidthFixed, width);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_FixedHeightHint(float height, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_FixedHeightHint_Uses();
+    return SizeHint(uses.GUILayoutHint, uses.System_Single, VelmoEngine_GUILayoutHintKind_HeightFixed, height);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_MinWidthHint(float width, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_MinWidthHint_Uses();
+    return SizeHint(uses.GUILayoutHint, uses.System_Single, VelmoEngine_GUILayoutHintKind_WidthAtLeast, width);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_MaxWidthHint(float width, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_MaxWidthHint_Uses();
+    return SizeHint(uses.GUILayoutHint, uses.System_Single, VelmoEngine_GUILayoutHintKind_WidthAtMost, width);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_MinHeightHint(float height, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_MinHeightHint_Uses();
+    return SizeHint(uses.GUILayoutHint, uses.System_Single, VelmoEngine_GUILayoutHintKind_HeightAtLeast, height);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_StretchWidthHint(bool stretch, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_StretchWidthHint_Uses();
+    return StretchHint(uses.GUILayoutHint, uses.System_Int32, VelmoEngine_GUILayoutHintKind_WidthStretch, stretch);
+}
+
+VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_StretchHeightHint(bool stretch, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_StretchHeightHint_Uses();
+    return StretchHint(uses.GUILayoutHint, uses.System_Int32, VelmoEngine_GUILayoutHintKind_HeightStretch, stretch);
+}
