@@ -1,6 +1,5 @@
 #include "Runtime/Analytics/AnalyticsEvents.h"
 #include <cstring>
-#include <rapidjson/document.h>
 #include <utility>
 
 namespace VelmoEngine::Analytics
@@ -118,29 +117,5 @@ void UserCustomEvent::WriteBody(CloudJsonWriter& writer) const
         }
     }
     writer.EndObject();
-}
-bool AddJsonParameter(UserCustomEvent& event, const char* key, const char* json, size_t length)
-{
-    rapidjson::Document value;
-    value.Parse<rapidjson::kParseStopWhenDoneFlag>(json, length);
-    if (value.HasParseError())
-        return event.AddString(key, core::string(json, length));
-    if (value.IsInt())
-        return event.AddInt32(key, value.GetInt());
-    if (value.IsUint())
-        return event.AddUInt32(key, value.GetUint());
-    if (value.IsInt64())
-        return event.AddUInt64(key, static_cast<uint64_t>(value.GetInt64()));
-    if (value.IsUint64())
-        return event.AddUInt64(key, value.GetUint64());
-    if (value.IsNumber())
-        return event.AddDouble(key, value.GetDouble());
-    if (value.IsBool())
-        return event.AddBool(key, value.GetBool());
-    if (value.IsString())
-        return event.AddString(key, core::string(value.GetString(), static_cast<size_t>(value.GetStringLength())));
-    if (value.IsNull())
-        return event.AddString(key, core::string("null"));
-    return event.AddString(key, core::string(json, length));
 }
 } // namespace VelmoEngine::Analytics

@@ -105,8 +105,4 @@ private:
     Parameter m_Inline[kInlineParameters];
     dynamic_array<Parameter> m_Overflow;
 };
-// A parameter given as JSON text (the managed side's form): integers as the smallest kind that holds them (negative
-// 64-bit values as their unsigned bits), numbers as doubles, booleans, strings; null as the text "null"; anything
-// else as its text. False when the key is present already.
-bool AddJsonParameter(UserCustomEvent& event, const char* key, const char* json, size_t length);
 } // namespace VelmoEngine::Analytics

@@ -219,32 +219,3 @@ TEST(AnalyticsConfigTest, BadTextsAreRefusedAndCutOrFlippedOnesDoNoHarm)
     }
 }
 
-TEST(AnalyticsJsonParameterTest, JsonTextsBecomeTypedParameters)
-{
-    struct Case
-    {
-        const char* json;
-        CustomParameterKind kind;
-        const char* written;
-    } cases[] = {
-        {"5", kCustomInt32, "5"},
-        {"-7", kCustomInt32, "-7"},
-        {"4000000000", kCustomUInt32, "4000000000"},
-        {"-1099511627776", kCustomUInt64, "18446742974197923840"},
-        {"0.25", kCustomDouble, "0.25"},
-        {"true", kCustomBool, "true"},
-        {"\"x\\\"y\"", kCustomString, "\"x\\\"y\""},
-        {"null", kCustomString, "\"null\""},
-        {"[1,2]", kCustomString, "\"[1,2]\""},
-        {"{cut", kCustomString, "\"{cut\""},
-    };
-    for (const Case& c : cases)
-    {
-        UserCustomEvent event{core::string("e")};
-        ASSERT_TRUE(AddJsonParameter(event, "k", c.json, strlen(c.json))) << c.json;
-        EXPECT_FALSE(AddJsonParameter(event, "k", "1", 1));
-        ASSERT_NE(event.Find("k"), nullptr);
-        EXPECT_EQ(event.Find("k")->kind, c.kind) << c.json;
-        EXPECT_EQ(Body(event), std::string(R"({"type":"custom","ts":0,"name":"e","custom_params":{"k":)") + c.written + "}}") << c.json;
-    }
-}
