@@ -18,30 +18,18 @@
 #include <sstream>
 #include <string>
 
+#include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-struct CommandRun
-{
-    int status = -1;
-    std::string output;
-};
+using level_tool_output::CommandRun;
 
 CommandRun Command(const std::string& command)
 {
-    CommandRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return level_tool_output::RunCommandWithStatus(command);
 }
 
 struct Frame

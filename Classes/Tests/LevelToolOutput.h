@@ -2,6 +2,8 @@
 // hold a phrase, the tool's level text and the hex directions' offsets.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -10,18 +12,31 @@
 
 namespace level_tool_output
 {
+struct CommandRun
+{
+    int status = -1;  // the exit status; -1 when the command did not exit normally or could not start
+    std::string output;
+};
+
+// The command's exit status and its standard output and error together.
+inline CommandRun RunCommandWithStatus(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 // The command's standard output and error together.
 inline std::string RunCommand(const std::string& command)
 {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
+    return RunCommandWithStatus(command).output;
 }
 
 struct LevelTile
