@@ -50,15 +50,7 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform vec4 _LightColor;
 #include "MainLightShadow.glsl"
-float Attenuation(float x)
-{
-    float a = 1.0 / (1.0 + 25.0 * x);
-    if (x < 0.64000005)
-        return a;
-    if (x > 1.0)
-        return 0.0;
-    return a * (1.0 + (x - 0.64000005) / -0.35999995);
-}
+#include "LightAttenuation.glsl"
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
