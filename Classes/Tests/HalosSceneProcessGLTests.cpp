@@ -1,8 +1,9 @@
 // velmo-player as a process on the halo scene (Content/Tests/Halos.scene): a point light ten units down the view axis
 // with a halo of radius 2 on black. The halo shader adds the light's colour × (1 - r)², r the distance from the light
 // in halo radii; the strip's raised centre tilts each triangle, so the test follows a pixel's ray onto the triangle
-// edge through the centre and the ring point (a, 0) to find r. Below the halo the trail probe's ribbon, built on
-// the job workers, runs from its oldest point to its head.
+// edge through the centre and the ring point (a, 0) to find r. A second light's lens flare puts its elements on the line
+// from that light through the view axis, and below the halo the trail probe's ribbon, built on the job workers, runs
+// from its oldest point to its head.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,10 @@ constexpr double kTrailY = -2.5;
 constexpr double kTrailHalfWidth = 0.25;
 constexpr double kTrailOldest = -0.5;
 constexpr double kTrailHead = 1.5;
+// The flare lamp at (-2, 3) at the same distance; its elements are squares of half side 0.3 (white, added) centred
+// on the lamp × (1 - position) for the positions 0, 0.5 and 1.5.
+constexpr double kFlareX = -2.0, kFlareY = 3.0, kFlareHalfSide = 0.3;
+constexpr double kFlarePositions[3] = {0.0, 0.5, 1.5};
 
 using Frame = tests_scene_run::SceneFrame;
 
@@ -144,5 +149,31 @@ TEST_F(HalosSceneProcess, TheTrailCoversItsRibbonWithTheGradientAlongItsLength)
         else
             EXPECT_LT(sum, 4) << "column " << probe.column << " row " << probe.row;
     }
+}
+TEST_F(HalosSceneProcess, TheFlaresElementsSitOnTheLineFromTheLightThroughTheCentre)
+{
+    const auto sum = [](double x, double y) {
+        return s_Frame->Channel(ColumnAt(x), RowAt(y), 0) + s_Frame->Channel(ColumnAt(x), RowAt(y), 1) + s_Frame->Channel(ColumnAt(x), RowAt(y), 2);
+    };
+    // Across the line: a unit vector at right angles to the flare's axis.
+    const double length = std::hypot(kFlareX, kFlareY);
+    const double acrossX = -kFlareY / length, acrossY = kFlareX / length;
+    for (double position : kFlarePositions)
+    {
+        const double x = kFlareX * (1.0 - position), y = kFlareY * (1.0 - position);
+        EXPECT_GT(sum(x, y), 3 * 240) << "element at " << position;
+        // Inside its square on both sides of the line, nothing a little beyond the square's corners across it.
+        EXPECT_GT(sum(x + 0.2, y - 0.2), 3 * 240) << "element at " << position;
+        EXPECT_GT(sum(x - 0.2, y + 0.2), 3 * 240) << "element at " << position;
+        for (double side : {-1.0, 1.0})
+            EXPECT_LT(sum(x + side * 0.6 * acrossX, y + side * 0.6 * acrossY), 6) << "beside the element at " << position;
+    }
+    // Between the first two elements on the line, and at the mirrored place past the axis, nothing.
+    EXPECT_LT(sum(kFlareX * 0.75, kFlareY * 0.75), 6);
+    EXPECT_LT(sum(-kFlareX, -kFlareY), 6);
+    // The first element's square ends at its half side.
+    EXPECT_GT(sum(kFlareX + kFlareHalfSide - 0.05, kFlareY), 3 * 240);
+    EXPECT_LT(sum(kFlareX + kFlareHalfSide + 0.05, kFlareY), 6);
+    EXPECT_LT(sum(kFlareX, kFlareY + kFlareHalfSide + 0.05), 6);
 }
 }  // namespace
