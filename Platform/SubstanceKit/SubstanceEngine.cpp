@@ -188,7 +188,7 @@ int32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
     if (handle == nullptr || mode != 0)
         return kSubstanceInvalidArgument;
     handle->computing = true;
-    if (handle->context->imageNeeded != nullptr)
+    if (handle->context->imageNeeded != nullptr && !handle->queue.empty())
         for (uint32_t index = 0; index < handle->indexToInput.size(); ++index)
             if (handle->graph.inputs[handle->indexToInput[index]].type == kSubstanceInputImage)
                 handle->context->imageNeeded(handle, index, handle->images[handle->indexToInput[index]]);
