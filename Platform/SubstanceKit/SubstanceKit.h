@@ -127,7 +127,8 @@ int32_t substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, c
 int32_t substanceLinkerHandleSetOutputFormat(SubstanceLinkerHandle* handle, uint32_t* newUid, uint32_t pixelFormat,
                                              int32_t mipmaps, uint32_t value, const SubstanceChannelBlock& block);
 int32_t substanceLinkerHandleSetConstantInput(SubstanceLinkerHandle* handle, uint32_t inputUid, const int32_t values[4]);
-// Mode 2 with uid 0 drops the selection; mode 1 selects one declared output.
+// Mode 2 with uid 0 drops the selection; mode 1 selects a declared output by its uid, or every declared output
+// whose red channel reads the pushed output of that uid.
 int32_t substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, int32_t mode, uint32_t uid);
 // The block stays the handle's until the handle is released or links again.
 int32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** block, size_t* size);

@@ -196,14 +196,16 @@ int32_t substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, int32_
     if (mode != 1)
         return kSubstanceInvalidArgument;
     SUBSTANCE_INJECTED(kSelectOne)
+    // A declared output is selected by its own uid, or by the uid of the pushed output its red channel reads.
+    bool found = false;
     for (const SubstanceLinkedOutput& output : handle->graph.outputs)
-        if (output.uid == uid)
+        if (output.uid == uid || output.block.channels[0].outputUid == uid)
         {
-            if (std::find(handle->selected.begin(), handle->selected.end(), uid) == handle->selected.end())
-                handle->selected.push_back(uid);
-            return kSubstanceOk;
+            found = true;
+            if (std::find(handle->selected.begin(), handle->selected.end(), output.uid) == handle->selected.end())
+                handle->selected.push_back(output.uid);
         }
-    return kSubstanceUnknownUid;
+    return found ? kSubstanceOk : kSubstanceUnknownUid;
 }
 
 int32_t substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** block, size_t* size)

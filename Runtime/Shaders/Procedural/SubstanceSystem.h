@@ -117,6 +117,7 @@ public:
     int32_t PendingOutputs() const { return m_PendingOutputs.load(); }
     size_t FinishedMaterialCount() const { return m_FinishedOutputs.size(); }
     int32_t FencesInserted() const { return m_FencesInserted; }
+    bool WorkerIdle() const { return m_WorkerBusy.load() == 0; }
 
 private:
     SubstanceSystem();

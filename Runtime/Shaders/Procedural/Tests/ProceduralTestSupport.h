@@ -134,12 +134,16 @@ protected:
             texture->info.substanceTextureUid = (uint64_t(uid) << 32) | uid;
             texture->info.format = format;
             texture->info.mipmaps = mipmaps;
+            texture->info.alphaSourceIsGrayscale = false;
             texture->UpdateOutputFormat();
             texture->ownerMaterial = material->GetInstanceID();
             material->outputTextures.push_back(texture->GetInstanceID());
         }
         material->SetPackage(m_Package);
         material->BindOutputsAndPackage();
+        // As a loaded material starts: every input pushed and every output requested at its first render.
+        material->data.SetInputFlagOnAll(kInputForcePush);
+        material->data.flags |= kRegenerateAll;
         return material;
     }
     ProceduralTexture* Output(ProceduralMaterial* material, size_t i)
