@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -11,6 +13,13 @@ namespace
 ProceduralTexture* ResolveTexture(int32_t id)
 {
     return id != 0 ? dynamic_cast<ProceduralTexture*>(ResolveInstanceID(id, false)) : nullptr;
+}
+
+// The loaded materials: the class is not in the type registry, so its objects are not found by type.
+std::set<ProceduralMaterial*>& LoadedMaterials()
+{
+    static std::set<ProceduralMaterial*> materials;
+    return materials;
 }
 }
 
@@ -24,10 +33,14 @@ const TypeRecord* ProceduralMaterialName::GetTypeRecordStatic()
     return &record;
 }
 
-ProceduralMaterial::ProceduralMaterial(MemoryLabel label, ObjectCreationMode mode) : Material(label, mode), outputTextures(kMemSubstance) {}
+ProceduralMaterial::ProceduralMaterial(MemoryLabel label, ObjectCreationMode mode) : Material(label, mode), outputTextures(kMemSubstance)
+{
+    LoadedMaterials().insert(this);
+}
 
 ProceduralMaterial::~ProceduralMaterial()
 {
+    LoadedMaterials().erase(this);
     if (package != nullptr)
         package->Release();
 }
@@ -212,12 +225,11 @@ void ProceduralMaterial::RepointTextureProperties(int32_t sourceTextureID, Proce
 
 void ProceduralMaterial::ReloadAll(bool unload, bool load)
 {
-    dynamic_array<Object*> found;
-    CollectObjectsOfType(Material::GetTypeRecordStatic(), found, true);
     dynamic_array<ProceduralMaterial*> materials;
-    for (Object* object : found)
-        if (ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(object))
-            materials.push_back(material);
+    for (ProceduralMaterial* material : LoadedMaterials())
+        materials.push_back(material);
+    std::sort(materials.begin(), materials.end(),
+              [](const ProceduralMaterial* a, const ProceduralMaterial* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     SubstanceSystem* system = SubstanceProcessorInstance();
     if (materials.empty() || system == nullptr)
         return;
