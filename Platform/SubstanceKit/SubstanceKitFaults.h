@@ -26,8 +26,10 @@ enum class SubstanceKitCall : int32_t
 };
 
 void SubstanceKitInjectError(SubstanceKitCall call, int32_t code);
+// As SubstanceKitInjectError, after that many calls of the kind have succeeded.
+void SubstanceKitInjectErrorAfter(SubstanceKitCall call, int32_t code, int32_t successes);
 void SubstanceKitClearErrors();
-// The injected code for the call, or 0.
+// The injected code for the call, or 0 (counting one success down when the code waits for successes).
 int32_t SubstanceKitInjectedError(SubstanceKitCall call);
 
 // Answers the injected code from the calling kit function when one is set for the call.
