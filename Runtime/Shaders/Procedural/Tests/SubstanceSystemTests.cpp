@@ -5,6 +5,8 @@
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
 
 namespace
@@ -30,6 +32,14 @@ TEST_F(SubstanceSystemTest, TheProductHasNoSystemAndNoProceduralClass)
         EXPECT_STREQ("[UNREGISTERED]", record->className);
         EXPECT_EQ(-1, record->classID);
     }
+    EXPECT_EQ(nullptr, FindTypeByName("ProceduralMaterial"));
+    EXPECT_EQ(nullptr, FindTypeByName("ProceduralTexture"));
+    // Slot 83 has no procedural work installed: it returns at once.
+    EXPECT_EQ(nullptr, GetPlayerCoreHooks().updateProceduralMaterials);
+    InstallCorePlayerLoopCallbacks();
+    ASSERT_NE(nullptr, GetPlayerLoopSlots().slots[kSlotUpdateProceduralMaterials]);
+    GetPlayerLoopSlots().slots[kSlotUpdateProceduralMaterials]();
+    EXPECT_EQ(nullptr, SubstanceProcessorInstance());
     // Without a system a rebuild queues nothing and the reload returns at once.
     ProceduralMaterial* material = MakeMaterial({100});
     material->RebuildTextures();
