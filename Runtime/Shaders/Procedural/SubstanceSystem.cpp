@@ -294,6 +294,7 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         break;
     case kCommandQueueForLinking:
         m_LinkList.push_back(command.copy);
+        m_LinkListSize.store(int32_t(m_LinkList.size()));
         break;
     case kCommandLinkedThenRender:
     {
@@ -424,6 +425,7 @@ void SubstanceSystem::LinkPending()
         PostToMain(queue, true);
     }
     m_LinkList.clear_elements();
+    m_LinkListSize.store(0);
 }
 
 void SubstanceSystem::RenderRequest(ProceduralMaterialData* copy)
@@ -592,7 +594,7 @@ bool SubstanceSystem::IsBusy() const
 void SubstanceSystem::WaitForQueue(SubstanceProgress* progress)
 {
     m_Waiting = true;
-    size_t c = m_LinkList.size();
+    size_t c = size_t(m_LinkListSize.load());
     if (progress != nullptr)
         progress->total += static_cast<float>(c);
     while (IsBusy())
@@ -600,7 +602,7 @@ void SubstanceSystem::WaitForQueue(SubstanceProgress* progress)
         Update(false);
         if (progress != nullptr)
         {
-            const size_t m = m_LinkList.size();
+            const size_t m = size_t(m_LinkListSize.load());
             progress->done = std::min(progress->total, progress->done + static_cast<float>(c) - static_cast<float>(m));
             if (progress->out != nullptr)
                 *progress->out = progress->total == 0 ? 1.0f : progress->done * progress->scale / progress->total;

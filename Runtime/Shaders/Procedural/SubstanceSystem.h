@@ -147,6 +147,7 @@ private:
     std::atomic<int32_t> m_MainListWaiter{0};
     std::atomic<int32_t> m_PendingLinkRequests{0};
     dynamic_array<ProceduralMaterialData*> m_LinkList;
+    std::atomic<int32_t> m_LinkListSize{0};  // read by the main thread while the worker fills the list
     ProceduralMaterialData* m_CurrentRender = nullptr;
     SubstanceOutputMap m_RenderOutputs;
     std::map<int32_t, dynamic_array<std::pair<int32_t, SubstanceOutputResult>>> m_FinishedOutputs;
