@@ -132,6 +132,11 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if (data.Has(kClonePending))
+    {
+        CreateOutputTextures();
+        return;
+    }
     if (data.loadMode == kLoadBakeAndDiscard && SubstancePlayerIsRunning())
         return;
     SubstanceSystem* system = SubstanceProcessorInstance();
@@ -139,6 +144,54 @@ void ProceduralMaterial::RebuildTextures()
         return;
     ++pendingGenerations;
     system->QueueSubstance(*this, kSubstanceRenderRequest);
+}
+
+ProceduralTexture* ProceduralMaterial::CloneOutputTexture(ProceduralTexture& source)
+{
+    ProceduralTexture* texture = ProceduralTexture::Create();
+    if (texture == nullptr)
+        return nullptr;
+    texture->substanceMaterial = texture->ownerMaterial = GetInstanceID();
+    texture->info = source.OutputInfoForMaterial();
+    texture->info.textureId = texture->GetInstanceID();
+    texture->sourceTextureID = source.GetTextureID();
+    texture->SetObjectName(source.GetName().c_str());
+    texture->info.flags = (texture->info.flags & ~uint32_t(0x8)) | kOutputRebindMaterial;
+    texture->AssignUsageMode(source.GetUsageMode());
+    texture->AssignColorSpace(source.GetStoredColorSpace());
+    return texture;
+}
+
+void ProceduralMaterial::CreateOutputTextures()
+{
+    data.flags &= ~kClonePending;
+    if (data.loadMode == kLoadBakeAndDiscard && SubstancePlayerIsRunning())
+        return;
+    for (int32_t& id : outputTextures)
+    {
+        ProceduralTexture* source = ResolveTexture(id);
+        ProceduralTexture* clone = source != nullptr ? CloneOutputTexture(*source) : nullptr;
+        if (clone != nullptr)
+            clone->SetObjectName((core::string(source->GetName()) + " (Clone)").c_str());
+        id = clone != nullptr ? clone->GetInstanceID() : 0;
+    }
+    data.SetInputFlagOnAll(kInputForcePush);
+    data.flags |= kRegenerateAll;
+    BindOutputsAndPackage();
+    if (data.loadMode == kLoadNoRenderAfterLink || data.loadMode == kLoadNoRenderCached)
+        data.flags |= kGenerateRequested;
+    SubstanceSystem* system = SubstanceProcessorInstance();
+    if (system == nullptr)
+        return;
+    // A material linked already is not queued for linking: it asks for a render instead, so the generation
+    // counted here is one that will be delivered.
+    if (data.IsLinked())
+    {
+        ++pendingGenerations;
+        system->QueueSubstance(*this, kSubstanceRenderRequest);
+    }
+    else if (!data.Has(kBroken) && !system->QueueForLinking(*this))
+        ++pendingGenerations;
 }
 
 void ProceduralMaterial::RefreshContentFlags(ProceduralMaterialData& copy) const

@@ -37,6 +37,11 @@ public:
     void ApplyWorkerCopy(const ProceduralMaterialData& copy);
     // The content flag of each output record of a copy: whether its texture object exists.
     void RefreshContentFlags(ProceduralMaterialData& copy) const;
+    // Replaces every output texture by a new copy owned by this material and queues the material for linking.
+    void CreateOutputTextures();
+    // A new texture like the source (its output, lightmap format and colour space) that, at its first generated
+    // upload, takes the source's place in this material's texture properties.
+    ProceduralTexture* CloneOutputTexture(ProceduralTexture& source);
     // Binds the output textures and the package: outputs resized and copied from their textures.
     void BindOutputsAndPackage();
     void SetPackage(SubstancePackageData* package);

@@ -2,6 +2,7 @@
 // a seed or size change, the clock going backwards, the bake-and-discard and frozen refusals, and a reload that
 // leaves materials with never-generated textures alone.
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
 
 namespace
@@ -198,4 +199,36 @@ TEST_F(ProceduralMaterialTest, ReloadingLeavesAMaterialWithANeverGeneratedTextur
     EXPECT_EQ(kOutputPlaceholder, Output(fresh, 0)->info.state);
     EXPECT_FALSE(fresh->data.IsLinked());
     EXPECT_EQ(0, fresh->pendingGenerations);
+}
+
+TEST_F(ProceduralMaterialTest, AClonesFirstUploadRepointsTheMaterialsTextureProperties)
+{
+    TextureObjectMap::Create();
+    StartSystem();
+    ProceduralMaterial* material = MakeMaterial({100});
+    material->SetShader(MakeShader("{\"name\":\"Procedural/Show\",\"properties\":[{\"name\":\"_MainTex\",\"type\":\"texture\","
+                                   "\"default\":\"white\"},{\"name\":\"_DetailTex\",\"type\":\"texture\",\"default\":\"white\"}],"
+                                   "\"subshaders\":[{\"passes\":[{\"glsl\":\"M\"}]}]}"));
+    ProceduralTexture* source = Output(material, 0);
+    source->SetObjectName("face");
+    const int32_t mainTex = ShaderPropertyIdForName("_MainTex"), detailTex = ShaderPropertyIdForName("_DetailTex");
+    material->AssignTexture(mainTex, source);
+    material->data.flags |= kClonePending;
+    material->RebuildTextures();
+    Finish();
+    ProceduralTexture* clone = Output(material, 0);
+    ASSERT_NE(nullptr, clone);
+    ASSERT_NE(source, clone);
+    m_Objects.push_back(clone);
+    EXPECT_STREQ("face (Clone)", clone->GetName().c_str());
+    EXPECT_EQ(material->GetInstanceID(), clone->ownerMaterial);
+    EXPECT_EQ(kOutputGenerated, clone->info.state);
+    EXPECT_EQ(kOutputPlaceholder, source->info.state);
+    // The property that showed the source shows the clone; the other is left alone.
+    EXPECT_EQ(clone->GetInstanceID(), material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture.GetInstanceID());
+    EXPECT_NE(clone->GetInstanceID(), material->GetSavedProperties().m_TexEnvs[detailTex].m_Texture.GetInstanceID());
+    EXPECT_EQ(0u, clone->info.flags & kOutputRebindMaterial);
+    EXPECT_EQ(0, material->pendingGenerations);
+    SubstanceSystem::Destroy();
+    TextureObjectMap::Destroy();
 }
