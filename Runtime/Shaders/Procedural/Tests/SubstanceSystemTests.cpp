@@ -255,3 +255,31 @@ TEST_F(SubstanceSystemTest, ASecondRunWithTheCacheComputesNothing)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), firstTexels[Output(second, 1)->GetTextureID()]);
     EXPECT_EQ(kOutputGenerated, Output(second, 1)->info.state);
 }
+
+TEST_F(SubstanceSystemTest, ALinkedHandleIdlesAtTheIdleBudgetAndRendersAtTheFirstLevel)
+{
+    StartSystem();
+    ProceduralMaterial* material = MakeMaterial({100});
+    material->RebuildTextures();
+    Finish();
+    ASSERT_TRUE(material->data.IsLinked());
+    // The after-link request set the idle budget of a new link (level 4: 1 byte).
+    EXPECT_EQ(1u, substanceHandleMemoryBudget(material->data.linkedData->kitHandle));
+    const float cells[4] = {1};
+    material->SetInputByName("cells", cells);
+    material->RebuildTextures();
+    Finish();
+    EXPECT_EQ(67108864u, substanceHandleMemoryBudget(material->data.linkedData->kitHandle));
+}
+
+TEST_F(SubstanceSystemTest, BudgetFailuresAreLoggedAndRenderingGoesOn)
+{
+    StartSystem();
+    SubstanceKitInjectError(SubstanceKitCall::kSetResources, 8);
+    ProceduralMaterial* material = MakeMaterial({100});
+    LogCapture log;
+    material->RebuildTextures();
+    Finish();
+    EXPECT_GE(CountLogged(log.Take(), "Failed to set substance memory budget"), 1u);
+    EXPECT_EQ(kOutputGenerated, Output(material, 0)->info.state);
+}
