@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
@@ -26,6 +27,9 @@ float GameTime()
 }
 const SubstanceEnvironment kPlayerEnvironment = {&PlayerRunning, &GameTime};
 const SubstanceEnvironment* s_Environment = &kPlayerEnvironment;
+
+// With a system, the texture subsystem's reload reaches the procedural materials after the textures.
+const TextureReloadHooks kProceduralReloadHooks = {&ProceduralMaterial::ReloadAll, nullptr};
 
 constexpr size_t kKeptListCapacity = 32;
 constexpr size_t kUploadsPerUpdate = 40;
@@ -125,6 +129,7 @@ SubstanceSystem* SubstanceSystem::Create(ContentCache* cache, bool kitReady)
     substanceContextSetOutputCallback(system->m_KitContext, &OnOutputCompleted);
     substanceContextSetImageCallback(system->m_KitContext, &OnImageInputNeeded);
     s_Instance = system;
+    SetTextureReloadHooks(&kProceduralReloadHooks);
     system->m_WorkerThread.SetName("SubstanceWorker");
     system->m_WorkerThread.Start(&SubstanceSystem::WorkerMain, system);
     if (kitReady)
@@ -166,6 +171,7 @@ void SubstanceSystem::Destroy()
         SubstanceFreeResult(output.second);
     system->m_RenderOutputs.clear();
     system->m_HandleMaterials.clear();
+    SetTextureReloadHooks(nullptr);
     s_Instance = nullptr;
     substanceContextRelease(system->m_KitContext);
     system->~SubstanceSystem();

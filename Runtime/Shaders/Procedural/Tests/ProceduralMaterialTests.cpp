@@ -201,6 +201,22 @@ TEST_F(ProceduralMaterialTest, ReloadingLeavesAMaterialWithANeverGeneratedTextur
     EXPECT_EQ(0, fresh->pendingGenerations);
 }
 
+TEST_F(ProceduralMaterialTest, TheTextureReloadRegeneratesGeneratedMaterials)
+{
+    StartSystem();
+    ProceduralMaterial* material = MakeMaterial({100});
+    material->RebuildTextures();
+    Finish();
+    const uint64_t computed = substanceKitComputedOutputs();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(computed + 1, substanceKitComputedOutputs());
+    EXPECT_EQ(kOutputGenerated, Output(material, 0)->info.state);
+    // Without a system the reload reaches no material.
+    SubstanceSystem::Destroy();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(computed + 1, substanceKitComputedOutputs());
+}
+
 TEST_F(ProceduralMaterialTest, AClonesFirstUploadRepointsTheMaterialsTextureProperties)
 {
     TextureObjectMap::Create();
