@@ -188,3 +188,29 @@ TEST_F(ProceduralLinkRenderTest, KitErrorsAreLoggedWithTheMaterialAndTheRenderGo
     EXPECT_EQ(kOutputGenerated, Output(material, 0)->info.state);
     EXPECT_EQ(0, material->pendingGenerations);
 }
+
+TEST_F(ProceduralLinkRenderTest, AnAlwaysHintedInputIsHintedOnEveryRenderAndANoHintInputNever)
+{
+    StartSystem();
+    ProceduralMaterial* material = MakeMaterial({100});
+    material->RebuildTextures();
+    Finish();
+    material->data.FindInput("tint")->flags |= kInputAlwaysHint;
+    SubstanceKitInjectError(SubstanceKitCall::kSetInputHint, 4);
+    for (int render = 0; render < 2; ++render)
+    {
+        LogCapture log;
+        material->RebuildTextures();
+        Finish();
+        EXPECT_EQ(1u, CountLogged(log.Take(), "Failed to apply substance input as hint")) << render;
+    }
+    // A changed input that must not be hinted is only sent as a value.
+    material->data.FindInput("tint")->flags = kInputNoHint;
+    LogCapture log;
+    const float green[4] = {0, 1, 0, 1};
+    material->SetInputByName("tint", green);
+    material->RebuildTextures();
+    Finish();
+    EXPECT_EQ(0u, CountLogged(log.Take(), "Failed to apply substance input as hint"));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), LastTexelOf(Output(material, 0)));
+}
