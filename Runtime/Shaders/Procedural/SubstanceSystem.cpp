@@ -454,7 +454,8 @@ void SubstanceSystem::RenderRequest(ProceduralMaterialData* copy)
     back.kind = kCommandCopyBack;
     back.copy = copy;
     PostToMain(back, false);
-    if (!ok)
+    // A render that produced nothing (a failed computation, say) has no upload to lower the material's count.
+    if (!ok || m_RenderOutputs.empty())
     {
         SubstanceCommand nothing;
         nothing.kind = kCommandNothingRendered;

@@ -214,3 +214,19 @@ TEST_F(ProceduralLinkRenderTest, AnAlwaysHintedInputIsHintedOnEveryRenderAndANoH
     EXPECT_EQ(0u, CountLogged(log.Take(), "Failed to apply substance input as hint"));
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), LastTexelOf(Output(material, 0)));
 }
+
+TEST_F(ProceduralLinkRenderTest, AFailedComputationIsLoggedAndTheGenerationStillEnds)
+{
+    StartSystem();
+    ProceduralMaterial* material = MakeMaterial({100});
+    material->RebuildTextures();
+    Finish();
+    SubstanceKitInjectError(SubstanceKitCall::kStart, 12);
+    LogCapture log;
+    const float cells[4] = {1};
+    material->SetInputByName("cells", cells);
+    material->RebuildTextures();
+    Finish();
+    EXPECT_EQ(1u, CountLogged(log.Take(), "Failed to start substance computation Material(material0) Error Code (12)"));
+    EXPECT_EQ(0, material->pendingGenerations);
+}
