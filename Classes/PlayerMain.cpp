@@ -1,6 +1,7 @@
 #include "Classes/PlayerMain.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Classes/VideoClipPlayback.h"
+#include "Classes/VideoLoader/VideoDirectAudioOutput.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include "Platform/MetalKit/MTKDrawable.h"
 #include "Platform/MetalKit/MTKTexture.h"
@@ -421,6 +422,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
+    // Clips and movies play the tracks no audio source takes through the engine's mixer.
+    InstallVideoDirectAudioOutput();
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
     DeliverTouchesForTick(options.touches, 0);
@@ -476,6 +479,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (videoClip)
         videoClip->AbandonEngineObjects();
     movie.reset();
+    videoClip.reset();
+    RemoveVideoDirectAudioOutput();
 
     StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.

@@ -52,6 +52,25 @@ double PeakFrequency(const std::vector<float>& stereo, int channel, size_t first
     return best;
 }
 
+// The strength of one frequency over a run of one channel of interleaved stereo.
+double Strength(const std::vector<float>& stereo, int channel, double hz, size_t firstFrame, size_t frames, int rate)
+{
+    std::complex<double> sum;
+    for (size_t i = 0; i < frames; ++i)
+        sum += std::polar(static_cast<double>(stereo[2 * (firstFrame + i) + channel]), -2.0 * M_PI * hz * i / rate);
+    return std::abs(sum) / static_cast<double>(frames);
+}
+
+std::vector<float> CaptureSamples(const std::string& capture)
+{
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    if (AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded) != AudioKit::kOk || decoded.channels != 2)
+        return {};
+    return decoded.samples;
+}
+
 // The --audio-out capture holds each asked channel's tone (440 Hz left, 660 Hz right) in the second from half a
 // second in, while the clip plays.
 void ExpectTonesInCapture(const std::string& capture, std::initializer_list<int> channels)
@@ -82,6 +101,34 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     ExpectTonesInCapture(capture, {0});
     std::remove(capture.c_str());
     std::remove(clip.c_str());
+}
+
+TEST(VideoClipProcess, ASecondTrackWithoutASourceIsMixedThroughTheDirectOutput)
+{
+    // The same tone on one track and on two: the second track, which no source plays, adds the tone once more at
+    // the clip's own level (amplitude one half, a strength of a quarter).
+    const std::string folder = TempFolder();
+    double strength[2] = {0, 0};
+    for (int tracks = 1; tracks <= 2; ++tracks)
+    {
+        const std::string clip = folder + "/tracks.mp4";
+        MediaWriter::ClipOptions options;
+        options.audioTrackCount = tracks;
+        std::string error;
+        ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
+        const std::string capture = folder + "/tracks.wav";
+        const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 90 --video-clip " +
+                                                                 clip + " --audio-out " + capture);
+        EXPECT_EQ(Count(output, "video: end"), 1u) << output;
+        EXPECT_EQ(Count(output, "overflow"), 0u) << output;
+        const std::vector<float> samples = CaptureSamples(capture);
+        ASSERT_GE(samples.size(), 2u * 72000u);
+        strength[tracks - 1] = Strength(samples, 0, MediaWriter::kLeftToneHz, 24000, 48000, 48000);
+        std::remove(capture.c_str());
+        std::remove(clip.c_str());
+    }
+    EXPECT_GT(strength[0], 0.05);
+    EXPECT_NEAR(strength[1] - strength[0], 0.25, 0.04) << strength[0] << " " << strength[1];
 }
 
 // Content/Tests/Video.scene: a camera 8 units high over the 750 x 1334 screen and a 4 x 2.25 quad at the centre.
