@@ -214,41 +214,54 @@ TEST(MovieProcess, AFullScreenMovieShowsItsFramesOverThePausedGameUntilItEndsOrA
     const std::string clip = folder + "/bars.mp4";
     std::string error;
     ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
-    const std::string shot = folder + "/movie.png";
-    const std::string player = std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --movie " + clip;
-    const std::string whole = level_tool_output::RunCommand(player + " --frames 90 --screenshot " + shot + " --screenshot-frame 15");
-    EXPECT_EQ(Count(whole, "velmo-player: movie finished after 60 frames\n"), 1u) << whole;
-    // Game time stands still under the movie.
-    EXPECT_EQ(Count(whole, "velmo-player: tick 3 frame 0: time 0.0000 s"), 1u) << whole;
-
-    // The screen (750 x 1334 pixels) shows the 320 x 180 clip fitted to its width, centred: the bars of 0.5 s.
-    uint32_t width = 0, height = 0;
-    dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &width, &height, pixels)) << whole;
-    ASSERT_EQ(width, 750u);
-    for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
+    struct Case
     {
-        const uint8_t* p = &pixels[(static_cast<size_t>(height / 2) * width + MediaWriter::CentreColumnOfBar(bar, 750)) * 4];
-        const MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 15, 30);
-        EXPECT_NEAR(p[0], want.r, 12) << bar;
-        EXPECT_NEAR(p[1], want.g, 12) << bar;
-        EXPECT_NEAR(p[2], want.b, 12) << bar;
-    }
+        const char* switches;
+        int framesShown;
+    };
+    // The AVKit-style player and the movie player controller; the controller shows its first picture in the pass
+    // that loads the movie, one presentation before the other starts.
+    const Case cases[] = {{"", 60}, {" --movie-controller", 61}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.switches);
+        const std::string shot = folder + "/movie.png";
+        const std::string player = std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --movie " + clip + c.switches;
+        const std::string whole = level_tool_output::RunCommand(player + " --frames 90 --screenshot " + shot + " --screenshot-frame 15");
+        EXPECT_EQ(Count(whole, "velmo-player: movie finished after " + std::to_string(c.framesShown) + " frames\n"), 1u) << whole;
+        // Game time stands still under the movie.
+        EXPECT_EQ(Count(whole, "velmo-player: tick 3 frame 0: time 0.0000 s"), 1u) << whole;
 
-    // A touch ending at tick 20 stops it there; a cancelled one does not.
-    const std::string touched = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 ended 0 100 100'");
-    int shown = -1;
-    const size_t at = touched.find("velmo-player: movie finished after ");
-    ASSERT_NE(at, std::string::npos) << touched;
-    ASSERT_EQ(std::sscanf(touched.c_str() + at, "velmo-player: movie finished after %d frames", &shown), 1);
-    EXPECT_GT(shown, 10);
-    EXPECT_LT(shown, 20);
-    const std::string cancelled = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 cancelled 0 100 100'");
-    EXPECT_EQ(Count(cancelled, "movie finished"), 0u) << cancelled;
-    // A movie that cannot be read ends at once, and the game runs on.
-    const std::string missing = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 10 --movie " + folder + "/none.mp4");
-    EXPECT_EQ(Count(missing, "velmo-player: movie finished after 0 frames"), 1u) << missing;
-    std::remove(shot.c_str());
+        // The screen (750 x 1334 pixels) shows the 320 x 180 clip fitted to its width, centred: the bars of 0.5 s.
+        uint32_t width = 0, height = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &width, &height, pixels)) << whole;
+        ASSERT_EQ(width, 750u);
+        for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(height / 2) * width + MediaWriter::CentreColumnOfBar(bar, 750)) * 4];
+            const MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 15, 30);
+            EXPECT_NEAR(p[0], want.r, 12) << bar;
+            EXPECT_NEAR(p[1], want.g, 12) << bar;
+            EXPECT_NEAR(p[2], want.b, 12) << bar;
+        }
+
+        // A touch ending at tick 20 stops it there; a cancelled one does not.
+        const std::string touched = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 ended 0 100 100'");
+        int shown = -1;
+        const size_t at = touched.find("velmo-player: movie finished after ");
+        ASSERT_NE(at, std::string::npos) << touched;
+        ASSERT_EQ(std::sscanf(touched.c_str() + at, "velmo-player: movie finished after %d frames", &shown), 1);
+        EXPECT_GT(shown, 10);
+        EXPECT_LT(shown, 20);
+        const std::string cancelled = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 cancelled 0 100 100'");
+        EXPECT_EQ(Count(cancelled, "movie finished"), 0u) << cancelled;
+        // A movie that cannot be read ends at once, and the game runs on.
+        const std::string missing = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 10 --movie " + folder +
+                                                                  "/none.mp4" + c.switches);
+        EXPECT_EQ(Count(missing, "velmo-player: movie finished after 0 frames"), 1u) << missing;
+        std::remove(shot.c_str());
+    }
     std::remove(clip.c_str());
 }
 }  // namespace
