@@ -289,12 +289,30 @@ void GfxDeviceClient::SetShadersMainThread(const GfxShaderPrograms& programs, co
     const GpuProgramParamTable* tables[kShaderStageCount];
     GpuProgram* gpuPrograms[kShaderStageCount];
     const uint8_t* streams[kShaderStageCount];
-    WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, localProperties, globalProperties, GetBuiltinValues());
-    SetShadersThreadable(programs, tables, streams);
+    // A recorded binding keeps the places of the values a call of the list refreshes.
+    GpuProgramPatchList* patches = nullptr;
+    if (m_RecordingDepth > 0)
+    {
+        for (GpuProgramPatchList& list : m_StagePatches)
+        {
+            list.values.clear_elements();
+            list.textures.clear_elements();
+            list.buffers.clear_elements();
+        }
+        patches = m_StagePatches;
+    }
+    WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, localProperties, globalProperties, GetBuiltinValues(), patches);
+    RecordShaders(programs, tables, streams, patches);
 }
 
 void GfxDeviceClient::SetShadersThreadable(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
                                            const uint8_t* const* valueStreams)
+{
+    RecordShaders(programs, paramTables, valueStreams, nullptr);
+}
+
+void GfxDeviceClient::RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
+                                    const uint8_t* const* valueStreams, const GpuProgramPatchList* patches)
 {
     ClientRecordingContext& context = *m_CurrentContext;
     std::memset(context.stageActive, 0, sizeof(context.stageActive));
@@ -326,7 +344,11 @@ void GfxDeviceClient::SetShadersThreadable(const GfxShaderPrograms& programs, co
         const GpuProgramParamTable* table = paramTables != nullptr ? paramTables[stage] : nullptr;
         const int32_t size = values != nullptr && table != nullptr ? table->GetStreamSize() : 0;
         Write(*m_CurrentQueue, size);
+        // In a recording the stream lands inline, 4-aligned, right here.
+        const uint64_t position = m_CurrentQueue->GetCurrentSize();
         WriteBytes(*m_CurrentQueue, values, size_t(size));
+        if (patches != nullptr && m_RecordingDepth > 0 && size > 0)
+            context.patches.AddStream(patches[stage], position, values);
     }
     Commit();
 }

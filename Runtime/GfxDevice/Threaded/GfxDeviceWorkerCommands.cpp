@@ -381,6 +381,9 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdCallDisplayList:
         {
             ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(s);
+            // The call's values go into the list first; only this thread writes them while calls travel.
+            if (!list->patches.Empty())
+                list->patches.Apply(ReadBytes(s, list->patches.PayloadSize()), list->GetMutableCommands());
             // From the main queue the call's own reference comes with it; a call inside a list takes one
             // for this play (the outer list keeps the inner one alive between plays).
             if (m_DisplayListDepth > 0)
