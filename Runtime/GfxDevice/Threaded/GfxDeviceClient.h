@@ -261,6 +261,9 @@ public:
     void IssuePluginEventAndDataSized(PluginEventAndDataCallback callback, int eventID, const void* data, size_t size);
 
 private:
+    // Writes the command and its payload when `record`, else runs the operation on the real device.
+    template<class WritePayload, class Run>
+    void RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run);
     // The binding; while a display list is recorded, each stage's patches (offsets from the start of its
     // stream, may be null) become the list's, at the places the streams land in the recording.
     void RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables, const uint8_t* const* valueStreams,

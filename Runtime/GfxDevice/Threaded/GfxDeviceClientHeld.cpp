@@ -33,11 +33,6 @@ void GfxDeviceClient::UploadTextureCubeArray(int32_t textureID, const GfxTexture
     RunOnRealDevice([&](GfxDevice& d) { d.UploadTextureCubeArray(textureID, upload); });
 }
 
-void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTexture(source, destination); });
-}
-
 void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });
@@ -58,11 +53,6 @@ void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int tileX, int 
     RunOnRealDevice([&](GfxDevice& d) { d.UploadSparseTextureTile(textureID, tileX, tileY, mip, data, size, rowPitch); });
 }
 
-void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int eventID)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.IssuePluginEvent(callback, eventID); });
-}
-
 void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
@@ -71,16 +61,6 @@ void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t 
 void GfxDeviceClient::GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.GetComputeBufferData(id, destination, size, offset); });
-}
-
-void GfxDeviceClient::SetComputeBufferCounterValue(int32_t id, uint32_t value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeBufferCounterValue(id, value); });
-}
-
-void GfxDeviceClient::CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyComputeBufferCount(source, destination, offset); });
 }
 
 GpuComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
@@ -136,21 +116,6 @@ void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, 
 void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
-}
-
-void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawNullGeometry(topology, vertexCount, instanceCount); });
-}
-
-void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawNullGeometryIndirect(topology, buffer, offset); });
-}
-
-void GfxDeviceClient::SetStereoTarget(int eye)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetStereoTarget(eye); });
 }
 
 void GfxDeviceClient::SetActiveDisplay(int display)
@@ -269,29 +234,6 @@ void GfxDeviceClient::SetActiveContext(void* context)
     });
 }
 
-void GfxDeviceClient::InvokeRenderPluginCallbacks(int eventData)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.InvokeRenderPluginCallbacks(eventData); });
-}
-
-void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int32_t textureID)
-{
-    m_RandomWriteBound = true;
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRandomWriteTargetTexture(index, textureID); });
-}
-
-void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
-{
-    m_RandomWriteBound = true;
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRandomWriteTargetBuffer(index, bufferID); });
-}
-
-void GfxDeviceClient::ClearRandomWriteTargets()
-{
-    m_RandomWriteBound = false;
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearRandomWriteTargets(); });
-}
-
 bool GfxDeviceClient::HasActiveRandomWriteTarget() const
 {
     return GraphicsCapsInstance().HasRandomWriteTargets() && m_RandomWriteBound;
@@ -307,12 +249,6 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
         std::memcpy(m_BackBufferDepth, depth, sizeof(ClientRenderSurface));
     m_BackBufferColor->backBuffer = true;
     m_BackBufferDepth->backBuffer = true;
-}
-
-void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
-{
-    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    RunOnRealDevice([&](GfxDevice& d) { d.SetGlobalDepthBias(bias, slopeBias); });
 }
 
 // A lost device is recovered on the main thread holding the context, outside any frame.

@@ -117,6 +117,66 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
+        case kGfxCmdCopyTexture:
+        {
+            const int32_t source = Read<int32_t>(s);
+            d.CopyTexture(source, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetGlobalDepthBias:
+        {
+            const float bias = Read<float>(s);
+            d.SetGlobalDepthBias(bias, Read<float>(s));
+            return true;
+        }
+        case kGfxCmdInvokeRenderPluginCallbacks: d.InvokeRenderPluginCallbacks(Read<int32_t>(s)); return true;
+        case kGfxCmdIssuePluginEvent:
+        {
+            const auto callback = reinterpret_cast<GfxDevice::PluginEventCallback>(uintptr_t(ReadInt64(s)));
+            d.IssuePluginEvent(callback, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetComputeBufferCounterValue:
+        {
+            const int32_t id = Read<int32_t>(s);
+            d.SetComputeBufferCounterValue(id, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdCopyComputeBufferCount:
+        {
+            const int32_t source = Read<int32_t>(s);
+            const int32_t destination = Read<int32_t>(s);
+            d.CopyComputeBufferCount(source, destination, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRandomWriteTargetTexture:
+        {
+            const int32_t index = Read<int32_t>(s);
+            d.SetRandomWriteTargetTexture(index, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRandomWriteTargetBuffer:
+        {
+            const int32_t index = Read<int32_t>(s);
+            d.SetRandomWriteTargetBuffer(index, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdClearRandomWriteTargets: d.ClearRandomWriteTargets(); return true;
+        case kGfxCmdDrawNullGeometry:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            const int32_t vertices = Read<int32_t>(s);
+            d.DrawNullGeometry(topology, vertices, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDrawNullGeometryIndirect:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            const int32_t buffer = Read<int32_t>(s);
+            d.DrawNullGeometryIndirect(topology, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetStereoTarget: d.SetStereoTarget(Read<int32_t>(s)); return true;
         case kGfxCmdSetTextures:
         {
             const int32_t stage = Read<int32_t>(s);

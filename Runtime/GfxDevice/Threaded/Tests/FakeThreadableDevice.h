@@ -45,6 +45,38 @@ public:
         uploads.push_back(std::vector<uint8_t>(bytes, bytes + upload.dataSize));
         Log("UploadTexture2D(" + std::to_string(textureID) + ")");
     }
+    // The operations with small payloads: each logs its arguments.
+    void CopyTexture(int32_t source, int32_t destination) override { Log(Line("CopyTexture", {source, destination})); }
+    void SetGlobalDepthBias(float bias, float slopeBias) override { Log(Line("SetGlobalDepthBias", {int(bias * 100), int(slopeBias * 100)})); }
+    void InvokeRenderPluginCallbacks(int eventData) override { Log(Line("InvokeRenderPluginCallbacks", {eventData})); }
+    void IssuePluginEvent(PluginEventCallback callback, int eventID) override
+    {
+        Log(Line("IssuePluginEvent", {eventID}));
+        if (callback != nullptr)
+            callback(eventID);
+    }
+    void SetComputeBufferCounterValue(int32_t id, uint32_t value) override { Log(Line("SetComputeBufferCounterValue", {id, int(value)})); }
+    void CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset) override
+    {
+        Log(Line("CopyComputeBufferCount", {source, destination, int(offset)}));
+    }
+    void SetRandomWriteTargetTexture(int index, int32_t id) override { Log(Line("SetRandomWriteTargetTexture", {index, id})); }
+    void SetRandomWriteTargetBuffer(int index, int32_t id) override { Log(Line("SetRandomWriteTargetBuffer", {index, id})); }
+    void ClearRandomWriteTargets() override { Log("ClearRandomWriteTargets()"); }
+    void DrawNullGeometry(int topology, int vertices, int instances) override { Log(Line("DrawNullGeometry", {topology, vertices, instances})); }
+    void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override
+    {
+        Log(Line("DrawNullGeometryIndirect", {topology, buffer, int(offset)}));
+    }
+    void SetStereoTarget(int eye) override { Log(Line("SetStereoTarget", {eye})); }
+    static std::string Line(const char* name, std::initializer_list<int> values)
+    {
+        std::string line = std::string(name) + "(";
+        for (int v : values)
+            line += (line.back() == '(' ? "" : ",") + std::to_string(v);
+        return line + ")";
+    }
+
     void SetForceCullMode(int mode) override
     {
         RecordingGfxDevice::SetForceCullMode(mode);

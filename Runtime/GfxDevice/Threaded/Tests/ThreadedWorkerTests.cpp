@@ -1,6 +1,8 @@
 // The worker on its own thread over the real ring, against the fake back end: presents, buffer writes
 // with their bound check, uploads larger than the ring, quit, the periodic read commit, the thread's
 // name and attach call, and the dynamic-VBO chunk commands.
+#include <algorithm>
+#include <functional>
 #include <numeric>
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -292,4 +294,85 @@ TEST_F(ThreadedClientTest, FrameStatisticsComeFromTheRealDeviceThroughTheWorkers
     EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 2);
     EXPECT_EQ(client->GetFrameStats().counters.triangles, 2);
     client->DeleteBuffer(vb);
+}
+
+namespace
+{
+int s_PluginEvents = 0;
+void CountPluginEvent(int eventID) { s_PluginEvents += eventID; }
+
+// The small operations, each with the line the real device logs when the worker runs it.
+struct SmallCommand
+{
+    std::function<void(GfxDevice&)> call;
+    const char* logged;
+};
+const std::vector<SmallCommand>& SmallCommands()
+{
+    static const std::vector<SmallCommand> commands = {
+        {[](GfxDevice& d) { d.CopyTexture(11, 12); }, "CopyTexture(11,12)"},
+        {[](GfxDevice& d) { d.SetGlobalDepthBias(0.5f, 2.0f); }, "SetGlobalDepthBias(50,200)"},
+        {[](GfxDevice& d) { d.InvokeRenderPluginCallbacks(7); }, "InvokeRenderPluginCallbacks(7)"},
+        {[](GfxDevice& d) { d.IssuePluginEvent(&CountPluginEvent, 5); }, "IssuePluginEvent(5)"},
+        {[](GfxDevice& d) { d.SetComputeBufferCounterValue(3, 99); }, "SetComputeBufferCounterValue(3,99)"},
+        {[](GfxDevice& d) { d.CopyComputeBufferCount(3, 4, 16); }, "CopyComputeBufferCount(3,4,16)"},
+        {[](GfxDevice& d) { d.SetRandomWriteTargetTexture(1, 21); }, "SetRandomWriteTargetTexture(1,21)"},
+        {[](GfxDevice& d) { d.SetRandomWriteTargetBuffer(2, 22); }, "SetRandomWriteTargetBuffer(2,22)"},
+        {[](GfxDevice& d) { d.ClearRandomWriteTargets(); }, "ClearRandomWriteTargets()"},
+        {[](GfxDevice& d) { d.DrawNullGeometry(4, 6, 2); }, "DrawNullGeometry(4,6,2)"},
+        {[](GfxDevice& d) { d.DrawNullGeometryIndirect(4, 9, 32); }, "DrawNullGeometryIndirect(4,9,32)"},
+        {[](GfxDevice& d) { d.SetStereoTarget(1); }, "SetStereoTarget(1)"},
+    };
+    return commands;
+}
+
+std::vector<std::string> LinesAfterAttach(FakeThreadableDevice& fake)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : fake.Calls())
+        if (line.rfind("OnClientAttach", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
+TEST_F(ThreadedClientTest, SmallOperationsRunOnTheWorkerInOrderWithoutTakingTheContext)
+{
+    Make(kGfxCreateThreaded);
+    s_PluginEvents = 0;
+    const std::vector<std::string> before = LinesAfterAttach(Fake());
+    std::vector<std::string> expected = before;
+    for (const SmallCommand& command : SmallCommands())
+    {
+        command.call(*client);
+        expected.push_back(command.logged);
+    }
+    client->FinishRendering();
+    // No ownership round trip between them: the worker ran each as it came.
+    EXPECT_EQ(LinesAfterAttach(Fake()), expected);
+    EXPECT_EQ(s_PluginEvents, 5);
+    // The bias is also answered on the main thread.
+    float bias = 0, slope = 0;
+    client->GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(bias, 0.5f);
+    EXPECT_EQ(slope, 2.0f);
+}
+
+TEST_F(ThreadedClientTest, ADisplayListOfSmallOperationsReplaysThemOnEveryCall)
+{
+    Make(kGfxCreateThreaded);
+    client->BeginRecording();
+    for (const SmallCommand& command : SmallCommands())
+        command.call(*client);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    client->CallDisplayList(*list);
+    client->FinishRendering();
+    for (const SmallCommand& command : SmallCommands())
+    {
+        const std::vector<std::string> lines = Fake().Calls();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(command.logged)), 2) << command.logged;
+    }
+    list->Release();
 }

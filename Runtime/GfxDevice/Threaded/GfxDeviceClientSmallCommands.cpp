@@ -1,0 +1,146 @@
+// Operations whose payload is a few scalars: recorded as their own command while the client serializes (copies
+// also whenever it is threaded), else run on the real device. They used to hold the context for a round trip to
+// the worker each; as commands they stay in order with the rest and a display list can replay them.
+#include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientForward.h"
+
+using namespace GfxCommandStream;
+
+template<class WritePayload, class Run>
+void GfxDeviceClient::RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run)
+{
+    if (!record)
+    {
+        ForwardTo(m_RealDevice, run);
+        return;
+    }
+    BeginCommand(id);
+    write(*m_CurrentQueue);
+}
+
+void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
+{
+    // Copies follow the uploads' gate: recorded whenever the worker may still be writing either texture.
+    RecordOrRun(
+        kGfxCmdCopyTexture, m_Threaded || m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, source);
+            Write(q, destination);
+        },
+        [&](GfxDevice& d) { d.CopyTexture(source, destination); });
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    RecordOrRun(
+        kGfxCmdSetGlobalDepthBias, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, bias);
+            Write(q, slopeBias);
+        },
+        [&](GfxDevice& d) { d.SetGlobalDepthBias(bias, slopeBias); });
+}
+
+void GfxDeviceClient::InvokeRenderPluginCallbacks(int eventData)
+{
+    RecordOrRun(
+        kGfxCmdInvokeRenderPluginCallbacks, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eventData)); },
+        [&](GfxDevice& d) { d.InvokeRenderPluginCallbacks(eventData); });
+}
+
+void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int eventID)
+{
+    RecordOrRun(
+        kGfxCmdIssuePluginEvent, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WriteInt64(q, int64_t(reinterpret_cast<uintptr_t>(callback)));
+            Write(q, int32_t(eventID));
+        },
+        [&](GfxDevice& d) { d.IssuePluginEvent(callback, eventID); });
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(int32_t id, uint32_t value)
+{
+    RecordOrRun(
+        kGfxCmdSetComputeBufferCounterValue, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, id);
+            Write(q, value);
+        },
+        [&](GfxDevice& d) { d.SetComputeBufferCounterValue(id, value); });
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdCopyComputeBufferCount, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, source);
+            Write(q, destination);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.CopyComputeBufferCount(source, destination, offset); });
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    m_RandomWriteBound = true;
+    RecordOrRun(
+        kGfxCmdSetRandomWriteTargetTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(index));
+            Write(q, textureID);
+        },
+        [&](GfxDevice& d) { d.SetRandomWriteTargetTexture(index, textureID); });
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
+{
+    m_RandomWriteBound = true;
+    RecordOrRun(
+        kGfxCmdSetRandomWriteTargetBuffer, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(index));
+            Write(q, bufferID);
+        },
+        [&](GfxDevice& d) { d.SetRandomWriteTargetBuffer(index, bufferID); });
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteBound = false;
+    RecordOrRun(kGfxCmdClearRandomWriteTargets, m_Serialize, [](ThreadedStreamBuffer&) {}, [](GfxDevice& d) { d.ClearRandomWriteTargets(); });
+}
+
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    RecordOrRun(
+        kGfxCmdDrawNullGeometry, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            Write(q, int32_t(vertexCount));
+            Write(q, int32_t(instanceCount));
+        },
+        [&](GfxDevice& d) { d.DrawNullGeometry(topology, vertexCount, instanceCount); });
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDrawNullGeometryIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            Write(q, buffer);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.DrawNullGeometryIndirect(topology, buffer, offset); });
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    RecordOrRun(
+        kGfxCmdSetStereoTarget, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eye)); }, [&](GfxDevice& d) { d.SetStereoTarget(eye); });
+}
