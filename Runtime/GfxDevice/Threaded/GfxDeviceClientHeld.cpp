@@ -118,16 +118,6 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program,
     RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
 }
 
-void GfxDeviceClient::SetActiveDisplay(int display)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetActiveDisplay(display); });
-}
-
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
-}
-
 void* GfxDeviceClient::GetNativeDevice()
 {
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeDevice(); });
@@ -145,26 +135,6 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(int32_t id)
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeComputeBufferPointer(id); });
 }
 
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ResolveDepthIntoTexture(RealSurfaceOf(color), RealSurfaceOf(depth)); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionA(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionA(RealSurfaceOf(surface), value); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionB(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionB(RealSurfaceOf(surface), value); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionC(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionC(RealSurfaceOf(surface), value); });
-}
-
 void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.ClearColorSurface(RealSurfaceOf(surface), color); });
@@ -173,31 +143,6 @@ void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorR
 void GfxDeviceClient::ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.ClearDepthStencilSurface(RealSurfaceOf(surface), flags, depth, stencil); });
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.GenerateMips(RealSurfaceOf(surface)); });
-}
-
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
-}
-
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int startIndex)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawIndexedNullGeometry(topology, RealBufferOf(indices), indexCount, instanceCount, startIndex); });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indices), buffer, offset); });
 }
 
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)

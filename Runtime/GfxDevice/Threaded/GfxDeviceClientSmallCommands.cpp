@@ -1,6 +1,8 @@
-// Operations whose payload is a few scalars: recorded as their own command while the client serializes (copies
+// Operations whose payload is a few scalars (with client surfaces, buffers and names, which the worker turns
+// into the real objects when it runs them, so the main thread never reads what the worker fills in): recorded as their own command while the client serializes (copies
 // also whenever it is threaded), else run on the real device. They used to hold the context for a round trip to
 // the worker each; as commands they stay in order with the rest and a display list can replay them.
+#include <cstring>
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -143,4 +145,149 @@ void GfxDeviceClient::SetStereoTarget(int eye)
 {
     RecordOrRun(
         kGfxCmdSetStereoTarget, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eye)); }, [&](GfxDevice& d) { d.SetStereoTarget(eye); });
+}
+
+namespace
+{
+// A name travels with its zero byte; a missing one as an empty name.
+void WriteName(ThreadedStreamBuffer& q, uint8_t* group, const char* name)
+{
+    const size_t length = name != nullptr ? std::strlen(name) + 1 : 1;
+    Put(group, 8, int32_t(length));
+    WriteBytes(q, name != nullptr ? name : "", length);
+}
+}  // namespace
+
+void GfxDeviceClient::SetSurfaceOptionA(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionA, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionA(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::SetSurfaceOptionB(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionB, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionB(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::SetSurfaceOptionC(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionC, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, surface);
+            Put(group, 8, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionC(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RecordOrRun(
+        kGfxCmdResolveDepthIntoTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, static_cast<RenderSurfaceBase*>(color));
+            Put(group, 8, static_cast<RenderSurfaceBase*>(depth));
+        },
+        [&](GfxDevice& d) { d.ResolveDepthIntoTexture(RealSurfaceOf(color), RealSurfaceOf(depth)); });
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
+{
+    RecordOrRun(
+        kGfxCmdGenerateMips, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, surface); },
+        [&](GfxDevice& d) { d.GenerateMips(RealSurfaceOf(surface)); });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int startIndex)
+{
+    RecordOrRun(
+        kGfxCmdDrawIndexedNullGeometry, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            WritePointer(q, indices);
+            Write(q, int32_t(indexCount));
+            Write(q, int32_t(instanceCount));
+            Write(q, int32_t(startIndex));
+        },
+        [&](GfxDevice& d) { d.DrawIndexedNullGeometry(topology, RealBufferOf(indices), indexCount, instanceCount, startIndex); });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDrawIndexedNullGeometryIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            WritePointer(q, indices);
+            Write(q, buffer);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indices), buffer, offset); });
+}
+
+// Names are for tools: a list that set one is played once, like the texture's name.
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdSetRenderSurfaceName, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, surface);
+            WriteName(q, group, name);
+        },
+        [&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdSetBufferName, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, buffer);
+            WriteName(q, group, name);
+        },
+        [&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdSetGpuProgramName, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, int64_t(reinterpret_cast<uintptr_t>(program)));
+            WriteName(q, group, name);
+        },
+        [&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
+}
+
+void GfxDeviceClient::SetActiveDisplay(int display)
+{
+    RecordOrRun(
+        kGfxCmdSetActiveDisplay, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(display));
+            Commit();
+        },
+        [&](GfxDevice& d) { d.SetActiveDisplay(display); });
 }

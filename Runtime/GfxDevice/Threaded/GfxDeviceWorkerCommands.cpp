@@ -177,6 +177,66 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdSetStereoTarget: d.SetStereoTarget(Read<int32_t>(s)); return true;
+        case kGfxCmdSetSurfaceOptionA:
+        case kGfxCmdSetSurfaceOptionB:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            const int32_t value = Read<int32_t>(s);
+            if (id == kGfxCmdSetSurfaceOptionA)
+                d.SetSurfaceOptionA(surface, value);
+            else
+                d.SetSurfaceOptionB(surface, value);
+            return true;
+        }
+        case kGfxCmdSetSurfaceOptionC:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            d.SetSurfaceOptionC(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), Get<int32_t>(group, 8));
+            return true;
+        }
+        case kGfxCmdResolveDepthIntoTexture:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            d.ResolveDepthIntoTexture(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), RealSurfaceOf(Get<RenderSurfaceBase*>(group, 8)));
+            return true;
+        }
+        case kGfxCmdGenerateMips: d.GenerateMips(RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s))); return true;
+        case kGfxCmdDrawIndexedNullGeometry:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            GfxBuffer* indices = RealBufferOf(ReadPointer<GfxBuffer>(s));
+            const int32_t indexCount = Read<int32_t>(s);
+            const int32_t instances = Read<int32_t>(s);
+            d.DrawIndexedNullGeometry(topology, indices, indexCount, instances, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDrawIndexedNullGeometryIndirect:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            GfxBuffer* indices = RealBufferOf(ReadPointer<GfxBuffer>(s));
+            const int32_t buffer = Read<int32_t>(s);
+            d.DrawIndexedNullGeometryIndirect(topology, indices, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRenderSurfaceName:
+        case kGfxCmdSetBufferName:
+        case kGfxCmdSetGpuProgramName:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            const int32_t length = Get<int32_t>(group, 8);
+            const char* name = reinterpret_cast<const char*>(ReadBytes(s, size_t(length)));
+            if (id == kGfxCmdSetRenderSurfaceName)
+                d.SetRenderSurfaceName(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), name);
+            else if (id == kGfxCmdSetBufferName)
+                d.SetBufferName(RealBufferOf(Get<GfxBuffer*>(group, 0)), name);
+            else
+                d.SetGpuProgramName(reinterpret_cast<GpuProgram*>(uintptr_t(Get<int64_t>(group, 0))), name);
+            return true;
+        }
+        case kGfxCmdSetActiveDisplay:
+            d.SetActiveDisplay(Read<int32_t>(s));
+            s.CommitRead();
+            return true;
         case kGfxCmdSetTextures:
         {
             const int32_t stage = Read<int32_t>(s);

@@ -69,6 +69,46 @@ public:
         Log(Line("DrawNullGeometryIndirect", {topology, buffer, int(offset)}));
     }
     void SetStereoTarget(int eye) override { Log(Line("SetStereoTarget", {eye})); }
+    // With surfaces and buffers: the real objects they reached (the worker's translation) are kept.
+    void SetSurfaceOptionA(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionA", {value})); }
+    void SetSurfaceOptionB(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionB", {value})); }
+    void SetSurfaceOptionC(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionC", {value})); }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
+    {
+        reached.push_back(depth);
+        Reached(color, "ResolveDepthIntoTexture()");
+    }
+    void GenerateMips(RenderSurfaceBase* surface) override { Reached(surface, "GenerateMips()"); }
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override
+    {
+        Reached(surface, std::string("SetRenderSurfaceName(") + name + ")");
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override { Reached(buffer, std::string("SetBufferName(") + name + ")"); }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override { Reached(program, std::string("SetGpuProgramName(") + name + ")"); }
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int count, int instances, int start) override
+    {
+        Reached(indices, Line("DrawIndexedNullGeometry", {topology, count, instances, start}));
+    }
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset) override
+    {
+        Reached(indices, Line("DrawIndexedNullGeometryIndirect", {topology, buffer, int(offset)}));
+    }
+    void SetActiveDisplay(int display) override { Log(Line("SetActiveDisplay", {display})); }
+    void Reached(const void* object, const std::string& line)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_LogMutex);
+            reached.push_back(object);
+        }
+        Log(line);
+    }
+    std::vector<const void*> Objects()
+    {
+        std::lock_guard<std::mutex> lock(m_LogMutex);
+        return reached;
+    }
+    std::vector<const void*> reached;
+
     static std::string Line(const char* name, std::initializer_list<int> values)
     {
         std::string line = std::string(name) + "(";

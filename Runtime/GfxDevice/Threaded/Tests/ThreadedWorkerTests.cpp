@@ -376,3 +376,42 @@ TEST_F(ThreadedClientTest, ADisplayListOfSmallOperationsReplaysThemOnEveryCall)
     }
     list->Release();
 }
+
+TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheWorkerMade)
+{
+    Make(kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indices = client->CreateBuffer(desc, nullptr, 0);
+    GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x2000));
+    const size_t before = Fake().Objects().size();
+    client->SetSurfaceOptionA(color, 1);
+    client->SetSurfaceOptionB(color, 0);
+    client->SetSurfaceOptionC(color, 3);
+    client->GenerateMips(color);
+    client->SetRenderSurfaceName(color, "shadow map");
+    client->DrawIndexedNullGeometry(4, indices, 6, 2, 3);
+    client->DrawIndexedNullGeometryIndirect(4, indices, 9, 16);
+    client->SetBufferName(indices, "quad indices");
+    client->SetGpuProgramName(program, "tint");
+    client->SetActiveDisplay(1);
+    client->FinishRendering();
+    const std::vector<std::string> calls = Fake().Calls();
+    const std::vector<std::string> tail(calls.end() - 10, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
+                                               "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
+                                               "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
+                                               "SetActiveDisplay(1)"}));
+    const std::vector<const void*> objects = Fake().Objects();
+    ASSERT_EQ(objects.size(), before + 9);
+    const void* realSurface = RealSurfaceOf(color);
+    const void* realBuffer = RealBufferOf(indices);
+    ASSERT_NE(realSurface, nullptr);
+    ASSERT_NE(realBuffer, nullptr);
+    const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer, program};
+    EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
+    client->DeleteBuffer(indices);
+    client->DestroyRenderSurface(color);
+}
