@@ -149,12 +149,17 @@ void GfxDeviceClient::SetStereoTarget(int eye)
 
 namespace
 {
-// A name travels with its zero byte; a missing one as an empty name.
-void WriteName(ThreadedStreamBuffer& q, uint8_t* group, const char* name)
+// The payload of a name command: the object (a client record or an address) and the name with its zero byte; a
+// missing name goes as an empty one.
+auto NamePayload(const void* object, const char* name)
 {
-    const size_t length = name != nullptr ? std::strlen(name) + 1 : 1;
-    Put(group, 8, int32_t(length));
-    WriteBytes(q, name != nullptr ? name : "", length);
+    return [object, name](ThreadedStreamBuffer& q) {
+        const size_t length = name != nullptr ? std::strlen(name) + 1 : 1;
+        uint8_t* group = WriteGroup(q, 16);
+        Put(group, 0, int64_t(reinterpret_cast<uintptr_t>(object)));
+        Put(group, 8, int32_t(length));
+        WriteBytes(q, name != nullptr ? name : "", length);
+    };
 }
 }  // namespace
 
@@ -243,42 +248,21 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 {
     if (m_Serialize)
         MarkNonReplayable();
-    RecordOrRun(
-        kGfxCmdSetRenderSurfaceName, m_Serialize,
-        [&](ThreadedStreamBuffer& q) {
-            uint8_t* group = WriteGroup(q, 16);
-            Put(group, 0, surface);
-            WriteName(q, group, name);
-        },
-        [&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
+    RecordOrRun(kGfxCmdSetRenderSurfaceName, m_Serialize, NamePayload(surface, name), [&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     if (m_Serialize)
         MarkNonReplayable();
-    RecordOrRun(
-        kGfxCmdSetBufferName, m_Serialize,
-        [&](ThreadedStreamBuffer& q) {
-            uint8_t* group = WriteGroup(q, 16);
-            Put(group, 0, buffer);
-            WriteName(q, group, name);
-        },
-        [&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
+    RecordOrRun(kGfxCmdSetBufferName, m_Serialize, NamePayload(buffer, name), [&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     if (m_Serialize)
         MarkNonReplayable();
-    RecordOrRun(
-        kGfxCmdSetGpuProgramName, m_Serialize,
-        [&](ThreadedStreamBuffer& q) {
-            uint8_t* group = WriteGroup(q, 16);
-            Put(group, 0, int64_t(reinterpret_cast<uintptr_t>(program)));
-            WriteName(q, group, name);
-        },
-        [&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
+    RecordOrRun(kGfxCmdSetGpuProgramName, m_Serialize, NamePayload(program, name), [&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
 }
 
 void GfxDeviceClient::SetActiveDisplay(int display)
