@@ -287,7 +287,10 @@ private:
     // buffers when threaded, and with the recorded state while a display list is recorded (a draw run at
     // once there would draw with the state the list has not set yet).
     bool RecordsThreadedGate() const { return m_Threaded || m_RecordingDepth > 0; }
-    void RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload);
+    void RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload, int32_t command);
+    // Every upload: refused above 2 GiB, recorded (or run on the real device) as UploadTexture2D decides.
+    template<class Run>
+    void UploadOrRecord(int32_t command, int32_t textureID, const GfxTextureUpload& upload, Run&& run);
     void MarkBoundSurfaces(int mark);
     bool StatsActive() const;
 

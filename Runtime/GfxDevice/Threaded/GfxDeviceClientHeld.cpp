@@ -23,16 +23,6 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t id, int size, const void* dat
     RunOnRealDevice([&](GfxDevice& d) { d.UpdateConstantBuffer(id, size, data); });
 }
 
-void GfxDeviceClient::UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTexture2DArray(textureID, upload); });
-}
-
-void GfxDeviceClient::UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTextureCubeArray(textureID, upload); });
-}
-
 void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });

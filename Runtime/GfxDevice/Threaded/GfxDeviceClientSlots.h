@@ -45,8 +45,8 @@ enum GfxClientSlotKind
     X(107, ClearDepthStencilSurface, H) X(108, DestroyRenderSurfacePlatform, R) X(109, CopyRenderSurfaceDesc, B) \
     X(110, AliasRenderSurfacePlatform, H) X(111, IsRenderTargetSizeSupported, F) X(112, SetSurfaceOptionC, R) X(113, CreateTextureID, B) \
     X(114, FreeTextureID, B) X(115, RegisterNativeTexture, B) X(116, UnregisterNativeTexture, B) X(117, UploadTexture2D, R) \
-    X(118, UploadTextureSubData2D, H) X(119, UploadTextureCube, H) X(120, UploadTexture3D, H) X(121, DeleteTexture, R) \
-    X(122, UploadTexture2DArray, H) X(123, UploadTextureCubeArray, H) X(124, GenerateMips, R) X(125, CopyTexture, R) \
+    X(118, UploadTextureSubData2D, R) X(119, UploadTextureCube, R) X(120, UploadTexture3D, R) X(121, DeleteTexture, R) \
+    X(122, UploadTexture2DArray, R) X(123, UploadTextureCubeArray, R) X(124, GenerateMips, R) X(125, CopyTexture, R) \
     X(126, CopyTextureElement, H) X(127, CopyTextureRegion, H) X(128, CreateSparseTexture, H) X(129, UploadSparseTextureTile, H) \
     X(130, IsReadyForFrame, F) X(131, ProcessPendingReleases, L) X(132, BeginFrame, R) X(133, EndFrame, R) X(134, PresentFrame, R) \
     X(135, PresentFrameForDisplay, R) X(136, SetDynamicVBOFrame, R) X(137, IsValidState, F) X(138, HandleInvalidState, H) \

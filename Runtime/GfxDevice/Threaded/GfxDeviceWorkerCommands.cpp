@@ -326,9 +326,15 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdUploadTexture2D:
+        case kGfxCmdUploadTextureSubData2D:
+        case kGfxCmdUploadTextureCube:
+        case kGfxCmdUploadTexture3D:
+        case kGfxCmdUploadTexture2DArray:
+        case kGfxCmdUploadTextureCubeArray:
         {
-            int32_t words[9];
-            std::memcpy(words, s.ReadReserve(sizeof(words), 4), sizeof(words));
+            int32_t words[12] = {};
+            const size_t count = id == kGfxCmdUploadTexture2D ? 9 : 12;
+            std::memcpy(words, s.ReadReserve(count * 4, 4), count * 4);
             GfxTextureUpload upload;
             upload.dimension = words[1];
             upload.dataSize = size_t(uint32_t(words[2]));
@@ -338,8 +344,19 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             upload.mipCount = words[6];
             upload.flags = uint32_t(words[7]);
             upload.depth = words[8];
+            upload.x = words[9];
+            upload.y = words[10];
+            upload.mipLevel = words[11];
             upload.data = ReadDataBlock(s, upload.dataSize, (upload.flags & 1) != 0);
-            d.UploadTexture2D(words[0], upload);
+            switch (id)
+            {
+                case kGfxCmdUploadTexture2D: d.UploadTexture2D(words[0], upload); break;
+                case kGfxCmdUploadTextureSubData2D: d.UploadTextureSubData2D(words[0], upload); break;
+                case kGfxCmdUploadTextureCube: d.UploadTextureCube(words[0], upload); break;
+                case kGfxCmdUploadTexture3D: d.UploadTexture3D(words[0], upload); break;
+                case kGfxCmdUploadTexture2DArray: d.UploadTexture2DArray(words[0], upload); break;
+                default: d.UploadTextureCubeArray(words[0], upload); break;
+            }
             s.CommitRead();
             FreeScratch();
             return true;

@@ -39,11 +39,27 @@ public:
         pthread_getname_np(pthread_self(), name, sizeof(name));
         Log(std::string("OnClientAttach(") + (onThread ? "true" : "false") + ") on " + name);
     }
-    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override
+    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture2D", textureID, upload); }
+    void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override
+    {
+        Uploaded("UploadTextureSubData2D", textureID, upload);
+    }
+    void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTextureCube", textureID, upload); }
+    void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture3D", textureID, upload); }
+    void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture2DArray", textureID, upload); }
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override
+    {
+        Uploaded("UploadTextureCubeArray", textureID, upload);
+    }
+    // The bytes are kept; the line names the texture (with a sub-data upload's place and level).
+    void Uploaded(const char* name, int32_t textureID, const GfxTextureUpload& upload)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
         uploads.push_back(std::vector<uint8_t>(bytes, bytes + upload.dataSize));
-        Log("UploadTexture2D(" + std::to_string(textureID) + ")");
+        if (std::string(name) == "UploadTextureSubData2D")
+            Log(Line(name, {textureID, upload.x, upload.y, upload.mipLevel}));
+        else
+            Log(std::string(name) + "(" + std::to_string(textureID) + ")");
     }
     // The operations with small payloads: each logs its arguments.
     void CopyTexture(int32_t source, int32_t destination) override { Log(Line("CopyTexture", {source, destination})); }

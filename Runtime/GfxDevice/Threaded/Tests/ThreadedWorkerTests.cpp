@@ -415,3 +415,40 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     client->DeleteBuffer(indices);
     client->DestroyRenderSurface(color);
 }
+
+TEST_F(ThreadedClientTest, EveryKindOfUploadReachesTheWorkerWithItsBytes)
+{
+    Make(kGfxCreateThreaded);
+    struct Case
+    {
+        void (GfxDevice::*upload)(int32_t, const GfxTextureUpload&);
+        const char* logged;
+    };
+    const Case cases[] = {{&GfxDevice::UploadTextureSubData2D, "UploadTextureSubData2D(40,3,5,1)"},
+                          {&GfxDevice::UploadTextureCube, "UploadTextureCube(40)"},
+                          {&GfxDevice::UploadTexture3D, "UploadTexture3D(40)"},
+                          {&GfxDevice::UploadTexture2DArray, "UploadTexture2DArray(40)"},
+                          {&GfxDevice::UploadTextureCubeArray, "UploadTextureCubeArray(40)"}};
+    std::vector<uint8_t> pixels(64);
+    std::iota(pixels.begin(), pixels.end(), uint8_t(1));
+    for (const Case& c : cases)
+    {
+        GfxTextureUpload upload;
+        upload.data = pixels.data();
+        upload.dataSize = pixels.size();
+        upload.width = upload.height = 4;
+        upload.x = 3;
+        upload.y = 5;
+        upload.mipLevel = 1;
+        (client->*c.upload)(40, upload);
+        // The caller may reuse its memory at once: the bytes travel.
+        std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+        client->FinishRendering();
+        SCOPED_TRACE(c.logged);
+        EXPECT_EQ(Fake().Calls().back(), c.logged);
+        ASSERT_FALSE(Fake().uploads.empty());
+        EXPECT_EQ(Fake().uploads.back()[0], 1);
+        EXPECT_EQ(Fake().uploads.back()[63], 64);
+        std::iota(pixels.begin(), pixels.end(), uint8_t(1));
+    }
+}
