@@ -125,16 +125,6 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(int32_t id)
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeComputeBufferPointer(id); });
 }
 
-void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearColorSurface(RealSurfaceOf(surface), color); });
-}
-
-void GfxDeviceClient::ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearDepthStencilSurface(RealSurfaceOf(surface), flags, depth, stencil); });
-}
-
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)

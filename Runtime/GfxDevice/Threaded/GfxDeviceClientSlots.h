@@ -35,14 +35,14 @@ enum GfxClientSlotKind
     X(70, BeginDynamicBatch, B) X(71, AddDynamicBatchMesh, B) X(72, EndDynamicBatch, B) X(73, AddBatchStat, B) \
     X(74, ReleaseSharedMeshData, B) X(75, ReleaseSharedTextureData, B) X(76, ReleaseAsyncCommandArg, B) X(77, CreateGPUSkinPoseBuffer, B) \
     X(78, DeleteGPUSkinPoseBuffer, B) X(79, UpdateSkinPoseBuffer, B) X(80, SkinOnGPU, B) X(81, CreateRenderColorSurface, B) \
-    X(82, CreateRenderDepthSurface, B) X(83, DestroyRenderSurface, B) X(84, ResolveColorSurface, H) X(85, ResolveDepthIntoTexture, R) \
-    X(86, DiscardContents, H) X(87, ForgetBoundSurfaces, B) X(88, ForgetSurface, B) X(89, GetActiveRenderColorSurface, L) \
+    X(82, CreateRenderDepthSurface, B) X(83, DestroyRenderSurface, B) X(84, ResolveColorSurface, R) X(85, ResolveDepthIntoTexture, R) \
+    X(86, DiscardContents, R) X(87, ForgetBoundSurfaces, B) X(88, ForgetSurface, B) X(89, GetActiveRenderColorSurface, L) \
     X(90, GetActiveRenderDepthSurface, L) X(91, GetActiveRenderTargetCount, L) X(92, GetActiveRenderSurfaces, B) \
     X(93, GetCurrentTargetWidth, L) X(94, GetCurrentTargetHeight, L) X(95, IsRenderingToBackBuffer, L) X(96, GetBackBufferColorSurface, B) \
     X(97, GetBackBufferDepthSurface, B) X(98, SetBackBufferColorDepthSurface, H) X(99, RenderSurfaceStructSize, L) \
     X(100, AllocRenderSurface, R) X(101, DeallocRenderSurface, R) X(102, CreateColorSurfacePlatform, R) \
-    X(103, CreateDepthSurfacePlatform, R) X(104, SetSurfaceOptionA, R) X(105, SetSurfaceOptionB, R) X(106, ClearColorSurface, H) \
-    X(107, ClearDepthStencilSurface, H) X(108, DestroyRenderSurfacePlatform, R) X(109, CopyRenderSurfaceDesc, B) \
+    X(103, CreateDepthSurfacePlatform, R) X(104, SetSurfaceOptionA, R) X(105, SetSurfaceOptionB, R) X(106, ClearColorSurface, R) \
+    X(107, ClearDepthStencilSurface, R) X(108, DestroyRenderSurfacePlatform, R) X(109, CopyRenderSurfaceDesc, B) \
     X(110, AliasRenderSurfacePlatform, H) X(111, IsRenderTargetSizeSupported, F) X(112, SetSurfaceOptionC, R) X(113, CreateTextureID, B) \
     X(114, FreeTextureID, B) X(115, RegisterNativeTexture, B) X(116, UnregisterNativeTexture, B) X(117, UploadTexture2D, R) \
     X(118, UploadTextureSubData2D, R) X(119, UploadTextureCube, R) X(120, UploadTexture3D, R) X(121, DeleteTexture, R) \

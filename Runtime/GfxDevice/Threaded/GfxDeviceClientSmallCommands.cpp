@@ -275,3 +275,54 @@ void GfxDeviceClient::SetActiveDisplay(int display)
         },
         [&](GfxDevice& d) { d.SetActiveDisplay(display); });
 }
+
+void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color)
+{
+    RecordOrRun(
+        kGfxCmdClearColorSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            for (float channel : {color.r, color.g, color.b, color.a})
+                Write(q, channel);
+        },
+        [&](GfxDevice& d) { d.ClearColorSurface(RealSurfaceOf(surface), color); });
+}
+
+void GfxDeviceClient::ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil)
+{
+    RecordOrRun(
+        kGfxCmdClearDepthStencilSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(flags));
+            Write(q, depth);
+            Write(q, stencil);
+        },
+        [&](GfxDevice& d) { d.ClearDepthStencilSurface(RealSurfaceOf(surface), flags, depth, stencil); });
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    RecordOrRun(
+        kGfxCmdResolveColorSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, source);
+            WritePointer(q, destination);
+        },
+        [&](GfxDevice& d) { d.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination)); });
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (handle == nullptr)
+        return;
+    AsClientSurface(handle)->mark = 0;
+    RenderSurfaceBase* surface = handle;
+    RecordOrRun(
+        kGfxCmdDiscardContents, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, surface); },
+        [&](GfxDevice& d) {
+            RenderSurfaceHandle real = RealSurfaceOf(surface);
+            if (real != nullptr)
+                d.DiscardContents(real);
+        });
+}

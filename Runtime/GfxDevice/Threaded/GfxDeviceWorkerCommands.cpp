@@ -200,6 +200,36 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             d.ResolveDepthIntoTexture(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), RealSurfaceOf(Get<RenderSurfaceBase*>(group, 8)));
             return true;
         }
+        case kGfxCmdClearColorSurface:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            float channels[4];
+            for (float& channel : channels)
+                channel = Read<float>(s);
+            d.ClearColorSurface(surface, ColorRGBAf(channels[0], channels[1], channels[2], channels[3]));
+            return true;
+        }
+        case kGfxCmdClearDepthStencilSurface:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            const int32_t flags = Read<int32_t>(s);
+            const float depth = Read<float>(s);
+            d.ClearDepthStencilSurface(surface, flags, depth, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdResolveColorSurface:
+        {
+            RenderSurfaceBase* source = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            d.ResolveColorSurface(source, RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s)));
+            return true;
+        }
+        case kGfxCmdDiscardContents:
+        {
+            RenderSurfaceHandle real = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            if (real != nullptr)
+                d.DiscardContents(real);
+            return true;
+        }
         case kGfxCmdGenerateMips: d.GenerateMips(RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s))); return true;
         case kGfxCmdDrawIndexedNullGeometry:
         {

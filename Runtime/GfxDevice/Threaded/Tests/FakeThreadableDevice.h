@@ -95,6 +95,20 @@ public:
         Reached(color, "ResolveDepthIntoTexture()");
     }
     void GenerateMips(RenderSurfaceBase* surface) override { Reached(surface, "GenerateMips()"); }
+    void ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color) override
+    {
+        Reached(surface, Line("ClearColorSurface", {int(color.r * 100), int(color.g * 100), int(color.b * 100), int(color.a * 100)}));
+    }
+    void ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil) override
+    {
+        Reached(surface, Line("ClearDepthStencilSurface", {flags, int(depth * 100), int(stencil)}));
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        reached.push_back(destination);
+        Reached(source, "ResolveColorSurface()");
+    }
+    void DiscardContents(RenderSurfaceHandle& surface) override { Reached(surface, "DiscardContents()"); }
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override
     {
         Reached(surface, std::string("SetRenderSurfaceName(") + name + ")");

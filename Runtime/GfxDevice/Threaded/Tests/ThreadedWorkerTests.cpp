@@ -397,20 +397,25 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     client->SetBufferName(indices, "quad indices");
     client->SetGpuProgramName(program, "tint");
     client->SetActiveDisplay(1);
+    client->ClearColorSurface(color, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    client->ClearDepthStencilSurface(color, 6, 0.5f, 7);
+    client->DiscardContents(color);
     client->FinishRendering();
     const std::vector<std::string> calls = Fake().Calls();
-    const std::vector<std::string> tail(calls.end() - 10, calls.end());
+    const std::vector<std::string> tail(calls.end() - 13, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
                                                "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
                                                "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
-                                               "SetActiveDisplay(1)"}));
+                                               "SetActiveDisplay(1)", "ClearColorSurface(25,50,75,100)", "ClearDepthStencilSurface(6,50,7)",
+                                               "DiscardContents()"}));
     const std::vector<const void*> objects = Fake().Objects();
-    ASSERT_EQ(objects.size(), before + 9);
+    ASSERT_EQ(objects.size(), before + 12);
     const void* realSurface = RealSurfaceOf(color);
     const void* realBuffer = RealBufferOf(indices);
     ASSERT_NE(realSurface, nullptr);
     ASSERT_NE(realBuffer, nullptr);
-    const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer, program};
+    const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer,
+                                               program,     realSurface, realSurface, realSurface};
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
     client->DeleteBuffer(indices);
     client->DestroyRenderSurface(color);
