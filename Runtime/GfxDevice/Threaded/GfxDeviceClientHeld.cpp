@@ -18,21 +18,6 @@ void GfxDeviceClient::SetExtraBindings(int stage, int count, const void* binding
     RunOnRealDevice([&](GfxDevice& d) { d.SetExtraBindings(stage, count, bindings); });
 }
 
-void GfxDeviceClient::UpdateConstantBuffer(int32_t id, int size, const void* data)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UpdateConstantBuffer(id, size, data); });
-}
-
-void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });
-}
-
-void GfxDeviceClient::CopyTextureRegion(int32_t source, int a, int b, const RectInt& rect, int32_t destination, int c, int e, int f, int g)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureRegion(source, a, b, rect, destination, c, e, f, g); });
-}
-
 void GfxDeviceClient::CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth, int32_t& outTileHeight)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.CreateSparseTexture(textureID, width, height, format, mipCount, outTileWidth, outTileHeight); });
@@ -41,11 +26,6 @@ void GfxDeviceClient::CreateSparseTexture(int32_t textureID, int width, int heig
 void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int rowPitch)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.UploadSparseTextureTile(textureID, tileX, tileY, mip, data, size, rowPitch); });
-}
-
-void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
 }
 
 void GfxDeviceClient::GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset)

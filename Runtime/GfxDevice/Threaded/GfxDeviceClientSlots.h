@@ -29,7 +29,7 @@ enum GfxClientSlotKind
     X(43, DisableScissor, R) X(44, IsScissorEnabled, L) X(45, GetScissorRect, L) X(46, SetTextures, R) X(47, SetExtraBindings, H) \
     X(48, SetTextureParams, R) X(49, SetShaderPropertiesCopied, R) X(50, SetShaderPropertiesShared, R) X(51, CreateGpuProgram, R) \
     X(52, SetShadersMainThread, R) X(53, IsShaderActive, L) X(54, DestroySubProgram, H) X(55, DestroyGpuProgram, R) \
-    X(56, UpdateConstantBuffer, H) X(57, CreateBuffer, R) X(58, UpdateBuffer, R) X(59, BeginBufferWrite, R) X(60, EndBufferWrite, R) \
+    X(56, UpdateConstantBuffer, R) X(57, CreateBuffer, R) X(58, UpdateBuffer, R) X(59, BeginBufferWrite, R) X(60, EndBufferWrite, R) \
     X(61, DeleteBuffer, R) X(62, GetVertexDeclaration, L) X(63, DrawBuffers, R) X(64, DrawBuffersIndirect, H) X(65, ScheduleGeometryJobs, B) \
     X(66, ScheduleDynamicVBOGeometryJobs, B) X(67, SyncGeometryJob, B) X(68, SyncAllGeometryJobs, B) X(69, WaitOnAsyncJobs, B) \
     X(70, BeginDynamicBatch, B) X(71, AddDynamicBatchMesh, B) X(72, EndDynamicBatch, B) X(73, AddBatchStat, B) \
@@ -47,7 +47,7 @@ enum GfxClientSlotKind
     X(114, FreeTextureID, B) X(115, RegisterNativeTexture, B) X(116, UnregisterNativeTexture, B) X(117, UploadTexture2D, R) \
     X(118, UploadTextureSubData2D, R) X(119, UploadTextureCube, R) X(120, UploadTexture3D, R) X(121, DeleteTexture, R) \
     X(122, UploadTexture2DArray, R) X(123, UploadTextureCubeArray, R) X(124, GenerateMips, R) X(125, CopyTexture, R) \
-    X(126, CopyTextureElement, H) X(127, CopyTextureRegion, H) X(128, CreateSparseTexture, H) X(129, UploadSparseTextureTile, H) \
+    X(126, CopyTextureElement, R) X(127, CopyTextureRegion, R) X(128, CreateSparseTexture, H) X(129, UploadSparseTextureTile, H) \
     X(130, IsReadyForFrame, F) X(131, ProcessPendingReleases, L) X(132, BeginFrame, R) X(133, EndFrame, R) X(134, PresentFrame, R) \
     X(135, PresentFrameForDisplay, R) X(136, SetDynamicVBOFrame, R) X(137, IsValidState, F) X(138, HandleInvalidState, H) \
     X(139, DeviceNoOp139, B) X(140, FlushCommands, R) X(141, FinishRendering, R) X(142, InsertCPUFence, R) X(143, GetNextCPUFence, L) \
@@ -62,7 +62,7 @@ enum GfxClientSlotKind
     X(179, GetNativeTexturePointer, H) X(180, GetNativeVertexBufferPointer, H) X(181, GetNativeIndexBufferPointer, H) \
     X(182, GetNativeComputeBufferPointer, H) X(183, GetRealRenderSurface, L) X(184, IssuePluginEventAndData, R) \
     X(185, IssuePluginCustomBlit, B) X(186, InvokeRenderPluginCallbacks, R) X(187, IssuePluginEvent, R) X(188, CreateComputeBufferID, B) \
-    X(189, FreeComputeBufferID, B) X(190, SetComputeBufferData, H) X(191, GetComputeBufferData, H) X(192, SetComputeBufferCounterValue, R) \
+    X(189, FreeComputeBufferID, B) X(190, SetComputeBufferData, R) X(191, GetComputeBufferData, H) X(192, SetComputeBufferCounterValue, R) \
     X(193, CopyComputeBufferCount, R) X(194, SetRandomWriteTargetTexture, R) X(195, SetRandomWriteTargetBuffer, R) \
     X(196, ClearRandomWriteTargets, R) X(197, HasActiveRandomWriteTarget, L) X(198, CreateComputeProgram, H) \
     X(199, DestroyComputeProgram, H) X(200, ResolveComputeResources, H) X(201, CreateComputeConstantBuffers, H) \

@@ -3,6 +3,7 @@
 // also whenever it is threaded), else run on the real device. They used to hold the context for a round trip to
 // the worker each; as commands they stay in order with the rest and a display list can replay them.
 #include <cstring>
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -325,4 +326,66 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
             if (real != nullptr)
                 d.DiscardContents(real);
         });
+}
+
+namespace
+{
+void WriteInts(ThreadedStreamBuffer& q, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        Write(q, v);
+}
+}  // namespace
+
+void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
+{
+    RecordOrRun(
+        kGfxCmdCopyTextureElement, m_Threaded || m_Serialize, [&](ThreadedStreamBuffer& q) { WriteInts(q, {source, a, b, destination, c, e}); },
+        [&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });
+}
+
+void GfxDeviceClient::CopyTextureRegion(int32_t source, int a, int b, const RectInt& rect, int32_t destination, int c, int e, int f, int g)
+{
+    RecordOrRun(
+        kGfxCmdCopyTextureRegion, m_Threaded || m_Serialize,
+        [&](ThreadedStreamBuffer& q) { WriteInts(q, {source, a, b, rect.x, rect.y, rect.width, rect.height, destination, c, e, f, g}); },
+        [&](GfxDevice& d) { d.CopyTextureRegion(source, a, b, rect, destination, c, e, f, g); });
+}
+
+// Blocks of data travel as uploads do: streamed through the ring, or inline in a recording.
+void GfxDeviceClient::UpdateConstantBuffer(int32_t id, int size, const void* data)
+{
+    if (size < 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("UpdateConstantBuffer with a size of %d refused.", size);
+        return;
+    }
+    RecordOrRun(
+        kGfxCmdUpdateConstantBuffer, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 24);
+            Put(group, 0, id);
+            Put(group, 8, int64_t(size));
+            Put(group, 16, uint8_t(data != nullptr ? 1 : 0));
+            if (data != nullptr)
+                WriteData(data, size_t(size), false);
+            Commit();
+        },
+        [&](GfxDevice& d) { d.UpdateConstantBuffer(id, size, data); });
+}
+
+void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdSetComputeBufferData, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, id);
+            WriteInt64(q, int64_t(size));
+            WriteInt64(q, int64_t(offset));
+            WriteData(data, size, false);
+            Commit();
+        },
+        [&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
 }

@@ -117,6 +117,44 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
+        case kGfxCmdCopyTextureElement:
+        {
+            int32_t v[6];
+            for (int32_t& value : v)
+                value = Read<int32_t>(s);
+            d.CopyTextureElement(v[0], v[1], v[2], v[3], v[4], v[5]);
+            return true;
+        }
+        case kGfxCmdCopyTextureRegion:
+        {
+            int32_t v[12];
+            for (int32_t& value : v)
+                value = Read<int32_t>(s);
+            d.CopyTextureRegion(v[0], v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, v[7], v[8], v[9], v[10], v[11]);
+            return true;
+        }
+        case kGfxCmdUpdateConstantBuffer:
+        {
+            const uint8_t* group = ReadGroup(s, 24);
+            const int32_t buffer = Get<int32_t>(group, 0);
+            const size_t size = size_t(Get<int64_t>(group, 8));
+            const bool hasData = Get<uint8_t>(group, 16) != 0;
+            const void* data = hasData ? ReadDataBlock(s, size, false) : nullptr;
+            d.UpdateConstantBuffer(buffer, int(size), data);
+            s.CommitRead();
+            FreeScratch();
+            return true;
+        }
+        case kGfxCmdSetComputeBufferData:
+        {
+            const int32_t buffer = Read<int32_t>(s);
+            const size_t size = size_t(ReadInt64(s));
+            const size_t offset = size_t(ReadInt64(s));
+            d.SetComputeBufferData(buffer, ReadDataBlock(s, size, false), size, offset);
+            s.CommitRead();
+            FreeScratch();
+            return true;
+        }
         case kGfxCmdCopyTexture:
         {
             const int32_t source = Read<int32_t>(s);

@@ -63,6 +63,26 @@ public:
     }
     // The operations with small payloads: each logs its arguments.
     void CopyTexture(int32_t source, int32_t destination) override { Log(Line("CopyTexture", {source, destination})); }
+    void CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e) override
+    {
+        Log(Line("CopyTextureElement", {source, a, b, destination, c, e}));
+    }
+    void CopyTextureRegion(int32_t source, int a, int b, const RectInt& r, int32_t destination, int c, int e, int f, int g) override
+    {
+        Log(Line("CopyTextureRegion", {source, a, b, r.x, r.y, r.width, r.height, destination, c, e, f, g}));
+    }
+    // Blocks: the bytes are kept with the line.
+    void UpdateConstantBuffer(int32_t id, int size, const void* data) override { Block("UpdateConstantBuffer", {id, size}, data, size_t(size)); }
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override
+    {
+        Block("SetComputeBufferData", {id, int(size), int(offset)}, data, size);
+    }
+    void Block(const char* name, std::initializer_list<int> values, const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        uploads.push_back(bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>());
+        Log(Line(name, values));
+    }
     void SetGlobalDepthBias(float bias, float slopeBias) override { Log(Line("SetGlobalDepthBias", {int(bias * 100), int(slopeBias * 100)})); }
     void InvokeRenderPluginCallbacks(int eventData) override { Log(Line("InvokeRenderPluginCallbacks", {eventData})); }
     void IssuePluginEvent(PluginEventCallback callback, int eventID) override

@@ -322,6 +322,8 @@ const std::vector<SmallCommand>& SmallCommands()
         {[](GfxDevice& d) { d.DrawNullGeometry(4, 6, 2); }, "DrawNullGeometry(4,6,2)"},
         {[](GfxDevice& d) { d.DrawNullGeometryIndirect(4, 9, 32); }, "DrawNullGeometryIndirect(4,9,32)"},
         {[](GfxDevice& d) { d.SetStereoTarget(1); }, "SetStereoTarget(1)"},
+        {[](GfxDevice& d) { d.CopyTextureElement(11, 1, 2, 12, 3, 4); }, "CopyTextureElement(11,1,2,12,3,4)"},
+        {[](GfxDevice& d) { d.CopyTextureRegion(11, 1, 2, RectInt{5, 6, 7, 8}, 12, 3, 4, 9, 10); }, "CopyTextureRegion(11,1,2,5,6,7,8,12,3,4,9,10)"},
     };
     return commands;
 }
@@ -419,6 +421,29 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
     client->DeleteBuffer(indices);
     client->DestroyRenderSurface(color);
+}
+
+TEST_F(ThreadedClientTest, ConstantAndComputeBufferDataTravelAsCopies)
+{
+    Make(kGfxCreateThreaded);
+    std::vector<uint8_t> bytes(48);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(1));
+    client->UpdateConstantBuffer(5, int(bytes.size()), bytes.data());
+    client->SetComputeBufferData(6, bytes.data(), 16, 8);
+    client->UpdateConstantBuffer(7, 32, nullptr);
+    // The caller's memory may change at once.
+    std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+    client->FinishRendering();
+    const std::vector<std::string> calls = Fake().Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"UpdateConstantBuffer(5,48)", "SetComputeBufferData(6,16,8)", "UpdateConstantBuffer(7,32)"}));
+    const auto& blocks = Fake().uploads;
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(blocks[blocks.size() - 3].size(), 48u);
+    EXPECT_EQ(blocks[blocks.size() - 3][47], 48);
+    EXPECT_EQ(blocks[blocks.size() - 2].size(), 16u);
+    EXPECT_EQ(blocks[blocks.size() - 2][0], 1);
+    EXPECT_TRUE(blocks.back().empty());  // no data: none is sent
 }
 
 TEST_F(ThreadedClientTest, EveryKindOfUploadReachesTheWorkerWithItsBytes)
