@@ -38,11 +38,6 @@ GpuComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, si
     return RunOnRealDevice([&](GfxDevice& d) { return d.CreateComputeProgram(code, size); });
 }
 
-void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DestroyComputeProgram(program); });
-}
-
 void GfxDeviceClient::ResolveComputeResources(GpuComputeProgram* program, ComputeKernelResources& resources, ComputeBlockUniformLists& blocks, dynamic_array<ComputeUniform>& uniforms, bool updateOnly)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.ResolveComputeResources(program, resources, blocks, uniforms, updateOnly); });
@@ -71,21 +66,6 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const int32_t* ids
 void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bindings)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.UpdateComputeResources(bindings); });
-}
-
-void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeProgram(program); });
-}
-
-void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
-}
-
-void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
 }
 
 void* GfxDeviceClient::GetNativeDevice()

@@ -65,10 +65,10 @@ enum GfxClientSlotKind
     X(189, FreeComputeBufferID, B) X(190, SetComputeBufferData, R) X(191, GetComputeBufferData, H) X(192, SetComputeBufferCounterValue, R) \
     X(193, CopyComputeBufferCount, R) X(194, SetRandomWriteTargetTexture, R) X(195, SetRandomWriteTargetBuffer, R) \
     X(196, ClearRandomWriteTargets, R) X(197, HasActiveRandomWriteTarget, L) X(198, CreateComputeProgram, H) \
-    X(199, DestroyComputeProgram, H) X(200, ResolveComputeResources, H) X(201, CreateComputeConstantBuffers, H) \
+    X(199, DestroyComputeProgram, R) X(200, ResolveComputeResources, H) X(201, CreateComputeConstantBuffers, H) \
     X(202, DestroyComputeConstantBuffers, H) X(203, SetComputeUniform, H) X(204, UpdateComputeConstantBuffers, H) \
-    X(205, UpdateComputeResources, H) X(206, SetComputeProgram, H) X(207, DispatchComputeProgram, H) \
-    X(208, DispatchComputeProgramIndirect, H) X(209, DrawNullGeometry, R) X(210, DrawNullGeometryIndirect, R) \
+    X(205, UpdateComputeResources, H) X(206, SetComputeProgram, R) X(207, DispatchComputeProgram, R) \
+    X(208, DispatchComputeProgramIndirect, R) X(209, DrawNullGeometry, R) X(210, DrawNullGeometryIndirect, R) \
     X(211, DrawIndexedNullGeometry, R) X(212, DrawIndexedNullGeometryIndirect, R) X(213, SetStereoTarget, R) X(214, SetSinglePassStereo, B) \
     X(215, IssueVRDeviceEvent, B) X(216, QueryDeviceFlag, F) X(217, GetDeviceCacheTag, L) X(218, GetActiveDisplay, B) \
     X(219, SetActiveDisplay, R) X(220, UpdateAsyncResourceUploads, B) X(221, SyncAsyncResourceUpload, B) X(222, HasPendingAsyncWork, B) \

@@ -389,3 +389,47 @@ void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t 
         },
         [&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
 }
+
+// Compute programs are made on the real device (the client hands out its program), so the commands carry the real
+// program; the queue keeps a destruction after every use recorded before it.
+void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
+{
+    RecordOrRun(
+        kGfxCmdSetComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
+        [&](GfxDevice& d) { d.SetComputeProgram(program); });
+}
+
+void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
+{
+    RecordOrRun(
+        kGfxCmdDispatchComputeProgram, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, program);
+            WriteInts(q, {x, y, z});
+        },
+        [&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDispatchComputeProgramIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, program);
+            WriteInts(q, {buffer, int32_t(offset)});
+        },
+        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
+}
+
+void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
+{
+    if (program == nullptr)
+        return;
+    // A list that destroys a program can play only once.
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdDestroyComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
+        [&](GfxDevice& d) { d.DestroyComputeProgram(program); });
+    program = nullptr;
+}

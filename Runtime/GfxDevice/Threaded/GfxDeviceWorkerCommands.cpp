@@ -117,6 +117,28 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
+        case kGfxCmdSetComputeProgram: d.SetComputeProgram(ReadPointer<GpuComputeProgram>(s)); return true;
+        case kGfxCmdDispatchComputeProgram:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            const int32_t x = Read<int32_t>(s);
+            const int32_t y = Read<int32_t>(s);
+            d.DispatchComputeProgram(program, x, y, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDispatchComputeProgramIndirect:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            const int32_t buffer = Read<int32_t>(s);
+            d.DispatchComputeProgramIndirect(program, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdDestroyComputeProgram:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            d.DestroyComputeProgram(program);
+            return true;
+        }
         case kGfxCmdCopyTextureElement:
         {
             int32_t v[6];

@@ -105,6 +105,17 @@ public:
         Log(Line("DrawNullGeometryIndirect", {topology, buffer, int(offset)}));
     }
     void SetStereoTarget(int eye) override { Log(Line("SetStereoTarget", {eye})); }
+    void SetComputeProgram(GpuComputeProgram* program) override { Reached(program, "SetComputeProgram()"); }
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override { Reached(program, Line("DispatchComputeProgram", {x, y, z})); }
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset) override
+    {
+        Reached(program, Line("DispatchComputeProgramIndirect", {buffer, int(offset)}));
+    }
+    void DestroyComputeProgram(GpuComputeProgram*& program) override
+    {
+        Reached(program, "DestroyComputeProgram()");
+        program = nullptr;
+    }
     // With surfaces and buffers: the real objects they reached (the worker's translation) are kept.
     void SetSurfaceOptionA(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionA", {value})); }
     void SetSurfaceOptionB(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionB", {value})); }

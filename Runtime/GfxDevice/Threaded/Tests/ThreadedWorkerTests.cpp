@@ -402,22 +402,31 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     client->ClearColorSurface(color, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     client->ClearDepthStencilSurface(color, 6, 0.5f, 7);
     client->DiscardContents(color);
+    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    client->SetComputeProgram(compute);
+    client->DispatchComputeProgram(compute, 8, 4, 1);
+    client->DispatchComputeProgramIndirect(compute, 5, 12);
+    client->DestroyComputeProgram(compute);
+    EXPECT_EQ(compute, nullptr);
     client->FinishRendering();
     const std::vector<std::string> calls = Fake().Calls();
-    const std::vector<std::string> tail(calls.end() - 13, calls.end());
+    const std::vector<std::string> tail(calls.end() - 17, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
                                                "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
                                                "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
                                                "SetActiveDisplay(1)", "ClearColorSurface(25,50,75,100)", "ClearDepthStencilSurface(6,50,7)",
-                                               "DiscardContents()"}));
+                                               "DiscardContents()", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
+                                               "DispatchComputeProgramIndirect(5,12)", "DestroyComputeProgram()"}));
     const std::vector<const void*> objects = Fake().Objects();
-    ASSERT_EQ(objects.size(), before + 12);
+    ASSERT_EQ(objects.size(), before + 16);
     const void* realSurface = RealSurfaceOf(color);
     const void* realBuffer = RealBufferOf(indices);
+    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3000));
     ASSERT_NE(realSurface, nullptr);
     ASSERT_NE(realBuffer, nullptr);
     const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer,
-                                               program,     realSurface, realSurface, realSurface};
+                                               program,     realSurface, realSurface, realSurface, realCompute, realCompute,
+                                               realCompute, realCompute};
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
     client->DeleteBuffer(indices);
     client->DestroyRenderSurface(color);
