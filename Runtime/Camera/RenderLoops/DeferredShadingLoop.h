@@ -97,6 +97,12 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
 // shading shader.
 bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
 
+// A point-filtered built-in temporary of the camera's stack (CameraStacks.h), named and made on the device; null
+// when it cannot be (reported by the stack). readWrite 1 is linear.
+RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name);
+// A global texture of the pass state by texture id.
+void PublishDeferredTexture(int32_t propertyID, int32_t textureID);
+
 // The material of a built-in shader setting (GraphicsSettings.h) made once, its instance id kept in cachedId (a
 // restarted engine destroyed the old one); null while the setting's shader is missing or has too few passes.
 Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCount);
