@@ -40,19 +40,7 @@ out vec4 fragColor;
 #if defined(LIGHT_PASS) || defined(REFLECTION_PASS)
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
-uniform highp sampler2D _CameraDepthTexture;
-uniform highp vec4 _ScreenParams;
-uniform highp mat4 velmo_CameraInvProjection;
-uniform highp mat4 velmo_CameraToWorld;
-// The world position of the G-buffer's surface under the pixel, from the camera's depth texture.
-highp vec3 SurfacePosition(highp vec2 uv)
-{
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-    // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
-    highp vec3 viewPosition = view.xyz / view.w;
-    return (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;
-}
+#include "SurfacePosition.glsl"
 #endif
 #ifdef LIGHT_PASS
 uniform highp sampler2D _CameraGBufferTexture0;

@@ -11,6 +11,7 @@
 // The light pre-pass passes split the same terms the other way: the base pass stores the normal alone, the lights add
 // the light that reaches it into the light buffer (Internal-DeferredShading.glsl's PREPASS_LIGHT_PASS, exp2(-light)
 // in low dynamic range), and the final pass takes the colour times the ambient and that light, faded into the fog.
+// Its motion vector pass is the motion vector shader's object pass (Internal-MotionVectors.glsl).
 #ifdef VERTEX
 #version 300 es
 #ifdef META_PASS
