@@ -84,10 +84,10 @@ void PublishDeferredTexture(int32_t propertyID, int32_t textureID)
         gPassShaderState->m_GlobalProperties->StoreTextureSlot(propertyID, textureID, kRTDimension2D, 0);
 }
 
-RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name)
+RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name, int depthFormat)
 {
     CameraStackRenderingState* stack = GetCurrentStackState();
-    RenderTexture* texture = stack != nullptr ? stack->GetBuiltinTemporary(type, width, height, 0, colorFormat, 0, readWrite, 1) : nullptr;
+    RenderTexture* texture = stack != nullptr ? stack->GetBuiltinTemporary(type, width, height, depthFormat, colorFormat, 0, readWrite, 1) : nullptr;
     if (texture == nullptr)
         return nullptr;
     texture->SetObjectName(name);

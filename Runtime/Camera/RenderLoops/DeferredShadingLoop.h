@@ -103,7 +103,7 @@ int MaterialPassesOfType(const Material* material, int passType, int32_t passes[
 
 // A point-filtered built-in temporary of the camera's stack (CameraStacks.h), named and made on the device; null
 // when it cannot be (reported by the stack). readWrite 1 is linear.
-RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name);
+RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name, int depthFormat = 0);
 // A global texture of the pass state by texture id.
 void PublishDeferredTexture(int32_t propertyID, int32_t textureID);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
+#include "Runtime/Camera/RenderLoops/LegacyDeferredDepth.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -179,6 +180,8 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
     {
         PublishDeferredTexture(s_CameraNormals, baseTarget->GetTextureID());
         PublishDeferredTexture(s_LastCameraNormals, baseTarget->GetTextureID());
+        const bool shadowedSun = !lights.empty() && lights.back().main && lights.back().type == kDeferredLightDirectional && lights.back().shadowed;
+        PrepareLegacyDeferredDepth(device, *live, results, begin, end, split, layers, gbuffer, *baseTarget, shadowedSun);
         SetupCameraRender(device, *live);
         RenderTexture* lightBuffer = nullptr;
         // Without a usable legacy shader the lighting stage is skipped entirely (no events, no light buffer).
@@ -198,6 +201,8 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
             DrawFinalPass(device, *live, results, begin, end, split, layers, gbuffer, lightBuffer);
             if ((live = ResolveCamera(id)) != nullptr && (live->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
                 CombineDepthNormals(device, gbuffer.width, gbuffer.height);
+            if ((live = ResolveCamera(id)) != nullptr)
+                RestoreCameraDepthTexture(*live);
         }
     }
     BindDeferredTarget(device, gbuffer.cameraColor, gbuffer);

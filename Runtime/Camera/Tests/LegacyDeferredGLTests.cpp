@@ -48,8 +48,37 @@ int g_FinalCentreRed = -1;
 Vector4f g_FadeAtBase, g_FadeAtFinal;
 // The depth-normals texture as the forward opaque stage begins (event 10).
 DepthNormalsSeen g_DepthNormals;
+// "_CameraDepthTexture" as the lights begin (event 6) and as the forward opaque stage begins (event 10), and the
+// stack's depth copy and base-pass depth temporaries at event 6.
+int32_t g_DepthAtLights = -1, g_DepthAfterLoop = -1, g_DepthCopy = -1, g_BasePassDepth = -1, g_OwnDepth = -1;
+std::string g_DepthCopyName, g_BasePassDepthName;
 
-void RecordEvent(Camera&, int event)
+int32_t GlobalTextureID(const char* name)
+{
+    const ShaderPropertySheet& sheet = *gPassShaderState->m_GlobalProperties;
+    const int offset = sheet.FindTextureOffset(ShaderPropertyIdForName(name));
+    return offset >= 0 ? sheet.GetTextureRecordAt(offset).textureID : 0;
+}
+
+void RecordDepth(const Camera& camera, int event)
+{
+    g_OwnDepth = camera.GetDepthTexture() != nullptr ? camera.GetDepthTexture()->GetTextureID() : 0;
+    if (event == 10)
+    {
+        g_DepthAfterLoop = GlobalTextureID("_CameraDepthTexture");
+        return;
+    }
+    g_DepthAtLights = GlobalTextureID("_CameraDepthTexture");
+    CameraStackRenderingState* stack = GetCurrentStackState();
+    RenderTexture* copy = stack != nullptr ? stack->builtinTemporaries[5] : nullptr;
+    RenderTexture* base = stack != nullptr ? stack->builtinTemporaries[6] : nullptr;
+    g_DepthCopy = copy != nullptr ? copy->GetTextureID() : 0;
+    g_BasePassDepth = base != nullptr ? base->GetTextureID() : 0;
+    g_DepthCopyName = copy != nullptr ? copy->GetObjectName() : "";
+    g_BasePassDepthName = base != nullptr ? base->GetObjectName() : "";
+}
+
+void RecordEvent(Camera& camera, int event)
 {
     if ((event >= 4 && event <= 9) || event == 10)
         g_Events.push_back(event);
@@ -59,6 +88,8 @@ void RecordEvent(Camera&, int event)
         g_FadeAtFinal = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
         g_DepthNormals.Record(kWidth, kHeight);
+    if (event == 6 || event == 10)
+        RecordDepth(camera, event);
     if (event == 7)
     {
         RenderTexture* active = RenderTexture::FindActive(0);
@@ -377,5 +408,50 @@ TEST_F(LegacyDeferredGLTest, TheLitCubeTakesTheLightThatReachesItFromTheLightBuf
         ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
         ASSERT_TRUE(device->ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0));
         EXPECT_NEAR(c.red, pixel[0], 3);
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, TheLightsReadTheDepthTheirDeviceCanGive)
+{
+    // OpenGL ES 2 draws the base pass again into a depth texture of its own, OpenGL ES 3 and desktop OpenGL copy the
+    // camera's depth, Metal reads the camera's depth texture; every way gives the same depth (the combined
+    // depth-normals texture's depth at the cube), and after the loop the camera's own depth texture is back.
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    struct Case
+    {
+        int renderer;
+        const char* copyName;
+        const char* baseName;
+    };
+    const Case cases[] = {{11, "Deferred Depth", ""}, {17, "Deferred Depth", ""}, {8, "", "Deferred BasePassDepth"}, {16, "", ""}};
+    const int savedRenderer = device->GetRenderer();
+    int referenceDepth = -1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        g_OneLight = true;
+        AddCube();
+        Camera* camera = AddCamera(false);
+        camera->AssignDepthTextureMode(2);
+        device->SetRenderer(c.renderer);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> log = RenderFrame();
+        device->SetRenderer(savedRenderer);
+        for (const std::string& message : log)
+            ADD_FAILURE() << message;
+        EXPECT_EQ(c.copyName, g_DepthCopyName);
+        EXPECT_EQ(c.baseName, g_BasePassDepthName);
+        ASSERT_GT(g_OwnDepth, 0);
+        const int32_t expected = g_DepthCopy != 0 ? g_DepthCopy : g_BasePassDepth != 0 ? g_BasePassDepth : g_OwnDepth;
+        EXPECT_EQ(expected, g_DepthAtLights);
+        EXPECT_EQ(g_OwnDepth, g_DepthAfterLoop);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+        EXPECT_LT(g_DepthNormals.centre[2], 255);
+        if (referenceDepth < 0)
+            referenceDepth = g_DepthNormals.centre[2];
+        EXPECT_NEAR(referenceDepth, g_DepthNormals.centre[2], 1);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
     }
 }
