@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/RenderLoops/DeferredDepthNormals.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
@@ -196,6 +197,8 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
             PublishDeferredTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));
         PublishDeferredTexture(s_CameraNormals, TextureIdOf(gbuffer, 2));
         PublishDeferredTexture(s_LastCameraNormals, TextureIdOf(gbuffer, 2));
+        const bool shadowedSun = !lights.empty() && lights.back().main && lights.back().type == kDeferredLightDirectional && lights.back().shadowed;
+        PrepareDeferredShadingDepth(device, *live, results, split, gbuffer, *gbuffer.targets[0], shadowedSun);
         // The reflections and lights read the camera's matrices and values again (the G-buffer pass kept them).
         SetupCameraRender(device, *live);
         if (Material* reflections = DeferredReflectionsMaterial())
@@ -225,6 +228,8 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
         }
         if (live != nullptr && (live = ResolveCamera(id)) != nullptr && (live->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
             CombineDepthNormals(device, gbuffer.width, gbuffer.height);
+        if (live != nullptr && (live = ResolveCamera(id)) != nullptr)
+            RestoreCameraDepthTexture(*live);
     }
     // The camera's target for what follows (sky, forward leftovers, transparent objects).
     BindCameraTarget(device, gbuffer);

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
-#include "Runtime/Camera/RenderLoops/LegacyDeferredDepth.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"

@@ -26,6 +26,14 @@ inline Vector4f DeviceBuiltinVector(const char* name)
     return FindBuiltinVectorName(name, index) ? GetGfxDevice().GetBuiltinValues().GetVector(index) : Vector4f(-1, -1, -1, -1);
 }
 
+// A global texture of the pass state by name (0 when unset).
+inline int32_t GlobalTextureID(const char* name)
+{
+    const ShaderPropertySheet& sheet = *gPassShaderState->m_GlobalProperties;
+    const int offset = sheet.FindTextureOffset(ShaderPropertyIdForName(name));
+    return offset >= 0 ? sheet.GetTextureRecordAt(offset).textureID : 0;
+}
+
 // What a camera event finds of the depth-normals texture: the stack's temporary 4 (its name and texture id), the
 // global "_CameraDepthNormalsTexture" and the temporary's pixels at the centre and a corner.
 struct DepthNormalsSeen
@@ -40,9 +48,7 @@ struct DepthNormalsSeen
         RenderTexture* texture = stack != nullptr ? stack->builtinTemporaries[4] : nullptr;
         name = texture != nullptr ? texture->GetObjectName() : "";
         textureID = texture != nullptr ? texture->GetTextureID() : 0;
-        const ShaderPropertySheet& sheet = *gPassShaderState->m_GlobalProperties;
-        const int offset = sheet.FindTextureOffset(ShaderPropertyIdForName("_CameraDepthNormalsTexture"));
-        global = offset >= 0 ? sheet.GetTextureRecordAt(offset).textureID : 0;
+        global = GlobalTextureID("_CameraDepthNormalsTexture");
         if (texture == nullptr)
             return;
         RenderTexture* bound = RenderTexture::FindActive(0);
@@ -52,6 +58,31 @@ struct DepthNormalsSeen
         GetGfxDevice().ReadbackImage(centreImage, width / 2, height / 2, 1, 1, 0, 0);
         GetGfxDevice().ReadbackImage(cornerImage, 1, 1, 1, 1, 0, 0);
         RenderTexture::MakeActiveTarget(bound);
+    }
+};
+
+// "_CameraDepthTexture" as the lights begin (event 6) and as the forward opaque stage begins (event 10); at event 6
+// also the camera's own depth texture and the stack's depth copy (5) and base-pass depth (6) temporaries.
+struct LightsDepthSeen
+{
+    int32_t atLights = -1, afterLoop = -1, copy = -1, basePass = -1, own = -1;
+    std::string copyName, baseName;
+
+    void Record(const Camera& camera, int event)
+    {
+        if (event == 10)
+            afterLoop = GlobalTextureID("_CameraDepthTexture");
+        if (event != 6)
+            return;
+        atLights = GlobalTextureID("_CameraDepthTexture");
+        own = camera.GetDepthTexture() != nullptr ? camera.GetDepthTexture()->GetTextureID() : 0;
+        CameraStackRenderingState* stack = GetCurrentStackState();
+        RenderTexture* copyTexture = stack != nullptr ? stack->builtinTemporaries[5] : nullptr;
+        RenderTexture* base = stack != nullptr ? stack->builtinTemporaries[6] : nullptr;
+        copy = copyTexture != nullptr ? copyTexture->GetTextureID() : 0;
+        basePass = base != nullptr ? base->GetTextureID() : 0;
+        copyName = copyTexture != nullptr ? copyTexture->GetObjectName() : "";
+        baseName = base != nullptr ? base->GetObjectName() : "";
     }
 };
 

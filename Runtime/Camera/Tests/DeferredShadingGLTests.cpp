@@ -56,9 +56,11 @@ int BoundTargetAlpha(int x, int y)
 // "velmo_LightmapFade" as the G-buffer begins (event 4) and as the lights begin (event 6).
 Vector4f g_FadeAtGBuffer, g_FadeAtLights;
 DepthNormalsSeen g_DepthNormals;
+LightsDepthSeen g_Depth;
 
-void RecordEvent(Camera&, int event)
+void RecordEvent(Camera& camera, int event)
 {
+    g_Depth.Record(camera, event);
     // The deferred loop's events and the forward opaque one that follows it.
     if ((event >= 4 && event <= 9) || event == 21 || event == 22 || event == 10)
         g_Events.push_back(event);
@@ -140,6 +142,7 @@ protected:
         g_ReflectionCentreAlpha = g_ReflectionCornerAlpha = -1;
         g_FadeAtGBuffer = g_FadeAtLights = Vector4f(-1, -1, -1, -1);
         g_DepthNormals = DepthNormalsSeen();
+        g_Depth = LightsDepthSeen();
         MakeSceneObjects();
     }
     void TearDown() override
@@ -455,4 +458,36 @@ TEST_F(DeferredShadingGLTest, WithoutTheCombineShaderOrTheModeBitNoDepthNormalsT
     camera->AssignDepthTextureMode(1);
     RenderFrame();
     EXPECT_EQ("", g_DepthNormals.name);
+}
+
+TEST_F(DeferredShadingGLTest, TheLightsReadADepthCopyOnlyWhereTheDeviceCanCopyDepth)
+{
+    // OpenGL ES 3 and desktop OpenGL copy the depth after the G-buffer; OpenGL ES 2 and Metal keep the camera's depth
+    // texture. Either way the combined depth-normals texture sees the same depth, and after the loop the camera's own
+    // depth texture is published again.
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    AddCube();
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(2);
+    const int savedRenderer = device->GetRenderer();
+    int referenceDepth = -1;
+    for (const auto& [renderer, copied] : {std::pair<int, bool>{11, true}, {17, true}, {8, false}, {16, false}})
+    {
+        SCOPED_TRACE(renderer);
+        device->SetRenderer(renderer);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> log = RenderFrame();
+        device->SetRenderer(savedRenderer);
+        for (const std::string& message : log)
+            ADD_FAILURE() << message;
+        ASSERT_GT(g_Depth.own, 0);
+        EXPECT_EQ(copied ? "Deferred Depth" : "", g_Depth.copyName);
+        EXPECT_EQ(copied ? g_Depth.copy : g_Depth.own, g_Depth.atLights);
+        EXPECT_EQ(g_Depth.own, g_Depth.afterLoop);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+        if (referenceDepth < 0)
+            referenceDepth = g_DepthNormals.centre[2];
+        EXPECT_LT(g_DepthNormals.centre[2], 255);
+        EXPECT_NEAR(referenceDepth, g_DepthNormals.centre[2], 1);
+    }
 }

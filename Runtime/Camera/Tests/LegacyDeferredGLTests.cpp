@@ -48,35 +48,7 @@ int g_FinalCentreRed = -1;
 Vector4f g_FadeAtBase, g_FadeAtFinal;
 // The depth-normals texture as the forward opaque stage begins (event 10).
 DepthNormalsSeen g_DepthNormals;
-// "_CameraDepthTexture" as the lights begin (event 6) and as the forward opaque stage begins (event 10), and the
-// stack's depth copy and base-pass depth temporaries at event 6.
-int32_t g_DepthAtLights = -1, g_DepthAfterLoop = -1, g_DepthCopy = -1, g_BasePassDepth = -1, g_OwnDepth = -1;
-std::string g_DepthCopyName, g_BasePassDepthName;
-
-int32_t GlobalTextureID(const char* name)
-{
-    const ShaderPropertySheet& sheet = *gPassShaderState->m_GlobalProperties;
-    const int offset = sheet.FindTextureOffset(ShaderPropertyIdForName(name));
-    return offset >= 0 ? sheet.GetTextureRecordAt(offset).textureID : 0;
-}
-
-void RecordDepth(const Camera& camera, int event)
-{
-    g_OwnDepth = camera.GetDepthTexture() != nullptr ? camera.GetDepthTexture()->GetTextureID() : 0;
-    if (event == 10)
-    {
-        g_DepthAfterLoop = GlobalTextureID("_CameraDepthTexture");
-        return;
-    }
-    g_DepthAtLights = GlobalTextureID("_CameraDepthTexture");
-    CameraStackRenderingState* stack = GetCurrentStackState();
-    RenderTexture* copy = stack != nullptr ? stack->builtinTemporaries[5] : nullptr;
-    RenderTexture* base = stack != nullptr ? stack->builtinTemporaries[6] : nullptr;
-    g_DepthCopy = copy != nullptr ? copy->GetTextureID() : 0;
-    g_BasePassDepth = base != nullptr ? base->GetTextureID() : 0;
-    g_DepthCopyName = copy != nullptr ? copy->GetObjectName() : "";
-    g_BasePassDepthName = base != nullptr ? base->GetObjectName() : "";
-}
+LightsDepthSeen g_Depth;
 
 void RecordEvent(Camera& camera, int event)
 {
@@ -88,8 +60,7 @@ void RecordEvent(Camera& camera, int event)
         g_FadeAtFinal = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
         g_DepthNormals.Record(kWidth, kHeight);
-    if (event == 6 || event == 10)
-        RecordDepth(camera, event);
+    g_Depth.Record(camera, event);
     if (event == 7)
     {
         RenderTexture* active = RenderTexture::FindActive(0);
@@ -439,12 +410,12 @@ TEST_F(LegacyDeferredGLTest, TheLightsReadTheDepthTheirDeviceCanGive)
         device->SetRenderer(savedRenderer);
         for (const std::string& message : log)
             ADD_FAILURE() << message;
-        EXPECT_EQ(c.copyName, g_DepthCopyName);
-        EXPECT_EQ(c.baseName, g_BasePassDepthName);
-        ASSERT_GT(g_OwnDepth, 0);
-        const int32_t expected = g_DepthCopy != 0 ? g_DepthCopy : g_BasePassDepth != 0 ? g_BasePassDepth : g_OwnDepth;
-        EXPECT_EQ(expected, g_DepthAtLights);
-        EXPECT_EQ(g_OwnDepth, g_DepthAfterLoop);
+        EXPECT_EQ(c.copyName, g_Depth.copyName);
+        EXPECT_EQ(c.baseName, g_Depth.baseName);
+        ASSERT_GT(g_Depth.own, 0);
+        const int32_t expected = g_Depth.copy != 0 ? g_Depth.copy : g_Depth.basePass != 0 ? g_Depth.basePass : g_Depth.own;
+        EXPECT_EQ(expected, g_Depth.atLights);
+        EXPECT_EQ(g_Depth.own, g_Depth.afterLoop);
         EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
         EXPECT_LT(g_DepthNormals.centre[2], 255);
         if (referenceDepth < 0)

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoops/LegacyDeferredDepth.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
@@ -52,35 +52,51 @@ RenderTexture* CopyDeferredDepth(GfxDevice& device, int32_t width, int32_t heigh
     return copy;
 }
 
-RenderTexture* PrepareLegacyDeferredDepth(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end,
-                                          const DeferredObjectSplit& split, const LightLayerStencilTable& layers, const DeferredGBuffer& gbuffer,
-                                          RenderTexture& baseTarget, bool shadowedDirectionalMainLight)
+namespace
 {
-    if (gPassShaderState == nullptr || !GraphicsCapsInstance().hasDepthTextures)
-        return nullptr;
-    RenderTexture* depth = nullptr;
-    if (device.GetRenderer() == kRendererOpenGLES2)
-        depth = DrawBasePassDepth(device, camera, results, begin, end, split, layers, gbuffer);
-    // The forward leftovers' depth joins what the base pass wrote, for the copy and what reads it.
+// The leftovers' depth into the bound depth (when wanted), then the copy unless a depth texture was drawn already.
+RenderTexture* FinishDepth(GfxDevice& device, Camera& camera, const CullResults& results, const DeferredObjectSplit& split,
+                           const DeferredGBuffer& gbuffer, RenderTexture& colorTarget, bool shadowedDirectionalMainLight, RenderTexture* depth)
+{
     const bool leftoversDepth = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0 || shadowedDirectionalMainLight;
     if (leftoversDepth && !split.forward.empty())
     {
         if (depth != nullptr)
             RenderTexture::MakeActiveTarget(depth);
         else
-            BindDeferredTarget(device, baseTarget.GetColorSurface(), gbuffer);
-        // Their caster passes clear the normals they cover: the forward loop draws those pixels over the lights.
+            BindDeferredTarget(device, colorTarget.GetColorSurface(), gbuffer);
+        // Their caster passes clear the colour they cover: the forward loop draws those pixels over the lights.
         SetupCameraRender(device, camera);
         RenderDepthOfRecords(device, results, ReplacementInfo(), *gPassShaderState, false, &split.forward);
     }
     if (depth == nullptr)
     {
-        BindDeferredTarget(device, baseTarget.GetColorSurface(), gbuffer);
+        BindDeferredTarget(device, colorTarget.GetColorSurface(), gbuffer);
         depth = CopyDeferredDepth(device, gbuffer.width, gbuffer.height);
     }
     if (depth != nullptr)
         PublishDepth(depth->GetTextureID());
     return depth;
+}
+}  // namespace
+
+RenderTexture* PrepareDeferredShadingDepth(GfxDevice& device, Camera& camera, const CullResults& results, const DeferredObjectSplit& split,
+                                           const DeferredGBuffer& gbuffer, RenderTexture& colorTarget, bool shadowedDirectionalMainLight)
+{
+    if (gPassShaderState == nullptr || !GraphicsCapsInstance().hasDepthTextures)
+        return nullptr;
+    return FinishDepth(device, camera, results, split, gbuffer, colorTarget, shadowedDirectionalMainLight, nullptr);
+}
+
+RenderTexture* PrepareLegacyDeferredDepth(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end,
+                                          const DeferredObjectSplit& split, const LightLayerStencilTable& layers, const DeferredGBuffer& gbuffer,
+                                          RenderTexture& baseTarget, bool shadowedDirectionalMainLight)
+{
+    if (gPassShaderState == nullptr || !GraphicsCapsInstance().hasDepthTextures)
+        return nullptr;
+    RenderTexture* depth = device.GetRenderer() == kRendererOpenGLES2 ? DrawBasePassDepth(device, camera, results, begin, end, split, layers, gbuffer)
+                                                                      : nullptr;
+    return FinishDepth(device, camera, results, split, gbuffer, baseTarget, shadowedDirectionalMainLight, depth);
 }
 
 void RestoreCameraDepthTexture(const Camera& camera)
