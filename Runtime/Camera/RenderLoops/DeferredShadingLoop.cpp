@@ -14,7 +14,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
-#include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
+#include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -174,6 +174,7 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
     // The G-buffer reads the fade's scale and offset only; the lights read it whole.
     const DeferredShadowFade fade = ComputeDeferredShadowFade(camera);
     WriteShadowFadeCenter(device, fade);
+    WriteDeferredAmbient(device);
     WriteLightmapFade(device, fade, false);
 
     if (gbuffer.hdr)

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
-#include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
+#include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -160,6 +160,7 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
     // Unlike the deferred shading loop, the base pass reads the whole fade; the final pass its scale and offset.
     const DeferredShadowFade fade = ComputeDeferredShadowFade(camera);
     WriteShadowFadeCenter(device, fade);
+    WriteDeferredAmbient(device);
     WriteLightmapFade(device, fade, true);
 
     if (gbuffer.hdr)

@@ -44,8 +44,8 @@ int32_t g_LightBufferTexture = -1;
 // The bound target's red at the picture's centre as the final pass ends (event 9).
 int g_FinalCentreRed = -1;
 
-// "velmo_LightmapFade" as the base pass (event 4) and the final pass (event 8) begin.
-Vector4f g_FadeAtBase, g_FadeAtFinal;
+// "velmo_LightmapFade" as the base pass (event 4) and the final pass (event 8) begin; "velmo_Ambient" at event 4.
+Vector4f g_FadeAtBase, g_FadeAtFinal, g_AmbientAtBase;
 // The depth-normals texture as the forward opaque stage begins (event 10).
 DepthNormalsSeen g_DepthNormals;
 LightsDepthSeen g_Depth;
@@ -55,7 +55,10 @@ void RecordEvent(Camera& camera, int event)
     if ((event >= 4 && event <= 9) || event == 10)
         g_Events.push_back(event);
     if (event == 4)
+    {
         g_FadeAtBase = DeviceBuiltinVector("velmo_LightmapFade");
+        g_AmbientAtBase = DeviceBuiltinVector("velmo_Ambient");
+    }
     if (event == 8)
         g_FadeAtFinal = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
@@ -107,7 +110,11 @@ void CollectNoProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDef
     probes.resize_uninitialized(0);
     sky = DeferredDefaultReflection();
 }
-const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes};
+ColorRGBAf SceneAmbient()
+{
+    return ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+}
+const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes, &SceneAmbient};
 
 class LegacyDeferredGLTest : public DeferredGLTestWorld
 {
@@ -153,7 +160,7 @@ protected:
         g_LightTargetWidth = g_LightTargetHeight = g_LightRed = g_LightAlpha = -1;
         g_LightBufferTexture = -1;
         g_FinalCentreRed = -1;
-        g_FadeAtBase = g_FadeAtFinal = Vector4f(-1, -1, -1, -1);
+        g_FadeAtBase = g_FadeAtFinal = g_AmbientAtBase = Vector4f(-1, -1, -1, -1);
         g_DepthNormals = DepthNormalsSeen();
         RenderCamerasForDisplay(*device, 0);
         return LogCapture::Log();
@@ -311,7 +318,7 @@ TEST_F(LegacyDeferredGLTest, ACameraThatClearsNothingKeepsTheLastFramesDepth)
     }
 }
 
-TEST_F(LegacyDeferredGLTest, TheBasePassReadsTheWholeFadeAndTheFinalPassItsScaleAndOffset)
+TEST_F(LegacyDeferredGLTest, TheBasePassReadsTheAmbientAndTheWholeFadeAndTheFinalPassTheFadesScaleAndOffset)
 {
     // The default quality level (shadow distance 15, stable fit) and the 30-degree camera: the fade ends 10 from its
     // centre and starts 3 before that.
@@ -326,6 +333,9 @@ TEST_F(LegacyDeferredGLTest, TheBasePassReadsTheWholeFadeAndTheFinalPassItsScale
     for (int i = 0; i < 2; ++i)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(expected[i][c], seen[i][c], 1e-4f) << (i == 0 ? "base pass" : "final pass") << " component " << c;
+    // The lighting module's ambient colour, as stored in this gamma-space project.
+    EXPECT_FLOAT_EQ(0.5f, g_AmbientAtBase.y);
+    EXPECT_FLOAT_EQ(0.75f, g_AmbientAtBase.z);
 }
 
 TEST_F(LegacyDeferredGLTest, ADepthNormalsCameraCombinesItsTextureFromTheBasePassNormals)

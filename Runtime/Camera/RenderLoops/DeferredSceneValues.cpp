@@ -1,9 +1,12 @@
-#include "Runtime/Camera/RenderLoops/DeferredShadowFade.h"
+#include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -42,4 +45,19 @@ void WriteShadowFadeCenter(GfxDevice& device, const DeferredShadowFade& fade)
 void WriteLightmapFade(GfxDevice& device, const DeferredShadowFade& fade, bool whole)
 {
     WriteVector(device, "velmo_LightmapFade", whole ? fade.fade : Vector4f(fade.fade.x, fade.fade.y, 1.0f, 1.0f));
+}
+
+Vector4f DeferredAmbient(const ColorRGBAf& ambient, bool linearColorSpace)
+{
+    if (!linearColorSpace)
+        return Vector4f(ambient.r, ambient.g, ambient.b, ambient.a);
+    return Vector4f(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
+}
+
+void WriteDeferredAmbient(GfxDevice& device)
+{
+    const DeferredLightingHooks* hooks = GetDeferredLightingHooks();
+    if (hooks == nullptr || hooks->ambientColor == nullptr)
+        return;
+    WriteVector(device, "velmo_Ambient", DeferredAmbient(hooks->ambientColor(), GetActiveColorSpace() == 1));
 }
