@@ -218,6 +218,8 @@ bool RunMotionVectorLoop(GfxDevice& device, Camera& camera, const CullResults& r
     setup.depth = ownDepth ? motion->GetDepthSurface() : target->GetDepthSurface();
     device.SetRenderTargets(setup);
     device.SetViewport(RectInt(0, 0, width, height));
+    // No motion where the camera pass cannot draw; a depth buffer of its own starts empty. A reused depth is kept.
+    device.Clear(ownDepth ? kGfxClearColor | kGfxClearDepth : kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     StoreGlobalMatrix(s_PreviousVP, previousVP);
     StoreGlobalMatrix(s_NonJitteredVP, nonJitteredVP);
