@@ -40,6 +40,11 @@ RenderTexture* DrawBasePassDepth(GfxDevice& device, Camera& camera, const CullRe
 }
 }  // namespace
 
+bool HasShadowedDirectionalMainLight(const dynamic_array<DeferredLight>& lights)
+{
+    return !lights.empty() && lights.back().main && lights.back().type == kDeferredLightDirectional && lights.back().shadowed;
+}
+
 RenderTexture* CopyDeferredDepth(GfxDevice& device, int32_t width, int32_t height)
 {
     const int renderer = device.GetRenderer();

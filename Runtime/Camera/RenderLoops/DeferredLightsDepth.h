@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class Camera;
 class GfxDevice;
@@ -16,6 +18,10 @@ struct DeferredObjectSplit;
 struct LightLayerStencilTable;
 
 enum { kDeferredBasePassDepthTemporary = 6 };
+
+
+// Whether the frame's main light (the list's last) is a directional light with its shadow map.
+bool HasShadowedDirectionalMainLight(const dynamic_array<DeferredLight>& lights);
 
 // The depth copy of the bound depth buffer into built-in temporary 5, on renderers 11 and 17 only; null elsewhere or
 // when it cannot be made (reported by the stack).

@@ -198,8 +198,7 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
             PublishDeferredTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));
         PublishDeferredTexture(s_CameraNormals, TextureIdOf(gbuffer, 2));
         PublishDeferredTexture(s_LastCameraNormals, TextureIdOf(gbuffer, 2));
-        const bool shadowedSun = !lights.empty() && lights.back().main && lights.back().type == kDeferredLightDirectional && lights.back().shadowed;
-        PrepareDeferredShadingDepth(device, *live, results, split, gbuffer, *gbuffer.targets[0], shadowedSun);
+        PrepareDeferredShadingDepth(device, *live, results, split, gbuffer, *gbuffer.targets[0], HasShadowedDirectionalMainLight(lights));
         // The reflections and lights read the camera's matrices and values again (the G-buffer pass kept them).
         SetupCameraRender(device, *live);
         if (Material* reflections = DeferredReflectionsMaterial())

@@ -71,7 +71,8 @@ struct LightBufferMaker
         self.tried = true;
         const bool fake = light == nullptr;
         const int32_t format = self.hdr ? kRTFormatDefaultHDR : kRTFormatARGB32;
-        self.lightBuffer = fake ? MakeDeferredTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, 1, "Fake Light Buffer")
+        self.lightBuffer = fake ? MakeDeferredTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, 1,
+                                                        "Fake Light Buffer")
                                 : MakeDeferredTemporary(kLegacyLightBufferTemporary, self.target.width, self.target.height, format, 1, "Light Buffer");
         self.target.targets[3] = self.lightBuffer;
         if (self.lightBuffer == nullptr)
@@ -181,8 +182,7 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
     {
         PublishDeferredTexture(s_CameraNormals, baseTarget->GetTextureID());
         PublishDeferredTexture(s_LastCameraNormals, baseTarget->GetTextureID());
-        const bool shadowedSun = !lights.empty() && lights.back().main && lights.back().type == kDeferredLightDirectional && lights.back().shadowed;
-        PrepareLegacyDeferredDepth(device, *live, results, begin, end, split, layers, gbuffer, *baseTarget, shadowedSun);
+        PrepareLegacyDeferredDepth(device, *live, results, begin, end, split, layers, gbuffer, *baseTarget, HasShadowedDirectionalMainLight(lights));
         SetupCameraRender(device, *live);
         RenderTexture* lightBuffer = nullptr;
         // Without a usable legacy shader the lighting stage is skipped entirely (no events, no light buffer).
