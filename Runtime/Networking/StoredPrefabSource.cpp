@@ -3,7 +3,30 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
+
+namespace
+{
+// Depth first from the object, its components in order: the order the sender listed the ids in.
+void ListViews(GameObject& gameObject, dynamic_array<NetworkView*>& views)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component != nullptr && component->Is<NetworkViewComponent>())
+            views.push_back(&static_cast<NetworkViewComponent*>(component)->GetView());
+    }
+    Velmo::Component* transform = gameObject.GetTransformComponent();
+    if (transform == nullptr)
+        return;
+    const Transform& node = *static_cast<Transform*>(transform);
+    for (size_t i = 0; i < node.GetChildCount(); ++i)
+        if (GameObject* child = node.GetChild(i)->GetGameObject())
+            ListViews(*child, views);
+}
+}  // namespace
 
 NetworkPrefabSource::LookUp StoredPrefabSource::Find(const GUID& guid, void*& prefab)
 {
@@ -25,7 +48,6 @@ int32_t StoredPrefabSource::ComponentCount(void* prefab)
 void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const float position[3], const float rotation[4],
                                 dynamic_array<NetworkView*>& views)
 {
-    (void)views;
     GameObject& gameObject = *static_cast<GameObject*>(prefab);
     // 255 names the whole object.
     Object* source = &gameObject;
@@ -35,8 +57,15 @@ void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const floa
             return nullptr;
         source = gameObject.GetComponentAtIndex(static_cast<size_t>(componentIndex));
     }
-    return InstantiateObject(*source, Vector3f(position[0], position[1], position[2]),
-                             Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    Object* clone = InstantiateObject(*source, Vector3f(position[0], position[1], position[2]),
+                                      Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    if (clone == nullptr)
+        return nullptr;
+    GameObject* cloned = clone->Is<GameObject>() ? static_cast<GameObject*>(clone)
+                                                 : static_cast<Velmo::Component*>(clone)->GetGameObject();
+    if (cloned != nullptr)
+        ListViews(*cloned, views);
+    return clone;
 }
 
 void StoredPrefabSource::FinishClone(void* clone, const NetworkMessageInfo& info)
