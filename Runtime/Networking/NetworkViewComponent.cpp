@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/ObservedRigidbody.h"
+#include "Runtime/Networking/ObservedScript.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 
 VELMO_DEFINE_NATIVE_CLASS(NetworkViewComponent, 1214, &ProduceNativeObject<NetworkViewComponent>, nullptr, nullptr,
                           nullptr)
@@ -111,7 +113,8 @@ void NetworkViewComponent::SetStateSynchronization(int32_t mode)
 bool NetworkViewComponent::IsSupported() const
 {
     const Velmo::Component* observed = m_Observed.Get();
-    return observed != nullptr && (observed->Is<Rigidbody>() || observed->Is<Transform>());
+    return observed != nullptr &&
+           (observed->Is<Rigidbody>() || observed->Is<Transform>() || observed->Is<ZiviDozavadod>());
 }
 
 const char* NetworkViewComponent::GetKindName() const
@@ -120,7 +123,7 @@ const char* NetworkViewComponent::GetKindName() const
     return observed != nullptr ? observed->GetTypeRecord()->className : "nothing";
 }
 
-void NetworkViewComponent::Serialize(StatePacker& packer, const NetworkMessageInfo&)
+void NetworkViewComponent::Serialize(StatePacker& packer, const NetworkMessageInfo& info)
 {
     Velmo::Component* observed = m_Observed.Get();
     if (observed == nullptr)
@@ -128,6 +131,11 @@ void NetworkViewComponent::Serialize(StatePacker& packer, const NetworkMessageIn
     if (observed->Is<Rigidbody>())
     {
         SerializeRigidbodyState(*static_cast<Rigidbody*>(observed), packer);
+        return;
+    }
+    if (observed->Is<ZiviDozavadod>())
+    {
+        SerializeScriptState(*static_cast<ZiviDozavadod*>(observed), packer, info);
         return;
     }
     if (!observed->Is<Transform>())

@@ -3,7 +3,7 @@
 // running view (NetworkView.h) that the network manager keeps in step. While it is enabled and its object is active
 // it is registered with the network manager in use (SetNetworkViewManager); a manager that comes later takes every
 // enabled view at once. The observed component is looked up at each use: a rigid body (idle while no 3D physics is
-// installed), a Transform, or another kind, which is refused as unsupported.
+// installed), a Transform, a script (its OnSerializeNetworkView), or another kind, which is refused as unsupported.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,11 @@
+// The networking tests' script view.
+#include "BindingsTests.gen.h"
+
+// stream.Serialize(ref number, 0.01f); stream.Serialize(ref count); sender = info.sender;
+void BindingsTests_SyncedNumber_OnSerializeNetworkView(BindingsTests_SyncedNumber* self, VelmoEngine_BitStream* stream,
+                                                       VelmoEngine_NetworkMessageInfo info, const VmMethodRecord*)
+{
+    VelmoEngine_BitStream_Serialize_FloatDelta(stream, &self->number, 0.01f, nullptr);
+    VelmoEngine_BitStream_Serialize_Int(stream, &self->count, nullptr);
+    self->sender = info.m_Sender;
+}

@@ -1,0 +1,46 @@
+#include "Runtime/Networking/ObservedScript.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+
+namespace
+{
+// The managed NetworkMessageInfo's layout.
+struct ManagedMessageInfo
+{
+    double timestamp;
+    int32_t sender;
+    int32_t viewID;
+};
+}  // namespace
+
+void SerializeScriptState(ZiviDozavadod& script, StatePacker& packer, const NetworkMessageInfo& info)
+{
+    GameObject* gameObject = script.GetGameObject();
+    ScriptingObjectPtr instance = script.Instance();
+    ScriptingMethodPtr method = script.Method(kSlotOnSerializeNetworkView);
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    if (gameObject == nullptr || !gameObject->ComputeActiveInHierarchy() || instance == nullptr || method == nullptr ||
+        core.bitStream == nullptr)
+        return;
+    ScriptingObjectPtr stream = ScriptingObjectNew(core.bitStream);
+    if (stream == nullptr)
+        return;
+    StatePacker* target = &packer;
+    ScriptingSetFieldByName(stream, core.bitStream, "m_Ptr", target);
+    ManagedMessageInfo managedInfo{info.timestamp, info.sender, static_cast<int32_t>(info.viewID.id)};
+    ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
+    call.AddObject(stream);
+    if (ScriptingMethodParameterCount(method) == 2)
+        call.AddValueByAddress(&managedInfo);
+    call.contextInstanceID = script.GetInstanceID();
+    call.endProcessOnException = false;
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+    // The stream may outlive the call in the script's hands: it must not reach the packer afterwards.
+    StatePacker* none = nullptr;
+    ScriptingSetFieldByName(stream, core.bitStream, "m_Ptr", none);
+}
