@@ -168,3 +168,20 @@ void NetworkViewComponent::ForgetNetworkViewManager(NetworkManager* manager)
     if (s_Manager == manager)
         s_Manager = nullptr;
 }
+
+void ListNetworkViews(GameObject& gameObject, dynamic_array<NetworkView*>& views)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component != nullptr && component->Is<NetworkViewComponent>())
+            views.push_back(&static_cast<NetworkViewComponent*>(component)->GetView());
+    }
+    Velmo::Component* transform = gameObject.GetTransformComponent();
+    if (transform == nullptr)
+        return;
+    const Transform& node = *static_cast<Transform*>(transform);
+    for (size_t i = 0; i < node.GetChildCount(); ++i)
+        if (GameObject* child = node.GetChild(i)->GetGameObject())
+            ListNetworkViews(*child, views);
+}

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferField.h"
 
+class GameObject;
 class NetworkManager;
 
 // The stored form of a view id.
@@ -80,3 +81,7 @@ private:
     NetworkViewComponent* m_NextEnabled = nullptr;
     NetworkViewComponent* m_PreviousEnabled = nullptr;
 };
+
+// The views of the object and its descendants, depth first, each object's in component order: the order a network
+// instantiation hands out its view ids in.
+void ListNetworkViews(GameObject& gameObject, dynamic_array<NetworkView*>& views);

@@ -3,30 +3,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
-
-namespace
-{
-// Depth first from the object, its components in order: the order the sender listed the ids in.
-void ListViews(GameObject& gameObject, dynamic_array<NetworkView*>& views)
-{
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Velmo::Component* component = gameObject.GetComponentAtIndex(i);
-        if (component != nullptr && component->Is<NetworkViewComponent>())
-            views.push_back(&static_cast<NetworkViewComponent*>(component)->GetView());
-    }
-    Velmo::Component* transform = gameObject.GetTransformComponent();
-    if (transform == nullptr)
-        return;
-    const Transform& node = *static_cast<Transform*>(transform);
-    for (size_t i = 0; i < node.GetChildCount(); ++i)
-        if (GameObject* child = node.GetChild(i)->GetGameObject())
-            ListViews(*child, views);
-}
-}  // namespace
 
 NetworkPrefabSource::LookUp StoredPrefabSource::Find(const GUID& guid, void*& prefab)
 {
@@ -64,7 +42,7 @@ void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const floa
     GameObject* cloned = clone->Is<GameObject>() ? static_cast<GameObject*>(clone)
                                                  : static_cast<Velmo::Component*>(clone)->GetGameObject();
     if (cloned != nullptr)
-        ListViews(*cloned, views);
+        ListNetworkViews(*cloned, views);
     return clone;
 }
 
