@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Networking/NetworkInstantiateScripts.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkScriptMessages.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
@@ -85,6 +86,7 @@ public:
     {
         GameObject& made = *static_cast<GameObject*>(clone);
         made.SetActive(true);
+        CallOnNetworkInstantiate(made, info);
         dynamic_array<NetworkView*> views;
         ListNetworkViews(made, views);
         for (NetworkView* view : views)

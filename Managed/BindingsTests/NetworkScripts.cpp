@@ -1,4 +1,4 @@
-// The networking tests' script view.
+// The networking tests' scripts.
 #include "BindingsTests.gen.h"
 
 // stream.Serialize(ref number, 0.01f); stream.Serialize(ref count); sender = info.sender;
@@ -8,4 +8,13 @@ void BindingsTests_SyncedNumber_OnSerializeNetworkView(BindingsTests_SyncedNumbe
     VelmoEngine_BitStream_Serialize_FloatDelta(stream, &self->number, 0.01f, nullptr);
     VelmoEngine_BitStream_Serialize_Int(stream, &self->count, nullptr);
     self->sender = info.m_Sender;
+}
+
+// calls++; sender = info.sender; timestamp = info.timestamp;
+void BindingsTests_InstantiateProbe_OnNetworkInstantiate(BindingsTests_InstantiateProbe* self, VelmoEngine_NetworkMessageInfo info,
+                                                         const VmMethodRecord*)
+{
+    ++self->calls;
+    self->sender = info.m_Sender;
+    self->timestamp = info.m_TimeStamp;
 }

@@ -1,21 +1,10 @@
 #include "Runtime/Networking/ObservedScript.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/ManagedMessageInfo.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
-
-namespace
-{
-// The managed NetworkMessageInfo's layout.
-struct ManagedMessageInfo
-{
-    double timestamp;
-    int32_t sender;
-    int32_t viewID;
-};
-}  // namespace
 
 void SerializeScriptState(ZiviDozavadod& script, StatePacker& packer, const NetworkMessageInfo& info)
 {
@@ -31,7 +20,7 @@ void SerializeScriptState(ZiviDozavadod& script, StatePacker& packer, const Netw
         return;
     StatePacker* target = &packer;
     ScriptingSetFieldByName(stream, core.bitStream, "m_Ptr", target);
-    ManagedMessageInfo managedInfo{info.timestamp, info.sender, static_cast<int32_t>(info.viewID.id)};
+    ManagedMessageInfo managedInfo = ToManagedMessageInfo(info);
     ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
     call.AddObject(stream);
     if (ScriptingMethodParameterCount(method) == 2)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Networking/NetworkInstantiateScripts.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
 
@@ -48,7 +49,10 @@ void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const floa
 
 void StoredPrefabSource::FinishClone(void* clone, const NetworkMessageInfo& info)
 {
-    // The instantiation woke the clone already.
-    (void)clone;
-    (void)info;
+    // The instantiation woke the clone already; its scripts hear of their network instantiation.
+    Object& made = *static_cast<Object*>(clone);
+    GameObject* gameObject = made.Is<GameObject>() ? static_cast<GameObject*>(&made)
+                                                   : static_cast<Velmo::Component&>(made).GetGameObject();
+    if (gameObject != nullptr)
+        CallOnNetworkInstantiate(*gameObject, info);
 }

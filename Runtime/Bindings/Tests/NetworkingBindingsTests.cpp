@@ -9,6 +9,7 @@
 #include "Platform/NetKit/HubPeer.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
+#include "Runtime/Networking/NetworkInstantiateScripts.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StatePacker.h"
@@ -46,12 +47,13 @@ protected:
         Velmo::Component* added = AddComponentByName(go, "NetworkView", nullptr);
         return added != nullptr && added->Is<NetworkViewComponent>() ? static_cast<NetworkViewComponent*>(added) : nullptr;
     }
-    ZiviDozavadod* AddSyncedNumber(GameObject& go)
+    ZiviDozavadod* AddSyncedNumber(GameObject& go) { return AddTestScript(go, "SyncedNumber"); }
+    ZiviDozavadod* AddTestScript(GameObject& go, const char* className)
     {
         // The test assembly is in the program but not in the scripting manager's list: found by its image.
         const AssemblyRecord* assembly = EmbedApiFindAssembly(EmbedApiDomainGet(), "BindingsTests");
         ScriptingClassPtr klass =
-            assembly != nullptr ? ScriptingClassFromName(EmbedApiAssemblyGetImage(assembly), "BindingsTests", "SyncedNumber") : nullptr;
+            assembly != nullptr ? ScriptingClassFromName(EmbedApiAssemblyGetImage(assembly), "BindingsTests", className) : nullptr;
         EXPECT_NE(klass, nullptr);
         return static_cast<ZiviDozavadod*>(AddComponents(go, ZiviDozavadod::GetTypeRecordStatic(), klass, nullptr));
     }
@@ -185,4 +187,32 @@ TEST_F(NetworkingBindingsTest, AScriptViewsStateWrittenOnTheServerIsReadByTheCli
     EXPECT_EQ(Fields(*scripts[1])->count, 12);
     EXPECT_EQ(Fields(*scripts[1])->sender, 0) << "the reading script is told the server sent it";
     EXPECT_EQ(Fields(*scripts[0])->sender, -1) << "the writing script's info names no sender";
+}
+
+TEST_F(NetworkingBindingsTest, ACloneAndItsChildrenHearOnNetworkInstantiateAndAMissingScriptIsReported)
+{
+    GameObject* clone = ActiveNode("Clone");
+    GameObject* child = ActiveNode("Child");
+    static_cast<Transform*>(child->GetTransformComponent())->SetParent(static_cast<Transform*>(clone->GetTransformComponent()));
+    ZiviDozavadod* probes[2] = {AddTestScript(*clone, "InstantiateProbe"), AddTestScript(*child, "InstantiateProbe")};
+    ASSERT_NE(probes[0], nullptr);
+    ASSERT_NE(probes[1], nullptr);
+    Attach(*child, nullptr);  // a script behaviour whose script is missing
+
+    NetworkMessageInfo info;
+    info.timestamp = 2.5;
+    info.sender = 3;
+    CapturedLog log;
+    CallOnNetworkInstantiate(*clone, info);
+    for (ZiviDozavadod* probe : probes)
+    {
+        const BindingsTests_InstantiateProbe* fields = reinterpret_cast<BindingsTests_InstantiateProbe*>(probe->Instance());
+        EXPECT_EQ(fields->calls, 1);
+        EXPECT_EQ(fields->sender, 3);
+        EXPECT_EQ(fields->timestamp, 2.5);
+    }
+    int missing = 0;
+    for (const CapturedLog::Entry& entry : log.entries)
+        missing += entry.message == "Network instantiated object, Child, has a missing script component attached" ? 1 : 0;
+    EXPECT_EQ(missing, 1);
 }
