@@ -162,11 +162,13 @@ TEST_F(NetworkViewComponentTest, ObservedKindsTheViewCannotKeepInStepSendNothing
         const char* what;
         bool observeItself;  // a view is no kind a view synchronises
         bool observedGoes;
+        bool observeRigidbody;  // idle while no 3D physics is installed
         const char* logged;
     };
     const Case cases[] = {
-        {"an unsupported kind", true, false, "Network View synchronization of  NetworkView is not supported"},
-        {"an observed component that went", false, true, nullptr},
+        {"an unsupported kind", true, false, false, "Network View synchronization of  NetworkView is not supported"},
+        {"an observed component that went", false, true, false, nullptr},
+        {"a rigid body without 3D physics", false, false, true, nullptr},
     };
     uint32_t nextID = 20;
     for (const Case& c : cases)
@@ -177,6 +179,14 @@ TEST_F(NetworkViewComponentTest, ObservedKindsTheViewCannotKeepInStepSendNothing
         GameObject& go = *view->GetGameObject();
         if (c.observeItself)
             view->SetObservedComponent(view);
+        if (c.observeRigidbody)
+        {
+            core::string error;
+            Velmo::Component* body = AddComponentByName(go, "Rigidbody", &error);
+            ASSERT_NE(body, nullptr) << error.c_str();
+            view->SetObservedComponent(body);
+            EXPECT_TRUE(view->IsSupported());
+        }
         if (c.observedGoes)
         {
             GameObject* other = CreateGameObject("Other", "Transform", nullptr);
@@ -272,4 +282,39 @@ TEST(NetworkViewComponentStoredTest, ThePrefabsViewsAreListedDepthFirstWithTheir
     DestroyGameObjectHierarchy(*static_cast<GameObject*>(clone));
     DestroyGameObjectHierarchy(*prefab);
     DeleteObjectNow(settings);
+}
+
+TEST(NetworkViewComponentStoredTest, CutOrFlippedStoredBytesAreRefusedOrReadIntoBoundedSettings)
+{
+    EnsureNativeClassesRegistered();
+    GameObject* go = CreateGameObject("Stored", "Transform", nullptr);
+    GameObject* target = CreateGameObject("Target", "Transform", nullptr);
+    NetworkViewComponent* view = AddView(*go);
+    NetworkViewComponent* read = AddView(*target);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(read, nullptr);
+    view->SetGroup(5);
+    view->SetViewID(NetworkViewID::Scene(300, 1));
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter writer(bytes);
+    ASSERT_GE(WriteObjectToCache(*view, writer, 0), 0);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+    {
+        MemoryCacheReader reader(bytes);
+        ReadObjectFromCache(*read, reader, 0, cut, 0, kMemDefault);
+    }
+    for (size_t bit = 0; bit < bytes.size() * 8; ++bit)
+    {
+        dynamic_array<uint8_t> flipped(bytes);
+        flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        MemoryCacheReader reader(flipped);
+        if (!ReadObjectFromCache(*read, reader, 0, flipped.size(), 0, kMemDefault))
+            continue;
+        EXPECT_GE(read->GetGroup(), 0) << bit;
+        EXPECT_LE(read->GetGroup(), 31) << bit;
+        EXPECT_LE(read->GetViewID().sceneFlag, 1) << bit;
+        EXPECT_GE(read->GetViewID().sceneFlag, 0) << bit;
+    }
+    DestroyGameObjectHierarchy(*go);
+    DestroyGameObjectHierarchy(*target);
 }
