@@ -18,3 +18,23 @@ void BindingsTests_InstantiateProbe_OnNetworkInstantiate(BindingsTests_Instantia
     self->sender = info.m_Sender;
     self->timestamp = info.m_TimeStamp;
 }
+
+// count = count; value = value; flag = flag; player = player; where = where; text = text; sender = info.sender; calls++;
+void BindingsTests_RPCReceiver_Receive(BindingsTests_RPCReceiver* self, int32_t count, float value, bool flag, VelmoEngine_NetworkPlayer player,
+                                       VelmoEngine_Vector3 where, ManagedStringHeader* text, VelmoEngine_NetworkMessageInfo info, const VmMethodRecord*)
+{
+    self->count = count;
+    self->value = value;
+    self->flag = flag;
+    self->player = player;
+    self->where = where;
+    self->text = text;
+    self->sender = info.m_Sender;
+    ++self->calls;
+}
+
+// calls++;
+void BindingsTests_RPCReceiver_Listed(BindingsTests_RPCReceiver* self, CorvanObject*, const VmMethodRecord*)
+{
+    ++self->calls;
+}

@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
-#include "Runtime/Networking/ManagedMessageInfo.h"
-#include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Networking/InvokeRPCMethod.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
 void CallOnNetworkInstantiate(GameObject& gameObject, const NetworkMessageInfo& info)
@@ -26,14 +26,11 @@ void CallOnNetworkInstantiate(GameObject& gameObject, const NetworkMessageInfo& 
         ScriptingMethodPtr method = script.Method(kSlotOnNetworkInstantiate);
         if (method == nullptr)
             continue;
-        ManagedMessageInfo managedInfo = ToManagedMessageInfo(info);
-        ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
-        call.AddValueByAddress(&managedInfo);
-        call.contextInstanceID = script.GetInstanceID();
-        // A script that raises is logged with its id and the walk goes on.
-        call.endProcessOnException = false;
-        ScriptingObjectPtr exception = nullptr;
-        call.Invoke(&exception);
+        // An empty parameter stream: only a NetworkMessageInfo parameter is filled, with a zero view id.
+        netkit::BitStream none;
+        const uint64_t timestampMs = info.timestamp > 0 ? static_cast<uint64_t>(info.timestamp * 1000.0) : 0;
+        InvokeRPCMethod(script, method, none, info.sender, NetworkViewID(), timestampMs,
+                        gameObject.GetInstanceID());
     }
     Velmo::Component* transform = gameObject.GetTransformComponent();
     if (transform == nullptr)

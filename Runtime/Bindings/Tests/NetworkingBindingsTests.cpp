@@ -9,7 +9,9 @@
 #include "Platform/NetKit/HubPeer.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
+#include "Runtime/Networking/InvokeRPCMethod.h"
 #include "Runtime/Networking/NetworkInstantiateScripts.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StatePacker.h"
@@ -215,4 +217,58 @@ TEST_F(NetworkingBindingsTest, ACloneAndItsChildrenHearOnNetworkInstantiateAndAM
     for (const CapturedLog::Entry& entry : log.entries)
         missing += entry.message == "Network instantiated object, Child, has a missing script component attached" ? 1 : 0;
     EXPECT_EQ(missing, 1);
+}
+
+TEST_F(NetworkingBindingsTest, AnArrivingRPCsParametersAreReadByTheDeclaredTypesAndAMismatchCallsNothing)
+{
+    GameObject* go = ActiveNode("Receiver");
+    ZiviDozavadod* receiver = AddTestScript(*go, "RPCReceiver");
+    ASSERT_NE(receiver, nullptr);
+    ScriptingMethodPtr receive = FindScriptMethodCached(receiver->ScriptClass(), "Receive");
+    ScriptingMethodPtr listed = FindScriptMethodCached(receiver->ScriptClass(), "Listed");
+    ASSERT_NE(receive, nullptr);
+    ASSERT_NE(listed, nullptr);
+    netkit::BitStream call;
+    call.Write(int32_t(-12));
+    call.Write(0.75f);
+    call.WriteBit(true);
+    call.Write(int32_t(4));
+    for (float c : {1.0f, 2.0f, 3.0f})
+        call.Write(c);
+    call.WriteString("hello", 5);
+    const BindingsTests_RPCReceiver* fields = reinterpret_cast<BindingsTests_RPCReceiver*>(receiver->Instance());
+
+    EXPECT_TRUE(InvokeRPCMethod(*receiver, receive, call, 2, NetworkViewID::Scene(5, 0), 1500, go->GetInstanceID()));
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(fields->count, -12);
+    EXPECT_EQ(fields->value, 0.75f);
+    EXPECT_TRUE(fields->flag);
+    EXPECT_EQ(fields->player.index, 4);
+    EXPECT_EQ(fields->where.y, 2.0f);
+    EXPECT_EQ(std::string(ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(fields->text)).c_str()), "hello");
+    EXPECT_EQ(fields->sender, 2) << "the message info is filled, not read";
+
+    struct Case
+    {
+        const char* what;
+        bool cut;  // the stream ends inside the parameters
+        bool listed;
+    };
+    const Case cases[] = {{"a short stream", true, false}, {"a parameter type no RPC carries", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        netkit::BitStream shortCall;
+        shortCall.Write(int32_t(1));
+        if (!c.cut)
+            call.ResetReadPointer();
+        CapturedLog log;
+        EXPECT_FALSE(InvokeRPCMethod(*receiver, c.listed ? listed : receive, c.cut ? shortCall : call, 2,
+                                     NetworkViewID(), 0, go->GetInstanceID()));
+        EXPECT_EQ(fields->calls, 1) << "nothing is called";
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(log.entries[0].message,
+                  std::string("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                              "declaration. '") + (c.listed ? "Listed" : "Receive") + "' of 'RPCReceiver'.");
+    }
 }
