@@ -133,8 +133,11 @@ void StartAnalytics()
     settings.eventUrl = services.analyticsEventAddress.c_str();
     settings.client.localProjectId = "00000000000000000000000000000000";
     settings.client.configUrl = services.analyticsConfigAddress.c_str();
-    static VelmoEngine::Connect::VelmoConnectSettings connectSettings;
-    settings.client.userId = connectSettings.GetUserId(GetDocumentsDirectory(), core::string());
+    // The loaded cloud settings keep the id for the run; a bundle without them still gets the stored one.
+    VelmoEngine::Connect::VelmoConnectSettings* connectSettings = VelmoEngine::Connect::GetConnectSettings();
+    settings.client.userId = connectSettings != nullptr
+                                 ? connectSettings->GetUserId(GetDocumentsDirectory(), core::string())
+                                 : VelmoEngine::Connect::LookUpConnectUserId(GetDocumentsDirectory(), core::string());
     settings.client.device = ReadDeviceFacts();
     settings.deliverSecondsAtStop = kAnalyticsDeliverSecondsAtQuit;
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
