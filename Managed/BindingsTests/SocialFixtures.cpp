@@ -33,6 +33,21 @@ void BindingsTests_SocialCallbacks_OnScores(ManagedArrayHeader* scores, const Vm
     fields->s_LastScores = scores;
 }
 
+void BindingsTests_SocialCallbacks_OnAchievements(ManagedArrayHeader* achievements, const VmMethodRecord*)
+{
+    auto* fields = Fields(BindingsTests_SocialCallbacks_OnAchievements_Uses().SocialCallbacks);
+    fields->s_ResultCalls += 1;
+    fields->s_LastAchievements = achievements;
+}
+
+VelmoEngine_SocialPlatforms_AchievementsCallback* BindingsTests_SocialCallbacks_AchievementsCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_SocialCallbacks_AchievementsCallback_Uses();
+    auto* callback = NewObject<VelmoEngine_SocialPlatforms_AchievementsCallback>(uses.AchievementsCallback);
+    VelmoEngine_SocialPlatforms_AchievementsCallback_ctor(callback, nullptr, reinterpret_cast<intptr_t>(uses.SocialCallbacks_OnAchievements), nullptr);
+    return callback;
+}
+
 VelmoEngine_SocialPlatforms_ResultCallback* BindingsTests_SocialCallbacks_ResultCallback(const VmMethodRecord*)
 {
     const auto uses = BindingsTests_SocialCallbacks_ResultCallback_Uses();
@@ -64,4 +79,5 @@ void BindingsTests_SocialCallbacks_Reset(const VmMethodRecord*)
     fields->s_LastResult = false;
     fields->s_LastError = nullptr;
     fields->s_LastScores = nullptr;
+    fields->s_LastAchievements = nullptr;
 }
