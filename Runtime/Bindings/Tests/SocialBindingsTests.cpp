@@ -11,6 +11,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
 #include <string>
@@ -230,4 +231,44 @@ TEST_F(SocialBindingsTest, ScoreRecordsJoinTheirTwoHalvesAndDateFrom1970)
         EXPECT_EQ(entry->date.ticks, 621355968000000000LL + 86400LL * 10000000LL);
         EXPECT_EQ(Text(entry->leaderboardID), "board");
     }
+}
+
+TEST_F(SocialBindingsTest, LoadedFriendsAndAchievementsReachTheLocalPlayerAndTheCallback)
+{
+    VelmoEngine_SocialPlatforms_SocialLocalPlayer* player = VelmoEngine_SocialServices_get_LocalPlayer(nullptr);
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ClearFriends(1, nullptr);
+    VelmoEngine_SocialPlatforms_GameCenter_GcUserProfileData record{corvan::vm::NewStringFromUtf8("Bo"), corvan::vm::NewStringFromUtf8("G:7"), 0, nullptr};
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_SetFriends(record, 0, nullptr);
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_TriggerFriendsCallbackWrapper(BindingsTests_SocialCallbacks_ResultCallback(nullptr), 1, nullptr);
+    EXPECT_EQ(player->friends, PlatformStatics()->friendProfiles);
+    EXPECT_EQ(Callbacks()->s_ResultCalls, 1);
+    EXPECT_TRUE(Callbacks()->s_LastResult);
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_TriggerFriendsCallbackWrapper(BindingsTests_SocialCallbacks_ResultCallback(nullptr), 0, nullptr);
+    EXPECT_FALSE(Callbacks()->s_LastResult);
+    // A null callback is passed over.
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_TriggerFriendsCallbackWrapper(nullptr, 1, nullptr);
+    EXPECT_EQ(Callbacks()->s_ResultCalls, 2);
+
+    ManagedArrayHeader* loaded = corvan::vm::CodegenNewVector(
+        EmbedApiArrayClassOf(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.SocialPlatforms.GameCenter", "GcAchievementData"), 1), 2);
+    ASSERT_NE(loaded, nullptr);
+    corvan::vm::ArrayElementAt<VelmoEngine_SocialPlatforms_GameCenter_GcAchievementData>(loaded, 0) =
+        VelmoEngine_SocialPlatforms_GameCenter_GcAchievementData{corvan::vm::NewStringFromUtf8("first_win"), 100.0, 1, 0, 60};
+    corvan::vm::ArrayElementAt<VelmoEngine_SocialPlatforms_GameCenter_GcAchievementData>(loaded, 1) =
+        VelmoEngine_SocialPlatforms_GameCenter_GcAchievementData{corvan::vm::NewStringFromUtf8("ten_wins"), 40.0, 0, 7, 0};
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_AchievementCallbackWrapper(BindingsTests_SocialCallbacks_AchievementsCallback(nullptr), loaded,
+                                                                                        nullptr);
+    ManagedArrayHeader* records = Callbacks()->s_LastAchievements;
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(corvan::vm::ArrayLength(records), 2u);
+    auto* first = corvan::vm::LoadArrayElement<VelmoEngine_SocialPlatforms_AchievementRecord*>(records, 0);
+    auto* second = corvan::vm::LoadArrayElement<VelmoEngine_SocialPlatforms_AchievementRecord*>(records, 1);
+    EXPECT_EQ(Text(first->id), "first_win");
+    EXPECT_TRUE(first->completed);
+    EXPECT_FALSE(first->hidden);
+    EXPECT_EQ(first->lastReportedDate.ticks, 621355968000000000LL + 60LL * 10000000LL);
+    EXPECT_EQ(Text(second->id), "ten_wins");
+    EXPECT_EQ(second->percentCompleted, 40.0);
+    EXPECT_FALSE(second->completed);
+    EXPECT_TRUE(second->hidden);
 }
