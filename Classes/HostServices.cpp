@@ -15,6 +15,8 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Social/GameCenterCallbacks.h"
+#include "Runtime/Social/GameCenterInternalCalls.h"
 
 #include <ctime>
 #include <string>
@@ -50,6 +52,8 @@ void RegisterHostServiceCalls()
     RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     game::shell::host_calls::RegisterRemoteConfigCalls();
     game::shell::host_calls::RegisterGameKitCalls();
+    // The managed social platform's Game Center calls, over the same kit layer.
+    RegisterGameCenterInternalCalls();
     RegisterSocialNetworkCalls();
 }
 
@@ -108,11 +112,13 @@ void ConfigureLayers()
 
 void UpdateRemoteSettings() { remote_config::Update(); }
 
-// The game service's and the social network's answers, delivered on the main thread once a frame.
+// The game service's and the social network's answers, delivered on the main thread once a frame, and the oldest
+// queued Game Center callback of the managed social platform (the slot is theirs together).
 void DeliverServiceAnswers()
 {
     game_kit::DeliverAnswers();
     social_network::DeliverAnswers();
+    DeliverPendingGameCenterCall();
 }
 
 void InstallLayerSlots()

@@ -14,6 +14,10 @@
 #include "Plugins/AppRater/AppRater.h"
 #include "Runtime/Connect/AnalyticsRuntime.h"
 #include "Runtime/Connect/CloudServiceSettings.h"
+#include "Runtime/Connect/GraphicsFacts.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -120,6 +124,18 @@ VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
     const long pageSize = sysconf(_SC_PAGESIZE);
     facts.ramMB = pages > 0 && pageSize > 0 ? static_cast<uint32_t>((static_cast<unsigned long long>(pages) * pageSize) >> 20) : 0u;
     facts.language = "en";
+    if (const BuildSettings* build = BuildSettingsInstanceIfLoaded())
+    {
+        facts.debugBuild = build->isDebugBuild;
+        facts.appBuildVersion = build->m_Version;
+        for (const core::string& tag : build->buildTags)
+            facts.buildTags.push_back(tag);
+        for (const core::string& device : build->enabledVRDevices)
+            facts.vrDevices.push_back(device);
+    }
+    // The device exists once the scripting manager is ready; a run without one reports zeros.
+    if (HasGfxDevice())
+        facts.graphics = VelmoEngine::Connect::ReadGraphicsFacts(GraphicsCapsInstance(), GetGfxDevice().GetRenderer());
     return facts;
 }
 
@@ -133,9 +149,14 @@ void StartAnalytics()
     settings.eventUrl = services.analyticsEventAddress.c_str();
     settings.client.localProjectId = "00000000000000000000000000000000";
     settings.client.configUrl = services.analyticsConfigAddress.c_str();
-    static VelmoEngine::Connect::VelmoConnectSettings connectSettings;
-    settings.client.userId = connectSettings.GetUserId(GetDocumentsDirectory(), core::string());
+    // The loaded cloud settings keep the id for the run; a bundle without them still gets the stored one.
+    VelmoEngine::Connect::VelmoConnectSettings* connectSettings = VelmoEngine::Connect::GetConnectSettings();
+    settings.client.userId = connectSettings != nullptr
+                                 ? connectSettings->GetUserId(GetDocumentsDirectory(), core::string())
+                                 : VelmoEngine::Connect::LookUpConnectUserId(GetDocumentsDirectory(), core::string());
     settings.client.device = ReadDeviceFacts();
+    const VelmoEngine::Connect::VelmoAdsSettings* ads = VelmoEngine::Connect::GetAdsSettings();
+    settings.client.adsIdEnabled = ads != nullptr && ads->m_Enabled;
     settings.deliverSecondsAtStop = kAnalyticsDeliverSecondsAtQuit;
     if (!VelmoEngine::Analytics::StartAnalyticsRuntime(settings))
         return;

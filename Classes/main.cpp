@@ -30,6 +30,7 @@
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/Connect/CloudServiceSettings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/PhysicsBindings/PhysicsBindings.h"
@@ -135,6 +136,8 @@ int main(int argc, const char** argv)
     // NetworkView component with its managed class's internal calls.
     NetworkingModuleClasses(linkedClasses);
     InstallNetworkingBindings();
+    // The cloud service settings (slot 21) load as themselves.
+    VelmoEngine::Connect::ConnectSettingsClass();
     InstallPhysicsBindings();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game

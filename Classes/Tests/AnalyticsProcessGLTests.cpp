@@ -107,6 +107,14 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     // as its answer is not waited for: delivery is at least once).
     EXPECT_GE(Count(secondBodies, "\"type\":\"analytics.appStop.v1\""), 1u) << secondBodies;
     EXPECT_EQ(Count(secondBodies, "\"type\":\"analytics.deviceInfo.v1\""), 1u) << secondBodies;
+    // The device's members come from the running graphics device: OpenGL ES 3 (renderer type 11) on Mesa.
+    const size_t deviceInfo = secondBodies.find("\"type\":\"analytics.deviceInfo.v1\"");
+    ASSERT_NE(deviceInfo, std::string::npos);
+    const std::string device = secondBodies.substr(deviceInfo, secondBodies.find('\n', deviceInfo) - deviceInfo);
+    EXPECT_NE(device.find("\"gfx_api\":11,"), std::string::npos) << device;
+    EXPECT_EQ(device.find("\"gfx_name\":\"\""), std::string::npos) << device;
+    EXPECT_EQ(device.find("\"max_texture_size\":0,"), std::string::npos) << device;
+    EXPECT_NE(device.find("\"gfx_flags\":"), std::string::npos) << device;
     EXPECT_EQ(Count(secondBodies, "\"type\":\"perf.startupTime.v1\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"name\":\"velmo.sceneLoad\""), 2u) << secondBodies;
     EXPECT_GE(Count(secondBodies, "\"type\":\"perf.sceneLoadingTime.v1\""), 2u) << secondBodies;

@@ -1,4 +1,5 @@
 #include "Platform/GameKit/GameKitLayer.h"
+#include <atomic>
 #include "Platform/GameKit/GameKit.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ const char* const kClassNames[] = {"GKLeaderboardViewController", "GKScore", "GK
                                    "GKAchievementDescription", "GKLeaderboard", "GKPlayer",
                                    "GKAchievementViewController", "GKGameCenterViewController", "GKLocalPlayer"};
 constexpr size_t kClassCount = sizeof(kClassNames) / sizeof(kClassNames[0]);
+
+std::atomic<CompletionScopeFunction> s_EnterCompletion{nullptr};
+std::atomic<CompletionScopeFunction> s_LeaveCompletion{nullptr};
 
 // One worker runs every completion in order, the way the kit answers on a thread of its own.
 class KitThread
@@ -52,7 +56,13 @@ private:
             m_Work.pop_front();
             m_Busy = true;
             guard.unlock();
+            const CompletionScopeFunction enter = s_EnterCompletion.load();
+            const CompletionScopeFunction leave = s_LeaveCompletion.load();
+            if (enter != nullptr)
+                enter();
             work();
+            if (leave != nullptr)
+                leave();
             guard.lock();
             m_Busy = false;
             m_Wake.notify_all();
@@ -490,6 +500,12 @@ std::vector<KitLeaderboard> LoadedBoards()
 std::string FormattedScore(int64_t value)
 {
     return std::to_string(value);
+}
+
+void SetCompletionScope(CompletionScopeFunction enter, CompletionScopeFunction leave)
+{
+    s_EnterCompletion.store(enter);
+    s_LeaveCompletion.store(leave);
 }
 
 void RunOnKitThread(std::function<void()> completion)

@@ -143,6 +143,11 @@ std::vector<KitLeaderboard> LoadedBoards();
 // The text the kit shows for a score.
 std::string FormattedScore(int64_t value);
 
+// Called on the "GameKit" thread around every completion (null: nothing), so a user of the kit can make the thread
+// its own for the completion and leave it again afterwards (the managed side attaches it to the runtime only
+// while a completion runs, so a runtime shutdown never waits for the idle thread).
+typedef void (*CompletionScopeFunction)();
+void SetCompletionScope(CompletionScopeFunction enter, CompletionScopeFunction leave);
 // Runs a completion on the "GameKit" thread, after those already queued.
 void RunOnKitThread(std::function<void()> completion);
 // Returns when every completion queued so far (and those they queued) has run.

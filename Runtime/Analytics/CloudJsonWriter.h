@@ -35,6 +35,8 @@ public:
     void EndArray() { m_Writer.EndArray(); }
     // An object as an element of the open array.
     void BeginElementObject() { m_Writer.StartObject(); }
+    // A text as an element of the open array.
+    void StringElement(const core::string& value) { m_Writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); }
 
     // Closes the root object and replaces out with the text.
     void OutputToString(core::string& out);

@@ -2,10 +2,14 @@
 #include <cstring>
 #include <sys/random.h>
 #include "Runtime/Analytics/CloudClock.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
+
+VELMO_DEFINE_NATIVE_CLASS(VelmoEngine::Connect::VelmoConnectSettings, 310,
+                          &ProduceNativeObject<VelmoEngine::Connect::VelmoConnectSettings>, nullptr, nullptr, nullptr)
 
 namespace VelmoEngine::Connect
 {
@@ -29,16 +33,86 @@ bool ReadValuesFile(const core::string& path, core::string& out)
 }
 } // namespace
 
+VelmoConnectSettings::VelmoConnectSettings(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), settingsList(kMemCloudService)
+{
+    AddSettings(&crashReporting);
+    AddSettings(&purchasing);
+    AddSettings(&analytics);
+    AddSettings(&ads);
+    AddSettings(&performanceReporting);
+}
+
+VelmoConnectSettings::~VelmoConnectSettings()
+{
+    for (BaseConnectSettings* settings : settingsList)
+        settings->OnOwnerDestroyed();
+}
+
+void VelmoConnectSettings::AddSettings(BaseConnectSettings* settings)
+{
+    settingsList.push_back(settings);
+    settings->SetOwner(this);
+}
+
 void VelmoConnectSettings::RestoreDefaults()
 {
     m_Enabled = false;
     m_TestMode = false;
     m_TestInitMode = 0;
-    crashReporting.Reset();
-    purchasing.Reset();
-    analytics.Reset();
-    ads.Reset();
-    performanceReporting.Reset();
+    for (BaseConnectSettings* settings : settingsList)
+        settings->Reset();
+}
+
+template<class TransferFunction>
+void VelmoConnectSettings::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    if constexpr (TransferFunction::kRemapsReferences)
+        return;  // no field refers to an object
+    else
+    {
+        VELMO_TRANSFER(m_Enabled);
+        VELMO_TRANSFER(m_TestMode);
+        transfer.Align();
+        VELMO_TRANSFER(m_TestEventUrl);
+        VELMO_TRANSFER(m_TestConfigUrl);
+        VELMO_TRANSFER(m_TestInitMode);
+        TransferField(transfer, "CrashReportingSettings", crashReporting);
+        TransferField(transfer, "VelmoPurchasingSettings", purchasing);
+        TransferField(transfer, "VelmoAnalyticsSettings", analytics);
+        TransferField(transfer, "VelmoAdsSettings", ads);
+        TransferField(transfer, "PerformanceReportingSettings", performanceReporting);
+    }
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(VelmoConnectSettings)
+
+VelmoConnectSettings* GetConnectSettings()
+{
+    return dynamic_cast<VelmoConnectSettings*>(GameManagerInSlotIfLoaded(kConnectSettingsSlot));
+}
+
+namespace
+{
+template<class Record>
+const Record* RecordOfLoadedSettings(Record VelmoConnectSettings::*member)
+{
+    VelmoConnectSettings* settings = GetConnectSettings();
+    return settings != nullptr ? &(settings->*member) : nullptr;
+}
+} // namespace
+
+const CrashReportingSettings* GetCrashReportingSettings() { return RecordOfLoadedSettings(&VelmoConnectSettings::crashReporting); }
+const VelmoAnalyticsSettings* GetAnalyticsSettings() { return RecordOfLoadedSettings(&VelmoConnectSettings::analytics); }
+const VelmoAdsSettings* GetAdsSettings() { return RecordOfLoadedSettings(&VelmoConnectSettings::ads); }
+const PerformanceReportingSettings* GetPerformanceReportingSettings()
+{
+    return RecordOfLoadedSettings(&VelmoConnectSettings::performanceReporting);
+}
+
+const TypeRecord* ConnectSettingsClass()
+{
+    return VelmoConnectSettings::GetTypeRecordStatic();
 }
 
 core::string GuidText(const uint8_t bytes[16])
@@ -74,18 +148,16 @@ core::string ReadAnalyticsUserIdFile(const core::string& persistentPath, const c
     return core::string(text, start, end - start);
 }
 
-const core::string& VelmoConnectSettings::GetUserId(const core::string& persistentPath, const core::string& cloudProjectId)
+core::string LookUpConnectUserId(const core::string& persistentPath, const core::string& cloudProjectId)
 {
-    if (!m_CachedUserId.empty())
-        return m_CachedUserId;
-    m_CachedUserId = PlayerPrefsStore::ReadString(core::string(kUserIdKey), core::string());
-    if (!m_CachedUserId.empty() && m_CachedUserId != core::string(kNoUserId))
-        return m_CachedUserId;
-    m_CachedUserId = ReadAnalyticsUserIdFile(persistentPath, cloudProjectId);
-    if (!m_CachedUserId.empty())
+    core::string id = PlayerPrefsStore::ReadString(core::string(kUserIdKey), core::string());
+    if (!id.empty() && id != core::string(kNoUserId))
+        return id;
+    id = ReadAnalyticsUserIdFile(persistentPath, cloudProjectId);
+    if (!id.empty())
     {
-        PlayerPrefsStore::WriteString(core::string(kUserIdKey), m_CachedUserId);
-        return m_CachedUserId;
+        PlayerPrefsStore::WriteString(core::string(kUserIdKey), id);
+        return id;
     }
     uint8_t uuid[16] = {};
     if (getrandom(uuid, sizeof(uuid), 0) != static_cast<ssize_t>(sizeof(uuid)))
@@ -95,9 +167,16 @@ const core::string& VelmoConnectSettings::GetUserId(const core::string& persiste
     }
     uuid[6] = static_cast<uint8_t>((uuid[6] & 0x0F) | 0x40);  // version 4
     uuid[8] = static_cast<uint8_t>((uuid[8] & 0x3F) | 0x80);
-    m_CachedUserId = GuidText(uuid);
-    PlayerPrefsStore::WriteString(core::string(kUserIdKey), m_CachedUserId);
+    id = GuidText(uuid);
+    PlayerPrefsStore::WriteString(core::string(kUserIdKey), id);
     PlayerPrefsStore::Sync();
+    return id;
+}
+
+const core::string& VelmoConnectSettings::GetUserId(const core::string& persistentPath, const core::string& cloudProjectId)
+{
+    if (m_CachedUserId.empty())
+        m_CachedUserId = LookUpConnectUserId(persistentPath, cloudProjectId);
     return m_CachedUserId;
 }
 } // namespace VelmoEngine::Connect

@@ -1,10 +1,25 @@
 #include "Runtime/Connect/ConnectAppEvents.h"
+#include <cstring>
 #include <ctime>
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
 
 namespace VelmoEngine::Connect
 {
+namespace
+{
+// A list member only when the list is not empty.
+void WriteTexts(CloudJsonWriter& writer, const char* name, const dynamic_array<core::string>& texts)
+{
+    if (texts.empty())
+        return;
+    writer.BeginArray(name);
+    for (const core::string& text : texts)
+        writer.StringElement(text);
+    writer.EndArray();
+}
+} // namespace
+
 void AppInstallEvent::WriteBody(CloudJsonWriter& writer) const
 {
     CloudServiceEvent::WriteBody(writer);
@@ -35,6 +50,29 @@ uint32_t DeviceInfoHash(const DeviceFacts& facts)
     text += kEngineVersion;
     text += facts.debugBuild ? "1" : "0";
     return ComputeXxHash32(text.c_str(), text.size(), 0x8F37154Bu);
+}
+
+uint32_t SensorBits(const DeviceFacts& facts)
+{
+    uint32_t bits = (1u << 1) | (1u << 2) | (1u << 7);
+    bits |= facts.gyroscope ? 1u << 0 : 0u;
+    bits |= facts.compass ? 1u << 3 : 0u;
+    bits |= facts.multiTouch ? 1u << 4 : 0u;
+    bits |= strncmp(facts.model.c_str(), "iPhone", 6) == 0 ? 1u << 5 : 0u;
+    bits |= facts.forceTouch ? 1u << 6 : 0u;
+    return bits;
+}
+
+core::string GraphicsVersionWithoutDriver(const core::string& version, const core::string& driver)
+{
+    if (driver.empty())
+        return version;
+    const size_t at = version.find(driver);
+    if (at == core::string::npos || at < 2)
+        return version;
+    core::string text(version, 0, at - 1);
+    text += core::string(version, at + driver.size(), core::string::npos);
+    return text;
 }
 
 const char* InstallModeText(int32_t mode)
@@ -82,9 +120,12 @@ void DeviceInfoEvent::WriteBody(CloudJsonWriter& writer) const
     if (facts == nullptr)
         return;
     const DeviceFacts& f = *facts;
+    const GraphicsFacts& g = f.graphics;
     writer.String("os_ver", f.osVersion);
     writer.String("app_ver", f.appVersion);
     writer.Bool("debug_build", f.debugBuild);
+    WriteTexts(writer, "vr_devices", f.vrDevices);
+    WriteTexts(writer, "build_tags", f.buildTags);
     writer.UInt("device_info_hash", deviceInfoHash);
     if (!filled)
         return;
@@ -95,16 +136,30 @@ void DeviceInfoEvent::WriteBody(CloudJsonWriter& writer) const
     writer.UInt("cpu_count", f.cpuCount);
     writer.UInt("cpu_freq", 0);
     writer.UInt("ram", f.ramMB);
+    writer.UInt("vram", g.vramMB);
     writer.String("screen", FormatString("%u x %u", f.screenWidth, f.screenHeight));
     writer.UInt("dpi", f.dpi);
     writer.String("lang", f.language);
+    writer.UInt("sensors", SensorBits(f));
+    writer.UInt("flags", (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31) | (g.flag24 ? 1u << 24 : 0u) | (g.flag25 ? 1u << 25 : 0u));
     writer.String("app_name", f.appName);
     writer.String("app_install_mode", core::string(InstallModeText(f.installMode)));
     writer.String("app_install_store", core::string(f.installMode == 1 ? "Apple Store" : ""));
     writer.String("app_build_ver", f.appBuildVersion);
-    writer.String("gfx_name", f.gfxName);
-    writer.String("gfx_vendor", f.gfxVendor);
-    writer.String("gfx_ver", f.gfxVersion);
-    writer.String("gfx_driver", f.gfxDriver);
+    writer.Int("gfx_device_id", g.deviceId);
+    writer.Int("gfx_device_vendor_id", g.vendorId);
+    writer.String("gfx_name", g.name);
+    writer.String("gfx_vendor", g.vendor);
+    writer.String("gfx_ver", GraphicsVersionWithoutDriver(g.version, g.driver));
+    writer.String("gfx_driver", g.driver);
+    writer.UInt("gfx_shader", g.shaderModel);
+    writer.UInt("gfx_api", g.api);
+    writer.UInt("gfx_tex", g.textureBits);
+    writer.UInt("gfx_rt", g.renderTargetBits);
+    writer.UInt("gfx_flags", g.capabilityBits);
+    writer.Int("max_texture_size", g.maxTextureSize);
+    writer.UInt("copy_texture_support", g.copyTextureSupport);
+    writer.Int("max_cubemap_size", g.maxCubemapSize);
+    writer.Int("render_target_count", g.renderTargetCount);
 }
 } // namespace VelmoEngine::Connect

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Analytics/CloudServiceEvent.h"
+#include "Runtime/Connect/GraphicsFacts.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 namespace VelmoEngine::Connect
 {
@@ -55,6 +57,8 @@ struct DeviceFacts
     core::string osVersion;      // "<system name> <version>"
     core::string appVersion;     // the bundle version
     bool debugBuild = false;
+    dynamic_array<core::string> vrDevices{kMemCloudService};  // the build's enabled VR devices
+    dynamic_array<core::string> buildTags{kMemCloudService};
     core::string model;          // the hardware machine string
     core::string deviceName;
     core::string cpu = "UNKNOWN";
@@ -64,13 +68,15 @@ struct DeviceFacts
     uint32_t screenHeight = 0;
     uint32_t dpi = 0;
     core::string language;       // two letters
+    // The "sensors" bits that are not fixed.
+    bool gyroscope = false;
+    bool compass = false;
+    bool multiTouch = false;
+    bool forceTouch = false;
     core::string appName;        // the bundle identifier
     int32_t installMode = 0;
     core::string appBuildVersion;
-    core::string gfxName;
-    core::string gfxVendor;
-    core::string gfxVersion;
-    core::string gfxDriver;
+    GraphicsFacts graphics;
 };
 
 struct DeviceInfoEvent : CloudServiceEvent
@@ -90,6 +96,10 @@ struct DeviceInfoEvent : CloudServiceEvent
     bool adsTracking = false;
 };
 
+// "sensors": bits 1, 2 and 7 always, the model's "iPhone" prefix as bit 5, the switches as bits 0, 3, 4 and 6.
+uint32_t SensorBits(const DeviceFacts& facts);
+// The API version text without the driver text (and the character before it) where that occurs at 2 or later.
+core::string GraphicsVersionWithoutDriver(const core::string& version, const core::string& driver);
 // xxHash32 (seed 0x8F37154B) of os_ver, app_ver, the engine version, the debug flag as a digit and the VR texts.
 uint32_t DeviceInfoHash(const DeviceFacts& facts);
 // "store", "dev_release", "adhoc", "enterprise", "editor" for 1..5, else "".

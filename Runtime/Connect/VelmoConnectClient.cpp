@@ -1,4 +1,5 @@
 #include "Runtime/Connect/VelmoConnectClient.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Analytics/AnalyticsConfig.h"
 #include "Runtime/Analytics/CloudClock.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -292,6 +293,25 @@ void VelmoConnectClient::OnEnterStarted()
     }
     m_Pending.clear();
     m_NewSession = false;
+    if (newSession)
+        RequestAdsId();
+}
+
+void VelmoConnectClient::RequestAdsId()
+{
+    if (!m_Settings.adsIdEnabled || !CommandLine::IsInteractive())
+        return;
+    AdsIdHandler* handler = m_Settings.adsIdHandler != nullptr ? m_Settings.adsIdHandler : AdsIdHandlerInstance();
+    if (handler != nullptr)
+        handler->RequestAdsId(&m_AdsIdListener);
+}
+
+void VelmoConnectClient::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event(adsId, trackingEnabled);
+    Queue(event, 0);
 }
 
 void VelmoConnectClient::UpdateDeviceInfo(bool installedBefore)

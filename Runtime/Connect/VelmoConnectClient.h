@@ -12,6 +12,7 @@
 #include "Runtime/Connect/ConnectConfig.h"
 #include "Runtime/Connect/PersistentValues.h"
 #include "Runtime/Connect/RemoteSettingsStore.h"
+#include "Runtime/PlayerPlatform/AdsIdHandler.h"
 
 namespace VelmoEngine::Connect
 {
@@ -59,6 +60,10 @@ struct ConnectClientSettings
     core::string configUrl;        // the configuration service's base URL; empty: no download, the cached file only
     uint32_t initMode = 0;         // CloudServiceHandler start flags
     DeviceFacts device;
+    // The ads record's switch (`VelmoAdsSettings::m_Enabled`): a new session of an interactive run asks for the
+    // advertising identifier, from `adsIdHandler` (null: the process-wide handler).
+    bool adsIdEnabled = false;
+    AdsIdHandler* adsIdHandler = nullptr;
 };
 
 class VelmoConnectClient final : private CloudWebService::ICloudServiceHandlerListener
@@ -91,6 +96,10 @@ public:
     void ApplyConfigText(const core::string& text);
     void SetConfigListener(void (*listener)(const rapidjson::Value& root, void* userData), void* userData);
 
+    // The advertising identifier's answer: without an error text and with an id, the advertising-id form of
+    // deviceInfo is queued (not urgent).
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error);
+
     int32_t GetState() const { return m_State.load(); }
     const ConnectCommonInfo& GetCommonInfo() const { return m_Common; }
     const ConnectConfig& GetConfig() const { return m_Config; }
@@ -117,7 +126,21 @@ private:
         VelmoConnectClient& m_Client;
     };
 
+    class AdsIdListener final : public IAdsIdListener
+    {
+    public:
+        explicit AdsIdListener(VelmoConnectClient& client) : m_Client(client) {}
+        void AdsIdReceived(const core::string& identifier, bool trackingEnabled, const core::string& error) override
+        {
+            m_Client.OnAdsIdReceived(identifier, trackingEnabled, error);
+        }
+
+    private:
+        VelmoConnectClient& m_Client;
+    };
+
     int32_t ResolveTransition(int32_t current, int32_t requested) const;
+    void RequestAdsId();
     void EnterState(int32_t state);
     void OnEnterInitialized();
     void OnEnterReady(int32_t previous);
@@ -167,5 +190,6 @@ private:
     void* m_ConfigListenerData = nullptr;
     ClientQueue m_AnalyticsQueue{*this, "analytics"};
     ClientQueue m_PerformanceQueue{*this, "perf"};
+    AdsIdListener m_AdsIdListener{*this};
 };
 } // namespace VelmoEngine::Connect

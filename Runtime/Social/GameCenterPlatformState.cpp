@@ -4,10 +4,28 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 
 namespace
 {
 GameCenterPlatformState* s_State = nullptr;
+
+// The kit's thread is attached to the runtime only while a completion runs: left attached while idle, it would keep
+// the runtime's shutdown waiting for it for ever.
+thread_local ScriptingThreadPtr t_AttachedForCompletion = nullptr;
+
+void EnterKitCompletion()
+{
+    if (IsScriptingRuntimeStarted() && !ScriptingIsThreadAttached())
+        t_AttachedForCompletion = ScriptingAttachThread(ScriptingDomain());
+}
+
+void LeaveKitCompletion()
+{
+    if (t_AttachedForCompletion != nullptr)
+        ScriptingDetachThread(t_AttachedForCompletion);
+    t_AttachedForCompletion = nullptr;
+}
 
 ScriptingStringPtr RuntimeText(const char* utf8)
 {
@@ -45,6 +63,7 @@ GameCenterPlatformState& GetGameCenterPlatformState()
     if (s_State == nullptr)
     {
         s_State = new GameCenterPlatformState();
+        game_kit::SetCompletionScope(&EnterKitCompletion, &LeaveKitCompletion);
         game_kit::LoadKit();
         s_State->supported = game_kit::KitClass("GKLocalPlayer") != nullptr;
     }

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/Connect/CloudServiceSettings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -948,6 +949,8 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
     // The network manager's settings (slot 13) are written by its own transfer, as the player reads them.
     int networkingClasses = 0;
     NetworkingModuleClasses(networkingClasses);
+    // The cloud service settings (slot 21) are written by their own transfer.
+    VelmoEngine::Connect::ConnectSettingsClass();
     LinkShaderClass();
     LinkMaterialClass();
     LinkScriptMapperClass();

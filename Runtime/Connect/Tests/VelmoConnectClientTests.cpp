@@ -236,3 +236,46 @@ TEST_F(VelmoConnectClientTest, TheConfigurationIsDownloadedRevalidatedAndApplied
     EXPECT_EQ(fetches[0].Header("If-None-Match"), "");
     EXPECT_EQ(fetches[1].Header("If-None-Match"), "\"c1\"");
 }
+
+TEST_F(VelmoConnectClientTest, ANewSessionAsksForTheAdvertisingIdOnlyWithTheAdsSwitchAndSendsOnlyAUsableAnswer)
+{
+    struct Case
+    {
+        bool enabled;
+        const char* answer;
+        const char* error;  // null: the handler's own answer; else told to the client directly
+        size_t adsForms;
+    };
+    const Case cases[] = {
+        {true, "6D92078A-8246-4BA4-AE5B-76104861E7DC", nullptr, 1},
+        {false, "6D92078A-8246-4BA4-AE5B-76104861E7DC", nullptr, 0},
+        {true, "", nullptr, 0},
+        {true, "6D92078A-8246-4BA4-AE5B-76104861E7DC", "The operation couldn't be completed", 0},
+    };
+    static core::string s_Answer;
+    SetPlatformAdsIdFetch([](AdsIdHandler& handler) { handler.StoreAnswer(s_Answer.c_str(), true); });
+    AdsIdHandler handler;
+    m_Settings.adsIdHandler = &handler;
+    uint64_t session = 40;
+    for (const Case& c : cases)
+    {
+        m_Settings.adsIdEnabled = c.enabled && c.error == nullptr;
+        s_Answer = c.answer;
+        const size_t before = m_Server.Requests().size();
+        Run(++session, [&](VelmoConnectClient& client) {
+            if (c.error != nullptr)
+                client.OnAdsIdReceived(core::string(c.answer), true, core::string(c.error));
+        });
+        size_t forms = 0;
+        const auto requests = m_Server.Requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            for (size_t at = requests[i].body.find("\"adsid\":"); at != std::string::npos; at = requests[i].body.find("\"adsid\":", at + 1))
+            {
+                ++forms;
+                const std::string expected = std::string("\"adsid\":\"") + c.answer + "\",\"ads_tracking\":true}";
+                EXPECT_EQ(requests[i].body.substr(at, expected.size()), expected);
+            }
+        EXPECT_EQ(forms, c.adsForms) << c.answer << " enabled " << c.enabled;
+    }
+    SetPlatformAdsIdFetch(nullptr);
+}
