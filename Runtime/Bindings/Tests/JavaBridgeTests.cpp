@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include "Runtime/Bindings/AndroidJNIBindings.h"
+#include "Runtime/Bindings/Tests/JavaBridgeRecording.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -178,57 +179,7 @@ TEST_F(JavaBridgeStubsTest, NoJavaExceptionIsEverPendingSoTheGuardedCallsGiveThe
 
 // ---- The access layer over a recording table --------------------------------------------------------------------
 
-std::vector<std::string> s_Calls;
-intptr_t s_Pending = 0;
-bool s_RawCallRaises = false;
-
-void Record(const char* name) { s_Calls.push_back(name); }
-void ExceptionOccurred(intptr_t* result)
-{
-    Record("ExceptionOccurred");
-    *result = s_Pending;
-}
-void ExceptionClear() { Record("ExceptionClear"); }
-void FindClass(ScriptingStringPtr name, intptr_t* result)
-{
-    Record(("FindClass " + std::string(ManagedStringRefToUtf8(name).c_str())).c_str());
-    *result = name->length;
-}
-void GetMethodID(intptr_t, ScriptingStringPtr, ScriptingStringPtr, intptr_t* result)
-{
-    Record("GetMethodID");
-    *result = 0x71;
-}
-void GetStaticMethodID(intptr_t, ScriptingStringPtr, ScriptingStringPtr, intptr_t* result)
-{
-    Record("GetStaticMethodID");
-    *result = 0x72;
-}
-ScriptingStringPtr CallStringMethod(intptr_t object, intptr_t, ScriptingArrayPtr)
-{
-    Record("CallStringMethod");
-    return corvan::vm::NewStringFromUtf8(object == s_Pending ? "java.lang.IllegalStateException: broken" : "?");
-}
-ScriptingStringPtr CallStaticStringMethod(intptr_t, intptr_t, ScriptingArrayPtr args)
-{
-    Record("CallStaticStringMethod");
-    const bool passesThrowable = corvan::vm::ArrayElementAt<VelmoEngine_jvalue>(args, 0).l == s_Pending;
-    return corvan::vm::NewStringFromUtf8(passesThrowable ? "\tat Java.frame(Java.java:1)\n" : "?");
-}
-int32_t CallIntMethod(intptr_t, intptr_t, ScriptingArrayPtr)
-{
-    Record("CallIntMethod");
-    if (s_RawCallRaises)
-        RaiseInvalidOperationException("raw call failed");
-    return 42;
-}
-void DeleteLocalRef(intptr_t reference) { Record(("DeleteLocalRef " + std::to_string(reference)).c_str()); }
-void NewGlobalRef(intptr_t reference, intptr_t* result)
-{
-    Record("NewGlobalRef");
-    *result = reference + 1000;
-}
-void DeleteGlobalRef(intptr_t reference) { Record(("DeleteGlobalRef " + std::to_string(reference)).c_str()); }
+namespace recording = java_bridge_recording;
 
 class JavaBridgeAccessTest : public JavaBridgeStubsTest
 {
@@ -236,24 +187,7 @@ protected:
     void SetUp() override
     {
         JavaBridgeStubsTest::SetUp();
-        using corvan::vm::InternalCallOf;
-        static const InternalCallEntry kRecording[] = {
-            {"VelmoEngine.AndroidJNI::INTERNAL_CALL_ExceptionOccurred", InternalCallOf<&ExceptionOccurred>()},
-            {"VelmoEngine.AndroidJNI::ExceptionClear", InternalCallOf<&ExceptionClear>()},
-            {"VelmoEngine.AndroidJNI::INTERNAL_CALL_FindClass", InternalCallOf<&FindClass>()},
-            {"VelmoEngine.AndroidJNI::INTERNAL_CALL_GetMethodID", InternalCallOf<&GetMethodID>()},
-            {"VelmoEngine.AndroidJNI::INTERNAL_CALL_GetStaticMethodID", InternalCallOf<&GetStaticMethodID>()},
-            {"VelmoEngine.AndroidJNI::CallStringMethod", InternalCallOf<&CallStringMethod>()},
-            {"VelmoEngine.AndroidJNI::CallStaticStringMethod", InternalCallOf<&CallStaticStringMethod>()},
-            {"VelmoEngine.AndroidJNI::CallIntMethod", InternalCallOf<&CallIntMethod>()},
-            {"VelmoEngine.AndroidJNI::DeleteLocalRef", InternalCallOf<&DeleteLocalRef>()},
-            {"VelmoEngine.AndroidJNI::INTERNAL_CALL_NewGlobalRef", InternalCallOf<&NewGlobalRef>()},
-            {"VelmoEngine.AndroidJNI::DeleteGlobalRef", InternalCallOf<&DeleteGlobalRef>()},
-        };
-        RegisterInternalCalls(kRecording);
-        s_Calls.clear();
-        s_Pending = 0;
-        s_RawCallRaises = false;
+        recording::RegisterRecordingTable();
     }
     void TearDown() override
     {
@@ -261,13 +195,7 @@ protected:
         RegisterAndroidJNIStubs();
         JavaBridgeStubsTest::TearDown();
     }
-    static std::string Joined()
-    {
-        std::string all;
-        for (const std::string& call : s_Calls)
-            all += (all.empty() ? "" : ", ") + call;
-        return all;
-    }
+    static std::string Joined() { return recording::Calls(); }
     static VelmoEngine_JavaGlobalRef* NewHolder(intptr_t reference)
     {
         auto* holder = corvan::vm::NewObject<VelmoEngine_JavaGlobalRef>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "JavaGlobalRef"));
@@ -279,16 +207,18 @@ protected:
 TEST_F(JavaBridgeAccessTest, WithNothingPendingAGuardedCallMakesOneCheckAndNothingElse)
 {
     EXPECT_EQ(VelmoEngine_AndroidJNIGuarded_CallIntMethod(kSome, kSome, nullptr, nullptr), 42);
-    EXPECT_EQ(Joined(), "CallIntMethod, ExceptionOccurred");
-    s_Calls.clear();
+    EXPECT_EQ(Joined(), "CallIntMethod");
+    EXPECT_EQ(recording::Recorded().exceptionChecks, 1);
+    recording::Clear();
     VelmoEngine_AndroidJNIGuarded_RaisePendingJavaException(nullptr);
-    EXPECT_EQ(Joined(), "ExceptionOccurred");
+    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(recording::Recorded().exceptionChecks, 2) << "one check, and no other call";
 }
 
 TEST_F(JavaBridgeAccessTest, APendingJavaExceptionWinsOverTheRawCallsOwnAndCarriesTheJavaTexts)
 {
-    s_Pending = 0x51;
-    s_RawCallRaises = true;
+    recording::Recorded().pending = 0x51;
+    recording::Recorded().rawCallRaises = true;
     ScriptingObjectPtr raised = nullptr;
     try
     {
@@ -308,9 +238,9 @@ TEST_F(JavaBridgeAccessTest, APendingJavaExceptionWinsOverTheRawCallsOwnAndCarri
     EXPECT_EQ(trace, "\tat Java.frame(Java.java:1)\n" + managed) << "the Java trace, then the managed one, without a separator";
     // Cleared first; the throwable and both classes ("java/lang/Throwable" and the support class, by name length)
     // deleted in order even though the routine raised.
-    EXPECT_EQ(Joined(), "CallIntMethod, ExceptionOccurred, ExceptionClear, FindClass java/lang/Throwable, FindClass org/velmo/bridge/BridgeSupport, "
-                        "GetMethodID, GetStaticMethodID, CallStringMethod, CallStaticStringMethod, DeleteLocalRef 81, DeleteLocalRef 19, "
-                        "DeleteLocalRef 30");
+    EXPECT_EQ(Joined(), "CallIntMethod, ExceptionClear, FindClass java/lang/Throwable, FindClass org/velmo/bridge/BridgeSupport, "
+                        "GetMethodID 19 toString ()Ljava/lang/String;, GetStaticMethodID 30 stackTraceText (Ljava/lang/Throwable;)Ljava/lang/String;, "
+                        "CallStringMethod 81, CallStaticStringMethod 81, DeleteLocalRef 81, DeleteLocalRef 19, DeleteLocalRef 30");
 }
 
 TEST_F(JavaBridgeAccessTest, AHolderOfZeroMakesNoReferenceAndAnyHolderDeletesItsReferenceOnce)
@@ -326,7 +256,7 @@ TEST_F(JavaBridgeAccessTest, AHolderOfZeroMakesNoReferenceAndAnyHolderDeletesIts
     VelmoEngine_JavaGlobalRef_Dispose(held, nullptr);
     VelmoEngine_JavaGlobalRef_Dispose(held, nullptr);
     VelmoEngine_JavaGlobalRef_Finalize(held, nullptr);
-    EXPECT_EQ(Joined(), "NewGlobalRef, DeleteGlobalRef 1007");
+    EXPECT_EQ(Joined(), "NewGlobalRef 7, DeleteGlobalRef 1007");
     EXPECT_EQ(VelmoEngine_JavaGlobalRef_op_Implicit(held, nullptr), 1007) << "the raw reference keeps its value";
     EXPECT_EQ(Raised([] { VelmoEngine_JavaGlobalRef_op_Implicit(nullptr, nullptr); }), "NullReferenceException: Object reference not set to an instance of an object.");
 }
