@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -223,11 +224,12 @@ Managed CallOn(intptr_t target, intptr_t method, ScriptingArrayPtr args)
     if (env == nullptr || !Present(env, target, "a call", "object or class") || !Present(env, method, "a call", "method id"))
         return Managed();
     ArgumentBuffer buffer(args);
-    using Target = std::conditional_t<std::is_invocable_v<decltype(Call), JNIEnv*, jclass, jmethodID, const jvalue*>, jclass, jobject>;
+    // A jclass is a jobject, so the one cast serves the instance calls (on an object) and the static ones (on a class).
+    const jclass on = ClassRef(target);
     if constexpr (std::is_void_v<Managed>)
-        (env->*Call)(static_cast<Target>(Ref(target)), reinterpret_cast<jmethodID>(method), buffer.values);
+        (env->*Call)(on, reinterpret_cast<jmethodID>(method), buffer.values);
     else
-        return FromJava<Managed>((env->*Call)(static_cast<Target>(Ref(target)), reinterpret_cast<jmethodID>(method), buffer.values));
+        return FromJava<Managed>((env->*Call)(on, reinterpret_cast<jmethodID>(method), buffer.values));
 }
 
 template<auto Call>
