@@ -199,10 +199,21 @@ void NewStringUTF(ScriptingStringPtr text, intptr_t* result)
     *result = env != nullptr ? Word(JavaString(env, text)) : 0;
 }
 
+// Zero is a null string; an object that is not a Java string is an IllegalArgumentException, not a read of it as one.
 ScriptingStringPtr GetStringUTFChars(intptr_t text)
 {
     JNIEnv* env = UsableEnv();
-    return env != nullptr ? ManagedString(env, static_cast<jstring>(Ref(text))) : nullptr;
+    if (env == nullptr || text == 0)
+        return nullptr;
+    jclass stringClass = env->FindClass("java/lang/String");
+    const bool isString = stringClass != nullptr && env->IsInstanceOf(Ref(text), stringClass);
+    env->DeleteLocalRef(stringClass);
+    if (!isString)
+    {
+        Throw(env, "java/lang/IllegalArgumentException", "JNI: GetStringUTFChars was given something that is not a string");
+        return nullptr;
+    }
+    return ManagedString(env, static_cast<jstring>(Ref(text)));
 }
 
 void NewObject(intptr_t javaClass, intptr_t constructor, ScriptingArrayPtr args, intptr_t* result)
@@ -409,6 +420,12 @@ void ToObjectArray(ScriptingArrayPtr references, intptr_t elementClass, intptr_t
     const auto* items = static_cast<const intptr_t*>(ScriptingArrayElementAddress(references, 0, sizeof(intptr_t)));
     for (jsize i = 0; i < length && !env->ExceptionCheck(); ++i)
         env->SetObjectArrayElement(array, i, Ref(items[i]));
+    // An element of another class (ArrayStoreException) leaves no half-filled array behind.
+    if (env->ExceptionCheck())
+    {
+        env->DeleteLocalRef(array);
+        return;
+    }
     *result = Word(array);
 }
 

@@ -286,6 +286,8 @@ TEST_F(JavaHandlesTest, ACallLooksItsMethodUpBeforeConvertingAnArgumentAndANullL
 
 TEST_F(JavaHandlesTest, WhenBothLookupStepsFailTheMethodLookupReportsTheReflectionStepAndTheFieldLookupThePlainOne)
 {
+    // The member lookup's class is set up first, while its own lookups still succeed.
+    VelmoEngine_AndroidJNIHelper_LookupMethodId_Signature(1105, Str("toString"), Str("()Ljava/lang/String;"), false, nullptr);
     recording::Recorded().reflectionRaises = true;
     recording::Recorded().plainLookupRaises = true;
     EXPECT_EQ(Raised([] { VelmoEngine_AndroidJNIHelper_LookupMethodId_Signature(1105, Str("run"), Str("()V"), false, nullptr); }),

@@ -238,6 +238,16 @@ TEST_F(JavaVMBridgeTest, ZeroReferencesAndWrongArraysAreJavaExceptionsNotCrashes
               "JavaThrownException: java.lang.IllegalArgumentException: JNI: the Java array is not a [I");
     EXPECT_EQ(Raised([&] { VelmoEngine_AndroidJNIGuarded_GetArrayLength(text, nullptr); }),
               "JavaThrownException: java.lang.IllegalArgumentException: JNI: GetArrayLength was given something that is not an array");
+    const intptr_t builder = VelmoEngine_AndroidJNIGuarded_FindClass(Str("java/lang/StringBuilder"), nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_AndroidJNIGuarded_GetStringUTFChars(builder, nullptr); }),
+              "JavaThrownException: java.lang.IllegalArgumentException: JNI: GetStringUTFChars was given something that is not a string");
+    ManagedArrayHeader* mixed = corvan::vm::CodegenNewVector(corvan::vm::GetVectorClass(CoreClass("IntPtr")), 2);
+    corvan::vm::ArrayElementAt<intptr_t>(mixed, 0) = text;
+    corvan::vm::ArrayElementAt<intptr_t>(mixed, 1) = builder;
+    EXPECT_EQ(Raised([&] { VelmoEngine_AndroidJNIGuarded_ToObjectArray(mixed, builder, nullptr); }).rfind("JavaThrownException: java.lang.ArrayStoreException", 0),
+              0u)
+        << "a string stored into an array of class objects";
+    VelmoEngine_AndroidJNIGuarded_DeleteLocalRef(builder, nullptr);
     VelmoEngine_AndroidJNIGuarded_DeleteLocalRef(text, nullptr);
     EXPECT_EQ(Utf8(VelmoEngine_AndroidJNIGuarded_GetStringUTFChars(0, nullptr)), "(null)");
 }
