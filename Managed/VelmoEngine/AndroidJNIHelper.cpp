@@ -420,3 +420,24 @@ intptr_t VelmoEngine_AndroidJNIHelper_LookupFieldId(intptr_t javaClass, ManagedS
 {
     return VelmoEngine_AndroidJNIHelperInternal_LookupFieldId(javaClass, fieldName, signature, isStatic, nullptr);
 }
+
+intptr_t VelmoEngine_AndroidJNIHelper_ConstructorIdFor(intptr_t javaClass, ManagedArrayHeader* args, const VmMethodRecord*)
+{
+    return VelmoEngine_AndroidJNIHelperInternal_LookupConstructorId_Arguments(javaClass, args, nullptr);
+}
+
+intptr_t VelmoEngine_AndroidJNIHelper_MethodIdFor(intptr_t javaClass, ManagedStringHeader* methodName, ManagedArrayHeader* args, bool isStatic,
+                                                  const VmMethodRecord*)
+{
+    return VelmoEngine_AndroidJNIHelperInternal_LookupMethodId_Arguments(javaClass, methodName, args, isStatic, nullptr);
+}
+
+ManagedArrayHeader* VelmoEngine_AndroidJNIHelper_ToJniArguments(ManagedArrayHeader* args, const VmMethodRecord*)
+{
+    return VelmoEngine_AndroidJNIHelperInternal_BuildArgumentValues(args, nullptr);
+}
+
+void VelmoEngine_AndroidJNIHelper_ReleaseJniArguments(ManagedArrayHeader* args, ManagedArrayHeader* jniArgs, const VmMethodRecord*)
+{
+    VelmoEngine_AndroidJNIHelperInternal_ReleaseArgumentValues(args, jniArgs, nullptr);
+}

@@ -98,3 +98,8 @@ bool VelmoEngine_JavaMemberLookup_IsTypeAssignableFrom(System_Type* type, System
 {
     return System_Type_IsAssignableFrom(CodegenNullCheck(type), other, nullptr);
 }
+
+bool VelmoEngine_JavaMemberLookup_IsAssignable(System_Type* type, System_Type* other, const VmMethodRecord*)
+{
+    return VelmoEngine_JavaMemberLookup_IsTypeAssignableFrom(type, other, nullptr);
+}

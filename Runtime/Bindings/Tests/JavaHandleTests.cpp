@@ -211,6 +211,25 @@ TEST_F(JavaHandlesTest, ArgumentValuesHoldEachKindAndTheReleaseDeletesOnlyWhatWa
     EXPECT_EQ(recording::Calls(), "DeleteLocalRef 700");
 }
 
+TEST_F(JavaHandlesTest, TheOtherPackagesNamesConvertAndLookUpAsTheHelpersOwn)
+{
+    ManagedArrayHeader* args = Objects({AsObject(Str("s")), Box("Int32", 3)});
+    ManagedArrayHeader* values = VelmoEngine_AndroidJNIHelper_ToJniArguments(args, nullptr);
+    EXPECT_EQ(corvan::vm::ArrayElementAt<VelmoEngine_jvalue>(values, 1).i, 3);
+    recording::Clear();
+    VelmoEngine_AndroidJNIHelper_ReleaseJniArguments(args, values, nullptr);
+    EXPECT_EQ(recording::Calls(), "DeleteLocalRef " + std::to_string(corvan::vm::ArrayElementAt<VelmoEngine_jvalue>(values, 0).l));
+    recording::Recorded().reflectionRaises = true;
+    EXPECT_EQ(VelmoEngine_AndroidJNIHelper_MethodIdFor(1105, Str("insert"), args, false, nullptr), 0x71);
+    EXPECT_NE(recording::Calls().find("GetMethodID 1105 insert (Ljava/lang/String;I)V"), std::string::npos) << recording::Calls();
+    EXPECT_EQ(VelmoEngine_AndroidJNIHelper_ConstructorIdFor(1105, args, nullptr), 0x71);
+    EXPECT_NE(recording::Calls().find("GetMethodID 1105 <init> (Ljava/lang/String;I)V"), std::string::npos) << recording::Calls();
+    EXPECT_TRUE(VelmoEngine_JavaMemberLookup_IsAssignable(reinterpret_cast<System_Type*>(TypeObject(EngineClass("JavaObjectHandle"))),
+                                                          reinterpret_cast<System_Type*>(TypeObject(EngineClass("JavaClassHandle"))), nullptr));
+    EXPECT_EQ(Raised([] { VelmoEngine_JavaMemberLookup_IsAssignable(nullptr, nullptr, nullptr); }),
+              "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
 TEST_F(JavaHandlesTest, AnArgumentWithoutAJavaFormRaisesNamingItsTypeAfterReleasingTheEarlierOnes)
 {
     struct Row
