@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Audio/Director/Bindings/AudioPlayableBindings.h"
+#include "Runtime/Bindings/AndroidJNIBindings.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -111,6 +112,8 @@ int main(int argc, const char** argv)
     // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that
     // clear to a skybox draw the active scene's.
     InstallLightBindings();
+    // The Java bridge's internal calls: this platform has no Java virtual machine, so they are inert stubs.
+    InstallAndroidJNIBindings();
     InstallForwardLighting();
     InstallSkyboxDrawing();
     int linkedClasses = 0;
