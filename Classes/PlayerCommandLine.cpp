@@ -127,6 +127,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--gfx-client")
+            out.gfxClient = true;
         else if (arg == "--fixed-fps")
         {
             if (!value(v))
@@ -494,6 +496,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
          "  --graphics-api API     metal, es3 or es2: the rendering API the shell tries first, then OpenGL ES 3\n"
          "                         (metal: the Metal layer on Vulkan; default: the bundle's list)\n"
+         "  --gfx-client           OpenGL ES behind the threaded device client; -force-gfx-mt gives it a worker\n"
+         "                         thread, -force-gfx-st none (default: OpenGL ES directly)\n"
          "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
          "  --screenshot-frame N   the tick whose frame is written (default: the last)\n"
          "  --touches FILE         touch script, one touch line per line (default: none)\n"

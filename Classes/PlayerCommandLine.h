@@ -38,6 +38,9 @@ struct PlayerCommandLine
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
     // --graphics-api: the renderer the shell tries first (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2); 0: the bundle's list.
     int graphicsApi = 0;
+    // --gfx-client: OpenGL ES goes behind the threaded device client (the threading switches then decide
+    // whether its worker gets a thread); default: OpenGL ES is used directly.
+    bool gfxClient = false;
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order

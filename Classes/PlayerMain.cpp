@@ -7,6 +7,7 @@
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
@@ -60,6 +61,12 @@
 
 namespace
 {
+// --gfx-client: the OpenGL ES renderers may stand behind the device client.
+bool IsOpenGLESRenderer(int renderer)
+{
+    return renderer == kRendererOpenGLES2 || renderer == kRendererOpenGLES3;
+}
+
 // A read-only marker whose address the module-registration line shows.
 const char kManagedModulesMarker[] = "velmo managed modules";
 
@@ -405,6 +412,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     InstallPlayerPlatformLeastForms();
     if (options.graphicsApi != 0)
         InstallGraphicsApiChoice(options.graphicsApi);
+    if (options.gfxClient)
+        GetGfxDeviceHooks().clientForRenderer = &IsOpenGLESRenderer;
     if (options.logInput)
         InstallInputLog(&CurrentTick);
     SetPlayerMessageObserver(&LogPlayerMessage);

@@ -143,7 +143,10 @@ void VelmoAppController::repaint()
 {
     checkOrientationRequest();
     if (_velmoView)
+    {
+        ScopedShellGL hold;
         _velmoView->recreateGLESSurfaceIfNeeded();
+    }
     ApplyKeyboardShowRequest();
     if (!IsPlayerPaused())
         RenderMainFrame();
@@ -166,10 +169,14 @@ bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFi
 {
     if (texture == 0 || display == nullptr || display->surfaceGLES() == nullptr)
         return false;
-    if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), width, height, aspectFill))
-        return false;
+    {
+        ScopedShellGL hold;
+        if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), width, height, aspectFill))
+            return false;
+    }
     // The drawing went behind the graphics device's back: it sets its state again before the game's next frame.
     GetGfxDevice().InvalidateState();
+    ScopedShellGL hold;
     DisplayManager::Instance()->present();
     return true;
 }
@@ -293,6 +300,7 @@ void ShellEnsureDisplaySurface(DisplayConnection* connection)
     if (!built)
     {
         RenderingSurfaceParams params = {0, -1, -1, 0, PlayerSettingDisableDepthAndStencil() ? 1 : 0, 0};
+        ScopedShellGL hold;
         connection->recreateSurface(params);
         SetCurrentGLContext(static_cast<EaglContext*>(ShellMainSurfaceContext()));
         GlesSetCurrentContext(ShellMainSurfaceContext());
@@ -327,6 +335,7 @@ int ShellMainDisplayIndex()
 
 void ShellStartFrameRendering()
 {
+    ScopedShellGL hold;
     DisplayManager::Instance()->startFrameRendering();
 }
 

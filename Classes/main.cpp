@@ -72,7 +72,8 @@ int main(int argc, const char** argv)
     InstallGlesSurfaceDevice();
     InstallMetalPlayerDevice();
     // The threaded device client stands ready for a renderer that may be put behind one (Metal's); the OpenGL
-    // ES device is never, so with it the player draws directly whatever the threading switches say.
+    // ES device goes behind it only with --gfx-client, else the player draws directly whatever the threading
+    // switches say.
     InstallGfxDeviceClient();
     // A device whose driver lacks what the content needs stops the start-up with the reason.
     InstallGpuSupportCheck();

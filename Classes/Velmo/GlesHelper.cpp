@@ -132,6 +132,10 @@ void ScopedContextSwitch::Enter(EaglContext* context)
 {
     m_Old = CurrentGLContext();
     m_New = context;
+    // The player renders with one context, the device's; while a worker thread holds it the shell's GL work
+    // takes it through ScopedShellGL instead of making it current here.
+    if (GlesContextOwnedByWorker())
+        m_New = m_Old;
     if (m_Old != m_New)
     {
         SetCurrentGLContext(m_New);

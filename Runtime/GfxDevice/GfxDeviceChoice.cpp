@@ -172,7 +172,8 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
         bits |= kGfxCreateThreaded;
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     int renderer = RendererForRenderingApi(hooks.renderingApiChoice != nullptr ? hooks.renderingApiChoice() : 0);
-    if (s_ThreadingMode == kGfxThreadingDirect || !RendererAllowsClient(renderer))
+    const bool clientAllowed = RendererAllowsClient(renderer) || (hooks.clientForRenderer != nullptr && hooks.clientForRenderer(renderer));
+    if (s_ThreadingMode == kGfxThreadingDirect || !clientAllowed)
         bits |= kGfxCreateDirect;
 
     GfxDevice* device = NewGfxDevice(renderer, bits | flags);

@@ -28,6 +28,9 @@ struct GfxDeviceHooks
     GpuProgram* (*createMetalGpuProgram)(int programType, const char* source, const void* output) = nullptr;
     // Threaded client: builds a client device in front of a back end (null when none exists).
     GfxDevice* (*createClientDevice)(int renderer, uint32_t flags) = nullptr;
+    // A renderer the program puts behind a client although the client-capable mask leaves it direct
+    // (the player's OpenGL ES device when its command line asks for the client); null: the mask alone.
+    bool (*clientForRenderer)(int renderer) = nullptr;
 
     // Texture-id map (engine texture id to the back end's native texture record).
     void (*createTextureIdMap)() = nullptr;

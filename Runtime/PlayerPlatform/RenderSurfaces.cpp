@@ -45,6 +45,23 @@ RenderSurfaceSettings& GetRenderSurfaceSettings()
     return s_Settings;
 }
 
+void GlesBeginShellGL()
+{
+    if (s_Device && s_Device->beginShellGL)
+        s_Device->beginShellGL();
+}
+
+void GlesEndShellGL()
+{
+    if (s_Device && s_Device->endShellGL)
+        s_Device->endShellGL();
+}
+
+bool GlesContextOwnedByWorker()
+{
+    return s_Device && s_Device->contextOwnedByWorker && s_Device->contextOwnedByWorker();
+}
+
 bool GlesHasExtension(const char* name)
 {
     return s_Device && s_Device->hasExtension(name);
@@ -103,7 +120,6 @@ void OnMainSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (!s_Device || !color)
         return;
-    // The OpenGL ES device is used directly on the main thread: there is no ownership to take.
     s_Device->setBackBuffer(color, depth);
     s_Device->surfaceSize(color, &s_RenderWidth, &s_RenderHeight);
     SetCurrentResolution(s_RenderWidth, s_RenderHeight);
@@ -275,6 +291,8 @@ bool GlesRecoverContext(bool* needsReset)
 void GlesPresent(const void* frameStats)
 {
     const ShellFunctions& shell = GetShellFunctions();
+    // The shell resolves, blits and swaps with the context: it takes it from a worker for that.
+    ScopedShellGL hold;
     if (shell.ShellPresent)
         shell.ShellPresent(frameStats);
 }

@@ -51,6 +51,12 @@ struct GlesDeviceHooks
     // Reads width x height RGBA8 pixels (rows top first) of the pair's framebuffer through the
     // graphics device; false when there is none or the read fails.
     bool (*captureSurface)(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t width, int32_t height, uint8_t* pixels);
+    // When a worker thread owns the context, the shell's own GL work runs between these two (they nest):
+    // the worker finishes what was recorded and hands the context to the calling thread until the end.
+    void (*beginShellGL)();
+    void (*endShellGL)();
+    // True while a worker thread, not the shell's thread, holds the context between the shell's GL work.
+    bool (*contextOwnedByWorker)();
 };
 
 void InstallGlesDeviceHooks(const GlesDeviceHooks* hooks);
@@ -65,6 +71,18 @@ struct ScreenCaptureHooks
 void InstallScreenCaptureHooks(const ScreenCaptureHooks* hooks);
 
 // Shell-facing surface operations.
+void GlesBeginShellGL();
+void GlesEndShellGL();
+bool GlesContextOwnedByWorker();
+// The shell's GL calls in a scope of this run on the thread that holds the context.
+class ScopedShellGL
+{
+public:
+    ScopedShellGL() { GlesBeginShellGL(); }
+    ~ScopedShellGL() { GlesEndShellGL(); }
+    ScopedShellGL(const ScopedShellGL&) = delete;
+    ScopedShellGL& operator=(const ScopedShellGL&) = delete;
+};
 bool GlesHasExtension(const char* name);
 void GlesBindFramebuffer(int kind, uint32_t name);
 void GlesRegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);

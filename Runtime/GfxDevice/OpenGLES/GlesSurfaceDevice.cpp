@@ -46,6 +46,43 @@ GfxDeviceGLES* s_Engine = nullptr;
 // The device the engine calls: the back end itself, or a client in front of it.
 GfxDevice* s_Main = nullptr;
 
+// With a client in front of the back end the worker thread holds the context; the shell's own GL work
+// (these hooks, its presentation, its surfaces) takes it between AcquireThreadOwnership and
+// ReleaseThreadOwnership, which nest and wait until the worker has run what was recorded before.
+bool BehindClient()
+{
+    return s_Main != nullptr && s_Main != s_Engine;
+}
+
+// Per thread: the worker reaches the shell's present through the back end's own PresentFrame, and a
+// thread that already holds the context (the worker, or the main thread inside a scope or with no worker)
+// takes nothing.
+thread_local int t_ShellGLDepth = 0;
+thread_local bool t_ShellGLTook = false;
+
+void BeginShellGL()
+{
+    if (t_ShellGLDepth++ > 0)
+        return;
+    t_ShellGLTook = BehindClient() && !IsApiThread();
+    if (t_ShellGLTook)
+        s_Main->AcquireThreadOwnership();
+}
+
+void EndShellGL()
+{
+    if (t_ShellGLDepth == 0 || --t_ShellGLDepth > 0)
+        return;
+    if (t_ShellGLTook && s_Main != nullptr)
+        s_Main->ReleaseThreadOwnership();
+    t_ShellGLTook = false;
+}
+
+bool ContextOwnedByWorker()
+{
+    return BehindClient() && GetGfxDeviceKind() == kGfxDeviceKindThreadedClient;
+}
+
 RenderTargetSetup PairSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderTargetSetup setup;
@@ -65,6 +102,7 @@ bool HasExtension(const char* name)
 {
     if (!s_State.extensionsRead)
     {
+        ScopedShellGL hold;
         const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         if (!text)
             return false;
@@ -87,6 +125,7 @@ void BindFramebuffer(int kind, uint32_t name)
     const int slot = kind == kGlesFramebufferRead ? 1 : 0;
     if (s_Engine != nullptr)
     {
+        ScopedShellGL hold;
         GLInterfaceGLES& gl = s_Engine->GL();
         gl.BindFramebuffer(slot, FramebufferHandleGLES{name, gl.GetContext()});
         return;
@@ -108,7 +147,10 @@ FramebufferRecord* FindFramebuffer(const RenderSurfaceBase* color, const RenderS
 void RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
     if (s_Engine != nullptr)
+    {
+        ScopedShellGL hold;
         s_Engine->GetCurrentFramebufferManager().RegisterFramebuffer(PairSetup(color, depth), framebuffer, s_Engine->GL().GetContext());
+    }
     if (FramebufferRecord* record = FindFramebuffer(color, depth))
     {
         record->framebuffer = framebuffer;
@@ -140,7 +182,10 @@ void SetCurrentContext(void* context)
         ResetBindings();
         // The device keeps a record per context: it switches with the shell.
         if (s_Engine != nullptr && context != nullptr)
+        {
+            ScopedShellGL hold;
             s_Engine->SetActiveContext(static_cast<EaglContext*>(context)->NativeContext());
+        }
     }
 }
 
@@ -264,7 +309,10 @@ void SetBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     s_State.backColor = color;
     s_State.backDepth = depth;
     if (s_Engine != nullptr && color != nullptr)
+    {
+        ScopedShellGL hold;
         s_Engine->SetBackBufferColorDepthSurface(color, depth);
+    }
 }
 
 void SurfaceSize(const RenderSurfaceBase* surface, int32_t* width, int32_t* height)
@@ -284,6 +332,7 @@ void BlitTextureToSurface(int32_t textureID, int32_t width, int32_t height, Rend
     const TextureRecordGLES* record = static_cast<const TextureRecordGLES*>(TextureIdMap::QueryNativeTexture(textureID));
     if (!record || !record->glName)
         return;
+    ScopedShellGL hold;
     if (!s_State.blitFramebuffer)
         glGenFramebuffers(1, &s_State.blitFramebuffer);
     BindFramebuffer(kGlesFramebufferRead, s_State.blitFramebuffer);
@@ -295,6 +344,7 @@ void BlitTextureToSurface(int32_t textureID, int32_t width, int32_t height, Rend
 
 void Finish()
 {
+    ScopedShellGL hold;
     glFinish();
 }
 
@@ -302,6 +352,7 @@ void ClearBackBuffer(uint32_t flags, const float color[4], float depth, int sten
 {
     if (!s_State.backColor)
         return;
+    ScopedShellGL hold;
     if (s_Engine != nullptr)
     {
         // The frame's clear is the device's: the back buffer as target, then its clear.
@@ -339,6 +390,7 @@ bool CaptureSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t 
 {
     if (s_Engine == nullptr || width < 1 || height < 1)
         return false;
+    ScopedShellGL hold;
     // Read through the device from the pair's framebuffer, then give the engine its target back.
     RenderTargetSetup previous = PairSetup(s_Engine->GetActiveRenderColorSurface(0), s_Engine->GetActiveRenderDepthSurface());
     previous.colorCount = s_Engine->GetActiveRenderTargetCount();
@@ -366,6 +418,7 @@ const GlesDeviceHooks kHooks = {
     &HasExtension, &BindFramebuffer, &RegisterFramebuffer, &SetCurrentContext, &MakeSurface, &ResetPlaceholder,
     &DestroySurfaceRecord, &SetBackBuffer, &SurfaceSize, &SurfaceTextureID, &SurfaceGLTexture, &CreateTextureRecord, &SetTextureRecordName,
     &NewTextureID, &BlitTextureToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer, &CaptureSurface,
+    &BeginShellGL, &EndShellGL, &ContextOwnedByWorker,
 };
 }
 
@@ -393,8 +446,8 @@ bool CreateDevice()
     GetGfxDeviceHooks().renderingApiChoice = &SelectedRenderingApi;
     ReadGraphicsThreadingSwitches();
     // The device choice publishes the main device, finishes the caps and runs the created callbacks.
-    // OpenGL ES is never behind a client, so the main device is the back end itself; were it a client,
-    // the back end would be its graphics-thread device and the hand-over below would hold its context.
+    // OpenGL ES goes behind a client only when the player's command line asks for one: the back end is
+    // then the client's graphics-thread device and the hand-over below holds its context.
     GfxDevice* main = CreateGfxDevice(0);
     if (main == nullptr)
         return false;
@@ -414,10 +467,11 @@ bool CreateDevice()
                                                                    s_State.framebuffers[i].framebuffer, device->GL().GetContext());
     if (s_State.backColor != nullptr)
         device->SetBackBufferColorDepthSurface(s_State.backColor, s_State.backDepth);
-    if (main != device)
-        main->ReleaseThreadOwnership();
+    // The shell's start of rendering builds GL objects: still under the ownership taken above.
     if (GetShellFunctions().ShellGfxInited != nullptr)
         GetShellFunctions().ShellGfxInited();
+    if (main != device)
+        main->ReleaseThreadOwnership();
     return true;
 }
 
@@ -450,7 +504,10 @@ void DestroyEngineDevice()
 void ReleaseDevice()
 {
     if (GetShellFunctions().ShellReleaseDisplaySurfaces != nullptr)
+    {
+        ScopedShellGL hold;
         GetShellFunctions().ShellReleaseDisplaySurfaces();
+    }
     DestroyEngineDevice();
     GlesDestroyPlatformContext();
     TextureIdMap::Cleanup();

@@ -155,6 +155,35 @@ TEST_F(GfxDeviceChoiceTest, MetalGetsAClientThatSaysWhetherItIsThreaded)
     EXPECT_EQ(kGfxDeviceKindThreadedClient, GetGfxDeviceKind());
 }
 
+// A program may put a renderer the mask leaves direct behind the client; the direct switch still wins.
+TEST_F(GfxDeviceChoiceTest, ARendererTheProgramAllowsGetsAClientUnlessDirectIsAsked)
+{
+    GetGfxDeviceHooks().clientForRenderer = [](int renderer) { return renderer == kRendererOpenGLES3; };
+    struct Case
+    {
+        int api;
+        GfxThreadingMode mode;
+        int clientRenderer;
+        int kind;
+    } cases[] = {
+        {3, kGfxThreadingMultiThreaded, kRendererOpenGLES3, kGfxDeviceKindThreadedClient},
+        {3, kGfxThreadingSingleThreaded, kRendererOpenGLES3, kGfxDeviceKindClient},
+        {3, kGfxThreadingDirect, 0, kGfxDeviceKindNone},
+        {2, kGfxThreadingMultiThreaded, 0, kGfxDeviceKindNone},
+    };
+    for (const Case& c : cases)
+    {
+        s_ClientRenderer = 0;
+        s_ApiChoice = c.api;
+        SetGfxThreadingMode(c.mode);
+        ASSERT_NE(nullptr, CreateGfxDevice(0)) << c.api << " " << c.mode;
+        EXPECT_EQ(c.clientRenderer, s_ClientRenderer) << c.api << " " << c.mode;
+        EXPECT_EQ(c.kind, GetGfxDeviceKind()) << c.api << " " << c.mode;
+        DestroyGfxDevice();
+        SetGfxDeviceKind(kGfxDeviceKindNone);
+    }
+}
+
 TEST_F(GfxDeviceChoiceTest, CallbacksSlotAndSecondaryDevices)
 {
     s_ApiChoice = 3;
