@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    // An option where the output path belongs (e.g. "--help") would otherwise be taken as a file to write.
+    if (argc < 2 || argv[1][0] == '-')
     {
         std::fprintf(stderr, "usage: velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] "
                              "[--no-audio] [--audio-tracks N] [--depth N]\n");
