@@ -1,6 +1,7 @@
 #include <cstring>
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -37,8 +38,8 @@ protected:
         if (device != nullptr)
             device->PresentFrame();
         DestroyDevice();
-        delete vertex;
-        delete fragment;
+        VELMO_DELETE(vertex, kMemShader);
+        VELMO_DELETE(fragment, kMemShader);
         MetalDeviceTest::TearDown();
     }
     bool Prepare() { return device->PrepareDraw(&layout, kStrides, 1, 0x5) != nullptr; }
