@@ -7,6 +7,7 @@
 #include "Platform/MetalKit/MTKObject.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalStates.h"
@@ -121,6 +122,12 @@ public:
     void BeforeDrawCall() override {}
     void RecreateResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
+    // One declaration per distinct channel layout: it keeps the layout, which a pipeline's vertex descriptor is
+    // made from, so meshes of one layout share their pipelines.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
+    {
+        return m_VertexDeclarations.GetVertexDeclaration(layout);
+    }
     void* GetNativeDevice() override;
 
     // For the render-pass, plug-in and frame paths and their tests.
@@ -168,6 +175,7 @@ private:
     MetalCommandContext m_Commands;
     MetalStateCaches m_States;
     MetalPipelineCache m_Pipelines;
+    LayoutVertexDeclarationCache m_VertexDeclarations;
     const GpuProgramMetal* m_VertexProgram = nullptr;
     const GpuProgramMetal* m_FragmentProgram = nullptr;
     MTKRenderPipelineState* m_LastPipeline = nullptr;
