@@ -1,6 +1,7 @@
 #include "Platform/MetalKit/MTKBuffer.h"
 #include <cstring>
 #include "Platform/MetalKit/MTKDevice.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -17,16 +18,23 @@ public:
 };
 }
 
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
+GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& requested, const void* initialData, uint32_t)
 {
-    // The layer makes no empty buffers; one byte stands for a buffer of no size.
-    MTKBuffer* storage = m_LayerDevice->newBufferWithLength(desc.size > 0 ? desc.size : 1);
+    // The layer makes no empty buffers: a buffer of no size is reported and continues as one of 1 byte.
+    GfxBufferDesc desc = requested;
+    if (desc.size == 0)
+    {
+        ConsolePrintf("Metal: buffer with 0 size was requested\n");
+        desc.size = 1;
+        initialData = nullptr;
+    }
+    MTKBuffer* storage = m_LayerDevice->newBufferWithLength(desc.size);
     if (storage == nullptr)
     {
         VELMO_LOG_ERROR("Metal: a buffer could not be made");
         return nullptr;
     }
-    if (initialData != nullptr && desc.size > 0)
+    if (initialData != nullptr)
         memcpy(storage->contents(), initialData, desc.size);
     BufferMetal* buffer = VELMO_NEW(BufferMetal, kMemGfxDevice)(desc, storage);
     LinkBuffer(buffer);
