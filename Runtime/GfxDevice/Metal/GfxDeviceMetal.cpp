@@ -72,7 +72,8 @@ GfxDeviceMetal* GfxDeviceMetal::Create()
 }
 
 GfxDeviceMetal::GfxDeviceMetal(MTKDevice* device)
-    : GfxThreadableDevice(kMemGfxDevice), m_LayerDevice(static_cast<MTKDevice*>(device->retain())), m_FrameSemaphore(kFramesInFlight)
+    : GfxThreadableDevice(kMemGfxDevice), m_LayerDevice(static_cast<MTKDevice*>(device->retain())),
+      m_MainScratch(device, 0, kMainScratchRegionSize, 16, 4), m_FrameSemaphore(kFramesInFlight)
 {
     SetRenderer(kRendererMetal);
     m_MaxBufferedFrames = kFramesInFlight;
@@ -176,6 +177,7 @@ void GfxDeviceMetal::BeginFrame()
         RefreshBackBuffer();
         m_BackBufferRefreshFrame = current;
     }
+    m_MainScratch.FrameTick();
     EnsureCommandBuffer();
     m_RenderState.insideFrame = true;
     m_RenderState.dirty = true;

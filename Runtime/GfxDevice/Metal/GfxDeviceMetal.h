@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/Metal/MetalStates.h"
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
 
@@ -157,6 +158,9 @@ public:
     MTKRenderPipelineState* PrepareDraw(const VertexChannelLayout* layout, const uint32_t* strides, int streamCount, uint32_t inputMask,
                                         uint32_t* outFirstBuffer = nullptr);
     const MetalPipelineCache& PipelineCache() const { return m_Pipelines; }
+    // The main scratch buffer (4 MiB chunks): dynamic geometry and per-draw constants, ticked as each frame begins.
+    MetalScratchBuffer& MainScratch() { return m_MainScratch; }
+    static const uint32_t kMainScratchRegionSize = 0x400000;
 
 private:
     explicit GfxDeviceMetal(MTKDevice* device);
@@ -172,6 +176,7 @@ private:
     RenderSurfaceMetal* ColorTarget0() const;
 
     MTKDevice* m_LayerDevice;
+    MetalScratchBuffer m_MainScratch;
     MetalCommandContext m_Commands;
     MetalStateCaches m_States;
     MetalPipelineCache m_Pipelines;
