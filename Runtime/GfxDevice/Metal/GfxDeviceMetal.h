@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
+#include "Runtime/GfxDevice/Metal/BufferMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
@@ -161,6 +162,7 @@ public:
     // The main scratch buffer (4 MiB chunks): dynamic geometry and per-draw constants, ticked as each frame begins.
     MetalScratchBuffer& MainScratch() { return m_MainScratch; }
     static const uint32_t kMainScratchRegionSize = 0x400000;
+    const ComputeBufferMap& ComputeBuffers() const { return m_ComputeBuffers; }
 
 private:
     explicit GfxDeviceMetal(MTKDevice* device);
@@ -177,6 +179,7 @@ private:
 
     MTKDevice* m_LayerDevice;
     MetalScratchBuffer m_MainScratch;
+    ComputeBufferMap m_ComputeBuffers;
     MetalCommandContext m_Commands;
     MetalStateCaches m_States;
     MetalPipelineCache m_Pipelines;
