@@ -1,4 +1,5 @@
 #include "Tools/ContentBuilder/MetalProgramBuilder.h"
+#include "Tools/ContentBuilder/MetalProgramCache.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/ExtractIfdefBlocks.h"
 #include "Runtime/GfxDevice/Metal/MetalDataTypes.h"
@@ -391,6 +392,8 @@ bool AssignMetalLocations(std::string& text, int stage, std::vector<std::pair<st
 
 bool BuildMetalProgramStages(const std::string& variantText, MetalProgramStage& vertex, MetalProgramStage& fragment, std::string& error)
 {
+    if (FindCachedMetalProgram(variantText, vertex, fragment))
+        return true;
     ScratchFolder folder;
     if (folder.path.empty())
     {
@@ -408,6 +411,7 @@ bool BuildMetalProgramStages(const std::string& variantText, MetalProgramStage& 
         error = "fragment stage: " + error;
         return false;
     }
+    StoreCachedMetalProgram(variantText, vertex, fragment);
     return true;
 }
 
