@@ -10,6 +10,9 @@
 #include <vector>
 #include "Platform/MetalKit/MTKShaderTable.h"
 
+// The name the bundle's data folder keeps its table under.
+inline constexpr const char kMTKShaderTableFileName[] = "MetalPrograms.table";
+
 struct MTKShaderTableEntry
 {
     std::string text;

@@ -232,10 +232,10 @@ void GfxDevice::SetInvertProjection(bool invert)
 
 // Programs.
 
-GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, const void* output)
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, size_t length, const void* output)
 {
     GfxDevice& api = HasGfxDevice() ? ApiGfxDevice() : *this;
-    return CreateGpuProgramForRenderer(api.GetRenderer(), programType, source, output);
+    return CreateGpuProgramForRenderer(api.GetRenderer(), programType, source, length, output);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

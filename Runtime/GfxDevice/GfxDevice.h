@@ -134,7 +134,7 @@ public:
     // Shaders and programs.
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { SetShaderPropertiesCopied(sheet); }
-    virtual GpuProgram* CreateGpuProgram(int programType, const char* source, const void* output);
+    virtual GpuProgram* CreateGpuProgram(int programType, const char* source, size_t length, const void* output);
     virtual void SetShadersMainThread(const GfxShaderPrograms& programs, const ShaderPropertySheet* localProperties,
                                       const ShaderPropertySheet* globalProperties) = 0;
     virtual bool IsShaderActive(int stage) const = 0;

@@ -3,6 +3,7 @@
 // install the functions at start-up; until then each answers its neutral value (nothing happens, null,
 // false or 0), so the device layer runs alone in tests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class GfxDevice;
@@ -23,9 +24,11 @@ struct GfxDeviceHooks
 
     // Back ends: builds the device for a renderer (null when it cannot).
     GfxDevice* (*createBackendDevice)(int renderer, uint32_t flags) = nullptr;
-    // Program factories of the back ends: GLSL program types (2..8) and Metal types (23, 24).
+    // Program factories of the back ends: GLSL program types (2..8), whose text is NUL-ended, and Metal types
+    // (23, 24), whose blob holds binary words and is known only by its length; output is then the eight
+    // vertex-input locations of the variant's channel bindings (or null).
     GpuProgram* (*createGlslGpuProgram)(int programType, const char* source, const void* output) = nullptr;
-    GpuProgram* (*createMetalGpuProgram)(int programType, const char* source, const void* output) = nullptr;
+    GpuProgram* (*createMetalGpuProgram)(int programType, const char* source, size_t length, const void* output) = nullptr;
     // Threaded client: builds a client device in front of a back end (null when none exists).
     GfxDevice* (*createClientDevice)(int renderer, uint32_t flags) = nullptr;
     // A renderer the program puts behind a client although the client-capable mask leaves it direct

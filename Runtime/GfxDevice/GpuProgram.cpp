@@ -34,7 +34,7 @@ bool IsGlslRenderer(int renderer)
 }
 }
 
-GpuProgram* CreateGpuProgramForRenderer(int renderer, int type, const char* source, const void* output)
+GpuProgram* CreateGpuProgramForRenderer(int renderer, int type, const char* source, size_t length, const void* output)
 {
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     if (type == kProgramTypeNone)
@@ -50,7 +50,7 @@ GpuProgram* CreateGpuProgramForRenderer(int renderer, int type, const char* sour
     if (type == kProgramTypeMetalVertex || type == kProgramTypeMetalFragment)
     {
         if (renderer == kRendererMetal && hooks.createMetalGpuProgram != nullptr)
-            return hooks.createMetalGpuProgram(type, source, output);
+            return hooks.createMetalGpuProgram(type, source, length, output);
         return nullptr;
     }
     if (type == kProgramTypeLastKnown)

@@ -1,6 +1,7 @@
 // GpuProgram: one compiled stage of a shader variant (the back ends derive their own), and the program
 // factory that turns a serialized program type into a program on the current renderer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class GpuProgramParamTable;
@@ -44,8 +45,9 @@ enum
     kProgramTypeLastKnown = 25,
 };
 
-// The factory: program types on a renderer (see the rules in the source). Unknown types are reported.
-GpuProgram* CreateGpuProgramForRenderer(int renderer, int programType, const char* source, const void* output);
+// The factory: program types on a renderer (see the rules in the source). Unknown types are reported. source
+// holds length bytes (a GLSL text has a NUL after them; a Metal blob may hold NULs inside).
+GpuProgram* CreateGpuProgramForRenderer(int renderer, int programType, const char* source, size_t length, const void* output);
 // Whether shader loading silently leaves a variant of this type out on the renderer.
 bool IsProgramTypeSkipped(int renderer, int programType);
 bool IsProgramTypeSkipped(int programType);

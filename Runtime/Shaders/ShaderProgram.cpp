@@ -73,8 +73,11 @@ bool SubProgram::EnsureGpuProgram()
         if (existing == nullptr)
         {
             GfxDevice& device = GetGfxDevice();
+            // The code with a NUL after it for a GLSL text; a Metal blob is passed by its length and gets the
+            // variant's vertex-input locations.
             const core::string source(reinterpret_cast<const char*>(code.data()), code.size());
-            GpuProgram* made = device.CreateGpuProgram(gpuProgramType, source.c_str(), nullptr);
+            const bool metal = gpuProgramType == kProgramTypeMetalVertex || gpuProgramType == kProgramTypeMetalFragment;
+            GpuProgram* made = device.CreateGpuProgram(gpuProgramType, source.c_str(), source.size(), metal ? channelInputs : nullptr);
             if (made != nullptr)
             {
                 if (made->IsSupported())

@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/LaunchImagePainter.h"
+#include "Tools/ContentBuilder/MetalProgramTable.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include "Platform/AudioKit/AudioKitEncoder.h"
+#include "Platform/MetalKit/MTKShaderTableFile.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -221,6 +223,15 @@ struct BundleShaders
                 fprintf(stderr, "shader %s: %s\n", path.c_str(), error.c_str());
                 return false;
             }
+        }
+        std::string metalError;
+        if (!AddMetalPrograms(assets, metalError))
+        {
+            fprintf(stderr, "%s\n", metalError.c_str());
+            return false;
+        }
+        for (ShaderAssetData* asset : assets)
+        {
             dynamic_array<uint8_t> bytes(kMemTempAlloc);
             if (!asset->Write(bytes))
                 return false;
@@ -887,6 +898,12 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         if (!shaders.Build(contentFolder))
             return false;
         built = &shaders;
+        std::string tableError;
+        if (!WriteMetalProgramTable(shaders.assets, std::string(data.c_str()) + "/" + kMTKShaderTableFileName, tableError))
+        {
+            fprintf(stderr, "%s\n", tableError.c_str());
+            return false;
+        }
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
     // Each given entry may name several scenes separated by commas ("A,B"), in that order.

@@ -1,9 +1,13 @@
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
 #include <lz4.h>
 #include <rapidjson/document.h>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <sstream>
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/MetalProgramBuilder.h"
 
 namespace
 {
@@ -198,8 +203,50 @@ bool ExpandIncludes(const std::string& folder, std::string& source, std::string&
 struct BuildContext
 {
     std::string sourceFolder;
+    // Per stage of every variant (vertex at 2v, fragment at 2v + 1): the OpenGL ES entry, the same program for
+    // both stages. The variants' programs wait for their Metal form in the same order.
     std::vector<std::vector<uint8_t>> entries;
+    std::vector<ShaderBlobProgram> variants;
 };
+
+// The Metal entry of one stage: the program blob, the channel pairs of the vertex inputs (channel c read at
+// location c), the stage's gathered block and its textures.
+std::vector<uint8_t> MetalEntry(const ShaderBlobProgram& gles, const MetalProgramStage& stage)
+{
+    ShaderBlobProgram program;
+    program.programType = stage.stage == 1 ? kProgramTypeMetalVertex : kProgramTypeMetalFragment;
+    program.keywords = gles.keywords;
+    const std::vector<uint8_t> blob = MetalProgramBlob(stage);
+    program.code.assign(blob.begin(), blob.end());
+    program.sourceMap = gles.sourceMap;
+    for (const auto& channel : gles.channels)
+        program.channels.push_back({channel.first, 12 + channel.first});
+    if (!stage.blockName.empty())
+    {
+        ShaderBlobConstantBuffer buffer;
+        buffer.name = stage.blockName;
+        buffer.size = stage.blockSize;
+        for (const MetalProgramUniform& uniform : stage.uniforms)
+        {
+            ShaderBlobValue value;
+            value.name = uniform.name;
+            value.dataType = uint32_t(uniform.dataType);
+            value.rows = uint32_t(uniform.rows);
+            value.columns = uint32_t(uniform.columns);
+            value.matrix = uniform.matrix ? 1 : 0;
+            value.arraySize = uint32_t(uniform.arraySize);
+            value.offset = uniform.offset;
+            buffer.values.push_back(value);
+        }
+        program.constantBuffers.push_back(buffer);
+        program.bindings.push_back({stage.blockName, 1, 0, 0});
+    }
+    for (const MetalProgramTexture& texture : stage.textures)
+        program.bindings.push_back({texture.name, 0, uint32_t(texture.index), (uint32_t(texture.index) << 8) | uint32_t(texture.dimension)});
+    std::vector<uint8_t> entry;
+    WriteShaderBlobEntry(program, entry);
+    return entry;
+}
 
 bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPass& out, std::string& error)
 {
@@ -256,10 +303,12 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
     out.m_ProgramMask = (1u << 1) | (1u << 2);
     const rapidjson::Value* variants = pass.HasMember("variants") && pass["variants"].IsArray() ? &pass["variants"] : nullptr;
     const size_t variantCount = variants != nullptr ? variants->Size() : 1;
+    std::vector<ShaderBlobProgram> programs(variantCount);
+    std::vector<int32_t> tiers(variantCount, 3);
     for (size_t v = 0; v < variantCount; ++v)
     {
-        ShaderBlobProgram program;
-        int32_t tier = 3;
+        ShaderBlobProgram& program = programs[v];
+        int32_t& tier = tiers[v];
         if (variants != nullptr)
         {
             const rapidjson::Value& variant = (*variants)[rapidjson::SizeType(v)];
@@ -279,15 +328,23 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
         for (uint32_t channel = 0; channel < 8; ++channel)
             if ((sourceMap & (1u << channel)) != 0)
                 program.channels.push_back({channel, channel});
+    }
+    for (size_t v = 0; v < variantCount; ++v)
+    {
+        const ShaderBlobProgram& program = programs[v];
+        const int32_t tier = tiers[v];
         std::vector<uint8_t> entry;
         WriteShaderBlobEntry(program, entry);
         const uint32_t blobIndex = uint32_t(context.entries.size());
         context.entries.push_back(entry);
+        context.entries.push_back(entry);
+        context.variants.push_back(program);
         for (int stage = 1; stage <= 2; ++stage)
         {
             SerializedSubProgram sub;
-            sub.m_BlobIndex = blobIndex;
-            sub.m_GpuProgramType = int32_t(program.programType);
+            sub.m_BlobIndex = blobIndex + uint32_t(stage - 1);
+            // Each platform's entry names its own program type (OpenGL ES's GLSL type, Metal's stage type).
+            sub.m_GpuProgramType = 0;
             sub.m_ShaderHardwareTier = tier;
             for (const std::string& keyword : program.keywords)
                 sub.m_Keywords.Enable(ShaderKeywordNames::IndexForName(keyword.c_str()));
@@ -364,8 +421,39 @@ void WriteShaderBlobEntry(const ShaderBlobProgram& program, std::vector<uint8_t>
         PutWord(out, channel.first);
         PutWord(out, channel.second);
     }
-    PutWord(out, 0);   // constant-buffer blocks: the GLSL back end reflects its uniforms
-    PutWord(out, 0);   // resource bindings
+    if (program.constantBuffers.empty())
+        PutWord(out, 0);
+    else
+    {
+        // The first block holds the values outside any buffer: none.
+        PutWord(out, uint32_t(program.constantBuffers.size() + 1));
+        PutWord(out, 0);
+        PutWord(out, 0);
+        PutWord(out, 0);
+        for (const ShaderBlobConstantBuffer& buffer : program.constantBuffers)
+        {
+            PutWord(out, uint32_t(buffer.name.size()));
+            PutPadded(out, buffer.name);
+            PutWord(out, buffer.size);
+            PutWord(out, uint32_t(buffer.values.size()));
+            for (const ShaderBlobValue& value : buffer.values)
+            {
+                PutWord(out, uint32_t(value.name.size()));
+                PutPadded(out, value.name);
+                for (uint32_t word : {value.dataType, value.rows, value.columns, value.matrix, value.arraySize, value.offset})
+                    PutWord(out, word);
+            }
+        }
+    }
+    PutWord(out, uint32_t(program.bindings.size()));
+    for (const ShaderBlobBinding& binding : program.bindings)
+    {
+        PutWord(out, uint32_t(binding.name.size()));
+        PutPadded(out, binding.name);
+        PutWord(out, binding.kind);
+        PutWord(out, binding.index);
+        PutWord(out, binding.extra);
+    }
 }
 
 void WriteShaderBlobTable(const std::vector<std::vector<uint8_t>>& entries, std::vector<uint8_t>& out)
@@ -474,8 +562,64 @@ bool BuildShaderAsset(const std::string& json, const std::string& sourceFolder, 
         }
     std::vector<uint8_t> table;
     WriteShaderBlobTable(context.entries, table);
-    // OpenGL ES 3's compiler platform.
+    out.pendingMetalVariants = std::move(context.variants);
+    // OpenGL ES 3's compiler platform; Metal's comes with AddMetalPrograms.
     return out.AddPlatform(9, table);
+}
+
+bool AddMetalPrograms(const std::vector<ShaderAssetData*>& assets, std::string& error)
+{
+    struct Job
+    {
+        ShaderAssetData* asset;
+        const ShaderBlobProgram* program;
+        MetalProgramStage stages[2];
+        std::string error;
+        bool built = false;
+    };
+    std::vector<Job> jobs;
+    for (ShaderAssetData* asset : assets)
+        for (const ShaderBlobProgram& program : asset->pendingMetalVariants)
+            jobs.push_back({asset, &program, {}, {}, false});
+    // The Metal programs come from tools run as processes: every variant of every asset is made side by side.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    const size_t workerCount = std::min<size_t>(jobs.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    for (size_t w = 0; w < workerCount; ++w)
+        workers.emplace_back([&]() {
+            for (size_t j = next++; j < jobs.size(); j = next++)
+                jobs[j].built = BuildMetalProgramStages(jobs[j].program->code, jobs[j].stages[0], jobs[j].stages[1], jobs[j].error);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    size_t at = 0;
+    for (ShaderAssetData* asset : assets)
+    {
+        std::vector<std::vector<uint8_t>> entries;
+        for (size_t v = 0; v < asset->pendingMetalVariants.size(); ++v, ++at)
+        {
+            const Job& job = jobs[at];
+            if (!job.built)
+            {
+                error = "shader " + std::string(asset->name.c_str()) + ", Metal program of variant " + std::to_string(v) + ": " + job.error;
+                return false;
+            }
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                entries.push_back(MetalEntry(*job.program, job.stages[stage]));
+                asset->metalPrograms.push_back({job.stages[stage].text, stage == 0, job.stages[stage].spirv});
+            }
+        }
+        std::vector<uint8_t> table;
+        WriteShaderBlobTable(entries, table);
+        asset->pendingMetalVariants.clear();
+        if (!asset->AddPlatform(14, table))
+        {
+            error = "shader " + std::string(asset->name.c_str()) + ": the Metal table does not compress";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool BuildShaderAssetFromFile(const std::string& jsonPath, ShaderAssetData& out, std::string& error)

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include <cstring>
 #include <new>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalCaps.h"
 #include "Runtime/GfxDevice/Metal/MetalClasses.h"
 #include "Runtime/GfxDevice/Metal/MetalDisplay.h"
@@ -24,6 +26,18 @@ GfxDevice* CreateBackend(int renderer, uint32_t flags)
         return GfxDeviceMetal::Create();
     return s_PreviousBackend != nullptr ? s_PreviousBackend(renderer, flags) : nullptr;
 }
+
+// The factory's Metal branch: the program of the blob on the running Metal device, with the variant's vertex-input
+// locations (eight signed values, -1 for a channel the program does not read).
+GpuProgram* CreateMetalProgram(int programType, const char* source, size_t length, const void* channelLocations)
+{
+    GfxDeviceMetal* device = GfxDeviceMetal::Current();
+    GpuProgramMetal* program =
+        GpuProgramMetal::CreateFromBlob(device != nullptr ? device->LayerDevice() : nullptr, programType, reinterpret_cast<const uint8_t*>(source), length);
+    if (channelLocations != nullptr)
+        memcpy(program->channelLocations, channelLocations, sizeof(program->channelLocations));
+    return program;
+}
 }
 
 MetalFrameCounters& GetMetalFrameCounters()
@@ -40,6 +54,7 @@ void InstallGfxDeviceMetal()
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     s_PreviousBackend = hooks.createBackendDevice;
     hooks.createBackendDevice = &CreateBackend;
+    hooks.createMetalGpuProgram = &CreateMetalProgram;
 }
 
 GfxDeviceMetal* GfxDeviceMetal::Create()
@@ -57,7 +72,8 @@ GfxDeviceMetal* GfxDeviceMetal::Create()
 }
 
 GfxDeviceMetal::GfxDeviceMetal(MTKDevice* device)
-    : GfxThreadableDevice(kMemGfxDevice), m_LayerDevice(static_cast<MTKDevice*>(device->retain())), m_FrameSemaphore(kFramesInFlight)
+    : GfxThreadableDevice(kMemGfxDevice), m_LayerDevice(static_cast<MTKDevice*>(device->retain())),
+      m_MainScratch(device, 0, kMainScratchRegionSize, 16, 4), m_FrameSemaphore(kFramesInFlight)
 {
     SetRenderer(kRendererMetal);
     m_MaxBufferedFrames = kFramesInFlight;
@@ -111,6 +127,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     CleanupSharedState();
     CloseRenderPass();
     m_Commands.Commit(true);
+    // The dynamic VBO's buffers are this device's: they go while it is still whole (the base's destructor would
+    // reach them through a device that is already taken apart).
+    if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
+        VELMO_DELETE(vbo, kMemGfxDevice);
     // Every frame in flight gives its slot back from the completion thread; taking all of them means none still
     // refers to this device.
     for (int i = 0; i < kFramesInFlight; ++i)
@@ -157,6 +177,7 @@ void GfxDeviceMetal::BeginFrame()
         RefreshBackBuffer();
         m_BackBufferRefreshFrame = current;
     }
+    m_MainScratch.FrameTick();
     EnsureCommandBuffer();
     m_RenderState.insideFrame = true;
     m_RenderState.dirty = true;

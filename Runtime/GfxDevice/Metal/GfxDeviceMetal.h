@@ -7,8 +7,11 @@
 #include "Platform/MetalKit/MTKObject.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
+#include "Runtime/GfxDevice/Metal/BufferMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
+#include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/Metal/MetalStates.h"
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
 
@@ -121,6 +124,12 @@ public:
     void BeforeDrawCall() override {}
     void RecreateResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
+    // One declaration per distinct channel layout: it keeps the layout, which a pipeline's vertex descriptor is
+    // made from, so meshes of one layout share their pipelines.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
+    {
+        return m_VertexDeclarations.GetVertexDeclaration(layout);
+    }
     void* GetNativeDevice() override;
 
     // For the render-pass, plug-in and frame paths and their tests.
@@ -150,6 +159,10 @@ public:
     MTKRenderPipelineState* PrepareDraw(const VertexChannelLayout* layout, const uint32_t* strides, int streamCount, uint32_t inputMask,
                                         uint32_t* outFirstBuffer = nullptr);
     const MetalPipelineCache& PipelineCache() const { return m_Pipelines; }
+    // The main scratch buffer (4 MiB chunks): dynamic geometry and per-draw constants, ticked as each frame begins.
+    MetalScratchBuffer& MainScratch() { return m_MainScratch; }
+    static const uint32_t kMainScratchRegionSize = 0x400000;
+    const ComputeBufferMap& ComputeBuffers() const { return m_ComputeBuffers; }
 
 private:
     explicit GfxDeviceMetal(MTKDevice* device);
@@ -165,9 +178,12 @@ private:
     RenderSurfaceMetal* ColorTarget0() const;
 
     MTKDevice* m_LayerDevice;
+    MetalScratchBuffer m_MainScratch;
+    ComputeBufferMap m_ComputeBuffers;
     MetalCommandContext m_Commands;
     MetalStateCaches m_States;
     MetalPipelineCache m_Pipelines;
+    LayoutVertexDeclarationCache m_VertexDeclarations;
     const GpuProgramMetal* m_VertexProgram = nullptr;
     const GpuProgramMetal* m_FragmentProgram = nullptr;
     MTKRenderPipelineState* m_LastPipeline = nullptr;

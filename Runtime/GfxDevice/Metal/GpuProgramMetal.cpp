@@ -6,6 +6,7 @@
 #include "Platform/MetalKit/MTKError.h"
 #include "Platform/MetalKit/MTKLibrary.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Math/Half.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 
@@ -75,14 +76,14 @@ void GpuProgramMetal::Compile(MTKDevice* device, const char* source, size_t leng
 
 GpuProgramMetal* GpuProgramMetal::CreateFromSource(MTKDevice* device, int stage, const char* source, size_t length, const char* entryPoint)
 {
-    GpuProgramMetal* program = new GpuProgramMetal(stage == kMetalStageVertex ? kMetalStageVertex : kMetalStageFragment);
+    GpuProgramMetal* program = VELMO_NEW(GpuProgramMetal, kMemShader)(stage == kMetalStageVertex ? kMetalStageVertex : kMetalStageFragment);
     program->Compile(device, source, length, entryPoint != nullptr ? entryPoint : "");
     return program;
 }
 
 GpuProgramMetal* GpuProgramMetal::CreateFromBlob(MTKDevice* device, int programType, const uint8_t* blob, size_t length)
 {
-    GpuProgramMetal* program = new GpuProgramMetal(programType == kProgramTypeMetalVertex ? kMetalStageVertex : kMetalStageFragment);
+    GpuProgramMetal* program = VELMO_NEW(GpuProgramMetal, kMemShader)(programType == kProgramTypeMetalVertex ? kMetalStageVertex : kMetalStageFragment);
     if (blob == nullptr || length < kHeaderSize + 1)
     {
         ConsolePrintf("Metal: program blob of %zu bytes is too short\n", length);
@@ -113,21 +114,21 @@ size_t WriteMetalConstants(uint8_t* destination, int dataType, const float* valu
 {
     switch (dataType)
     {
-        case 0:
+        case kMetalDataFloat:
             memcpy(destination, values, sizeof(float) * size_t(count));
             return sizeof(float) * size_t(count);
-        case 2:
+        case kMetalDataBool:
             for (int i = 0; i < count; ++i)
                 destination[i] = values[i] != 0.0f ? 1 : 0;
             return size_t(count);
-        case 3:
+        case kMetalDataHalf:
             for (int i = 0; i < count; ++i)
             {
                 const Half half = FloatToHalf(values[i]);
                 memcpy(destination + 2 * i, &half, 2);
             }
             return 2 * size_t(count);
-        case 4:
+        case kMetalDataShort:
             for (int i = 0; i < count; ++i)
             {
                 const int16_t value = static_cast<int16_t>(TruncateToInt32(values[i]) & 0xFFFF);
@@ -148,7 +149,7 @@ namespace
 {
 size_t ConvertedSize(int dataType, int count)
 {
-    return dataType == 0 ? 4 * size_t(count) : dataType == 2 ? size_t(count) : (dataType == 3 || dataType == 4) ? 2 * size_t(count) : 4 * size_t(count);
+    return dataType == kMetalDataBool ? size_t(count) : (dataType == kMetalDataHalf || dataType == kMetalDataShort) ? 2 * size_t(count) : 4 * size_t(count);
 }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Metal/MetalDataTypes.h"
 
 class MTKDevice;
 class MTKFunction;
@@ -45,8 +46,8 @@ private:
     int m_Stage;
 };
 
-// Writes count floats converted to the declared data type at destination: 0 float, 2 bool (one byte, 0 or 1),
-// 3 half, 4 signed 16-bit; any other type a signed 32-bit integer truncated toward zero. Returns the bytes written.
+// Writes count floats converted to the declared MetalDataType at destination (any number not listed a signed 32-bit
+// integer). Returns the bytes written.
 size_t WriteMetalConstants(uint8_t* destination, int dataType, const float* values, int count);
 
 // Reads one constant buffer's value entries from the stream (parameter index, element count, element data,

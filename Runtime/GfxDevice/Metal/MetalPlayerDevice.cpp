@@ -1,10 +1,16 @@
 #include "Runtime/GfxDevice/Metal/MetalPlayerDevice.h"
+#include <string>
+#include "Platform/MetalKit/MTKShaderTableFile.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
@@ -25,11 +31,29 @@ int MetalApiChoice()
     return 4;
 }
 
+// The bundle's Metal program table, so that the layer can make a library of every text the shaders hand it. A missing
+// or damaged table registers nothing: every shader then reports itself unsupported.
+void RegisterBundlePrograms()
+{
+    const char* folder = GetPlayerDataFolder();
+    core::string bytes;
+    const core::string path = JoinPaths(core::string(folder != nullptr ? folder : ""), core::string(kMTKShaderTableFileName));
+    if (!ReadFileToString(bytes, path))
+    {
+        ConsolePrintf("Metal: no program table at %s\n", path.c_str());
+        return;
+    }
+    std::string error;
+    if (!MTKRegisterShaderTableFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
+        ConsolePrintf("Metal: the program table %s is damaged: %s\n", path.c_str(), error.c_str());
+}
+
 bool CreateDevice()
 {
     if (!MetalSelected())
         return s_Earlier.createDevice != nullptr && s_Earlier.createDevice();
     TextureIdMap::Initialize();
+    RegisterBundlePrograms();
     if (GetShellFunctions().ShellInitMainScreenRendering != nullptr)
         GetShellFunctions().ShellInitMainScreenRendering();
     InstallGfxDeviceMetal();

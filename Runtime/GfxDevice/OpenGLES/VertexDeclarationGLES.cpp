@@ -4,18 +4,6 @@
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
-VertexDeclarationCacheGLES::~VertexDeclarationCacheGLES() { ClearDeclarations(); }
-
-VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelLayout& layout)
-{
-    return VELMO_NEW(VertexDeclarationGLES, kMemGfxDevice)(layout);
-}
-
-void VertexDeclarationCacheGLES::DeleteVertexDeclaration(VertexDeclaration* declaration)
-{
-    VELMO_DELETE(declaration, kMemGfxDevice);
-}
-
 void BindVertexAttributesGLES(GLInterfaceGLES& gl, uint32_t channelMask, const VertexDeclaration& declaration,
                               const VertexStreamGLES* streams, uint32_t firstVertex, uint32_t streamCount,
                               uint32_t defaultVertexCount, DefaultVertexStreamGLES defaultStream)

@@ -4,7 +4,7 @@
 // gives the channels of the mask the same consecutive numbers.
 #pragma once
 #include <cstdint>
-#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 
 class GLInterfaceGLES;
 
@@ -14,14 +14,8 @@ public:
     explicit VertexDeclarationGLES(const VertexChannelLayout& layout) : VertexDeclaration(layout) {}
 };
 
-class VertexDeclarationCacheGLES : public VertexDeclarationCache
+class VertexDeclarationCacheGLES : public LayoutVertexDeclarationCache
 {
-public:
-    ~VertexDeclarationCacheGLES() override;
-
-protected:
-    VertexDeclaration* CreateVertexDeclaration(const VertexChannelLayout& layout) override;
-    void DeleteVertexDeclaration(VertexDeclaration* declaration) override;
 };
 
 // One bound vertex stream: its GL buffer name (0: none) and stride.

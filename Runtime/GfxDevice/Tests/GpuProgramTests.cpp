@@ -22,7 +22,7 @@ protected:
         ShaderPropertyNames::Initialize();
         GetGfxDeviceHooks() = GfxDeviceHooks();
         GetGfxDeviceHooks().createGlslGpuProgram = [](int, const char*, const void*) { return VELMO_NEW(GpuProgram, kMemShader)(); };
-        GetGfxDeviceHooks().createMetalGpuProgram = [](int, const char*, const void*) { return VELMO_NEW(GpuProgram, kMemShader)(); };
+        GetGfxDeviceHooks().createMetalGpuProgram = [](int, const char*, size_t, const void*) { return VELMO_NEW(GpuProgram, kMemShader)(); };
         GetGfxDeviceHooks().defaultTextureForDimension = [](int dimension) { return 900 + dimension; };
         GraphicsCaps& caps = GraphicsCapsInstance();
         caps.gles.supportedShaderTypes[0] = 3;
@@ -65,14 +65,14 @@ TEST_F(GpuProgramTest, ProgramTypeRules)
     };
     for (const Case& c : cases)
     {
-        GpuProgram* program = CreateGpuProgramForRenderer(c.renderer, c.type, "", nullptr);
+        GpuProgram* program = CreateGpuProgramForRenderer(c.renderer, c.type, "", 0, nullptr);
         EXPECT_EQ(c.created, program != nullptr) << c.renderer << " " << c.type;
         EXPECT_EQ(c.skipped, IsProgramTypeSkipped(c.renderer, c.type)) << c.renderer << " " << c.type;
         if (program != nullptr)
             VELMO_DELETE(program, kMemShader);
     }
     EXPECT_EQ(0u, log.Count());
-    EXPECT_EQ(nullptr, CreateGpuProgramForRenderer(kRendererOpenGLES3, 99, "", nullptr));
+    EXPECT_EQ(nullptr, CreateGpuProgramForRenderer(kRendererOpenGLES3, 99, "", 0, nullptr));
     EXPECT_FALSE(IsProgramTypeSkipped(kRendererOpenGLES3, 99));
     EXPECT_TRUE(log.Contains(
         "GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset from an old Velmo version."));

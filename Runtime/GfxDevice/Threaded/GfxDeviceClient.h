@@ -124,7 +124,7 @@ public:
     void SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
-    GpuProgram* CreateGpuProgram(int programType, const char* source, const void* output) override;
+    GpuProgram* CreateGpuProgram(int programType, const char* source, size_t length, const void* output) override;
     void SetShadersMainThread(const GfxShaderPrograms& programs, const ShaderPropertySheet* localProperties,
                               const ShaderPropertySheet* globalProperties) override;
     bool IsShaderActive(int stage) const override;

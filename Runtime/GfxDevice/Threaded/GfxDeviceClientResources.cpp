@@ -382,17 +382,20 @@ void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
     RunOnRealDevice([&](GfxDevice& d) { d.DestroySubProgram(subProgram); });
 }
 
-GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, const void* output)
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, size_t length, const void* output)
 {
     if (!m_Threaded || IsApiThread() || m_Worker == nullptr || !m_Worker->HasThread())
-        return ForwardTo(m_RealDevice, [&](GfxDevice& d) { return d.CreateGpuProgram(programType, source, output); });
+        return ForwardTo(m_RealDevice, [&](GfxDevice& d) { return d.CreateGpuProgram(programType, source, length, output); });
     GpuProgram* result = nullptr;
     GpuProgramJob* job = VELMO_NEW(GpuProgramJob, kMemTempJobAlloc)();
     job->programType = programType;
-    const size_t length = source != nullptr ? std::strlen(source) + 1 : 0;
-    job->source.resize_uninitialized(length);
+    // The program's bytes as given (a Metal blob holds NULs inside) and a NUL after them for a GLSL text.
+    if (source == nullptr)
+        length = 0;
+    job->source.resize_uninitialized(length + 1);
     if (length != 0)
         std::memcpy(job->source.data(), source, length);
+    job->source[length] = 0;
     job->output = output;
     job->result = &result;
     m_Worker->PushGpuProgramJob(*job);

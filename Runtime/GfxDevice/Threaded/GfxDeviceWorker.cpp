@@ -160,7 +160,7 @@ void GfxDeviceWorker::ProcessGpuProgramJobs()
             if (m_JobHead == nullptr)
                 m_JobTail = nullptr;
         }
-        *job->result = m_RealDevice->CreateGpuProgram(job->programType, job->source.data(), job->output);
+        *job->result = m_RealDevice->CreateGpuProgram(job->programType, job->source.data(), job->source.size() - 1, job->output);
         job->done.Signal();
     }
 }

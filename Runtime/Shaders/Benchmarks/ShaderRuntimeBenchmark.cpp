@@ -31,7 +31,7 @@ class QuietDevice : public RecordingGfxDevice
 {
 public:
     QuietDevice() { SetRenderer(kRendererOpenGLES3); }
-    GpuProgram* CreateGpuProgram(int, const char*, const void*) override { return VELMO_NEW(GpuProgram, kMemShader)(); }
+    GpuProgram* CreateGpuProgram(int, const char*, size_t, const void*) override { return VELMO_NEW(GpuProgram, kMemShader)(); }
 };
 
 struct World

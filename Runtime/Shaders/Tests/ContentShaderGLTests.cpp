@@ -61,10 +61,14 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
         VELMO_DELETE(decompressor, kMemTempAlloc);
         const uint32_t count = ShaderBlobEntryCount(table);
         ASSERT_GT(count, 0u) << kBundleShaderFiles[i];
-        for (uint32_t entry = 0; entry < count; ++entry)
+        // Each variant's program stands at both of its stages' entries (2v and 2v + 1, as the Metal table's).
+        ASSERT_EQ(count % 2, 0u) << kBundleShaderFiles[i];
+        for (uint32_t entry = 0; entry < count; entry += 2)
         {
-            const uint8_t *begin, *end;
+            const uint8_t *begin, *end, *fragmentBegin, *fragmentEnd;
             ASSERT_TRUE(ShaderBlobEntry(table, entry, begin, end));
+            ASSERT_TRUE(ShaderBlobEntry(table, entry + 1, fragmentBegin, fragmentEnd));
+            ASSERT_EQ(std::string(begin, end), std::string(fragmentBegin, fragmentEnd)) << kBundleShaderFiles[i] << " variant " << entry / 2;
             SerializedSubProgram* record = ReadSubProgramBlob(begin, end);
             ASSERT_NE(record, nullptr);
             const core::string code(reinterpret_cast<const char*>(record->m_ProgramCode.data()), record->m_ProgramCode.size());
@@ -74,11 +78,11 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             EXPECT_EQ(externalAlpha, std::string(kBundleShaderFiles[i]) == "UI-DefaultETC1.json") << kBundleShaderFiles[i];
             uint32_t vertex = gl.CompileShader(kGLShaderVertex, ExtractIfdefBlocks("VERTEX", code, nullptr).c_str());
             uint32_t fragment = gl.CompileShader(kGLShaderFragment, ExtractIfdefBlocks("FRAGMENT", code, nullptr).c_str());
-            ASSERT_TRUE(gl.CheckShader(vertex)) << kBundleShaderFiles[i] << " variant " << entry;
-            ASSERT_TRUE(gl.CheckShader(fragment)) << kBundleShaderFiles[i] << " variant " << entry;
+            ASSERT_TRUE(gl.CheckShader(vertex)) << kBundleShaderFiles[i] << " variant " << entry / 2;
+            ASSERT_TRUE(gl.CheckShader(fragment)) << kBundleShaderFiles[i] << " variant " << entry / 2;
             uint32_t program = gl.CreateProgram(vertex, 0, 0, 0, fragment);
             gl.LinkProgram(program);
-            EXPECT_TRUE(gl.CheckProgram(program)) << kBundleShaderFiles[i] << " variant " << entry;
+            EXPECT_TRUE(gl.CheckProgram(program)) << kBundleShaderFiles[i] << " variant " << entry / 2;
             gl.DeleteShader(vertex);
             gl.DeleteShader(fragment);
             gl.DeleteProgram(program);

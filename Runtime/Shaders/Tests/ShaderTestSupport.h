@@ -42,7 +42,7 @@ class ShaderTestDevice : public RecordingGfxDevice
 public:
     ShaderTestDevice() { SetRenderer(kRendererOpenGLES3); }
 
-    GpuProgram* CreateGpuProgram(int, const char* source, const void*) override
+    GpuProgram* CreateGpuProgram(int, const char* source, size_t, const void*) override
     {
         ++programsCreated;
         return VELMO_NEW(FakeGpuProgram, kMemShader)(source);

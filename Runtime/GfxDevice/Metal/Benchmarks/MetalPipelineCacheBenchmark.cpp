@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Platform/MetalKit/MTKPipelineStates.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -37,8 +38,8 @@ struct Scene
     }
     ~Scene()
     {
-        delete vertex;
-        delete fragment;
+        VELMO_DELETE(vertex, kMemShader);
+        VELMO_DELETE(fragment, kMemShader);
         MTKReleaseAndClear(device);
     }
     MetalRenderPipelineKey Key(uint32_t formatSet) const

@@ -2,6 +2,7 @@
 #include <vector>
 #include "Platform/MetalKit/MTKLibrary.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Math/Half.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
@@ -45,8 +46,8 @@ TEST_F(MetalPrograms, ABlobCompilesToItsEntryPointWithTheStageOfItsType)
     EXPECT_STREQ(v->Function()->name(), "main0");
     EXPECT_EQ(f->Stage(), kMetalStageFragment);
     EXPECT_EQ(v->ProgramKind(), kGpuProgramKindMetal);
-    delete v;
-    delete f;
+    VELMO_DELETE(v, kMemShader);
+    VELMO_DELETE(f, kMemShader);
 }
 
 TEST_F(MetalPrograms, ACompileErrorPrintsBothLinesAndTheSourceAndTheProgramIsUnsupported)
@@ -61,7 +62,7 @@ TEST_F(MetalPrograms, ACompileErrorPrintsBothLinesAndTheSourceAndTheProgramIsUns
     EXPECT_NE(console.find("Compilation failed\nprogram text not in the bundle's program table\n\n"), std::string::npos) << console;
     EXPECT_NE(console.find("vertex float4 broken(\n"), std::string::npos) << console;
     EXPECT_NE(console.find("  not a program\n"), std::string::npos) << console;
-    delete program;
+    VELMO_DELETE(program, kMemShader);
 }
 
 TEST_F(MetalPrograms, AMissingEntryPointIsReported)
@@ -72,7 +73,7 @@ TEST_F(MetalPrograms, AMissingEntryPointIsReported)
     GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, blob.data(), blob.size());
     EXPECT_FALSE(program->IsSupported());
     EXPECT_NE(metal_device_test::Console().find("Metal: Failed to get shader entry point 'vertexMain'\n"), std::string::npos);
-    delete program;
+    VELMO_DELETE(program, kMemShader);
 }
 
 TEST_F(MetalPrograms, DamagedBlobsGiveUnsupportedProgramsAndNeverReadPastTheirEnd)
@@ -85,7 +86,7 @@ TEST_F(MetalPrograms, DamagedBlobsGiveUnsupportedProgramsAndNeverReadPastTheirEn
         std::vector<uint8_t> cut(good.begin(), good.begin() + long(size));
         GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalFragment, cut.empty() ? nullptr : cut.data(), cut.size());
         EXPECT_FALSE(program->IsSupported() && program->Function() != nullptr) << size;
-        delete program;
+        VELMO_DELETE(program, kMemShader);
     }
     // Bit flips over the header and the name.
     for (size_t byte = 0; byte < 10; ++byte)
@@ -96,14 +97,41 @@ TEST_F(MetalPrograms, DamagedBlobsGiveUnsupportedProgramsAndNeverReadPastTheirEn
             flipped[byte] ^= uint8_t(1 << bit);
             GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, flipped.data(), flipped.size());
             EXPECT_FALSE(program->IsSupported()) << "byte " << byte << " bit " << bit;
-            delete program;
+            VELMO_DELETE(program, kMemShader);
         }
     }
     // An offset at the end leaves no text.
     std::vector<uint8_t> empty = Blob("main0", "");
     GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(layerDevice, kProgramTypeMetalVertex, empty.data(), empty.size());
     EXPECT_FALSE(program->IsSupported());
-    delete program;
+    VELMO_DELETE(program, kMemShader);
+}
+
+// The engine's factory on the Metal device: the blob's bytes pass whole (its header holds zero bytes) and the
+// program reads its inputs at the variant's channel locations.
+class MetalProgramFactory : public MetalDeviceTest
+{
+};
+
+TEST_F(MetalProgramFactory, TheDeviceMakesAProgramOfTheWholeBlobWithTheChannelLocations)
+{
+    InstallGfxDeviceMetal();
+    const std::string vertex = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
+    const std::vector<uint8_t> blob = Blob("main0", vertex);
+    const int32_t locations[8] = {0, -1, 1, -1, -1, -1, -1, -1};
+    GpuProgram* made = device->CreateGpuProgram(kProgramTypeMetalVertex, reinterpret_cast<const char*>(blob.data()), blob.size(), locations);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->ProgramKind(), kGpuProgramKindMetal);
+    GpuProgramMetal* program = static_cast<GpuProgramMetal*>(made);
+    EXPECT_TRUE(program->IsSupported()) << metal_device_test::Console();
+    EXPECT_NE(program->Function(), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(program->channelLocations, program->channelLocations + 8), std::vector<int32_t>(locations, locations + 8));
+    VELMO_DELETE(program, kMemShader);
+    // Cut one byte short, the text is no longer the registered one.
+    GpuProgram* cut = device->CreateGpuProgram(kProgramTypeMetalVertex, reinterpret_cast<const char*>(blob.data()), blob.size() - 1, nullptr);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->IsSupported());
+    VELMO_DELETE(cut, kMemShader);
 }
 
 TEST(MetalConstants, ValuesAreWrittenInTheDeclaredType)

@@ -1,6 +1,7 @@
 #include <cstring>
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -37,8 +38,8 @@ protected:
         if (device != nullptr)
             device->PresentFrame();
         DestroyDevice();
-        delete vertex;
-        delete fragment;
+        VELMO_DELETE(vertex, kMemShader);
+        VELMO_DELETE(fragment, kMemShader);
         MetalDeviceTest::TearDown();
     }
     bool Prepare() { return device->PrepareDraw(&layout, kStrides, 1, 0x5) != nullptr; }
@@ -52,6 +53,26 @@ protected:
 bool Has(const std::string& log, const char* line)
 {
     return log.find(line) != std::string::npos;
+}
+
+TEST_F(MetalDrawSetup, EqualLayoutsShareADeclarationAndItsPipelineAndOneOtherOffsetGetsNewOnes)
+{
+    VertexChannelLayout same = layout;
+    VertexChannelLayout moved = layout;
+    moved.channels[2].offset = 12;
+    VertexDeclaration* first = device->GetVertexDeclaration(layout);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(device->GetVertexDeclaration(same), first);
+    VertexDeclaration* other = device->GetVertexDeclaration(moved);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetLayout().channels[2].offset, 12);
+    // The pipeline comes from the declaration's layout: the shared one is made once.
+    const size_t before = device->PipelineCache().Size();
+    ASSERT_NE(device->PrepareDraw(&first->GetLayout(), kStrides, 1, 0x5), nullptr);
+    ASSERT_NE(device->PrepareDraw(&device->GetVertexDeclaration(same)->GetLayout(), kStrides, 1, 0x5), nullptr);
+    EXPECT_EQ(device->PipelineCache().Size(), before + 1);
+    ASSERT_NE(device->PrepareDraw(&other->GetLayout(), kStrides, 1, 0x5), nullptr);
+    EXPECT_EQ(device->PipelineCache().Size(), before + 2);
 }
 
 TEST_F(MetalDrawSetup, AnUnchangedSecondDrawSendsNoState)

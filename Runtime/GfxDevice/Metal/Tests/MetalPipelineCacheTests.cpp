@@ -5,6 +5,7 @@
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKRenderPassDescriptor.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
@@ -43,8 +44,8 @@ protected:
     void TearDown() override
     {
         cache.Clear();
-        delete vertex;
-        delete fragment;
+        VELMO_DELETE(vertex, kMemShader);
+        VELMO_DELETE(fragment, kMemShader);
         MetalDeviceTest::TearDown();
     }
     MetalRenderPipelineKey Key(const DeviceBlendState* blend, uint32_t inputMask, uint32_t firstBuffer, uint32_t stride)

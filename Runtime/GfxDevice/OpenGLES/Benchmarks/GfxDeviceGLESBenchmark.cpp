@@ -79,7 +79,7 @@ Bench* Shared()
         for (int i = 0; i < 2; ++i)
         {
             GlslProgramCreateInfo info;
-            b->programs[i] = static_cast<GlslGpuProgramGLES*>(d.CreateGpuProgram(type, texts[i], &info));
+            b->programs[i] = static_cast<GlslGpuProgramGLES*>(d.CreateGpuProgram(type, texts[i], strlen(texts[i]), &info));
             b->streams[i] = StreamFor(b->programs[i]->GetParams());
             b->channelMask = info.channelMask;
         }

@@ -2,6 +2,7 @@
 // one shader-storage barrier between a writing and a reading dispatch, random-write target indices,
 // compute uniforms with too many or too few elements, link failures and out-of-range reads.
 #include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include <cstring>
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 
@@ -88,7 +89,7 @@ TEST_F(GfxDeviceGLESCompute, StorageBlocksAtBindingsZeroAndTwoGiveThreeBufferPar
         "void main() { gl_Position = in_POSITION0 + a[0] + b[0]; }\n#endif\n"
         "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
     GlslProgramCreateInfo info;
-    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info);
+    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, strlen(text), &info);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     const dynamic_array<BufferParameter>& buffers = program->GetParams().GetBufferParams();
@@ -146,7 +147,7 @@ TEST_F(GfxDeviceGLESCompute, IndirectDrawReadsArgumentsADispatchWrote)
         "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
     GlslProgramCreateInfo info;
     GlslGpuProgramGLES* program =
-        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info));
+        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, strlen(text), &info));
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     Bind(program, Stream(program->GetParams(), 0));

@@ -2,6 +2,7 @@
 // attribute binds, textures and surfaces, program parameters and programs, buffer writes, and damaged
 // program texts compiled on the driver. GL calls are counted by wrapping entries of the device's table.
 #include <random>
+#include <cstring>
 #include <string>
 #include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
@@ -670,7 +671,7 @@ TEST_F(GfxDeviceGLESFeatures, MatrixAsVectorsAndSamplerArraysFromReflection)
         "void main() { c = texture(_Tex[0], vec2(0.5)) + texture(_Tex[1], vec2(0.5)); }\n#endif\n";
     GlslProgramCreateInfo info;
     GlslGpuProgramGLES* program =
-        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info));
+        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, strlen(text), &info));
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     const GpuProgramParamTable& table = program->GetParams();
@@ -710,7 +711,7 @@ TEST_F(GfxDeviceGLESFeatures, LinesAdjacencyGeometryInputFails)
         "#ifdef GEOMETRY\n#version 320 es\nlayout(lines_adjacency) in;\nlayout(line_strip, max_vertices = 2) out;\n"
         "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); gl_Position = gl_in[1].gl_Position; EmitVertex(); }\n#endif\n";
     GlslProgramCreateInfo info;
-    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info);
+    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, strlen(text), &info);
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_TRUE(Logged("GLSL shader program has a geometry shader with unsupported primitive input type"));
@@ -793,7 +794,7 @@ TEST_F(GfxDeviceGLESFeatures, DamagedProgramTextsCompileOrFailCleanly)
         if (round % 2 == 1 && !text.empty())
             text[random() % text.size()] ^= char(1u << (random() % 7));
         GlslProgramCreateInfo info;
-        GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text.c_str(), &info);
+        GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text.c_str(), text.size(), &info);
         if (program != nullptr && program->IsSupported() && !text.empty())
             ++supported;
         device->DestroyGpuProgram(program);
@@ -814,7 +815,7 @@ TEST_F(GfxDeviceGLESFeatures, ProgramsHandTheirParametersOverAndRegisterTheirCon
     ASSERT_LT(device->ConstantBuffers().Find(block, 16), 0);
     GlslProgramCreateInfo info;
     const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
-    GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(gles.supportedShaderTypes[0], text, &info));
+    GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(gles.supportedShaderTypes[0], text, strlen(text), &info));
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     EXPECT_EQ(info.parameters, &program->GetParams());

@@ -158,7 +158,7 @@ protected:
     {
         const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
         EXPECT_GT(gles.supportedShaderTypeCount, 0);
-        GpuProgram* program = device->CreateGpuProgram(gles.supportedShaderTypes[0], kQuadProgram, &info);
+        GpuProgram* program = device->CreateGpuProgram(gles.supportedShaderTypes[0], kQuadProgram, strlen(kQuadProgram), &info);
         return static_cast<GlslGpuProgramGLES*>(program);
     }
 

@@ -178,6 +178,12 @@ public:
         return line + ")";
     }
 
+    GpuProgram* CreateGpuProgram(int programType, const char* source, size_t length, const void*) override
+    {
+        programs.push_back({programType, std::string(source, length)});
+        programTerminators.push_back(source[length]);
+        return nullptr;
+    }
     void SetForceCullMode(int mode) override
     {
         RecordingGfxDevice::SetForceCullMode(mode);
@@ -189,6 +195,9 @@ public:
     std::vector<std::string> calls;
     std::vector<std::vector<uint8_t>> uploads;
     std::vector<std::pair<int, int>> cullModes;
+    // Each program asked for: its type and bytes, and the byte after them (a GLSL text is read up to its NUL).
+    std::vector<std::pair<int, std::string>> programs;
+    std::vector<char> programTerminators;
 
     // The back-end builder the tests install: a fresh fake (kept in Last()), or none when refused.
     static FakeThreadableDevice*& Last()

@@ -3,6 +3,7 @@
 // the command ring, buffers, a dynamic-VBO draw, display lists with property sheets; the read-backs must be
 // byte-identical.
 #include <vector>
+#include <cstring>
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -100,7 +101,7 @@ protected:
         d.SetStencilState(d.CreateStencilState(GfxStencilState()), 0);
 
         GlslProgramCreateInfo info;
-        GpuProgram* program = d.CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], kQuadProgram, &info);
+        GpuProgram* program = d.CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], kQuadProgram, strlen(kQuadProgram), &info);
         EXPECT_NE(program, nullptr);
         const GpuProgramParamTable& table = program->GetParams();
         const std::vector<uint8_t> smallStream = Stream(table, smallTexture), bigStream = Stream(table, bigTexture);

@@ -2,6 +2,7 @@
 // with their bound check, uploads larger than the ring, quit, the periodic read commit, the thread's
 // name and attach call, and the dynamic-VBO chunk commands.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -37,6 +38,22 @@ TEST_F(ThreadedClientTest, TheWorkerThreadIsNamedAndAttachesTheDeviceOnItself)
     EXPECT_EQ(GetGfxDeviceKind(), kGfxDeviceKindThreadedClient);
     EXPECT_EQ(client->GetWorker()->GetThreadProcessor(), -1);
     EXPECT_EQ(client->GetWorker()->GetThreadPriority(), 2);
+}
+
+TEST_F(ThreadedClientTest, AProgramReachesTheDeviceWithEveryByteOfItsLengthAndANulAfterThem)
+{
+    Make(kGfxCreateThreaded);
+    // A Metal blob: its first word is a small source offset (zero bytes), its name ends in a NUL.
+    const char blob[] = {9, 0, 0, 0, 'm', 'a', 'i', 'n', 0, 'v', 'e', 'r', 't', 'e', 'x'};
+    client->CreateGpuProgram(23, blob, sizeof(blob), nullptr);
+    const char* text = "void main() {}";
+    client->CreateGpuProgram(3, text, strlen(text), nullptr);
+    client->FinishRendering();
+    ASSERT_EQ(Fake().programs.size(), 2u);
+    EXPECT_EQ(Fake().programs[0].first, 23);
+    EXPECT_EQ(Fake().programs[0].second, std::string(blob, sizeof(blob)));
+    EXPECT_EQ(Fake().programs[1].second, text);
+    EXPECT_EQ(Fake().programTerminators, std::vector<char>({0, 0}));
 }
 
 TEST_F(ThreadedClientTest, PresentsReachThePresentOfTheirDisplay)

@@ -3,6 +3,7 @@
 // the read-back equals the outline the test projects from the mesh's positions, up to the pixels whose
 // centre lies on an edge; the prism also after a compressed write and read.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
@@ -80,7 +81,7 @@ protected:
         GlslProgramCreateInfo info;
         const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
         GlslGpuProgramGLES* program =
-            static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(gles.supportedShaderTypes[0], kFlatProgram, &info));
+            static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(gles.supportedShaderTypes[0], kFlatProgram, strlen(kFlatProgram), &info));
         ASSERT_NE(program, nullptr);
         ASSERT_TRUE(program->IsSupported());
         Bind(program, Stream(program->GetParams(), 0));
