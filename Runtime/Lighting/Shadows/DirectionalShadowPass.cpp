@@ -195,7 +195,9 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         return;
     Light* light = ShadowedDirectionalLight(camera);
     const float shadowDistance = std::fmin(camera.GetFar(), quality->shadowDistance);
-    if (light == nullptr || !(shadowDistance > 0.0f))
+    // The quality level's switch turns shadows off or limits them to hard ones.
+    const int32_t shadowType = light != nullptr ? EffectiveShadowType(light->GetSettings().shadows.m_Type, quality->shadows) : 0;
+    if (shadowType == 0 || !(shadowDistance > 0.0f))
         return;
     // Receivers and casters are the pass's visible records within the shadow distance.
     const Vector3f cameraPosition = camera.GetPosition();
@@ -255,7 +257,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
+    const bool soft = shadowType == 2;
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -280,7 +282,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     PublishShadowMap(map->GetTextureID());
     WriteBuiltinMatrix(device, "velmo_WorldToShadow0", globals.worldToShadow[0]);
     WriteBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - settings.shadows.m_Strength, 0.0f, 0.0f, 0.0f));
-    SetShadowKeywords(passState->m_Keywords, 1, settings.shadows.m_Type, quality->shadowProjection, false, soft);
+    SetShadowKeywords(passState->m_Keywords, 1, shadowType, quality->shadowProjection, false, soft);
     SetCascadeShaderGlobals(device, globals, passState->m_Keywords);
 }
 
