@@ -6,6 +6,7 @@
 // from its oldest point to its head.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -29,8 +30,8 @@ constexpr double kTrailY = -2.5;
 constexpr double kTrailHalfWidth = 0.25;
 constexpr double kTrailOldest = -0.5;
 constexpr double kTrailHead = 1.5;
-// The flare lamp at (-2, 3) at the same distance; its elements are squares of half side 0.3 (white, added) centred
-// on the lamp × (1 - position) for the positions 0, 0.5 and 1.5.
+// The flare lamp at (-2, 3) at the same distance; its elements are squares of half side 0.3 (added) centred on the
+// lamp × (1 - position) for the positions 0, 0.5 and 1.5, each showing the flare texture's round fading spot.
 constexpr double kFlareX = -2.0, kFlareY = 3.0, kFlareHalfSide = 0.3;
 constexpr double kFlarePositions[3] = {0.0, 0.5, 1.5};
 
@@ -161,19 +162,41 @@ TEST_F(HalosSceneProcess, TheFlaresElementsSitOnTheLineFromTheLightThroughTheCen
     for (double position : kFlarePositions)
     {
         const double x = kFlareX * (1.0 - position), y = kFlareY * (1.0 - position);
-        EXPECT_GT(sum(x, y), 3 * 240) << "element at " << position;
-        // Inside its square on both sides of the line, nothing a little beyond the square's corners across it.
-        EXPECT_GT(sum(x + 0.2, y - 0.2), 3 * 240) << "element at " << position;
-        EXPECT_GT(sum(x - 0.2, y + 0.2), 3 * 240) << "element at " << position;
+        EXPECT_GT(sum(x, y), 3 * 225) << "element at " << position;
         for (double side : {-1.0, 1.0})
             EXPECT_LT(sum(x + side * 0.6 * acrossX, y + side * 0.6 * acrossY), 6) << "beside the element at " << position;
     }
     // Between the first two elements on the line, and at the mirrored place past the axis, nothing.
     EXPECT_LT(sum(kFlareX * 0.75, kFlareY * 0.75), 6);
     EXPECT_LT(sum(-kFlareX, -kFlareY), 6);
-    // The first element's square ends at its half side.
-    EXPECT_GT(sum(kFlareX + kFlareHalfSide - 0.05, kFlareY), 3 * 240);
-    EXPECT_LT(sum(kFlareX + kFlareHalfSide + 0.05, kFlareY), 6);
-    EXPECT_LT(sum(kFlareX, kFlareY + kFlareHalfSide + 0.05), 6);
+}
+
+TEST_F(HalosSceneProcess, TheFlaresElementsFadeFromTheirCentreToARoundRim)
+{
+    // The flare texture is white at its centre falling off linearly to black at its rim (the square's half side), so
+    // a pixel of an element shows white × (1 - its distance from the element's centre / half side): the corners of
+    // the element's square, inside the square but beyond the rim, stay dark.
+    const struct
+    {
+        double dx, dy;
+    } offsets[] = {{0.1, 0.0}, {0.0, -0.15}, {-0.2, 0.0}, {0.1, 0.1}, {-0.15, 0.15}, {0.2, -0.2}, {0.25, 0.25}, {-0.27, 0.27}};
+    const double scaleY = 1.0 / std::tan(kFieldOfView * 0.5 * M_PI / 180.0);
+    for (double position : kFlarePositions)
+    {
+        const double cx = kFlareX * (1.0 - position), cy = kFlareY * (1.0 - position);
+        for (const auto& offset : offsets)
+        {
+            const int column = ColumnAt(cx + offset.dx), row = RowAt(cy + offset.dy);
+            // Where the pixel's centre lies at the light's distance.
+            const double y = (1.0 - (row + 0.5) / s_Frame->height * 2.0) / scaleY * kDistance;
+            const double r = std::hypot(XAt(column) - cx, y - cy) / kFlareHalfSide;
+            const double wanted = 255.0 * std::max(0.0, 1.0 - r);
+            // Blue alone: the halo about the view axis adds its orange (next to no blue) to the middle elements.
+            const int blue = s_Frame->Channel(column, row, 2);
+            EXPECT_NEAR(blue, wanted, 6.0) << "element at " << position << " offset (" << offset.dx << ", " << offset.dy << ") r " << r;
+            for (int c = 0; c < 2; ++c)
+                EXPECT_GE(s_Frame->Channel(column, row, c), blue - 3) << "element at " << position << " channel " << c;
+        }
+    }
 }
 }  // namespace

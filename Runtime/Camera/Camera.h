@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraImageEffects.h"
+#include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Ray.h"
@@ -241,6 +242,8 @@ public:
     // The command buffers of the 25 camera events, run where each event passes.
     CameraCommandBuffers& GetCommandBuffers() { return m_CommandBuffers; }
     const CameraCommandBuffers& GetCommandBuffers() const { return m_CommandBuffers; }
+    // The shadow maps rendered for this camera in its current render (both eyes of a stereo render), by light.
+    CameraShadowCache& GetShadowCache() { return m_ShadowCache; }
 
     // The image effects that process the camera's picture (behaviours add and remove themselves).
     CameraImageEffects& GetImageEffects() { return m_ImageEffects; }
@@ -323,5 +326,6 @@ private:
     };
     dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
     CameraCommandBuffers m_CommandBuffers{25};
+    CameraShadowCache m_ShadowCache;
     CameraImageEffects m_ImageEffects;
 };

@@ -153,6 +153,8 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
         camera->SetIsRendering(false);
         ReleaseCameraDepthTextures(*camera);
+        if (!camera->IsRenderingStereo())
+            camera->GetShadowCache().Clear();
         return false;
     }
     SetShaderTimeValues(device, -1.0f);
@@ -212,6 +214,9 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if ((camera = ResolveCamera(id)) != nullptr)
     {
         ReleaseCameraDepthTextures(*camera);
+        // The second eye of a stereo render reuses the first eye's shadow maps; the stereo path clears after both.
+        if (!camera->IsRenderingStereo())
+            camera->GetShadowCache().Clear();
         camera->GetCommandBuffers().EndOfFrame();
     }
     return true;

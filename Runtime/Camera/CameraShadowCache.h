@@ -17,6 +17,8 @@ struct CachedLightShadow
     int32_t firstValue = 0;
     Vector4f splitSpheres[4];
     int32_t secondValue = 0;
+    // The cascades' split distances: the receivers' near and far vectors are made from them again.
+    float splitDistances[5] = {};
 };
 
 class CameraShadowCache

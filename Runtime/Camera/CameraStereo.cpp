@@ -209,6 +209,8 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
         saved.RestoreRect();
     }
     camera.SetIsRenderingStereo(false);
+    // Both eyes drew with the same shadow maps.
+    camera.GetShadowCache().Clear();
     saved.Restore();
     // Nodes hold material references: they go now.
     combined.Clear();

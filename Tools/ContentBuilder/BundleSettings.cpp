@@ -49,6 +49,12 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.shadowCascades = whole;
                 return read;
             }
+            if (key == "shadows")
+            {
+                const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
+                settings.shadows = whole;
+                return read;
+            }
             if (key == "hdrMode")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
@@ -77,7 +83,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 }
                 return !settings.enabledVRDevices.empty();
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadowCascades, enabledVRDevices)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices)";
             return false;
         },
         error);
@@ -98,7 +104,7 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             if (settings.useCascadedShadowMaps >= 0)
                 graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
         }
-    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadowCascades < 0))
+    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadows < 0 && settings.shadowCascades < 0))
         return;
     // A manager made without its defaults holds no level: the player would use a default one, unchanged.
     if (quality->m_QualitySettings.empty())
@@ -111,5 +117,7 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             level.realtimeReflectionProbes = settings.realtimeReflectionProbes == 1;
         if (settings.shadowCascades >= 0)
             level.shadowCascades = settings.shadowCascades;
+        if (settings.shadows >= 0)
+            level.shadows = settings.shadows;
     }
 }

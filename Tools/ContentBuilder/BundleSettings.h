@@ -2,7 +2,8 @@
 // ("key = value" lines, '#' comments) sets the graphics tiers' and the quality levels' values a test scene needs.
 // Keys: "useHDR" (true/false, every tier), "hdrMode" (0..2, every tier), "useCascadedShadowMaps" (true/false, every
 // tier), "antiAliasing" (0, 1, 2, 4 or 8, every quality level), "realtimeReflectionProbes" (true/false, every quality
-// level), "shadowCascades" (1, 2 or 4, every quality level), "enabledVRDevices" (comma-separated device names the
+// level), "shadows" (0 none, 1 hard only, 2 hard and soft, every quality level), "shadowCascades" (1, 2 or 4, every
+// quality level), "enabledVRDevices" (comma-separated device names the
 // build enables, "testhmd, cardboard"). A bundle without the file keeps the managers' defaults.
 #pragma once
 #include <string>
@@ -19,6 +20,7 @@ struct BundleSettings
     int antiAliasing = -1;
     int realtimeReflectionProbes = -1;
     int useCascadedShadowMaps = -1;
+    int shadows = -1;
     int shadowCascades = -1;
     std::vector<std::string> enabledVRDevices;
 };

@@ -86,7 +86,7 @@ float DistanceToSegment(float px, float py, float bx, float by)
     return std::hypot(px - t * bx, py - t * by);
 }
 
-Image PaintRound(float (*alpha)(float r, float radius))
+Image PaintRound(float (*alpha)(float r, float radius), bool fadeColour = false)
 {
     const int32_t size = kBoardPixelsPerUnit;
     Image image(size, size, kTexFormatRGBA32);
@@ -95,7 +95,8 @@ Image PaintRound(float (*alpha)(float r, float radius))
         for (int32_t x = 0; x < size; ++x)
         {
             const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-            Put(image, x, y, 255, 255, 255, static_cast<uint8_t>(std::clamp(alpha(r, radius), 0.0f, 1.0f) * 255.0f + 0.5f));
+            const uint8_t a = static_cast<uint8_t>(std::clamp(alpha(r, radius), 0.0f, 1.0f) * 255.0f + 0.5f), c = fadeColour ? a : 255;
+            Put(image, x, y, c, c, c, a);
         }
     return image;
 }
@@ -139,6 +140,11 @@ Image PaintDisc()
     return PaintRound([](float r, float radius) { return 0.5f - (r - (radius - 0.5f)); });
 }
 
+Image PaintFlare()
+{
+    return PaintRound([](float r, float radius) { return std::max(0.0f, 1.0f - r / radius); }, true);
+}
+
 Image PaintSquareTile()
 {
     const int32_t size = kBoardPixelsPerUnit;
@@ -179,11 +185,13 @@ bool WriteContentTexturePNGs(const char* folder)
         written = written && WritePng(tile, folder, name.c_str());
         tile.FreePixels();
     }
-    Image glow = PaintGlow(), disc = PaintDisc(), square = PaintSquareTile();
-    written = written && WritePng(glow, folder, "glow.png") && WritePng(disc, folder, "disc.png") && WritePng(square, folder, "square_tile.png");
+    Image glow = PaintGlow(), disc = PaintDisc(), square = PaintSquareTile(), flare = PaintFlare();
+    written = written && WritePng(glow, folder, "glow.png") && WritePng(disc, folder, "disc.png") && WritePng(square, folder, "square_tile.png") &&
+              WritePng(flare, folder, "flare.png");
     glow.FreePixels();
     disc.FreePixels();
     square.FreePixels();
+    flare.FreePixels();
     for (const std::string& name : MenuIconNames())
     {
         Image icon = PaintMenuIcon(name);

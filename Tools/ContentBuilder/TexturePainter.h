@@ -25,6 +25,9 @@ Image PaintConnectionTile(const std::string& pattern);
 // A white glow fading to transparent at its rim, and a white disc with a soft edge, both one unit across.
 Image PaintGlow();
 Image PaintDisc();
+// A lens-flare element: its colour (not only its alpha) falls off linearly from white at the centre to black at the
+// rim, since flares are added to the frame and ignore alpha; a white picture would draw each element as a square.
+Image PaintFlare();
 // The tile of square boards: a white square one unit across with rounded corners and a soft edge, on transparent.
 // Square tiles show no connection picture, so it carries no arms.
 Image PaintSquareTile();

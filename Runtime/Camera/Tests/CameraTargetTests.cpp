@@ -376,6 +376,56 @@ TEST_F(CameraTargetTest, TheShadowCacheKeepsTheFirstEntryAndGivesBackWhatItHolds
 
 namespace
 {
+// A shadow pass as the lighting module draws one: a light's map once per camera render, kept in the camera's cache.
+int s_ShadowMapsDrawn = 0;
+void DrawCachedShadowMap(GfxDevice&, Camera& camera, const CullResults&)
+{
+    if (camera.GetShadowCache().Find(5) != nullptr)
+        return;
+    CachedLightShadow record;
+    record.shadowMap = TempRenderTexturePool::Instance().Acquire(32, 32, 1, kRTFormatDepth);
+    camera.GetShadowCache().Insert(record, 5);
+    ++s_ShadowMapsDrawn;
+}
+}  // namespace
+
+// A camera's render ends with its shadow maps back in the pool; while it renders stereo the second eye finds the
+// first eye's maps, and they go back only when the stereo render clears the cache.
+TEST_F(CameraTargetTest, TheCamerasShadowMapsLastItsRenderOrBothEyes)
+{
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* camera = OrthoCamera(0.0f);
+    CallbackList<GfxDevice&, Camera&, const CullResults&>& list = GetCameraCallbackLists().renderShadowMaps;
+    list.Register(&DrawCachedShadowMap);
+    struct Unregistered
+    {
+        CallbackList<GfxDevice&, Camera&, const CullResults&>& list;
+        ~Unregistered() { list.Unregister(&DrawCachedShadowMap); }
+    } unregistered{list};
+    TempRenderTexturePool& pool = TempRenderTexturePool::Instance();
+    const size_t inUse = pool.GetInUseCount();
+    s_ShadowMapsDrawn = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+        EXPECT_EQ(s_ShadowMapsDrawn, frame + 1) << "a new map in each render";
+        EXPECT_EQ(camera->GetShadowCache().Size(), 0u);
+        EXPECT_EQ(pool.GetInUseCount(), inUse);
+    }
+    s_ShadowMapsDrawn = 0;
+    camera->SetIsRenderingStereo(true);
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_EQ(s_ShadowMapsDrawn, 1) << "the second eye draws with the first eye's map";
+    EXPECT_EQ(camera->GetShadowCache().Size(), 1u);
+    EXPECT_EQ(pool.GetInUseCount(), inUse + 1);
+    camera->SetIsRenderingStereo(false);
+    camera->GetShadowCache().Clear();
+    EXPECT_EQ(pool.GetInUseCount(), inUse);
+}
+
+namespace
+{
 bool s_MainLightShadowed = false;
 bool ShadowedMainLight(const Camera&, const CullResults&)
 {

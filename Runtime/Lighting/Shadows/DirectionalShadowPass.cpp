@@ -25,7 +25,7 @@
 
 namespace
 {
-RenderTexture* s_ShadowMap = nullptr;
+bool s_ShadowPublished = false;
 const SharedLightData* s_ShadowLight = nullptr;
 
 const QualitySetting* CurrentQuality()
@@ -186,6 +186,32 @@ bool FitDirectionalShadowView(const Vector3f& lightForward, const Vector3f* boxM
     return true;
 }
 
+namespace
+{
+// The receivers' globals and keywords from a light's shadow record: the map, its matrices, the strength, the
+// cascades. The record's first value is the cascade count, the second the shadow type drawn (1 hard, 2 soft).
+void PublishMainShadow(GfxDevice& device, PassShaderState& passState, const CachedLightShadow& record, int32_t shadowProjection,
+                       const SharedLightData& light)
+{
+    s_ShadowPublished = true;
+    s_ShadowLight = &light;
+    PublishShadowMap(record.shadowMap->GetTextureID());
+    ShadowCascadeGlobals globals;
+    globals.cascadeCount = record.firstValue;
+    for (int k = 0; k < 4; ++k)
+    {
+        globals.worldToShadow[k] = record.worldToShadow[k];
+        globals.splitSpheres[k] = record.splitSpheres[k];
+    }
+    for (int k = 0; k < 5; ++k)
+        globals.splitDistances[k] = record.splitDistances[k];
+    WriteBuiltinMatrix(device, "velmo_WorldToShadow0", globals.worldToShadow[0]);
+    WriteBuiltinVector(device, "_LightShadowData", record.shadowVector);
+    SetShadowKeywords(passState.m_Keywords, 1, record.secondValue, shadowProjection, false, record.secondValue == 2);
+    SetCascadeShaderGlobals(device, globals, passState.m_Keywords);
+}
+}  // namespace
+
 void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullResults& results)
 {
     EndMainDirectionalShadow();
@@ -195,8 +221,17 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         return;
     Light* light = ShadowedDirectionalLight(camera);
     const float shadowDistance = std::fmin(camera.GetFar(), quality->shadowDistance);
-    if (light == nullptr || !(shadowDistance > 0.0f))
+    // The quality level's switch turns shadows off or limits them to hard ones.
+    const int32_t shadowType = light != nullptr ? EffectiveShadowType(light->GetSettings().shadows.m_Type, quality->shadows) : 0;
+    if (shadowType == 0 || !(shadowDistance > 0.0f))
         return;
+    // Drawn already in this render of the camera (its first eye): the receivers take that map again.
+    CameraShadowCache& cache = camera.GetShadowCache();
+    if (const CachedLightShadow* cached = cache.Find(light->GetInstanceID()); cached != nullptr && cached->shadowMap != nullptr)
+    {
+        PublishMainShadow(device, *passState, *cached, quality->shadowProjection, light->GetSharedData());
+        return;
+    }
     // Receivers and casters are the pass's visible records within the shadow distance.
     const Vector3f cameraPosition = camera.GetPosition();
     // Kept between frames: a steady frame allocates nothing here.
@@ -255,7 +290,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    const bool soft = settings.shadows.m_Type == 2 && quality->shadows > 1;
+    const bool soft = shadowType == 2;
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -274,14 +309,21 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.SetUserBackfaceMode(false);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
     WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    s_ShadowMap = map;
-    s_ShadowLight = &light->GetSharedData();
-
-    PublishShadowMap(map->GetTextureID());
-    WriteBuiltinMatrix(device, "velmo_WorldToShadow0", globals.worldToShadow[0]);
-    WriteBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - settings.shadows.m_Strength, 0.0f, 0.0f, 0.0f));
-    SetShadowKeywords(passState->m_Keywords, 1, settings.shadows.m_Type, quality->shadowProjection, false, soft);
-    SetCascadeShaderGlobals(device, globals, passState->m_Keywords);
+    // The camera's cache owns the map from here until the camera finishes its render.
+    CachedLightShadow record;
+    record.shadowMap = map;
+    for (int k = 0; k < 4; ++k)
+    {
+        record.worldToShadow[k] = globals.worldToShadow[k];
+        record.splitSpheres[k] = globals.splitSpheres[k];
+    }
+    for (int k = 0; k < 5; ++k)
+        record.splitDistances[k] = globals.splitDistances[k];
+    record.shadowVector = Vector4f(1.0f - settings.shadows.m_Strength, 0.0f, 0.0f, 0.0f);
+    record.firstValue = cascades;
+    record.secondValue = shadowType;
+    cache.Insert(record, light->GetInstanceID());
+    PublishMainShadow(device, *passState, record, quality->shadowProjection, light->GetSharedData());
 }
 
 void EndMainDirectionalShadow()
@@ -289,16 +331,16 @@ void EndMainDirectionalShadow()
     if (gPassShaderState != nullptr)
         ClearShadowKeywords(gPassShaderState->m_Keywords);
     s_ShadowLight = nullptr;
-    if (s_ShadowMap == nullptr)
+    if (!s_ShadowPublished)
         return;
+    // The map stays with the camera's shadow cache, which gives it back when the camera's render ends.
     PublishShadowMap(0);
-    TempRenderTexturePool::Instance().Release(s_ShadowMap);
-    s_ShadowMap = nullptr;
+    s_ShadowPublished = false;
 }
 
 const SharedLightData* MainDirectionalShadowLight()
 {
-    return s_ShadowMap != nullptr ? s_ShadowLight : nullptr;
+    return s_ShadowPublished ? s_ShadowLight : nullptr;
 }
 
 void InstallDirectionalShadows()

@@ -17,6 +17,13 @@ int32_t Shifted(int32_t value, int32_t shift)
 }
 }  // namespace
 
+int32_t EffectiveShadowType(int32_t lightShadowType, int32_t qualityShadows)
+{
+    if (lightShadowType < 0 || lightShadowType > 2 || qualityShadows < 0 || qualityShadows > 2)
+        return 0;
+    return std::min(lightShadowType, qualityShadows);
+}
+
 int32_t ShadowResolutionShift(int32_t lightResolution, int32_t qualityResolution)
 {
     return 3 - (lightResolution == -1 ? qualityResolution : lightResolution);

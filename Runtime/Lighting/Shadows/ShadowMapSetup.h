@@ -5,6 +5,10 @@
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Vector4.h"
 
+// The shadows a light draws under the quality level's "shadows" switch (0 none, 1 hard only, 2 hard and soft):
+// the light's own type (0 none, 1 hard, 2 soft) lowered to what the level allows; a value outside 0..2 from
+// damaged data counts as none.
+int32_t EffectiveShadowType(int32_t lightShadowType, int32_t qualityShadows);
 // 3 minus the light's resolution tier (its stored -1 takes the quality level's).
 int32_t ShadowResolutionShift(int32_t lightResolution, int32_t qualityResolution);
 

@@ -10,6 +10,21 @@
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 
+// The quality level's switch: 0 turns every light's shadows off, 1 turns soft ones hard, 2 keeps what the light asks;
+// damaged values on either side draw nothing rather than a shadow type no shader has.
+TEST(ShadowMapSetup, TheQualityLevelsSwitchLimitsTheLightsShadows)
+{
+    const struct
+    {
+        int32_t light, quality, wanted;
+    } cases[] = {
+        {2, 0, 0}, {1, 0, 0}, {2, 1, 1}, {1, 1, 1}, {2, 2, 2}, {1, 2, 1}, {0, 2, 0}, {0, 1, 0},
+        {3, 2, 0}, {-1, 2, 0}, {2, 3, 0}, {2, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectiveShadowType(c.light, c.quality), c.wanted) << "light " << c.light << " quality " << c.quality;
+}
+
 TEST(ShadowMapSetup, SizesStayWithinTheirTypesLimits)
 {
     EXPECT_EQ(3 - 2, ShadowResolutionShift(-1, 2));  // the light's -1 takes the quality level's

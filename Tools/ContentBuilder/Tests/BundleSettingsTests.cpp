@@ -22,7 +22,7 @@ std::string WriteFile(const std::string& text)
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
     const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n"
-                                       "useCascadedShadowMaps = true\nshadowCascades = 2\n");
+                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
@@ -32,6 +32,7 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     EXPECT_EQ(settings.realtimeReflectionProbes, 1);
     EXPECT_EQ(settings.useCascadedShadowMaps, 1);
     EXPECT_EQ(settings.shadowCascades, 2);
+    EXPECT_EQ(settings.shadows, 1);
     std::remove(path.c_str());
 }
 
@@ -60,6 +61,14 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     ApplyBundleSettings(cascadesOnly, nullptr, quality);
     EXPECT_EQ(quality->m_QualitySettings[1].shadowCascades, 4);
     EXPECT_EQ(quality->m_QualitySettings[1].antiAliasing, 4);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadows, 0);
+    // Off is a value of its own: 0 turns shadows off where a level had them.
+    quality->m_QualitySettings[0].shadows = 2;
+    BundleSettings shadowsOff;
+    shadowsOff.shadows = 0;
+    ApplyBundleSettings(shadowsOff, nullptr, quality);
+    EXPECT_EQ(quality->m_QualitySettings[0].shadows, 0);
+    EXPECT_EQ(quality->m_QualitySettings[0].shadowCascades, 4);
     DeleteObjectNow(quality);
 }
 
@@ -96,8 +105,10 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"hdrMode = -1\n", ":1: cannot read \"hdrMode = -1\""},
         {"useHDR\n", ":1: cannot read \"useHDR\""},
         {"shadowCascades = 3\n", ":1: cannot read \"shadowCascades = 3\""},
+        {"shadows = 3\n", ":1: cannot read \"shadows = 3\""},
+        {"shadows = soft\n", ":1: cannot read \"shadows = soft\""},
         {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
-                       "realtimeReflectionProbes, shadowCascades, enabledVRDevices)"},
+                       "realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
     };
     for (const Case& c : cases)

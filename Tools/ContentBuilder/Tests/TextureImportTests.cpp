@@ -76,7 +76,7 @@ TEST(TextureImport, PaintedTexturesImportWithTheirSidecars)
     folder.Write("gradient.texture", "format = DXT5\n");
     folder.Write("checker.texture", "# defaults but the format\nformat = RGB24\nreadable = true\n");
     const std::vector<std::string> pngs = ListTexturePNGs(folder.path);
-    ASSERT_EQ(pngs.size(), 3u + ConnectionTileNames().size() + 3u + MenuIconNames().size());
+    ASSERT_EQ(pngs.size(), 3u + ConnectionTileNames().size() + 4u + MenuIconNames().size());
 
     std::string error;
     Texture2D* hex = ImportTexturePNG(folder.path + "/hex_tile.png", error);
@@ -109,7 +109,7 @@ TEST(TextureImport, TheCommittedPNGsAreThePaintersOutput)
     Folder folder;
     ASSERT_TRUE(WriteContentTexturePNGs(folder.path.c_str()));
     const std::string committed = ::velmo_test_paths::TestPath("VELMO_CONTENT_TEXTURES");
-    std::vector<std::string> names = {"hex_tile.png", "checker.png", "gradient.png", "glow.png", "disc.png", "square_tile.png"};
+    std::vector<std::string> names = {"hex_tile.png", "checker.png", "gradient.png", "glow.png", "disc.png", "square_tile.png", "flare.png"};
     for (const std::string& tile : ConnectionTileNames())
         names.push_back(tile);
     for (const std::string& icon : MenuIconNames())
