@@ -31,23 +31,6 @@ bool Mismatch(ScriptingMethodPtr method, ScriptingClassPtr klass, int32_t contex
     return false;
 }
 
-// The bytes one element of an array parameter takes on the wire (its native layout), 0 for a kind not sent.
-size_t ArrayElementSize(ScriptingClassPtr element, const CoreScriptingClasses& core)
-{
-    if (element == nullptr)
-        return 0;
-    const int32_t kind = ScriptingTypeKind(ScriptingClassGetType(element));
-    if (kind == kElementBoolean || kind == kElementU1)
-        return 1;
-    if (kind == kElementI4 || kind == kElementR4 || element == core.networkPlayer)
-        return 4;
-    if (element == core.networkViewID || element == core.vector3)
-        return 12;
-    if (element == core.quaternion)
-        return 16;
-    return 0;
-}
-
 // An array parameter: an int32 count, then the elements' bytes. Null for a negative count or more bytes than the
 // stream has left, so a peer's count never sizes an allocation past the call.
 ScriptingArrayPtr ReadArray(StatePacker& packer, netkit::BitStream& parameters, ScriptingClassPtr element,
@@ -67,6 +50,23 @@ ScriptingArrayPtr ReadArray(StatePacker& packer, netkit::BitStream& parameters, 
     return array;
 }
 }  // namespace
+
+size_t RPCArrayElementSize(ScriptingClassPtr element)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    if (element == nullptr)
+        return 0;
+    const int32_t kind = ScriptingTypeKind(ScriptingClassGetType(element));
+    if (kind == kElementBoolean || kind == kElementU1)
+        return 1;
+    if (kind == kElementI4 || kind == kElementR4 || element == core.networkPlayer)
+        return 4;
+    if (element == core.networkViewID || element == core.vector3)
+        return 12;
+    if (element == core.quaternion)
+        return 16;
+    return 0;
+}
 
 bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit::BitStream& parameters,
                      int32_t senderPlayerID, const NetworkViewID& viewID, uint64_t timestampMs, int32_t contextInstanceID)
@@ -151,7 +151,7 @@ bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit
         else if (kind == kElementSzArray)
         {
             ScriptingClassPtr element = ScriptingClassFromType(type);
-            const size_t size = ArrayElementSize(element, core);
+            const size_t size = RPCArrayElementSize(element);
             ScriptingArrayPtr array = size != 0 ? ReadArray(packer, parameters, element, size) : nullptr;
             if (array == nullptr)
                 return Mismatch(method, owner, contextInstanceID);

@@ -5,6 +5,7 @@
 // instead of read. A parameter of another type, a negative count, an array longer than the stream or a stream that
 // runs short is a mismatch: an error naming the method and its class, and no call.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "Platform/NetKit/BitStream.h"
 #include "Runtime/Networking/NetworkViewID.h"
@@ -16,3 +17,6 @@ class ZiviDozavadod;
 // as a coroutine of the behaviour.
 bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit::BitStream& parameters,
                      int32_t senderPlayerID, const NetworkViewID& viewID, uint64_t timestampMs, int32_t contextInstanceID);
+
+// The bytes one element of an RPC array takes on the wire (its native layout); 0 for an element type no RPC carries.
+size_t RPCArrayElementSize(ScriptingClassPtr element);

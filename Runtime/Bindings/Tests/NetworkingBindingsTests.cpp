@@ -59,6 +59,31 @@ protected:
         EXPECT_NE(klass, nullptr);
         return static_cast<ZiviDozavadod*>(AddComponents(go, ZiviDozavadod::GetTypeRecordStatic(), klass, nullptr));
     }
+    // Steps every manager a few times, as the frames would.
+    static void Pump(std::initializer_list<NetworkManager*> managers, int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            for (NetworkManager* manager : managers)
+                manager->NetworkUpdate();
+            netkit::Peer::Sleep(1);
+        }
+    }
+    // The client connects to the server's hub port; true once it hears OnConnectedToServer.
+    static bool Join(NetworkManager& server, NetworkManager& client, std::initializer_list<NetworkManager*> others)
+    {
+        bool connected = false;
+        client.SetScriptMessageSender([&](const char* name, const int32_t*) { connected |= std::string(name) == "OnConnectedToServer"; });
+        if (!client.GetPeer().Startup(1, 0, nullptr) || client.Connect("127.0.0.1", server.GetPeer().GetInternalID().port, "") != 0)
+            return false;
+        for (int i = 0; i < 200 && !connected; ++i)
+        {
+            Pump({&server, &client}, 1);
+            Pump(others, 1);
+        }
+        client.SetScriptMessageSender(nullptr);
+        return connected;
+    }
     static BindingsTests_SyncedNumber* Fields(ZiviDozavadod& script)
     {
         return reinterpret_cast<BindingsTests_SyncedNumber*>(script.Instance());
@@ -353,24 +378,7 @@ TEST_F(NetworkingBindingsTest, ViewRPCsReachTheScriptsTheModeNamesAndBufferedOne
     NetworkManager late(new netkit::HubPeer(hub));
     NetworkManager* managers[3] = {&server, &first, &late};
     ASSERT_TRUE(server.InitializeServer(4, 0, nullptr));
-    auto pump = [&](int rounds) {
-        for (int i = 0; i < rounds; ++i)
-        {
-            for (NetworkManager* manager : managers)
-                manager->NetworkUpdate();
-            netkit::Peer::Sleep(1);
-        }
-    };
-    auto join = [&](NetworkManager& client) {
-        bool connected = false;
-        client.SetScriptMessageSender([&](const char* name, const int32_t*) { connected |= std::string(name) == "OnConnectedToServer"; });
-        ASSERT_TRUE(client.GetPeer().Startup(1, 0, nullptr));
-        ASSERT_EQ(0, client.Connect("127.0.0.1", server.GetPeer().GetInternalID().port, ""));
-        for (int i = 0; i < 200 && !connected; ++i)
-            pump(1);
-        ASSERT_TRUE(connected);
-        client.SetScriptMessageSender(nullptr);
-    };
+    auto pump = [&](int rounds) { Pump({&server, &first, &late}, rounds); };
     ZiviDozavadod* scripts[3] = {};
     NetworkViewComponent* views[3] = {};
     for (int i = 0; i < 3; ++i)
@@ -387,7 +395,7 @@ TEST_F(NetworkingBindingsTest, ViewRPCsReachTheScriptsTheModeNamesAndBufferedOne
     auto fields = [&](int i) { return reinterpret_cast<BindingsTests_RPCReceiver*>(scripts[i]->Instance()); };
     for (int i = 0; i < 3; ++i)
         fields(i)->sender = -9;
-    join(first);
+    ASSERT_TRUE(Join(server, first, {&late}));
 
     netkit::BitStream three;
     three.Write(int32_t(3));
@@ -413,7 +421,7 @@ TEST_F(NetworkingBindingsTest, ViewRPCsReachTheScriptsTheModeNamesAndBufferedOne
     ASSERT_EQ(server.GetRPCBufferCount(), 1u);
     EXPECT_EQ(server.GetBufferedRPC(0).viewID, NetworkViewID::Scene(7, 0));
 
-    join(late);
+    ASSERT_TRUE(Join(server, late, {&first}));
     pump(10);
     EXPECT_EQ(fields(2)->calls, 1) << "the late joiner gets the buffered call";
     EXPECT_EQ(fields(2)->total, 42);
@@ -438,6 +446,78 @@ TEST_F(NetworkingBindingsTest, ViewRPCsReachTheScriptsTheModeNamesAndBufferedOne
     EXPECT_EQ(reported, 2) << "each client reports it";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(fields(i)->calls, 2);
+    for (NetworkManager* manager : managers)
+        manager->Disconnect(0, false);
+}
+
+// A script's networkView.RPC writes its boxed arguments as the receiving method reads them; an argument no call
+// carries is an error and sends nothing, a mode outside RPCMode raises.
+TEST_F(NetworkingBindingsTest, AScriptsRPCCallCarriesItsArgumentsToTheOtherPeersScript)
+{
+    netkit::Hub hub;
+    NetworkManager server(new netkit::HubPeer(hub));
+    NetworkManager client(new netkit::HubPeer(hub));
+    ASSERT_TRUE(server.InitializeServer(4, 0, nullptr));
+    ASSERT_TRUE(Join(server, client, {}));
+    NetworkManager* managers[2] = {&server, &client};
+    ZiviDozavadod* scripts[2] = {};
+    NetworkViewComponent* views[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        NetworkViewComponent::SetNetworkViewManager(managers[i]);
+        GameObject* go = ActiveNode("Caller");
+        scripts[i] = AddTestScript(*go, "RPCReceiver");
+        ASSERT_NE(scripts[i], nullptr);
+        views[i] = AddView(*go);
+        ASSERT_NE(views[i], nullptr);
+        views[i]->SetStateSynchronization(kStateSyncOff);
+        views[i]->SetViewID(NetworkViewID::Scene(9, 0));
+    }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr objectClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Object");
+    ScriptingClassPtr intClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Int32");
+    ScriptingClassPtr floatClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Single");
+    ScriptingClassPtr boolClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Boolean");
+    int32_t count = -12;
+    float value = 0.75f;
+    bool flag = true;
+    int32_t player = 4;
+    float where[3] = {1, 2, 3};
+    ScriptingArrayPtr args = ScriptingArrayNew(objectClass, sizeof(ScriptingObjectPtr), 6);
+    ScriptingArraySetObject(args, 0, ScriptingBox(intClass, &count));
+    ScriptingArraySetObject(args, 1, ScriptingBox(floatClass, &value));
+    ScriptingArraySetObject(args, 2, ScriptingBox(boolClass, &flag));
+    ScriptingArraySetObject(args, 3, ScriptingBox(core.networkPlayer, &player));
+    ScriptingArraySetObject(args, 4, ScriptingBox(core.vector3, where));
+    ScriptingArraySetObject(args, 5, reinterpret_cast<ScriptingObjectPtr>(ScriptingStringFromUtf8("hello")));
+    VelmoEngine_NetworkView* managed = Managed<VelmoEngine_NetworkView>(views[0]);
+    ASSERT_NE(managed, nullptr);
+    ManagedStringHeader* receive = reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Receive"));
+    VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(1), reinterpret_cast<ManagedArrayHeader*>(args), nullptr);
+    Pump({&server, &client}, 10);
+    const BindingsTests_RPCReceiver* fields = reinterpret_cast<BindingsTests_RPCReceiver*>(scripts[1]->Instance());
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(fields->count, -12);
+    EXPECT_EQ(fields->value, 0.75f);
+    EXPECT_TRUE(fields->flag);
+    EXPECT_EQ(fields->player.index, 4);
+    EXPECT_EQ(fields->where.z, 3.0f);
+    EXPECT_EQ(std::string(ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(fields->text)).c_str()), "hello");
+    EXPECT_EQ(fields->sender, 0);
+
+    // A game object is no RPC argument: nothing goes out.
+    ScriptingArraySetObject(args, 5, ScriptingWrapperForObject(ActiveNode("Stray")));
+    {
+        CapturedLog log;
+        VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(1), reinterpret_cast<ManagedArrayHeader*>(args), nullptr);
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_NE(log.entries[0].message.find("Can't send RPC function 'Receive': argument 5 is an argument of a type"),
+                  std::string::npos) << log.entries[0].message;
+    }
+    Pump({&server, &client}, 10);
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(Raised([&] { VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(3), nullptr, nullptr); }),
+              "ArgumentException: 3 is no RPCMode");
     for (NetworkManager* manager : managers)
         manager->Disconnect(0, false);
 }
