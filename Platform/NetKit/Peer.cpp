@@ -245,7 +245,7 @@ bool Peer::ExecuteRPC(const uint8_t* data, uint32_t length, const SystemAddress&
         return false;
     }
     auto found = m_RPCs.find(name);
-    if (found == m_RPCs.end())
+    if (found == m_RPCs.end() && !m_FallbackRPC)
     {
         error = "RPC function " + name + " is not registered";
         return false;
@@ -265,9 +265,12 @@ bool Peer::ExecuteRPC(const uint8_t* data, uint32_t length, const SystemAddress&
     call.sender = sender;
     call.senderGuid = GetGuidFromSystemAddress(sender);
     call.remoteTimestamp = hasTimestamp ? timestamp : 0;
-    call.functionName = found->first.c_str();
+    call.functionName = name.c_str();
     call.recipient = this;
-    found->second(call);
+    if (found != m_RPCs.end())
+        found->second(call);
+    else
+        m_FallbackRPC(call);
     return true;
 }
 

@@ -81,6 +81,8 @@ public:
     void DisableSecurity() {}
 
     void RegisterRPC(const char* name, RPCFunction function);
+    // Runs the calls whose names are not registered (the script calls of views), with the call's name.
+    void SetFallbackRPC(RPCFunction function) { m_FallbackRPC = std::move(function); }
     // Message 11: [11][name][timestamp flag][uint64 timestamp][uint32 bit count][parameter bits].
     bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
              int channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
@@ -142,6 +144,7 @@ private:
     std::map<SystemAddress, Link> m_Links;
     std::deque<Packet*> m_Incoming;
     std::map<std::string, RPCFunction> m_RPCs;
+    RPCFunction m_FallbackRPC;
     std::vector<Plugin*> m_Plugins;
     BitStream m_Scratch;
 };

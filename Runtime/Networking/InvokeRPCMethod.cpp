@@ -7,6 +7,7 @@
 #include "Runtime/Networking/ManagedMessageInfo.h"
 #include "Runtime/Networking/StatePacker.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptMethodCalls.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -29,7 +30,43 @@ bool Mismatch(ScriptingMethodPtr method, ScriptingClassPtr klass, int32_t contex
     VELMO_LOG_ERROR_OBJECT(text.c_str(), contextInstanceID);
     return false;
 }
+
+// An array parameter: an int32 count, then the elements' bytes. Null for a negative count or more bytes than the
+// stream has left, so a peer's count never sizes an allocation past the call.
+ScriptingArrayPtr ReadArray(StatePacker& packer, netkit::BitStream& parameters, ScriptingClassPtr element,
+                            size_t elementSize)
+{
+    int32_t count = 0;
+    packer.Serialize(count);
+    if (!packer.IsOk() || count < 0 ||
+        static_cast<uint64_t>(count) * elementSize > parameters.GetNumberOfUnreadBits() / 8)
+        return nullptr;
+    ScriptingArrayPtr array = ScriptingArrayNew(element, elementSize, count);
+    if (array == nullptr)
+        return nullptr;
+    if (count > 0)
+        parameters.ReadBits(static_cast<uint8_t*>(ScriptingArrayElementAddress(array, 0, elementSize)),
+                            static_cast<uint32_t>(static_cast<size_t>(count) * elementSize * 8));
+    return array;
+}
 }  // namespace
+
+size_t RPCArrayElementSize(ScriptingClassPtr element)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    if (element == nullptr)
+        return 0;
+    const int32_t kind = ScriptingTypeKind(ScriptingClassGetType(element));
+    if (kind == kElementBoolean || kind == kElementU1)
+        return 1;
+    if (kind == kElementI4 || kind == kElementR4 || element == core.networkPlayer)
+        return 4;
+    if (element == core.networkViewID || element == core.vector3)
+        return 12;
+    if (element == core.quaternion)
+        return 16;
+    return 0;
+}
 
 bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit::BitStream& parameters,
                      int32_t senderPlayerID, const NetworkViewID& viewID, uint64_t timestampMs, int32_t contextInstanceID)
@@ -111,6 +148,15 @@ bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit
                 return Mismatch(method, owner, contextInstanceID);
             call.AddValueByAddress(slot);
         }
+        else if (kind == kElementSzArray)
+        {
+            ScriptingClassPtr element = ScriptingClassFromType(type);
+            const size_t size = RPCArrayElementSize(element);
+            ScriptingArrayPtr array = size != 0 ? ReadArray(packer, parameters, element, size) : nullptr;
+            if (array == nullptr)
+                return Mismatch(method, owner, contextInstanceID);
+            call.AddArray(array);
+        }
         else
             return Mismatch(method, owner, contextInstanceID);
         if (!packer.IsOk())
@@ -119,6 +165,10 @@ bool InvokeRPCMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method, netkit
     call.contextInstanceID = behaviour.GetInstanceID();
     call.endProcessOnException = false;
     ScriptingObjectPtr exception = nullptr;
-    call.Invoke(&exception);
-    return exception == nullptr;
+    ScriptingObjectPtr result = call.Invoke(&exception);
+    if (exception != nullptr)
+        return false;
+    // A method that returns an enumerator runs on as a coroutine of its behaviour.
+    StartCoroutineFromMethodResult(behaviour, method, result);
+    return true;
 }

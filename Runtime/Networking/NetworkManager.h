@@ -73,6 +73,12 @@ public:
     // Sends a named call to the server (a client) or to every player (the server), buffered by mode bit 4.
     bool SendRPC(const char* name, int32_t mode, int32_t group, const netkit::BitStream& parameters);
     void RegisterRPC(const char* name, netkit::RPCFunction function) { m_Peer->RegisterRPC(name, std::move(function)); }
+    // A script call from a view: [uint8 mode][compressed view id][arguments] under the method's name. A client sends
+    // it to the server; the server to the players the mode names, buffered by mode bit 4 under the view's id and group.
+    // The calling peer runs it too when it is a target (mode 2, or mode 0 on the server).
+    bool SendViewRPC(NetworkView& view, const char* name, int32_t mode, const netkit::BitStream& arguments);
+    // An arriving call of a name the kit does not know: a view's script call, run on the view, relayed by the server.
+    void ReceiveViewRPC(netkit::RPCParameters& call);
 
     // Views.
     void RegisterView(NetworkView& view);

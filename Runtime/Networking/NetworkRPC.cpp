@@ -1,6 +1,7 @@
 // RPCs of the network manager: sending to players, the server's relay and buffer, and the built-in calls.
 #include "Runtime/Networking/NetworkLog.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/RPCParameterStream.h"
 
 using namespace netkit;
 
@@ -13,6 +14,7 @@ void WriteRelayHeader(BitStream& stream, const SystemAddress& address)
     stream.WriteBits(reinterpret_cast<const uint8_t*>(&inverted), 32);
     stream.Write(address.port);
 }
+}  // namespace
 
 BitStream ParameterStream(const RPCParameters& call)
 {
@@ -26,7 +28,6 @@ BitStream ParameterStream(const RPCParameters& call)
     }
     return in;
 }
-}  // namespace
 
 bool NetworkManager::SendToPlayer(const ConnectedPlayer& player, const BitStream& message,
                                   PacketReliability reliability)
@@ -190,6 +191,7 @@ void NetworkManager::RegisterBuiltinRPCs()
     m_Peer->RegisterRPC("__RPCReceiveViewIDBatch", [this](RPCParameters& call) { RPCReceiveViewIDBatch(call); });
     m_Peer->RegisterRPC("__RPCRequestViewIDBatch", [this](RPCParameters& call) { RPCRequestViewIDBatch(call); });
     m_Peer->RegisterRPC("__RPCNetworkDestroy", [this](RPCParameters& call) { RPCNetworkDestroy(call); });
+    m_Peer->SetFallbackRPC([this](RPCParameters& call) { ReceiveViewRPC(call); });
 }
 
 void NetworkManager::RPCRequestViewIDBatch(RPCParameters& call)

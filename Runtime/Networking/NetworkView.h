@@ -73,6 +73,9 @@ public:
 
     // Told when a remote Network.Destroy removes the view's object.
     std::function<void(NetworkView&)> onNetworkDestroy;
+    // Runs a named script call that reached the view (the arguments after the call's header); false when nothing ran.
+    std::function<bool(NetworkView&, const char* name, netkit::BitStream& arguments, const NetworkMessageInfo& info)>
+        onRPC;
 
     NetworkManager* manager = nullptr;  // set while registered
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkScriptRPC.h"
 #include "Runtime/Networking/ObservedRigidbody.h"
 #include "Runtime/Networking/ObservedScript.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -24,6 +25,11 @@ NetworkViewComponent::NetworkViewComponent(MemoryLabel label, ObjectCreationMode
     m_View.onNetworkDestroy = [this](NetworkView&) {
         if (GameObject* gameObject = GetGameObject())
             DestroyObjectChecked(gameObject, false);
+    };
+    // Arriving script calls go to the scripts of the view's object.
+    m_View.onRPC = [this](NetworkView&, const char* name, netkit::BitStream& arguments, const NetworkMessageInfo& info) {
+        GameObject* gameObject = GetGameObject();
+        return gameObject != nullptr && CallScriptRPC(*gameObject, name, arguments, info);
     };
 }
 

@@ -81,8 +81,9 @@ LoadSceneOperation* LoadBuildFirstScene(bool asynchronous, int32_t buildIndex)
     files.levelFile = ("level" + std::to_string(buildIndex)).c_str();
     files.sharedAssetsFile = ("sharedassets" + std::to_string(buildIndex) + ".assets").c_str();
     files.buildIndex = buildIndex;
-    // The built-in scene starts empty.
-    RuntimeSceneManagerInstance().GetDontDestroyOnLoadScene().UnlinkAllRoots();
+    // The built-in scene keeps its roots: an object moved there before the first scene (a network session, a
+    // video speaker) must survive this load like any other, and an unlinked root would be destroyed as part of the
+    // previous level.
     CallSceneHook(GetSceneManagerHooks().resetTime);
     if (asynchronous)
         return QueueSceneLoad(files, kSceneLoadFirstScene, false);

@@ -162,6 +162,19 @@ TEST_P(PeerTest, RunsNamedRPCsWithTheirParametersAndTimestamp)
     EXPECT_NE(std::string::npos, error.find("Nobody"));
     for (uint32_t cut = 0; cut < call.bytes.size(); ++cut)
         EXPECT_FALSE(server->ExecuteRPC(call.bytes.data(), cut, call.from, error)) << cut;
+
+    // With a fallback the unknown name runs it, named; a registered name still runs its own function.
+    std::string fallbackName;
+    server->SetFallbackRPC([&](RPCParameters& other) { fallbackName = other.functionName; });
+    EXPECT_TRUE(server->ExecuteRPC(unknown.GetData(), unknown.GetNumberOfBytesUsed(), call.from, error));
+    EXPECT_EQ("Nobody", fallbackName);
+    fallbackName.clear();
+    seen = 0;
+    ASSERT_TRUE(server->ExecuteRPC(call.bytes.data(), static_cast<uint32_t>(call.bytes.size()), call.from, error));
+    EXPECT_EQ("", fallbackName);
+    EXPECT_NE(0u, seen);
+    EXPECT_FALSE(server->ExecuteRPC(call.bytes.data(), 3, call.from, error)) << "a cut call reaches neither";
+    EXPECT_EQ("", fallbackName);
 }
 
 TEST_P(PeerTest, AnUnansweredConnectFailsWith15)

@@ -59,6 +59,31 @@ protected:
         EXPECT_NE(klass, nullptr);
         return static_cast<ZiviDozavadod*>(AddComponents(go, ZiviDozavadod::GetTypeRecordStatic(), klass, nullptr));
     }
+    // Steps every manager a few times, as the frames would.
+    static void Pump(std::initializer_list<NetworkManager*> managers, int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            for (NetworkManager* manager : managers)
+                manager->NetworkUpdate();
+            netkit::Peer::Sleep(1);
+        }
+    }
+    // The client connects to the server's hub port; true once it hears OnConnectedToServer.
+    static bool Join(NetworkManager& server, NetworkManager& client, std::initializer_list<NetworkManager*> others)
+    {
+        bool connected = false;
+        client.SetScriptMessageSender([&](const char* name, const int32_t*) { connected |= std::string(name) == "OnConnectedToServer"; });
+        if (!client.GetPeer().Startup(1, 0, nullptr) || client.Connect("127.0.0.1", server.GetPeer().GetInternalID().port, "") != 0)
+            return false;
+        for (int i = 0; i < 200 && !connected; ++i)
+        {
+            Pump({&server, &client}, 1);
+            Pump(others, 1);
+        }
+        client.SetScriptMessageSender(nullptr);
+        return connected;
+    }
     static BindingsTests_SyncedNumber* Fields(ZiviDozavadod& script)
     {
         return reinterpret_cast<BindingsTests_SyncedNumber*>(script.Instance());
@@ -271,4 +296,228 @@ TEST_F(NetworkingBindingsTest, AnArrivingRPCsParametersAreReadByTheDeclaredTypes
                   std::string("Failed to invoke arriving RPC method because the parameters didn't match the function "
                               "declaration. '") + (c.listed ? "Listed" : "Receive") + "' of 'RPCReceiver'.");
     }
+}
+
+// Arrays come as an int32 count and the elements' native bytes; a count below zero or past the stream's end is a
+// mismatch before any array is made. A method that returns an enumerator runs on as a coroutine.
+TEST_F(NetworkingBindingsTest, ArrayParametersAreReadByCountAndARoutineRPCRunsAsACoroutine)
+{
+    GameObject* go = ActiveNode("Receiver");
+    ZiviDozavadod* receiver = AddTestScript(*go, "RPCReceiver");
+    ASSERT_NE(receiver, nullptr);
+    ScriptingMethodPtr arrays = FindScriptMethodCached(receiver->ScriptClass(), "Arrays");
+    ScriptingMethodPtr later = FindScriptMethodCached(receiver->ScriptClass(), "Later");
+    ASSERT_NE(arrays, nullptr);
+    ASSERT_NE(later, nullptr);
+    const BindingsTests_RPCReceiver* fields = reinterpret_cast<BindingsTests_RPCReceiver*>(receiver->Instance());
+    auto writeNative = [](netkit::BitStream& out, const void* data, size_t bytes) {
+        out.WriteBits(static_cast<const uint8_t*>(data), static_cast<uint32_t>(bytes * 8));
+    };
+    const int32_t values[3] = {5, -2, 40};
+    const float points[6] = {1, 2, 3, 4, 5, 6};
+    const uint8_t bytes[2] = {9, 8};
+    netkit::BitStream call;
+    call.WriteBit(true);  // the count need not start on a byte
+    call.ResetReadPointer();
+    call.Write(int32_t(3));
+    writeNative(call, values, sizeof(values));
+    call.Write(int32_t(2));
+    writeNative(call, points, sizeof(points));
+    call.Write(int32_t(2));
+    writeNative(call, bytes, sizeof(bytes));
+    bool skipped = false;
+    call.ReadBit(skipped);
+    EXPECT_TRUE(InvokeRPCMethod(*receiver, arrays, call, 1, NetworkViewID(), 0, go->GetInstanceID()));
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(fields->total, 43);
+    EXPECT_EQ(fields->lastPoint.x, 4.0f);
+    EXPECT_EQ(fields->lastPoint.z, 6.0f);
+    EXPECT_EQ(fields->byteCount, 2);
+
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+        size_t bytesSent;
+    };
+    const Case cases[] = {{"a negative count", -1, 0}, {"a count past the stream", 4, sizeof(values)},
+                          {"a huge count", 0x7FFFFFFF, sizeof(values)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        netkit::BitStream bad;
+        bad.Write(c.count);
+        writeNative(bad, values, c.bytesSent);
+        CapturedLog log;
+        EXPECT_FALSE(InvokeRPCMethod(*receiver, arrays, bad, 1, NetworkViewID(), 0, go->GetInstanceID()));
+        EXPECT_EQ(fields->calls, 1) << "nothing is called";
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(log.entries[0].message, "Failed to invoke arriving RPC method because the parameters didn't match the "
+                                          "function declaration. 'Arrays' of 'RPCReceiver'.");
+    }
+
+    netkit::BitStream routine;
+    routine.Write(int32_t(3));
+    EXPECT_TRUE(InvokeRPCMethod(*receiver, later, routine, 1, NetworkViewID(), 0, go->GetInstanceID()));
+    EXPECT_EQ(fields->calls, 2);
+    EXPECT_EQ(fields->steps, 1) << "the coroutine's first step runs at once";
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_EQ(fields->steps, 3);
+}
+
+// Script calls through views between a server and two clients on the hub: a client's call for the server runs only
+// there; the server's buffered call for the others reaches the connected client at once and a later one from the
+// buffer; an all-call from a client runs on the caller, the server and the other client; a name no script has is
+// reported and calls nothing.
+TEST_F(NetworkingBindingsTest, ViewRPCsReachTheScriptsTheModeNamesAndBufferedOnesReachALateJoiner)
+{
+    netkit::Hub hub;
+    NetworkManager server(new netkit::HubPeer(hub));
+    NetworkManager first(new netkit::HubPeer(hub));
+    NetworkManager late(new netkit::HubPeer(hub));
+    NetworkManager* managers[3] = {&server, &first, &late};
+    ASSERT_TRUE(server.InitializeServer(4, 0, nullptr));
+    auto pump = [&](int rounds) { Pump({&server, &first, &late}, rounds); };
+    ZiviDozavadod* scripts[3] = {};
+    NetworkViewComponent* views[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        NetworkViewComponent::SetNetworkViewManager(managers[i]);
+        GameObject* go = ActiveNode("Caller");
+        scripts[i] = AddTestScript(*go, "RPCReceiver");
+        ASSERT_NE(scripts[i], nullptr);
+        views[i] = AddView(*go);
+        ASSERT_NE(views[i], nullptr);
+        views[i]->SetStateSynchronization(kStateSyncOff);
+        views[i]->SetViewID(NetworkViewID::Scene(7, 0));
+    }
+    auto fields = [&](int i) { return reinterpret_cast<BindingsTests_RPCReceiver*>(scripts[i]->Instance()); };
+    for (int i = 0; i < 3; ++i)
+        fields(i)->sender = -9;
+    ASSERT_TRUE(Join(server, first, {&late}));
+
+    netkit::BitStream three;
+    three.Write(int32_t(3));
+    ASSERT_TRUE(first.SendViewRPC(views[1]->GetView(), "Later", 0, three));
+    pump(10);
+    EXPECT_EQ(fields(0)->calls, 1) << "mode 0 runs on the server";
+    EXPECT_EQ(fields(0)->steps, 1);
+    EXPECT_EQ(fields(0)->sender, 1) << "the server is told the caller's player id";
+    EXPECT_EQ(fields(1)->calls, 0) << "and not on its caller";
+    EXPECT_EQ(server.GetRPCBufferCount(), 0u);
+
+    netkit::BitStream numbers;
+    numbers.Write(int32_t(2));
+    for (int32_t v : {20, 22})
+        numbers.WriteBits(reinterpret_cast<const uint8_t*>(&v), 32);
+    for (int32_t empty : {0, 0})
+        numbers.Write(empty);
+    ASSERT_TRUE(server.SendViewRPC(views[0]->GetView(), "Arrays", 5, numbers));
+    pump(10);
+    EXPECT_EQ(fields(0)->calls, 1) << "mode 5 is for the others";
+    EXPECT_EQ(fields(1)->calls, 1);
+    EXPECT_EQ(fields(1)->total, 42);
+    ASSERT_EQ(server.GetRPCBufferCount(), 1u);
+    EXPECT_EQ(server.GetBufferedRPC(0).viewID, NetworkViewID::Scene(7, 0));
+
+    ASSERT_TRUE(Join(server, late, {&first}));
+    pump(10);
+    EXPECT_EQ(fields(2)->calls, 1) << "the late joiner gets the buffered call";
+    EXPECT_EQ(fields(2)->total, 42);
+
+    netkit::BitStream one;
+    one.Write(int32_t(1));
+    ASSERT_TRUE(late.SendViewRPC(views[2]->GetView(), "Later", 2, one));
+    pump(10);
+    EXPECT_EQ(fields(2)->calls, 2) << "mode 2 runs on its caller";
+    EXPECT_EQ(fields(0)->calls, 2);
+    EXPECT_EQ(fields(1)->calls, 2);
+    EXPECT_EQ(fields(0)->sender, 2);
+    EXPECT_EQ(fields(1)->sender, 0) << "a relayed call comes from the server";
+    EXPECT_EQ(fields(2)->sender, 2) << "the caller's own run names itself";
+
+    CapturedLog log;
+    ASSERT_TRUE(server.SendViewRPC(views[0]->GetView(), "Missing", 1, one));
+    pump(10);
+    int reported = 0;
+    for (const CapturedLog::Entry& entry : log.entries)
+        reported += entry.message.find("RPC call failed because the function 'Missing' does not exist") != std::string::npos;
+    EXPECT_EQ(reported, 2) << "each client reports it";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fields(i)->calls, 2);
+    for (NetworkManager* manager : managers)
+        manager->Disconnect(0, false);
+}
+
+// A script's networkView.RPC writes its boxed arguments as the receiving method reads them; an argument no call
+// carries is an error and sends nothing, a mode outside RPCMode raises.
+TEST_F(NetworkingBindingsTest, AScriptsRPCCallCarriesItsArgumentsToTheOtherPeersScript)
+{
+    netkit::Hub hub;
+    NetworkManager server(new netkit::HubPeer(hub));
+    NetworkManager client(new netkit::HubPeer(hub));
+    ASSERT_TRUE(server.InitializeServer(4, 0, nullptr));
+    ASSERT_TRUE(Join(server, client, {}));
+    NetworkManager* managers[2] = {&server, &client};
+    ZiviDozavadod* scripts[2] = {};
+    NetworkViewComponent* views[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        NetworkViewComponent::SetNetworkViewManager(managers[i]);
+        GameObject* go = ActiveNode("Caller");
+        scripts[i] = AddTestScript(*go, "RPCReceiver");
+        ASSERT_NE(scripts[i], nullptr);
+        views[i] = AddView(*go);
+        ASSERT_NE(views[i], nullptr);
+        views[i]->SetStateSynchronization(kStateSyncOff);
+        views[i]->SetViewID(NetworkViewID::Scene(9, 0));
+    }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr objectClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Object");
+    ScriptingClassPtr intClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Int32");
+    ScriptingClassPtr floatClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Single");
+    ScriptingClassPtr boolClass = ScriptingClassFromName(ScriptingCorlibImage(), "System", "Boolean");
+    int32_t count = -12;
+    float value = 0.75f;
+    bool flag = true;
+    int32_t player = 4;
+    float where[3] = {1, 2, 3};
+    ScriptingArrayPtr args = ScriptingArrayNew(objectClass, sizeof(ScriptingObjectPtr), 6);
+    ScriptingArraySetObject(args, 0, ScriptingBox(intClass, &count));
+    ScriptingArraySetObject(args, 1, ScriptingBox(floatClass, &value));
+    ScriptingArraySetObject(args, 2, ScriptingBox(boolClass, &flag));
+    ScriptingArraySetObject(args, 3, ScriptingBox(core.networkPlayer, &player));
+    ScriptingArraySetObject(args, 4, ScriptingBox(core.vector3, where));
+    ScriptingArraySetObject(args, 5, reinterpret_cast<ScriptingObjectPtr>(ScriptingStringFromUtf8("hello")));
+    VelmoEngine_NetworkView* managed = Managed<VelmoEngine_NetworkView>(views[0]);
+    ASSERT_NE(managed, nullptr);
+    ManagedStringHeader* receive = reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Receive"));
+    VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(1), reinterpret_cast<ManagedArrayHeader*>(args), nullptr);
+    Pump({&server, &client}, 10);
+    const BindingsTests_RPCReceiver* fields = reinterpret_cast<BindingsTests_RPCReceiver*>(scripts[1]->Instance());
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(fields->count, -12);
+    EXPECT_EQ(fields->value, 0.75f);
+    EXPECT_TRUE(fields->flag);
+    EXPECT_EQ(fields->player.index, 4);
+    EXPECT_EQ(fields->where.z, 3.0f);
+    EXPECT_EQ(std::string(ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(fields->text)).c_str()), "hello");
+    EXPECT_EQ(fields->sender, 0);
+
+    // A game object is no RPC argument: nothing goes out.
+    ScriptingArraySetObject(args, 5, ScriptingWrapperForObject(ActiveNode("Stray")));
+    {
+        CapturedLog log;
+        VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(1), reinterpret_cast<ManagedArrayHeader*>(args), nullptr);
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_NE(log.entries[0].message.find("Can't send RPC function 'Receive': argument 5 is an argument of a type"),
+                  std::string::npos) << log.entries[0].message;
+    }
+    Pump({&server, &client}, 10);
+    EXPECT_EQ(fields->calls, 1);
+    EXPECT_EQ(Raised([&] { VelmoEngine_NetworkView_RPC(managed, receive, static_cast<VelmoEngine_RPCMode>(3), nullptr, nullptr); }),
+              "ArgumentException: 3 is no RPCMode");
+    for (NetworkManager* manager : managers)
+        manager->Disconnect(0, false);
 }

@@ -1,11 +1,16 @@
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
 #include <cstring>
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StatePacker.h"
+#include "Runtime/Networking/WriteRPCArguments.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -71,6 +76,39 @@ bool NetworkViewGetIsMine(ScriptingObjectPtr self)
     return NativeOrRaise<NetworkViewComponent>(self).GetView().IsOwnedHere();
 }
 
+// networkView.RPC(name, mode, args): the arguments written as an arriving call reads them, sent through the view's
+// manager. A bad mode raises; an argument no RPC carries, or a view no running manager holds, is an error and sends
+// nothing.
+void NetworkViewRPC(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mode, ScriptingArrayPtr args)
+{
+    NetworkViewComponent& component = NativeOrRaise<NetworkViewComponent>(self);
+    if (name == nullptr)
+        RaiseArgumentNullException("name");
+    if (mode != 0 && mode != 1 && mode != 2 && mode != 5 && mode != 6)
+        RaiseArgumentException("%d is no RPCMode", mode);
+    const core::string method = ManagedStringRefToUtf8(name);
+    NetworkView& view = component.GetView();
+    if (view.manager == nullptr)
+    {
+        VELMO_LOG_ERROR_OBJECT("Can't send RPC function since no connection was started.", component.GetInstanceID());
+        return;
+    }
+    netkit::BitStream arguments;
+    const int32_t count = args != nullptr ? ScriptingArrayLength(args) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string problem;
+        if (!WriteRPCArgument(arguments, *ScriptingArrayObjectAddress(args, static_cast<size_t>(i)), problem))
+        {
+            const core::string text = FormatString("Can't send RPC function '%s': argument %d is %s", method.c_str(), i,
+                                                   problem.c_str());
+            VELMO_LOG_ERROR_OBJECT(text.c_str(), component.GetInstanceID());
+            return;
+        }
+    }
+    view.manager->SendViewRPC(view, method.c_str(), mode, arguments);
+}
+
 // The packer of the running OnSerializeNetworkView call; a stream kept past its call raises.
 StatePacker& PackerOrRaise(ScriptingObjectPtr self)
 {
@@ -123,6 +161,7 @@ void RegisterNetworkingInternalCalls()
         {"VelmoEngine.NetworkView::INTERNAL_get_viewID", corvan::vm::InternalCallOf<&NetworkViewGetViewID>()},
         {"VelmoEngine.NetworkView::INTERNAL_set_viewID", corvan::vm::InternalCallOf<&NetworkViewSetViewID>()},
         {"VelmoEngine.NetworkView::get_isMine", corvan::vm::InternalCallOf<&NetworkViewGetIsMine>()},
+        {"VelmoEngine.NetworkView::RPC", corvan::vm::InternalCallOf<&NetworkViewRPC>()},
         {"VelmoEngine.BitStream::Serializeb", corvan::vm::InternalCallOf<&BitStreamSerializeBool>()},
         {"VelmoEngine.BitStream::Serializei", corvan::vm::InternalCallOf<&BitStreamSerializeInt>()},
         {"VelmoEngine.BitStream::Serializef", corvan::vm::InternalCallOf<&BitStreamSerializeFloat>()},

@@ -217,3 +217,62 @@ TEST(NetworkScriptMessagesTest, OnlyTheNetworkingsOwnMessagesAreSent)
     EXPECT_TRUE(SendNetworkScriptMessage("OnConnectedToServer", nullptr));
     EXPECT_FALSE(SendNetworkScriptMessage("OnApplicationQuit", nullptr));
 }
+
+// A view's script call whose header does not read, names no view the server has, or comes from a peer the client
+// does not take calls from is refused with its error: nothing runs, nothing is relayed or buffered.
+TEST_F(NetworkSessionTest, ViewCallsWithABadHeaderOrAnUnknownViewAreRefusedAndNotRelayed)
+{
+    clients.push_back(Join());
+    clients.push_back(Join());
+    int ran = 0;
+    NetworkView views[3];
+    NetworkManager* managers[3] = {server->manager.get(), clients[0]->manager.get(), clients[1]->manager.get()};
+    for (int i = 0; i < 3; ++i)
+    {
+        views[i].SetStateSynchronization(kStateSyncOff);
+        views[i].onRPC = [&ran](NetworkView&, const char*, BitStream&, const NetworkMessageInfo&) {
+            ++ran;
+            return true;
+        };
+        managers[i]->RegisterView(views[i]);
+        managers[i]->AssignViewID(views[i], NetworkViewID::Scene(4, 0));
+    }
+    NetworkManager& sender = *clients[0]->manager;
+    struct Case
+    {
+        const char* what;
+        std::function<void(BitStream&)> write;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no header", [](BitStream&) {}, "Received a malformed RPC call 'Odd'"},
+        {"a mode past 7", [](BitStream& out) { out.Write(static_cast<uint8_t>(9)); NetworkViewID::Write(NetworkViewID::Scene(4, 0), out); },
+         "Received a malformed RPC call 'Odd'"},
+        {"a cut view id", [](BitStream& out) { out.Write(static_cast<uint8_t>(1)); out.Write1(); }, "Received a malformed RPC call 'Odd'"},
+        {"an unknown view", [](BitStream& out) { out.Write(static_cast<uint8_t>(6)); NetworkViewID::Write(NetworkViewID::Scene(77, 0), out); },
+         "because the networkView 'SceneID: 77 Level Prefix: 0' doesn't exist"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        BitStream parameters;
+        c.write(parameters);
+        ASSERT_TRUE(sender.GetPeer().RPC("Odd", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, sender.GetServerAddress(), false, nullptr));
+        bool logged = false;
+        PumpUntil(All(), [&] { return logged = logged || Logged(log, c.error); }, 1000);
+        EXPECT_TRUE(logged);
+        PumpUntil(All(), [] { return false; }, 50);
+        EXPECT_EQ(0, ran);
+        EXPECT_EQ(0u, server->manager->GetRPCBufferCount());
+    }
+    // The same call well formed runs on the server and the other client, and is buffered.
+    BitStream good;
+    good.Write(static_cast<uint8_t>(6));
+    NetworkViewID::Write(NetworkViewID::Scene(4, 0), good);
+    ASSERT_TRUE(sender.GetPeer().RPC("Odd", &good, HIGH_PRIORITY, RELIABLE_ORDERED, 0, sender.GetServerAddress(), false, nullptr));
+    EXPECT_TRUE(PumpUntil(All(), [&] { return ran == 2; }));
+    EXPECT_EQ(1u, server->manager->GetRPCBufferCount());
+    for (int i = 0; i < 3; ++i)
+        managers[i]->UnregisterView(views[i]);
+}

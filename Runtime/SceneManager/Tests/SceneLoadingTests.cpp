@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
@@ -321,6 +322,32 @@ TEST_F(SceneLoadingTest, AHeldAdditiveLoadWaitsAtNinetyPercentAndKeepsTheActiveS
     // No scene was replaced: nothing unloaded, no level message.
     EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "Root.OnLevelWasLoaded(1)"), 0);
     operation->Release();
+}
+
+// An object moved to the built-in scene before the first scene loads (a session started at launch) is neither
+// dropped from the built-in scene nor destroyed with the start-up level, whether the load is immediate or queued.
+TEST_F(SceneLoadingTest, ObjectsMovedToTheBuiltInSceneBeforeTheFirstSceneSurviveItsLoad)
+{
+    WriteDataFolder(1, {kBoard});
+    for (bool asynchronous : {false, true})
+    {
+        GameObject* early = CreateGameObject("Early", "Transform", nullptr);
+        ASSERT_NE(early, nullptr);
+        ASSERT_TRUE(scenes->MoveToDontDestroyOnLoad(early));
+        const int32_t id = early->GetInstanceID();
+        LoadSceneOperation* operation = LoadBuildFirstScene(asynchronous);
+        if (operation != nullptr)
+        {
+            EXPECT_TRUE(LoadUntilDone(*operation));
+            operation->Release();
+        }
+        ASSERT_NE(PPtrBase::Resolve(id), nullptr) << (asynchronous ? "queued" : "immediate");
+        EXPECT_EQ(TransformOf(*early).GetScene(), &scenes->GetDontDestroyOnLoadScene());
+        EXPECT_EQ(RootNames(scenes->GetDontDestroyOnLoadScene()), (std::vector<std::string>{"Early"}));
+        ASSERT_NE(FindGameObjectByPath("/Root"), nullptr);
+        DestroyObjectChecked(early, false);
+        EXPECT_TRUE(RootNames(scenes->GetDontDestroyOnLoadScene()).empty());
+    }
 }
 
 TEST_F(SceneLoadingTest, ASingleLoadReplacesTheScenesAndDontDestroyOnLoadObjectsSurvive)
