@@ -119,9 +119,9 @@ std::string CacheFolder()
 {
     if (const char* given = getenv("VELMO_METAL_PROGRAM_CACHE"))
         return given;
-    std::error_code error;
-    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (tool.parent_path() / "metal-program-cache").string();
+    // One folder of the build tree for every tool and test executable: the bundle's build fills it before any test
+    // runs, so no test process starts from a cold cache wherever its executable lies.
+    return VELMO_METAL_PROGRAM_CACHE_FOLDER;
 }
 
 std::string EntryPath(const std::string& variantText)

@@ -1,6 +1,6 @@
 // A cache of made Metal programs on disk, so that building the same shaders again (each bundle build, each content
 // test) runs no tool: one file per variant text, keyed by its hash, in the folder VELMO_METAL_PROGRAM_CACHE names or
-// else "metal-program-cache" beside the running tool. A file that does not read back whole, or whose text differs,
+// else the build tree's "metal-program-cache", shared by the bundle builder and every test executable. A file that does not read back whole, or whose text differs,
 // is no hit; files are written under a temporary name and renamed, so builds running at once never read half of one.
 #pragma once
 #include <string>
