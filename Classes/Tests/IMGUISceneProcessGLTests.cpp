@@ -48,7 +48,7 @@ protected:
         const std::string folder = mkdtemp(pattern);
         const std::string shot = folder + "/imgui.png";
         // Two taps on the button's middle, one on the toggle's box, one on the slider's track at x 140, and a drag of
-        // the scroll view's thumb 44 pixels down.
+        // the scroll view's thumb 44 pixels down, then a tap on the text field and the keyboard's text and done.
         s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
                                               " --scene IMGUI --frames 30 --screen 400x400@1 --screenshot " + shot +
                                               " --touch 'frame 5 began 0 120 110' --touch 'frame 6 ended 0 120 110'"
@@ -56,7 +56,9 @@ protected:
                                               " --touch 'frame 11 began 0 47 161' --touch 'frame 12 ended 0 47 161'"
                                               " --touch 'frame 14 began 0 140 206' --touch 'frame 15 ended 0 140 206'"
                                               " --touch 'frame 17 began 0 213 270' --touch 'frame 18 moved 0 213 290'"
-                                              " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"));
+                                              " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"
+                                              " --touch 'frame 22 began 0 300 282' --touch 'frame 23 ended 0 300 282'"
+                                              " --touch 'frame 24 keyboard text typed words' --touch 'frame 26 keyboard done'"));
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
         s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
         std::filesystem::remove_all(folder);
@@ -86,6 +88,15 @@ protected:
     static inline uint32_t s_Width = 0, s_Height = 0;
     static inline bool s_Read = false;
 };
+
+// A tap on the text field opens the on-screen keyboard over its text; the keyboard's text reaches the field on the
+// next repaint, and done closes it: the field's text changes once and stays.
+TEST_F(IMGUISceneProcess, TheKeyboardTypesIntoTheTappedTextField)
+{
+    EXPECT_EQ(LinesWith(*s_Output, "imgui field typed words").size(), 1u) << *s_Output;
+    EXPECT_EQ(LinesWith(*s_Output, "imgui field ").size(), 1u) << *s_Output;
+    EXPECT_GT(BrightPixels(244, 272, 142, 20), 20) << "the typed text is drawn inside the field";
+}
 
 TEST_F(IMGUISceneProcess, TapsClickTheButtonTwiceAndTurnTheToggleOn)
 {

@@ -158,6 +158,21 @@ float VelmoEngine_GUIStyle_MeasureHeightAt(VelmoEngine_GUIStyle* receiver, Velmo
     return VelmoEngine_GUIStyle_Internal_CalcHeight(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, content, width, nullptr);
 }
 
+VelmoEngine_Vector2 VelmoEngine_GUIStyle_CaretPixelPosition(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
+                                                             int32_t cursorStringIndex, const VmMethodRecord*)
+{
+    VelmoEngine_Vector2 at{};
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, cursorStringIndex, &at, nullptr);
+    return at;
+}
+
+int32_t VelmoEngine_GUIStyle_CaretIndexAt(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
+                                          VelmoEngine_Vector2 cursorPixelPosition, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content,
+                                                                            &cursorPixelPosition, nullptr);
+}
+
 void VelmoEngine_GUIStyle_DrawControl(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
                                       int32_t controlID, bool on, const VmMethodRecord*)
 {

@@ -74,6 +74,7 @@ void VelmoEngine_GUI_cctor(const VmMethodRecord*)
     statics->scrollViewStack = corvan::vm::NewObject<System_Collections_Stack>(uses.Stack);
     System_Collections_Stack_ctor(statics->scrollViewStack, nullptr);
     statics->nextStepTime = System_DateTime_get_Now(nullptr);
+    statics->touchFieldId = -1;
 }
 
 void VelmoEngine_GUI_set_contentColor(VelmoEngine_Color value, const VmMethodRecord*)

@@ -57,6 +57,18 @@ public:
             DrawClippedText(rect, *entry, GetStyleFont(style.font));
     }
     void SetClipRect(const GuiRect& rect) override { SetGUIClipRect(rect); }
+    Vector2f CursorPosition(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, int32_t index) override
+    {
+        const CachedTextMesh* entry = Layout(style, content, style.wordWrap ? padded.width : 0.0f, ColorRGBAf(1, 1, 1, 1));
+        const float r[4] = {padded.x, padded.y, padded.width, padded.height};
+        return entry != nullptr ? entry->GetCursorPosition(r, index) : Vector2f(padded.x, padded.y);
+    }
+    int32_t CursorIndex(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, const Vector2f& point) override
+    {
+        const CachedTextMesh* entry = Layout(style, content, style.wordWrap ? padded.width : 0.0f, ColorRGBAf(1, 1, 1, 1));
+        const float r[4] = {padded.x, padded.y, padded.width, padded.height};
+        return entry != nullptr ? entry->GetCharacterIndexAtPosition(r, point) : 0;
+    }
 
 private:
     static const CachedTextMesh* Layout(const GUIStyle& style, const GuiContent& content, float wrapWidth, const ColorRGBAf& color)
@@ -327,6 +339,30 @@ Vector2f CalcStyleSize(const GUIStyle& style, const GuiContent& content, const V
         size.y = renderer.LineHeight(style);
     return Vector2f(style.fixedWidth != 0.0f ? style.fixedWidth : size.x + float(style.padding.left + style.padding.right),
                     style.fixedHeight != 0.0f ? style.fixedHeight : size.y + float(style.padding.top + style.padding.bottom));
+}
+
+Vector2f GuiStyleRenderer::CursorPosition(const GUIStyle&, const GuiContent&, const GuiRect& padded, int32_t)
+{
+    return Vector2f(padded.x, padded.y);
+}
+
+int32_t GuiStyleRenderer::CursorIndex(const GUIStyle&, const GuiContent&, const GuiRect&, const Vector2f&) { return 0; }
+
+Vector2f StyleCursorPixelPosition(const GUIStyle& style, const GuiRect& rect, const GuiContent& content, int32_t index)
+{
+    const int32_t length = int32_t(content.text.size());
+    const int32_t held = index < 0 ? 0 : std::min(index, length);
+    const Vector2f at = GetGuiStyleRenderer().CursorPosition(style, content, Padded(rect, style.padding), held);
+    return Vector2f(at.x + style.contentOffset[0] + style.clipOffset[0], at.y + style.contentOffset[1] + style.clipOffset[1]);
+}
+
+int32_t StyleCursorStringIndex(const GUIStyle& style, const GuiRect& rect, const GuiContent& content, const Vector2f& point)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return 0;
+    const Vector2f local(point.x - (style.contentOffset[0] + style.clipOffset[0]), point.y - (style.contentOffset[1] + style.clipOffset[1]));
+    const int32_t index = GetGuiStyleRenderer().CursorIndex(style, content, Padded(rect, style.padding), local);
+    return std::clamp(index, 0, int32_t(content.text.size()));
 }
 
 float CalcStyleHeight(const GUIStyle& style, const GuiContent& content, float width)

@@ -28,6 +28,10 @@ public:
     virtual void DrawText(const GuiRect& rect, const GUIStyle& style, const GuiContent& content, const ColorRGBAf& color) = 0;
     // The clip the drawing is cut to (the clip-texture matrix).
     virtual void SetClipRect(const GuiRect& rect) = 0;
+    // The caret's top-left corner before the index's unit and the index nearest a point, for the text laid out in the
+    // padded rect; a renderer without text layout answers the rect's corner and 0.
+    virtual Vector2f CursorPosition(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, int32_t index);
+    virtual int32_t CursorIndex(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, const Vector2f& point);
 };
 
 // The renderer in use (the engine's unless a test gave its own; null restores the engine's).
@@ -48,6 +52,10 @@ void DrawStyleForControl(const GUIStyle& style, GuiDisplayState& state, const Gu
 
 Vector2f CalcStyleSize(const GUIStyle& style, const GuiContent& content, const Vector2f& constraints = Vector2f(0, 0));
 float CalcStyleHeight(const GUIStyle& style, const GuiContent& content, float width);
+// The caret's pixel position of a text index and the text index under a pixel position, in the rect's coordinates with
+// the style's padding, content offset and clip offset applied; the index is held to the text.
+Vector2f StyleCursorPixelPosition(const GUIStyle& style, const GuiRect& rect, const GuiContent& content, int32_t index);
+int32_t StyleCursorStringIndex(const GUIStyle& style, const GuiRect& rect, const GuiContent& content, const Vector2f& point);
 
 // Whether the point lies in the rect: x <= px < x + width and y <= py < y + height.
 bool GuiRectContains(const GuiRect& rect, float x, float y);

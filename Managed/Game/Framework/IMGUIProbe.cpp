@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -61,4 +62,10 @@ void Game_IMGUIProbe_OnGUI(Game_IMGUIProbe* receiver, const VmMethodRecord*)
         Print(line);
     }
     receiver->scroll = scrolled;
+    // string typed = GUI.TextField(new Rect(240, 270, 150, 24), fieldText ?? ""); if (typed != fieldText) print(...);
+    ManagedStringHeader* before = receiver->fieldText != nullptr ? receiver->fieldText : corvan::vm::NewStringFromUtf8("field");
+    ManagedStringHeader* typed = VelmoEngine_GUI_TextField(Rect(240, 270, 150, 24), before, nullptr);
+    if (receiver->fieldText != nullptr && !System_String_op_Equality(typed, receiver->fieldText, nullptr))
+        Print(("imgui field " + corvan::vm::StringToUtf8(typed)).c_str());
+    receiver->fieldText = typed;
 }

@@ -130,6 +130,17 @@ float StyleCalcHeight(void* target, ScriptingObjectPtr content, float width)
     return CalcStyleHeight(NativeStyleAt(target), ToNativeContent(content), width);
 }
 
+void StyleGetCursorPixelPosition(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, ManagedVector2* value)
+{
+    const Vector2f at = StyleCursorPixelPosition(NativeStyleAt(target), *position, ToNativeContent(content), index);
+    *value = ManagedVector2{at.x, at.y};
+}
+
+int32_t StyleGetCursorStringIndex(void* target, const GuiRect* position, ScriptingObjectPtr content, const ManagedVector2* point)
+{
+    return StyleCursorStringIndex(NativeStyleAt(target), *position, ToNativeContent(content), Vector2f(point->x, point->y));
+}
+
 void StyleDrawForControl(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t controlID, bool on)
 {
     const GUIStyle& style = NativeStyleAt(target);
@@ -198,6 +209,8 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::Internal_GetLineHeight", corvan::vm::InternalCallOf<&StyleGetLineHeight>()},
         {"VelmoEngine.GUIStyle::Internal_CalcSize", corvan::vm::InternalCallOf<&StyleCalcSize>()},
         {"VelmoEngine.GUIStyle::Internal_CalcHeight", corvan::vm::InternalCallOf<&StyleCalcHeight>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", corvan::vm::InternalCallOf<&StyleGetCursorPixelPosition>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", corvan::vm::InternalCallOf<&StyleGetCursorStringIndex>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", corvan::vm::InternalCallOf<&StyleDrawForControl>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawStates", corvan::vm::InternalCallOf<&StyleDrawStates>()},
         {"VelmoEngine.GUIStyleState::Init", corvan::vm::InternalCallOf<&StateInit>()},
