@@ -3,9 +3,11 @@
 #include <cmath>
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/VR/VRDevice.h"
+#include "Runtime/VR/VRDeviceHooks.h"
 
 namespace
 {
+const int32_t kEscapeKeyCode = 27;
 const float kQuadColor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 // How far the head may turn from the picture before the picture starts to follow, in degrees.
 const float kFollowDeadZone = 7.5f;
@@ -68,10 +70,12 @@ void VRSplashScreen::Forget()
 bool VRSplashScreen::Update()
 {
     const VRSplashHooks& hooks = GetVRSplashHooks();
-    if (m_EscapeQuits && hooks.escapeDown != nullptr && hooks.escapeDown())
+    // Escape in the input manager's key states (the device's key hook) asks the application to quit.
+    const VRDeviceHooks& device = GetVRDeviceHooks();
+    if (m_EscapeQuits && device.getKey != nullptr && device.getKey(kEscapeKeyCode))
     {
-        if (hooks.requestQuit != nullptr)
-            hooks.requestQuit();
+        if (device.requestQuit != nullptr)
+            device.requestQuit();
         return false;
     }
     if (m_Camera == 0)

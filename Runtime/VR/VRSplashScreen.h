@@ -44,9 +44,6 @@ struct VRSplashHooks
     bool (*getWorldPose)(int32_t object, float* position, float* rotation) = nullptr;
     void (*setLocalPose)(int32_t object, const float* position, const float* rotation) = nullptr;
     void (*setActive)(int32_t object, bool active) = nullptr;
-    // Escape (27) down in the current or previous key states; the application's quit request.
-    bool (*escapeDown)() = nullptr;
-    void (*requestQuit)() = nullptr;
     // The first scene: a background load with activation held, its states, and the load at once.
     void* (*startBackgroundLoad)() = nullptr;
     bool (*loadReadyToActivate)(void* operation) = nullptr;

@@ -96,8 +96,8 @@ void InstallFakeScene()
         EXPECT_EQ(kRoot, object);
         Scene().rootActive = active;
     };
-    hooks.escapeDown = [] { return Scene().escape; };
-    hooks.requestQuit = [] { Scene().quit = true; };
+    GetVRDeviceHooks().getKey = [](int32_t code) { return code == 27 && Scene().escape; };
+    GetVRDeviceHooks().requestQuit = [] { Scene().quit = true; };
     hooks.startBackgroundLoad = [] {
         ++Scene().loadsStarted;
         return kOperation;

@@ -97,8 +97,10 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"useHDR\n", ":1: cannot read \"useHDR\""},
         {"shadowCascades = 3\n", ":1: cannot read \"shadowCascades = 3\""},
         {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
-                       "realtimeReflectionProbes, shadowCascades, enabledVRDevices)"},
+                       "realtimeReflectionProbes, shadowCascades, enabledVRDevices, vrSplashScreen)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
+        {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},
+        {"vrSplashScreen = Textures/\n", ":1: cannot read \"vrSplashScreen = Textures/\""},
     };
     for (const Case& c : cases)
     {
