@@ -29,11 +29,17 @@ void VRDevice::CreateSplashScreen()
 void VRDevice::UpdateSplashScreen()
 {
     if (m_SplashScreen != nullptr && !m_SplashScreen->Update())
-        DestroySplashScreen();
+    {
+        VELMO_DELETE(m_SplashScreen, kMemVR);
+        m_SplashScreen = nullptr;
+    }
 }
 
 void VRDevice::DestroySplashScreen()
 {
+    // A splash still showing when the device goes would otherwise hold the first scene's activation for ever.
+    if (m_SplashScreen != nullptr)
+        m_SplashScreen->Abandon();
     VELMO_DELETE(m_SplashScreen, kMemVR);
     m_SplashScreen = nullptr;
 }

@@ -133,6 +133,21 @@ bool VRSplashScreen::Update()
     return false;
 }
 
+void VRSplashScreen::Abandon()
+{
+    const VRSplashHooks& hooks = GetVRSplashHooks();
+    if (m_LoadOperation != nullptr)
+    {
+        if (hooks.allowActivation != nullptr)
+            hooks.allowActivation(m_LoadOperation, true);
+        if (hooks.releaseLoad != nullptr)
+            hooks.releaseLoad(m_LoadOperation);
+        m_LoadOperation = nullptr;
+    }
+    m_Camera = 0;
+    m_Root = 0;
+}
+
 void VRSplashScreen::ShowPicture(int32_t texture, float scale)
 {
     const VRSplashHooks& hooks = GetVRSplashHooks();

@@ -70,6 +70,9 @@ public:
     void FollowHead();
     void Fade(float amount);
     void BuildQuad(int32_t parent, int32_t texture, const float* position, const float* scale);
+    // The device goes before the splash finished: a held background load may activate on its own (the first scene
+    // still comes) and the splash lets go of it.
+    void Abandon();
 
     int32_t GetCamera() const { return m_Camera; }
     int32_t GetRoot() const { return m_Root; }

@@ -361,3 +361,18 @@ TEST(VRSplashScreen, ThePictureFollowsTheHeadSlowlyWithoutRoll)
     const Vector3f right = RotateVectorByQuat(q, Vector3f(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(0.0f, right.y, 1e-5f);
 }
+
+// A device unloaded while its splash waits must not keep the first scene held back.
+TEST(VRSplashScreen, ADeviceGoingMidSplashLetsTheHeldLoadActivate)
+{
+    SplashScope splash;
+    VRDevice& device = splash.Device();
+    device.CreateSplashScreen();
+    device.UpdateSplashScreen();
+    ASSERT_EQ(1, Scene().loadsStarted);
+    EXPECT_FALSE(Scene().allowed);
+    device.Shutdown();
+    EXPECT_FALSE(device.HasSplashScreen());
+    EXPECT_TRUE(Scene().allowed);
+    EXPECT_TRUE(Scene().released);
+}
