@@ -195,7 +195,7 @@ void InstallVRModule()
     s_Installed = true;
     InstallDeviceHooks();
     // The one integration compiled in; it starts only over an installed loader of the phone-viewer library.
-    AddBuiltinVRDevice(CardboardDefinition());
+    AddBuiltinVRDevice(CardboardDefinition(), &CreateCardboardSplash);
     EngineCallbacks& callbacks = GetEngineCallbacks();
     callbacks.beforeGfxDeviceCreated.Register(&BeforeGfxDeviceCreated);
     callbacks.beforeFirstScene.Register(&BeforeFirstScene);

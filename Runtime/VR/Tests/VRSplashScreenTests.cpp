@@ -5,6 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "Runtime/VR/Tests/VRTestSupport.h"
+#include "Runtime/VR/CardboardIntegration.h"
 #include "Runtime/VR/VRSplashScreen.h"
 
 namespace
@@ -375,4 +376,28 @@ TEST(VRSplashScreen, ADeviceGoingMidSplashLetsTheHeldLoadActivate)
     EXPECT_FALSE(device.HasSplashScreen());
     EXPECT_TRUE(Scene().allowed);
     EXPECT_TRUE(Scene().released);
+}
+
+// The built-in Cardboard device brings its own splash: fixed in the world 2 m ahead, a 1.5 s fade, Escape quits.
+TEST(VRSplashScreen, TheCardboardDeviceMakesItsOwnSplash)
+{
+    SplashScope splash;
+    const VRSplashParameters parameters = CardboardSplashParameters();
+    EXPECT_EQ(0, parameters.mode);
+    EXPECT_FLOAT_EQ(2.0f, parameters.distance);
+    EXPECT_FLOAT_EQ(1.5f, parameters.fadeDuration);
+    EXPECT_TRUE(parameters.escapeQuits);
+
+    VRDevice& device = splash.Device();
+    device.SetSplashFactory(&CreateCardboardSplash);
+    Scene().builtin = 66;
+    Scene().width = Scene().height = 64;
+    device.CreateSplashScreen();
+    device.UpdateSplashScreen();
+    EXPECT_FLOAT_EQ(2.0f, Scene().quadPosition[2]);
+    EXPECT_DOUBLE_EQ(13.0, device.GetSplashScreen()->GetShowUntil());
+    Scene().escape = true;
+    device.UpdateSplashScreen();
+    EXPECT_TRUE(Scene().quit);
+    EXPECT_FALSE(device.HasSplashScreen());
 }
