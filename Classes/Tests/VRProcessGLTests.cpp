@@ -38,6 +38,17 @@ struct Frame
         const size_t at = size_t(4 * (y * width + x));
         return rgba[at + 1] > 150 && rgba[at] < 120 && rgba[at + 2] < 120;
     }
+    // The splash scene's dark red clear.
+    bool DarkRed(uint32_t x, uint32_t y) const
+    {
+        const size_t at = size_t(4 * (y * width + x));
+        return rgba[at] > 80 && rgba[at] < 130 && rgba[at + 1] < 20 && rgba[at + 2] < 20;
+    }
+    bool Black(uint32_t x, uint32_t y) const
+    {
+        const size_t at = size_t(4 * (y * width + x));
+        return rgba[at] < 10 && rgba[at + 1] < 10 && rgba[at + 2] < 10;
+    }
     bool Ground(uint32_t x, uint32_t y) const
     {
         const size_t at = size_t(4 * (y * width + x));
@@ -53,21 +64,27 @@ protected:
         char pattern[] = "/tmp/velmo-vr-XXXXXX";
         s_Root = mkdtemp(pattern);
         s_Bundle = s_Root + "/VR.app";
-        const CommandRun built = Command("'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + s_Bundle + "' '" +
-                                         std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "' Tests/VR");
+        BuildBundle(s_Bundle, "Tests/VR");
+        s_SplashBundle = s_Root + "/VRSplash.app";
+        BuildBundle(s_SplashBundle, "Tests/VRSplash");
+    }
+    static void BuildBundle(const std::string& bundle, const std::string& scene)
+    {
+        const CommandRun built = Command("'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" +
+                                         std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "' " + scene);
         ASSERT_EQ(built.status, 0) << built.output;
-        fs::create_directories(s_Bundle + "/Data/Managed");
-        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", s_Bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
-        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", s_Bundle + "/RemoteSettingsDefaults.json");
+        fs::create_directories(bundle + "/Data/Managed");
+        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
+        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
     }
     static void TearDownTestSuite() { fs::remove_all(s_Root); }
 
-    Frame Run(const std::string& name, const std::string& arguments)
+    Frame Run(const std::string& name, const std::string& arguments, const std::string& bundle = s_Bundle, int frames = 4)
     {
         Frame frame;
         const std::string png = s_Root + "/" + name + ".png";
-        const CommandRun run = Command("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + s_Bundle + "' --frames 4 --fixed-fps 30 --screenshot '" +
-                                       png + "' " + arguments);
+        const CommandRun run = Command("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle + "' --frames " + std::to_string(frames) +
+                                       " --fixed-fps 30 --screenshot '" + png + "' " + arguments);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.rgba)) << run.output;
         frame.output = run.output;
@@ -82,9 +99,11 @@ protected:
 
     static std::string s_Root;
     static std::string s_Bundle;
+    static std::string s_SplashBundle;
 };
 std::string VRProcess::s_Root;
 std::string VRProcess::s_Bundle;
+std::string VRProcess::s_SplashBundle;
 
 // Columns at 750 points wide: the quad's middle without VR, and each eye's quad in its half (left eye 202..316,
 // right eye 433..547); the rows are the screen's middle.
@@ -140,4 +159,24 @@ TEST_F(VRProcess, CardboardWithoutItsLibraryIsRefusedAndTheNextNameIsLoaded)
     EXPECT_EQ(frame.output.find("Successfully created device cardboard"), std::string::npos) << frame.output;
     EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
     ExpectTwoEyes(frame);
+}
+
+// The splash bundle names a VR splash picture: with the test headset its camera's black room shows first and the
+// scene's dark red only after the 4.5 s show (the test clock steps 1/30 s a tick); without a device the scene shows
+// at once.
+TEST_F(VRProcess, TheVRSplashShowsFirstAndTheFirstSceneAfterIt)
+{
+    const Frame mono = Run("splash-mono", "", s_SplashBundle);
+    ASSERT_EQ(mono.width, 750u);
+    EXPECT_TRUE(mono.DarkRed(10, 10) && mono.DarkRed(375, mono.height / 2)) << "no device: no splash";
+
+    const Frame early = Run("splash-early", "-vrmode testhmd", s_SplashBundle, 30);
+    ASSERT_EQ(early.width, 750u);
+    EXPECT_TRUE(early.Black(10, 10) && early.Black(187, early.height / 4) && early.Black(562, 3 * early.height / 4)) << "the splash's room";
+    // The 2:1 picture stands ahead in both eyes: a band across each half around the middle row.
+    for (uint32_t x : {60u, 300u, 435u, 690u})
+        EXPECT_FALSE(early.Black(x, early.height / 2)) << "the picture at column " << x;
+
+    const Frame late = Run("splash-late", "-vrmode testhmd", s_SplashBundle, 150);
+    EXPECT_TRUE(late.DarkRed(10, 10) && late.DarkRed(187, late.height / 2) && late.DarkRed(562, late.height / 2)) << "the scene after the splash";
 }

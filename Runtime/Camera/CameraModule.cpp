@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStereo.h"
+#include "Runtime/Camera/CameraVRSplash.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/ComputeCommandHooks.h"
 #include "Runtime/Camera/CubemapFilters.h"
@@ -90,6 +91,7 @@ void InstallCameraRendering()
     EnsureRendererScene();
     InstallMeshRendererPreparation();
     InstallCameraVRHooks();
+    InstallCameraVRSplashHooks();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
 }

@@ -363,8 +363,8 @@ Transform* ResolveTransform(int32_t id)
 {
     return dynamic_cast<Transform*>(PPtrBase::Resolve(id));
 }
+}  // namespace
 
-// A transform's local or world pose as the device's float arrays; false when the id does not resolve.
 bool ReadPose(int32_t id, bool world, float* position, float* rotation)
 {
     const Transform* transform = ResolveTransform(id);
@@ -377,6 +377,15 @@ bool ReadPose(int32_t id, bool world, float* position, float* rotation)
     return true;
 }
 
+void AssignLocalPose(int32_t id, const float* position, const float* rotation)
+{
+    if (Transform* transform = ResolveTransform(id))
+        transform->SetLocalTRS(Vector3f(position[0], position[1], position[2]), Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]),
+                               transform->ReadLocalScale());
+}
+
+namespace
+{
 bool LocalPose(int32_t id, float* position, float* rotation)
 {
     return ReadPose(id, false, position, rotation);
@@ -385,13 +394,6 @@ bool LocalPose(int32_t id, float* position, float* rotation)
 bool WorldPose(int32_t id, float* position, float* rotation)
 {
     return ReadPose(id, true, position, rotation);
-}
-
-void AssignLocalPose(int32_t id, const float* position, const float* rotation)
-{
-    if (Transform* transform = ResolveTransform(id))
-        transform->SetLocalTRS(Vector3f(position[0], position[1], position[2]), Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]),
-                               transform->ReadLocalScale());
 }
 
 // Stereo cameras follow the centre eye while the world plays, from the local pose they had before.

@@ -2,6 +2,7 @@
 // device's eye viewport, view and projection, into the device's eye texture of that eye (the back buffer's half
 // without eye textures); at the end of its stack the device's mirror blit shows the eyes on the screen.
 #pragma once
+#include <cstdint>
 
 class Camera;
 class GfxDevice;
@@ -32,3 +33,7 @@ void FitMirrorEye(float eyeWidth, float eyeHeight, float screenWidth, float scre
                   MirrorRect& destination);
 // The device's hooks into the cameras and their transforms (stereo cameras follow the centre eye).
 void InstallCameraVRHooks();
+// A transform's local or world pose by instance id as float arrays (false when the id does not resolve), and
+// writing its local pose (its scale kept).
+bool ReadPose(int32_t transformId, bool world, float* position, float* rotation);
+void AssignLocalPose(int32_t transformId, const float* position, const float* rotation);

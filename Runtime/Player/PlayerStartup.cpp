@@ -276,6 +276,8 @@ void* StartFirstScene(bool asynchronous)
 {
     CallHook(Startup().setUpFirstSceneRecord);
     GetEngineCallbacks().beforeFirstScene.Invoke();
+    if (AskHook(Startup().takeOverFirstScene, false))
+        return nullptr;
     return LoadFirstScene(asynchronous);
 }
 

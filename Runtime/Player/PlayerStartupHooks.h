@@ -23,6 +23,8 @@ struct PlayerStartupHooks
     void (*shutdownScriptingRuntime)();
     // Scenes: the first scene's record and load; the operation is the loader's, kept by the player.
     void (*setUpFirstSceneRecord)();
+    // A part that shows something before the first scene and loads it itself (the VR splash); true: it took over.
+    bool (*takeOverFirstScene)();                                                      // false
     void (*resetPendingActivations)();
     void* (*loadScene)(const char* scenePath, const char* sharedAssetsPath, int loadMode, bool asynchronous);  // null
     bool (*isLoadOperationDone)(void* operation);                                      // true

@@ -1,4 +1,5 @@
 #include "Runtime/VR/CardboardIntegration.h"
+#include "Runtime/VR/VRSplashScreen.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,21 @@ VRDeviceDefinition CardboardDefinition()
     definition.initialize = &CardboardInitialize;
     definition.isPresent = &CardboardPresent;
     return definition;
+}
+
+VRSplashParameters CardboardSplashParameters()
+{
+    VRSplashParameters parameters;
+    parameters.mode = 0;
+    parameters.distance = 2.0f;
+    parameters.fadeDuration = 1.5f;
+    parameters.escapeQuits = true;
+    return parameters;
+}
+
+VRSplashScreen* CreateCardboardSplash(VRDevice& device)
+{
+    return VELMO_NEW(VRSplashScreen, kMemVR)(device, CardboardSplashParameters());
 }
 
 bool CardboardInitialize(VRDeviceConfiguration* configuration)

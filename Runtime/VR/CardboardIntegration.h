@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/VR/VRIntegrationInterface.h"
+#include "Runtime/VR/VRSplashScreen.h"
 
 // The definition RegisterBuiltinVRDevices registers.
 VRDeviceDefinition CardboardDefinition();
+// The Cardboard splash: the picture 2 m ahead, fixed in the world, 1.5 s of fade, Escape quits.
+VRSplashParameters CardboardSplashParameters();
+VRSplashScreen* CreateCardboardSplash(VRDevice& device);
 // Starts the device: false (everything given back) without a loader, when the loader refuses or without a context.
 bool CardboardInitialize(VRDeviceConfiguration* configuration);
 

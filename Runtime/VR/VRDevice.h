@@ -12,6 +12,7 @@
 class VRTrackedNodeManager;
 class VREyeTextureManager;
 class VRSplashScreen;
+struct VRSplashParameters;
 
 struct VRRect
 {
@@ -126,6 +127,11 @@ public:
     void CreateSplashScreen();
     void UpdateSplashScreen();
     bool HasSplashScreen() const { return m_SplashScreen != nullptr; }
+    VRSplashScreen* GetSplashScreen() const { return m_SplashScreen; }
+    // An integration's own splash (null: the built-in one with the default parameters).
+    using SplashFactory = VRSplashScreen* (*)(VRDevice& device);
+    void SetSplashFactory(SplashFactory factory) { m_SplashFactory = factory; }
+    VRSplashParameters DefaultSplashParameters() const;
     bool ShowOverlay(void* texture, const float* position, const float* size, float aspect);
     void HideOverlay();
 
@@ -151,6 +157,7 @@ private:
     VRDeviceConfiguration m_Configuration;
     VRTrackedNodeManager* m_TrackedNodes = nullptr;
     VRSplashScreen* m_SplashScreen = nullptr;
+    SplashFactory m_SplashFactory = nullptr;
     VREyeTextureManager* m_EyeTextures = nullptr;
     int32_t m_SavedOrientation = 0;
     bool m_EnableRequested = false;

@@ -13,6 +13,7 @@ namespace
 {
 VRDeviceManager* s_Manager = nullptr;
 dynamic_array<VRDeviceDefinition> s_Builtins(kMemVR);
+dynamic_array<VRDevice::SplashFactory> s_BuiltinSplashes(kMemVR);  // beside s_Builtins
 
 void DestroyDevice(VRDevice* device)
 {
@@ -22,16 +23,29 @@ void DestroyDevice(VRDevice* device)
 }
 }  // namespace
 
-void AddBuiltinVRDevice(const VRDeviceDefinition& definition)
+void AddBuiltinVRDevice(const VRDeviceDefinition& definition, VRDevice::SplashFactory splashFactory)
 {
-    for (VRDeviceDefinition& existing : s_Builtins)
-        if (std::strncmp(existing.name, definition.name, sizeof(existing.name)) == 0)
+    for (size_t i = 0; i < s_Builtins.size(); ++i)
+        if (std::strncmp(s_Builtins[i].name, definition.name, sizeof(definition.name)) == 0)
         {
-            existing = definition;
+            s_Builtins[i] = definition;
+            s_BuiltinSplashes[i] = splashFactory;
             return;
         }
     s_Builtins.push_back(definition);
+    s_BuiltinSplashes.push_back(splashFactory);
 }
+
+namespace
+{
+VRDevice::SplashFactory BuiltinSplashFactory(const VRDeviceDefinition& definition)
+{
+    for (size_t i = 0; i < s_Builtins.size(); ++i)
+        if (std::strncmp(s_Builtins[i].name, definition.name, sizeof(definition.name)) == 0)
+            return s_BuiltinSplashes[i];
+    return nullptr;
+}
+}  // namespace
 
 void RegisterBuiltinVRDevices()
 {
@@ -89,6 +103,7 @@ void VRDeviceManager::LoadDevice(const dynamic_array<core::string>& names, bool 
             return;
         }
         VRDevice* device = VELMO_NEW(VRDevice, kMemVR)(definition);
+        device->SetSplashFactory(BuiltinSplashFactory(*definition));
         SetVRDeviceInstance(device);
         if (initialize && !InitializeDevice(*device))
         {

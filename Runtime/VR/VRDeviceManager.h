@@ -1,6 +1,7 @@
 // Creates, initialises, replaces and destroys the single VR device at the right moments of start-up, of each frame
 // and of shutdown, and remembers each device's render scales by name so a device loaded again gets them back.
 #pragma once
+#include "Runtime/VR/VRDevice.h"
 #include <map>
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -40,5 +41,6 @@ private:
 
 // The built-in device definitions through the registration interface ("None" last), filtered by the build.
 void RegisterBuiltinVRDevices();
-// A built-in integration adds its definition here before the manager starts (the Cardboard one).
-void AddBuiltinVRDevice(const struct VRDeviceDefinition& definition);
+// A built-in integration adds its definition here before the manager starts (the Cardboard one), with its own
+// splash factory when it has one (null: the device's built-in splash).
+void AddBuiltinVRDevice(const struct VRDeviceDefinition& definition, VRDevice::SplashFactory splashFactory = nullptr);

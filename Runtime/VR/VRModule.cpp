@@ -8,6 +8,7 @@
 #include "Runtime/Player/JoystickRegistry.h"
 #include "Runtime/Player/KeyCodes.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/VR/CardboardIntegration.h"
@@ -147,6 +148,16 @@ void BeforeFirstScene()
         manager->EnsureDeviceLoaded();
 }
 
+// With a device and a configured picture the VR splash shows first and loads the first scene itself.
+bool ShowSplashBeforeFirstScene()
+{
+    VRDevice* device = GetVRDeviceInstance();
+    if (device == nullptr || !device->ShouldShowSplashScreen())
+        return false;
+    device->CreateSplashScreen();
+    return device->HasSplashScreen();
+}
+
 void StopDevice()
 {
     if (VRDevice* device = GetVRDeviceInstance())
@@ -184,10 +195,13 @@ void InstallVRModule()
     s_Installed = true;
     InstallDeviceHooks();
     // The one integration compiled in; it starts only over an installed loader of the phone-viewer library.
-    AddBuiltinVRDevice(CardboardDefinition());
+    AddBuiltinVRDevice(CardboardDefinition(), &CreateCardboardSplash);
     EngineCallbacks& callbacks = GetEngineCallbacks();
     callbacks.beforeGfxDeviceCreated.Register(&BeforeGfxDeviceCreated);
     callbacks.beforeFirstScene.Register(&BeforeFirstScene);
+    PlayerStartupHooks startup = GetPlayerStartupHooks();
+    startup.takeOverFirstScene = &ShowSplashBeforeFirstScene;
+    SetPlayerStartupHooks(&startup);
     callbacks.exitPlayMode.Register(&ExitPlay);
     callbacks.audioConfigurationChanged.Register(&AudioChanged);
     callbacks.playerShutdown.Register(&PlayerShutdown);

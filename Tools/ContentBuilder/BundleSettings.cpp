@@ -83,7 +83,12 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 }
                 return !settings.enabledVRDevices.empty();
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices)";
+            if (key == "vrSplashScreen")
+            {
+                settings.vrSplashScreen = value;
+                return value.rfind("Textures/", 0) == 0 && value.size() > 9;
+            }
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices, vrSplashScreen)";
             return false;
         },
         error);

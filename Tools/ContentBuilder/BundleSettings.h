@@ -3,8 +3,9 @@
 // Keys: "useHDR" (true/false, every tier), "hdrMode" (0..2, every tier), "useCascadedShadowMaps" (true/false, every
 // tier), "antiAliasing" (0, 1, 2, 4 or 8, every quality level), "realtimeReflectionProbes" (true/false, every quality
 // level), "shadows" (0 none, 1 hard only, 2 hard and soft, every quality level), "shadowCascades" (1, 2 or 4, every
-// quality level), "enabledVRDevices" (comma-separated device names the
-// build enables, "testhmd, cardboard"). A bundle without the file keeps the managers' defaults.
+// quality level), "enabledVRDevices" (comma-separated device names the build enables, "testhmd, cardboard"),
+// "vrSplashScreen" (a texture of the bundle, "Textures/<name>": the player settings' VR splash picture). A bundle
+// without the file keeps the managers' defaults.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct BundleSettings
     int shadows = -1;
     int shadowCascades = -1;
     std::vector<std::string> enabledVRDevices;
+    std::string vrSplashScreen;  // empty: none
 };
 
 // False with the file, line and text in error for a line it cannot read or an unknown key; a missing file is

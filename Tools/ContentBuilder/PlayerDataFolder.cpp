@@ -135,6 +135,7 @@ constexpr int64_t kBuiltinCoarseLightSphere = 10212;
 constexpr int64_t kBuiltinLightPyramid = 10213;
 // "Cube.fbx", the deferred reflection probes' box.
 constexpr int64_t kBuiltinCube = 10202;
+constexpr int64_t kBuiltinQuad = 10210;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -594,6 +595,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     GraphicsSettings* graphics = nullptr;
     QualitySettings* quality = nullptr;
     BuildSettings* buildSettings = nullptr;
+    PlayerSettings* playerSettings = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -629,6 +631,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
             scripting = static_cast<MonoManager*>(manager);
         }
+        if (manager->Is<PlayerSettings>())
+            playerSettings = static_cast<PlayerSettings*>(manager);
         if (slot == kResourceManagerSlot && manager->Is<ResourceManager>())
             resources = static_cast<ResourceManager*>(manager);
         if (slot == kGraphicsSettingsSlot && manager->Is<GraphicsSettings>())
@@ -638,9 +642,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         writer.AddManager(slot, *manager);
     }
     // The first scene's settings file, read before anything is written: the managers are stored at the end.
+    BundleSettings bundleSettings;
     if (contentFolder != nullptr)
     {
-        BundleSettings bundleSettings;
         std::string error;
         if (!ReadBundleSettings(std::string(contentFolder) + "/" + scenePath + ".settings", bundleSettings, error))
         {
@@ -718,6 +722,17 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             preload->m_Assets.push_back(PPtr<Object>(texture));
             objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
         }
+    // The VR splash picture names one of those textures.
+    if (!bundleSettings.vrSplashScreen.empty())
+    {
+        Object* picture = objects.Find(bundleSettings.vrSplashScreen);
+        if (picture == nullptr || !picture->Is<Texture2D>() || playerSettings == nullptr)
+        {
+            fprintf(stderr, "%s.settings: vrSplashScreen: no 2D texture \"%s\" in the bundle\n", scenePath.c_str(), bundleSettings.vrSplashScreen.c_str());
+            return fail();
+        }
+        playerSettings->GetSplashScreen().m_VirtualRealitySplashScreen.SetInstanceID(picture->GetInstanceID());
+    }
     if (shaders != nullptr && shared != nullptr)
     {
         Shader* gallery[kTextureGalleryShaderCount];
@@ -831,6 +846,11 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
     volume(kBuiltinCoarseLightSphere, [](Mesh& mesh) { BuildLightVolumeSphere(mesh, "icosahedron", 6, 12); });
     volume(kBuiltinLightPyramid, [](Mesh& mesh) { BuildLightVolumePyramid(mesh); });
     volume(kBuiltinCube, [](Mesh& mesh) { BuildCube(mesh); });
+    // "Quad.fbx": the VR splash's picture quad (a unit square facing the camera, coloured per vertex).
+    volume(kBuiltinQuad, [](Mesh& mesh) {
+        BuildSpriteQuad(mesh);
+        mesh.SetObjectName("Quad");
+    });
     const bool written = resources.Write(std::string(data.c_str()));
     DeleteMadeObjects(volumes);
     DeleteMadeObjects(skin);

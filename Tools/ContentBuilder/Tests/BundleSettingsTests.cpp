@@ -108,8 +108,10 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"shadows = 3\n", ":1: cannot read \"shadows = 3\""},
         {"shadows = soft\n", ":1: cannot read \"shadows = soft\""},
         {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
-                       "realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices)"},
+                       "realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices, vrSplashScreen)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
+        {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},
+        {"vrSplashScreen = Textures/\n", ":1: cannot read \"vrSplashScreen = Textures/\""},
     };
     for (const Case& c : cases)
     {
