@@ -3,69 +3,140 @@
 #include <cstdio>
 #include <memory>
 #include "Classes/PlayerCommandLine.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Instantiation/Instantiate.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Networking/NetworkInstantiateScripts.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkScriptMessages.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
-#include "Runtime/BaseClasses/GameManagerTable.h"
-#include "Runtime/Networking/TransformState.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 namespace
 {
 const NetworkViewID kMovingObject = NetworkViewID::Scene(1, 0);
 const int32_t kGreeting = 42;
 const float kSessionSendrate = 1000.0f;
-// The one prefab of the session's asset table: an object with one view over a transform state.
+// The one prefab of the session's asset table: an object with one view over its Transform.
 const GUID kMarkerPrefab(0x5e55, 1, 2, 3);
+
+// An object with a NetworkView over its own Transform, kept through scene loads; inactive for a prefab, whose
+// clones the network instantiation wakes.
+GameObject* MakeViewObject(const char* name, bool active)
+{
+    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    Velmo::Component* added = AddComponentByName(*gameObject, "NetworkView", nullptr);
+    if (added == nullptr || !added->Is<NetworkViewComponent>())
+    {
+        DestroyGameObjectHierarchy(*gameObject);
+        return nullptr;
+    }
+    static_cast<NetworkViewComponent*>(added)->SetObservedComponent(gameObject->GetTransformComponent());
+    RuntimeSceneManagerInstance().MoveToDontDestroyOnLoad(gameObject);
+    if (!active)
+        gameObject->SetActive(false);
+    return gameObject;
+}
+
+NetworkViewComponent* ViewOf(GameObject* gameObject)
+{
+    return gameObject != nullptr ? gameObject->FindComponent<NetworkViewComponent>() : nullptr;
+}
+
+void DestroyIfAlive(int32_t instanceID)
+{
+    if (GameObject* gameObject = PPtr<GameObject>(instanceID).Get())
+        DestroyGameObjectHierarchy(*gameObject);
+}
 
 class SessionPrefabs final : public NetworkPrefabSource
 {
 public:
-    struct Clone
-    {
-        TransformState state;
-        std::unique_ptr<ObservedTransformState> observed;
-        NetworkView view;
-    };
     LookUp Find(const GUID& guid, void*& prefab) override
     {
-        prefab = this;
-        return guid == kMarkerPrefab ? kFound : kAbsent;
+        prefab = PPtr<GameObject>(marker).Get();
+        if (guid != kMarkerPrefab)
+            return kAbsent;
+        return prefab != nullptr ? kFound : kNotAPrefab;
     }
-    int32_t ComponentCount(void*) override { return 1; }
-    void* Clone(void*, int32_t, const float position[3], const float rotation[4],
+    int32_t ComponentCount(void* prefab) override
+    {
+        return static_cast<int32_t>(static_cast<GameObject*>(prefab)->GetComponentCount());
+    }
+    void* Clone(void* prefab, int32_t, const float position[3], const float rotation[4],
                 dynamic_array<NetworkView*>& views) override
     {
-        clones.push_back(std::make_unique<struct Clone>());
-        struct Clone& clone = *clones.back();
-        for (int i = 0; i < 3; ++i)
-            clone.state.position[i] = position[i];
-        for (int i = 0; i < 4; ++i)
-            clone.state.rotation[i] = rotation[i];
-        clone.observed = std::make_unique<ObservedTransformState>(clone.state);
-        clone.view.SetObserved(clone.observed.get());
-        views.push_back(&clone.view);
+        Object* made = InstantiateObject(*static_cast<GameObject*>(prefab), Vector3f(position[0], position[1], position[2]),
+                                         Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+        if (made == nullptr || !made->Is<GameObject>())
+            return nullptr;
+        GameObject& clone = *static_cast<GameObject*>(made);
+        clones.push_back(clone.GetInstanceID());
+        ListNetworkViews(clone, views);
         return &clone;
     }
     void FinishClone(void* clone, const NetworkMessageInfo& info) override
     {
-        printf("velmo-player: net instantiated view %s from player %d\n",
-               static_cast<struct Clone*>(clone)->view.GetViewID().ToString().c_str(), info.sender);
+        GameObject& made = *static_cast<GameObject*>(clone);
+        made.SetActive(true);
+        CallOnNetworkInstantiate(made, info);
+        dynamic_array<NetworkView*> views;
+        ListNetworkViews(made, views);
+        for (NetworkView* view : views)
+            printf("velmo-player: net instantiated view %s from player %d\n", view->GetViewID().ToString().c_str(),
+                   info.sender);
     }
-    std::vector<std::unique_ptr<struct Clone>> clones;
+    int32_t marker = 0;
+    std::vector<int32_t> clones;
 };
 
 struct Session
 {
     SessionPrefabs prefabs;  // outlives the manager, which unlinks the clones' views when it goes
     std::unique_ptr<NetworkManager> manager;
-    TransformState state;
-    std::unique_ptr<ObservedTransformState> observed;
-    NetworkView view;
+    int32_t moving = 0;  // the object the server moves on the path
     StoredNetworkManager* stored = nullptr;
     bool server = false;
     float printed[3] = {NAN, NAN, NAN};
 };
 std::unique_ptr<Session> s_Session;
+
+// The moved object (its view under the scene id) and the inactive marker prefab, each made when it is not there;
+// false when they cannot be made.
+bool EnsureSessionObjects(Session& session)
+{
+    if (PPtr<GameObject>(session.prefabs.marker).Get() == nullptr)
+    {
+        GameObject* marker = MakeViewObject("Network marker prefab", false);
+        session.prefabs.marker = marker != nullptr ? marker->GetInstanceID() : 0;
+    }
+    if (PPtr<GameObject>(session.moving).Get() == nullptr)
+    {
+        GameObject* moving = MakeViewObject("Network moving object", true);
+        session.moving = moving != nullptr ? moving->GetInstanceID() : 0;
+        if (moving != nullptr)
+            ViewOf(moving)->SetViewID(kMovingObject);
+    }
+    return session.prefabs.marker != 0 && session.moving != 0;
+}
+
+// The manager goes first (its views unlinked), then the session's objects.
+void AbandonSession(Session& session)
+{
+    NetworkViewComponent::SetNetworkViewManager(nullptr);
+    session.manager.reset();
+    for (int32_t clone : session.prefabs.clones)
+        DestroyIfAlive(clone);
+    DestroyIfAlive(session.moving);
+    DestroyIfAlive(session.prefabs.marker);
+}
 
 StoredNetworkManager* StoredManager()
 {
@@ -108,13 +179,20 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
         if (in.Read(value))
             printf("velmo-player: net RPC Greet %d\n", value);
     });
-    session->observed = std::make_unique<ObservedTransformState>(session->state);
-    session->view.SetObserved(session->observed.get());
+    // Views register with this manager while it runs.
+    NetworkViewComponent::SetNetworkViewManager(&manager);
+    if (!EnsureSessionObjects(*session))
+    {
+        error = "the networked objects cannot be made";
+        AbandonSession(*session);
+        return false;
+    }
     if (options.netServerPort != 0)
     {
         if (!manager.InitializeServer(8, static_cast<uint16_t>(options.netServerPort), "127.0.0.1"))
         {
             error = "--net-server cannot listen on 127.0.0.1:" + std::to_string(options.netServerPort);
+            AbandonSession(*session);
             return false;
         }
         session->server = true;
@@ -141,11 +219,12 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
         if (manager.Connect(host.c_str(), static_cast<uint16_t>(port), "") != 0)
         {
             error = "--net-connect cannot connect to " + options.netConnect;
+            AbandonSession(*session);
             return false;
         }
     }
-    manager.RegisterView(session->view);
-    manager.AssignViewID(session->view, kMovingObject);
+    // Given again once the peer runs, so that the view's owner is known.
+    ViewOf(PPtr<GameObject>(session->moving).Get())->SetViewID(kMovingObject);
     fflush(stdout);
     s_Session = std::move(session);
     return true;
@@ -156,8 +235,18 @@ void TickNetworkSession(int tick)
     if (!s_Session)
         return;
     Session& session = *s_Session;
+    // The player's first scene load may take the session's objects with it: they are made again.
+    if (!EnsureSessionObjects(session))
+        return;
+    GameObject* moving = PPtr<GameObject>(session.moving).Get();
+    NetworkViewComponent* view = ViewOf(moving);
+    Transform& transform = *static_cast<Transform*>(moving->GetTransformComponent());
     if (session.server)
-        NetworkSessionPathAt(tick, session.state.position);
+    {
+        float p[3];
+        NetworkSessionPathAt(tick, p);
+        transform.SetLocalTRS(Vector3f(p[0], p[1], p[2]), transform.ReadLocalRotation(), transform.ReadLocalScale());
+    }
     // The data folder's managers load after the session started: once slot 13 holds the stored manager, it lends
     // its settings and the frame's slot update steps the session. Without one the session steps itself.
     if (session.stored == nullptr && (session.stored = StoredManager()) != nullptr)
@@ -169,9 +258,10 @@ void TickNetworkSession(int tick)
     }
     if (session.stored == nullptr || StoredManager() != session.stored)
         session.manager->NetworkUpdate();
-    if (session.server || !session.view.HasReceivedInitialState())
+    if (session.server || !view->GetView().HasReceivedInitialState())
         return;
-    const float* p = session.state.position;
+    const Vector3f at = transform.ReadLocalPosition();
+    const float p[3] = {at.x, at.y, at.z};
     if (p[0] == session.printed[0] && p[1] == session.printed[1] && p[2] == session.printed[2])
         return;
     for (int i = 0; i < 3; ++i)
@@ -187,5 +277,6 @@ void StopNetworkSession()
     if (s_Session->stored != nullptr && StoredManager() == s_Session->stored)
         s_Session->stored->Attach(nullptr);
     s_Session->manager->Disconnect(300, true);
+    AbandonSession(*s_Session);
     s_Session.reset();
 }

@@ -202,6 +202,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--movie-controller")
+            out.movieController = true;
         else if (arg == "--movie")
         {
             if (!value(out.movie) || out.movie.empty())
@@ -511,6 +513,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
          "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
          "                         after N frames\" (default: none)\n"
+         "  --movie-controller     --movie plays through the movie player controller rather than the\n"
+         "                         AVKit-style player (default: off)\n"
          "  --video-clip FILE[@OFFSET:SIZE]\n"
          "                         play a clip (or the region of FILE from OFFSET for SIZE bytes, 0: to\n"
          "                         the end) once the scene runs, its first audio track through an audio\n"

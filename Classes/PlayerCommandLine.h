@@ -31,6 +31,7 @@ struct PlayerCommandLine
     uint64_t videoClipSize = 0;
     bool videoClipIsRegion = false;
     std::string movie;  // --movie FILE: a full-screen movie at start-up over the paused game; empty: none
+    bool movieController = false;  // --movie-controller: --movie plays through the movie player controller
     bool window = false;
     bool logInput = false;
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none

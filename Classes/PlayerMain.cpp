@@ -1,6 +1,7 @@
 #include "Classes/PlayerMain.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Classes/VideoClipPlayback.h"
+#include "Classes/VideoLoader/VideoDirectAudioOutput.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include "Platform/MetalKit/MTKDrawable.h"
 #include "Platform/MetalKit/MTKTexture.h"
@@ -260,13 +261,17 @@ void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
         if (t.frame != tick)
             continue;
         // A full-screen movie's cancel view lies over the game and takes the touches.
-        AVKitVideoPlayback* movie = AVKitVideoPlayback::Current();
-        if (movie != nullptr && movie->CancelView() != nullptr)
+        CancelOnTouchView* cancel = nullptr;
+        if (AVKitVideoPlayback* movie = AVKitVideoPlayback::Current())
+            cancel = movie->CancelView();
+        else if (MPVideoPlayback* controllerMovie = MPVideoPlayback::Current())
+            cancel = controllerMovie->CancelView();
+        if (cancel != nullptr)
         {
             if (t.phase == 3)
-                movie->CancelView()->TouchesEnded(nullptr, 0, HostTouchSet());
+                cancel->TouchesEnded(nullptr, 0, HostTouchSet());
             else if (t.phase == 4)
-                movie->CancelView()->TouchesCancelled(nullptr, 0, HostTouchSet());
+                cancel->TouchesCancelled(nullptr, 0, HostTouchSet());
             continue;
         }
         s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
@@ -421,6 +426,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
+    // Clips and movies play the tracks no audio source takes through the engine's mixer.
+    InstallVideoDirectAudioOutput();
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
     DeliverTouchesForTick(options.touches, 0);
@@ -430,20 +437,27 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     int reportedTick = 0;
     int deliveredTick = 0;
     std::unique_ptr<AVKitVideoPlayback> movie;
-    if (!options.movie.empty())
+    std::unique_ptr<MPVideoPlayback> controllerMovie;
+    if (!options.movie.empty() && options.movieController)
+        controllerMovie = std::make_unique<MPVideoPlayback>(options.movie, MediaPlayerKit::MovieColor(), 1,
+                                                            MediaPlayerKit::kMovieScalingModeAspectFit, true);
+    else if (!options.movie.empty())
         movie = std::make_unique<AVKitVideoPlayback>(options.movie, true);
     bool movieReported = false;
     std::unique_ptr<VideoClipPlayback> videoClip;
     if (!options.videoClip.empty())
         videoClip = std::make_unique<VideoClipPlayback>(options.videoClip, options.videoClipIsRegion, options.videoClipOffset,
                                                         options.videoClipSize, options.firstScene == "Video");
-    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip, &movie, &movieReported](int ticks) {
+    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip, &movie, &controllerMovie, &movieReported](int ticks) {
         if (videoClip)
             videoClip->Step();
-        if (movie && movie->Finished() && !movieReported)
+        if (controllerMovie)
+            controllerMovie->Step();
+        const bool movieFinished = (movie && movie->Finished()) || (controllerMovie && controllerMovie->Finished());
+        if (movieFinished && !movieReported)
         {
             movieReported = true;
-            printf("velmo-player: movie finished after %d frames\n", movie->FramesShown());
+            printf("velmo-player: movie finished after %d frames\n", movie ? movie->FramesShown() : controllerMovie->FramesShown());
             fflush(stdout);
         }
         if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
@@ -476,6 +490,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (videoClip)
         videoClip->AbandonEngineObjects();
     movie.reset();
+    controllerMovie.reset();
+    videoClip.reset();
+    RemoveVideoDirectAudioOutput();
 
     StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.

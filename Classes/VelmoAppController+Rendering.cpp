@@ -127,7 +127,8 @@ void VelmoAppController::repaintDisplayLink()
         link->paused = false;
 }
 
-void PresentMovieFrame(AVKitVideoPlayback& movie, DisplayConnection* display);
+// Draws a full-screen movie's picture over the paused game and presents it; false when nothing was drawn.
+bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display);
 
 void RenderMainFrame()
 {
@@ -147,21 +148,30 @@ void VelmoAppController::repaint()
     if (!IsPlayerPaused())
         RenderMainFrame();
     else if (AVKitVideoPlayback* movie = AVKitVideoPlayback::Current())
-        PresentMovieFrame(*movie, _mainDisplay);
+    {
+        const int64_t texture = movie->FrameTexture();
+        VideoPlayer* player = movie->Player();
+        if (player != nullptr && PresentMovieFrame(texture, player->videoWidth(), player->videoHeight(), false, _mainDisplay))
+            movie->NoteFrameShown();
+    }
+    else if (MPVideoPlayback* controllerMovie = MPVideoPlayback::Current())
+    {
+        const int64_t texture = controllerMovie->FrameTexture();
+        if (PresentMovieFrame(texture, controllerMovie->VideoWidth(), controllerMovie->VideoHeight(), controllerMovie->AspectFill(), _mainDisplay))
+            controllerMovie->NoteFrameShown();
+    }
 }
 
-void PresentMovieFrame(AVKitVideoPlayback& movie, DisplayConnection* display)
+bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display)
 {
-    const int64_t texture = movie.FrameTexture();
-    VideoPlayer* player = movie.Player();
-    if (texture == 0 || player == nullptr || display == nullptr || display->surfaceGLES() == nullptr)
-        return;
-    if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), player->videoWidth(), player->videoHeight()))
-        return;
-    movie.NoteFrameShown();
+    if (texture == 0 || display == nullptr || display->surfaceGLES() == nullptr)
+        return false;
+    if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), width, height, aspectFill))
+        return false;
     // The drawing went behind the graphics device's back: it sets its state again before the game's next frame.
     GetGfxDevice().InvalidateState();
     DisplayManager::Instance()->present();
+    return true;
 }
 
 void VelmoAppController::processTouchEvents()

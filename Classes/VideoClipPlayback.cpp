@@ -15,6 +15,11 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
+namespace
+{
+constexpr uint16_t kDirectTracks = 8;
+}
+
 VideoClipPlayback::VideoClipPlayback(std::string path, bool region, uint64_t offset, uint64_t size, bool intoScene)
     : m_Path(std::move(path)), m_Region(region), m_Offset(offset), m_Size(size), m_IntoScene(intoScene)
 {
@@ -85,6 +90,9 @@ void VideoClipPlayback::Start()
     m_Started = true;
     if (AudioSource* source = FindOrMakeSource())
         m_Tracks.SetTrack(0, source, true);
+    // Any further track is the platform's to play (direct output); the count is known only once the clip is open.
+    for (uint16_t track = 1; track < kDirectTracks; ++track)
+        m_Tracks.SetTrack(track, nullptr, true);
     m_Loader = std::make_unique<AVFoundationMediaLoader>(&m_Priv, false);
     bool opened = m_Region ? m_Loader->OpenWithFile(core::string(m_Path.c_str()), m_Offset, m_Size)
                            : m_Loader->OpenWithURL(core::string(m_Path.c_str()));

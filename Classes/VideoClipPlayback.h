@@ -1,6 +1,6 @@
 // The player's least owner of a media loader (--video-clip): plays one clip, or a region of a file through the
-// private scheme, once the scene runs; its frames go into a BGRA texture and its first audio track through an
-// audio source, and it prints "video: ready ..." and "video: end". In the tests' video scene (--scene Video) the
+// private scheme, once the scene runs; its frames go into a BGRA texture, its first audio track through an
+// audio source and its next seven tracks through the direct output, and it prints "video: ready ..." and "video: end". In the tests' video scene (--scene Video) the
 // texture becomes the main texture of the "Video Screen" quad's material and the source is the "Video Speaker"'s;
 // elsewhere the texture is drawn by nothing and the source is one of its own.
 #pragma once

@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
+#include "Runtime/Networking/Bindings/NetworkingBindings.h"
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
@@ -131,10 +132,12 @@ int main(int argc, const char** argv)
     // module interface answers the other modules.
     PhysicsModuleClasses(linkedClasses);
     InstallPhysicsModule();
-    // The networking's stored managers (slots 13, 14); the frame's slot updates step a session attached to them.
+    // The networking's stored managers (slots 13, 14), whose slot updates step a session attached to them, and the
+    // NetworkView component with its managed class's internal calls.
     NetworkingModuleClasses(linkedClasses);
     // The cloud service settings (slot 21) load as themselves.
     VelmoEngine::Connect::ConnectSettingsClass();
+    InstallNetworkingBindings();
     InstallPhysicsBindings();
     InstallPhysics2DBindings();
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game

@@ -52,6 +52,25 @@ double PeakFrequency(const std::vector<float>& stereo, int channel, size_t first
     return best;
 }
 
+// The strength of one frequency over a run of one channel of interleaved stereo.
+double Strength(const std::vector<float>& stereo, int channel, double hz, size_t firstFrame, size_t frames, int rate)
+{
+    std::complex<double> sum;
+    for (size_t i = 0; i < frames; ++i)
+        sum += std::polar(static_cast<double>(stereo[2 * (firstFrame + i) + channel]), -2.0 * M_PI * hz * i / rate);
+    return std::abs(sum) / static_cast<double>(frames);
+}
+
+std::vector<float> CaptureSamples(const std::string& capture)
+{
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    if (AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded) != AudioKit::kOk || decoded.channels != 2)
+        return {};
+    return decoded.samples;
+}
+
 // The --audio-out capture holds each asked channel's tone (440 Hz left, 660 Hz right) in the second from half a
 // second in, while the clip plays.
 void ExpectTonesInCapture(const std::string& capture, std::initializer_list<int> channels)
@@ -82,6 +101,34 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     ExpectTonesInCapture(capture, {0});
     std::remove(capture.c_str());
     std::remove(clip.c_str());
+}
+
+TEST(VideoClipProcess, ASecondTrackWithoutASourceIsMixedThroughTheDirectOutput)
+{
+    // The same tone on one track and on two: the second track, which no source plays, adds the tone once more at
+    // the clip's own level (amplitude one half, a strength of a quarter).
+    const std::string folder = TempFolder();
+    double strength[2] = {0, 0};
+    for (int tracks = 1; tracks <= 2; ++tracks)
+    {
+        const std::string clip = folder + "/tracks.mp4";
+        MediaWriter::ClipOptions options;
+        options.audioTrackCount = tracks;
+        std::string error;
+        ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
+        const std::string capture = folder + "/tracks.wav";
+        const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 90 --video-clip " +
+                                                                 clip + " --audio-out " + capture);
+        EXPECT_EQ(Count(output, "video: end"), 1u) << output;
+        EXPECT_EQ(Count(output, "overflow"), 0u) << output;
+        const std::vector<float> samples = CaptureSamples(capture);
+        ASSERT_GE(samples.size(), 2u * 72000u);
+        strength[tracks - 1] = Strength(samples, 0, MediaWriter::kLeftToneHz, 24000, 48000, 48000);
+        std::remove(capture.c_str());
+        std::remove(clip.c_str());
+    }
+    EXPECT_GT(strength[0], 0.05);
+    EXPECT_NEAR(strength[1] - strength[0], 0.25, 0.04) << strength[0] << " " << strength[1];
 }
 
 // Content/Tests/Video.scene: a camera 8 units high over the 750 x 1334 screen and a 4 x 2.25 quad at the centre.
@@ -167,41 +214,54 @@ TEST(MovieProcess, AFullScreenMovieShowsItsFramesOverThePausedGameUntilItEndsOrA
     const std::string clip = folder + "/bars.mp4";
     std::string error;
     ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
-    const std::string shot = folder + "/movie.png";
-    const std::string player = std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --movie " + clip;
-    const std::string whole = level_tool_output::RunCommand(player + " --frames 90 --screenshot " + shot + " --screenshot-frame 15");
-    EXPECT_EQ(Count(whole, "velmo-player: movie finished after 60 frames\n"), 1u) << whole;
-    // Game time stands still under the movie.
-    EXPECT_EQ(Count(whole, "velmo-player: tick 3 frame 0: time 0.0000 s"), 1u) << whole;
-
-    // The screen (750 x 1334 pixels) shows the 320 x 180 clip fitted to its width, centred: the bars of 0.5 s.
-    uint32_t width = 0, height = 0;
-    dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &width, &height, pixels)) << whole;
-    ASSERT_EQ(width, 750u);
-    for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
+    struct Case
     {
-        const uint8_t* p = &pixels[(static_cast<size_t>(height / 2) * width + MediaWriter::CentreColumnOfBar(bar, 750)) * 4];
-        const MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 15, 30);
-        EXPECT_NEAR(p[0], want.r, 12) << bar;
-        EXPECT_NEAR(p[1], want.g, 12) << bar;
-        EXPECT_NEAR(p[2], want.b, 12) << bar;
-    }
+        const char* switches;
+        int framesShown;
+    };
+    // The AVKit-style player and the movie player controller; the controller shows its first picture in the pass
+    // that loads the movie, one presentation before the other starts.
+    const Case cases[] = {{"", 60}, {" --movie-controller", 61}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.switches);
+        const std::string shot = folder + "/movie.png";
+        const std::string player = std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --movie " + clip + c.switches;
+        const std::string whole = level_tool_output::RunCommand(player + " --frames 90 --screenshot " + shot + " --screenshot-frame 15");
+        EXPECT_EQ(Count(whole, "velmo-player: movie finished after " + std::to_string(c.framesShown) + " frames\n"), 1u) << whole;
+        // Game time stands still under the movie.
+        EXPECT_EQ(Count(whole, "velmo-player: tick 3 frame 0: time 0.0000 s"), 1u) << whole;
 
-    // A touch ending at tick 20 stops it there; a cancelled one does not.
-    const std::string touched = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 ended 0 100 100'");
-    int shown = -1;
-    const size_t at = touched.find("velmo-player: movie finished after ");
-    ASSERT_NE(at, std::string::npos) << touched;
-    ASSERT_EQ(std::sscanf(touched.c_str() + at, "velmo-player: movie finished after %d frames", &shown), 1);
-    EXPECT_GT(shown, 10);
-    EXPECT_LT(shown, 20);
-    const std::string cancelled = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 cancelled 0 100 100'");
-    EXPECT_EQ(Count(cancelled, "movie finished"), 0u) << cancelled;
-    // A movie that cannot be read ends at once, and the game runs on.
-    const std::string missing = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 10 --movie " + folder + "/none.mp4");
-    EXPECT_EQ(Count(missing, "velmo-player: movie finished after 0 frames"), 1u) << missing;
-    std::remove(shot.c_str());
+        // The screen (750 x 1334 pixels) shows the 320 x 180 clip fitted to its width, centred: the bars of 0.5 s.
+        uint32_t width = 0, height = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &width, &height, pixels)) << whole;
+        ASSERT_EQ(width, 750u);
+        for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(height / 2) * width + MediaWriter::CentreColumnOfBar(bar, 750)) * 4];
+            const MediaWriter::BarColour want = MediaWriter::ColourOfBar(bar, 15, 30);
+            EXPECT_NEAR(p[0], want.r, 12) << bar;
+            EXPECT_NEAR(p[1], want.g, 12) << bar;
+            EXPECT_NEAR(p[2], want.b, 12) << bar;
+        }
+
+        // A touch ending at tick 20 stops it there; a cancelled one does not.
+        const std::string touched = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 ended 0 100 100'");
+        int shown = -1;
+        const size_t at = touched.find("velmo-player: movie finished after ");
+        ASSERT_NE(at, std::string::npos) << touched;
+        ASSERT_EQ(std::sscanf(touched.c_str() + at, "velmo-player: movie finished after %d frames", &shown), 1);
+        EXPECT_GT(shown, 10);
+        EXPECT_LT(shown, 20);
+        const std::string cancelled = level_tool_output::RunCommand(player + " --frames 40 --touch 'frame 20 began 0 100 100' --touch 'frame 20 cancelled 0 100 100'");
+        EXPECT_EQ(Count(cancelled, "movie finished"), 0u) << cancelled;
+        // A movie that cannot be read ends at once, and the game runs on.
+        const std::string missing = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 10 --movie " + folder +
+                                                                  "/none.mp4" + c.switches);
+        EXPECT_EQ(Count(missing, "velmo-player: movie finished after 0 frames"), 1u) << missing;
+        std::remove(shot.c_str());
+    }
     std::remove(clip.c_str());
 }
 }  // namespace

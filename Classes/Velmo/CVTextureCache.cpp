@@ -1,4 +1,5 @@
 #include "Classes/Velmo/CVTextureCache.h"
+#include "Classes/Velmo/GlesHelper.h"
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <EGL/egl.h>
@@ -95,4 +96,10 @@ uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)
 int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture)
 {
     return static_cast<int64_t>(GetGLTextureFromCVTextureCache(texture));
+}
+
+void SetVideoTextureSampling(const VideoCacheTexture* texture)
+{
+    if (texture != nullptr && texture->name != 0)
+        SetTextureLinearClamped(texture->name);
 }

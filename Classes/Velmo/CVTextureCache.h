@@ -31,4 +31,6 @@ VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const M
 // The texture's name goes back to its cache.
 void ReleaseVideoCacheTexture(VideoCacheTexture* texture);
 uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture);
+// Linear and clamped without mipmaps, so the picture samples complete; nothing for a null texture.
+void SetVideoTextureSampling(const VideoCacheTexture* texture);
 int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture);

@@ -264,6 +264,50 @@ void MPVideoPlayback::viewDidLayoutSubviews()
     }
 }
 
+int64_t MPVideoPlayback::FrameTexture()
+{
+    if (m_Finished || !m_MoviePlayer)
+        return 0;
+    MediaKit::MediaPixelBufferRef picture = m_MoviePlayer->CopyPixelBufferForCurrentTime();
+    if (picture)
+    {
+        if (m_TextureCache == nullptr)
+            m_TextureCache = CreateVideoTextureCache();
+        VideoCacheTexture* made = CreateTextureFromVideoImage(m_TextureCache, picture.get(), picture->width, picture->height);
+        // A picture that cannot be uploaded leaves the last one standing.
+        if (made != nullptr)
+        {
+            ReleaseVideoCacheTexture(m_CacheTexture);
+            m_CacheTexture = made;
+            SetVideoTextureSampling(m_CacheTexture);
+        }
+    }
+    return TextureHandleFromCVTextureCache(m_CacheTexture);
+}
+
+float MPVideoPlayback::VideoWidth() const
+{
+    return m_MoviePlayer ? static_cast<float>(m_MoviePlayer->NaturalWidth()) : 0.0f;
+}
+
+float MPVideoPlayback::VideoHeight() const
+{
+    return m_MoviePlayer ? static_cast<float>(m_MoviePlayer->NaturalHeight()) : 0.0f;
+}
+
+bool MPVideoPlayback::AspectFill() const
+{
+    return m_MoviePlayer && m_MoviePlayer->scalingMode == MediaPlayerKit::kMovieScalingModeAspectFill;
+}
+
+void MPVideoPlayback::ReleaseTextures()
+{
+    ReleaseVideoCacheTexture(m_CacheTexture);
+    m_CacheTexture = nullptr;
+    ReleaseVideoTextureCache(m_TextureCache);
+    m_TextureCache = nullptr;
+}
+
 void MPVideoPlayback::Step()
 {
     if (!m_Finished && m_MoviePlayer)
@@ -282,6 +326,7 @@ void MPVideoPlayback::finish()
     if (m_CancelView)
         m_CancelView->RemoveFromSuperview();
     m_CancelView.reset();
+    ReleaseTextures();
     if (m_MoviePlayer)
     {
         m_MoviePlayer->Pause();

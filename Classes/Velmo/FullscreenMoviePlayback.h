@@ -1,11 +1,13 @@
 // A full-screen movie over the paused game: the engine pauses when the playback starts and resumes when it finishes
 // (once, however often finish runs); a transparent cancel view over the movie ends it at the first touch that ends.
 // AVKitVideoPlayback's frames come from the shell's VideoPlayer into a GL texture; MPVideoPlayback plays through the
-// movie player controller (Platform/MediaPlayerKit), whose view goes over the root view.
+// movie player controller (Platform/MediaPlayerKit), whose view goes over the root view and whose pictures it puts
+// into a GL texture of the video texture cache.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include "Classes/Velmo/CVTextureCache.h"
 #include "Classes/Velmo/VideoPlayer.h"
 #include "Platform/MediaPlayerKit/MoviePlayerController.h"
 #include "Platform/Host/HostView.h"
@@ -80,8 +82,18 @@ public:
     bool Finished() const { return m_Finished; }
     MediaPlayerKit::MoviePlayerController* MoviePlayer() const { return m_MoviePlayer.get(); }
     CancelOnTouchView* CancelView() const { return m_CancelView.get(); }
+    // The current picture's GL texture (the last one while the picture stands), 0 before the first; needs the
+    // display's context current.
+    int64_t FrameTexture();
+    // The movie's natural size and whether it fills the screen (aspect fill) rather than fits it.
+    float VideoWidth() const;
+    float VideoHeight() const;
+    bool AspectFill() const;
+    int FramesShown() const { return m_FramesShown; }
+    void NoteFrameShown() { ++m_FramesShown; }
 
 private:
+    void ReleaseTextures();
     void actuallyStartTheMovie(const std::string& url);
     void moviePlayBackSourceTypeAvailable();
     void moviePlayBackMediaTypesAvailable();
@@ -96,6 +108,9 @@ private:
     int64_t m_ScalingMode;
     bool m_CancelOnTouch;
     bool m_Finished = false;
+    VideoTextureCache* m_TextureCache = nullptr;
+    VideoCacheTexture* m_CacheTexture = nullptr;
+    int m_FramesShown = 0;
     std::shared_ptr<bool> m_Alive;
 };
 

@@ -231,6 +231,18 @@ void ReleaseTargetBuffersGLES(VelmoDisplaySurfaceGLES* surface)
     surface->targetFB = surface->msaaColorRB = surface->msaaFB = 0;
 }
 
+void SetTextureLinearClamped(uint32_t texture)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 void BuildTargetBuffersGLES(VelmoDisplaySurfaceGLES* surface)
 {
     ReleaseTargetBuffersGLES(surface);
@@ -239,13 +251,10 @@ void BuildTargetBuffersGLES(VelmoDisplaySurfaceGLES* surface)
     {
         // A video texture cache cannot be made here, so the target is always a plain texture.
         surface->targetColorRT = GenTexture();
+        SetTextureLinearClamped(surface->targetColorRT);
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glBindTexture(GL_TEXTURE_2D, surface->targetColorRT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(surface->targetW), static_cast<GLsizei>(surface->targetH), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         surface->targetFB = GenFramebuffer();

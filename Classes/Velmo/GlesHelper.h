@@ -14,6 +14,10 @@ struct GlesSurfaceCaps
 };
 GlesSurfaceCaps& GlesCaps();
 
+// Linear and clamped, without mipmaps, so a texture drawn at about its size samples complete; the 2D binding is
+// kept.
+void SetTextureLinearClamped(uint32_t texture);
+
 // Context utilities.
 EaglContext* CreateContextSharing(EaglContext* share, int api);
 bool SetCurrentGLContext(EaglContext* context);

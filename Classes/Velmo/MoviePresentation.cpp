@@ -65,7 +65,7 @@ GLuint MovieProgram()
 }
 }  // namespace
 
-bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t texture, float videoWidth, float videoHeight)
+bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t texture, float videoWidth, float videoHeight, bool aspectFill)
 {
     if (surface == nullptr || texture == 0 || videoWidth <= 0 || videoHeight <= 0)
         return false;
@@ -83,8 +83,9 @@ bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t textur
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Aspect fit inside the surface; the rows run top down, so v flips.
-    const float scale = std::min(w / videoWidth, h / videoHeight);
+    // Aspect fit inside the surface (fill: over it, the quad reaching past its edges); the rows run top down, so v
+    // flips.
+    const float scale = aspectFill ? std::max(w / videoWidth, h / videoHeight) : std::min(w / videoWidth, h / videoHeight);
     const float x = videoWidth * scale / w;
     const float y = videoHeight * scale / h;
     const GLfloat vertices[] = {-x, -y, 0, 1, x, -y, 1, 1, -x, y, 0, 0, x, y, 1, 0};

@@ -1,9 +1,11 @@
 // Shows a full-screen movie's frame over the last game frame while the engine is paused: the frame's texture is
-// drawn over the main surface's engine target (aspect fit, the rest left as the game drew it), then presented.
+// drawn over the main surface's engine target (aspect fit, the rest left as the game drew it; or aspect fill,
+// cropping the picture to cover the surface), then presented.
 #pragma once
 #include <cstdint>
 
 struct VelmoDisplaySurfaceGLES;
 
 // False when there is no surface or the drawing could not be set up (nothing drawn).
-bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t texture, float videoWidth, float videoHeight);
+bool DrawMovieFrameOverSurface(VelmoDisplaySurfaceGLES* surface, uint32_t texture, float videoWidth, float videoHeight,
+                               bool aspectFill = false);

@@ -257,17 +257,7 @@ int64_t VideoPlayer::curFrameTexture()
         ReleaseVideoCacheTexture(m_CacheTexture);
     m_CacheTexture = CreateTextureFromVideoImage(m_Cache, m_Sample.get(), m_Sample->width, m_Sample->height);
     const int64_t handle = TextureHandleFromCVTextureCache(m_CacheTexture);
-    if (m_CacheTexture != nullptr)
-    {
-        GLint previous = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handle));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    }
+    SetVideoTextureSampling(m_CacheTexture);
     m_VideoWidth = static_cast<float>(m_Sample->width);
     m_VideoHeight = static_cast<float>(m_Sample->height);
     return handle;

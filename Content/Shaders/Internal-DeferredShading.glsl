@@ -9,6 +9,13 @@
 // weight in alpha fading out over its blend distance outside the box. COMPOSITE_PASS adds that target into the
 // light buffer in the buffer's encoding. The lit shader stores no reflectivity, so its surfaces reflect nothing and
 // a deferred picture still equals the forward one.
+// The light pre-pass lighting ("Hidden/Internal-LightPrePass") shares it too: PREPASS_LIGHT_PASS is the light pass
+// without the surface's albedo (the pre-pass base target holds normals only, in "_CameraNormalsTexture"), so the light
+// buffer holds the light that reaches each surface and the lit shader's final pass multiplies its own colour in.
+// "Hidden/Internal-CombineDepthNormals" too: COMBINE_DEPTH_NORMALS_PASS makes a deferred camera's depth-normals
+// texture from what its loop drew, the world normal of "_CameraNormalsTexture" (the G-buffer's RT2 or the pre-pass
+// base target) turned into view space and the camera's depth texture, in Internal-DepthNormals.glsl's encoding, so
+// forward and deferred cameras give image effects the same texture. Pixels no surface covers keep the clear.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
@@ -25,27 +32,19 @@ void main()
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+#ifdef PREPASS_LIGHT_PASS
+#define LIGHT_PASS
+#endif
 in highp vec2 vTexcoord;
 out vec4 fragColor;
 #if defined(LIGHT_PASS) || defined(REFLECTION_PASS)
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
-uniform highp sampler2D _CameraDepthTexture;
-uniform highp vec4 _ScreenParams;
-uniform highp mat4 velmo_CameraInvProjection;
-uniform highp mat4 velmo_CameraToWorld;
-// The world position of the G-buffer's surface under the pixel, from the camera's depth texture.
-highp vec3 SurfacePosition(highp vec2 uv)
-{
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-    // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
-    highp vec3 viewPosition = view.xyz / view.w;
-    return (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;
-}
+#include "SurfacePosition.glsl"
 #endif
 #ifdef LIGHT_PASS
 uniform highp sampler2D _CameraGBufferTexture0;
+uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform vec4 _LightColor;
@@ -55,9 +54,15 @@ void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     highp vec3 world = SurfacePosition(uv);
+#ifdef PREPASS_LIGHT_PASS
+    vec3 albedo = vec3(1.0);
+    float direct = 1.0;
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+#else
     vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
     float direct = texture(_CameraGBufferTexture1, uv).r;
     vec3 n = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
+#endif
 #ifdef DIRECTIONAL
     vec3 l = -_LightDir.xyz;
     float attenuation = MainLightShadow(world);
@@ -129,6 +134,25 @@ void main()
 #else
     fragColor = vec4(exp2(-reflection), 1.0);
 #endif
+}
+#endif
+#ifdef COMBINE_DEPTH_NORMALS_PASS
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp sampler2D _CameraNormalsTexture;
+uniform highp mat4 velmo_WorldToCamera;
+void main()
+{
+    float depth = texture(_CameraDepthTexture, vTexcoord).r;
+    if (depth >= 1.0)
+        discard;
+    vec3 world = normalize(texture(_CameraNormalsTexture, vTexcoord).xyz * 2.0 - 1.0);
+    // The camera space looks down +z, the depth-normals' view space down -z.
+    vec3 n = normalize((velmo_WorldToCamera * vec4(world, 0.0)).xyz * vec3(1.0, 1.0, -1.0));
+    if (n.z < 0.0)
+        n = -n;
+    vec2 encoded = n.xy / (n.z + 1.0) * 0.5 + 0.5;
+    float coarse = floor(depth * 255.0) / 255.0;
+    fragColor = vec4(encoded, coarse, (depth - coarse) * 255.0);
 }
 #endif
 #endif

@@ -8,6 +8,10 @@
 // deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
 // the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
 // multiply into it.
+// The light pre-pass passes split the same terms the other way: the base pass stores the normal alone, the lights add
+// the light that reaches it into the light buffer (Internal-DeferredShading.glsl's PREPASS_LIGHT_PASS, exp2(-light)
+// in low dynamic range), and the final pass takes the colour times the ambient and that light, faded into the fog.
+// Its motion vector pass is the motion vector shader's object pass (Internal-MotionVectors.glsl).
 #ifdef VERTEX
 #version 300 es
 #ifdef META_PASS
@@ -141,7 +145,33 @@ float FogFactor()
     return 1.0;
 #endif
 }
-#ifdef DEFERRED_PASS
+#if defined(PREPASS_BASE_PASS)
+out vec4 fragColor;
+void main()
+{
+    fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#elif defined(PREPASS_FINAL_PASS)
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+out vec4 fragColor;
+void main()
+{
+    vec3 n = normalize(worldNormal);
+#ifdef PROBE_LIT
+    vec3 c = _Color.rgb * ProbeLight(n);
+#else
+    vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+#ifdef VELMO_HDR_ON
+    vec3 light = stored;
+#else
+    vec3 light = -log2(max(stored, vec3(1.0 / 65536.0)));
+#endif
+    vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + light);
+#endif
+    fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
+}
+#elif defined(DEFERRED_PASS)
 layout(location = 0) out vec4 gbuffer0;
 layout(location = 1) out vec4 gbuffer1;
 layout(location = 2) out vec4 gbuffer2;

@@ -22,7 +22,8 @@ bool MediaAudioTap::GetSourceAudio(int frames, MediaAudioBufferList* bufferList)
     return m_Source && bufferList && (*m_Source)(*bufferList, frames);
 }
 
-int MediaAudioTap::ProcessSlice(int maxFrames, int channels, int frames, const std::function<bool(MediaAudioBufferList&, int)>& source)
+int MediaAudioTap::ProcessSlice(int maxFrames, int channels, int frames, const std::function<bool(MediaAudioBufferList&, int)>& source,
+                                MediaAudioBufferList* rendered)
 {
     if (maxFrames != m_PreparedFrames || channels != m_PreparedChannels)
     {
@@ -36,6 +37,8 @@ int MediaAudioTap::ProcessSlice(int maxFrames, int channels, int frames, const s
     int framesOut = frames;
     m_Callbacks.process(this, frames, &list, &framesOut);
     m_Source = nullptr;
+    if (rendered)
+        *rendered = list;
     return framesOut;
 }
 }  // namespace MediaKit

@@ -44,8 +44,10 @@ public:
     // Inside process: fills the buffer list with the slice's source audio; false when none could be fetched.
     bool GetSourceAudio(int frames, MediaAudioBufferList* bufferList);
 
-    // The player's side: one slice through the tap. The source fills the buffers; answers the frames left to render.
-    int ProcessSlice(int maxFrames, int channels, int frames, const std::function<bool(MediaAudioBufferList&, int)>& source);
+    // The player's side: one slice through the tap. The source fills the buffers; answers the frames left to render,
+    // which `rendered` (when given) receives the buffers of as the tap left them.
+    int ProcessSlice(int maxFrames, int channels, int frames, const std::function<bool(MediaAudioBufferList&, int)>& source,
+                     MediaAudioBufferList* rendered = nullptr);
 
 private:
     explicit MediaAudioTap(const MediaAudioTapCallbacks& callbacks) : m_Callbacks(callbacks) {}

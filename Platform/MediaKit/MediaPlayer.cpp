@@ -9,6 +9,8 @@ namespace
 {
 // The taps get audio a little ahead of the pictures, as a platform's render-ahead would.
 constexpr double kAudioLeadSeconds = 0.1;
+// The fastest the track audio is stretched to; beyond it the player plays no sound, as a platform's would.
+constexpr double kMaxAudioRatio = 32.0;
 }
 
 MediaPlayer::MediaPlayer(std::shared_ptr<MediaPlayerItem> item, MediaClock clock) : m_Item(std::move(item)), m_Clock(clock)
@@ -30,7 +32,7 @@ void MediaPlayer::SetCurrentItemObserver(std::function<void(MediaPlayerItem*)> o
 void MediaPlayer::ReplaceCurrentItem(std::shared_ptr<MediaPlayerItem> item)
 {
     m_Item = std::move(item);
-    m_TapReaders.clear();
+    m_TrackAudio.clear();
     m_AnchorItemSeconds = 0;
     Anchor();
     if (m_ItemObserver)
@@ -70,8 +72,12 @@ void MediaPlayer::SeekToTime(MediaTime target, MediaTime, MediaTime, const std::
     Anchor();
     m_EndDelivered = false;
     m_AudioClipSeconds = m_AnchorItemSeconds * (m_Item ? m_Item->Multiplier() : 1);
-    for (TapReader& tap : m_TapReaders)
-        tap.reader->SeekTo(m_AudioClipSeconds);
+    for (std::unique_ptr<TrackAudio>& audio : m_TrackAudio)
+        if (audio->reader->IsOpen())
+        {
+            audio->reader->SeekTo(m_AudioClipSeconds);
+            audio->stretch.Reset(audio->stretch.Channels(), m_FedRatio);
+        }
     if (completion)
         completion(true);
 }
@@ -93,10 +99,15 @@ void MediaPlayer::Poll()
         return;
     double now = MediaTimeGetSeconds(CurrentTime());
     double clipNow = now * m_Item->Multiplier();
-    if (m_Rate != 0 && std::fabs(m_Rate * m_Item->Multiplier() - 1.0f) < 1e-3f)
-        FeedTaps(m_AudioClipSeconds, clipNow + kAudioLeadSeconds);
+    double ratio = AudioRatio();
+    if (ratio > 0)
+        FeedAudio(m_AudioClipSeconds, clipNow + kAudioLeadSeconds * ratio, ratio);
     else
+    {
+        // Silent: the sound follows the pictures, and the next fed stretch starts from there.
         m_AudioClipSeconds = clipNow;
+        m_FedRatio = 0;
+    }
     int stalls = GetMediaFaultHook().stalls.load();
     if (stalls > 0 && GetMediaFaultHook().stalls.compare_exchange_strong(stalls, stalls - 1) && m_Item->playbackStalled)
         m_Item->playbackStalled();
@@ -111,54 +122,130 @@ void MediaPlayer::Poll()
     }
 }
 
-void MediaPlayer::FeedTaps(double fromClip, double toClip)
+double MediaPlayer::AudioRatio() const
 {
-    std::shared_ptr<MediaAudioMix> mix = m_Item->AudioMix();
-    std::vector<const MediaAssetTrack*> audio = m_Item->Asset().TracksWithMediaType(MediaType::kAudio);
+    double ratio = static_cast<double>(m_Rate) * m_Item->Multiplier();
+    if (std::fabs(ratio - 1.0) < 1e-3)
+        return 1.0;
+    return ratio > 0 && ratio <= kMaxAudioRatio ? ratio : 0.0;
+}
+
+MediaPlayer::TrackAudio* MediaPlayer::AudioOfTrack(int trackIndex, const MediaAssetTrack& track, bool tapped, double fromClip)
+{
+    auto found = std::find_if(m_TrackAudio.begin(), m_TrackAudio.end(),
+                              [&](const std::unique_ptr<TrackAudio>& t) { return t->trackIndex == trackIndex; });
+    TrackAudio* audio = found != m_TrackAudio.end() ? found->get() : nullptr;
+    if (!audio)
+    {
+        auto made = std::make_unique<TrackAudio>();
+        made->trackIndex = trackIndex;
+        made->reader = std::make_unique<MediaAudioReader>();
+        if (made->reader->Open(m_Item->Asset(), track, nullptr))
+        {
+            made->reader->SeekTo(fromClip);
+            made->stretch.Reset(std::min(made->reader->Channels(), kMediaAudioMaxBuffers), m_FedRatio);
+        }
+        m_TrackAudio.push_back(std::move(made));
+        audio = m_TrackAudio.back().get();
+    }
+    if (!audio->reader->IsOpen())
+        return nullptr;
+    if (!tapped && !audio->outputAsked)
+    {
+        // Asked once per track: a refusal leaves the track unheard rather than asking again every frame.
+        audio->outputAsked = true;
+        int channels = std::min(audio->reader->Channels(), kMediaAudioMaxBuffers);
+        audio->output = MakeMediaAudioOutputStream(channels, audio->reader->SampleRate());
+        audio->interleaved.resize(static_cast<size_t>(channels) * kMediaTapSliceFrames);
+    }
+    return tapped || audio->output ? audio : nullptr;
+}
+
+int MediaPlayer::PullAudio(TrackAudio& audio, float* const* planes, int frames)
+{
+    if (m_FedRatio == 1.0)
+        return audio.reader->Read(planes, frames);
+    MediaAudioReader& reader = *audio.reader;
+    return audio.stretch.Produce(planes, frames, [&reader](float* const* in, int wanted) { return reader.Read(in, wanted); });
+}
+
+void MediaPlayer::RenderDirect(TrackAudio& audio, float* const* planes, int frames, float volume)
+{
+    if (!audio.output || frames <= 0)
+        return;
+    int channels = std::min(audio.reader->Channels(), kMediaAudioMaxBuffers);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            audio.interleaved[static_cast<size_t>(f * channels + c)] = planes[c][f] * volume;
+    audio.output->Write(audio.interleaved.data(), frames);
+}
+
+void MediaPlayer::FeedAudio(double fromClip, double toClip, double ratio)
+{
+    std::vector<const MediaAssetTrack*> audioTracks = m_Item->Asset().TracksWithMediaType(MediaType::kAudio);
     double end = MediaTimeGetSeconds(m_Item->Asset().Duration());
     toClip = std::min(toClip, end);
-    if (!mix || toClip <= fromClip)
-        return;
-    for (const MediaAudioMixInputParameters& parameters : mix->inputParameters)
+    if (ratio != m_FedRatio)
     {
-        if (!parameters.audioTapProcessor || parameters.trackIndex < 0 || parameters.trackIndex >= static_cast<int>(audio.size()))
-            continue;
-        const MediaAssetTrack& track = *audio[static_cast<size_t>(parameters.trackIndex)];
+        // A new ratio starts the stretch afresh where the sound stands.
+        m_FedRatio = ratio;
+        for (std::unique_ptr<TrackAudio>& audio : m_TrackAudio)
+            if (audio->reader->IsOpen())
+            {
+                audio->reader->SeekTo(fromClip);
+                audio->stretch.Reset(audio->stretch.Channels(), ratio);
+            }
+    }
+    if (toClip <= fromClip)
+        return;
+    const std::shared_ptr<MediaAudioMix>& mix = m_Item->AudioMix();
+    for (size_t i = 0; i < audioTracks.size(); ++i)
+    {
+        const MediaAssetTrack& track = *audioTracks[i];
         if (!m_Item->IsTrackEnabled(track))
             continue;
-        auto found = std::find_if(m_TapReaders.begin(), m_TapReaders.end(),
-                                  [&](const TapReader& t) { return t.trackIndex == parameters.trackIndex; });
-        if (found == m_TapReaders.end())
-        {
-            TapReader made{parameters.trackIndex, std::make_unique<MediaAudioReader>()};
-            if (!made.reader->Open(m_Item->Asset(), track, nullptr))
-                continue;
-            made.reader->SeekTo(fromClip);
-            m_TapReaders.push_back(std::move(made));
-            found = m_TapReaders.end() - 1;
-        }
-        MediaAudioReader& reader = *found->reader;
-        int channels = std::min(reader.Channels(), kMediaAudioMaxBuffers);
+        // A track the mix names takes its tap and volume from it; any other plays directly at full volume.
+        const MediaAudioMixInputParameters* parameters = nullptr;
+        if (mix)
+            for (const MediaAudioMixInputParameters& p : mix->inputParameters)
+                if (p.trackIndex == static_cast<int>(i))
+                    parameters = &p;
+        MediaAudioTap* tap = parameters ? parameters->audioTapProcessor.get() : nullptr;
+        float volume = parameters ? parameters->volume : 1.0f;
+        TrackAudio* audio = AudioOfTrack(static_cast<int>(i), track, tap != nullptr, fromClip);
+        if (!audio)
+            continue;
+        int channels = std::min(audio->reader->Channels(), kMediaAudioMaxBuffers);
         m_SliceStorage.resize(static_cast<size_t>(channels) * kMediaTapSliceFrames);
-        int64_t frames = static_cast<int64_t>(std::llround((toClip - fromClip) * reader.SampleRate()));
+        float* planes[kMediaAudioMaxBuffers];
+        for (int c = 0; c < channels; ++c)
+            planes[c] = m_SliceStorage.data() + static_cast<size_t>(c) * kMediaTapSliceFrames;
+        int64_t frames = static_cast<int64_t>(std::llround((toClip - fromClip) / ratio * audio->reader->SampleRate()));
         auto source = [&](MediaAudioBufferList& list, int wanted) {
-            float* planes[kMediaAudioMaxBuffers];
             list.bufferCount = channels;
             for (int c = 0; c < channels; ++c)
-            {
-                planes[c] = m_SliceStorage.data() + static_cast<size_t>(c) * kMediaTapSliceFrames;
                 list.buffers[c].data = planes[c];
-            }
-            int got = reader.Read(planes, std::min(wanted, kMediaTapSliceFrames));
+            int got = PullAudio(*audio, planes, std::min(wanted, kMediaTapSliceFrames));
             for (int c = 0; c < channels; ++c)
-                list.buffers[c].dataByteSize = static_cast<uint32_t>(got) * 4;
+                list.buffers[c].dataByteSize = static_cast<uint32_t>(std::max(got, 0)) * 4;
             return got > 0;
         };
         while (frames > 0)
         {
             int slice = static_cast<int>(std::min<int64_t>(frames, kMediaTapSliceFrames));
-            parameters.audioTapProcessor->ProcessSlice(kMediaTapSliceFrames, channels, slice, source);
             frames -= slice;
+            if (!tap)
+            {
+                RenderDirect(*audio, planes, PullAudio(*audio, planes, slice), volume);
+                continue;
+            }
+            MediaAudioBufferList left;
+            int toRender = tap->ProcessSlice(kMediaTapSliceFrames, channels, slice, source, &left);
+            // What the tap leaves in the buffers is the platform's to play.
+            for (int c = 0; c < left.bufferCount && toRender > 0; ++c)
+                toRender = std::min(toRender, static_cast<int>(left.buffers[c].dataByteSize / 4));
+            if (toRender > 0 && left.bufferCount == channels && AudioOfTrack(static_cast<int>(i), track, false, fromClip))
+                RenderDirect(*audio, planes, toRender, volume);
         }
     }
     m_AudioClipSeconds = toClip;

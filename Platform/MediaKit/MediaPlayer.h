@@ -1,12 +1,17 @@
 // The player: plays its item's composition time at a rate against a clock (the host's, which fixed-frame runs
-// step), seeks with tolerances, delivers the end-of-item and stall notifications, and pulls the audio of tapped
-// tracks slice by slice as time passes. Everything runs on the thread that calls Poll.
+// step), seeks with tolerances, delivers the end-of-item and stall notifications, and pulls the audio of its
+// enabled tracks slice by slice as time passes: through a track's tap when the audio mix gives it one, and what no
+// tap takes to the direct output (MediaAudioOutput) at the mix's volume. At effective rates other than 1 the
+// audio is stretched in time with its pitch kept; backwards, or beyond 32 times, it is silent. Everything runs on
+// the thread that calls Poll.
 #pragma once
 #include <functional>
 #include <memory>
 #include <vector>
+#include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Platform/MediaKit/MediaAudioReader.h"
 #include "Platform/MediaKit/MediaPlayerItem.h"
+#include "Platform/MediaKit/MediaTimeStretch.h"
 
 namespace MediaKit
 {
@@ -49,7 +54,13 @@ public:
 
 private:
     void Anchor();
-    void FeedTaps(double fromClip, double toClip);
+    // Clip seconds the track audio moves per second of the clock; 0 when it is silent.
+    double AudioRatio() const;
+    void FeedAudio(double fromClip, double toClip, double ratio);
+    struct TrackAudio;
+    TrackAudio* AudioOfTrack(int trackIndex, const MediaAssetTrack& track, bool tapped, double fromClip);
+    int PullAudio(TrackAudio& audio, float* const* planes, int frames);
+    void RenderDirect(TrackAudio& audio, float* const* planes, int frames, float volume);
 
     std::shared_ptr<MediaPlayerItem> m_Item;
     MediaClock m_Clock;
@@ -59,13 +70,18 @@ private:
     double m_AnchorClock = 0;
     bool m_EndDelivered = false;
     int m_SeekCount = 0;
-    double m_AudioClipSeconds = 0;  // clip time up to which the taps got audio
-    struct TapReader
+    double m_AudioClipSeconds = 0;  // clip time up to which the tracks got audio
+    double m_FedRatio = 1.0;        // the ratio the track audio was last fed at
+    struct TrackAudio
     {
-        int trackIndex;
+        int trackIndex = 0;
         std::unique_ptr<MediaAudioReader> reader;
+        MediaTimeStretcher stretch;
+        std::unique_ptr<MediaAudioOutputStream> output;
+        bool outputAsked = false;
+        std::vector<float> interleaved;
     };
-    std::vector<TapReader> m_TapReaders;
+    std::vector<std::unique_ptr<TrackAudio>> m_TrackAudio;
     std::vector<float> m_SliceStorage;
 };
 }  // namespace MediaKit

@@ -57,6 +57,8 @@ void MoviePlayerController::Prepare()
         const bool audio = !m_Asset->TracksWithMediaType(MediaKit::MediaType::kAudio).empty();
         m_MediaTypes = (video.empty() ? int64_t(0) : int64_t(kMovieMediaTypeMaskVideo)) | (audio ? int64_t(kMovieMediaTypeMaskAudio) : int64_t(0));
         m_Item = std::make_shared<MediaKit::MediaPlayerItem>(m_Asset);
+        if (!video.empty())
+            m_Item->AddOutput();
         std::shared_ptr<bool> alive = m_Alive;
         m_Item->didPlayToEndTime = [this, alive] {
             if (*alive)
@@ -115,6 +117,16 @@ void MoviePlayerController::Poll()
 {
     if (m_Player)
         m_Player->Poll();
+}
+
+std::shared_ptr<MediaKit::MediaPixelBuffer> MoviePlayerController::CopyPixelBufferForCurrentTime()
+{
+    if (!m_Player || !m_Item)
+        return nullptr;
+    const MediaKit::MediaTime now = m_Player->CurrentTime();
+    if (!m_Item->HasNewPixelBufferForItemTime(now))
+        return nullptr;
+    return m_Item->CopyPixelBufferForItemTime(now);
 }
 
 double MoviePlayerController::CurrentSeconds()

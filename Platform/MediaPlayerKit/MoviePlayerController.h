@@ -1,8 +1,8 @@
 // In place of the platform's movie player controller: one movie at a URL. PrepareToPlay loads it on the next pass
 // of the main queue and then posts, with the controller as sender, the source type, the media types and (with a
 // video track) the natural size as available; Play runs it against the host clock, and Poll posts the
-// playback-did-finish notification when it reaches its end. Its view is a plain view the owner places; the
-// picture itself is not drawn here.
+// playback-did-finish notification when it reaches its end. Its view is a plain view the owner places; the owner
+// draws the picture, which the controller hands out as BGRA frames for the current time.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 
 namespace MediaKit
 {
+struct MediaPixelBuffer;
 class MediaAsset;
 class MediaPlayer;
 class MediaPlayerItem;
@@ -80,6 +81,9 @@ public:
     double NaturalHeight() const { return m_NaturalHeight; }
     // Seconds of the movie played so far.
     double CurrentSeconds();
+    // The picture at the current time when it differs from the one handed out last; null when it does not, or
+    // before the movie has loaded, or for a movie without pictures.
+    std::shared_ptr<MediaKit::MediaPixelBuffer> CopyPixelBufferForCurrentTime();
 
 private:
     explicit MoviePlayerController(std::string url);

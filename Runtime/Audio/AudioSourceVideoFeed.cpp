@@ -44,11 +44,25 @@ bool CreateVideoAudioUnit(AudioKit::System& system, AudioKit::ChannelGroup* grou
     CheckAudioKitResult(channel->setFrequency(static_cast<float>(feed.sampleRate)), kFeedFile, __LINE__,
                         "customchannel->setFrequency(sampleRate)");
     feed.unit = unit;
+    if (const AudioManager* manager = GetAudioManagerIfExists())
+        feed.kitGeneration = manager->GetKitGeneration();
     feed.channel = SoundChannel::Create(SoundHandle(), true);
     feed.channel->SetFMODChannel(channel);
     feed.channel->m_Paused = false;
     feed.channel->UpdatePauseState();
     return true;
+}
+
+AudioSourceVideoFeed* MakeFeed(int32_t channels, int32_t sampleRate)
+{
+    AudioSourceVideoFeed* feed = VELMO_NEW(AudioSourceVideoFeed, kMemVideo)();
+    feed->channels = channels;
+    feed->sampleRate = sampleRate;
+    feed->ring.capacity = VideoSampleRingCapacity(static_cast<uint32_t>(channels), static_cast<uint32_t>(sampleRate));
+    feed->ring.buffer = static_cast<uint8_t*>(VELMO_MALLOC(kMemAudio, feed->ring.capacity));
+    feed->scratchFrames = kScratchFrames;
+    feed->scratch = static_cast<float*>(VELMO_MALLOC(kMemVideo, sizeof(float) * kScratchFrames * channels));
+    return feed;
 }
 }  // namespace
 
@@ -108,13 +122,7 @@ AudioSourceVideoFeed* AudioSource::AddVideoFeed(int32_t channels, int32_t sample
     AudioManager* manager = GetAudioManagerIfExists();
     if (manager == nullptr || !manager->IsAudioStarted() || m_DryGroup == nullptr)
         return nullptr;
-    AudioSourceVideoFeed* feed = VELMO_NEW(AudioSourceVideoFeed, kMemVideo)();
-    feed->channels = channels;
-    feed->sampleRate = sampleRate;
-    feed->ring.capacity = VideoSampleRingCapacity(static_cast<uint32_t>(channels), static_cast<uint32_t>(sampleRate));
-    feed->ring.buffer = static_cast<uint8_t*>(VELMO_MALLOC(kMemAudio, feed->ring.capacity));
-    feed->scratchFrames = kScratchFrames;
-    feed->scratch = static_cast<float*>(VELMO_MALLOC(kMemVideo, sizeof(float) * kScratchFrames * channels));
+    AudioSourceVideoFeed* feed = MakeFeed(channels, sampleRate);
     if (!CreateVideoAudioUnit(*manager->GetKitSystem(), m_DryGroup, *feed))
     {
         FreeFeed(feed);
@@ -140,14 +148,40 @@ void AudioSource::ReleaseVideoFeeds()
     std::vector<AudioSourceVideoFeed*> feeds;
     feeds.swap(m_VideoFeeds);
     for (AudioSourceVideoFeed* feed : feeds)
+        ReleaseVideoFeed(feed);
+}
+
+AudioSourceVideoFeed* CreateDirectVideoFeed(int32_t channels, int32_t sampleRate)
+{
+    if (channels <= 0 || sampleRate <= 0)
+        return nullptr;
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (manager == nullptr || !manager->IsAudioStarted() || manager->GetChannelGroupNoFXIgnoreVolume() == nullptr)
+        return nullptr;
+    AudioSourceVideoFeed* feed = MakeFeed(channels, sampleRate);
+    if (!CreateVideoAudioUnit(*manager->GetKitSystem(), manager->GetChannelGroupNoFXIgnoreVolume(), *feed))
+    {
+        FreeFeed(feed);
+        return nullptr;
+    }
+    return feed;
+}
+
+void ReleaseVideoFeed(AudioSourceVideoFeed* feed)
+{
+    if (feed == nullptr)
+        return;
+    const AudioManager* manager = GetAudioManagerIfExists();
+    // After a restart of the kit the unit and its channel went with the old kit: nothing is left to stop.
+    if (manager != nullptr && manager->IsAudioStarted() && manager->GetKitGeneration() == feed->kitGeneration)
     {
         if (SoundChannelInstance* instance = feed->channel.Get())
             instance->Stop();
-        feed->channel.Reset();
         if (feed->unit != nullptr)
             CheckAudioKitResult(feed->unit->release(), kFeedFile, __LINE__, "dsp->release()");
-        feed->unit = nullptr;
-        feed->released.store(true);
-        feed->Release();
     }
+    feed->channel.Reset();
+    feed->unit = nullptr;
+    feed->released.store(true);
+    feed->Release();
 }

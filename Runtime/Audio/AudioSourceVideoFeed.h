@@ -24,6 +24,8 @@ struct AudioSourceVideoFeed
     // Scratch for a block whose channel count differs from the mixer's, sized at creation.
     float* scratch = nullptr;
     uint32_t scratchFrames = 0;
+    // The kit the unit was made in; a restarted kit has freed it.
+    uint32_t kitGeneration = 0;
     // The source holds one reference and the video side one; the last one frees the feed.
     std::atomic<int32_t> references{1};
 
@@ -36,3 +38,11 @@ AudioKit::Result VideoFeedReadCallback(AudioKit::DSPState* state, const float* i
                                        int inChannels, int outChannels);
 // Up to length frames from the feed's ring into a block of outChannels, silence after them.
 void ReadVideoFeedBlock(AudioSourceVideoFeed& feed, float* out, uint32_t length, int outChannels);
+
+// A feed of a video's own sound, which no audio source plays (a track the platform renders itself): played on the
+// audio manager's group without effects or listener volume, as the platform's sound would be. Null when audio is not
+// started or the unit cannot be made. The caller holds the only reference and gives it back with ReleaseVideoFeed.
+AudioSourceVideoFeed* CreateDirectVideoFeed(int32_t channels, int32_t sampleRate);
+// Main thread: stops the feed's sound, frees its unit, marks it released (later writes are refused) and gives back
+// one reference.
+void ReleaseVideoFeed(AudioSourceVideoFeed* feed);

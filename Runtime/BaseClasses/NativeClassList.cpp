@@ -105,6 +105,7 @@ TypeRecord s_Flare;
 TypeRecord s_ReflectionProbe;
 
 TypeRecord s_SampledClipPlayer;
+TypeRecord s_NetworkView;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -239,6 +240,9 @@ constexpr NativeClassEntry kNativeClasses[] = {
     // A clip of sampled Transform curves played on its game object's Animator: a class of this engine's own, in the
     // stored form docs/animation-playables.md gives.
     {1203, "SampledClipPlayer", "", 8, kSealed, &s_SampledClipPlayer, nullptr, -1, nullptr},
+    // The component that networks one observed component: a class of this engine's own, in the stored form
+    // docs/networking.md gives.
+    {1214, "NetworkView", "", 8, kSealed, &s_NetworkView, nullptr, -1, nullptr},
     {1480428607, "LowerResBlitTexture", "", 27, 0, &s_LowerResBlitTexture, nullptr, -1, &s_NoReferencesAttribute},
 };
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

@@ -180,6 +180,8 @@ public:
     // The device-ready view-projection of the previous and the current frame, for motion vectors: both taken when
     // the camera enters the update lists, the current one moved into the previous one at the end of every frame.
     void InitViewProjectionHistory();
+    // This frame's view-projection as the device takes it (no jitter: this engine jitters no projection).
+    Matrix4x4f ComputeDeviceViewProjection() const;
     void AdvanceViewProjectionHistory() { m_PreviousViewProjection = m_CurrentViewProjection; }
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }

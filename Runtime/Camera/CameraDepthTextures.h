@@ -14,6 +14,7 @@ enum DepthTextureModeBits : uint32_t
 {
     kDepthTextureModeDepth = 1,
     kDepthTextureModeDepthNormals = 2,
+    kDepthTextureModeMotionVectors = 4,  // with the depth bit: MotionVectorLoop.h
 };
 
 // Whether the lighting module found a visible main light that casts shadows while the quality level has

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Mesh/RendererSceneHooks.h"
 
@@ -77,7 +78,8 @@ void RefreshRendererSceneMask(Renderer& renderer)
     GetRendererRegistry().RefreshSceneCullingMask(renderer.GetSceneHandle());
 }
 
-void RefreshRenderersOf(Transform& transform)
+// Renderers whose class allows it are collected for the transform-info jobs; the others update at once.
+void RefreshRenderersOf(Transform& transform, dynamic_array<Renderer*>& inJobs)
 {
     GameObject* gameObject = transform.GetGameObject();
     if (gameObject == nullptr)
@@ -89,9 +91,31 @@ void RefreshRenderersOf(Transform& transform)
         if (component == nullptr || !component->GetTypeRecord()->IsDerivedFrom(rendererType))
             continue;
         Renderer& renderer = *static_cast<Renderer*>(component);
-        if (renderer.GetSceneHandle() >= 0)
+        if (renderer.GetSceneHandle() < 0)
+            continue;
+        if (renderer.UpdatesTransformInfoInJobs())
+            inJobs.push_back(&renderer);
+        else
             renderer.BoundsChanged();
     }
+}
+
+void UpdateTransformInfoJob(void* renderers, unsigned index)
+{
+    static_cast<Renderer* const*>(renderers)[index]->UpdateTransformInfo();
+}
+
+// Each changed transform is listed once, so each renderer is written by one job; the scene hears of the
+// new bounds on this thread once all are done.
+void UpdateTransformInfoInJobs(dynamic_array<Renderer*>& renderers)
+{
+    if (renderers.empty())
+        return;
+    JobWaitHandle done;
+    SubmitJobForEach(done, &UpdateTransformInfoJob, renderers.data(), int(renderers.size()), nullptr);
+    WaitForJobCompletion(done);
+    for (Renderer* renderer : renderers)
+        renderer->RefreshSceneNode();
 }
 }  // namespace
 
@@ -120,9 +144,11 @@ void UpdateSceneForRendering()
     {
         dynamic_array<TransformAccess> changed(kMemTempAlloc);
         s_Dispatch->GetChangedTransforms(system, changed);
+        dynamic_array<Renderer*> inJobs(kMemTempAlloc);
         for (const TransformAccess& access : changed)
             if (Transform* transform = access.hierarchy->transforms[access.index])
-                RefreshRenderersOf(*transform);
+                RefreshRenderersOf(*transform, inJobs);
+        UpdateTransformInfoInJobs(inJobs);
     }
     // The lights' half (and the probe volumes'), which the lighting module installs.
     GetCameraCallbackLists().sceneUpdateForRendering.Invoke();

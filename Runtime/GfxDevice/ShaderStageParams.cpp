@@ -4,7 +4,7 @@
 void WriteShaderStageParams(dynamic_array<uint8_t>& buffer, const GpuProgramParamTable* outTables[kShaderStageCount],
                             GpuProgram* outPrograms[kShaderStageCount], const uint8_t* outStreams[kShaderStageCount],
                             const ShaderStageEntry entries[kShaderStageCount], const ShaderPropertySheet* first,
-                            const ShaderPropertySheet* second, const BuiltinShaderValues& builtins)
+                            const ShaderPropertySheet* second, const BuiltinShaderValues& builtins, GpuProgramPatchList* patches)
 {
     size_t starts[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
@@ -16,7 +16,7 @@ void WriteShaderStageParams(dynamic_array<uint8_t>& buffer, const GpuProgramPara
         if (entries[stage].parameters == nullptr)
             continue;
         starts[stage] = buffer.size();
-        entries[stage].parameters->WriteValueStream(first, second, builtins, buffer, 0, nullptr, nullptr);
+        entries[stage].parameters->WriteValueStream(first, second, builtins, buffer, 0, patches != nullptr ? &patches[stage] : nullptr, nullptr);
         outTables[stage] = entries[stage].parameters;
         outPrograms[stage] = entries[stage].program;
     }

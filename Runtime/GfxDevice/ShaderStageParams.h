@@ -9,6 +9,7 @@ class GpuProgram;
 class GpuProgramParamTable;
 class ShaderPropertySheet;
 struct BuiltinShaderValues;
+struct GpuProgramPatchList;
 
 struct ShaderStageEntry
 {
@@ -17,8 +18,11 @@ struct ShaderStageEntry
 };
 
 // For each stage with an entry: its stream appended to buffer (values from the first sheet, then the
-// second), its table, program and stream pointer stored; stages without an entry are cleared.
+// second), its table, program and stream pointer stored; stages without an entry are cleared. With
+// patches, each stage's list receives the places of the values not taken from the first sheet (offsets from
+// the start of that stage's stream).
 void WriteShaderStageParams(dynamic_array<uint8_t>& buffer, const GpuProgramParamTable* outTables[kShaderStageCount],
                             GpuProgram* outPrograms[kShaderStageCount], const uint8_t* outStreams[kShaderStageCount],
                             const ShaderStageEntry entries[kShaderStageCount], const ShaderPropertySheet* first,
-                            const ShaderPropertySheet* second, const BuiltinShaderValues& builtins);
+                            const ShaderPropertySheet* second, const BuiltinShaderValues& builtins,
+                            GpuProgramPatchList* patches = nullptr);

@@ -229,6 +229,13 @@ void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const Deferr
         ClearShadowKeywords(keywords);
 }
 
+// The ambient colour of the deferred loops: the flat ambient (sky) colour as stored; none without render settings.
+ColorRGBAf SceneAmbientColor()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetAmbientSkyColor() : ColorRGBAf(0, 0, 0, 0);
+}
+
 // The frame's cube probes from the probes' culling data; the default reflection is the scene's cubemap when it has
 // one.
 void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
@@ -279,7 +286,7 @@ void InstallForwardLighting()
     static const ForwardLightingHooks kHooks = {&BeginCamera, &AdditionalLightCount, &SetupPass, &EndCamera};
     SetForwardLightingHooks(&kHooks);
     static const DeferredLightingHooks kDeferredHooks = {&CollectDeferredLights, &SetupDeferredLightPass,
-                                                         &CollectDeferredReflections};
+                                                         &CollectDeferredReflections, &SceneAmbientColor};
     SetDeferredLightingHooks(&kDeferredHooks);
     InstallDirectionalShadows();
     // Moved lights refresh their matrices in the scene update before culling, once per frame.

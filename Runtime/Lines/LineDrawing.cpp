@@ -31,6 +31,8 @@ struct LineDrawRecord
     uint32_t vertexCount;
     uint32_t stride;
 };
+// Every node takes one from the queue's scratch pages.
+static_assert(sizeof(LineDrawRecord) <= 40, "a line or trail node's record fits 40 bytes");
 
 const LineDrawRecord& RecordOf(const RenderNodeQueue& queue, int nodeIndex)
 {

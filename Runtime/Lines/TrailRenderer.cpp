@@ -8,10 +8,13 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RendererTypeCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Lines/LineGeometryBuilder.h"
 #include "Runtime/Lines/LineParametersTransfer.h"
 #include "Runtime/Lines/LineWidthAnimationBinding.h"
 #include "Runtime/Lines/LinesModule.h"
+#include "Runtime/Lines/TrailGeometryJobs.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
 VELMO_DEFINE_NATIVE_CLASS(TrailRenderer, 96, &ProduceNativeObject<TrailRenderer>, &TrailRenderer::InitializeClass, nullptr, &TrailRenderer::CleanupClass)
@@ -252,11 +255,10 @@ int TrailRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeReques
 
 void TrailRenderer::PrepareGeometry(Renderer* const* renderers, int count, Camera&, const Matrix4x4f& worldToCamera)
 {
-    dynamic_array<LineBuildRequest> requests(kMemTempAlloc);
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    dynamic_array<size_t> firsts(kMemTempAlloc);
     Matrix4x4f viewInput, viewOutput;
     ViewFacingLineMatrices(worldToCamera, viewInput, viewOutput);
+    TrailGeometryPass pass(count);
+    dynamic_array<TrailRenderer*> built(kMemTempAlloc);
     for (int i = 0; i < count; ++i)
     {
         TrailRenderer& trail = *static_cast<TrailRenderer*>(renderers[i]);
@@ -264,33 +266,29 @@ void TrailRenderer::PrepareGeometry(Renderer* const* renderers, int count, Camer
         trail.m_Geometry.Clear();
         if (trail.m_PointCount == 0)
             continue;
-        // The head, then the points newest to oldest: curve and gradient time 0 are at the transform.
-        firsts.push_back(positions.size());
-        positions.push_back(trail.m_WorldMatrix.GetPosition());
-        for (int32_t k = trail.m_PointCount - 1; k >= 0; --k)
-            positions.push_back(trail.GetPoint(k).position);
-        LineBuildRequest request;
-        request.parameters = trail.m_Parameters;
-        request.positions = nullptr;
-        request.pointCount = uint32_t(trail.m_PointCount + 1);
-        request.loop = false;
-        request.state = &trail.m_Geometry;
-        if (trail.m_Parameters->alignment == kLineAlignmentView)
-        {
-            request.inputMatrix = viewInput;
-            request.outputMatrix = viewOutput;
-        }
-        else
+        Matrix4x4f input = viewInput, output = viewOutput;
+        if (trail.m_Parameters->alignment != kLineAlignmentView)
         {
             const Vector3f e = (trail.m_PointMax - trail.m_PointMin) * 0.5f;
             const float largest = std::isfinite(e.x) ? std::max(e.x, std::max(e.y, e.z)) : 0.0f;
-            TransformFacingLineMatrices(trail.m_WorldMatrix, largest, request.inputMatrix, request.outputMatrix);
+            TransformFacingLineMatrices(trail.m_WorldMatrix, largest, input, output);
         }
-        requests.push_back(request);
+        const int32_t positions = trail.m_PointCount + 1;
+        LineGeometryState& state = trail.m_Geometry;
+        state.firstVertexByte = pass.Add(*trail.m_Parameters, *trail.m_Points, positions, trail.m_OldestIndex, trail.m_WorldMatrix.GetPosition(), input, output);
+        state.vertexCount = TrailVertexCount(*trail.m_Parameters, positions);
+        state.stride = LineVertexStride(*trail.m_Parameters);
+        built.push_back(&trail);
     }
-    for (size_t i = 0; i < requests.size(); ++i)
-        requests[i].positions = positions.data() + firsts[i];
-    BuildLineGeometry(requests.data(), int(requests.size()));
+    DynamicVBOChunkHandle chunk;
+    const bool written = HasGfxDevice() && pass.Run(GetGfxDevice(), chunk);
+    for (TrailRenderer* trail : built)
+    {
+        if (written)
+            trail->m_Geometry.chunk = chunk;
+        else
+            trail->m_Geometry.Clear();
+    }
 }
 
 void TrailRenderer::InitializeClass()

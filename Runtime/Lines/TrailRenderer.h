@@ -26,6 +26,8 @@ public:
     void CheckConsistency() override;
     int EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     int GetRendererType() const override { return kRendererTypeTrail; }
+    // Recording and bounds write only the trail's own points and boxes, so moved trails update on the workers.
+    bool UpdatesTransformInfoInJobs() const override { return true; }
 
     float GetTime() const { return m_Time; }
     void SetTime(float time) { m_Time = time; }

@@ -1,4 +1,5 @@
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/NetworkLog.h"
 #include "Runtime/Networking/NetworkScriptMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
@@ -44,8 +45,9 @@ NetworkManager::NetworkManager(Peer* peer) : m_Peer(peer)
 
 NetworkManager::~NetworkManager()
 {
-    // Scripts hear nothing from a manager being destroyed.
+    // Scripts hear nothing from a manager being destroyed, and view components no longer register with it.
     m_SendScriptMessage = nullptr;
+    NetworkViewComponent::ForgetNetworkViewManager(this);
     Disconnect(0, true);
     // The views stay alive: they are only unlinked, so that their own end does not reach back into this manager.
     for (NetworkView* view : m_AllViews)

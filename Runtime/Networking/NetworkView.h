@@ -31,6 +31,8 @@ public:
     virtual ~NetworkObserved() = default;
     // False for a kind that cannot be synchronised (the caller logs it).
     virtual bool IsSupported() const { return true; }
+    // False while the observed component is gone: a view then packs nothing and logs what it receives.
+    virtual bool IsPresent() const { return true; }
     virtual const char* GetKindName() const = 0;
     virtual void Serialize(StatePacker& packer, const NetworkMessageInfo& info) = 0;
 };

@@ -109,7 +109,7 @@ bool NetworkManager::PackState(NetworkView& view, BitStream& stream, dynamic_arr
         return false;
     }
     NetworkObserved* observed = view.GetObserved();
-    if (observed == nullptr)
+    if (observed == nullptr || !observed->IsPresent())
         return false;
     if (!observed->IsSupported())
     {
@@ -279,7 +279,7 @@ void NetworkManager::UnpackState(NetworkView& view, BitStream& stream, const Net
         return;
     }
     NetworkObserved* observed = view.GetObserved();
-    if (observed == nullptr)
+    if (observed == nullptr || !observed->IsPresent())
     {
         NetworkAlwaysLog("Receiving state for an object whose network view exists but the observed object no longer "
                          "exists");

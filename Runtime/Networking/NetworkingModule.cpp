@@ -1,10 +1,12 @@
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
 
 namespace
 {
 const TypeRecord* const kClasses[] = {StoredNetworkManager::GetTypeRecordStatic(),
-                                      StoredMasterServerInterface::GetTypeRecordStatic()};
+                                      StoredMasterServerInterface::GetTypeRecordStatic(),
+                                      NetworkViewComponent::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* NetworkingModuleClasses(int& count)

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Networking/NetworkInstantiateScripts.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Networking/StoredNetworkManagers.h"
 
 NetworkPrefabSource::LookUp StoredPrefabSource::Find(const GUID& guid, void*& prefab)
@@ -25,7 +27,6 @@ int32_t StoredPrefabSource::ComponentCount(void* prefab)
 void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const float position[3], const float rotation[4],
                                 dynamic_array<NetworkView*>& views)
 {
-    (void)views;
     GameObject& gameObject = *static_cast<GameObject*>(prefab);
     // 255 names the whole object.
     Object* source = &gameObject;
@@ -35,13 +36,23 @@ void* StoredPrefabSource::Clone(void* prefab, int32_t componentIndex, const floa
             return nullptr;
         source = gameObject.GetComponentAtIndex(static_cast<size_t>(componentIndex));
     }
-    return InstantiateObject(*source, Vector3f(position[0], position[1], position[2]),
-                             Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    Object* clone = InstantiateObject(*source, Vector3f(position[0], position[1], position[2]),
+                                      Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]));
+    if (clone == nullptr)
+        return nullptr;
+    GameObject* cloned = clone->Is<GameObject>() ? static_cast<GameObject*>(clone)
+                                                 : static_cast<Velmo::Component*>(clone)->GetGameObject();
+    if (cloned != nullptr)
+        ListNetworkViews(*cloned, views);
+    return clone;
 }
 
 void StoredPrefabSource::FinishClone(void* clone, const NetworkMessageInfo& info)
 {
-    // The instantiation woke the clone already.
-    (void)clone;
-    (void)info;
+    // The instantiation woke the clone already; its scripts hear of their network instantiation.
+    Object& made = *static_cast<Object*>(clone);
+    GameObject* gameObject = made.Is<GameObject>() ? static_cast<GameObject*>(&made)
+                                                   : static_cast<Velmo::Component&>(made).GetGameObject();
+    if (gameObject != nullptr)
+        CallOnNetworkInstantiate(*gameObject, info);
 }

@@ -12,7 +12,7 @@ public:
     explicit StoredPrefabSource(const StoredNetworkManager& settings) : m_Settings(settings) {}
     LookUp Find(const GUID& guid, void*& prefab) override;
     int32_t ComponentCount(void* prefab) override;
-    // Views are listed once the clone's objects carry view components; an object without any lists none.
+    // The clone's view components are listed depth first, each object's in component order.
     void* Clone(void* prefab, int32_t componentIndex, const float position[3], const float rotation[4],
                 dynamic_array<NetworkView*>& views) override;
     void FinishClone(void* clone, const NetworkMessageInfo& info) override;

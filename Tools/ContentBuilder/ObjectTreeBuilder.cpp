@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
+#include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -57,7 +58,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -215,6 +216,8 @@ private:
                     made.object = Produce<Animator>();
                 else if (block.className == "SampledClipPlayer")
                     made.object = Produce<SampledClipPlayer>();
+                else if (block.className == "NetworkView")
+                    made.object = Produce<NetworkViewComponent>();
                 else if (block.className == "LineRenderer")
                 {
                     made.object = Produce<LineRenderer>();
@@ -663,6 +666,8 @@ private:
             return SetAnimatorField(static_cast<Animator&>(component), field);
         if (component.Is<SampledClipPlayer>())
             return SetSampledClipField(static_cast<SampledClipPlayer&>(component), field);
+        if (component.Is<NetworkViewComponent>())
+            return SetNetworkViewField(static_cast<NetworkViewComponent&>(component), field);
         if (component.Is<LineRenderer>())
             return SetLineRendererField(static_cast<LineRenderer&>(component), field);
         if (component.Is<TrailRenderer>())
@@ -1046,6 +1051,50 @@ private:
         if (!player.SetCurves(paths, attributes, samples, player.GetSampleRate(), player.GetLoop()))
             return Fail(field.line, shape);
         return true;
+    }
+
+    // A view authored in a scene: its observed component (a game object stands for its Transform), group, mode and
+    // scene id; the ids a network instantiation hands out are not authored.
+    bool SetNetworkViewField(NetworkViewComponent& view, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "observed")
+        {
+            if (field.value.kind != TextValue::kLocalReference && field.value.kind != TextValue::kAssetReference)
+                return Fail(field.line, "observed needs a reference to a component or a game object");
+            Object* object = Resolve(field.value);
+            if (object == nullptr)
+                return false;
+            if (object->Is<GameObject>())
+                object = static_cast<GameObject*>(object)->GetTransformComponent();
+            if (object == nullptr || !object->Is<Velmo::Component>())
+                return Fail(field.line, "observed refers to a " + std::string(object ? object->GetTypeRecord()->className : "nothing") +
+                                            ", not a component or a game object");
+            view.SetObservedComponent(static_cast<Velmo::Component*>(object));
+            return true;
+        }
+        if (field.name == "group" || field.name == "stateSynchronization" || field.name == "viewID")
+        {
+            const int64_t high = field.name == "group" ? 31 : field.name == "viewID" ? 16383 : 2;
+            if (!Integer(field, field.name == "viewID" ? 1 : 0, high, number))
+                return false;
+            if (field.name == "group")
+                view.SetGroup(static_cast<int32_t>(number));
+            else if (field.name == "viewID")
+                view.SetViewID(NetworkViewID::Scene(static_cast<uint32_t>(number), 0));
+            else
+                view.SetStateSynchronization(static_cast<int32_t>(number));
+            return true;
+        }
+        if (field.name == "enabled")
+        {
+            bool enabled = true;
+            if (!Flag(field, enabled))
+                return false;
+            view.SetEnabled(enabled);
+            return true;
+        }
+        return NoField(view, field);
     }
 
     bool SetLightField(Light& light, const TextField& field)

@@ -90,8 +90,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
-                                          "Internal-DepthNormals.json"};
-const int kBundleShaderFileCount = 30;
+                                          "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
+                                          "Internal-MotionVectors.json"};
+const int kBundleShaderFileCount = 33;
 
 namespace
 {
@@ -638,7 +639,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         }
         ApplyBundleSettings(bundleSettings, graphics, quality, buildSettings);
     }
-    // Deferred cameras shade and reflect with the content's deferred shaders; lights draw their halos and flares with
+    // Deferred cameras shade and reflect with the content's deferred shaders, light pre-pass cameras light with its
+    // pre-pass shader, cameras asking for motion vectors draw them with its motion vector shader; lights draw their halos and flares with
     // theirs; depth-normals textures draw with the content's depth-normals shader.
     if (graphics != nullptr && shaders != nullptr)
     {
@@ -646,7 +648,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
                                                                        {kBuiltinShaderLightHalo, "Internal-Halo.json"},
                                                                        {kBuiltinShaderLensFlare, "Internal-Flare.json"},
                                                                        {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"},
-                                                                       {kBuiltinShaderDepthNormals, "Internal-DepthNormals.json"}};
+                                                                       {kBuiltinShaderDepthNormals, "Internal-DepthNormals.json"},
+                                                                       {kBuiltinShaderLegacyDeferred, "Internal-LightPrePass.json"},
+                                                                       {kBuiltinShaderMotionVectors, "Internal-MotionVectors.json"}};
         for (const auto& [type, file] : builtins)
         {
             const size_t index = BundleShaderIndex(file);

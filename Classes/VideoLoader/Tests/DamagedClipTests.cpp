@@ -7,6 +7,7 @@
 #include <random>
 #include <unistd.h>
 #include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
+#include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Platform/MediaKit/MediaAudioReader.h"
 #include "Platform/MediaKit/MediaVideoReader.h"
 
@@ -75,11 +76,28 @@ TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
             flipped[random() % flipped.size()] ^= static_cast<char>(1u << (random() % 8));
         damaged.push_back(flipped);
     }
+    // The sound goes to the owner's tap or to the direct output, at rates that stretch it or not.
+    size_t directFrames = 0;
+    struct CountingStream : MediaKit::MediaAudioOutputStream
+    {
+        size_t& frames;
+        explicit CountingStream(size_t& counted) : frames(counted) {}
+        bool Write(const float*, int count) override
+        {
+            frames += size_t(count);
+            return true;
+        }
+    };
+    MediaKit::SetMediaAudioOutputFactory([&](int, int) { return std::make_unique<CountingStream>(directFrames); });
+    const float rates[] = {1.0f, 2.0f, 0.5f};
     int failed = 0;
     for (size_t i = 0; i < damaged.size(); ++i)
     {
         WriteAll(path, damaged[i]);
         DrainThroughTheLayer(path);
+        m_Owner = RecordingOwner();
+        m_Owner.enabled = {true};
+        m_Owner.targets = {i % 4 < 2};
 
         std::vector<std::string> errors;
         AVFoundationMediaLoader loader(&m_Priv, false);
@@ -94,6 +112,7 @@ TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
         loader.SetErrorCallback(&RecordError, &errors);
         if (PumpUntilReady(loader, 20))
         {
+            loader.SetPlaybackRate(rates[i % 3]);
             loader.Play();
             for (int pass = 0; pass < 70; ++pass)
             {
@@ -109,8 +128,12 @@ TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
             ++failed;
         }
     }
-    // The cut-short ones at least cannot play.
+    MediaKit::SetMediaAudioOutputFactory(nullptr);
+    // The cut-short ones at least cannot play; the sound of those that play stays bounded by the time played.
     EXPECT_GE(failed, 4);
+    EXPECT_GT(directFrames, 0u);
+    EXPECT_LT(directFrames, damaged.size() * 48000 * 3);
+    EXPECT_LT(m_Owner.framesWritten, 48000u * 3);
     std::remove(path.c_str());
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Classes/VideoLoader/AudioTapContext.h"
 #include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
 #include "Classes/VideoLoader/VideoAudioTrackTable.h"
+#include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 
@@ -107,6 +108,158 @@ TEST_F(MediaLoaderTest, ATappedTrackWritesTheClipsToneToTheOwnerUntilStopOutput)
     });
     EXPECT_EQ(left_to_render, 0);
     EXPECT_EQ(m_Owner.framesWritten, before);
+}
+
+// The direct output's streams, recorded: what the player would hand the engine's mixer.
+struct RecordedOutput
+{
+    int channels = 0;
+    int rate = 0;
+    int streams = 0;
+    std::vector<float> samples;
+};
+
+class RecordingStream : public MediaKit::MediaAudioOutputStream
+{
+public:
+    explicit RecordingStream(RecordedOutput& out) : m_Out(out) {}
+    bool Write(const float* interleaved, int frames) override
+    {
+        m_Out.samples.insert(m_Out.samples.end(), interleaved, interleaved + frames * m_Out.channels);
+        return true;
+    }
+
+private:
+    RecordedOutput& m_Out;
+};
+
+class DirectOutputTest : public MediaLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaLoaderTest::SetUp();
+        MediaKit::SetMediaAudioOutputFactory([this](int channels, int rate) -> std::unique_ptr<MediaKit::MediaAudioOutputStream> {
+            m_Output.channels = channels;
+            m_Output.rate = rate;
+            ++m_Output.streams;
+            return std::make_unique<RecordingStream>(m_Output);
+        });
+    }
+    void TearDown() override
+    {
+        MediaKit::SetMediaAudioOutputFactory(nullptr);
+        MediaLoaderTest::TearDown();
+    }
+    // The bars clip's one track, tapped for the owner or left to the direct output; null when it does not get ready.
+    std::unique_ptr<AVFoundationMediaLoader> OpenBars(bool tapped)
+    {
+        m_Owner = RecordingOwner();
+        m_Owner.enabled = {true};
+        m_Owner.targets = {tapped};
+        auto loader = std::make_unique<AVFoundationMediaLoader>(&m_Priv, false);
+        if (!loader->OpenWithURL(core::string(BarsClip().c_str())) || !PumpUntilReady(*loader))
+            return nullptr;
+        return loader;
+    }
+    // Plays `passes` frames of the 30 fps clock.
+    static void PlayFor(AVFoundationMediaLoader& loader, int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+        {
+            loader.Update();
+            HostRunLoop::RunOnce();
+        }
+    }
+    RecordedOutput m_Output;
+};
+
+TEST_F(DirectOutputTest, ATrackWithoutATargetIsHeardThroughTheDirectOutputAtItsVolume)
+{
+    struct Case
+    {
+        float volume;
+        bool mute;
+        double expected440;
+    };
+    // The writer's tone has an amplitude of one half: its strength at 440 Hz is half of that.
+    const Case cases[] = {{1.0f, false, 0.25}, {0.25f, false, 0.0625}, {0.5f, true, 0.0}};
+    for (const Case& c : cases)
+    {
+        m_Output = RecordedOutput();
+        std::unique_ptr<AVFoundationMediaLoader> opened = OpenBars(false);
+        ASSERT_TRUE(opened);
+        AVFoundationMediaLoader& loader = *opened;
+        loader.SetDirectAudioVolume(c.volume, 0);
+        loader.SetDirectAudioMute(c.mute, 0);
+        loader.Play();
+        PlayFor(loader, 30);
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume << " mute " << c.mute);
+        EXPECT_EQ(m_Output.streams, 1);
+        EXPECT_EQ(m_Output.channels, 2);
+        EXPECT_EQ(m_Output.rate, 48000);
+        EXPECT_EQ(m_Owner.framesWritten, 0u);  // nothing went to the engine's feed
+        ASSERT_GT(m_Output.samples.size(), 2u * 40000);
+        std::vector<float> middle(m_Output.samples.begin() + 2 * 4800, m_Output.samples.begin() + 2 * 14400);
+        EXPECT_NEAR(Strength(middle, 0, 440.0, 48000), c.expected440, 0.02);
+        EXPECT_NEAR(Strength(middle, 1, 660.0, 48000), c.expected440, 0.02);
+        loader.Close();
+    }
+}
+
+TEST_F(DirectOutputTest, ATappedTrackIsNotPlayedDirectlyAsWell)
+{
+    std::unique_ptr<AVFoundationMediaLoader> opened = OpenBars(true);
+    ASSERT_TRUE(opened);
+    AVFoundationMediaLoader& loader = *opened;
+    loader.Play();
+    PlayFor(loader, 15);
+    EXPECT_GT(m_Owner.framesWritten, 20000u);
+    EXPECT_EQ(m_Output.streams, 0);
+    EXPECT_TRUE(m_Output.samples.empty());
+}
+
+TEST_F(DirectOutputTest, OtherRatesStretchTheSoundInTimeAndKeepItsPitch)
+{
+    struct Case
+    {
+        float rate;
+        double clipSecondsPerSecond;
+    };
+    // Half a second of the clock at each rate: 24,000 frames of sound (plus the lead), whatever part of the clip.
+    const Case cases[] = {{2.0f, 2.0}, {0.5f, 0.5}, {3.0f, 3.0}};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<AVFoundationMediaLoader> opened = OpenBars(true);
+        ASSERT_TRUE(opened);
+        AVFoundationMediaLoader& loader = *opened;
+        loader.SetPlaybackRate(c.rate);
+        loader.Play();
+        PlayFor(loader, 3);  // the rate change's seek settles
+        uint32_t before = m_Owner.framesWritten;
+        PlayFor(loader, 15);
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate);
+        EXPECT_NEAR(static_cast<double>(m_Owner.framesWritten - before), 24000.0, 1200.0);
+        ASSERT_GT(m_Owner.samples.size(), 2u * 16000);
+        std::vector<float> part(m_Owner.samples.end() - 2 * 12000, m_Owner.samples.end());
+        EXPECT_GT(Strength(part, 0, 440.0, 48000), 0.15);
+        EXPECT_LT(Strength(part, 0, 440.0 * c.clipSecondsPerSecond, 48000), 0.03);
+        EXPECT_GT(Strength(part, 1, 660.0, 48000), 0.15);
+        loader.Close();
+    }
+}
+
+TEST_F(DirectOutputTest, BackwardsPlaysNoSound)
+{
+    std::unique_ptr<AVFoundationMediaLoader> opened = OpenBars(true);
+    ASSERT_TRUE(opened);
+    AVFoundationMediaLoader& loader = *opened;
+    loader.SeekTo(MediaKit::MediaTimeMakeWithSeconds(1.5, 600));
+    PlayFor(loader, 2);
+    loader.SetPlaybackRate(-1.0f);
+    loader.Play();
+    PlayFor(loader, 15);
+    EXPECT_EQ(m_Owner.framesWritten, 0u);
 }
 
 TEST(VideoFeedWriteTest, AFullRingDropsWhatDoesNotFitAndSaysHowManyFrames)

@@ -10,6 +10,8 @@
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/MediaPlayerKit/MoviePlayerController.h"
+#include "Platform/MediaKit/MediaPixelBuffer.h"
+#include "Tools/MediaWriter/TestClipPattern.h"
 #include "Tools/MediaWriter/TestClipWriter.h"
 
 using namespace MediaPlayerKit;
@@ -70,6 +72,40 @@ TEST_F(MoviePlayerControllerTest, APreparedClipPostsItsSourceMediaTypesAndSizeTh
     movie->Stop();
     EXPECT_FALSE(movie->IsPlaying());
     EXPECT_NEAR(movie->CurrentSeconds(), 0.0, 1e-6);
+    std::remove(clip.c_str());
+}
+
+TEST_F(MoviePlayerControllerTest, ThePictureIsHandedOutOncePerFrameOfTheMovieAsItPlays)
+{
+    const std::string clip = Path("movie-controller-pictures.mp4");
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    std::unique_ptr<MoviePlayerController> movie = MoviePlayerController::Make(clip);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->CopyPixelBufferForCurrentTime(), nullptr);  // nothing before the movie loads
+    movie->PrepareToPlay();
+    movie->Play();
+    HostRunLoop::RunOnce();
+    auto first = movie->CopyPixelBufferForCurrentTime();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 320);
+    EXPECT_EQ(first->height, 180);
+    // The same time again: no new picture.
+    EXPECT_EQ(movie->CopyPixelBufferForCurrentTime(), nullptr);
+    for (int tick = 0; tick < 15; ++tick)
+    {
+        HostRunLoop::RunOnce();
+        movie->Poll();
+    }
+    auto later = movie->CopyPixelBufferForCurrentTime();
+    ASSERT_NE(later, nullptr);
+    // Frame 15 (0.5 s): the centre of bar 0 holds that frame's colour (BGRA).
+    const int frame = static_cast<int>(movie->CurrentSeconds() * 30 + 0.5);
+    const MediaWriter::BarColour want = MediaWriter::ColourOfBar(0, frame, 30);
+    const uint8_t* p = later->Pixel(MediaWriter::CentreColumnOfBar(0, 320), 90);
+    EXPECT_NEAR(p[2], want.r, 12);
+    EXPECT_NEAR(p[1], want.g, 12);
+    EXPECT_NEAR(p[0], want.b, 12);
     std::remove(clip.c_str());
 }
 

@@ -70,7 +70,7 @@ TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyInde
         const char* name;
         uint32_t index, descendants;
     };
-    const Case cases[] = {{"Object", 0, 92}, {"Component", 2, 38}, {"Behaviour", 3, 20}, {"Transform", 38, 2}, {"NamedObject", 41, 24}};
+    const Case cases[] = {{"Object", 0, 93}, {"Component", 2, 39}, {"Behaviour", 3, 21}, {"Transform", 39, 2}, {"NamedObject", 42, 24}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FindTypeByName(c.name)->runtimeTypeIndex, c.index) << c.name;

@@ -43,11 +43,11 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 92},           {"EditorExtension", 1, 64},  {"Component", 2, 38},  {"Behaviour", 3, 20},
-        {"Collider", 24, 5},         {"BoxCollider", 25, 1},      {"CapsuleCollider", 26, 1}, {"MeshCollider", 27, 1},
-        {"SphereCollider", 28, 1},   {"Transform", 38, 2},        {"RectTransform", 39, 1}, {"GameObject", 40, 1},
-        {"NamedObject", 41, 24},     {"GameManager", 65, 27},     {"GlobalGameManager", 66, 23},
-        {"LevelGameManager", 89, 3}, {"RenderSettings", 91, 1},
+        {"Object", 0, 93},           {"EditorExtension", 1, 65},  {"Component", 2, 39},  {"Behaviour", 3, 21},
+        {"Collider", 25, 5},         {"BoxCollider", 26, 1},      {"CapsuleCollider", 27, 1}, {"MeshCollider", 28, 1},
+        {"SphereCollider", 29, 1},   {"Transform", 39, 2},        {"RectTransform", 40, 1}, {"GameObject", 41, 1},
+        {"NamedObject", 42, 24},     {"GameManager", 66, 27},     {"GlobalGameManager", 67, 23},
+        {"LevelGameManager", 90, 3}, {"RenderSettings", 92, 1},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +61,7 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
     EXPECT_STREQ(Type("Component")->classNamespace, "Velmo");
 
     const RuntimeTypeTable& table = TypeRegistry::GetRuntimeTypeTable();
-    EXPECT_EQ(table.count, 104);
+    EXPECT_EQ(table.count, 105);
     const char* valueTypes[] = {"int", "bool", "float", "MonoObject", "Collision", "Vector3f", "RootMotionData",
                                 "Collision2D", "AudioMixerLiveUpdateFloat", "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
     std::set<uint32_t> valueIndices;
@@ -75,8 +75,8 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         valueIndices.insert(type->runtimeTypeIndex);
     }
     EXPECT_EQ(valueIndices.size(), 12u);
-    EXPECT_EQ(*valueIndices.begin(), 92u);
-    EXPECT_EQ(*valueIndices.rbegin(), 103u);
+    EXPECT_EQ(*valueIndices.begin(), 93u);
+    EXPECT_EQ(*valueIndices.rbegin(), 104u);
 }
 
 TEST_F(TypeRegistryTest, RangeTestAgreesWithTheBaseChainForEveryPairOfTypes)
@@ -115,6 +115,7 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
         {130, "NamedObject", "EditorExtension", true, false}, {224, "RectTransform", "Transform", false, true},
         {1201, "Flare", "NamedObject", false, false},         {1202, "ReflectionProbe", "Behaviour", false, true},
         {1203, "SampledClipPlayer", "Behaviour", false, true},
+        {1214, "NetworkView", "Behaviour", false, true},
         {1480428607, "LowerResBlitTexture", "Texture", false, false},
     };
     for (const Case& c : cases)

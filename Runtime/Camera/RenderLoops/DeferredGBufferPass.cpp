@@ -47,9 +47,9 @@ bool PassDisabled(const Material& material, int passType)
     return false;
 }
 
-// The passes of one type (deferred, or the legacy base or final pass) of the record's material, in pass order
-// (none: the shader has no such form).
-int PassesOfType(const Material* material, int passType, int32_t passes[8])
+}  // namespace
+
+int MaterialPassesOfType(const Material* material, int passType, int32_t passes[8])
 {
     const RuntimeSubShader* subShader = ActiveSubShader(material);
     if (subShader == nullptr)
@@ -61,6 +61,8 @@ int PassesOfType(const Material* material, int passType, int32_t passes[8])
     return count;
 }
 
+namespace
+{
 uint16_t StaticLightmapIndex(const RenderNode& node)
 {
     return node.renderer != nullptr ? node.renderer->GetLightmapIndex() : kNoLightmap;
@@ -126,7 +128,7 @@ void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, 
                 Grow(out, node);
         }
         int32_t passes[8];
-        if (PassesOfType(record.material, passType, passes) == 0)
+        if (MaterialPassesOfType(record.material, passType, passes) == 0)
         {
             out.forward.push_back(int32_t(r));
             continue;
@@ -239,7 +241,7 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
                 continue;
             const VisibleDrawRecord& record = results.records[r];
             int32_t passes[8];
-            const int passCount = PassesOfType(record.material, passType, passes);
+            const int passCount = MaterialPassesOfType(record.material, passType, passes);
             if (passCount == 0)
                 continue;
             const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];

@@ -69,6 +69,8 @@ struct DeferredLightingHooks
     void (*setupPass)(GfxDevice& device, ShaderKeywordSet& keywords, const DeferredLight& light);
     // The frame's reflection probes and the default reflection; null: no probes and no default reflection.
     void (*collectReflections)(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky) = nullptr;
+    // The scene's ambient colour as stored (sRGB); null: "velmo_Ambient" is left as it is.
+    ColorRGBAf (*ambientColor)() = nullptr;
 };
 void SetDeferredLightingHooks(const DeferredLightingHooks* hooks);
 // Null while none are installed.

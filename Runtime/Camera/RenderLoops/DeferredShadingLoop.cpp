@@ -8,9 +8,13 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/RenderLoops/DeferredDepthNormals.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -33,12 +37,6 @@ CachedShaderPropertyId s_GBufferTextures[5] = {CachedShaderPropertyId("_CameraGB
                                                CachedShaderPropertyId("_CameraGBufferTexture4")};
 CachedShaderPropertyId s_CameraNormals("_CameraNormalsTexture"), s_LastCameraNormals("_LastCameraNormalsTexture"), s_LightBuffer("_LightBuffer"),
     s_StencilNonBackground("_StencilNonBackground");
-
-void PublishTexture(int32_t id, int32_t textureID)
-{
-    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
-        gPassShaderState->m_GlobalProperties->StoreTextureSlot(id, textureID, kRTDimension2D, 0);
-}
 
 int32_t TextureIdOf(const DeferredGBuffer& gbuffer, int t)
 {
@@ -68,7 +66,7 @@ void FinalPass(GfxDevice& device, Camera& camera, Material& material, const Defe
     const uint32_t clear = CameraClearTargetFlags(camera.GetClearFlags(), camera.GetClearFlags() == 1, true);
     if ((clear & kGfxClearColor) != 0)
         device.Clear(kGfxClearColor, CameraClearColor(camera), 1.0f, 0);
-    PublishTexture(s_LightBuffer, TextureIdOf(gbuffer, 3));
+    PublishDeferredTexture(s_LightBuffer, TextureIdOf(gbuffer, 3));
     const int32_t id = camera.GetInstanceID();
     RunCameraEvent(camera, kCameraEventBeforeFinalPass);
     if (ResolveCamera(id) == nullptr)
@@ -80,6 +78,23 @@ void FinalPass(GfxDevice& device, Camera& camera, Material& material, const Defe
         RunCameraEvent(*live, kCameraEventAfterFinalPass);
 }
 }  // namespace
+
+void PublishDeferredTexture(int32_t propertyID, int32_t textureID)
+{
+    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+        gPassShaderState->m_GlobalProperties->StoreTextureSlot(propertyID, textureID, kRTDimension2D, 0);
+}
+
+RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name, int depthFormat)
+{
+    CameraStackRenderingState* stack = GetCurrentStackState();
+    RenderTexture* texture = stack != nullptr ? stack->GetBuiltinTemporary(type, width, height, depthFormat, colorFormat, 0, readWrite, 1) : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetObjectName(name);
+    texture->AssignFilterMode(0);
+    return texture->Create() ? texture : nullptr;
+}
 
 Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCount)
 {
@@ -156,6 +171,11 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
 
     LightLayerStencilTable layers;
     AssignDeferredLightLayers(lights, layers);
+    // The G-buffer reads the fade's scale and offset only; the lights read it whole.
+    const DeferredShadowFade fade = ComputeDeferredShadowFade(camera);
+    WriteShadowFadeCenter(device, fade);
+    WriteDeferredAmbient(device);
+    WriteLightmapFade(device, fade, false);
 
     if (gbuffer.hdr)
         passState.m_Keywords.Enable(kHDRKeyword);
@@ -175,9 +195,10 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
     if (live != nullptr)
     {
         for (int t = 0; t < gbuffer.count; ++t)
-            PublishTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));
-        PublishTexture(s_CameraNormals, TextureIdOf(gbuffer, 2));
-        PublishTexture(s_LastCameraNormals, TextureIdOf(gbuffer, 2));
+            PublishDeferredTexture(s_GBufferTextures[t], TextureIdOf(gbuffer, t));
+        PublishDeferredTexture(s_CameraNormals, TextureIdOf(gbuffer, 2));
+        PublishDeferredTexture(s_LastCameraNormals, TextureIdOf(gbuffer, 2));
+        PrepareDeferredShadingDepth(device, *live, results, split, gbuffer, *gbuffer.targets[0], HasShadowedDirectionalMainLight(lights));
         // The reflections and lights read the camera's matrices and values again (the G-buffer pass kept them).
         SetupCameraRender(device, *live);
         if (Material* reflections = DeferredReflectionsMaterial())
@@ -190,6 +211,7 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
         if (live != nullptr)
         {
             SetupCameraRender(device, *live);
+            WriteLightmapFade(device, fade, true);
             DrawDeferredLighting(device, *live, *material, lights, gbuffer, layers);
         }
         if (live != nullptr && (live = ResolveCamera(id)) != nullptr)
@@ -204,6 +226,10 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
             else
                 FinalPass(device, *live, *material, gbuffer);
         }
+        if (live != nullptr && (live = ResolveCamera(id)) != nullptr && (live->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+            CombineDepthNormals(device, gbuffer.width, gbuffer.height);
+        if (live != nullptr && (live = ResolveCamera(id)) != nullptr)
+            RestoreCameraDepthTexture(*live);
     }
     // The camera's target for what follows (sky, forward leftovers, transparent objects).
     BindCameraTarget(device, gbuffer);

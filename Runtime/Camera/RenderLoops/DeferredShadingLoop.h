@@ -97,6 +97,16 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
 // shading shader.
 bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
 
+// The passes of one type (deferred, the legacy base or final pass, motion vectors) of the material's active
+// subshader that the material has not disabled, in pass order, at most eight; none: the shader has no such form.
+int MaterialPassesOfType(const Material* material, int passType, int32_t passes[8]);
+
+// A point-filtered built-in temporary of the camera's stack (CameraStacks.h), named and made on the device; null
+// when it cannot be (reported by the stack). readWrite 1 is linear.
+RenderTexture* MakeDeferredTemporary(int type, int width, int height, int32_t colorFormat, int readWrite, const char* name, int depthFormat = 0);
+// A global texture of the pass state by texture id.
+void PublishDeferredTexture(int32_t propertyID, int32_t textureID);
+
 // The material of a built-in shader setting (GraphicsSettings.h) made once, its instance id kept in cachedId (a
 // restarted engine destroyed the old one); null while the setting's shader is missing or has too few passes.
 Material* CachedBuiltinMaterial(int type, int32_t& cachedId, int minimumPassCount);

@@ -55,11 +55,16 @@ RuntimeSubShader* SubShaderOf(Shader* shader, int index)
 }
 }  // namespace
 
-void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly)
+void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly,
+                     const dynamic_array<int32_t>* only)
 {
     items.resize_uninitialized(0);
-    for (size_t r = 0; r < results.records.size(); ++r)
+    const size_t count = only != nullptr ? only->size() : results.records.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        const size_t r = only != nullptr ? size_t((*only)[i]) : i;
+        if (r >= results.records.size())
+            continue;
         const VisibleDrawRecord& record = results.records[r];
         Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
         if (own == nullptr || record.queue > kLastOpaqueQueue)
@@ -129,10 +134,11 @@ int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_
 }
 }  // namespace
 
-int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState, bool shadowCastersOnly)
+int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState, bool shadowCastersOnly,
+                         const dynamic_array<int32_t>* only)
 {
     dynamic_array<DepthItem> items(kMemTempAlloc);
-    BuildDepthItems(results, info, items, shadowCastersOnly);
+    BuildDepthItems(results, info, items, shadowCastersOnly, only);
     // The device here draws on the calling thread: the jobs' ranges run one after the other, in item order.
     dynamic_array<PassJobRange> jobs(kMemTempAlloc);
     SplitPassJobs(int32_t(items.size()), 1, jobs);

@@ -36,8 +36,9 @@ struct DepthItem
 // objects first within one subshader and material.
 uint64_t DepthSortKey(uint32_t geometryID, int32_t materialInstanceID, float distance, int32_t subShader);
 // The opaque records (queue up to 2500) whose subshader has a shadow-caster pass, sorted; for a shadow map only
-// those whose renderers cast shadows.
-void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly = false);
+// those whose renderers cast shadows; with only, just the records it lists.
+void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly = false,
+                     const dynamic_array<int32_t>* only = nullptr);
 // How the sorted items are split among draw jobs: count = min(deviceJobs, items / 256 + 1) (at least 1 with
 // items), each job items / count items from its start, the last taking the rest.
 struct PassJobRange
@@ -48,7 +49,7 @@ struct PassJobRange
 void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobRange>& jobs);
 // Draws the depth items' shadow-caster passes (job range by job range, in order); the number of draws.
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
-                         bool shadowCastersOnly = false);
+                         bool shadowCastersOnly = false, const dynamic_array<int32_t>* only = nullptr);
 struct ReplacementItem
 {
     uint64_t key;         // DepthSortKey with the replacement subshader

@@ -5,9 +5,13 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/RenderLoops/DeferredDepthNormals.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -25,30 +29,12 @@ int32_t s_LegacyDeferredId = 0;
 
 CachedShaderPropertyId s_CameraNormals("_CameraNormalsTexture"), s_LastCameraNormals("_LastCameraNormalsTexture"), s_LightBuffer("_LightBuffer");
 
-void PublishTexture(int32_t id, int32_t textureID)
-{
-    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
-        gPassShaderState->m_GlobalProperties->StoreTextureSlot(id, textureID, kRTDimension2D, 0);
-}
-
-// A point-filtered built-in temporary of the camera's stack, made on the device; null when it cannot be.
-RenderTexture* MakeTemporary(int type, int width, int height, int32_t format, const char* name)
-{
-    CameraStackRenderingState* stack = GetCurrentStackState();
-    RenderTexture* texture = stack != nullptr ? stack->GetBuiltinTemporary(type, width, height, 0, format, 0, 1, 1) : nullptr;
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetObjectName(name);
-    texture->AssignFilterMode(0);
-    return texture->Create() ? texture : nullptr;
-}
-
 // Normals and specular power of the base-pass records, their stencil bits written beside them.
 bool DrawBasePass(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                   const LightLayerStencilTable& layers, const DeferredGBuffer& gbuffer, RenderTexture*& baseTarget)
 {
     device.SetUserBackfaceMode(false);
-    baseTarget = MakeTemporary(kLegacyNormalsSpecTemporary, gbuffer.width, gbuffer.height, kRTFormatARGB32, "Deferred NormalsSpec");
+    baseTarget = MakeDeferredTemporary(kLegacyNormalsSpecTemporary, gbuffer.width, gbuffer.height, kRTFormatARGB32, 1, "Deferred NormalsSpec");
     if (baseTarget == nullptr)
         return false;
     BindDeferredTarget(device, baseTarget->GetColorSurface(), gbuffer);
@@ -85,8 +71,9 @@ struct LightBufferMaker
         self.tried = true;
         const bool fake = light == nullptr;
         const int32_t format = self.hdr ? kRTFormatDefaultHDR : kRTFormatARGB32;
-        self.lightBuffer = fake ? MakeTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, "Fake Light Buffer")
-                                : MakeTemporary(kLegacyLightBufferTemporary, self.target.width, self.target.height, format, "Light Buffer");
+        self.lightBuffer = fake ? MakeDeferredTemporary(kLegacyLightBufferTemporary, kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, 1,
+                                                        "Fake Light Buffer")
+                                : MakeDeferredTemporary(kLegacyLightBufferTemporary, self.target.width, self.target.height, format, 1, "Light Buffer");
         self.target.targets[3] = self.lightBuffer;
         if (self.lightBuffer == nullptr)
             return false;
@@ -136,7 +123,7 @@ void DrawFinalPass(GfxDevice& device, Camera& camera, const CullResults& results
     const uint32_t clear = CameraClearTargetFlags(camera.GetClearFlags(), camera.GetClearFlags() == 1, true);
     if ((clear & kGfxClearColor) != 0)
         device.Clear(kGfxClearColor, CameraClearColor(camera), 1.0f, 0);
-    PublishTexture(s_LightBuffer, lightBuffer != nullptr ? lightBuffer->GetTextureID() : FallbackLightBufferId(gbuffer.hdr));
+    PublishDeferredTexture(s_LightBuffer, lightBuffer != nullptr ? lightBuffer->GetTextureID() : FallbackLightBufferId(gbuffer.hdr));
     const int32_t id = camera.GetInstanceID();
     RunCameraEvent(camera, kCameraEventBeforeFinalPass);
     if (ResolveCamera(id) == nullptr)
@@ -171,6 +158,11 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
     SplitDeferredObjects(results, begin, end, DeferredShadowDistance(camera), 0, false, split, kLegacyBasePassType);
     LightLayerStencilTable layers;
     AssignDeferredLightLayers(lights, layers);
+    // Unlike the deferred shading loop, the base pass reads the whole fade; the final pass its scale and offset.
+    const DeferredShadowFade fade = ComputeDeferredShadowFade(camera);
+    WriteShadowFadeCenter(device, fade);
+    WriteDeferredAmbient(device);
+    WriteLightmapFade(device, fade, true);
 
     if (gbuffer.hdr)
         passState.m_Keywords.Enable(kHDRKeyword);
@@ -188,13 +180,17 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
     Camera* live = ResolveCamera(id);
     if (live != nullptr)
     {
-        PublishTexture(s_CameraNormals, baseTarget->GetTextureID());
-        PublishTexture(s_LastCameraNormals, baseTarget->GetTextureID());
+        PublishDeferredTexture(s_CameraNormals, baseTarget->GetTextureID());
+        PublishDeferredTexture(s_LastCameraNormals, baseTarget->GetTextureID());
+        PrepareLegacyDeferredDepth(device, *live, results, begin, end, split, layers, gbuffer, *baseTarget, HasShadowedDirectionalMainLight(lights));
         SetupCameraRender(device, *live);
         RenderTexture* lightBuffer = nullptr;
         // Without a usable legacy shader the lighting stage is skipped entirely (no events, no light buffer).
         if (Material* material = LegacyDeferredMaterial())
+        {
             DrawLighting(device, *live, *material, lights, gbuffer, layers, lightBuffer);
+            WriteLightmapFade(device, fade, false);
+        }
         if ((live = ResolveCamera(id)) != nullptr)
         {
             SetupCameraRender(device, *live);
@@ -204,6 +200,10 @@ bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& res
                 device.Clear(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
             }
             DrawFinalPass(device, *live, results, begin, end, split, layers, gbuffer, lightBuffer);
+            if ((live = ResolveCamera(id)) != nullptr && (live->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+                CombineDepthNormals(device, gbuffer.width, gbuffer.height);
+            if ((live = ResolveCamera(id)) != nullptr)
+                RestoreCameraDepthTexture(*live);
         }
     }
     BindDeferredTarget(device, gbuffer.cameraColor, gbuffer);

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraSkybox.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorLoop.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/ImageEffectChain.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -185,6 +186,9 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     RenderCameraSkybox(device, *current);
     if ((current = live()) == nullptr)
         return opaqueCount;
+    // Motion vectors of what the opaque stages drew (none for a replacement render: its shader draws no motion).
+    if (replacement.shader == nullptr && RunMotionVectorLoop(device, *current, results, opaqueCount))
+        SetupCameraViewport(device, *current);
     RunCameraEvent(*current, kCameraEventBeforeImageEffectsOpaque);
     if ((current = live()) == nullptr)
         return opaqueCount;

@@ -21,7 +21,10 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/DeferredGLTestWorld.h"
+#include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -50,11 +53,23 @@ int BoundTargetAlpha(int x, int y)
     return GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0) ? pixel[3] : -2;
 }
 
-void RecordEvent(Camera&, int event)
+// "velmo_LightmapFade" as the G-buffer begins (event 4) and as the lights begin (event 6).
+Vector4f g_FadeAtGBuffer, g_FadeAtLights;
+DepthNormalsSeen g_DepthNormals;
+LightsDepthSeen g_Depth;
+
+void RecordEvent(Camera& camera, int event)
 {
+    g_Depth.Record(camera, event);
     // The deferred loop's events and the forward opaque one that follows it.
     if ((event >= 4 && event <= 9) || event == 21 || event == 22 || event == 10)
         g_Events.push_back(event);
+    if (event == kCameraEventBeforeGBuffer)
+        g_FadeAtGBuffer = DeviceBuiltinVector("velmo_LightmapFade");
+    if (event == kCameraEventBeforeLighting)
+        g_FadeAtLights = DeviceBuiltinVector("velmo_LightmapFade");
+    if (event == 10)
+        g_DepthNormals.Record(kWidth, kHeight);
     if (event == kCameraEventAfterReflections)
     {
         g_ReflectionCentreAlpha = BoundTargetAlpha(kWidth / 2, kHeight / 2);
@@ -125,6 +140,9 @@ protected:
         g_Probes.clear();
         g_Sky = DeferredDefaultReflection();
         g_ReflectionCentreAlpha = g_ReflectionCornerAlpha = -1;
+        g_FadeAtGBuffer = g_FadeAtLights = Vector4f(-1, -1, -1, -1);
+        g_DepthNormals = DepthNormalsSeen();
+        g_Depth = LightsDepthSeen();
         MakeSceneObjects();
     }
     void TearDown() override
@@ -380,4 +398,96 @@ TEST_F(DeferredShadingGLTest, TheDefaultReflectionCoversTheGBufferPixelsOnly)
     // The sky's quad reaches every surface the G-buffer drew (weight 1), never the background.
     EXPECT_EQ(255, g_ReflectionCentreAlpha);
     EXPECT_EQ(0, g_ReflectionCornerAlpha);
+}
+
+TEST_F(DeferredShadingGLTest, TheGBufferReadsTheFadesScaleAndOffsetAndTheLightsTheWholeFade)
+{
+    // The default quality level: shadow distance 15 under the far plane, stable fit. The 30-degree camera's fade sphere
+    // sits a third of the distance ahead (radius 10), the fade starting a fifth of the distance before its end.
+    ASSERT_FLOAT_EQ(15.0f, QualitySettingsInstance()->GetCurrent().shadowDistance);
+    ASSERT_EQ(1, QualitySettingsInstance()->GetCurrent().shadowProjection);
+    AddCube();
+    AddCamera();
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    const float scale = 1.0f / 3.0f, offset = -7.0f / 3.0f;
+    const Vector4f expected[2] = {Vector4f(scale, offset, 1.0f, 1.0f), Vector4f(scale, offset, 15.0f, 10.0f)};
+    const Vector4f seen[2] = {g_FadeAtGBuffer, g_FadeAtLights};
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(expected[i][c], seen[i][c], 1e-4f) << (i == 0 ? "G-buffer" : "lights") << " component " << c;
+    const Vector4f centre = DeviceBuiltinVector("velmo_ShadowFadeCenterAndType");
+    EXPECT_NEAR(0.0f, centre.x, 1e-4f);
+    EXPECT_NEAR(-5.0f, centre.z, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, centre.w);
+}
+
+TEST_F(DeferredShadingGLTest, ADepthNormalsCameraCombinesItsTextureFromTheGBuffer)
+{
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    AddCube();
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(2);
+    const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    EXPECT_EQ("Camera DepthNormals", g_DepthNormals.name);
+    EXPECT_NE(0, g_DepthNormals.textureID);
+    EXPECT_EQ(g_DepthNormals.textureID, g_DepthNormals.global);
+    // The cube's face looks straight at the camera: its view normal encodes to (0.5, 0.5); its depth lies short of
+    // the far plane. Where nothing was drawn the clear stays.
+    EXPECT_NEAR(128, g_DepthNormals.centre[0], 2);
+    EXPECT_NEAR(128, g_DepthNormals.centre[1], 2);
+    EXPECT_LT(g_DepthNormals.centre[2], 255);
+    EXPECT_EQ((std::vector<int>{128, 128, 255, 255}),
+              (std::vector<int>{g_DepthNormals.corner[0], g_DepthNormals.corner[1], g_DepthNormals.corner[2], g_DepthNormals.corner[3]}));
+    EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+}
+
+TEST_F(DeferredShadingGLTest, WithoutTheCombineShaderOrTheModeBitNoDepthNormalsTextureIsMade)
+{
+    // No "Hidden/Internal-CombineDepthNormals" listed: the mode bit asks in vain, and nothing is logged.
+    AddCube();
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(2);
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    EXPECT_EQ("", g_DepthNormals.name);
+    // With the shader but without the bit, none either.
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    camera->AssignDepthTextureMode(1);
+    RenderFrame();
+    EXPECT_EQ("", g_DepthNormals.name);
+}
+
+TEST_F(DeferredShadingGLTest, TheLightsReadADepthCopyOnlyWhereTheDeviceCanCopyDepth)
+{
+    // OpenGL ES 3 and desktop OpenGL copy the depth after the G-buffer; OpenGL ES 2 and Metal keep the camera's depth
+    // texture. Either way the combined depth-normals texture sees the same depth, and after the loop the camera's own
+    // depth texture is published again.
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    AddCube();
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(2);
+    const int savedRenderer = device->GetRenderer();
+    int referenceDepth = -1;
+    for (const auto& [renderer, copied] : {std::pair<int, bool>{11, true}, {17, true}, {8, false}, {16, false}})
+    {
+        SCOPED_TRACE(renderer);
+        device->SetRenderer(renderer);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> log = RenderFrame();
+        device->SetRenderer(savedRenderer);
+        for (const std::string& message : log)
+            ADD_FAILURE() << message;
+        ASSERT_GT(g_Depth.own, 0);
+        EXPECT_EQ(copied ? "Deferred Depth" : "", g_Depth.copyName);
+        EXPECT_EQ(copied ? g_Depth.copy : g_Depth.own, g_Depth.atLights);
+        EXPECT_EQ(g_Depth.own, g_Depth.afterLoop);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+        if (referenceDepth < 0)
+            referenceDepth = g_DepthNormals.centre[2];
+        EXPECT_LT(g_DepthNormals.centre[2], 255);
+        EXPECT_NEAR(referenceDepth, g_DepthNormals.centre[2], 1);
+    }
 }

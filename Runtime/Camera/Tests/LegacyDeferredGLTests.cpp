@@ -1,10 +1,10 @@
-// On Mesa: a perspective camera on the light pre-pass path over a cube of the content's lit shader (which has no
-// legacy base pass, so the cube is left to the forward loop), drawn into a 96 x 48 render texture. The loop's camera
-// events come in order, the light buffer is the 16 x 16 fallback without lights and the full-size one with a light,
-// a missing legacy shader skips the lights and gives the final pass white (LDR) or black (HDR), a shader with a base
-// and a final pass ("Tests-PrePassColor.json") is drawn by the loop lit by its light buffer, and every temporary
-// goes back to the pool. The content's deferred shading shader stands in for the legacy shader setting (it has the
-// two passes the setting asks for).
+// On Mesa: a perspective camera on the light pre-pass path over a cube of the content's lit shader (drawn by the loop:
+// its base pass stores the normal, its final pass the colour lit by the light buffer), drawn into a 96 x 48 render
+// texture with the content's pre-pass lighting shader. The loop's camera events come in order, the light buffer is
+// the 16 x 16 fallback without lights and the full-size one with a light, a missing legacy shader skips the lights
+// and gives the final pass white (LDR) or black (HDR), a shader with a base and a final pass
+// ("Tests-PrePassColor.json") reads the light buffer it was given, the shadow fade and the depth-normals combine
+// reach the passes that read them, and every temporary goes back to the pool.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -44,10 +44,26 @@ int32_t g_LightBufferTexture = -1;
 // The bound target's red at the picture's centre as the final pass ends (event 9).
 int g_FinalCentreRed = -1;
 
-void RecordEvent(Camera&, int event)
+// "velmo_LightmapFade" as the base pass (event 4) and the final pass (event 8) begin; "velmo_Ambient" at event 4.
+Vector4f g_FadeAtBase, g_FadeAtFinal, g_AmbientAtBase;
+// The depth-normals texture as the forward opaque stage begins (event 10).
+DepthNormalsSeen g_DepthNormals;
+LightsDepthSeen g_Depth;
+
+void RecordEvent(Camera& camera, int event)
 {
     if ((event >= 4 && event <= 9) || event == 10)
         g_Events.push_back(event);
+    if (event == 4)
+    {
+        g_FadeAtBase = DeviceBuiltinVector("velmo_LightmapFade");
+        g_AmbientAtBase = DeviceBuiltinVector("velmo_Ambient");
+    }
+    if (event == 8)
+        g_FadeAtFinal = DeviceBuiltinVector("velmo_LightmapFade");
+    if (event == 10)
+        g_DepthNormals.Record(kWidth, kHeight);
+    g_Depth.Record(camera, event);
     if (event == 7)
     {
         RenderTexture* active = RenderTexture::FindActive(0);
@@ -94,7 +110,11 @@ void CollectNoProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDef
     probes.resize_uninitialized(0);
     sky = DeferredDefaultReflection();
 }
-const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes};
+ColorRGBAf SceneAmbient()
+{
+    return ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+}
+const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes, &SceneAmbient};
 
 class LegacyDeferredGLTest : public DeferredGLTestWorld
 {
@@ -113,7 +133,7 @@ protected:
         SetDeferredLightingHooks(&kHooks);
         KeptContentShader("BlitCopy.json", "Hidden/BlitCopy");
         KeptContentShader("Internal-StencilWrite.json", "Hidden/Internal-StencilWrite");
-        legacyShader = KeptContentShader("Internal-DeferredShading.json");
+        legacyShader = KeptContentShader("Internal-LightPrePass.json");
         settings->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>(legacyShader);
         MakeSceneObjects();
     }
@@ -140,6 +160,8 @@ protected:
         g_LightTargetWidth = g_LightTargetHeight = g_LightRed = g_LightAlpha = -1;
         g_LightBufferTexture = -1;
         g_FinalCentreRed = -1;
+        g_FadeAtBase = g_FadeAtFinal = g_AmbientAtBase = Vector4f(-1, -1, -1, -1);
+        g_DepthNormals = DepthNormalsSeen();
         RenderCamerasForDisplay(*device, 0);
         return LogCapture::Log();
     }
@@ -290,6 +312,125 @@ TEST_F(LegacyDeferredGLTest, ACameraThatClearsNothingKeepsTheLastFramesDepth)
         prePass->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         RenderFrame();
         EXPECT_NEAR(clearsNothing ? 153 : 51, g_FinalCentreRed, 2);
+        for (GameObject* go : gameObjects)
+            DestroyGameObjectHierarchy(*go);
+        gameObjects.clear();
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, TheBasePassReadsTheAmbientAndTheWholeFadeAndTheFinalPassTheFadesScaleAndOffset)
+{
+    // The default quality level (shadow distance 15, stable fit) and the 30-degree camera: the fade ends 10 from its
+    // centre and starts 3 before that.
+    g_OneLight = true;
+    AddCube();
+    AddCamera(false);
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    const float scale = 1.0f / 3.0f, offset = -7.0f / 3.0f;
+    const Vector4f expected[2] = {Vector4f(scale, offset, 15.0f, 10.0f), Vector4f(scale, offset, 1.0f, 1.0f)};
+    const Vector4f seen[2] = {g_FadeAtBase, g_FadeAtFinal};
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(expected[i][c], seen[i][c], 1e-4f) << (i == 0 ? "base pass" : "final pass") << " component " << c;
+    // The lighting module's ambient colour, as stored in this gamma-space project.
+    EXPECT_FLOAT_EQ(0.5f, g_AmbientAtBase.y);
+    EXPECT_FLOAT_EQ(0.75f, g_AmbientAtBase.z);
+}
+
+TEST_F(LegacyDeferredGLTest, ADepthNormalsCameraCombinesItsTextureFromTheBasePassNormals)
+{
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    AddCube();
+    Camera* camera = AddCamera(false);
+    camera->AssignDepthTextureMode(2);
+    const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+    for (const std::string& message : RenderFrame())
+        ADD_FAILURE() << message;
+    EXPECT_EQ("Camera DepthNormals", g_DepthNormals.name);
+    EXPECT_EQ(g_DepthNormals.textureID, g_DepthNormals.global);
+    // The lit cube's base pass stores its world normal: the face towards the camera encodes to (0.5, 0.5).
+    EXPECT_NEAR(128, g_DepthNormals.centre[0], 2);
+    EXPECT_NEAR(128, g_DepthNormals.centre[1], 2);
+    EXPECT_LT(g_DepthNormals.centre[2], 255);
+    EXPECT_EQ(255, g_DepthNormals.corner[2]);
+    EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+}
+
+TEST_F(LegacyDeferredGLTest, TheLitCubeTakesTheLightThatReachesItFromTheLightBuffer)
+{
+    // The sun shines along +z onto the face the camera sees (N.L 1); no ambient light. The cube's red is its colour's
+    // (0.9) times the light, whatever the light buffer's encoding; without the light it stays dark.
+    struct Case
+    {
+        const char* what;
+        bool light;
+        bool hdr;
+        int red;
+    };
+    const Case cases[] = {{"no light", false, false, 0}, {"the sun, LDR", true, false, 229}, {"the sun, HDR", true, true, 229}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        int32_t ambient = -1;
+        ASSERT_TRUE(FindBuiltinVectorName("velmo_AmbientSky", ambient));
+        device->GetBuiltinValues().GetVector(ambient) = Vector4f(0, 0, 0, 0);
+        g_OneLight = c.light;
+        AddCube();
+        AddCamera(c.hdr);
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << message;
+        // Read from the camera's target after the frame: in high dynamic range the loop draws into the stack's float
+        // intermediate, which is copied there at the end.
+        RenderTexture::MakeActiveTarget(texture);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        ASSERT_TRUE(device->ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0));
+        EXPECT_NEAR(c.red, pixel[0], 3);
+    }
+}
+
+TEST_F(LegacyDeferredGLTest, TheLightsReadTheDepthTheirDeviceCanGive)
+{
+    // OpenGL ES 2 draws the base pass again into a depth texture of its own, OpenGL ES 3 and desktop OpenGL copy the
+    // camera's depth, Metal reads the camera's depth texture; every way gives the same depth (the combined
+    // depth-normals texture's depth at the cube), and after the loop the camera's own depth texture is back.
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    struct Case
+    {
+        int renderer;
+        const char* copyName;
+        const char* baseName;
+    };
+    const Case cases[] = {{11, "Deferred Depth", ""}, {17, "Deferred Depth", ""}, {8, "", "Deferred BasePassDepth"}, {16, "", ""}};
+    const int savedRenderer = device->GetRenderer();
+    int referenceDepth = -1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        g_OneLight = true;
+        AddCube();
+        Camera* camera = AddCamera(false);
+        camera->AssignDepthTextureMode(2);
+        device->SetRenderer(c.renderer);
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        const std::vector<std::string> log = RenderFrame();
+        device->SetRenderer(savedRenderer);
+        for (const std::string& message : log)
+            ADD_FAILURE() << message;
+        EXPECT_EQ(c.copyName, g_Depth.copyName);
+        EXPECT_EQ(c.baseName, g_Depth.baseName);
+        ASSERT_GT(g_Depth.own, 0);
+        const int32_t expected = g_Depth.copy != 0 ? g_Depth.copy : g_Depth.basePass != 0 ? g_Depth.basePass : g_Depth.own;
+        EXPECT_EQ(expected, g_Depth.atLights);
+        EXPECT_EQ(g_Depth.own, g_Depth.afterLoop);
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+        EXPECT_LT(g_DepthNormals.centre[2], 255);
+        if (referenceDepth < 0)
+            referenceDepth = g_DepthNormals.centre[2];
+        EXPECT_NEAR(referenceDepth, g_DepthNormals.centre[2], 1);
         for (GameObject* go : gameObjects)
             DestroyGameObjectHierarchy(*go);
         gameObjects.clear();

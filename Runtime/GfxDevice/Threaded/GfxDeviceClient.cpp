@@ -21,6 +21,7 @@ void ClientRecordingContext::Reset()
     shadersSet = 0;
     passOption = 0;
     calledLists.clear_elements();
+    patches.Clear();
 }
 
 void GfxDeviceClient::GfxCommandStreamWriteId(ThreadedStreamBuffer& q, int32_t id) { Write(q, id); }
@@ -413,6 +414,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     list->shadersSet = context.shadersSet != 0;
     std::memcpy(list->stageActive, context.stageActive, sizeof(list->stageActive));
     list->passOption = context.passOption;
+    list->patches = context.patches;
     for (ThreadedDisplayList* called : context.calledLists)
     {
         list->KeepCalledList(*called);
@@ -448,7 +450,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     return replayable;
 }
 
-void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* properties)
 {
     // The worker has a fixed number of playback levels; a deeper list would overrun them.
     if (list.nestingDepth > kMaxDisplayListDepth)
@@ -465,10 +467,21 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
             list.AddRef();
         BeginCommand(kGfxCmdCallDisplayList);
         WritePointer(*m_CurrentQueue, &list);
+        // The values travel with the call; the worker writes them into the list before it plays it.
+        if (!list.patches.Empty())
+            list.patches.Fetch(static_cast<uint8_t*>(m_CurrentQueue->WriteReserve(list.patches.PayloadSize(), 4)), properties, GetBuiltinValues());
         Commit();
     }
     else if (m_Worker != nullptr)
+    {
+        if (!list.patches.Empty())
+        {
+            m_PatchScratch.resize_uninitialized(list.patches.PayloadSize());
+            list.patches.Fetch(m_PatchScratch.data(), properties, GetBuiltinValues());
+            list.patches.Apply(m_PatchScratch.data(), list.GetMutableCommands());
+        }
         m_Worker->PlayDisplayList(list);
+    }
     if (list.shadersSet)
         std::memcpy(m_CurrentContext->stageActive, list.stageActive, sizeof(list.stageActive));
     SetPassOption(list.passOption);

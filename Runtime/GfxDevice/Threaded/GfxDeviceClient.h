@@ -8,7 +8,9 @@
 #include <cstring>
 #include <map>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Threaded/ClientWrappers.h"
+#include "Runtime/GfxDevice/Threaded/DisplayListPatches.h"
 #include "Runtime/Foundation/Threads/ThreadedStreamBuffer.h"
 
 class GfxDeviceWorker;
@@ -32,6 +34,8 @@ struct ClientRecordingContext
     int32_t passOption = 0;
     // Lists called while recording: the new list keeps them alive.
     dynamic_array<ThreadedDisplayList*> calledLists{kMemDynamicArray};
+    // Values the recording's calls refresh.
+    DisplayListPatches patches;
     void Reset();
 };
 
@@ -52,8 +56,9 @@ public:
     // Display-list recording.
     bool BeginRecording();
     bool EndRecording(ThreadedDisplayList** outList);
-    // Plays a list: recorded as one command while serialize is set, else played here at once.
-    void CallDisplayList(ThreadedDisplayList& list);
+    // Plays a list, its patched values refreshed from `properties` (null: as recorded) and the current
+    // built-ins: recorded as one command while serialize is set, else played here at once.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* properties = nullptr);
 
     // The threadable shader binding with its value streams already built (the parameter stream writer
     // sits above the device layer and builds them for the back ends the same way).
@@ -256,6 +261,13 @@ public:
     void IssuePluginEventAndDataSized(PluginEventAndDataCallback callback, int eventID, const void* data, size_t size);
 
 private:
+    // Writes the command and its payload when `record`, else runs the operation on the real device.
+    template<class WritePayload, class Run>
+    void RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run);
+    // The binding; while a display list is recorded, each stage's patches (offsets from the start of its
+    // stream, may be null) become the list's, at the places the streams land in the recording.
+    void RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables, const uint8_t* const* valueStreams,
+                       const GpuProgramPatchList* patches);
     friend class GfxDeviceWorker;
     // Runs f on the real device on this thread, holding the context for it when the worker owns it.
     template<class F>
@@ -275,7 +287,10 @@ private:
     // buffers when threaded, and with the recorded state while a display list is recorded (a draw run at
     // once there would draw with the state the list has not set yet).
     bool RecordsThreadedGate() const { return m_Threaded || m_RecordingDepth > 0; }
-    void RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload);
+    void RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload, int32_t command);
+    // Every upload: refused above 2 GiB, recorded (or run on the real device) as UploadTexture2D decides.
+    template<class Run>
+    void UploadOrRecord(int32_t command, int32_t textureID, const GfxTextureUpload& upload, Run&& run);
     void MarkBoundSurfaces(int mark);
     bool StatsActive() const;
 
@@ -289,6 +304,9 @@ private:
     bool m_InBaseCall = false;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr;
     ClientRecordingContext m_Contexts[2];
+    // A direct call's refreshed values, kept so a warm call allocates nothing.
+    dynamic_array<uint8_t> m_PatchScratch{kMemGfxDevice};
+    GpuProgramPatchList m_StagePatches[kShaderStageCount];
     ClientRecordingContext* m_CurrentContext = nullptr;
 
     std::map<GfxBlendState, ClientBlendState, RawBytesLess<GfxBlendState>> m_BlendStates;

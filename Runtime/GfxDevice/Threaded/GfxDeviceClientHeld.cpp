@@ -18,36 +18,6 @@ void GfxDeviceClient::SetExtraBindings(int stage, int count, const void* binding
     RunOnRealDevice([&](GfxDevice& d) { d.SetExtraBindings(stage, count, bindings); });
 }
 
-void GfxDeviceClient::UpdateConstantBuffer(int32_t id, int size, const void* data)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UpdateConstantBuffer(id, size, data); });
-}
-
-void GfxDeviceClient::UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTexture2DArray(textureID, upload); });
-}
-
-void GfxDeviceClient::UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTextureCubeArray(textureID, upload); });
-}
-
-void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTexture(source, destination); });
-}
-
-void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });
-}
-
-void GfxDeviceClient::CopyTextureRegion(int32_t source, int a, int b, const RectInt& rect, int32_t destination, int c, int e, int f, int g)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyTextureRegion(source, a, b, rect, destination, c, e, f, g); });
-}
-
 void GfxDeviceClient::CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth, int32_t& outTileHeight)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.CreateSparseTexture(textureID, width, height, format, mipCount, outTileWidth, outTileHeight); });
@@ -58,39 +28,14 @@ void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int tileX, int 
     RunOnRealDevice([&](GfxDevice& d) { d.UploadSparseTextureTile(textureID, tileX, tileY, mip, data, size, rowPitch); });
 }
 
-void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int eventID)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.IssuePluginEvent(callback, eventID); });
-}
-
-void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
-}
-
 void GfxDeviceClient::GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.GetComputeBufferData(id, destination, size, offset); });
 }
 
-void GfxDeviceClient::SetComputeBufferCounterValue(int32_t id, uint32_t value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeBufferCounterValue(id, value); });
-}
-
-void GfxDeviceClient::CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.CopyComputeBufferCount(source, destination, offset); });
-}
-
 GpuComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
     return RunOnRealDevice([&](GfxDevice& d) { return d.CreateComputeProgram(code, size); });
-}
-
-void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DestroyComputeProgram(program); });
 }
 
 void GfxDeviceClient::ResolveComputeResources(GpuComputeProgram* program, ComputeKernelResources& resources, ComputeBlockUniformLists& blocks, dynamic_array<ComputeUniform>& uniforms, bool updateOnly)
@@ -123,46 +68,6 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bind
     RunOnRealDevice([&](GfxDevice& d) { d.UpdateComputeResources(bindings); });
 }
 
-void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetComputeProgram(program); });
-}
-
-void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
-}
-
-void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
-}
-
-void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawNullGeometry(topology, vertexCount, instanceCount); });
-}
-
-void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawNullGeometryIndirect(topology, buffer, offset); });
-}
-
-void GfxDeviceClient::SetStereoTarget(int eye)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetStereoTarget(eye); });
-}
-
-void GfxDeviceClient::SetActiveDisplay(int display)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetActiveDisplay(display); });
-}
-
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
-}
-
 void* GfxDeviceClient::GetNativeDevice()
 {
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeDevice(); });
@@ -178,61 +83,6 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(int32_t id)
     if (id == 0)
         return nullptr;
     return RunOnRealDevice([&](GfxDevice& d) { return d.GetNativeComputeBufferPointer(id); });
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ResolveDepthIntoTexture(RealSurfaceOf(color), RealSurfaceOf(depth)); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionA(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionA(RealSurfaceOf(surface), value); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionB(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionB(RealSurfaceOf(surface), value); });
-}
-
-void GfxDeviceClient::SetSurfaceOptionC(RenderSurfaceBase* surface, int value)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetSurfaceOptionC(RealSurfaceOf(surface), value); });
-}
-
-void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearColorSurface(RealSurfaceOf(surface), color); });
-}
-
-void GfxDeviceClient::ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearDepthStencilSurface(RealSurfaceOf(surface), flags, depth, stencil); });
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.GenerateMips(RealSurfaceOf(surface)); });
-}
-
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
-}
-
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int startIndex)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawIndexedNullGeometry(topology, RealBufferOf(indices), indexCount, instanceCount, startIndex); });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indices), buffer, offset); });
 }
 
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
@@ -269,29 +119,6 @@ void GfxDeviceClient::SetActiveContext(void* context)
     });
 }
 
-void GfxDeviceClient::InvokeRenderPluginCallbacks(int eventData)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.InvokeRenderPluginCallbacks(eventData); });
-}
-
-void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int32_t textureID)
-{
-    m_RandomWriteBound = true;
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRandomWriteTargetTexture(index, textureID); });
-}
-
-void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
-{
-    m_RandomWriteBound = true;
-    RunOnRealDevice([&](GfxDevice& d) { d.SetRandomWriteTargetBuffer(index, bufferID); });
-}
-
-void GfxDeviceClient::ClearRandomWriteTargets()
-{
-    m_RandomWriteBound = false;
-    RunOnRealDevice([&](GfxDevice& d) { d.ClearRandomWriteTargets(); });
-}
-
 bool GfxDeviceClient::HasActiveRandomWriteTarget() const
 {
     return GraphicsCapsInstance().HasRandomWriteTargets() && m_RandomWriteBound;
@@ -307,12 +134,6 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
         std::memcpy(m_BackBufferDepth, depth, sizeof(ClientRenderSurface));
     m_BackBufferColor->backBuffer = true;
     m_BackBufferDepth->backBuffer = true;
-}
-
-void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
-{
-    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    RunOnRealDevice([&](GfxDevice& d) { d.SetGlobalDepthBias(bias, slopeBias); });
 }
 
 // A lost device is recovered on the main thread holding the context, outside any frame.

@@ -185,43 +185,62 @@ void GfxDeviceClient::SetTextureParams(int32_t textureID, const GfxSamplerDesc& 
     Commit();
 }
 
-void GfxDeviceClient::RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload)
+void GfxDeviceClient::RecordTextureUpload(int32_t textureID, const GfxTextureUpload& upload, int32_t command)
 {
     MarkNonReplayable();
-    BeginCommand(kGfxCmdUploadTexture2D);
-    const int32_t words[9] = {textureID, upload.dimension, int32_t(upload.dataSize), upload.width, upload.height, int32_t(upload.format),
-                              upload.mipCount, int32_t(upload.flags), upload.depth};
-    std::memcpy(m_CurrentQueue->WriteReserve(sizeof(words), 4), words, sizeof(words));
+    BeginCommand(command);
+    // The other uploads add the sub-data destination and level to the nine words of UploadTexture2D.
+    const int32_t words[12] = {textureID, upload.dimension, int32_t(upload.dataSize), upload.width, upload.height, int32_t(upload.format),
+                               upload.mipCount, int32_t(upload.flags), upload.depth, upload.x, upload.y, upload.mipLevel};
+    const size_t count = command == kGfxCmdUploadTexture2D ? 9 : 12;
+    std::memcpy(m_CurrentQueue->WriteReserve(count * 4, 4), words, count * 4);
     WriteData(upload.data, upload.dataSize, (upload.flags & 1) != 0);
     Commit();
 }
 
-void GfxDeviceClient::UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload)
+template<class Run>
+void GfxDeviceClient::UploadOrRecord(int32_t command, int32_t textureID, const GfxTextureUpload& upload, Run&& run)
 {
     if (upload.dataSize > size_t(INT32_MAX))
     {
         VELMO_LOG_ERROR_FORMAT("Texture upload of %zu bytes refused: the command stream carries at most 2 GiB per upload.", upload.dataSize);
         return;
     }
+    // While the main thread holds the context outside a recording, the upload runs there.
     if (RecordTextures() && !(m_Threaded && !m_Serialize && m_RecordingDepth == 0 && m_OwnershipDepth > 0))
-        RecordTextureUpload(textureID, upload);
+        RecordTextureUpload(textureID, upload, command);
     else
-        ForwardTo(m_RealDevice, [&](GfxDevice& d) { d.UploadTexture2D(textureID, upload); });
+        ForwardTo(m_RealDevice, run);
+}
+
+void GfxDeviceClient::UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadOrRecord(kGfxCmdUploadTexture2D, textureID, upload, [&](GfxDevice& d) { d.UploadTexture2D(textureID, upload); });
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)
 {
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTextureSubData2D(textureID, upload); });
+    UploadOrRecord(kGfxCmdUploadTextureSubData2D, textureID, upload, [&](GfxDevice& d) { d.UploadTextureSubData2D(textureID, upload); });
 }
 
 void GfxDeviceClient::UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload)
 {
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTextureCube(textureID, upload); });
+    UploadOrRecord(kGfxCmdUploadTextureCube, textureID, upload, [&](GfxDevice& d) { d.UploadTextureCube(textureID, upload); });
 }
 
 void GfxDeviceClient::UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload)
 {
-    RunOnRealDevice([&](GfxDevice& d) { d.UploadTexture3D(textureID, upload); });
+    UploadOrRecord(kGfxCmdUploadTexture3D, textureID, upload, [&](GfxDevice& d) { d.UploadTexture3D(textureID, upload); });
+}
+
+void GfxDeviceClient::UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadOrRecord(kGfxCmdUploadTexture2DArray, textureID, upload, [&](GfxDevice& d) { d.UploadTexture2DArray(textureID, upload); });
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadOrRecord(kGfxCmdUploadTextureCubeArray, textureID, upload, [&](GfxDevice& d) { d.UploadTextureCubeArray(textureID, upload); });
 }
 
 void GfxDeviceClient::DeleteTexture(int32_t textureID)
@@ -289,12 +308,30 @@ void GfxDeviceClient::SetShadersMainThread(const GfxShaderPrograms& programs, co
     const GpuProgramParamTable* tables[kShaderStageCount];
     GpuProgram* gpuPrograms[kShaderStageCount];
     const uint8_t* streams[kShaderStageCount];
-    WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, localProperties, globalProperties, GetBuiltinValues());
-    SetShadersThreadable(programs, tables, streams);
+    // A recorded binding keeps the places of the values a call of the list refreshes.
+    GpuProgramPatchList* patches = nullptr;
+    if (m_RecordingDepth > 0)
+    {
+        for (GpuProgramPatchList& list : m_StagePatches)
+        {
+            list.values.clear_elements();
+            list.textures.clear_elements();
+            list.buffers.clear_elements();
+        }
+        patches = m_StagePatches;
+    }
+    WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, localProperties, globalProperties, GetBuiltinValues(), patches);
+    RecordShaders(programs, tables, streams, patches);
 }
 
 void GfxDeviceClient::SetShadersThreadable(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
                                            const uint8_t* const* valueStreams)
+{
+    RecordShaders(programs, paramTables, valueStreams, nullptr);
+}
+
+void GfxDeviceClient::RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
+                                    const uint8_t* const* valueStreams, const GpuProgramPatchList* patches)
 {
     ClientRecordingContext& context = *m_CurrentContext;
     std::memset(context.stageActive, 0, sizeof(context.stageActive));
@@ -326,7 +363,11 @@ void GfxDeviceClient::SetShadersThreadable(const GfxShaderPrograms& programs, co
         const GpuProgramParamTable* table = paramTables != nullptr ? paramTables[stage] : nullptr;
         const int32_t size = values != nullptr && table != nullptr ? table->GetStreamSize() : 0;
         Write(*m_CurrentQueue, size);
+        // In a recording the stream lands inline, 4-aligned, right here.
+        const uint64_t position = m_CurrentQueue->GetCurrentSize();
         WriteBytes(*m_CurrentQueue, values, size_t(size));
+        if (patches != nullptr && m_RecordingDepth > 0 && size > 0)
+            context.patches.AddStream(patches[stage], position, values);
     }
     Commit();
 }

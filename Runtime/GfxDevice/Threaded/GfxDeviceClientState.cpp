@@ -494,23 +494,6 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
         ForwardTo(m_RealDevice, [surface](GfxDevice& d) { d.DestroyRenderSurfacePlatform(RealSurfaceOf(surface)); });
 }
 
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination)); });
-}
-
-void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
-{
-    if (handle == nullptr)
-        return;
-    AsClientSurface(handle)->mark = 0;
-    RunOnRealDevice([&](GfxDevice& d) {
-        RenderSurfaceHandle real = RealSurfaceOf(handle);
-        if (real != nullptr)
-            d.DiscardContents(real);
-    });
-}
-
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
     RunOnRealDevice([&](GfxDevice& d) { d.GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), x, y, width, height); });

@@ -117,6 +117,216 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
+        case kGfxCmdSetComputeProgram: d.SetComputeProgram(ReadPointer<GpuComputeProgram>(s)); return true;
+        case kGfxCmdDispatchComputeProgram:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            const int32_t x = Read<int32_t>(s);
+            const int32_t y = Read<int32_t>(s);
+            d.DispatchComputeProgram(program, x, y, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDispatchComputeProgramIndirect:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            const int32_t buffer = Read<int32_t>(s);
+            d.DispatchComputeProgramIndirect(program, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdDestroyComputeProgram:
+        {
+            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            d.DestroyComputeProgram(program);
+            return true;
+        }
+        case kGfxCmdCopyTextureElement:
+        {
+            int32_t v[6];
+            for (int32_t& value : v)
+                value = Read<int32_t>(s);
+            d.CopyTextureElement(v[0], v[1], v[2], v[3], v[4], v[5]);
+            return true;
+        }
+        case kGfxCmdCopyTextureRegion:
+        {
+            int32_t v[12];
+            for (int32_t& value : v)
+                value = Read<int32_t>(s);
+            d.CopyTextureRegion(v[0], v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, v[7], v[8], v[9], v[10], v[11]);
+            return true;
+        }
+        case kGfxCmdUpdateConstantBuffer:
+        {
+            const uint8_t* group = ReadGroup(s, 24);
+            const int32_t buffer = Get<int32_t>(group, 0);
+            const size_t size = size_t(Get<int64_t>(group, 8));
+            const bool hasData = Get<uint8_t>(group, 16) != 0;
+            const void* data = hasData ? ReadDataBlock(s, size, false) : nullptr;
+            d.UpdateConstantBuffer(buffer, int(size), data);
+            s.CommitRead();
+            FreeScratch();
+            return true;
+        }
+        case kGfxCmdSetComputeBufferData:
+        {
+            const int32_t buffer = Read<int32_t>(s);
+            const size_t size = size_t(ReadInt64(s));
+            const size_t offset = size_t(ReadInt64(s));
+            d.SetComputeBufferData(buffer, ReadDataBlock(s, size, false), size, offset);
+            s.CommitRead();
+            FreeScratch();
+            return true;
+        }
+        case kGfxCmdCopyTexture:
+        {
+            const int32_t source = Read<int32_t>(s);
+            d.CopyTexture(source, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetGlobalDepthBias:
+        {
+            const float bias = Read<float>(s);
+            d.SetGlobalDepthBias(bias, Read<float>(s));
+            return true;
+        }
+        case kGfxCmdInvokeRenderPluginCallbacks: d.InvokeRenderPluginCallbacks(Read<int32_t>(s)); return true;
+        case kGfxCmdIssuePluginEvent:
+        {
+            const auto callback = reinterpret_cast<GfxDevice::PluginEventCallback>(uintptr_t(ReadInt64(s)));
+            d.IssuePluginEvent(callback, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetComputeBufferCounterValue:
+        {
+            const int32_t id = Read<int32_t>(s);
+            d.SetComputeBufferCounterValue(id, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdCopyComputeBufferCount:
+        {
+            const int32_t source = Read<int32_t>(s);
+            const int32_t destination = Read<int32_t>(s);
+            d.CopyComputeBufferCount(source, destination, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRandomWriteTargetTexture:
+        {
+            const int32_t index = Read<int32_t>(s);
+            d.SetRandomWriteTargetTexture(index, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRandomWriteTargetBuffer:
+        {
+            const int32_t index = Read<int32_t>(s);
+            d.SetRandomWriteTargetBuffer(index, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdClearRandomWriteTargets: d.ClearRandomWriteTargets(); return true;
+        case kGfxCmdDrawNullGeometry:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            const int32_t vertices = Read<int32_t>(s);
+            d.DrawNullGeometry(topology, vertices, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDrawNullGeometryIndirect:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            const int32_t buffer = Read<int32_t>(s);
+            d.DrawNullGeometryIndirect(topology, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetStereoTarget: d.SetStereoTarget(Read<int32_t>(s)); return true;
+        case kGfxCmdSetSurfaceOptionA:
+        case kGfxCmdSetSurfaceOptionB:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            const int32_t value = Read<int32_t>(s);
+            if (id == kGfxCmdSetSurfaceOptionA)
+                d.SetSurfaceOptionA(surface, value);
+            else
+                d.SetSurfaceOptionB(surface, value);
+            return true;
+        }
+        case kGfxCmdSetSurfaceOptionC:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            d.SetSurfaceOptionC(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), Get<int32_t>(group, 8));
+            return true;
+        }
+        case kGfxCmdResolveDepthIntoTexture:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            d.ResolveDepthIntoTexture(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), RealSurfaceOf(Get<RenderSurfaceBase*>(group, 8)));
+            return true;
+        }
+        case kGfxCmdClearColorSurface:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            float channels[4];
+            for (float& channel : channels)
+                channel = Read<float>(s);
+            d.ClearColorSurface(surface, ColorRGBAf(channels[0], channels[1], channels[2], channels[3]));
+            return true;
+        }
+        case kGfxCmdClearDepthStencilSurface:
+        {
+            RenderSurfaceBase* surface = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            const int32_t flags = Read<int32_t>(s);
+            const float depth = Read<float>(s);
+            d.ClearDepthStencilSurface(surface, flags, depth, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdResolveColorSurface:
+        {
+            RenderSurfaceBase* source = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            d.ResolveColorSurface(source, RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s)));
+            return true;
+        }
+        case kGfxCmdDiscardContents:
+        {
+            RenderSurfaceHandle real = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            if (real != nullptr)
+                d.DiscardContents(real);
+            return true;
+        }
+        case kGfxCmdGenerateMips: d.GenerateMips(RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s))); return true;
+        case kGfxCmdDrawIndexedNullGeometry:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            GfxBuffer* indices = RealBufferOf(ReadPointer<GfxBuffer>(s));
+            const int32_t indexCount = Read<int32_t>(s);
+            const int32_t instances = Read<int32_t>(s);
+            d.DrawIndexedNullGeometry(topology, indices, indexCount, instances, Read<int32_t>(s));
+            return true;
+        }
+        case kGfxCmdDrawIndexedNullGeometryIndirect:
+        {
+            const int32_t topology = Read<int32_t>(s);
+            GfxBuffer* indices = RealBufferOf(ReadPointer<GfxBuffer>(s));
+            const int32_t buffer = Read<int32_t>(s);
+            d.DrawIndexedNullGeometryIndirect(topology, indices, buffer, Read<uint32_t>(s));
+            return true;
+        }
+        case kGfxCmdSetRenderSurfaceName:
+        case kGfxCmdSetBufferName:
+        case kGfxCmdSetGpuProgramName:
+        {
+            const uint8_t* group = ReadGroup(s, 16);
+            const int32_t length = Get<int32_t>(group, 8);
+            const char* name = reinterpret_cast<const char*>(ReadBytes(s, size_t(length)));
+            if (id == kGfxCmdSetRenderSurfaceName)
+                d.SetRenderSurfaceName(RealSurfaceOf(Get<RenderSurfaceBase*>(group, 0)), name);
+            else if (id == kGfxCmdSetBufferName)
+                d.SetBufferName(RealBufferOf(Get<GfxBuffer*>(group, 0)), name);
+            else
+                d.SetGpuProgramName(reinterpret_cast<GpuProgram*>(uintptr_t(Get<int64_t>(group, 0))), name);
+            return true;
+        }
+        case kGfxCmdSetActiveDisplay:
+            d.SetActiveDisplay(Read<int32_t>(s));
+            s.CommitRead();
+            return true;
         case kGfxCmdSetTextures:
         {
             const int32_t stage = Read<int32_t>(s);
@@ -206,9 +416,15 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdUploadTexture2D:
+        case kGfxCmdUploadTextureSubData2D:
+        case kGfxCmdUploadTextureCube:
+        case kGfxCmdUploadTexture3D:
+        case kGfxCmdUploadTexture2DArray:
+        case kGfxCmdUploadTextureCubeArray:
         {
-            int32_t words[9];
-            std::memcpy(words, s.ReadReserve(sizeof(words), 4), sizeof(words));
+            int32_t words[12] = {};
+            const size_t count = id == kGfxCmdUploadTexture2D ? 9 : 12;
+            std::memcpy(words, s.ReadReserve(count * 4, 4), count * 4);
             GfxTextureUpload upload;
             upload.dimension = words[1];
             upload.dataSize = size_t(uint32_t(words[2]));
@@ -218,8 +434,19 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             upload.mipCount = words[6];
             upload.flags = uint32_t(words[7]);
             upload.depth = words[8];
+            upload.x = words[9];
+            upload.y = words[10];
+            upload.mipLevel = words[11];
             upload.data = ReadDataBlock(s, upload.dataSize, (upload.flags & 1) != 0);
-            d.UploadTexture2D(words[0], upload);
+            switch (id)
+            {
+                case kGfxCmdUploadTexture2D: d.UploadTexture2D(words[0], upload); break;
+                case kGfxCmdUploadTextureSubData2D: d.UploadTextureSubData2D(words[0], upload); break;
+                case kGfxCmdUploadTextureCube: d.UploadTextureCube(words[0], upload); break;
+                case kGfxCmdUploadTexture3D: d.UploadTexture3D(words[0], upload); break;
+                case kGfxCmdUploadTexture2DArray: d.UploadTexture2DArray(words[0], upload); break;
+                default: d.UploadTextureCubeArray(words[0], upload); break;
+            }
             s.CommitRead();
             FreeScratch();
             return true;
@@ -381,6 +608,9 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdCallDisplayList:
         {
             ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(s);
+            // The call's values go into the list first; only this thread writes them while calls travel.
+            if (!list->patches.Empty())
+                list->patches.Apply(ReadBytes(s, list->patches.PayloadSize()), list->GetMutableCommands());
             // From the main queue the call's own reference comes with it; a call inside a list takes one
             // for this play (the outer list keeps the inner one alive between plays).
             if (m_DisplayListDepth > 0)

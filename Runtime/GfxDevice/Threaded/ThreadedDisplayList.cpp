@@ -27,9 +27,10 @@ ThreadedDisplayList::~ThreadedDisplayList()
 
 void ThreadedDisplayList::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Release for the other holders' use of the list, acquire for the one that frees it (one read-modify-write
+    // rather than a separate fence, which the thread sanitizer does not follow).
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     VELMO_DELETE(this, kMemGfxDevice);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Threaded/DisplayListPatches.h"
 
 class ThreadedDisplayList
 {
@@ -19,6 +20,9 @@ public:
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     const uint8_t* GetCommands() const { return m_Commands.data(); }
+    // Patching writes the values of a call here: the worker when calls travel through the queue, else the
+    // calling thread, never both.
+    uint8_t* GetMutableCommands() { return m_Commands.data(); }
     size_t GetCommandsSize() const { return m_Commands.size(); }
     // Lists this one calls, kept alive for as long as this one can be replayed.
     void KeepCalledList(ThreadedDisplayList& list);
@@ -28,6 +32,8 @@ public:
     int32_t passOption = 0;
     // Levels of playback a call of this list takes: 1 plus the deepest list it calls.
     int nestingDepth = 1;
+    // The values each call refreshes.
+    DisplayListPatches patches;
 
 private:
     std::atomic<int32_t> m_RefCount{1};

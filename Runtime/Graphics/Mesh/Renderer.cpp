@@ -247,6 +247,12 @@ void Renderer::SetLocalAABB(const AABB& bounds)
 
 void Renderer::BoundsChanged()
 {
+    UpdateTransformInfo();
+    RefreshSceneNode();
+}
+
+void Renderer::UpdateTransformInfo()
+{
     GameObject* gameObject = GetGameObject();
     Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
     // While a game object is destroyed its transform is released first (its hierarchy gone): a mesh deleted after
@@ -263,17 +269,17 @@ void Renderer::BoundsChanged()
     m_WorldMatrix = world;
     m_TransformType = transform != nullptr ? FilterTransformType(transform->ComputeWorldTransformType()) : 0;
     if (ComputeBoundsFromWorldMatrix())
-    {
-        if (m_SceneHandle >= 0 && s_SceneHooks.refreshNode != nullptr)
-            s_SceneHooks.refreshNode(*this);
         return;
-    }
     const Vector3f centre = m_WorldMatrix.MultiplyPoint3(m_LocalAABB.GetCenter());
     const Vector3f& e = m_LocalAABB.GetExtent();
     Vector3f extent;
     for (int r = 0; r < 3; ++r)
         extent[r] = std::fabs(m_WorldMatrix.Get(r, 0)) * e.x + std::fabs(m_WorldMatrix.Get(r, 1)) * e.y + std::fabs(m_WorldMatrix.Get(r, 2)) * e.z;
     m_WorldAABB = AABB(centre, extent);
+}
+
+void Renderer::RefreshSceneNode()
+{
     if (m_SceneHandle >= 0 && s_SceneHooks.refreshNode != nullptr)
         s_SceneHooks.refreshNode(*this);
 }

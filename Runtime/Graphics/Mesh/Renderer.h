@@ -187,6 +187,13 @@ public:
     void SetLocalAABB(const AABB& bounds);
     // The world matrix, its type and the previous matrix from the transform, then the world bounds.
     void BoundsChanged();
+    // BoundsChanged in two halves: the transform information (matrices, type, bounds), which writes
+    // only this renderer, and telling the scene of the new bounds, which is the main thread's.
+    void UpdateTransformInfo();
+    void RefreshSceneNode();
+    // Whether the scene update may run UpdateTransformInfo on the job workers (its class's
+    // ComputeBoundsFromWorldMatrix touches nothing shared).
+    virtual bool UpdatesTransformInfoInJobs() const { return false; }
 
 protected:
     // The world transform type as kept: renderers that mirror in their vertices drop the odd negative

@@ -6,6 +6,8 @@
 
 namespace
 {
+int32_t s_Frame = 0;
+
 class TrailRendererTest : public LineTestBase
 {
 protected:
@@ -162,4 +164,25 @@ TEST_F(TrailRendererTest, BoundsGrowByTheWidestPointOfTheWidthCurve)
     EXPECT_FLOAT_EQ(parameters.GetLargestWidth(), 8.0f);
     parameters.widthCurve.AssignKeys(keys, keys);
     EXPECT_EQ(parameters.GetLargestWidth(), 0.0f);
+}
+
+TEST_F(TrailRendererTest, ThePreviousMatrixIsTheNewOneOnTheFirstUpdateThenLastFramesMatrix)
+{
+    static const EngineClockHooks hooks = {nullptr, nullptr, [] { return LineTestClock(); }, [] { return s_Frame; }};
+    SetEngineClockHooks(&hooks);
+    s_Frame = 7;
+    // Entering the scene is the first update: no earlier matrix exists, so the previous one is the new one.
+    TrailRenderer* trail = NewTrail(Vector3f(2, 0, 5));
+    EXPECT_EQ(trail->GetPreviousWorldMatrix().GetPosition(), Vector3f(2, 0, 5));
+    s_Frame = 8;
+    Move(*trail, Vector3f(3, 0, 5));
+    EXPECT_EQ(trail->GetPreviousWorldMatrix().GetPosition(), Vector3f(2, 0, 5));
+    // A second move in the same frame keeps the frame before's matrix.
+    Move(*trail, Vector3f(4, 0, 5));
+    EXPECT_EQ(trail->GetPreviousWorldMatrix().GetPosition(), Vector3f(2, 0, 5));
+    EXPECT_EQ(trail->GetWorldMatrix().GetPosition(), Vector3f(4, 0, 5));
+    s_Frame = 9;
+    Move(*trail, Vector3f(5, 0, 5));
+    EXPECT_EQ(trail->GetPreviousWorldMatrix().GetPosition(), Vector3f(4, 0, 5));
+    s_Frame = 0;
 }

@@ -39,12 +39,145 @@ public:
         pthread_getname_np(pthread_self(), name, sizeof(name));
         Log(std::string("OnClientAttach(") + (onThread ? "true" : "false") + ") on " + name);
     }
-    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override
+    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture2D", textureID, upload); }
+    void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override
+    {
+        Uploaded("UploadTextureSubData2D", textureID, upload);
+    }
+    void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTextureCube", textureID, upload); }
+    void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture3D", textureID, upload); }
+    void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override { Uploaded("UploadTexture2DArray", textureID, upload); }
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override
+    {
+        Uploaded("UploadTextureCubeArray", textureID, upload);
+    }
+    // The bytes are kept; the line names the texture (with a sub-data upload's place and level).
+    void Uploaded(const char* name, int32_t textureID, const GfxTextureUpload& upload)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
         uploads.push_back(std::vector<uint8_t>(bytes, bytes + upload.dataSize));
-        Log("UploadTexture2D(" + std::to_string(textureID) + ")");
+        if (std::string(name) == "UploadTextureSubData2D")
+            Log(Line(name, {textureID, upload.x, upload.y, upload.mipLevel}));
+        else
+            Log(std::string(name) + "(" + std::to_string(textureID) + ")");
     }
+    // The operations with small payloads: each logs its arguments.
+    void CopyTexture(int32_t source, int32_t destination) override { Log(Line("CopyTexture", {source, destination})); }
+    void CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e) override
+    {
+        Log(Line("CopyTextureElement", {source, a, b, destination, c, e}));
+    }
+    void CopyTextureRegion(int32_t source, int a, int b, const RectInt& r, int32_t destination, int c, int e, int f, int g) override
+    {
+        Log(Line("CopyTextureRegion", {source, a, b, r.x, r.y, r.width, r.height, destination, c, e, f, g}));
+    }
+    // Blocks: the bytes are kept with the line.
+    void UpdateConstantBuffer(int32_t id, int size, const void* data) override { Block("UpdateConstantBuffer", {id, size}, data, size_t(size)); }
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override
+    {
+        Block("SetComputeBufferData", {id, int(size), int(offset)}, data, size);
+    }
+    void Block(const char* name, std::initializer_list<int> values, const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        uploads.push_back(bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>());
+        Log(Line(name, values));
+    }
+    void SetGlobalDepthBias(float bias, float slopeBias) override { Log(Line("SetGlobalDepthBias", {int(bias * 100), int(slopeBias * 100)})); }
+    void InvokeRenderPluginCallbacks(int eventData) override { Log(Line("InvokeRenderPluginCallbacks", {eventData})); }
+    void IssuePluginEvent(PluginEventCallback callback, int eventID) override
+    {
+        Log(Line("IssuePluginEvent", {eventID}));
+        if (callback != nullptr)
+            callback(eventID);
+    }
+    void SetComputeBufferCounterValue(int32_t id, uint32_t value) override { Log(Line("SetComputeBufferCounterValue", {id, int(value)})); }
+    void CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset) override
+    {
+        Log(Line("CopyComputeBufferCount", {source, destination, int(offset)}));
+    }
+    void SetRandomWriteTargetTexture(int index, int32_t id) override { Log(Line("SetRandomWriteTargetTexture", {index, id})); }
+    void SetRandomWriteTargetBuffer(int index, int32_t id) override { Log(Line("SetRandomWriteTargetBuffer", {index, id})); }
+    void ClearRandomWriteTargets() override { Log("ClearRandomWriteTargets()"); }
+    void DrawNullGeometry(int topology, int vertices, int instances) override { Log(Line("DrawNullGeometry", {topology, vertices, instances})); }
+    void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override
+    {
+        Log(Line("DrawNullGeometryIndirect", {topology, buffer, int(offset)}));
+    }
+    void SetStereoTarget(int eye) override { Log(Line("SetStereoTarget", {eye})); }
+    void SetComputeProgram(GpuComputeProgram* program) override { Reached(program, "SetComputeProgram()"); }
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override { Reached(program, Line("DispatchComputeProgram", {x, y, z})); }
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset) override
+    {
+        Reached(program, Line("DispatchComputeProgramIndirect", {buffer, int(offset)}));
+    }
+    void DestroyComputeProgram(GpuComputeProgram*& program) override
+    {
+        Reached(program, "DestroyComputeProgram()");
+        program = nullptr;
+    }
+    // With surfaces and buffers: the real objects they reached (the worker's translation) are kept.
+    void SetSurfaceOptionA(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionA", {value})); }
+    void SetSurfaceOptionB(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionB", {value})); }
+    void SetSurfaceOptionC(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionC", {value})); }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
+    {
+        reached.push_back(depth);
+        Reached(color, "ResolveDepthIntoTexture()");
+    }
+    void GenerateMips(RenderSurfaceBase* surface) override { Reached(surface, "GenerateMips()"); }
+    void ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color) override
+    {
+        Reached(surface, Line("ClearColorSurface", {int(color.r * 100), int(color.g * 100), int(color.b * 100), int(color.a * 100)}));
+    }
+    void ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil) override
+    {
+        Reached(surface, Line("ClearDepthStencilSurface", {flags, int(depth * 100), int(stencil)}));
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        reached.push_back(destination);
+        Reached(source, "ResolveColorSurface()");
+    }
+    void DiscardContents(RenderSurfaceHandle& surface) override { Reached(surface, "DiscardContents()"); }
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override
+    {
+        Reached(surface, std::string("SetRenderSurfaceName(") + name + ")");
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override { Reached(buffer, std::string("SetBufferName(") + name + ")"); }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override { Reached(program, std::string("SetGpuProgramName(") + name + ")"); }
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int count, int instances, int start) override
+    {
+        Reached(indices, Line("DrawIndexedNullGeometry", {topology, count, instances, start}));
+    }
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset) override
+    {
+        Reached(indices, Line("DrawIndexedNullGeometryIndirect", {topology, buffer, int(offset)}));
+    }
+    void SetActiveDisplay(int display) override { Log(Line("SetActiveDisplay", {display})); }
+    void Reached(const void* object, const std::string& line)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_LogMutex);
+            reached.push_back(object);
+        }
+        Log(line);
+    }
+    std::vector<const void*> Objects()
+    {
+        std::lock_guard<std::mutex> lock(m_LogMutex);
+        return reached;
+    }
+    std::vector<const void*> reached;
+
+    static std::string Line(const char* name, std::initializer_list<int> values)
+    {
+        std::string line = std::string(name) + "(";
+        for (int v : values)
+            line += (line.back() == '(' ? "" : ",") + std::to_string(v);
+        return line + ")";
+    }
+
     void SetForceCullMode(int mode) override
     {
         RecordingGfxDevice::SetForceCullMode(mode);

@@ -1,6 +1,8 @@
 // The worker on its own thread over the real ring, against the fake back end: presents, buffer writes
 // with their bound check, uploads larger than the ring, quit, the periodic read commit, the thread's
 // name and attach call, and the dynamic-VBO chunk commands.
+#include <algorithm>
+#include <functional>
 #include <numeric>
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -292,4 +294,200 @@ TEST_F(ThreadedClientTest, FrameStatisticsComeFromTheRealDeviceThroughTheWorkers
     EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 2);
     EXPECT_EQ(client->GetFrameStats().counters.triangles, 2);
     client->DeleteBuffer(vb);
+}
+
+namespace
+{
+int s_PluginEvents = 0;
+void CountPluginEvent(int eventID) { s_PluginEvents += eventID; }
+
+// The small operations, each with the line the real device logs when the worker runs it.
+struct SmallCommand
+{
+    std::function<void(GfxDevice&)> call;
+    const char* logged;
+};
+const std::vector<SmallCommand>& SmallCommands()
+{
+    static const std::vector<SmallCommand> commands = {
+        {[](GfxDevice& d) { d.CopyTexture(11, 12); }, "CopyTexture(11,12)"},
+        {[](GfxDevice& d) { d.SetGlobalDepthBias(0.5f, 2.0f); }, "SetGlobalDepthBias(50,200)"},
+        {[](GfxDevice& d) { d.InvokeRenderPluginCallbacks(7); }, "InvokeRenderPluginCallbacks(7)"},
+        {[](GfxDevice& d) { d.IssuePluginEvent(&CountPluginEvent, 5); }, "IssuePluginEvent(5)"},
+        {[](GfxDevice& d) { d.SetComputeBufferCounterValue(3, 99); }, "SetComputeBufferCounterValue(3,99)"},
+        {[](GfxDevice& d) { d.CopyComputeBufferCount(3, 4, 16); }, "CopyComputeBufferCount(3,4,16)"},
+        {[](GfxDevice& d) { d.SetRandomWriteTargetTexture(1, 21); }, "SetRandomWriteTargetTexture(1,21)"},
+        {[](GfxDevice& d) { d.SetRandomWriteTargetBuffer(2, 22); }, "SetRandomWriteTargetBuffer(2,22)"},
+        {[](GfxDevice& d) { d.ClearRandomWriteTargets(); }, "ClearRandomWriteTargets()"},
+        {[](GfxDevice& d) { d.DrawNullGeometry(4, 6, 2); }, "DrawNullGeometry(4,6,2)"},
+        {[](GfxDevice& d) { d.DrawNullGeometryIndirect(4, 9, 32); }, "DrawNullGeometryIndirect(4,9,32)"},
+        {[](GfxDevice& d) { d.SetStereoTarget(1); }, "SetStereoTarget(1)"},
+        {[](GfxDevice& d) { d.CopyTextureElement(11, 1, 2, 12, 3, 4); }, "CopyTextureElement(11,1,2,12,3,4)"},
+        {[](GfxDevice& d) { d.CopyTextureRegion(11, 1, 2, RectInt{5, 6, 7, 8}, 12, 3, 4, 9, 10); }, "CopyTextureRegion(11,1,2,5,6,7,8,12,3,4,9,10)"},
+    };
+    return commands;
+}
+
+std::vector<std::string> LinesAfterAttach(FakeThreadableDevice& fake)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : fake.Calls())
+        if (line.rfind("OnClientAttach", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
+TEST_F(ThreadedClientTest, SmallOperationsRunOnTheWorkerInOrderWithoutTakingTheContext)
+{
+    Make(kGfxCreateThreaded);
+    s_PluginEvents = 0;
+    const std::vector<std::string> before = LinesAfterAttach(Fake());
+    std::vector<std::string> expected = before;
+    for (const SmallCommand& command : SmallCommands())
+    {
+        command.call(*client);
+        expected.push_back(command.logged);
+    }
+    client->FinishRendering();
+    // No ownership round trip between them: the worker ran each as it came.
+    EXPECT_EQ(LinesAfterAttach(Fake()), expected);
+    EXPECT_EQ(s_PluginEvents, 5);
+    // The bias is also answered on the main thread.
+    float bias = 0, slope = 0;
+    client->GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(bias, 0.5f);
+    EXPECT_EQ(slope, 2.0f);
+}
+
+TEST_F(ThreadedClientTest, ADisplayListOfSmallOperationsReplaysThemOnEveryCall)
+{
+    Make(kGfxCreateThreaded);
+    client->BeginRecording();
+    for (const SmallCommand& command : SmallCommands())
+        command.call(*client);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    client->CallDisplayList(*list);
+    client->FinishRendering();
+    for (const SmallCommand& command : SmallCommands())
+    {
+        const std::vector<std::string> lines = Fake().Calls();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(command.logged)), 2) << command.logged;
+    }
+    list->Release();
+}
+
+TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheWorkerMade)
+{
+    Make(kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indices = client->CreateBuffer(desc, nullptr, 0);
+    GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x2000));
+    const size_t before = Fake().Objects().size();
+    client->SetSurfaceOptionA(color, 1);
+    client->SetSurfaceOptionB(color, 0);
+    client->SetSurfaceOptionC(color, 3);
+    client->GenerateMips(color);
+    client->SetRenderSurfaceName(color, "shadow map");
+    client->DrawIndexedNullGeometry(4, indices, 6, 2, 3);
+    client->DrawIndexedNullGeometryIndirect(4, indices, 9, 16);
+    client->SetBufferName(indices, "quad indices");
+    client->SetGpuProgramName(program, "tint");
+    client->SetActiveDisplay(1);
+    client->ClearColorSurface(color, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    client->ClearDepthStencilSurface(color, 6, 0.5f, 7);
+    client->DiscardContents(color);
+    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    client->SetComputeProgram(compute);
+    client->DispatchComputeProgram(compute, 8, 4, 1);
+    client->DispatchComputeProgramIndirect(compute, 5, 12);
+    client->DestroyComputeProgram(compute);
+    EXPECT_EQ(compute, nullptr);
+    client->FinishRendering();
+    const std::vector<std::string> calls = Fake().Calls();
+    const std::vector<std::string> tail(calls.end() - 17, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
+                                               "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
+                                               "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
+                                               "SetActiveDisplay(1)", "ClearColorSurface(25,50,75,100)", "ClearDepthStencilSurface(6,50,7)",
+                                               "DiscardContents()", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
+                                               "DispatchComputeProgramIndirect(5,12)", "DestroyComputeProgram()"}));
+    const std::vector<const void*> objects = Fake().Objects();
+    ASSERT_EQ(objects.size(), before + 16);
+    const void* realSurface = RealSurfaceOf(color);
+    const void* realBuffer = RealBufferOf(indices);
+    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3000));
+    ASSERT_NE(realSurface, nullptr);
+    ASSERT_NE(realBuffer, nullptr);
+    const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer,
+                                               program,     realSurface, realSurface, realSurface, realCompute, realCompute,
+                                               realCompute, realCompute};
+    EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
+    client->DeleteBuffer(indices);
+    client->DestroyRenderSurface(color);
+}
+
+TEST_F(ThreadedClientTest, ConstantAndComputeBufferDataTravelAsCopies)
+{
+    Make(kGfxCreateThreaded);
+    std::vector<uint8_t> bytes(48);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(1));
+    client->UpdateConstantBuffer(5, int(bytes.size()), bytes.data());
+    client->SetComputeBufferData(6, bytes.data(), 16, 8);
+    client->UpdateConstantBuffer(7, 32, nullptr);
+    // The caller's memory may change at once.
+    std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+    client->FinishRendering();
+    const std::vector<std::string> calls = Fake().Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"UpdateConstantBuffer(5,48)", "SetComputeBufferData(6,16,8)", "UpdateConstantBuffer(7,32)"}));
+    const auto& blocks = Fake().uploads;
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(blocks[blocks.size() - 3].size(), 48u);
+    EXPECT_EQ(blocks[blocks.size() - 3][47], 48);
+    EXPECT_EQ(blocks[blocks.size() - 2].size(), 16u);
+    EXPECT_EQ(blocks[blocks.size() - 2][0], 1);
+    EXPECT_TRUE(blocks.back().empty());  // no data: none is sent
+}
+
+TEST_F(ThreadedClientTest, EveryKindOfUploadReachesTheWorkerWithItsBytes)
+{
+    Make(kGfxCreateThreaded);
+    struct Case
+    {
+        void (GfxDevice::*upload)(int32_t, const GfxTextureUpload&);
+        const char* logged;
+    };
+    const Case cases[] = {{&GfxDevice::UploadTextureSubData2D, "UploadTextureSubData2D(40,3,5,1)"},
+                          {&GfxDevice::UploadTextureCube, "UploadTextureCube(40)"},
+                          {&GfxDevice::UploadTexture3D, "UploadTexture3D(40)"},
+                          {&GfxDevice::UploadTexture2DArray, "UploadTexture2DArray(40)"},
+                          {&GfxDevice::UploadTextureCubeArray, "UploadTextureCubeArray(40)"}};
+    std::vector<uint8_t> pixels(64);
+    std::iota(pixels.begin(), pixels.end(), uint8_t(1));
+    for (const Case& c : cases)
+    {
+        GfxTextureUpload upload;
+        upload.data = pixels.data();
+        upload.dataSize = pixels.size();
+        upload.width = upload.height = 4;
+        upload.x = 3;
+        upload.y = 5;
+        upload.mipLevel = 1;
+        (client->*c.upload)(40, upload);
+        // The caller may reuse its memory at once: the bytes travel.
+        std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+        client->FinishRendering();
+        SCOPED_TRACE(c.logged);
+        EXPECT_EQ(Fake().Calls().back(), c.logged);
+        ASSERT_FALSE(Fake().uploads.empty());
+        EXPECT_EQ(Fake().uploads.back()[0], 1);
+        EXPECT_EQ(Fake().uploads.back()[63], 64);
+        std::iota(pixels.begin(), pixels.end(), uint8_t(1));
+    }
 }

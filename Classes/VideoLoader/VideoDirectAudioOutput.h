@@ -1,0 +1,10 @@
+// The media layer's direct output in the player: each track the platform plays itself (no tap takes it) gets a
+// feed of its own in the engine's mixer (CreateDirectVideoFeed), so a clip's or a movie's sound is heard, and
+// mixed into --audio-out, without an audio source. While the engine is paused its mixer stands still, so a
+// full-screen movie over the paused game is not heard (its ring fills and the rest is dropped).
+#pragma once
+
+// Installs the media layer's output factory; main thread, once audio may start (streams are made when a track
+// first plays, and none while audio is not started).
+void InstallVideoDirectAudioOutput();
+void RemoveVideoDirectAudioOutput();

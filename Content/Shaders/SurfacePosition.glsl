@@ -1,0 +1,14 @@
+// The world position of the surface under a pixel, from the camera's depth texture, for the fragment stage (included
+// by the deferred shading and the motion vector shaders).
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ScreenParams;
+uniform highp mat4 velmo_CameraInvProjection;
+uniform highp mat4 velmo_CameraToWorld;
+highp vec3 SurfacePosition(highp vec2 uv)
+{
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
+    highp vec3 viewPosition = view.xyz / view.w;
+    return (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;
+}

@@ -1,0 +1,435 @@
+// Operations whose payload is a few scalars (with client surfaces, buffers and names, which the worker turns
+// into the real objects when it runs them, so the main thread never reads what the worker fills in): recorded as their own command while the client serializes (copies
+// also whenever it is threaded), else run on the real device. They used to hold the context for a round trip to
+// the worker each; as commands they stay in order with the rest and a display list can replay them.
+#include <cstring>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientForward.h"
+
+using namespace GfxCommandStream;
+
+template<class WritePayload, class Run>
+void GfxDeviceClient::RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run)
+{
+    if (!record)
+    {
+        ForwardTo(m_RealDevice, run);
+        return;
+    }
+    BeginCommand(id);
+    write(*m_CurrentQueue);
+}
+
+void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
+{
+    // Copies follow the uploads' gate: recorded whenever the worker may still be writing either texture.
+    RecordOrRun(
+        kGfxCmdCopyTexture, m_Threaded || m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, source);
+            Write(q, destination);
+        },
+        [&](GfxDevice& d) { d.CopyTexture(source, destination); });
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    RecordOrRun(
+        kGfxCmdSetGlobalDepthBias, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, bias);
+            Write(q, slopeBias);
+        },
+        [&](GfxDevice& d) { d.SetGlobalDepthBias(bias, slopeBias); });
+}
+
+void GfxDeviceClient::InvokeRenderPluginCallbacks(int eventData)
+{
+    RecordOrRun(
+        kGfxCmdInvokeRenderPluginCallbacks, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eventData)); },
+        [&](GfxDevice& d) { d.InvokeRenderPluginCallbacks(eventData); });
+}
+
+void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int eventID)
+{
+    RecordOrRun(
+        kGfxCmdIssuePluginEvent, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WriteInt64(q, int64_t(reinterpret_cast<uintptr_t>(callback)));
+            Write(q, int32_t(eventID));
+        },
+        [&](GfxDevice& d) { d.IssuePluginEvent(callback, eventID); });
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(int32_t id, uint32_t value)
+{
+    RecordOrRun(
+        kGfxCmdSetComputeBufferCounterValue, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, id);
+            Write(q, value);
+        },
+        [&](GfxDevice& d) { d.SetComputeBufferCounterValue(id, value); });
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdCopyComputeBufferCount, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, source);
+            Write(q, destination);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.CopyComputeBufferCount(source, destination, offset); });
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    m_RandomWriteBound = true;
+    RecordOrRun(
+        kGfxCmdSetRandomWriteTargetTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(index));
+            Write(q, textureID);
+        },
+        [&](GfxDevice& d) { d.SetRandomWriteTargetTexture(index, textureID); });
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
+{
+    m_RandomWriteBound = true;
+    RecordOrRun(
+        kGfxCmdSetRandomWriteTargetBuffer, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(index));
+            Write(q, bufferID);
+        },
+        [&](GfxDevice& d) { d.SetRandomWriteTargetBuffer(index, bufferID); });
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteBound = false;
+    RecordOrRun(kGfxCmdClearRandomWriteTargets, m_Serialize, [](ThreadedStreamBuffer&) {}, [](GfxDevice& d) { d.ClearRandomWriteTargets(); });
+}
+
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    RecordOrRun(
+        kGfxCmdDrawNullGeometry, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            Write(q, int32_t(vertexCount));
+            Write(q, int32_t(instanceCount));
+        },
+        [&](GfxDevice& d) { d.DrawNullGeometry(topology, vertexCount, instanceCount); });
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDrawNullGeometryIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            Write(q, buffer);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.DrawNullGeometryIndirect(topology, buffer, offset); });
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    RecordOrRun(
+        kGfxCmdSetStereoTarget, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eye)); }, [&](GfxDevice& d) { d.SetStereoTarget(eye); });
+}
+
+namespace
+{
+// The payload of a name command: the object (a client record or an address) and the name with its zero byte; a
+// missing name goes as an empty one.
+auto NamePayload(const void* object, const char* name)
+{
+    return [object, name](ThreadedStreamBuffer& q) {
+        const size_t length = name != nullptr ? std::strlen(name) + 1 : 1;
+        uint8_t* group = WriteGroup(q, 16);
+        Put(group, 0, int64_t(reinterpret_cast<uintptr_t>(object)));
+        Put(group, 8, int32_t(length));
+        WriteBytes(q, name != nullptr ? name : "", length);
+    };
+}
+}  // namespace
+
+void GfxDeviceClient::SetSurfaceOptionA(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionA, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionA(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::SetSurfaceOptionB(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionB, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionB(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::SetSurfaceOptionC(RenderSurfaceBase* surface, int value)
+{
+    RecordOrRun(
+        kGfxCmdSetSurfaceOptionC, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, surface);
+            Put(group, 8, int32_t(value));
+        },
+        [&](GfxDevice& d) { d.SetSurfaceOptionC(RealSurfaceOf(surface), value); });
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RecordOrRun(
+        kGfxCmdResolveDepthIntoTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 16);
+            Put(group, 0, static_cast<RenderSurfaceBase*>(color));
+            Put(group, 8, static_cast<RenderSurfaceBase*>(depth));
+        },
+        [&](GfxDevice& d) { d.ResolveDepthIntoTexture(RealSurfaceOf(color), RealSurfaceOf(depth)); });
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
+{
+    RecordOrRun(
+        kGfxCmdGenerateMips, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, surface); },
+        [&](GfxDevice& d) { d.GenerateMips(RealSurfaceOf(surface)); });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int startIndex)
+{
+    RecordOrRun(
+        kGfxCmdDrawIndexedNullGeometry, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            WritePointer(q, indices);
+            Write(q, int32_t(indexCount));
+            Write(q, int32_t(instanceCount));
+            Write(q, int32_t(startIndex));
+        },
+        [&](GfxDevice& d) { d.DrawIndexedNullGeometry(topology, RealBufferOf(indices), indexCount, instanceCount, startIndex); });
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDrawIndexedNullGeometryIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(topology));
+            WritePointer(q, indices);
+            Write(q, buffer);
+            Write(q, offset);
+        },
+        [&](GfxDevice& d) { d.DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indices), buffer, offset); });
+}
+
+// Names are for tools: a list that set one is played once, like the texture's name.
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(kGfxCmdSetRenderSurfaceName, m_Serialize, NamePayload(surface, name), [&](GfxDevice& d) { d.SetRenderSurfaceName(RealSurfaceOf(surface), name); });
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(kGfxCmdSetBufferName, m_Serialize, NamePayload(buffer, name), [&](GfxDevice& d) { d.SetBufferName(RealBufferOf(buffer), name); });
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(kGfxCmdSetGpuProgramName, m_Serialize, NamePayload(program, name), [&](GfxDevice& d) { d.SetGpuProgramName(program, name); });
+}
+
+void GfxDeviceClient::SetActiveDisplay(int display)
+{
+    RecordOrRun(
+        kGfxCmdSetActiveDisplay, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(display));
+            Commit();
+        },
+        [&](GfxDevice& d) { d.SetActiveDisplay(display); });
+}
+
+void GfxDeviceClient::ClearColorSurface(RenderSurfaceBase* surface, const ColorRGBAf& color)
+{
+    RecordOrRun(
+        kGfxCmdClearColorSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            for (float channel : {color.r, color.g, color.b, color.a})
+                Write(q, channel);
+        },
+        [&](GfxDevice& d) { d.ClearColorSurface(RealSurfaceOf(surface), color); });
+}
+
+void GfxDeviceClient::ClearDepthStencilSurface(RenderSurfaceBase* surface, int flags, float depth, uint32_t stencil)
+{
+    RecordOrRun(
+        kGfxCmdClearDepthStencilSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, surface);
+            Write(q, int32_t(flags));
+            Write(q, depth);
+            Write(q, stencil);
+        },
+        [&](GfxDevice& d) { d.ClearDepthStencilSurface(RealSurfaceOf(surface), flags, depth, stencil); });
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    RecordOrRun(
+        kGfxCmdResolveColorSurface, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, source);
+            WritePointer(q, destination);
+        },
+        [&](GfxDevice& d) { d.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination)); });
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (handle == nullptr)
+        return;
+    AsClientSurface(handle)->mark = 0;
+    RenderSurfaceBase* surface = handle;
+    RecordOrRun(
+        kGfxCmdDiscardContents, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, surface); },
+        [&](GfxDevice& d) {
+            RenderSurfaceHandle real = RealSurfaceOf(surface);
+            if (real != nullptr)
+                d.DiscardContents(real);
+        });
+}
+
+namespace
+{
+void WriteInts(ThreadedStreamBuffer& q, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        Write(q, v);
+}
+}  // namespace
+
+void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
+{
+    RecordOrRun(
+        kGfxCmdCopyTextureElement, m_Threaded || m_Serialize, [&](ThreadedStreamBuffer& q) { WriteInts(q, {source, a, b, destination, c, e}); },
+        [&](GfxDevice& d) { d.CopyTextureElement(source, a, b, destination, c, e); });
+}
+
+void GfxDeviceClient::CopyTextureRegion(int32_t source, int a, int b, const RectInt& rect, int32_t destination, int c, int e, int f, int g)
+{
+    RecordOrRun(
+        kGfxCmdCopyTextureRegion, m_Threaded || m_Serialize,
+        [&](ThreadedStreamBuffer& q) { WriteInts(q, {source, a, b, rect.x, rect.y, rect.width, rect.height, destination, c, e, f, g}); },
+        [&](GfxDevice& d) { d.CopyTextureRegion(source, a, b, rect, destination, c, e, f, g); });
+}
+
+// Blocks of data travel as uploads do: streamed through the ring, or inline in a recording.
+void GfxDeviceClient::UpdateConstantBuffer(int32_t id, int size, const void* data)
+{
+    if (size < 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("UpdateConstantBuffer with a size of %d refused.", size);
+        return;
+    }
+    RecordOrRun(
+        kGfxCmdUpdateConstantBuffer, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 24);
+            Put(group, 0, id);
+            Put(group, 8, int64_t(size));
+            Put(group, 16, uint8_t(data != nullptr ? 1 : 0));
+            if (data != nullptr)
+                WriteData(data, size_t(size), false);
+            Commit();
+        },
+        [&](GfxDevice& d) { d.UpdateConstantBuffer(id, size, data); });
+}
+
+void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
+{
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdSetComputeBufferData, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, id);
+            WriteInt64(q, int64_t(size));
+            WriteInt64(q, int64_t(offset));
+            WriteData(data, size, false);
+            Commit();
+        },
+        [&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
+}
+
+// Compute programs are made on the real device (the client hands out its program), so the commands carry the real
+// program; the queue keeps a destruction after every use recorded before it.
+void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
+{
+    RecordOrRun(
+        kGfxCmdSetComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
+        [&](GfxDevice& d) { d.SetComputeProgram(program); });
+}
+
+void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
+{
+    RecordOrRun(
+        kGfxCmdDispatchComputeProgram, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, program);
+            WriteInts(q, {x, y, z});
+        },
+        [&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
+{
+    RecordOrRun(
+        kGfxCmdDispatchComputeProgramIndirect, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, program);
+            WriteInts(q, {buffer, int32_t(offset)});
+        },
+        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
+}
+
+void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
+{
+    if (program == nullptr)
+        return;
+    // A list that destroys a program can play only once.
+    if (m_Serialize)
+        MarkNonReplayable();
+    RecordOrRun(
+        kGfxCmdDestroyComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
+        [&](GfxDevice& d) { d.DestroyComputeProgram(program); });
+    program = nullptr;
+}
