@@ -56,10 +56,18 @@ bool ReadPlayers(const HostKeyValueFile& file, const std::string& origin, HostSe
     if (const std::string* text = file.Find("gameCenterPlayer"))
     {
         std::pair<std::string, std::string> player;
-        if (!ReadPlayer(*text, origin, "gameCenterPlayer", player, error))
+        if (text->empty())
+        {
+            settings.gameCenterPlayerID.clear();
+            settings.gameCenterPlayerAlias.clear();
+        }
+        else if (!ReadPlayer(*text, origin, "gameCenterPlayer", player, error))
             return false;
-        settings.gameCenterPlayerID = player.first;
-        settings.gameCenterPlayerAlias = player.second;
+        else
+        {
+            settings.gameCenterPlayerID = player.first;
+            settings.gameCenterPlayerAlias = player.second;
+        }
     }
     if (const std::string* text = file.Find("gameCenterFriends"))
     {

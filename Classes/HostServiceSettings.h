@@ -10,6 +10,9 @@
 
 class HostKeyValueFile;
 
+inline constexpr const char kDefaultGameCenterPlayerID[] = "G:1000";
+inline constexpr const char kDefaultGameCenterPlayerAlias[] = "Player";
+
 struct HostServiceSettings
 {
     std::string remoteSettingsAddress;  // "http://127.0.0.1:<port>/<path>" or localhost; empty: fetches fail
@@ -17,9 +20,10 @@ struct HostServiceSettings
     std::string analyticsConfigAddress; // the remote configuration's base URL; empty: the cached copy or the defaults
     bool signInSucceeds = true;
     bool socialNetworkStarts = true;
-    // The game-service kit's local player and friends, each "<player id>=<alias>" (friends separated by ","); no
-    // local player: the kit is absent and Game Center unsupported.
-    std::string gameCenterPlayerID, gameCenterPlayerAlias;
+    // The game-service kit's local player and friends, each "<player id>=<alias>" (friends separated by ","). The
+    // default player lets a plain run sign in; an empty "gameCenterPlayer =" leaves no local player: the kit is
+    // absent and Game Center unsupported.
+    std::string gameCenterPlayerID = kDefaultGameCenterPlayerID, gameCenterPlayerAlias = kDefaultGameCenterPlayerAlias;
     std::vector<std::pair<std::string, std::string>> gameCenterFriends;
 };
 

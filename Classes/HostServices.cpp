@@ -5,7 +5,6 @@
 
 #include "Classes/Velmo/ShellPaths.h"
 #include "Managed/Game/Shell/Services/HostServiceCalls.h"
-#include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitLayer.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/RemoteConfig/RemoteConfig.h"
@@ -51,8 +50,7 @@ void RegisterHostServiceCalls()
     RegisterInternalCall("Game.DevicePreferredLanguage::Query()", corvan::vm::InternalCallOf<&QueryDeviceLanguage>());
     RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", corvan::vm::InternalCallOf<&ShapeArabic>());
     game::shell::host_calls::RegisterRemoteConfigCalls();
-    game::shell::host_calls::RegisterGameKitCalls();
-    // The managed social platform's Game Center calls, over the same kit layer.
+    // The managed social platform's Game Center calls over the kit layer: the game's sign-in and scores.
     RegisterGameCenterInternalCalls();
     RegisterSocialNetworkCalls();
 }
@@ -99,11 +97,7 @@ void ConfigureLayers()
     if (!bundle.empty())
         remote.defaultsPath = bundle + "/" + kRemoteSettingsDefaultsFile;
     remote_config::Configure(remote);
-    game_kit::GameKitSettings gameKit;
-    gameKit.signInSucceeds = host.signInSucceeds;
-    gameKit.libraryFolder = Folder(ShellLibraryPath());
-    game_kit::Configure(gameKit);
-    game_kit::ConfigureKit(KitConfigurationOf(host, gameKit.libraryFolder));
+    game_kit::ConfigureKit(KitConfigurationOf(host, Folder(ShellLibraryPath())));
     social_network::SocialNetworkSettings social;
     social.initSucceeds = host.socialNetworkStarts;
     social.cachesFolder = Folder(ShellCachesPath());
@@ -112,11 +106,10 @@ void ConfigureLayers()
 
 void UpdateRemoteSettings() { remote_config::Update(); }
 
-// The game service's and the social network's answers, delivered on the main thread once a frame, and the oldest
-// queued Game Center callback of the managed social platform (the slot is theirs together).
+// The social network's answers, delivered on the main thread once a frame, and the oldest queued Game Center
+// callback of the managed social platform (the slot is theirs together).
 void DeliverServiceAnswers()
 {
-    game_kit::DeliverAnswers();
     social_network::DeliverAnswers();
     DeliverPendingGameCenterCall();
 }

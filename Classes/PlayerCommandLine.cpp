@@ -1,6 +1,7 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/CloudServices.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/AchievementScriptLines.h"
 #include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
 #include "Classes/SensorScriptLines.h"
@@ -328,7 +329,8 @@ ScriptLineAdder KeptLineAdderFor(const std::string& kind)
     static const struct { const char* kind; ScriptLineAdder add; } kAdders[] = {
         {"cloud-change", &AddCloudChangeLine}, {"keyboard", &AddKeyboardScriptLine}, {"key", &AddKeyScriptLine},
         {"pad", &AddSensorScriptLine},         {"accel", &AddSensorScriptLine},
-        {"crash", &AddCrashScriptLine},
+        {"crash", &AddCrashScriptLine},        {"achievement", &AddAchievementScriptLine},
+        {"achievements", &AddAchievementScriptLine},
     };
     for (const auto& a : kAdders)
         if (kind == a.kind)
@@ -568,6 +570,10 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> accel <x> <y> <z>\n"
          "and crash lines (also as --touch), a real fault before tick n (the next run submits its report):\n"
          "            frame <n> crash\n"
+         "and achievement lines (also as --touch): a progress report through Game Center, or the player's achievements\n"
+         "loaded back from the kit and printed (\"Achievements: <identifier> <percent>% loaded\"):\n"
+         "            frame <n> achievement <identifier> <percent>\n"
+         "            frame <n> achievements\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

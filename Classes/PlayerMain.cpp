@@ -22,6 +22,7 @@
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/AchievementScriptLines.h"
 #include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
@@ -490,6 +491,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             DeliverKeyLinesForTick(deliveredTick);
             DeliverSensorLinesForTick(deliveredTick);
             DeliverCrashLinesForTick(deliveredTick);
+            DeliverAchievementLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
             TickNetworkSession(deliveredTick);
         }

@@ -99,9 +99,12 @@ TEST_F(HostServiceSettingsTest, GameCenterPlayersAreReadAsIdAndAliasAndAMalforme
     } cases[] = {
         {"gameCenterPlayer = G:1=Ann\ngameCenterFriends = G:2=Bo,G:3=\n", nullptr, "G:1", 2},
         {"gameCenterPlayer = G:1=\n", nullptr, "G:1", 0},
-        {"gameCenterPlayer = Ann\n", "gameCenterPlayer must name players as <player id>=<alias>", "", 0},
-        {"gameCenterPlayer = G:1=Ann\ngameCenterFriends = G:2=Bo,,G:3=Cy\n", "gameCenterFriends must name players", "", 0},
-        {"gameCenterPlayer = =Ann\n", "gameCenterPlayer must name players", "", 0},
+        // No key: the default player, so a plain run signs in; an empty value: no player, the kit absent.
+        {"signInSucceeds = true\n", nullptr, kDefaultGameCenterPlayerID, 0},
+        {"gameCenterPlayer =\n", nullptr, "", 0},
+        {"gameCenterPlayer = Ann\n", "gameCenterPlayer must name players as <player id>=<alias>", kDefaultGameCenterPlayerID, 0},
+        {"gameCenterPlayer = G:1=Ann\ngameCenterFriends = G:2=Bo,,G:3=Cy\n", "gameCenterFriends must name players", kDefaultGameCenterPlayerID, 0},
+        {"gameCenterPlayer = =Ann\n", "gameCenterPlayer must name players", kDefaultGameCenterPlayerID, 0},
     };
     for (const auto& c : cases)
     {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "Tools/LevelTool/BoardPlacement.h"
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/SignInChoice.h"
+#include "Classes/HostServiceSettings.h"
 
 namespace
 {
@@ -37,6 +39,39 @@ constexpr int kFirstLevel = 0;
 constexpr int kLastLevel = 4;
 
 std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
+
+// The frame of a script's last line.
+int LastFrameOf(const std::string& script)
+{
+    int lastFrame = 0;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+        std::sscanf(line.c_str(), "frame %d", &lastFrame);
+    return lastFrame;
+}
+
+// A score line of the kit's store as the local player's report writes it, up to its date.
+std::string ScoreLineStart(int score)
+{
+    return "{\"leaderboard\": \"levels_completed\", \"score\": " + std::to_string(score) + ", \"player\": \"" +
+           std::string(kDefaultGameCenterPlayerID) + "\", \"date\": ";
+}
+
+// The line without its date when the date is this run's (within a day of now); otherwise the line whole, so a
+// comparison shows it.
+std::string DateCut(const std::string& line)
+{
+    const std::string key = "\"date\": ";
+    const size_t at = line.rfind(key);
+    if (at == std::string::npos || line.empty() || line.back() != '}')
+        return line;
+    const std::string digits = line.substr(at + key.size(), line.size() - 1 - at - key.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return line;
+    const long long date = std::stoll(digits);
+    const long long now = static_cast<long long>(std::time(nullptr));
+    return date > now - 86400 && date <= now + 60 ? line.substr(0, at + key.size()) : line;
+}
 
 std::string LevelTool(const std::string& arguments)
 {
@@ -135,12 +170,7 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
         LevelTool("--content '" + ContentPath("") + "' touches " + std::to_string(kFirstLevel) + " " + std::to_string(kLastLevel));
     const std::vector<Press> presses = LevelPresses(script);
     ASSERT_FALSE(presses.empty()) << script;
-    int lastFrame = 0;
-    {
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);)
-            std::sscanf(line.c_str(), "frame %d", &lastFrame);
-    }
+    const int lastFrame = LastFrameOf(script);
 
     char pattern[] = "/tmp/velmo-play-XXXXXX";
     const std::string folder = mkdtemp(pattern);
@@ -200,7 +230,9 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
             reported.push_back(line);
         std::vector<std::string> expected;
         for (int level = kFirstLevel; level <= kLastLevel; ++level)
-            expected.push_back("{\"leaderboard\": \"levels_completed\", \"score\": " + std::to_string(level + 1) + "}");
+            expected.push_back(ScoreLineStart(level + 1));
+        for (std::string& line : reported)
+            line = DateCut(line);
         EXPECT_EQ(reported, expected) << output;
     }
 
@@ -492,12 +524,7 @@ TEST(LevelsPlay, ABundleNamedRelativeToTheWorkingFolderKeepsItsRecordsInTheHomeB
     saved_progress::WriteSignInChoice(folder + "/game", true);
     const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
     std::ofstream(folder + "/solve.txt") << script;
-    int lastFrame = 0;
-    {
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);)
-            std::sscanf(line.c_str(), "frame %d", &lastFrame);
-    }
+    const int lastFrame = LastFrameOf(script);
     const std::string output = RunCommand("cd '" + folder + "' && " + std::string(VELMO_PLAYER_PATH) +
                                           " --bundle game/VelmoPlayer.app --fixed-fps 30 --frames " + std::to_string(lastFrame + 30) +
                                           " --touches solve.txt");
@@ -505,7 +532,52 @@ TEST(LevelsPlay, ABundleNamedRelativeToTheWorkingFolderKeepsItsRecordsInTheHomeB
     std::ifstream scores(folder + "/game/velmo-home/Library/GameKit/scores.jsonl");
     std::string line;
     EXPECT_TRUE(std::getline(scores, line)) << output;
-    EXPECT_EQ(line, "{\"leaderboard\": \"levels_completed\", \"score\": 1}");
+    EXPECT_EQ(DateCut(line), ScoreLineStart(1));
+    std::filesystem::remove_all(folder);
+}
+
+// The game's services over the social platform in a real run: the start-up sign-in (the host's default player), the
+// won level's score reported through the platform into the kit's store, an achievement reported by the script's
+// probe and printed loaded back; a second run of the same home loads both back from the kit's stores.
+TEST(LevelsPlay, AWonLevelsScoreAndAProbedAchievementAreKeptByTheGameServiceForTheNextRun)
+{
+    char pattern[] = "/tmp/velmo-game-service-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    FreshBundle(folder + "/game");
+    saved_progress::WriteSignInChoice(folder + "/game", true);
+    const std::string solve = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
+    const int lastFrame = LastFrameOf(solve);
+    std::ofstream(folder + "/first.txt") << solve << "frame " << lastFrame + 5 << " achievement first_win 50\n"
+                                         << "frame " << lastFrame + 20 << " achievements\n";
+    const auto run = [&](const char* script, int frames) {
+        return RunCommand("cd '" + folder + "' && " + std::string(VELMO_PLAYER_PATH) + " --bundle game/VelmoPlayer.app --fixed-fps 30 --frames " +
+                          std::to_string(frames) + " --touches " + script + " 2>&1");
+    };
+    const std::string first = run("first.txt", lastFrame + 30);
+    EXPECT_EQ(LinesWith(first, "Game services: sign-in answered true").size(), 1u) << first;
+    EXPECT_EQ(LinesWith(first, "Game services: score report answered true").size(), 1u) << first;
+    EXPECT_EQ(LinesWith(first, "Achievements: first_win 50% loaded").size(), 1u) << first;
+    const std::string store = folder + "/game/velmo-home/Library/GameKit/";
+    const auto scoreLines = [&] {
+        std::ifstream scores(store + "scores.jsonl");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(scores, line);)
+            lines.push_back(DateCut(line));
+        return lines;
+    };
+    EXPECT_EQ(scoreLines(), std::vector<std::string>{ScoreLineStart(1)}) << first;
+    const auto firstLine = [&] {
+        std::ifstream scores(store + "scores.jsonl");
+        std::string line;
+        std::getline(scores, line);
+        return line;
+    };
+    const std::string reported = firstLine();
+
+    std::ofstream(folder + "/second.txt") << "frame 10 achievements\n";
+    const std::string second = run("second.txt", 30);
+    EXPECT_EQ(LinesWith(second, "Achievements: first_win 50% loaded").size(), 1u) << second;
+    EXPECT_EQ(firstLine(), reported) << "the first run's score is still in the kit's store";
     std::filesystem::remove_all(folder);
 }
 
@@ -521,12 +593,7 @@ TEST(LevelsPlay, ATapThatClosesTheMenuTurnsNoTileUnderIt)
     std::snprintf(first, sizeof first, "frame 40 began 0 %.2f %.2f\nframe 41 ended 0 %.2f %.2f\n", double(presses.front().x), double(presses.front().y),
                   double(presses.front().x), double(presses.front().y));
     const std::string script = "frame 20 began 0 34 34\nframe 21 ended 0 34 34\n" + std::string(first) + solve;
-    int lastFrame = 0;
-    {
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);)
-            std::sscanf(line.c_str(), "frame %d", &lastFrame);
-    }
+    const int lastFrame = LastFrameOf(script);
     char pattern[] = "/tmp/velmo-menu-tap-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     std::ofstream(folder + "/script.txt") << script;
@@ -548,12 +615,7 @@ TEST(LevelsPlay, ThirtyLevelsArePlayedThroughPastTheRatingPanel)
     const std::string bundle = FreshBundle(folder + "/game");
     const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 " + std::to_string(kLast));
     std::ofstream(folder + "/solve.txt") << script;
-    int lastFrame = 0;
-    {
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);)
-            std::sscanf(line.c_str(), "frame %d", &lastFrame);
-    }
+    const int lastFrame = LastFrameOf(script);
     const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
                                           std::to_string(lastFrame + 60) + " --touches " + folder + "/solve.txt");
     std::vector<std::string> expected;

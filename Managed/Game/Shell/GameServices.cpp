@@ -1,5 +1,6 @@
-// Bodies of Game.GameServices: the player's sign-in and the game's leaderboard over the game service's calls,
-// every answer arriving on a later frame through the answer methods.
+// Bodies of Game.GameServices: the player's sign-in and the game's leaderboard over the engine's social platform
+// (SocialServices: its local player and its active platform), every answer arriving on a later frame through the
+// answer methods.
 #include "Managed/Game/Shell/ShellSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -15,7 +16,8 @@ namespace
 {
 void Warn(const std::string& text) { VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8(text.c_str())->object, nullptr); }
 
-// Runs `call`; where the program has no game service (its calls missing), warns once and leaves the caller's answer.
+// Runs `call`; where the program has no game service (the social platform's calls missing), warns once and leaves
+// the caller's answer.
 template <typename Call>
 void WithService(VmClassRecord* services, VmClassRecord* missingMethod, Call call)
 {
@@ -47,7 +49,10 @@ bool Game_GameServices_IsSignedIn(Game_GameServices*, const VmMethodRecord*)
     const auto uses = Game_GameServices_IsSignedIn_Uses();
     bool signedIn = false;
     WithService(uses.GameServices, uses.MissingMethodException,
-                [&] { signedIn = Game_GameServicePlatform_IsAuthenticated(nullptr); });
+                [&] {
+                    signedIn = VelmoEngine_SocialPlatforms_SocialLocalPlayer_get_authenticated_Virtual(
+                        CodegenNullCheck(VelmoEngine_SocialServices_get_LocalPlayer(nullptr)));
+                });
     return signedIn;
 }
 
@@ -58,9 +63,11 @@ void Game_GameServices_SignIn(Game_GameServices* receiver, const VmMethodRecord*
     WriteLine("Game services: sign in (signed in: " + YesNo(signedIn) + ")");
     if (signedIn)
         return;
-    auto* answer = NewHandler<System_Action_1_Boolean>(uses.System_Action_1_Boolean, receiver, uses.GameServices_OnSignInAnswer);
-    WithService(uses.GameServices, uses.MissingMethodException,
-                [&] { Game_GameServicePlatform_Authenticate(answer, nullptr); });
+    auto* answer = NewHandler<VelmoEngine_SocialPlatforms_ResultCallback>(uses.ResultCallback, receiver, uses.GameServices_OnSignInAnswer);
+    WithService(uses.GameServices, uses.MissingMethodException, [&] {
+        VelmoEngine_SocialPlatforms_SocialLocalPlayer_Authenticate_Virtual(CodegenNullCheck(VelmoEngine_SocialServices_get_LocalPlayer(nullptr)),
+                                                                           answer);
+    });
 }
 
 void Game_GameServices_SignOut(Game_GameServices*, const VmMethodRecord*) {}
@@ -94,9 +101,10 @@ void Game_GameServices_ReportScore(Game_GameServices* receiver, int64_t score, M
 void Game_GameServices_SendScore(Game_GameServices* receiver, int64_t score, ManagedStringHeader* leaderboard, const VmMethodRecord*)
 {
     const auto uses = Game_GameServices_SendScore_Uses();
-    auto* answer = NewHandler<System_Action_1_Boolean>(uses.System_Action_1_Boolean, CodegenNullCheck(receiver), uses.GameServices_OnReportAnswer);
-    WithService(uses.GameServices, uses.MissingMethodException,
-                [&] { Game_GameServicePlatform_ReportScore(score, leaderboard, answer, nullptr); });
+    auto* answer = NewHandler<VelmoEngine_SocialPlatforms_ResultCallback>(uses.ResultCallback, CodegenNullCheck(receiver), uses.GameServices_OnReportAnswer);
+    WithService(uses.GameServices, uses.MissingMethodException, [&] {
+        VelmoEngine_SocialPlatforms_SocialBackend_ReportScore_Interface(VelmoEngine_SocialServices_get_Platform(nullptr), score, leaderboard, answer);
+    });
 }
 
 void Game_GameServices_ShowBoard(Game_GameServices* receiver, const VmMethodRecord*)
@@ -106,7 +114,8 @@ void Game_GameServices_ShowBoard(Game_GameServices* receiver, const VmMethodReco
     WriteLine("Game services: show the leaderboard (signed in: " + YesNo(signedIn) + ")");
     if (signedIn)
     {
-        WithService(uses.GameServices, uses.MissingMethodException, [&] { Game_GameServicePlatform_ShowLeaderboard(nullptr); });
+        WithService(uses.GameServices, uses.MissingMethodException,
+                    [&] { VelmoEngine_SocialPlatforms_SocialBackend_ShowLeaderboardUI_Interface(VelmoEngine_SocialServices_get_Platform(nullptr)); });
         return;
     }
     receiver->showBoardAfterSignIn = true;

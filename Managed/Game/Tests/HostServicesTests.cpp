@@ -6,11 +6,19 @@
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 
 #include "Managed/Game/Shell/Services/HostServiceCalls.h"
+#include "Platform/GameKit/GameKitLayer.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Social/GameCenterCallbacks.h"
+#include "Runtime/Social/GameCenterInternalCalls.h"
+#include "Runtime/Social/GameCenterPlatformState.h"
 #include "Platform/RemoteConfig/Tests/LoopbackServer.h"
 #include "Managed/GameTests/FixtureLog.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -119,16 +127,35 @@ TEST_F(RemoteSettingsTest, AFailedFetchKeepsTheValues)
     EXPECT_FALSE(Game_RemoteFetchTask_get_IsSucceeded(task, nullptr));
 }
 
+// Registered before the runtime starts, as the player does.
+const bool kTextureBindingsInstalled = InstallTextureBindings();
+
+// The game's services over the engine's social platform and the real Game Center side: the internal calls of
+// Runtime/Social over the kit layer, its stores in a scratch library folder, each answer queued by the kit's thread
+// and delivered a frame at a time, as the player's slot 109 does.
 class GameServicesTest : public GameTest
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(kTextureBindingsInstalled);
         GameTest::SetUp();
-        game::shell::host_calls::RegisterGameKitCalls();
+        // The local player's placeholder picture is an engine texture.
+        if (!IsObjectModelInitialized())
+            InitializeObjectModel();
+        // The kit's answers are delivered to the platform's class by assembly name, as the player's script manager
+        // has the assemblies loaded.
+        dynamic_array<core::string> assemblies(kMemScriptManager);
+        assemblies.push_back(core::string("VelmoEngine.dll"));
+        LoadScriptingAssemblies(assemblies);
+        RegisterGameCenterInternalCalls();
         char pattern[] = "/tmp/velmo-game-services-XXXXXX";
         folder = mkdtemp(pattern);
-        game_kit::Configure({true, folder + "/Library"});
+        ConfigureKit(true, folder + "/Library");
+        auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_StaticFields>(
+            ClassOf("VelmoEngine", "VelmoEngine.SocialPlatforms.GameCenter", "GameCenterPlatform"));
+        statics->localPlayer = nullptr;
+        statics->pendingAuthenticateCallback = nullptr;
         services = Make<Game_GameServices>(GameClass("GameServices"));
         signedIn = Probe(services->onSignedIn);
         signInFailed = Probe(services->onSignInFailed);
@@ -138,9 +165,43 @@ protected:
     }
     void TearDown() override
     {
-        game_kit::Configure({});
+        game_kit::WaitForKitCompletions();
+        ClearPendingGameCenterCalls();
+        game_kit::ConfigureKit(game_kit::KitConfiguration());
+        ResetGameCenterPlatformState();
         std::system(("rm -rf " + folder).c_str());
         GameTest::TearDown();
+    }
+    // A new kit world (its sign-in forgotten); `library` empty: the kit cannot keep scores.
+    static void ConfigureKit(bool signInSucceeds, const std::string& library)
+    {
+        game_kit::KitConfiguration kit;
+        kit.present = true;
+        kit.responds = {"setAuthenticateHandler:", "identifier", "leaderboardIdentifier", "reportScores:withCompletionHandler:",
+                        "initWithLeaderboardIdentifier:", "player"};
+        kit.signInSucceeds = signInSucceeds;
+        kit.localPlayer.playerID = "G:7";
+        kit.localPlayer.alias = "Ada";
+        kit.libraryFolder = library;
+        game_kit::ConfigureKit(kit);
+        ResetGameCenterPlatformState();
+        ClearPendingGameCenterCalls();
+    }
+    // The frames until the kit's thread is done and every queued answer is delivered.
+    static void Deliver()
+    {
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            game_kit::WaitForKitCompletions();
+            if (PendingGameCenterCallCount() == 0)
+                return;
+            DeliverPendingGameCenterCall();
+        }
+    }
+    static size_t BoardsShown()
+    {
+        const std::vector<std::string> views = game_kit::PresentedViews();
+        return static_cast<size_t>(std::count(views.begin(), views.end(), "leaderboards"));
     }
     static GameTests_Flow_CallProbe* Probe(System_Action*& callback)
     {
@@ -148,12 +209,15 @@ protected:
         callback = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
         return probe;
     }
+    // The store's scores as board:value:player.
     std::vector<std::string> Scores() const
     {
-        std::ifstream in(folder + "/Library/GameKit/scores.jsonl");
+        std::vector<game_kit::KitScore> scores;
+        std::string error;
+        EXPECT_TRUE(game_kit::ReadScoreStore(game_kit::ScoreStorePath(folder + "/Library"), "", scores, error)) << error;
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (const game_kit::KitScore& score : scores)
+            lines.push_back(score.leaderboard + ":" + std::to_string(score.value) + ":" + score.playerID);
         return lines;
     }
     std::string folder;
@@ -167,36 +231,37 @@ TEST_F(GameServicesTest, ShowingTheBoardSignedOutSignsInThenShowsItOnce)
 {
     Game_GameServices_ShowBoard(services, nullptr);
     EXPECT_TRUE(services->showBoardAfterSignIn);
-    EXPECT_FALSE(Game_GameServices_IsSignedIn(services, nullptr)) << "the answer comes on a later frame";
-    EXPECT_EQ(game_kit::LeaderboardsShown(), 0);
-    game_kit::DeliverAnswers();
+    game_kit::WaitForKitCompletions();
+    EXPECT_EQ(signedIn->calls, 0) << "the answer waits for a frame's delivery";
+    EXPECT_EQ(BoardsShown(), 0u);
+    Deliver();
     EXPECT_TRUE(Game_GameServices_IsSignedIn(services, nullptr));
     EXPECT_EQ(signedIn->calls, 1);
-    EXPECT_EQ(game_kit::LeaderboardsShown(), 1);
+    EXPECT_EQ(BoardsShown(), 1u);
     EXPECT_FALSE(services->showBoardAfterSignIn);
     const std::string console = game_fixtures::TakeConsoleText();
     EXPECT_LT(console.find("sign-in answered true"), console.find("show the leaderboard (signed in: yes)")) << console;
 
     Game_GameServices_OnSignInAnswer(services, true, nullptr);
     EXPECT_EQ(signedIn->calls, 2);
-    EXPECT_EQ(game_kit::LeaderboardsShown(), 1) << "a later sign-in does not show the board again";
+    EXPECT_EQ(BoardsShown(), 1u) << "a later sign-in does not show the board again";
     Game_GameServices_ShowBoard(services, nullptr);
-    EXPECT_EQ(game_kit::LeaderboardsShown(), 2) << "signed in: shown at once";
+    EXPECT_EQ(BoardsShown(), 2u) << "signed in: shown at once";
 }
 
 TEST_F(GameServicesTest, AFailedSignInForgetsThePendingBoard)
 {
-    game_kit::Configure({false, folder + "/Library"});
+    ConfigureKit(false, folder + "/Library");
     Game_GameServices_ShowBoard(services, nullptr);
-    game_kit::DeliverAnswers();
+    Deliver();
     EXPECT_EQ(signInFailed->calls, 1);
     EXPECT_EQ(signedIn->calls, 0);
     EXPECT_FALSE(services->showBoardAfterSignIn);
-    game_kit::Configure({true, folder + "/Library"});
+    ConfigureKit(true, folder + "/Library");
     Game_GameServices_SignIn(services, nullptr);
-    game_kit::DeliverAnswers();
+    Deliver();
     EXPECT_EQ(signedIn->calls, 1);
-    EXPECT_EQ(game_kit::LeaderboardsShown(), 0) << "the failed sign-in's board was forgotten";
+    EXPECT_EQ(BoardsShown(), 0u) << "the failed sign-in's board was forgotten";
 }
 
 TEST_F(GameServicesTest, AScoreReportedSignedOutWaitsAndTheBestIsReportedAfterSignIn)
@@ -208,34 +273,45 @@ TEST_F(GameServicesTest, AScoreReportedSignedOutWaitsAndTheBestIsReportedAfterSi
     EXPECT_EQ(services->lastScore, 7);
     EXPECT_TRUE(services->hasPendingScore);
     EXPECT_EQ(services->pendingScore, 9);
-    game_kit::DeliverAnswers();
+    Deliver();
     EXPECT_TRUE(Scores().empty()) << "nothing sent while signed out";
     EXPECT_EQ(reported->calls, 0);
 
     Game_GameServices_SignIn(services, nullptr);
-    game_kit::DeliverAnswers();
+    Deliver();
     EXPECT_FALSE(services->hasPendingScore);
-    EXPECT_EQ(Scores(), std::vector<std::string>{"{\"leaderboard\": \"levels_completed\", \"score\": 9}"});
-    EXPECT_EQ(reported->calls, 0) << "the report's answer comes a frame later";
-    game_kit::DeliverAnswers();
+    EXPECT_EQ(Scores(), std::vector<std::string>{"levels_completed:9:G:7"});
     EXPECT_EQ(reported->calls, 1);
 
     Game_GameServices_ReportScore(services, 12, board, nullptr);
-    game_kit::DeliverAnswers();
-    EXPECT_EQ(Scores().size(), 2u);
-    EXPECT_EQ(Scores().back(), "{\"leaderboard\": \"levels_completed\", \"score\": 12}");
+    EXPECT_EQ(reported->calls, 1) << "the report's answer comes on a later frame";
+    Deliver();
+    EXPECT_EQ(Scores(), (std::vector<std::string>{"levels_completed:9:G:7", "levels_completed:12:G:7"}));
     EXPECT_EQ(reported->calls, 2);
 }
 
 TEST_F(GameServicesTest, AReportThatCannotBeWrittenIsAnsweredAsFailed)
 {
-    game_kit::Configure({true, ""});
+    ConfigureKit(true, "");
     Game_GameServices_SignIn(services, nullptr);
-    game_kit::DeliverAnswers();
+    Deliver();
     Game_GameServices_ReportScore(services, 4, Key("levels_completed"), nullptr);
-    game_kit::DeliverAnswers();
+    Deliver();
     EXPECT_EQ(reported->calls, 0);
     EXPECT_NE(game_fixtures::TakeConsoleText().find("score report answered false"), std::string::npos);
+}
+
+// Without the kit (a system without the service) the sign-in is refused and the player stays signed out.
+TEST_F(GameServicesTest, WithoutTheKitTheSignInIsRefused)
+{
+    ConfigureKit(true, folder + "/Library");
+    game_kit::ConfigureKit(game_kit::KitConfiguration());
+    ResetGameCenterPlatformState();
+    Game_GameServices_SignIn(services, nullptr);
+    Deliver();
+    EXPECT_EQ(signedIn->calls, 0);
+    EXPECT_EQ(signInFailed->calls, 1) << "no kit: the sign-in is refused";
+    EXPECT_FALSE(Game_GameServices_IsSignedIn(services, nullptr));
 }
 } // namespace
 } // namespace game_tests

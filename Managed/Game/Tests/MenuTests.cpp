@@ -34,11 +34,12 @@ float SceneRealTime() { return float(ClockTime()); }
 // The persistent data folder of the share's capture (the engine's Documents folder is the player's).
 ManagedStringHeader* PersistentFolder() { return corvan::vm::NewStringFromUtf8("/tmp/velmo-menu-tests"); }
 
-// The platform sign-in: never signed in; each request counted, its answer kept until the test gives it.
+// The social platform's sign-in: never signed in; each request counted, its answer given by the test through the
+// platform's own answer method, as the player's delivery of the kit's answer would.
 struct SignInPlatform
 {
     int32_t requests = 0;
-    uint32_t pending = 0;  // a collector handle of the last answer callback
+    int32_t answered = 0;
 };
 SignInPlatform& Platform()
 {
@@ -46,20 +47,14 @@ SignInPlatform& Platform()
     return platform;
 }
 bool FakeAuthenticated() { return false; }
-void FakeAuthenticate(System_Action_1_Boolean* answer)
-{
-    Platform().requests += 1;
-    if (Platform().pending != 0)
-        EmbedApiGcHandleFree(Platform().pending);
-    Platform().pending = EmbedApiGcHandleNew(&answer->object, false);
-}
+void FakeAuthenticate() { Platform().requests += 1; }
+ManagedStringHeader* FakeUserText() { return corvan::vm::NewStringFromUtf8(""); }
+CorvanObject* FakeUserImage() { return nullptr; }
 void AnswerSignIn(bool success)
 {
-    ASSERT_NE(Platform().pending, 0u) << "no sign-in was asked for";
-    auto* answer = reinterpret_cast<System_Action_1_Boolean*>(EmbedApiGcHandleGetTarget(Platform().pending));
-    EmbedApiGcHandleFree(Platform().pending);
-    Platform().pending = 0;
-    System_Action_1_Boolean_Invoke(answer, success, nullptr);
+    ASSERT_LT(Platform().answered, Platform().requests) << "no sign-in was asked for";
+    Platform().answered = Platform().requests;
+    VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_AuthenticateCallbackWrapper(success ? 1 : 0, nullptr, nullptr);
 }
 
 class MenuTest : public GameSceneTest
@@ -74,9 +69,13 @@ protected:
         EmbedApiAddInternalCall("VelmoEngine.Time::get_frameCount()", corvan::vm::InternalCallOf<&SceneFrame>());
         EmbedApiAddInternalCall("VelmoEngine.Application::get_persistentDataPath()", corvan::vm::InternalCallOf<&PersistentFolder>());
         EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&SceneRealTime>());
-        EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", corvan::vm::InternalCallOf<&FakeAuthenticated>());
-        EmbedApiAddInternalCall("Game.GameServicePlatform::Authenticate(System.Action`1<System.Boolean>)",
-                                corvan::vm::InternalCallOf<&FakeAuthenticate>());
+        const std::string platform = "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::";
+        EmbedApiAddInternalCall((platform + "Internal_Authenticated").c_str(), corvan::vm::InternalCallOf<&FakeAuthenticated>());
+        EmbedApiAddInternalCall((platform + "Internal_Authenticate").c_str(), corvan::vm::InternalCallOf<&FakeAuthenticate>());
+        EmbedApiAddInternalCall((platform + "Internal_Underage").c_str(), corvan::vm::InternalCallOf<&FakeAuthenticated>());
+        EmbedApiAddInternalCall((platform + "Internal_UserName").c_str(), corvan::vm::InternalCallOf<&FakeUserText>());
+        EmbedApiAddInternalCall((platform + "Internal_UserID").c_str(), corvan::vm::InternalCallOf<&FakeUserText>());
+        EmbedApiAddInternalCall((platform + "Internal_UserImage").c_str(), corvan::vm::InternalCallOf<&FakeUserImage>());
     }
     void SetUp() override
     {
@@ -85,10 +84,11 @@ protected:
         VelmoEngine_Behaviour_set_enabled(corvan::vm::AsBase<VelmoEngine_Behaviour>(Game_Tweens_get_Runner(nullptr)), false, nullptr);
         Game_KeyClaims_Clear(nullptr);
         KeysDown().clear();
-        Platform().requests = 0;
-        if (Platform().pending != 0)
-            EmbedApiGcHandleFree(Platform().pending);
-        Platform().pending = 0;
+        Platform() = SignInPlatform{};
+        // A sign-in a test left unanswered goes with it.
+        corvan::vm::StaticFieldsOf<VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_StaticFields>(
+            ClassIn("VelmoEngine", "VelmoEngine.SocialPlatforms.GameCenter", "GameCenterPlatform"))
+            ->pendingAuthenticateCallback = nullptr;
         storeNode = Node("Store");
         store = Managed<Game_SaveStore>(Attach(*storeNode, "SaveStore", "Game"));
         windowRoot = Rect("Window Root");

@@ -1,11 +1,10 @@
-// The internal calls of the game's remote settings over the remote-configuration client (Platform/RemoteConfig) and
-// of the game services' calls over the game service's layer (Platform/GameKit). A program that has them (and
-// links VelmoRemoteConfig, VelmoGameKit) includes this header once and registers them after the runtime starts; a
-// program without them reads every setting as its default and keeps the player signed out. Header only, so the
-// game's bodies, which every program of the game compiles, do not link the layers.
+// The internal calls of the game's remote settings over the remote-configuration client (Platform/RemoteConfig). A
+// program that has them (and links VelmoRemoteConfig) includes this header once and registers them after the
+// runtime starts; a program without them reads every setting as its default. Header only, so the game's bodies,
+// which every program of the game compiles, do not link the layer. (The game services go through the engine's
+// social platform, whose calls Runtime/Social registers.)
 #pragma once
 
-#include "Platform/GameKit/GameKit.h"
 #include "Platform/RemoteConfig/RemoteConfig.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -80,64 +79,4 @@ inline void RegisterRemoteConfigCalls()
     EmbedApiAddInternalCall("Game.RemoteConfigClient::AsDouble(System.String)", corvan::vm::InternalCallOf<&AsDouble>());
 }
 
-// A callback kept alive by a collector handle until its answer is delivered (or dropped unanswered).
-class HeldCallback
-{
-public:
-    explicit HeldCallback(CorvanObject* callback) : m_Handle(callback != nullptr ? EmbedApiGcHandleNew(callback, false) : 0) {}
-    HeldCallback(const HeldCallback&) = delete;
-    HeldCallback& operator=(const HeldCallback&) = delete;
-    ~HeldCallback()
-    {
-        if (m_Handle != 0)
-            EmbedApiGcHandleFree(m_Handle);
-    }
-    // Runs the delegate's Invoke with the answer; an exception it raises is the program's unhandled exception.
-    void Answer(bool success) const
-    {
-        CorvanObject* callback = m_Handle != 0 ? EmbedApiGcHandleGetTarget(m_Handle) : nullptr;
-        if (callback == nullptr)
-            return;
-        void* iterator = nullptr;
-        while (const VmMethodRecord* method = EmbedApiClassGetMethods(callback->klass, &iterator))
-        {
-            if (std::strcmp(method->name, "Invoke") != 0)
-                continue;
-            void* arguments[] = {&success};
-            CorvanObject* exception = nullptr;
-            EmbedApiRuntimeInvoke(method, callback, arguments, &exception);
-            if (exception != nullptr)
-                EmbedApiDeliverUnhandledException(exception);
-            return;
-        }
-    }
-
-private:
-    uint32_t m_Handle;
-};
-
-inline game_kit::Answer AnswerThrough(CorvanObject* callback)
-{
-    auto held = std::make_shared<HeldCallback>(callback);
-    return [held](bool success) { held->Answer(success); };
-}
-
-inline bool LocalUserAuthenticated() { return game_kit::IsAuthenticated(); }
-inline void AuthenticateLocalUser(CorvanObject* callback) { game_kit::Authenticate(AnswerThrough(callback)); }
-inline void ReportScore(int64_t score, ManagedStringHeader* board, CorvanObject* callback)
-{
-    game_kit::ReportScore(KeyOf(board), score, AnswerThrough(callback));
-}
-inline void ShowLeaderboardUI() { game_kit::ShowLeaderboard(""); }
-
-// Registers the calls; the program configures the layer (game_kit::Configure) and delivers its answers once a frame
-// (game_kit::DeliverAnswers).
-inline void RegisterGameKitCalls()
-{
-    EmbedApiAddInternalCall("Game.GameServicePlatform::IsAuthenticated()", corvan::vm::InternalCallOf<&LocalUserAuthenticated>());
-    EmbedApiAddInternalCall("Game.GameServicePlatform::Authenticate(System.Action`1<System.Boolean>)", corvan::vm::InternalCallOf<&AuthenticateLocalUser>());
-    EmbedApiAddInternalCall("Game.GameServicePlatform::ReportScore(System.Int64,System.String,System.Action`1<System.Boolean>)",
-                            corvan::vm::InternalCallOf<&ReportScore>());
-    EmbedApiAddInternalCall("Game.GameServicePlatform::ShowLeaderboard()", corvan::vm::InternalCallOf<&ShowLeaderboardUI>());
-}
 } // namespace game::shell::host_calls
