@@ -4,6 +4,7 @@
 #include "Managed/Game/Tests/CommandTestSupport.h"
 #include "Managed/Game/Tests/GameTestRuntime.h"
 #include "Managed/Game/Tests/GeneratorFixture.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
@@ -20,6 +21,10 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
+        // A won level reports its score, which asks the social platform's local player: its placeholder picture is an
+        // engine texture, so the object model must be up even when this case runs alone.
+        if (!IsObjectModelInitialized())
+            InitializeObjectModel();
         Recorded() = Recording{};
         corvan::vm::StaticFieldsOf<Game_StartLevelCommand_StaticFields>(GameClass("StartLevelCommand"))->s_waiting = nullptr;
         auto* noted = corvan::vm::StaticFieldsOf<GameTests_Flow_MapNoted_StaticFields>(FixtureClassIn("GameTests.Flow", "MapNoted"));

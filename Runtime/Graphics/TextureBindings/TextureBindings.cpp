@@ -85,6 +85,9 @@ void Texture2DInternalCreate(ScriptingObjectPtr self, int32_t width, int32_t hei
     if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage();
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    // A program whose native classes leave textures out produces none: an exception, not a write through null.
+    if (texture == nullptr)
+        RaiseVelmoException("Failed to create texture because the texture class is not registered.");
     texture->RestoreDefaults();
     const uint32_t flags = (mipmap ? kTextureCreateMipMaps : 0u) | (nativeTexture != 0 ? kTextureCreateNativeTexture : 0u);
     if (!texture->InitTexture(width, height, format, flags, 1, -1, nativeTexture))
