@@ -108,15 +108,22 @@ struct Session
 };
 std::unique_ptr<Session> s_Session;
 
-// The moved object (its view under the scene id) and the inactive marker prefab; false when they cannot be made.
-bool MakeSessionObjects(Session& session)
+// The moved object (its view under the scene id) and the inactive marker prefab, each made when it is not there;
+// false when they cannot be made.
+bool EnsureSessionObjects(Session& session)
 {
-    GameObject* marker = MakeViewObject("Network marker prefab", false);
-    session.prefabs.marker = marker != nullptr ? marker->GetInstanceID() : 0;
-    GameObject* moving = MakeViewObject("Network moving object", true);
-    session.moving = moving != nullptr ? moving->GetInstanceID() : 0;
-    if (moving != nullptr)
-        ViewOf(moving)->SetViewID(kMovingObject);
+    if (PPtr<GameObject>(session.prefabs.marker).Get() == nullptr)
+    {
+        GameObject* marker = MakeViewObject("Network marker prefab", false);
+        session.prefabs.marker = marker != nullptr ? marker->GetInstanceID() : 0;
+    }
+    if (PPtr<GameObject>(session.moving).Get() == nullptr)
+    {
+        GameObject* moving = MakeViewObject("Network moving object", true);
+        session.moving = moving != nullptr ? moving->GetInstanceID() : 0;
+        if (moving != nullptr)
+            ViewOf(moving)->SetViewID(kMovingObject);
+    }
     return session.prefabs.marker != 0 && session.moving != 0;
 }
 
@@ -174,7 +181,7 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
     });
     // Views register with this manager while it runs.
     NetworkViewComponent::SetNetworkViewManager(&manager);
-    if (!MakeSessionObjects(*session))
+    if (!EnsureSessionObjects(*session))
     {
         error = "the networked objects cannot be made";
         AbandonSession(*session);
@@ -228,11 +235,11 @@ void TickNetworkSession(int tick)
     if (!s_Session)
         return;
     Session& session = *s_Session;
-    // The session's objects live in the built-in scene, so scene loads keep them; a script may still destroy one.
+    // The player's first scene load may take the session's objects with it: they are made again.
+    if (!EnsureSessionObjects(session))
+        return;
     GameObject* moving = PPtr<GameObject>(session.moving).Get();
     NetworkViewComponent* view = ViewOf(moving);
-    if (view == nullptr)
-        return;
     Transform& transform = *static_cast<Transform*>(moving->GetTransformComponent());
     if (session.server)
     {
