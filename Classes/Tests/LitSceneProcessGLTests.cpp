@@ -3,7 +3,8 @@
 // red lamp and linear fog. The screenshot is sampled where the scene's geometry lands and compared with the lighting
 // the shaders are given: albedo × (ambient + N·L × light colour), the lamp's attenuation curve inside its range only,
 // the linear fog at each depth, the sun's shadow (ambient alone) with its filtered edge, and a sphere lit by light
-// probes alone with the probes' colours interpolated at its centre.
+// probes alone with the probes' colours interpolated at its centre. The forward camera gathers the sun's cascaded
+// shadows into the screen first (the screen-space collection), so the shadow samples read through that mask.
 #include <gtest/gtest.h>
 
 #include <cmath>

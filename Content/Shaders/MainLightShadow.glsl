@@ -1,6 +1,7 @@
 // The main directional light's shadow for the fragment stage of a receiving shader (included by the lit and the
-// deferred shading shaders): with "SHADOWS_DEPTH" the share of the light that reaches a world point, read from the
-// shadow map of its cascade, else 1.
+// deferred shading shaders, and by the screen-space collection): with "SHADOWS_DEPTH" the share of the light that
+// reaches a world point, read from the shadow map of its cascade; with "SHADOWS_SCREEN" that share as the collection
+// wrote it into the screen-space mask at the pixel; else 1.
 #ifdef SHADOWS_DEPTH
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp mat4 velmo_WorldToShadow0;
@@ -65,6 +66,14 @@ float MainLightShadow(highp vec3 worldPosition)
             count += 1.0;
         }
     return mix(_LightShadowData.x, 1.0, lit / count);
+}
+#elif defined(SHADOWS_SCREEN)
+// The screen-space collection's mask (Internal-ScreenSpaceShadows.glsl) in place of the map, read at the pixel: it
+// has the camera's pixel size.
+uniform highp sampler2D _ShadowMapTexture;
+float MainLightShadow(highp vec3 worldPosition)
+{
+    return texture(_ShadowMapTexture, gl_FragCoord.xy / vec2(textureSize(_ShadowMapTexture, 0))).r;
 }
 #else
 float MainLightShadow(highp vec3 worldPosition)

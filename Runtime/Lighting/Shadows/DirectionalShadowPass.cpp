@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Lighting/BuiltinValueWrites.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Lighting/Shadows/ShadowCascades.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
@@ -27,6 +29,8 @@ namespace
 {
 bool s_ShadowPublished = false;
 const SharedLightData* s_ShadowLight = nullptr;
+// The screen-space collection's mask the receivers read now: back to the pool when they stop.
+RenderTexture* s_ScreenMask = nullptr;
 
 const QualitySetting* CurrentQuality()
 {
@@ -190,7 +194,7 @@ namespace
 {
 // The receivers' globals and keywords from a light's shadow record: the map, its matrices, the strength, the
 // cascades. The record's first value is the cascade count, the second the shadow type drawn (1 hard, 2 soft).
-void PublishMainShadow(GfxDevice& device, PassShaderState& passState, const CachedLightShadow& record, int32_t shadowProjection,
+void PublishMainShadow(GfxDevice& device, Camera& camera, PassShaderState& passState, const CachedLightShadow& record, int32_t shadowProjection,
                        const SharedLightData& light)
 {
     s_ShadowPublished = true;
@@ -209,6 +213,22 @@ void PublishMainShadow(GfxDevice& device, PassShaderState& passState, const Cach
     WriteBuiltinVector(device, "_LightShadowData", record.shadowVector);
     SetShadowKeywords(passState.m_Keywords, 1, record.secondValue, shadowProjection, false, record.secondValue == 2);
     SetCascadeShaderGlobals(device, globals, passState.m_Keywords);
+    // A forward camera with its depth texture gathers the shadows into the screen; its receivers read the mask.
+    if (camera.GetDepthTexture() != nullptr && CameraCollectsScreenSpaceShadows(camera))
+    {
+        s_ScreenMask = CollectScreenSpaceShadows(device, camera, record.secondValue, shadowProjection, passState.m_Keywords);
+        if (s_ScreenMask != nullptr)
+            PublishShadowMap(s_ScreenMask->GetTextureID());
+    }
+}
+
+// What the camera's depth textures ask: a main light that will draw a shadow map for this camera.
+bool HasShadowedMainLight(const Camera& camera, const CullResults&)
+{
+    const QualitySetting* quality = CurrentQuality();
+    const Light* light = ShadowedDirectionalLight(camera);
+    return quality != nullptr && light != nullptr && GraphicsCapsInstance().hasDepthTextures && quality->shadowDistance > 0.0f &&
+           std::fmin(camera.GetFar(), quality->shadowDistance) > 0.0f && EffectiveShadowType(light->GetSettings().shadows.m_Type, quality->shadows) != 0;
 }
 }  // namespace
 
@@ -229,7 +249,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     CameraShadowCache& cache = camera.GetShadowCache();
     if (const CachedLightShadow* cached = cache.Find(light->GetInstanceID()); cached != nullptr && cached->shadowMap != nullptr)
     {
-        PublishMainShadow(device, *passState, *cached, quality->shadowProjection, light->GetSharedData());
+        PublishMainShadow(device, camera, *passState, *cached, quality->shadowProjection, light->GetSharedData());
         return;
     }
     // Receivers and casters are the pass's visible records within the shadow distance.
@@ -323,7 +343,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     record.firstValue = cascades;
     record.secondValue = shadowType;
     cache.Insert(record, light->GetInstanceID());
-    PublishMainShadow(device, *passState, record, quality->shadowProjection, light->GetSharedData());
+    PublishMainShadow(device, camera, *passState, record, quality->shadowProjection, light->GetSharedData());
 }
 
 void EndMainDirectionalShadow()
@@ -331,6 +351,11 @@ void EndMainDirectionalShadow()
     if (gPassShaderState != nullptr)
         ClearShadowKeywords(gPassShaderState->m_Keywords);
     s_ShadowLight = nullptr;
+    if (s_ScreenMask != nullptr)
+    {
+        TempRenderTexturePool::Instance().Release(s_ScreenMask);
+        s_ScreenMask = nullptr;
+    }
     if (!s_ShadowPublished)
         return;
     // The map stays with the camera's shadow cache, which gives it back when the camera's render ends.
@@ -348,4 +373,5 @@ void InstallDirectionalShadows()
     CallbackList<GfxDevice&, Camera&, const CullResults&>& list = GetCameraCallbackLists().renderShadowMaps;
     list.Unregister(&RenderMainDirectionalShadow);
     list.Register(&RenderMainDirectionalShadow);
+    SetShadowedMainLightQuery(&HasShadowedMainLight);
 }
