@@ -5,11 +5,17 @@
 // at the mirrored point, which a flipped map would shadow instead (ambient plus the light's attenuated N·L × colour).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/LitSceneLighting.h"
 #include "Classes/Tests/TestsSceneRun.h"
+#include "Platform/EGL/PngReadback.h"
 
 namespace
 {
@@ -129,6 +135,63 @@ TEST_F(LitShadowsSceneProcess, TheFloorBesideTheShadowsIsLitInFull)
                           {"point, towards the camera", kPoint, 0.2f, 1.6f}};
     for (const Case& c : cases)
         EXPECT_NEAR(Channel(c.x, c.z, c.light.channel), Level(LitFloor(c.light, c.x, c.z)), 2) << c.what << " at (" << c.x << ", " << c.z << ")";
+}
+
+// The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
+// the tests' bundle's settings): its sun's two cascades are fitted to the casters and chosen by depth, and the frame
+// matches the stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
+TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/velmo-close-fit-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string content = root + "/content", bundle = root + "/Lit.app", png = root + "/close.png";
+    fs::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), content, fs::copy_options::recursive);
+    {
+        std::ifstream in(content + "/Tests/Board.settings");
+        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
+    }
+    const level_tool_output::CommandRun built = level_tool_output::RunCommandWithStatus(
+        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' Tests/Lit");
+    ASSERT_EQ(built.status, 0) << built.output;
+    fs::create_directories(bundle + "/Data/Managed");
+    fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
+    fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
+    const level_tool_output::CommandRun run = level_tool_output::RunCommandWithStatus(
+        "'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle + "' --frames 12 --screenshot '" + png + "'");
+    tests_scene_run::SceneFrame close, stable;
+    close.read = ReadPngRGBA(png.c_str(), &close.width, &close.height, close.pixels);
+    fs::remove_all(root);
+    ASSERT_TRUE(close.read) << run.output;
+    for (const std::string& line : tests_scene_run::ErrorLines(run.output))
+        ADD_FAILURE() << line;
+    stable.read = tests_scene_run::RunTestsScene("Lit", 12, stable.output, stable.width, stable.height, stable.pixels);
+    ASSERT_TRUE(stable.read) << stable.output;
+    ASSERT_EQ(close.width, stable.width);
+    ASSERT_EQ(close.height, stable.height);
+    // Across the step's shadow on the floor (Lit.scene: the floor at depth 10 is shaded from z 3.4 to 4.03 behind
+    // the step, x -1.8 to -0.6) the umbra and the lit floor beside it are the stable fit's; only the soft edge,
+    // filtered over the close fit's finer texels, is narrower.
+    const float aspect = float(close.width) / float(close.height);
+    const int row = int((1.0f - 3.85f / (kCameraHeight * kTanHalfFov)) * 0.5f * float(close.height));
+    for (const float worldX : {-1.5f, -1.3f, -1.1f, -0.9f, -0.3f, -0.1f, 0.1f})
+    {
+        const int x = int((worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(close.width));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(close.Channel(x, row, c), stable.Channel(x, row, c), 2) << "floor at x " << worldX << " channel " << c;
+    }
+    // Elsewhere the frames agree but for the shadows' edges.
+    size_t differing = 0;
+    for (uint32_t y = 0; y < close.height; ++y)
+        for (uint32_t x = 0; x < close.width; ++x)
+        {
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(close.Channel(int(x), int(y), c) - stable.Channel(int(x), int(y), c)));
+            differing += most > 3 ? 1 : 0;
+        }
+    EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ uniform highp vec4 velmo_ShadowSplitSpheres1;
 uniform highp vec4 velmo_ShadowSplitSpheres2;
 uniform highp vec4 velmo_ShadowSplitSpheres3;
 uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightSplitsFar;
+uniform highp mat4 velmo_WorldToCamera;
 uniform vec4 _LightShadowData;
 // The point in the map's texture space. With cascades (a second split sphere is set) the first sphere holding the
-// point picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
+// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
 // (a depth of 2 is never in front of the map). One cascade's map covers the whole shadow range.
 highp vec3 ShadowCoord(highp vec3 worldPosition)
 {
@@ -29,6 +31,15 @@ highp vec3 ShadowCoord(highp vec3 worldPosition)
                                 dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
                                 dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
     bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
+    // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
+    // distances picks the cascade, among those that were fitted.
+    if (velmo_ShadowSplitSqRadii.x > 1e17)
+    {
+        highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
+        inside = lessThan(vec4(depth), _LightSplitsFar);
+        inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
+                       inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
+    }
     highp mat4 m;
     if (inside.x)
         m = velmo_WorldToShadow0;

@@ -118,7 +118,9 @@ bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vect
     bool any = false;
     for (int32_t c = 0; c < count; ++c)
     {
-        const ShadowCascadeFit fit = FitStableCascade(input, splits.fractions, c, atlas.columns, atlas.rows);
+        // Quality projection 0 is the close fit, any other the stable fit.
+        const ShadowCascadeFit fit = quality.shadowProjection == 0 ? FitCloseCascade(input, splits.fractions, c, atlas.columns, atlas.rows)
+                                                                   : FitStableCascade(input, splits.fractions, c, atlas.columns, atlas.rows);
         globals.splitSpheres[c] = fit.splitSphere;
         if (!fit.valid)
         {

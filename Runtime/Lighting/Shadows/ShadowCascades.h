@@ -1,6 +1,7 @@
 // The directional light's cascades: the camera's shadow range split at the quality level's fractions, and for each
-// split a stable-fit shadow camera: a sphere around the split's frustum slice, seen along the light from a point
-// snapped to whole shadow-map texels, so that a camera that turns or moves does not make the shadow edges swim.
+// split a shadow camera: with the stable fit a sphere around the split's frustum slice, seen along the light from a
+// point snapped to whole shadow-map texels, so that a camera that turns or moves does not make the shadow edges swim;
+// with the close fit the slice clipped to the casters, for the sharpest map that still covers them.
 // The cascades share one map as an atlas (ComputeShadowAtlas).
 #pragma once
 #include <cstdint>
@@ -38,3 +39,8 @@ struct ShadowCascadeFit
 float StableFitRangeFraction(const CascadeCameraInput& input);
 // Cascade index at the split fractions r (ComputeShadowSplits) in an atlas of columns x rows tiles.
 ShadowCascadeFit FitStableCascade(const CascadeCameraInput& input, const float fractions[5], int32_t index, int32_t columns, int32_t rows);
+// The close fit of cascade index: the split's frustum slice over the whole shadow distance, seen along the light and
+// clipped to the casters' box seen the same way, the map covering just that (snapped to whole texels like the
+// stable fit). Its split sphere holds every point (centre 0, squared radius 1e18): receivers choose close-fit
+// cascades by view depth against the split distances. Invalid when the slice and the casters do not meet.
+ShadowCascadeFit FitCloseCascade(const CascadeCameraInput& input, const float fractions[5], int32_t index, int32_t columns, int32_t rows);

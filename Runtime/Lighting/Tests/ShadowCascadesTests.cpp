@@ -132,3 +132,45 @@ TEST(ShadowCascades, NothingToFitGivesAnInvalidCascade)
         EXPECT_FALSE(FitStableCascade(input, kTwoCascades, 0, 2, 1).valid) << c.what;
     }
 }
+
+// The close fit covers the slice where casters are, and no more: a small caster on the ground under the camera, inside
+// the far cascade's slice, lands wholly in that cascade's tile, on a map far finer than the stable sphere's; the split
+// sphere holds everything (receivers choose close-fit cascades by depth).
+TEST(ShadowCascades, TheCloseFitCoversTheSliceWhereCastersAre)
+{
+    CascadeCameraInput input = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    input.casterMin = Vector3f(-0.3f, 0.0f, -0.3f);
+    input.casterMax = Vector3f(0.3f, 0.5f, 0.3f);
+    const ShadowCascadeFit close = FitCloseCascade(input, kTwoCascades, 1, 2, 1);
+    const ShadowCascadeFit stable = FitStableCascade(input, kTwoCascades, 1, 2, 1);
+    ASSERT_TRUE(close.valid);
+    EXPECT_EQ(close.splitSphere.w, 1e18f);
+    EXPECT_LT(close.texelWidth, 0.25f * stable.texelWidth);
+    EXPECT_LT(close.texelHeight, 0.25f * stable.texelHeight);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? input.casterMax.x : input.casterMin.x, (corner & 2) ? input.casterMax.y : input.casterMin.y,
+                         (corner & 4) ? input.casterMax.z : input.casterMin.z);
+        const Vector3f s = ToShadow(close.worldToShadow, p);
+        // The second tile of a 2 x 1 atlas.
+        EXPECT_GE(s.x, 0.5f) << "corner " << corner;
+        EXPECT_LE(s.x, 1.0f) << "corner " << corner;
+        EXPECT_GE(s.y, 0.0f) << "corner " << corner;
+        EXPECT_LE(s.y, 1.0f) << "corner " << corner;
+        EXPECT_GT(s.z, 0.0f) << "corner " << corner;
+        EXPECT_LT(s.z, 1.0f) << "corner " << corner;
+    }
+}
+
+// Casters beside the slice leave the cascade nothing to draw: it is invalid, as is a shadow distance inside the
+// near plane.
+TEST(ShadowCascades, TheCloseFitOfASliceWithoutCastersIsInvalid)
+{
+    CascadeCameraInput beside = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    beside.casterMin = Vector3f(500.0f, 0.0f, 500.0f);
+    beside.casterMax = Vector3f(501.0f, 1.0f, 501.0f);
+    EXPECT_FALSE(FitCloseCascade(beside, kTwoCascades, 0, 2, 1).valid);
+    CascadeCameraInput tooNear = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    tooNear.shadowDistance = 0.1f;
+    EXPECT_FALSE(FitCloseCascade(tooNear, kTwoCascades, 0, 2, 1).valid);
+}
