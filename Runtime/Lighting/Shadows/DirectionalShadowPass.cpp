@@ -138,6 +138,58 @@ bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vect
     return any;
 }
 
+// How far along the light a caster's shadow can still land in the shadow range (the camera's frustum with its far
+// plane at the shadow distance); +infinity for a caster outside that range, whose shadow may enter it later.
+float ShadowRangeReach(const Camera& camera, float shadowDistance, const Vector3f& from, const Vector3f& direction)
+{
+    Plane planes[6];
+    ExtractProjectionPlanes(camera.GetProjectionMatrix() * camera.ComputeWorldToCameraMatrix(), planes);
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f forward = Normalize(Vector3f(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2)));
+    planes[5].SetNormalAndPosition(forward * -1.0f, camera.GetPosition() + forward * shadowDistance);
+    float reach = std::numeric_limits<float>::infinity();
+    for (const Plane& plane : planes)
+    {
+        const float distance = plane.GetDistanceToPoint(from);
+        if (!(distance >= 0.0f))
+            return std::numeric_limits<float>::infinity();
+        const float along = Dot(plane.normal, direction);
+        if (along < 0.0f)
+            reach = std::fmin(reach, distance / -along);
+    }
+    return reach;
+}
+
+// Each stable-fit cascade's casters (record indices), kept between frames.
+struct CascadeCasterLists
+{
+    dynamic_array<int32_t> lists[4] = {dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer),
+                                       dynamic_array<int32_t>(kMemRenderer)};
+};
+
+// The records whose bounds' sweep along the light can shadow what picks each cascade.
+void CollectCascadeCasters(const Camera& camera, const CullResults& results, const ShadowCascadeGlobals& globals, const Vector3f& lightForward,
+                           float shadowDistance, CascadeCasterLists& casters)
+{
+    Vector3f right, up;
+    const Vector3f forward = Normalize(lightForward);
+    LightAxes(forward, right, up);
+    for (dynamic_array<int32_t>& list : casters.lists)
+        list.resize_uninitialized(0);
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        const AABB& box = results.nodes.nodes[size_t(results.records[r].nodeIndex)].worldBounds;
+        const bool finite = IsFiniteBounds(box);
+        const float radius = finite ? Magnitude(box.GetExtent()) : 0.0f;
+        const uint32_t mask = finite ? ComputeCasterCascadeMask(box.GetCenter(), radius, right, up, forward, globals.splitSpheres, globals.cascadeCount,
+                                                                ShadowRangeReach(camera, shadowDistance, box.GetCenter(), forward) + radius)
+                                     : (1u << globals.cascadeCount) - 1u;
+        for (int32_t c = 0; c < globals.cascadeCount; ++c)
+            if ((mask & (1u << c)) != 0)
+                casters.lists[c].push_back(int32_t(r));
+    }
+}
+
 void PublishShadowMap(int32_t textureID)
 {
     if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
@@ -313,6 +365,11 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     const bool soft = shadowType == 2;
+    // Stable-fit cascades draw only the casters that can shadow what picks them; close-fit ones draw every caster.
+    static CascadeCasterLists& cascadeCasters = *new CascadeCasterLists();
+    const bool masked = cascades > 1 && quality->shadowProjection != 0;
+    if (masked)
+        CollectCascadeCasters(camera, results, globals, lightForward, shadowDistance, cascadeCasters);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -326,7 +383,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
-        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
+        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
     }
     device.SetUserBackfaceMode(false);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.

@@ -162,3 +162,33 @@ ShadowCascadeFit FitCloseCascade(const CascadeCameraInput& input, const float fr
     FinishCascadeCamera(input, 0.5 * (double(low[0]) + double(high[0])), 0.5 * (double(low[1]) + double(high[1])), width, height, index, columns, rows, fit);
     return fit;
 }
+
+uint32_t ComputeCasterCascadeMask(const Vector3f& centre, float radius, const Vector3f& lightRight, const Vector3f& lightUp,
+                                  const Vector3f& lightForward, const Vector4f splitSpheres[4], int32_t cascadeCount, float reach)
+{
+    const int32_t count = std::clamp(cascadeCount, 0, 4);
+    if (!std::isfinite(centre.x + centre.y + centre.z + radius))
+        return (1u << count) - 1u;
+    const float cx = Dot(centre, lightRight), cy = Dot(centre, lightUp), cz = Dot(centre, lightForward);
+    const bool ends = std::isfinite(reach) && reach >= 0.0f;
+    const Vector3f end = centre + lightForward * (ends ? reach : 0.0f);
+    uint32_t mask = 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const Vector4f& sphere = splitSpheres[k];
+        if (!(sphere.w > 0.0f))
+            continue;
+        const float sphereRadius = std::sqrt(sphere.w);
+        const Vector3f sphereCentre(sphere.x, sphere.y, sphere.z);
+        const float sx = Dot(sphereCentre, lightRight), sy = Dot(sphereCentre, lightUp), sz = Dot(sphereCentre, lightForward);
+        const float across = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
+        const float both = radius + sphereRadius;
+        // Beside the sphere, or wholly past it along the light (its shadow falls further away).
+        if (across > both * both || cz - radius > sz + sphereRadius)
+            continue;
+        mask |= 1u << k;
+        if (ends && Magnitude(centre - sphereCentre) + radius <= sphereRadius && Magnitude(end - sphereCentre) + radius <= sphereRadius)
+            break;
+    }
+    return mask;
+}

@@ -44,3 +44,12 @@ ShadowCascadeFit FitStableCascade(const CascadeCameraInput& input, const float f
 // stable fit). Its split sphere holds every point (centre 0, squared radius 1e18): receivers choose close-fit
 // cascades by view depth against the split distances. Invalid when the slice and the casters do not meet.
 ShadowCascadeFit FitCloseCascade(const CascadeCameraInput& input, const float fractions[5], int32_t index, int32_t columns, int32_t rows);
+
+// The stable-fit cascades a caster draws into (bit k for cascade k), from its bounding sphere (centre, radius) swept
+// along the light: cascade k when the sweep passes through split sphere k (across the light within both radii, the
+// caster not wholly beyond the sphere along the light). The search ends at the first sphere holding the whole sweep,
+// which runs `reach` along the light (where it leaves the shadow range; +infinity: it never ends early), since every
+// receiver it shadows picks that cascade or an earlier one. Split spheres of squared radius 0 or below (cascades not
+// fitted) take nothing.
+uint32_t ComputeCasterCascadeMask(const Vector3f& centre, float radius, const Vector3f& lightRight, const Vector3f& lightUp,
+                                  const Vector3f& lightForward, const Vector4f splitSpheres[4], int32_t cascadeCount, float reach);

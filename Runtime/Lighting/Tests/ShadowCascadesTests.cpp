@@ -2,6 +2,7 @@
 // atlas, and a camera that moves keeps every world point on the same place within its shadow-map texel.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "Runtime/Lighting/Shadows/ShadowCascades.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 
@@ -173,4 +174,33 @@ TEST(ShadowCascades, TheCloseFitOfASliceWithoutCastersIsInvalid)
     CascadeCameraInput tooNear = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
     tooNear.shadowDistance = 0.1f;
     EXPECT_FALSE(FitCloseCascade(tooNear, kTwoCascades, 0, 2, 1).valid);
+}
+
+// A caster draws into the cascades its sweep along the light passes through, up to the first sphere that holds the
+// whole sweep: the receivers it shadows pick that cascade or an earlier one.
+TEST(ShadowCascades, ACasterDrawsIntoTheCascadesItsSweepAlongTheLightReaches)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3f right(1, 0, 0), up(0, 0, 1), forward(0, -1, 0);  // the light shines straight down
+    // Cascade 0 a sphere of radius 2 at the origin, cascade 1 of radius 4 at x = 2, cascade 2 not fitted.
+    const Vector4f spheres[4] = {Vector4f(0, 0, 0, 4), Vector4f(2, 0, 0, 16), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    const struct
+    {
+        const char* what;
+        Vector3f centre;
+        float radius, reach;
+        uint32_t mask;
+    } cases[] = {
+        {"inside cascade 0 with its whole sweep", {0, 0.5f, 0}, 0.3f, 1.0f, 0x1},
+        {"inside cascade 0, its sweep leaving it", {0, 0.5f, 0}, 0.3f, 6.0f, 0x3},
+        {"a sweep that never ends", {0, 0.5f, 0}, 0.3f, inf, 0x3},
+        {"above both", {-1.5f, 3, 0}, 0.3f, inf, 0x3},
+        {"below both, along the light", {0, -7, 0}, 0.5f, inf, 0x0},
+        {"beside both", {10, 0, 0}, 0.5f, inf, 0x0},
+        {"above cascade 1 only", {5, 3, 0}, 0.5f, inf, 0x2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComputeCasterCascadeMask(c.centre, c.radius, right, up, forward, spheres, 3, c.reach), c.mask) << c.what;
+    // Damaged bounds draw into every cascade.
+    EXPECT_EQ(ComputeCasterCascadeMask(Vector3f(inf, 0, 0), 1.0f, right, up, forward, spheres, 2, inf), 0x3u);
 }
