@@ -1,5 +1,5 @@
 // The light-probe cell search: triangle weights, the walk through inner cells, outer cells behind and beyond the
-// hull, and the polynomial roots of outer cells.
+// hull, the polynomial roots of outer cells, and the probe volumes' grid rule and bake.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
