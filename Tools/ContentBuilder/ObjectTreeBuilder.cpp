@@ -1130,6 +1130,12 @@ private:
                 return Bounds(field, bounded.low, bounded.high, settings.*bounded.value);
         if (field.name == "shadowStrength")
             return Bounds(field, 0.0, 1.0, settings.shadows.m_Strength);
+        if (field.name == "shadowBias")
+            return Bounds(field, 0.0, 2.0, settings.shadows.m_Bias);
+        if (field.name == "shadowNormalBias")
+            return Bounds(field, 0.0, 3.0, settings.shadows.m_NormalBias);
+        if (field.name == "shadowNearPlane")
+            return Bounds(field, 0.1, 10.0, settings.shadows.m_NearPlane);
         if (field.name == "renderMode")
         {
             if (!Integer(field, 0, 2, number))

@@ -93,8 +93,8 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
-                                          "Internal-MotionVectors.json"};
-const int kBundleShaderFileCount = 33;
+                                          "Internal-MotionVectors.json", "Internal-ScreenSpaceShadows.json"};
+const int kBundleShaderFileCount = 34;
 
 namespace
 {
@@ -656,7 +656,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     }
     // Deferred cameras shade and reflect with the content's deferred shaders, light pre-pass cameras light with its
     // pre-pass shader, cameras asking for motion vectors draw them with its motion vector shader; lights draw their halos and flares with
-    // theirs; depth-normals textures draw with the content's depth-normals shader.
+    // theirs; depth-normals textures draw with the content's depth-normals shader; forward cameras collect the main
+    // light's cascaded shadows into the screen with its screen-space shadow shader.
     if (graphics != nullptr && shaders != nullptr)
     {
         const std::pair<BuiltinShaderType, const char*> builtins[] = {{kBuiltinShaderDeferredShading, "Internal-DeferredShading.json"},
@@ -665,7 +666,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
                                                                        {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"},
                                                                        {kBuiltinShaderDepthNormals, "Internal-DepthNormals.json"},
                                                                        {kBuiltinShaderLegacyDeferred, "Internal-LightPrePass.json"},
-                                                                       {kBuiltinShaderMotionVectors, "Internal-MotionVectors.json"}};
+                                                                       {kBuiltinShaderMotionVectors, "Internal-MotionVectors.json"},
+                                                                       {kBuiltinShaderScreenSpaceShadows, "Internal-ScreenSpaceShadows.json"}};
         for (const auto& [type, file] : builtins)
         {
             const size_t index = BundleShaderIndex(file);

@@ -69,6 +69,12 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     ApplyBundleSettings(shadowsOff, nullptr, quality);
     EXPECT_EQ(quality->m_QualitySettings[0].shadows, 0);
     EXPECT_EQ(quality->m_QualitySettings[0].shadowCascades, 4);
+    // The close fit on its own.
+    BundleSettings closeFit;
+    closeFit.shadowProjection = 0;
+    ApplyBundleSettings(closeFit, nullptr, quality);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadowProjection, 0);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadowCascades, 4);
     DeleteObjectNow(quality);
 }
 
@@ -107,8 +113,9 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"shadowCascades = 3\n", ":1: cannot read \"shadowCascades = 3\""},
         {"shadows = 3\n", ":1: cannot read \"shadows = 3\""},
         {"shadows = soft\n", ":1: cannot read \"shadows = soft\""},
+        {"shadowProjection = 2\n", ":1: cannot read \"shadowProjection = 2\""},
         {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
-                       "realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices, vrSplashScreen)"},
+                       "realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
         {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},
         {"vrSplashScreen = Textures/\n", ":1: cannot read \"vrSplashScreen = Textures/\""},
