@@ -87,6 +87,9 @@ public:
             for (const TextField& field : made.block->fields)
                 if (!SetField(made, field))
                     return Report(error);
+        const auto gi = m_Target.objects.SceneGI().find(m_Path);
+        if (gi != m_Target.objects.SceneGI().end())
+            TakeRealtimeGIPoints(gi->second);
         for (const MadeBlock& made : m_Made)
             if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
                 !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))

@@ -106,8 +106,7 @@ bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& sceneP
             renderer->SetLightmapIndexDynamic(0);
             renderer->SetLightmapSTDynamic(Vector4f(float(system.width - 1) / size, float(system.height - 1) / size, (float(system.offsetX) + 0.5f) / size,
                                                     (float(system.offsetY) + 0.5f) / size));
-            const Vector3f at = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent())->ReadLocalPosition();
-            files.points.push_back({at.x, at.y, at.z});
+            files.renderers.push_back(renderer);
         }
         mapping.Systems().push_back(information);
         out.systems.push_back(files);
@@ -128,6 +127,20 @@ bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& sceneP
     }
     mapping.RebuildRendererIndex();
     return true;
+}
+
+void TakeRealtimeGIPoints(SceneGIContent& content)
+{
+    for (SceneGIContent::System& system : content.systems)
+    {
+        system.points.clear();
+        for (const Renderer* renderer : system.renderers)
+        {
+            const Vector3f at = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent())->ComputeWorldPosition();
+            system.points.push_back({at.x, at.y, at.z});
+        }
+        system.renderers.clear();
+    }
 }
 
 std::string SceneGIDataFolder(const std::string& dataFolder, const std::string& sceneName)

@@ -38,7 +38,10 @@ struct SceneGIContent
         Hash128 radiosityHash;
         Enlighten::Guid id;
         int32_t width = 0, height = 0;
+        // The input workspace's points: one per renderer, at its object's position (taken by TakeRealtimeGIPoints
+        // once the scene's fields are all set; the renderers are the build's own objects).
         std::vector<std::array<float, 3>> points;
+        std::vector<const Renderer*> renderers;
     };
     struct ProbeSet
     {
@@ -55,6 +58,9 @@ struct SceneGIContent
 // another, names no renderer or a renderer twice, or a probe set is asked for without light probes.
 bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& scenePath, LightmapSettings& settings, SceneGIContent& out,
                      std::string& error, int& errorLine);
+
+// Takes each system's points from its renderers' objects as they now stand.
+void TakeRealtimeGIPoints(SceneGIContent& content);
 
 // The scene's GI data folder below the player data folder, as the runtime looks for it: the folder of the scene's
 // stored path ("Assets/Scenes"), "GI", the scene's name.
