@@ -93,8 +93,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
-                                          "Internal-MotionVectors.json"};
-const int kBundleShaderFileCount = 33;
+                                          "Internal-MotionVectors.json", "Unlit-Color.json", "GIDebug-TextureUV.json",
+                                          "GIDebug-UV1sAsPositions.json"};
+const int kBundleShaderFileCount = 36;
 
 namespace
 {
