@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GI/Enlighten/GIColorCurves.h"
 #include "Runtime/GI/Enlighten/GIEnvironmentCapture.h"
+#include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -27,6 +28,8 @@ protected:
     }
     void TearDown() override
     {
+        // The sky meshes hold this device's buffers; the next test's device makes its own.
+        ForgetSkyboxMeshes();
         if (render != nullptr)
         {
             SetGameManagerInSlot(kRenderSettingsSlot, previous);
