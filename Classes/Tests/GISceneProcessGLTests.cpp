@@ -104,7 +104,7 @@ bool RunGIScene(const std::string& extra, tests_scene_run::SceneFrame& out)
     const std::string folder = made;
     const std::string path = folder + "/frame.png";
     out.output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
-                                               " --scene GI --frames 20 --screenshot " + path + extra);
+                                               " --scene GI --frames 60 --screenshot " + path + extra);
     out.read = ReadPngRGBA(path.c_str(), &out.width, &out.height, out.pixels);
     std::remove(path.c_str());
     std::remove((folder + "/tint.txt").c_str());
@@ -120,10 +120,11 @@ protected:
         s_Plain = new tests_scene_run::SceneFrame();
         s_Tinted = new tests_scene_run::SceneFrame();
         RunGIScene("", *s_Plain);
-        // The sun turns orange before frame 10; frame 18's picture shows the solve of the new colour.
+        // The sun turns orange before frame 10. The solver runs on its own threads beside the frames, so the pictures
+        // are taken 50 frames after the scene and the tint: room for a loaded machine.
         const std::string script = "/tmp/velmo-gi-tint-" + std::to_string(getpid()) + ".txt";
         std::ofstream(script) << "frame 10 message Sun Tint\n";
-        RunGIScene(" --touches " + script + " --screenshot-frame 18", *s_Tinted);
+        RunGIScene(" --touches " + script, *s_Tinted);
         std::remove(script.c_str());
     }
     static void TearDownTestSuite()
