@@ -4,7 +4,8 @@
 // surfaces' albedo, solves on its worker threads and draws the realtime lightmap. Pixels are compared with the kit
 // layer's flat bounce: albedo × (direct + irradiance), irradiance = sky × albedo + the sun's bounce colour × 0.25, and
 // the probes' light = sky + the sun's bounce colour × 0.25. A second run tints the sun at frame 10 through the scene's
-// probe script: the indirect light follows the new colour.
+// probe script: the indirect light follows the new colour. The same scene drawn by deferred shading and light pre-pass
+// cameras (GIDeferred, GIPrePass) gives the forward frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,7 +96,7 @@ Expected ExpectedAt(const Place& place, const float sun[3])
     return place.albedo != nullptr ? LitFace(place.albedo, sun) : ProbeLit(sun);
 }
 
-bool RunGIScene(const std::string& extra, tests_scene_run::SceneFrame& out)
+bool RunGIScene(const std::string& extra, tests_scene_run::SceneFrame& out, const char* scene = "GI")
 {
     char pattern[] = "/tmp/velmo-gi-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -104,7 +105,7 @@ bool RunGIScene(const std::string& extra, tests_scene_run::SceneFrame& out)
     const std::string folder = made;
     const std::string path = folder + "/frame.png";
     out.output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
-                                               " --scene GI --frames 60 --screenshot " + path + extra);
+                                               " --scene " + scene + " --frames 60 --screenshot " + path + extra);
     out.read = ReadPngRGBA(path.c_str(), &out.width, &out.height, out.pixels);
     std::remove(path.c_str());
     std::remove((folder + "/tint.txt").c_str());
@@ -119,7 +120,11 @@ protected:
     {
         s_Plain = new tests_scene_run::SceneFrame();
         s_Tinted = new tests_scene_run::SceneFrame();
+        s_Deferred = new tests_scene_run::SceneFrame();
+        s_PrePass = new tests_scene_run::SceneFrame();
         RunGIScene("", *s_Plain);
+        RunGIScene("", *s_Deferred, "GIDeferred");
+        RunGIScene("", *s_PrePass, "GIPrePass");
         // The sun turns orange before frame 10. The solver runs on its own threads beside the frames, so the pictures
         // are taken 50 frames after the scene and the tint: room for a loaded machine.
         const std::string script = "/tmp/velmo-gi-tint-" + std::to_string(getpid()) + ".txt";
@@ -131,15 +136,21 @@ protected:
     {
         delete s_Plain;
         delete s_Tinted;
-        s_Plain = s_Tinted = nullptr;
+        delete s_Deferred;
+        delete s_PrePass;
+        s_Plain = s_Tinted = s_Deferred = s_PrePass = nullptr;
     }
     void SetUp() override
     {
         ASSERT_TRUE(s_Plain->read) << s_Plain->output;
         ASSERT_TRUE(s_Tinted->read) << s_Tinted->output;
+        ASSERT_TRUE(s_Deferred->read) << s_Deferred->output;
+        ASSERT_TRUE(s_PrePass->read) << s_PrePass->output;
     }
     static inline tests_scene_run::SceneFrame* s_Plain = nullptr;
     static inline tests_scene_run::SceneFrame* s_Tinted = nullptr;
+    static inline tests_scene_run::SceneFrame* s_Deferred = nullptr;
+    static inline tests_scene_run::SceneFrame* s_PrePass = nullptr;
 };
 
 TEST_F(GISceneProcess, TheSceneLoadsWithoutAnErrorLineAndSetsUpItsWorkersOnce)
@@ -180,3 +191,28 @@ TEST_F(GISceneProcess, TheIndirectLightFollowsTheSunsNewColour)
     }
 }
 }  // namespace
+
+TEST_F(GISceneProcess, DeferredAndPrePassCamerasDrawTheSameRealtimeLightmaps)
+{
+    for (const tests_scene_run::SceneFrame* frame : {s_Deferred, s_PrePass})
+    {
+        const char* what = frame == s_Deferred ? "deferred" : "light pre-pass";
+        for (const std::string& line : tests_scene_run::ErrorLines(frame->output))
+            ADD_FAILURE() << what << ": " << line;
+        ASSERT_EQ(s_Plain->width, frame->width) << what;
+        ASSERT_EQ(s_Plain->height, frame->height) << what;
+        // Every eighth pixel each way within 3 of the forward frame: the irradiance, not the flat ambient, lights them.
+        int off = 0;
+        for (uint32_t y = 0; y < frame->height; y += 8)
+            for (uint32_t x = 0; x < frame->width; x += 8)
+                for (int c = 0; c < 3; ++c)
+                    off += std::abs(frame->Channel(int(x), int(y), c) - s_Plain->Channel(int(x), int(y), c)) > 3;
+        EXPECT_EQ(0, off) << what << ": samples further than 3 from the forward frame";
+        for (const Place& place : kPlaces)
+        {
+            int x, y;
+            Pixel(*frame, place.worldX, place.worldZ, kCameraHeight - place.height, x, y);
+            ExpectPixel(*frame, x, y, ExpectedAt(place, kWhite), std::string(place.what) + " (" + what + ")");
+        }
+    }
+}
