@@ -5,7 +5,8 @@
 // (LocalLightShadow.glsl). The caster pass writes depth alone, or in its "SHADOWS_CUBE" variant a point light's
 // distance over its range. Materials with
 // "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass; renderers with a realtime
-// lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour.
+// lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour (base, deferred and pre-pass
+// final passes alike).
 // The deferred pass stores the same terms for the deferred shading shader (Internal-DeferredShading.glsl), so that a
 // deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
 // the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
@@ -183,7 +184,11 @@ void main()
 #else
     vec3 light = -log2(max(stored, vec3(1.0 / 65536.0)));
 #endif
+#ifdef DYNAMICLIGHTMAP_ON
+    vec3 c = _Color.rgb * (RealtimeIrradiance() + light);
+#else
     vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + light);
+#endif
 #endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 }
@@ -198,6 +203,9 @@ void main()
 #ifdef PROBE_LIT
     vec3 ambient = ProbeLight(n);
     float direct = 0.0;
+#elif defined(DYNAMICLIGHTMAP_ON)
+    vec3 ambient = RealtimeIrradiance();
+    float direct = 1.0;
 #else
     vec3 ambient = velmo_AmbientSky.rgb;
     float direct = 1.0;

@@ -123,7 +123,7 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
         if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
         {
             int32_t cell = node.renderer->GetLightProbeCell();
-            InterpolateLightProbe(cells, probes->GetProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
+            InterpolateLightProbe(cells, probes->GetLitProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
                                   probeLit.ambient);
             node.renderer->SetLightProbeCell(cell);
             settings = &probeLit;

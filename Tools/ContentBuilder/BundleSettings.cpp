@@ -61,6 +61,12 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.shadows = whole;
                 return read;
             }
+            if (key == "realtimeGICPUUsage")
+            {
+                const bool read = Whole(value, whole) && whole >= 0 && whole <= 100;
+                settings.realtimeGICPUUsage = whole;
+                return read;
+            }
             if (key == "hdrMode")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
@@ -94,7 +100,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.vrSplashScreen = value;
                 return value.rfind("Textures/", 0) == 0 && value.size() > 9;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
             return false;
         },
         error);
@@ -114,6 +120,8 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
                 graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
             if (settings.useCascadedShadowMaps >= 0)
                 graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
+            if (settings.realtimeGICPUUsage >= 0)
+                graphics->GetTierSettings(tier).realtimeGICPUUsage = settings.realtimeGICPUUsage;
         }
     if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadows < 0 && settings.shadowCascades < 0 &&
                                settings.shadowProjection < 0))
