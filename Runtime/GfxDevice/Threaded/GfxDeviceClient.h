@@ -221,6 +221,9 @@ public:
     void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override;
     void SetStereoTarget(int eye) override;
     void SetActiveDisplay(int display) override;
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void* GetNativeDevice() override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
@@ -275,6 +278,8 @@ private:
     void BeginCommand(int32_t id) { GfxCommandStreamWriteId(*m_CurrentQueue, id); }
     static void GfxCommandStreamWriteId(ThreadedStreamBuffer& q, int32_t id);
     void Commit() { m_CurrentQueue->CommitWrite(); }
+    // A release of shared data, written into the worker's queue whatever the current queue is, when threaded.
+    bool ReleaseOnWorker(int32_t id, const void* data);
     void WaitForWorker();
     // A command without payload, or the same operation on the real device when not recording.
     void RecordOrForward(int32_t id, void (GfxDevice::*operation)());

@@ -33,7 +33,7 @@ enum GfxClientSlotKind
     X(61, DeleteBuffer, R) X(62, GetVertexDeclaration, L) X(63, DrawBuffers, R) X(64, DrawBuffersIndirect, H) X(65, ScheduleGeometryJobs, B) \
     X(66, ScheduleDynamicVBOGeometryJobs, B) X(67, SyncGeometryJob, B) X(68, SyncAllGeometryJobs, B) X(69, WaitOnAsyncJobs, B) \
     X(70, BeginDynamicBatch, B) X(71, AddDynamicBatchMesh, B) X(72, EndDynamicBatch, B) X(73, AddBatchStat, B) \
-    X(74, ReleaseSharedMeshData, B) X(75, ReleaseSharedTextureData, B) X(76, ReleaseAsyncCommandArg, B) X(77, CreateGPUSkinPoseBuffer, B) \
+    X(74, ReleaseSharedMeshData, R) X(75, ReleaseSharedTextureData, R) X(76, ReleaseAsyncCommandArg, R) X(77, CreateGPUSkinPoseBuffer, B) \
     X(78, DeleteGPUSkinPoseBuffer, B) X(79, UpdateSkinPoseBuffer, B) X(80, SkinOnGPU, B) X(81, CreateRenderColorSurface, B) \
     X(82, CreateRenderDepthSurface, B) X(83, DestroyRenderSurface, B) X(84, ResolveColorSurface, R) X(85, ResolveDepthIntoTexture, R) \
     X(86, DiscardContents, R) X(87, ForgetBoundSurfaces, B) X(88, ForgetSurface, B) X(89, GetActiveRenderColorSurface, L) \

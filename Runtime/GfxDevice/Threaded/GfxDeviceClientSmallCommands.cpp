@@ -433,3 +433,39 @@ void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
         [&](GfxDevice& d) { d.DestroyComputeProgram(program); });
     program = nullptr;
 }
+
+// Shared data a producer handed over with a call (texture pixels an upload borrows rather than copies, mesh
+// data, command arguments) must outlive the worker's run of that call: when threaded, the reference drops on
+// the worker, after it. The command goes into the worker's own queue even while a list is recorded: it
+// belongs to calls already sent, and a list would drop the reference once per play. Otherwise the base drops
+// it at once (no back end releases differently). True when the worker has it (or there is nothing to drop).
+bool GfxDeviceClient::ReleaseOnWorker(int32_t id, const void* data)
+{
+    if (!m_Threaded)
+        return false;
+    if (data == nullptr)
+        return true;
+    ThreadedStreamBuffer& q = GetMainQueue();
+    GfxCommandStreamWriteId(q, id);
+    WriteInt64(q, int64_t(reinterpret_cast<intptr_t>(data)));
+    q.CommitWrite();
+    return true;
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseSharedMeshData, data))
+        GfxDevice::ReleaseSharedMeshData(data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseSharedTextureData, data))
+        GfxDevice::ReleaseSharedTextureData(data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseAsyncCommandArg, arg))
+        GfxDevice::ReleaseAsyncCommandArg(arg);
+}

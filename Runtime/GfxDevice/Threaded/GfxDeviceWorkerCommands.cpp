@@ -452,6 +452,16 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdDeleteTexture: d.DeleteTexture(Read<int32_t>(s)); return true;
+        // The calls before these have read the data: the reference the caller handed over drops now.
+        case kGfxCmdReleaseSharedMeshData:
+            d.ReleaseSharedMeshData(reinterpret_cast<SharedMeshData*>(intptr_t(ReadInt64(s))));
+            return true;
+        case kGfxCmdReleaseSharedTextureData:
+            d.ReleaseSharedTextureData(reinterpret_cast<SharedTextureData*>(intptr_t(ReadInt64(s))));
+            return true;
+        case kGfxCmdReleaseAsyncCommandArg:
+            d.ReleaseAsyncCommandArg(reinterpret_cast<GfxDeviceAsyncCommandArg*>(intptr_t(ReadInt64(s))));
+            return true;
         case kGfxCmdBeginFrame: d.BeginFrame(); return true;
         case kGfxCmdEndFrame: d.EndFrame(); return true;
         case kGfxCmdPresentFrameForDisplay:

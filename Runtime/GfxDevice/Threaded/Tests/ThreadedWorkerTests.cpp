@@ -2,9 +2,12 @@
 // with their bound check, uploads larger than the ring, quit, the periodic read commit, the thread's
 // name and attach call, and the dynamic-VBO chunk commands.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <thread>
+#include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
@@ -470,6 +473,62 @@ TEST_F(ThreadedClientTest, ConstantAndComputeBufferDataTravelAsCopies)
     EXPECT_EQ(blocks[blocks.size() - 2].size(), 16u);
     EXPECT_EQ(blocks[blocks.size() - 2][0], 1);
     EXPECT_TRUE(blocks.back().empty());  // no data: none is sent
+}
+
+namespace
+{
+// A plug-in event that keeps the worker busy until the test lets it go.
+std::atomic<bool> s_WorkerHeld{false};
+void HoldWorker(int)
+{
+    while (s_WorkerHeld.load())
+        std::this_thread::yield();
+}
+}  // namespace
+
+// An upload may borrow its texels (they stay valid until the device releases them): the release the
+// producer makes right after the call must wait for the worker to have uploaded them. The other shared
+// data the device releases follows the same rule.
+TEST_F(ThreadedClientTest, SharedDataIsReleasedOnlyAfterTheWorkerRanTheCallsBeforeTheRelease)
+{
+    Make(kGfxCreateThreaded);
+    SharedTextureData* texels = VELMO_NEW(SharedTextureData, kMemTexture)();
+    const std::vector<uint8_t> pattern = Pattern(64, 3);
+    texels->pixels.resize_uninitialized(pattern.size());
+    std::memcpy(texels->pixels.data(), pattern.data(), pattern.size());
+    texels->refCount = 2;  // the producer's and the one handed to the device
+    SharedMeshData* mesh = VELMO_NEW(SharedMeshData, kMemGfxDevice)(kMemGfxDevice);
+    mesh->AddRef();
+    GfxDeviceAsyncCommandArg* argument = VELMO_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice)();
+    argument->refCount = 2;
+
+    s_WorkerHeld = true;
+    client->IssuePluginEvent(&HoldWorker, 1);
+    GfxTextureUpload upload;
+    upload.data = texels->pixels.data();
+    upload.dataSize = texels->pixels.size();
+    upload.width = upload.height = 4;
+    upload.flags = kGfxUploadDataStaysValid;
+    client->UploadTexture2D(41, upload);
+    client->ReleaseSharedTextureData(texels);
+    client->ReleaseSharedMeshData(mesh);
+    client->ReleaseAsyncCommandArg(argument);
+    EXPECT_EQ(texels->refCount.load(), 2) << "dropped before the worker read the texels";
+    EXPECT_EQ(mesh->GetRefCount(), 2);
+    EXPECT_EQ(argument->refCount.load(), 2);
+    s_WorkerHeld = false;
+    client->FinishRendering();
+    EXPECT_EQ(texels->refCount.load(), 1);
+    EXPECT_EQ(mesh->GetRefCount(), 1);
+    EXPECT_EQ(argument->refCount.load(), 1);
+    ASSERT_FALSE(Fake().uploads.empty());
+    EXPECT_TRUE(Fake().uploads.back() == pattern);
+
+    // The last references: the worker frees the data.
+    client->ReleaseSharedTextureData(texels);
+    client->ReleaseSharedMeshData(mesh);
+    client->ReleaseAsyncCommandArg(argument);
+    client->FinishRendering();
 }
 
 TEST_F(ThreadedClientTest, EveryKindOfUploadReachesTheWorkerWithItsBytes)
