@@ -45,6 +45,7 @@ public:
     static constexpr size_t kMainQueueCapacity = 0x800000;
     static constexpr int kMaxDisplayListDepth = 4;
     static constexpr int kMaxVertexStreams = 4;
+    static constexpr int kMaxComputeBindings = 16;
 
     GfxDeviceClient(uint32_t creationFlags, size_t mainQueueCapacity = kMainQueueCapacity);
     ~GfxDeviceClient() override;
@@ -267,6 +268,8 @@ private:
     // Writes the command and its payload when `record`, else runs the operation on the real device.
     template<class WritePayload, class Run>
     void RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run);
+    template<class WritePayload, class Run>
+    void RecordAndWait(int32_t id, WritePayload&& write, Run&& run);
     // The binding; while a display list is recorded, each stage's patches (offsets from the start of its
     // stream, may be null) become the list's, at the places the streams land in the recording.
     void RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables, const uint8_t* const* valueStreams,

@@ -11,18 +11,6 @@
 
 using namespace GfxCommandStream;
 
-template<class WritePayload, class Run>
-void GfxDeviceClient::RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run)
-{
-    if (!record)
-    {
-        ForwardTo(m_RealDevice, run);
-        return;
-    }
-    BeginCommand(id);
-    write(*m_CurrentQueue);
-}
-
 void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
 {
     // Copies follow the uploads' gate: recorded whenever the worker may still be writing either texture.
@@ -327,15 +315,6 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
                 d.DiscardContents(real);
         });
 }
-
-namespace
-{
-void WriteInts(ThreadedStreamBuffer& q, std::initializer_list<int32_t> values)
-{
-    for (int32_t v : values)
-        Write(q, v);
-}
-}  // namespace
 
 void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
 {

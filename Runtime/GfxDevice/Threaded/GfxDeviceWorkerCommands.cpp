@@ -17,9 +17,21 @@
 
 using namespace GfxCommandStream;
 
+void ReadRealVertexStreams(ThreadedStreamBuffer& s, int32_t count, VertexStreamSource* out)
+{
+    if (count <= 0)
+        return;
+    const uint8_t* records = ReadGroup(s, sizeof(VertexStreamSource) * size_t(count));
+    for (int i = 0; i < count && i < kMaxWorkerVertexStreams; ++i)
+    {
+        VertexStreamSource source = Get<VertexStreamSource>(records, sizeof(VertexStreamSource) * size_t(i));
+        out[i].buffer = RealBufferOf(source.buffer);
+        out[i].stride = source.stride;
+    }
+}
+
 namespace
 {
-constexpr int kMaxStreams = 4;
 
 Matrix4x4f ReadMatrix(ThreadedStreamBuffer& s)
 {
@@ -590,17 +602,8 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             const int32_t rangeCount = Get<int32_t>(group, 12);
             VertexDeclaration* declaration = Get<VertexDeclaration*>(group, 16);
             const uint32_t channelMask = Get<uint32_t>(group, 24);
-            VertexStreamSource streams[kMaxStreams];
-            if (streamCount > 0)
-            {
-                const uint8_t* records = ReadGroup(s, sizeof(VertexStreamSource) * size_t(streamCount));
-                for (int i = 0; i < streamCount && i < kMaxStreams; ++i)
-                {
-                    VertexStreamSource source = Get<VertexStreamSource>(records, sizeof(VertexStreamSource) * size_t(i));
-                    streams[i].buffer = RealBufferOf(source.buffer);
-                    streams[i].stride = source.stride;
-                }
-            }
+            VertexStreamSource streams[kMaxWorkerVertexStreams];
+            ReadRealVertexStreams(s, streamCount, streams);
             const DrawBuffersRange* ranges =
                 rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.ReadReserve(sizeof(DrawBuffersRange) * size_t(rangeCount), 4)) : nullptr;
             d.DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, ResolveVertexDeclaration(d, declaration), channelMask);
@@ -686,6 +689,6 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             d.SetTextureName(texture, name);
             return true;
         }
-        default: return false;
+        default: return RunResourceCommand(s, id);
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <numeric>
 #include <thread>
+#include "Runtime/GfxDevice/ComputeResourceTypes.h"
 #include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -399,14 +400,23 @@ TEST_F(ThreadedClientTest, ADisplayListOfSmallOperationsReplaysThemOnEveryCall)
     list->Release();
 }
 
+namespace
+{
+// A 64-byte buffer of the given target, made through the client.
+GfxBuffer* MakeBuffer(GfxDevice& client, uint32_t target)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = target;
+    return client.CreateBuffer(desc, nullptr, 0);
+}
+}  // namespace
+
 TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheWorkerMade)
 {
     Make(kGfxCreateThreaded);
     RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
-    GfxBufferDesc desc;
-    desc.size = 64;
-    desc.target = kGfxBufferTargetIndex;
-    GfxBuffer* indices = client->CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* indices = MakeBuffer(*client, kGfxBufferTargetIndex);
     GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x2000));
     const size_t before = Fake().Objects().size();
     client->SetSurfaceOptionA(color, 1);
@@ -449,6 +459,91 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
                                                realCompute, realCompute};
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
     client->DeleteBuffer(indices);
+    client->DestroyRenderSurface(color);
+}
+
+// The operations that used to hold the context for a round trip each: commands of their own, run by the
+// worker in order with the real objects; those that answer are waited for and answer at once.
+TEST_F(ThreadedClientTest, SurfaceSparseAndComputeOperationsRunOnTheWorkerAndAnswerThroughIt)
+{
+    Make(kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
+    GfxBuffer* indices = MakeBuffer(*client, kGfxBufferTargetIndex);
+    GfxBuffer* vertices = MakeBuffer(*client, kGfxBufferTargetVertex);
+    client->FinishRendering();
+    const size_t callsBefore = Fake().Calls().size();
+    const size_t objectsBefore = Fake().Objects().size();
+
+    client->BlendBarrier();
+    uint64_t entries[2] = {77, 78};
+    client->SetExtraBindings(1, 2, entries);
+    entries[0] = 0;  // copied into the command
+    SubProgram* sub = reinterpret_cast<SubProgram*>(uintptr_t(0x4000));
+    client->DestroySubProgram(sub);
+    int32_t tileWidth = 0, tileHeight = 0;
+    client->CreateSparseTexture(30, 256, 256, 4, 1, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 128);
+    EXPECT_EQ(tileHeight, 64);
+    std::vector<uint8_t> tile(100, 3);
+    tile.back() = 9;
+    client->UploadSparseTextureTile(30, 1, 2, 0, tile.data(), int(tile.size()), 40);
+    std::fill(tile.begin(), tile.end(), uint8_t(0));
+    client->UploadSparseTextureTile(30, 0, 0, 1, nullptr, 0, 0);
+    client->AliasRenderSurfacePlatform(color, 12);
+    client->GrabIntoRenderTexture(color, nullptr, 1, 2, 3, 4);
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 16;
+    client->DrawBuffersIndirect(indices, &stream, 1, nullptr, 4, 9, 32);
+    std::vector<uint8_t> readBack(8, 0);
+    client->GetComputeBufferData(5, readBack.data(), readBack.size(), 16);
+    EXPECT_EQ(readBack, std::vector<uint8_t>(8, 0x5A));
+    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    ComputeKernelResources resources;
+    ComputeBlockUniformLists blocks;
+    dynamic_array<ComputeUniform> uniforms(kMemTempAlloc);
+    client->ResolveComputeResources(compute, resources, blocks, uniforms, true);
+    const int32_t textureID[1] = {41}, dimension[1] = {2}, binding[1] = {3}, sampler[1] = {7}, bufferID[1] = {5}, counter[1] = {-1}, writeCounter[1] = {2};
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 1;
+    bindings.textureIDs = textureID;
+    bindings.textureDimensions = dimension;
+    bindings.textureBindings = binding;
+    bindings.samplerCount = 1;
+    bindings.samplers = sampler;
+    bindings.bufferCount = 1;
+    bindings.bufferIDs = bufferID;
+    bindings.bufferBindings = binding;
+    bindings.bufferCounters = counter;
+    bindings.randomWriteCount = 1;
+    bindings.randomWriteBufferIDs = bufferID;
+    bindings.randomWriteTextureIDs = textureID;
+    bindings.randomWriteDimensions = dimension;
+    bindings.randomWriteBindings = binding;
+    bindings.randomWriteCounters = writeCounter;
+    client->UpdateComputeResources(bindings);
+    client->SetActiveContext(reinterpret_cast<void*>(uintptr_t(0x77)));
+    EXPECT_EQ(client->GetRealRenderSurface(client->GetBackBufferColorSurface()), Fake().GetBackBufferColorSurface());
+    // More bindings of one kind than the worker's arrays hold: refused on the client.
+    bindings.bufferCount = 17;
+    client->UpdateComputeResources(bindings);
+    EXPECT_TRUE(Logged("UpdateComputeResources with 17 bindings of one kind refused"));
+    client->FinishRendering();
+
+    const std::vector<std::string> calls = Fake().Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + long(callsBefore), calls.end()),
+              (std::vector<std::string>{"BlendBarrier()", "SetExtraBindings(1,2,77)", "DestroySubProgram()", "CreateSparseTexture(30,256,256)",
+                                        "UploadSparseTextureTile(30,1,2,0,100,9)", "UploadSparseTextureTile(30,0,0,1,0,-1)",
+                                        "AliasRenderSurfacePlatform(12,16)", "GrabIntoRenderTexture(1,2,3,4)", "DrawBuffersIndirect(1,16,4,9,32)",
+                                        "GetComputeBufferData(5,8,16)", "ResolveComputeResources(1)", "UpdateComputeResources(1,41,3,1,1,-1,1,2)",
+                                        "SetActiveContext(119)"}))
+        << "no ownership round trip between them";
+    const std::vector<const void*> objects = Fake().Objects();
+    const void* realSurface = RealSurfaceOf(color);
+    const std::vector<const void*> expected = {sub, realSurface, realSurface, RealBufferOf(indices), compute};
+    EXPECT_EQ(std::vector<const void*>(objects.begin() + long(objectsBefore), objects.end()), expected);
+    client->DeleteBuffer(indices);
+    client->DeleteBuffer(vertices);
     client->DestroyRenderSurface(color);
 }
 
