@@ -111,6 +111,7 @@ enum GfxCommandId : int32_t
     kGfxCmdSetRandomWriteTargetTexture = 10155,
     kGfxCmdSetRandomWriteTargetBuffer = 10156,
     kGfxCmdClearRandomWriteTargets = 10157,
+    kGfxCmdCreateComputeProgram = 10158,
     kGfxCmdDestroyComputeProgram = 10159,
     kGfxCmdResolveComputeResources = 10160,
     kGfxCmdSetComputeProgram = 10164,

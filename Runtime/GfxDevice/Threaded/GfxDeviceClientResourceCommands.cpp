@@ -214,7 +214,7 @@ void GfxDeviceClient::ResolveComputeResources(GpuComputeProgram* program, Comput
             Put(group, 24, &uniforms);
             Put(group, 32, uint8_t(updateOnly ? 1 : 0));
         },
-        [&](GfxDevice& d) { d.ResolveComputeResources(program, resources, blocks, uniforms, updateOnly); });
+        [&](GfxDevice& d) { d.ResolveComputeResources(RealComputeProgramOf(program), resources, blocks, uniforms, updateOnly); });
 }
 
 namespace

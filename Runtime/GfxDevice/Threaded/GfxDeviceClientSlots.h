@@ -64,7 +64,7 @@ enum GfxClientSlotKind
     X(185, IssuePluginCustomBlit, B) X(186, InvokeRenderPluginCallbacks, R) X(187, IssuePluginEvent, R) X(188, CreateComputeBufferID, B) \
     X(189, FreeComputeBufferID, B) X(190, SetComputeBufferData, R) X(191, GetComputeBufferData, R) X(192, SetComputeBufferCounterValue, R) \
     X(193, CopyComputeBufferCount, R) X(194, SetRandomWriteTargetTexture, R) X(195, SetRandomWriteTargetBuffer, R) \
-    X(196, ClearRandomWriteTargets, R) X(197, HasActiveRandomWriteTarget, L) X(198, CreateComputeProgram, H) \
+    X(196, ClearRandomWriteTargets, R) X(197, HasActiveRandomWriteTarget, L) X(198, CreateComputeProgram, R) \
     X(199, DestroyComputeProgram, R) X(200, ResolveComputeResources, R) X(201, CreateComputeConstantBuffers, H) \
     X(202, DestroyComputeConstantBuffers, H) X(203, SetComputeUniform, H) X(204, UpdateComputeConstantBuffers, H) \
     X(205, UpdateComputeResources, R) X(206, SetComputeProgram, R) X(207, DispatchComputeProgram, R) \

@@ -369,13 +369,36 @@ void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t 
         [&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
 }
 
-// Compute programs are made on the real device (the client hands out its program), so the commands carry the real
-// program; the queue keeps a destruction after every use recorded before it.
+// Compute programs travel as the client's records (ClientComputeProgram); the worker, or the forwarding
+// path, uses the real program behind each. The queue keeps a destruction after every use recorded before it.
+GpuComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    ClientComputeProgram* handle = VELMO_NEW(ClientComputeProgram, kMemGfxThread)();
+    if (m_Serialize)
+    {
+        // A list that makes a program can play only once.
+        MarkNonReplayable();
+        BeginCommand(kGfxCmdCreateComputeProgram);
+        WritePointer(*m_CurrentQueue, handle);
+        WriteInt64(*m_CurrentQueue, int64_t(size));
+        WriteData(code, size, false);
+        Commit();
+        return reinterpret_cast<GpuComputeProgram*>(handle);
+    }
+    handle->real = ForwardTo(m_RealDevice, [&](GfxDevice& d) { return d.CreateComputeProgram(code, size); });
+    if (handle->real == nullptr)
+    {
+        VELMO_DELETE(handle, kMemGfxThread);
+        return nullptr;
+    }
+    return reinterpret_cast<GpuComputeProgram*>(handle);
+}
+
 void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
 {
     RecordOrRun(
         kGfxCmdSetComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
-        [&](GfxDevice& d) { d.SetComputeProgram(program); });
+        [&](GfxDevice& d) { d.SetComputeProgram(RealComputeProgramOf(program)); });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
@@ -386,7 +409,7 @@ void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, 
             WritePointer(q, program);
             WriteInts(q, {x, y, z});
         },
-        [&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
+        [&](GfxDevice& d) { d.DispatchComputeProgram(RealComputeProgramOf(program), x, y, z); });
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
@@ -397,9 +420,10 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program,
             WritePointer(q, program);
             WriteInts(q, {buffer, int32_t(offset)});
         },
-        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
+        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(RealComputeProgramOf(program), buffer, offset); });
 }
 
+// The worker destroys the real program and frees the client's record.
 void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
 {
     if (program == nullptr)
@@ -409,7 +433,7 @@ void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
         MarkNonReplayable();
     RecordOrRun(
         kGfxCmdDestroyComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
-        [&](GfxDevice& d) { d.DestroyComputeProgram(program); });
+        [&](GfxDevice& d) { DestroyClientComputeProgram(d, program); });
     program = nullptr;
 }
 

@@ -129,10 +129,10 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
-        case kGfxCmdSetComputeProgram: d.SetComputeProgram(ReadPointer<GpuComputeProgram>(s)); return true;
+        case kGfxCmdSetComputeProgram: d.SetComputeProgram(RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s))); return true;
         case kGfxCmdDispatchComputeProgram:
         {
-            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            GpuComputeProgram* program = RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s));
             const int32_t x = Read<int32_t>(s);
             const int32_t y = Read<int32_t>(s);
             d.DispatchComputeProgram(program, x, y, Read<int32_t>(s));
@@ -140,7 +140,7 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         }
         case kGfxCmdDispatchComputeProgramIndirect:
         {
-            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            GpuComputeProgram* program = RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s));
             const int32_t buffer = Read<int32_t>(s);
             d.DispatchComputeProgramIndirect(program, buffer, Read<uint32_t>(s));
             return true;
@@ -148,7 +148,17 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdDestroyComputeProgram:
         {
             GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
-            d.DestroyComputeProgram(program);
+            DestroyClientComputeProgram(d, program);
+            return true;
+        }
+        case kGfxCmdCreateComputeProgram:
+        {
+            ClientComputeProgram* handle = ReadPointer<ClientComputeProgram>(s);
+            const int64_t size = ReadInt64(s);
+            const void* code = ReadDataBlock(s, size_t(size), false);
+            handle->real = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
+            s.CommitRead();
+            FreeScratch();
             return true;
         }
         case kGfxCmdCopyTextureElement:

@@ -137,7 +137,7 @@ bool GfxDeviceWorker::RunResourceCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdResolveComputeResources:
         {
             const uint8_t* group = ReadGroup(s, 40);
-            d.ResolveComputeResources(Get<GpuComputeProgram*>(group, 0), *Get<ComputeKernelResources*>(group, 8), *Get<ComputeBlockUniformLists*>(group, 16),
+            d.ResolveComputeResources(RealComputeProgramOf(Get<GpuComputeProgram*>(group, 0)), *Get<ComputeKernelResources*>(group, 8), *Get<ComputeBlockUniformLists*>(group, 16),
                                       *Get<dynamic_array<ComputeUniform>*>(group, 24), Get<uint8_t>(group, 32) != 0);
             s.CommitRead();
             m_CommandsDone.Signal();

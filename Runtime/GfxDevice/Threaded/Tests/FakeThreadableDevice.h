@@ -159,6 +159,12 @@ public:
     void SetActiveDisplay(int display) override { Log(Line("SetActiveDisplay", {display})); }
     // The operations that once held the context: each logs what reached it; the answering ones answer.
     void BlendBarrier() override { Log("BlendBarrier()"); }
+    // Programs are made with the code's first byte in their address, so a test can tell them apart.
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        Log(Line("CreateComputeProgram", {int(size)}));
+        return size > 0 ? reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000 + code[0])) : nullptr;
+    }
     void SetExtraBindings(int stage, int count, const void* bindings) override
     {
         int64_t first = 0;

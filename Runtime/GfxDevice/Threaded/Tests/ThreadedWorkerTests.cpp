@@ -432,7 +432,9 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     client->ClearColorSurface(color, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     client->ClearDepthStencilSurface(color, 6, 0.5f, 7);
     client->DiscardContents(color);
-    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    const uint8_t code[3] = {0x10, 1, 2};
+    GpuComputeProgram* compute = client->CreateComputeProgram(code, sizeof(code));
+    ASSERT_NE(compute, nullptr);
     client->SetComputeProgram(compute);
     client->DispatchComputeProgram(compute, 8, 4, 1);
     client->DispatchComputeProgramIndirect(compute, 5, 12);
@@ -440,18 +442,19 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     EXPECT_EQ(compute, nullptr);
     client->FinishRendering();
     const std::vector<std::string> calls = Fake().Calls();
-    const std::vector<std::string> tail(calls.end() - 17, calls.end());
+    const std::vector<std::string> tail(calls.end() - 18, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
                                                "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
                                                "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
                                                "SetActiveDisplay(1)", "ClearColorSurface(25,50,75,100)", "ClearDepthStencilSurface(6,50,7)",
-                                               "DiscardContents()", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
+                                               "DiscardContents()", "CreateComputeProgram(3)", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
                                                "DispatchComputeProgramIndirect(5,12)", "DestroyComputeProgram()"}));
     const std::vector<const void*> objects = Fake().Objects();
     ASSERT_EQ(objects.size(), before + 16);
     const void* realSurface = RealSurfaceOf(color);
     const void* realBuffer = RealBufferOf(indices);
-    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3000));
+    // The worker made the program from the code: the commands reached it, not the client's record.
+    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3010));
     ASSERT_NE(realSurface, nullptr);
     ASSERT_NE(realBuffer, nullptr);
     const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer,
@@ -498,7 +501,8 @@ TEST_F(ThreadedClientTest, SurfaceSparseAndComputeOperationsRunOnTheWorkerAndAns
     std::vector<uint8_t> readBack(8, 0);
     client->GetComputeBufferData(5, readBack.data(), readBack.size(), 16);
     EXPECT_EQ(readBack, std::vector<uint8_t>(8, 0x5A));
-    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    const uint8_t code[1] = {0x20};
+    GpuComputeProgram* compute = client->CreateComputeProgram(code, sizeof(code));
     ComputeKernelResources resources;
     ComputeBlockUniformLists blocks;
     dynamic_array<ComputeUniform> uniforms(kMemTempAlloc);
@@ -535,13 +539,14 @@ TEST_F(ThreadedClientTest, SurfaceSparseAndComputeOperationsRunOnTheWorkerAndAns
               (std::vector<std::string>{"BlendBarrier()", "SetExtraBindings(1,2,77)", "DestroySubProgram()", "CreateSparseTexture(30,256,256)",
                                         "UploadSparseTextureTile(30,1,2,0,100,9)", "UploadSparseTextureTile(30,0,0,1,0,-1)",
                                         "AliasRenderSurfacePlatform(12,16)", "GrabIntoRenderTexture(1,2,3,4)", "DrawBuffersIndirect(1,16,4,9,32)",
-                                        "GetComputeBufferData(5,8,16)", "ResolveComputeResources(1)", "UpdateComputeResources(1,41,3,1,1,-1,1,2)",
+                                        "GetComputeBufferData(5,8,16)", "CreateComputeProgram(1)", "ResolveComputeResources(1)", "UpdateComputeResources(1,41,3,1,1,-1,1,2)",
                                         "SetActiveContext(119)"}))
         << "no ownership round trip between them";
     const std::vector<const void*> objects = Fake().Objects();
     const void* realSurface = RealSurfaceOf(color);
-    const std::vector<const void*> expected = {sub, realSurface, realSurface, RealBufferOf(indices), compute};
+    const std::vector<const void*> expected = {sub, realSurface, realSurface, RealBufferOf(indices), reinterpret_cast<const void*>(uintptr_t(0x3020))};
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(objectsBefore), objects.end()), expected);
+    client->DestroyComputeProgram(compute);
     client->DeleteBuffer(indices);
     client->DeleteBuffer(vertices);
     client->DestroyRenderSurface(color);
