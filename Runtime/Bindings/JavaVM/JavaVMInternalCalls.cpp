@@ -393,9 +393,11 @@ int32_t GetArrayLength(intptr_t array)
     jclass classType = env->GetObjectClass(type);
     jmethodID isArray = env->GetMethodID(classType, "isArray", "()Z");
     const bool arrayGiven = isArray != nullptr && env->CallBooleanMethod(type, isArray);
+    // Checked before any other call: JNI asks for it after a method call, and a pending exception answers here.
+    const bool thrown = env->ExceptionCheck();
     env->DeleteLocalRef(classType);
     env->DeleteLocalRef(type);
-    if (!arrayGiven)
+    if (!arrayGiven || thrown)
     {
         if (!env->ExceptionCheck())
             Throw(env, "java/lang/IllegalArgumentException", "JNI: GetArrayLength was given something that is not an array");
