@@ -105,7 +105,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
     // normals 1, the depth-normals combine 1 and the light pre-pass lighting 10 (the deferred light pass's variants,
     // its low and high dynamic range in passes of their own), the motion vectors 3 (the object pass and the camera
-    // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters).
-    EXPECT_EQ(linked, 122);
+    // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters), the unlit
+    // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4.
+    EXPECT_EQ(linked, 129);
 }
 }  // namespace
