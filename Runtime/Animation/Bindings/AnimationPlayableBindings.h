@@ -1,0 +1,14 @@
+// The typed animation playables' internal calls (VelmoEngine.Animations): creation in a graph, the clip playable's
+// flags, the layer mixer's additive layers and the offset playable's position and rotation. Each validates its
+// graph or handle first and raises the managed exception naming what is wrong.
+#pragma once
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class Playable;
+
+// The managed class a native animation playable is seen as, or null for kinds without one here (the controller,
+// state-machine mixer and pose playables).
+ScriptingClassPtr ManagedClassOfAnimationPlayable(const Playable& playable);
+
+// Adds the registrar of the calls; part of the animation bindings' installation.
+bool InstallAnimationPlayableBindings();
