@@ -321,3 +321,55 @@ bool VelmoEngine_AnimatorStateInfo_IsTag(VelmoEngine_AnimatorStateInfo* receiver
 {
     return VelmoEngine_Animator_StringToHash(tag, nullptr) == receiver->m_Tag;
 }
+
+// ---- AnimatorControllerPlayable ---------------------------------------------------------------------------------
+
+// public AnimatorControllerPlayable(PlayableHandle handle) { m_Handle = PlayableHandle.NullHandle; SetHandle(handle); }
+void VelmoEngine_Animations_AnimatorControllerPlayable_ctor(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, Handle handle, const VmMethodRecord*)
+{
+    receiver->m_Handle = NullHandle();
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(receiver, handle, nullptr);
+}
+
+// A value holds one playable for its life: a second handle is refused even when it is the same one.
+void VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, Handle handle, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle_Uses();
+    if (VelmoEngine_Playables_PlayableHandle_IsValid(&receiver->m_Handle, nullptr))
+    {
+        auto* error = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+        System_InvalidOperationException_ctor_Message(error, uses.Str_Cannot_set_the_handle_of, nullptr);
+        corvan::vm::CodegenRaiseException(&error->object);
+    }
+    CheckPlayableType(handle, uses.AnimatorControllerPlayable, uses.InvalidCastException, uses.Str_Can_t_set_handle_the_pl);
+    receiver->m_Handle = handle;
+}
+
+Handle VelmoEngine_Animations_AnimatorControllerPlayable_GetHandle(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, const VmMethodRecord*)
+{
+    return receiver->m_Handle;
+}
+
+Playable VelmoEngine_Animations_AnimatorControllerPlayable_op_Implicit(VelmoEngine_Animations_AnimatorControllerPlayable playable, const VmMethodRecord*)
+{
+    return ToPlayable(playable.m_Handle);
+}
+
+VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_AnimatorControllerPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
+{
+    VelmoEngine_Animations_AnimatorControllerPlayable typed{};
+    VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
+    return typed;
+}
+
+bool VelmoEngine_Animations_AnimatorControllerPlayable_Equals(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, VelmoEngine_Animations_AnimatorControllerPlayable other, const VmMethodRecord*)
+{
+    return SameHandle(receiver->m_Handle, other.m_Handle);
+}
+
+VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_AnimatorControllerPlayable_get_NullPlayable(const VmMethodRecord*)
+{
+    VelmoEngine_Animations_AnimatorControllerPlayable playable{};
+    VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&playable, NullHandle(), nullptr);
+    return playable;
+}

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -160,6 +161,8 @@ ScriptingClassPtr ManagedClassOfAnimationPlayable(const Playable& playable)
         return AnimationsClass("AnimationLayerMixerPlayable");
     if (dynamic_cast<const AnimationOffsetPlayable*>(animation) != nullptr)
         return AnimationsClass("AnimationOffsetPlayable");
+    if (dynamic_cast<const AnimatorControllerPlayable*>(animation) != nullptr)
+        return AnimationsClass("AnimatorControllerPlayable");
     return nullptr;
 }
 

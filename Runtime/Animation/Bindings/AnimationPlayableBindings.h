@@ -6,7 +6,7 @@
 
 class Playable;
 
-// The managed class a native animation playable is seen as, or null for kinds without one here (the controller,
+// The managed class a native animation playable is seen as, or null for kinds without one here (the
 // state-machine mixer and pose playables).
 ScriptingClassPtr ManagedClassOfAnimationPlayable(const Playable& playable);
 

@@ -184,3 +184,27 @@ TEST_F(AnimationPlayableBindingsTest, AStateIsNamedByItsShortPathOrFullName)
     EXPECT_FALSE(VelmoEngine_AnimatorStateInfo_IsTag(&state, corvan::vm::NewStringFromUtf8("Run"), nullptr));
 }
 } // namespace
+
+namespace
+{
+using Controller = VelmoEngine_Animations_AnimatorControllerPlayable;
+
+TEST_F(AnimationPlayableBindingsTest, AControllerValueTakesOneHandleOfItsOwnType)
+{
+    const ManagedPlayable controller = Wrapping<AnimatorControllerPlayable>();
+    const ManagedPlayable mixer = Wrapping<AnimationMixerPlayable>();
+    Controller typed{};
+    EXPECT_EQ(Raised([&] { typed = VelmoEngine_Animations_AnimatorControllerPlayable_op_Explicit(controller, nullptr); }), "");
+    const ManagedHandle handle = VelmoEngine_Animations_AnimatorControllerPlayable_GetHandle(&typed, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableHandle_IsValid(const_cast<ManagedHandle*>(&handle), nullptr));
+    // A second handle is refused even when it is the same one.
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(&typed, handle, nullptr); }),
+              "InvalidOperationException: Cannot set the handle of an AnimatorControllerPlayable that already holds a valid one.");
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_op_Explicit(mixer, nullptr); }),
+              "InvalidCastException: Can't set handle: the playable is not an AnimatorControllerPlayable.");
+    Controller none = VelmoEngine_Animations_AnimatorControllerPlayable_get_NullPlayable(nullptr);
+    EXPECT_EQ(none.m_Handle.m_Version, 10);
+    // A null value takes a handle.
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(&none, handle, nullptr); }), "");
+}
+} // namespace
