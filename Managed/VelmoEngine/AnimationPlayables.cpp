@@ -33,6 +33,20 @@ void CheckPlayableType(Handle handle, VmClassRecord* expected, VmClassRecord* ex
     corvan::vm::CodegenRaiseException(&error->object);
 }
 
+// A typed value through its checking constructor.
+template<class T, void (*Constructor)(T*, Handle, const VmMethodRecord*)>
+T Typed(Handle handle)
+{
+    T typed{};
+    Constructor(&typed, handle, nullptr);
+    return typed;
+}
+
+Handle HandleOf(Playable playable)
+{
+    return VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr);
+}
+
 Playable ToPlayable(Handle handle)
 {
     Playable playable{};
@@ -84,9 +98,7 @@ Playable VelmoEngine_Animations_AnimationClipPlayable_op_Implicit(VelmoEngine_An
 
 VelmoEngine_Animations_AnimationClipPlayable VelmoEngine_Animations_AnimationClipPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationClipPlayable typed{};
-    VelmoEngine_Animations_AnimationClipPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
-    return typed;
+    return Typed<VelmoEngine_Animations_AnimationClipPlayable, &VelmoEngine_Animations_AnimationClipPlayable_ctor>(HandleOf(playable));
 }
 
 bool VelmoEngine_Animations_AnimationClipPlayable_Equals(VelmoEngine_Animations_AnimationClipPlayable* receiver, VelmoEngine_Animations_AnimationClipPlayable other, const VmMethodRecord*)
@@ -127,9 +139,7 @@ void VelmoEngine_Animations_AnimationMixerPlayable_ctor(VelmoEngine_Animations_A
 //     => new AnimationMixerPlayable(CreateHandle(graph, inputCount, normalizeWeights));
 VelmoEngine_Animations_AnimationMixerPlayable VelmoEngine_Animations_AnimationMixerPlayable_Create(Graph graph, int32_t inputCount, bool normalizeWeights, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationMixerPlayable playable{};
-    VelmoEngine_Animations_AnimationMixerPlayable_ctor(&playable, VelmoEngine_Animations_AnimationMixerPlayable_CreateHandle(graph, inputCount, normalizeWeights, nullptr), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimationMixerPlayable, &VelmoEngine_Animations_AnimationMixerPlayable_ctor>(VelmoEngine_Animations_AnimationMixerPlayable_CreateHandle(graph, inputCount, normalizeWeights, nullptr));
 }
 
 Handle VelmoEngine_Animations_AnimationMixerPlayable_CreateHandle(Graph graph, int32_t inputCount, bool normalizeWeights, const VmMethodRecord*)
@@ -153,9 +163,7 @@ Playable VelmoEngine_Animations_AnimationMixerPlayable_op_Implicit(VelmoEngine_A
 
 VelmoEngine_Animations_AnimationMixerPlayable VelmoEngine_Animations_AnimationMixerPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationMixerPlayable typed{};
-    VelmoEngine_Animations_AnimationMixerPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
-    return typed;
+    return Typed<VelmoEngine_Animations_AnimationMixerPlayable, &VelmoEngine_Animations_AnimationMixerPlayable_ctor>(HandleOf(playable));
 }
 
 bool VelmoEngine_Animations_AnimationMixerPlayable_Equals(VelmoEngine_Animations_AnimationMixerPlayable* receiver, VelmoEngine_Animations_AnimationMixerPlayable other, const VmMethodRecord*)
@@ -174,9 +182,7 @@ void VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor(VelmoEngine_Animati
 
 VelmoEngine_Animations_AnimationLayerMixerPlayable VelmoEngine_Animations_AnimationLayerMixerPlayable_Create(Graph graph, int32_t inputCount, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationLayerMixerPlayable playable{};
-    VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor(&playable, VelmoEngine_Animations_AnimationLayerMixerPlayable_CreateHandle(graph, inputCount, nullptr), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimationLayerMixerPlayable, &VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor>(VelmoEngine_Animations_AnimationLayerMixerPlayable_CreateHandle(graph, inputCount, nullptr));
 }
 
 Handle VelmoEngine_Animations_AnimationLayerMixerPlayable_CreateHandle(Graph graph, int32_t inputCount, const VmMethodRecord*)
@@ -200,9 +206,7 @@ Playable VelmoEngine_Animations_AnimationLayerMixerPlayable_op_Implicit(VelmoEng
 
 VelmoEngine_Animations_AnimationLayerMixerPlayable VelmoEngine_Animations_AnimationLayerMixerPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationLayerMixerPlayable typed{};
-    VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
-    return typed;
+    return Typed<VelmoEngine_Animations_AnimationLayerMixerPlayable, &VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor>(HandleOf(playable));
 }
 
 bool VelmoEngine_Animations_AnimationLayerMixerPlayable_Equals(VelmoEngine_Animations_AnimationLayerMixerPlayable* receiver, VelmoEngine_Animations_AnimationLayerMixerPlayable other, const VmMethodRecord*)
@@ -213,9 +217,7 @@ bool VelmoEngine_Animations_AnimationLayerMixerPlayable_Equals(VelmoEngine_Anima
 // The null value is the same at every call, so it is built where it is asked for rather than kept in a static field.
 VelmoEngine_Animations_AnimationLayerMixerPlayable VelmoEngine_Animations_AnimationLayerMixerPlayable_get_NullPlayable(const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationLayerMixerPlayable playable{};
-    VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor(&playable, NullHandle(), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimationLayerMixerPlayable, &VelmoEngine_Animations_AnimationLayerMixerPlayable_ctor>(NullHandle());
 }
 
 bool VelmoEngine_Animations_AnimationLayerMixerPlayable_IsLayerAdditive(VelmoEngine_Animations_AnimationLayerMixerPlayable* receiver, uint32_t layerIndex, const VmMethodRecord*)
@@ -241,9 +243,7 @@ void VelmoEngine_Animations_AnimationOffsetPlayable_ctor(VelmoEngine_Animations_
 
 VelmoEngine_Animations_AnimationOffsetPlayable VelmoEngine_Animations_AnimationOffsetPlayable_Create(Graph graph, VelmoEngine_Vector3 position, VelmoEngine_Quaternion rotation, int32_t inputCount, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationOffsetPlayable playable{};
-    VelmoEngine_Animations_AnimationOffsetPlayable_ctor(&playable, VelmoEngine_Animations_AnimationOffsetPlayable_CreateHandle(graph, position, rotation, inputCount, nullptr), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimationOffsetPlayable, &VelmoEngine_Animations_AnimationOffsetPlayable_ctor>(VelmoEngine_Animations_AnimationOffsetPlayable_CreateHandle(graph, position, rotation, inputCount, nullptr));
 }
 
 Handle VelmoEngine_Animations_AnimationOffsetPlayable_CreateHandle(Graph graph, VelmoEngine_Vector3 position, VelmoEngine_Quaternion rotation, int32_t inputCount, const VmMethodRecord*)
@@ -267,9 +267,7 @@ Playable VelmoEngine_Animations_AnimationOffsetPlayable_op_Implicit(VelmoEngine_
 
 VelmoEngine_Animations_AnimationOffsetPlayable VelmoEngine_Animations_AnimationOffsetPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationOffsetPlayable typed{};
-    VelmoEngine_Animations_AnimationOffsetPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
-    return typed;
+    return Typed<VelmoEngine_Animations_AnimationOffsetPlayable, &VelmoEngine_Animations_AnimationOffsetPlayable_ctor>(HandleOf(playable));
 }
 
 bool VelmoEngine_Animations_AnimationOffsetPlayable_Equals(VelmoEngine_Animations_AnimationOffsetPlayable* receiver, VelmoEngine_Animations_AnimationOffsetPlayable other, const VmMethodRecord*)
@@ -279,9 +277,7 @@ bool VelmoEngine_Animations_AnimationOffsetPlayable_Equals(VelmoEngine_Animation
 
 VelmoEngine_Animations_AnimationOffsetPlayable VelmoEngine_Animations_AnimationOffsetPlayable_get_NullPlayable(const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimationOffsetPlayable playable{};
-    VelmoEngine_Animations_AnimationOffsetPlayable_ctor(&playable, NullHandle(), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimationOffsetPlayable, &VelmoEngine_Animations_AnimationOffsetPlayable_ctor>(NullHandle());
 }
 
 VelmoEngine_Vector3 VelmoEngine_Animations_AnimationOffsetPlayable_GetPosition(VelmoEngine_Animations_AnimationOffsetPlayable* receiver, const VmMethodRecord*)
@@ -357,9 +353,7 @@ Playable VelmoEngine_Animations_AnimatorControllerPlayable_op_Implicit(VelmoEngi
 
 VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_AnimatorControllerPlayable_op_Explicit(Playable playable, const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimatorControllerPlayable typed{};
-    VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&typed, VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr), nullptr);
-    return typed;
+    return Typed<VelmoEngine_Animations_AnimatorControllerPlayable, &VelmoEngine_Animations_AnimatorControllerPlayable_ctor>(HandleOf(playable));
 }
 
 bool VelmoEngine_Animations_AnimatorControllerPlayable_Equals(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, VelmoEngine_Animations_AnimatorControllerPlayable other, const VmMethodRecord*)
@@ -369,7 +363,5 @@ bool VelmoEngine_Animations_AnimatorControllerPlayable_Equals(VelmoEngine_Animat
 
 VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_AnimatorControllerPlayable_get_NullPlayable(const VmMethodRecord*)
 {
-    VelmoEngine_Animations_AnimatorControllerPlayable playable{};
-    VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&playable, NullHandle(), nullptr);
-    return playable;
+    return Typed<VelmoEngine_Animations_AnimatorControllerPlayable, &VelmoEngine_Animations_AnimatorControllerPlayable_ctor>(NullHandle());
 }

@@ -1,13 +1,8 @@
 // The typed animation playables as managed code uses them: a value refuses a handle of another playable type, the
 // layer mixer checks its layer index before the engine is asked, creation sets the input count, and a state's names
 // are matched by hash.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
 
-#include "VelmoEngine.gen.h"
-
-#include "Runtime/Animation/Bindings/AnimatorBindings.h"
-#include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -20,24 +15,12 @@
 
 namespace
 {
-const bool kAnimatorBindingsInstalled = InstallAnimatorBindings();
-
 using ManagedHandle = VelmoEngine_Playables_PlayableHandle;
-using ManagedGraph = VelmoEngine_Playables_PlayableGraph;
 using ManagedPlayable = VelmoEngine_Playables_Playable;
 using LayerMixer = VelmoEngine_Animations_AnimationLayerMixerPlayable;
 using Mixer = VelmoEngine_Animations_AnimationMixerPlayable;
 using Clip = VelmoEngine_Animations_AnimationClipPlayable;
 using Offset = VelmoEngine_Animations_AnimationOffsetPlayable;
-
-template<class Managed, class Native>
-Managed ToManaged(const Native& native)
-{
-    static_assert(sizeof(Managed) == sizeof(Native));
-    Managed value;
-    std::memcpy(&value, &native, sizeof(value));
-    return value;
-}
 
 Playable* NativeOf(const ManagedHandle& handle)
 {
@@ -47,18 +30,9 @@ Playable* NativeOf(const ManagedHandle& handle)
     return native.IsValid() ? static_cast<Playable*>(native.Target()) : nullptr;
 }
 
-class AnimationPlayableBindingsTest : public ScriptingRuntimeTest
+class AnimationPlayableBindingsTest : public PlayableBindingsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(kAnimatorBindingsInstalled);
-        ScriptingRuntimeTest::SetUp();
-        DirectorManager::Create();
-        graph = DirectorManager::Instance()->CreateGraph();
-    }
-    void TearDown() override { DirectorManager::Destroy(); }
-    ManagedGraph Graph() const { return ToManaged<ManagedGraph>(PlayableGraph::GetHandle(*graph)); }
     template<class T>
     ManagedPlayable Wrapping()
     {
@@ -66,8 +40,6 @@ protected:
         VelmoEngine_Playables_Playable_ctor(&playable, ToManaged<ManagedHandle>(CreateAnimationPlayable<T>(*graph)->GetHandle()), nullptr);
         return playable;
     }
-
-    PlayableGraph* graph = nullptr;
 };
 
 TEST_F(AnimationPlayableBindingsTest, TheLayerMixerChecksItsLayerIndexBeforeTheEngine)
