@@ -365,3 +365,70 @@ VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_Animato
 {
     return Typed<VelmoEngine_Animations_AnimatorControllerPlayable, &VelmoEngine_Animations_AnimatorControllerPlayable_ctor>(NullHandle());
 }
+
+// ---- AnimationPlayableOutput ------------------------------------------------------------------------------------
+
+namespace
+{
+using OutputHandle = VelmoEngine_Playables_PlayableOutputHandle;
+
+OutputHandle NullOutputHandle()
+{
+    return VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr);
+}
+} // namespace
+
+// if (handle.IsValid() && handle.GetPlayableOutputType() != typeof(AnimationPlayableOutput)) throw new InvalidCastException(...);
+void VelmoEngine_Animations_AnimationPlayableOutput_ctor(VelmoEngine_Animations_AnimationPlayableOutput* receiver, OutputHandle handle, const VmMethodRecord*)
+{
+    if (VelmoEngine_Playables_PlayableOutputHandle_IsValid(&handle, nullptr))
+    {
+        const auto uses = VelmoEngine_Animations_AnimationPlayableOutput_ctor_Uses();
+        System_Type* type = VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(&handle, nullptr);
+        if (type != reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(uses.AnimationPlayableOutput->byval_arg)))
+        {
+            auto* error = corvan::vm::NewObject<System_InvalidCastException>(uses.InvalidCastException);
+            System_InvalidCastException_ctor_Message(error, uses.Str_Can_t_set_handle_the_ou, nullptr);
+            corvan::vm::CodegenRaiseException(&error->object);
+        }
+    }
+    receiver->m_Handle = handle;
+}
+
+// public static AnimationPlayableOutput Create(PlayableGraph graph, string name, Animator target)
+// {
+//     if (!AnimationPlayableGraphExtensions.InternalCreateAnimationOutput(ref graph, name, out var handle)) return NullOutput;
+//     var output = new AnimationPlayableOutput(handle); output.SetTarget(target); return output;
+// }
+VelmoEngine_Animations_AnimationPlayableOutput VelmoEngine_Animations_AnimationPlayableOutput_Create(Graph graph, ManagedStringHeader* name, VelmoEngine_Animator* target, const VmMethodRecord*)
+{
+    OutputHandle handle = NullOutputHandle();
+    if (!VelmoEngine_Animations_AnimationPlayableGraphExtensions_INTERNAL_CALL_InternalCreateAnimationOutput(&graph, name, &handle, nullptr))
+        return VelmoEngine_Animations_AnimationPlayableOutput_get_NullOutput(nullptr);
+    VelmoEngine_Animations_AnimationPlayableOutput output{};
+    VelmoEngine_Animations_AnimationPlayableOutput_ctor(&output, handle, nullptr);
+    VelmoEngine_Animations_AnimationPlayableOutput_SetTarget(&output, target, nullptr);
+    return output;
+}
+
+VelmoEngine_Animations_AnimationPlayableOutput VelmoEngine_Animations_AnimationPlayableOutput_get_NullOutput(const VmMethodRecord*)
+{
+    VelmoEngine_Animations_AnimationPlayableOutput output{};
+    VelmoEngine_Animations_AnimationPlayableOutput_ctor(&output, NullOutputHandle(), nullptr);
+    return output;
+}
+
+OutputHandle VelmoEngine_Animations_AnimationPlayableOutput_GetHandle(VelmoEngine_Animations_AnimationPlayableOutput* receiver, const VmMethodRecord*)
+{
+    return receiver->m_Handle;
+}
+
+VelmoEngine_Animator* VelmoEngine_Animations_AnimationPlayableOutput_GetTarget(VelmoEngine_Animations_AnimationPlayableOutput* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimationPlayableOutput_INTERNAL_CALL_InternalGetTarget(&receiver->m_Handle, nullptr);
+}
+
+void VelmoEngine_Animations_AnimationPlayableOutput_SetTarget(VelmoEngine_Animations_AnimationPlayableOutput* receiver, VelmoEngine_Animator* value, const VmMethodRecord*)
+{
+    VelmoEngine_Animations_AnimationPlayableOutput_INTERNAL_CALL_InternalSetTarget(&receiver->m_Handle, value, nullptr);
+}

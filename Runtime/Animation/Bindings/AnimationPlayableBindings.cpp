@@ -1,13 +1,18 @@
 #include "Runtime/Animation/Bindings/AnimationPlayableBindings.h"
 
+#include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -127,6 +132,37 @@ void OffsetSetRotation(PlayableHandle& handle, QuaternionValue& value)
     PlayableAs<AnimationOffsetPlayable>(handle).SetRotation({value.x, value.y, value.z, value.w});
 }
 
+bool GraphCreateAnimationOutput(PlayableGraphHandle& graph, ScriptingStringPtr name, PlayableOutputHandle& result)
+{
+    PlayableGraph& target = GraphOf(graph);
+    const core::string text = name != nullptr ? ManagedStringRefToUtf8(name) : core::string();
+    result = AnimationPlayableOutput::Create(target, text.c_str())->GetHandle();
+    return true;
+}
+
+AnimationPlayableOutput& AnimationOutputOf(const PlayableOutputHandle& handle)
+{
+    ValidatePlayableOutputHandle(handle);
+    auto* output = dynamic_cast<AnimationPlayableOutput*>(static_cast<PlayableOutput*>(handle.Target()));
+    if (output == nullptr)
+        RaiseArgumentException("%s", "The output passed as an argument is not an AnimationPlayableOutput.");
+    return *output;
+}
+
+ScriptingObjectPtr OutputGetTarget(PlayableOutputHandle& handle)
+{
+    Animator* animator = AnimationOutputOf(handle).GetTarget();
+    return animator != nullptr ? ScriptingWrapperForObject(animator) : nullptr;
+}
+
+// A null or destroyed managed Animator clears the target without raising.
+void OutputSetTarget(PlayableOutputHandle& handle, ScriptingObjectPtr animator)
+{
+    AnimationPlayableOutput& output = AnimationOutputOf(handle);
+    Object* object = animator != nullptr ? PPtrBase::Resolve(ScriptingObjectInstanceID(animator)) : nullptr;
+    output.SetTarget(dynamic_cast<Animator*>(object));
+}
+
 void RegisterAnimationPlayableInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -143,6 +179,9 @@ void RegisterAnimationPlayableInternalCalls()
         {"VelmoEngine.Animations.AnimationOffsetPlayable::INTERNAL_CALL_SetPositionInternal", corvan::vm::InternalCallOf<&OffsetSetPosition>()},
         {"VelmoEngine.Animations.AnimationOffsetPlayable::INTERNAL_CALL_GetRotationInternal", corvan::vm::InternalCallOf<&OffsetGetRotation>()},
         {"VelmoEngine.Animations.AnimationOffsetPlayable::INTERNAL_CALL_SetRotationInternal", corvan::vm::InternalCallOf<&OffsetSetRotation>()},
+        {"VelmoEngine.Animations.AnimationPlayableGraphExtensions::INTERNAL_CALL_InternalCreateAnimationOutput", corvan::vm::InternalCallOf<&GraphCreateAnimationOutput>()},
+        {"VelmoEngine.Animations.AnimationPlayableOutput::INTERNAL_CALL_InternalGetTarget", corvan::vm::InternalCallOf<&OutputGetTarget>()},
+        {"VelmoEngine.Animations.AnimationPlayableOutput::INTERNAL_CALL_InternalSetTarget", corvan::vm::InternalCallOf<&OutputSetTarget>()},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -1,6 +1,7 @@
 // The typed animation playables' internal calls (VelmoEngine.Animations): creation in a graph, the clip playable's
-// flags, the layer mixer's additive layers and the offset playable's position and rotation. Each validates its
-// graph or handle first and raises the managed exception naming what is wrong.
+// flags, the layer mixer's additive layers, the offset playable's position and rotation, and the animation output
+// with its target Animator. Each validates its graph or handle first and raises the managed exception naming what is
+// wrong.
 #pragma once
 #include "Runtime/Scripting/ScriptingTypes.h"
 

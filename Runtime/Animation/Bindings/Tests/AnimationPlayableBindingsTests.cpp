@@ -2,10 +2,16 @@
 // layer mixer checks its layer index before the engine is asked, creation sets the input count, and a state's names
 // are matched by hash.
 #include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
+#include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
@@ -178,5 +184,76 @@ TEST_F(AnimationPlayableBindingsTest, AControllerValueTakesOneHandleOfItsOwnType
     EXPECT_EQ(none.m_Handle.m_Version, 10);
     // A null value takes a handle.
     EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(&none, handle, nullptr); }), "");
+}
+} // namespace
+
+namespace
+{
+using AnimationOutput = VelmoEngine_Animations_AnimationPlayableOutput;
+
+// Animators need the object model and a scripting manager that knows the engine's classes.
+class AnimationOutputBindingsTest : public ScriptingObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPlayableBindingsInstalled);
+        ScriptingObjectModelTest::SetUp();
+        manager = MakeManager();
+        DirectorManager::Create();
+        graph = DirectorManager::Instance()->CreateGraph();
+        go = CreateGameObject("animated", "Transform", "Animator", nullptr);
+        animator = go->FindComponent<Animator>();
+    }
+    void TearDown() override
+    {
+        DestroyGameObjectHierarchy(*go);
+        DirectorManager::Destroy();
+        DeleteObjectNow(manager);
+    }
+    VelmoEngine_Playables_PlayableGraph Graph() const
+    {
+        return ToManaged<VelmoEngine_Playables_PlayableGraph>(PlayableGraph::GetHandle(*graph));
+    }
+    static AnimationPlayableOutput* NativeOf(const VelmoEngine_Playables_PlayableOutputHandle& handle)
+    {
+        PlayableOutputHandle native;
+        native.node = reinterpret_cast<HandleNode*>(handle.m_Handle);
+        native.version = handle.m_Version;
+        return native.IsValid() ? dynamic_cast<AnimationPlayableOutput*>(static_cast<PlayableOutput*>(native.Target())) : nullptr;
+    }
+
+    MonoManager* manager = nullptr;
+    PlayableGraph* graph = nullptr;
+    GameObject* go = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimationOutputBindingsTest, AnOutputMadeByScriptsBindsItsTreeToItsTarget)
+{
+    ASSERT_NE(animator, nullptr);
+    auto* managedAnimator = Managed<VelmoEngine_Animator>(animator);
+    ASSERT_NE(managedAnimator, nullptr);
+    AnimationOutput output = VelmoEngine_Animations_AnimationPlayableOutput_Create(Graph(), corvan::vm::NewStringFromUtf8("scripted"), managedAnimator, nullptr);
+    AnimationPlayableOutput* native = NativeOf(output.m_Handle);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetTarget(), animator);
+    EXPECT_EQ(VelmoEngine_Animations_AnimationPlayableOutput_GetTarget(&output, nullptr), managedAnimator);
+
+    // A source makes the output one of the Animator's bound outputs; clearing the target lets it go.
+    const bool before = animator->HasBoundPlayables();
+    ASSERT_TRUE(native->SetSourcePlayable(CreateAnimationPlayable<AnimationMixerPlayable>(*graph)));
+    EXPECT_TRUE(animator->HasBoundPlayables());
+    VelmoEngine_Animations_AnimationPlayableOutput_SetTarget(&output, nullptr, nullptr);
+    EXPECT_EQ(animator->HasBoundPlayables(), before);
+    EXPECT_EQ(VelmoEngine_Animations_AnimationPlayableOutput_GetTarget(&output, nullptr), nullptr);
+
+    // Another output type's handle is refused; the null output is taken.
+    VelmoEngine_Playables_ScriptPlayableOutput script =
+        VelmoEngine_Playables_ScriptPlayableOutput_Create(Graph(), corvan::vm::NewStringFromUtf8("script"), nullptr);
+    AnimationOutput wrapped{};
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationPlayableOutput_ctor(&wrapped, VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&script, nullptr), nullptr); }),
+              "InvalidCastException: Can't set handle: the output is not an AnimationPlayableOutput.");
+    EXPECT_EQ(VelmoEngine_Animations_AnimationPlayableOutput_get_NullOutput(nullptr).m_Handle.m_Version, 2147483647);
 }
 } // namespace
