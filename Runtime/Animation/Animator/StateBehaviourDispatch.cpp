@@ -10,15 +10,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
-#include <algorithm>
 
 namespace
 {
-bool KeyBefore(const StateBehaviourKey& a, const StateBehaviourKey& b)
-{
-    return a.id != b.id ? a.id < b.id : a.layer < b.layer;
-}
-
 int32_t SlotOfMessage(int32_t message)
 {
     switch (message)
@@ -71,7 +65,7 @@ bool DispatchBehaviourMessage(StateBehaviourSender& sender, const BehaviourArgum
         ScriptingMethodPtr method = behaviour->ScriptCache()->Method(slot);
         if (method == nullptr)
             continue;
-        Animator* animator = sender.SenderAnimator();
+        Object* animator = sender.SenderAnimator();
         ScriptingMethodCall call = ScriptingMethodCall::OnObject(behaviour->Instance(), method);
         call.contextInstanceID = behaviour->GetInstanceID();
         call.endProcessOnException = false;
@@ -96,14 +90,6 @@ bool DispatchBehaviourMessage(StateBehaviourSender& sender, const BehaviourArgum
     return completed;
 }
 } // namespace
-
-const StateBehaviourKeyRange* StateBehaviourTable::Find(const StateBehaviourKey& key) const
-{
-    const StateBehaviourKeyRange* end = keyMap.data() + keyMap.size();
-    const StateBehaviourKeyRange* found = std::lower_bound(
-        keyMap.data(), end, key, [](const StateBehaviourKeyRange& entry, const StateBehaviourKey& k) { return KeyBefore(entry.key, k); });
-    return found != end && found->key.id == key.id && found->key.layer == key.layer ? found : nullptr;
-}
 
 ManagedStateInfo ToManagedStateInfo(const movrel::ClipStateInfo& info)
 {

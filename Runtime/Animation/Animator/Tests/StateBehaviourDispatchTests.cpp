@@ -1,10 +1,18 @@
 // State-machine behaviours get their messages: the behaviours of the key only, in list order, with the controller
 // playable when the method takes it, skipping disabled and missing ones, stopping once the sender goes, and logging
 // an identifier that names no message.
+#include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorClassHooks.h"
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/StateBehaviourDispatch.h"
 #include "Runtime/Animation/Animator/StateBehaviourLookups.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/PlayableGraph.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include <algorithm>
@@ -18,7 +26,7 @@ class TestSender final : public StateBehaviourSender
 public:
     bool IsSenderValid() const override { return validChecks < 0 || checks++ < validChecks; }
     const StateBehaviourTable& Behaviours() const override { return table; }
-    Animator* SenderAnimator() const override { return animator; }
+    Object* SenderAnimator() const override { return animator; }
     PlayableHandle ControllerHandle() const override { return controller; }
 
     StateBehaviourTable table;
@@ -43,25 +51,27 @@ protected:
         ScriptTrace().clear();
     }
     // A behaviour asset of the script class, listed in the table.
-    ZiviDozavadod* Behaviour(const char* className)
+    ZiviDozavadod* Behaviour(const char* className) { return Behaviour(className, sender.table); }
+    ZiviDozavadod* Behaviour(const char* className, StateBehaviourTable& table)
     {
         ZiviDozavadod* behaviour = Make<ZiviDozavadod>();
         made.push_back(behaviour->GetInstanceID());
         behaviour->SetScript(PPtr<MonoScript>(Script(className)));
         behaviour->PostLoad(3);
-        sender.table.behaviours.push_back(behaviour->GetInstanceID());
+        table.behaviours.push_back(behaviour->GetInstanceID());
         return behaviour;
     }
     // Keys in sorted order, each over the listed behaviour positions.
-    void Key(uint32_t id, int32_t layer, std::initializer_list<uint32_t> positions)
+    void Key(uint32_t id, int32_t layer, std::initializer_list<uint32_t> positions) { Key(id, layer, positions, sender.table); }
+    static void Key(uint32_t id, int32_t layer, std::initializer_list<uint32_t> positions, StateBehaviourTable& table)
     {
         StateBehaviourKeyRange range;
         range.key = {id, layer};
-        range.first = uint32_t(sender.table.indices.size());
+        range.first = uint32_t(table.indices.size());
         range.count = uint32_t(positions.size());
         for (uint32_t position : positions)
-            sender.table.indices.push_back(position);
-        sender.table.keyMap.push_back(range);
+            table.indices.push_back(position);
+        table.keyMap.push_back(range);
     }
     static movrel::ClipStateInfo State(uint32_t fullName)
     {
@@ -157,5 +167,135 @@ TEST_F(StateBehaviourDispatchTest, AnIdentifierThatNamesNoMessageIsLoggedInHexad
         EXPECT_EQ(log.entries[0].instanceID, behaviour->GetInstanceID());
     }
     EXPECT_TRUE(ScriptTrace().empty());
+}
+
+// A controller of one layer whose machine goes from state 10 to state 11 when trigger 3 is set, with behaviours.
+struct BehaviourController final : AnimatorControllerObject
+{
+    const movrel::ControllerConstant* constant = nullptr;
+    StateBehaviourTable table;
+    const movrel::ControllerConstant* GetConstant() const override { return constant; }
+    movrel::ClipList GetClipTable() const override { return movrel::ClipList{}; }
+    const char* GetName() const override { return "Behaviour Controller"; }
+    int32_t GetInstanceID() const override { return 43; }
+    const StateBehaviourTable* GetBehaviours() const override { return &table; }
+};
+
+class ControllerBehaviourTest : public StateBehaviourDispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        using namespace movrel;
+        using namespace movrel::testing;
+        StateBehaviourDispatchTest::SetUp();
+        InitializeAnimatorClass();
+        DirectorManager::Create();
+        DirectorManager::Instance()->SetUseJobs(false);
+        GameObject* owner = Node("controlled");
+        animator = Make<Animator>();
+        owner->AddComponentInternal(animator);
+        owner->Activate();
+
+        MachineSource source;
+        source.states.resize(2);
+        source.states[0].id = 10;
+        source.states[1].id = 11;
+        TransitionSource go;
+        go.destination = 1;
+        go.conditions = {{1, 3}};
+        source.states[0].transitions = {go};
+        machines.push_back({});
+        machines.back().record = builder.Build(source);
+        LayerConstant& layer = builder.Make<LayerConstant>();
+        layer.binding = CRC32Table::Of("Base Layer", 10);
+        layer.defaultWeight = 1.0f;
+        layers.push_back({});
+        layers.back().record = &layer;
+        elements = {{3, kTriggerType, 0}};
+        ValueArrayConstant& parameters = builder.Make<ValueArrayConstant>();
+        MachineBuilder::Point(parameters.values, elements);
+        defaults = CreateValueArray(parameters, allocator);
+        ControllerConstant constant;
+        MachineBuilder::Point(constant.m_LayerArray, layers);
+        MachineBuilder::Point(constant.m_StateMachineArray, machines);
+        constant.m_Values = &parameters;
+        constant.m_DefaultValues = defaults;
+        blob = std::make_unique<BlobRecord<ControllerConstant>>(constant);
+        controller.constant = &**blob;
+    }
+    void TearDown() override
+    {
+        StateBehaviourDispatchTest::TearDown();
+        DirectorManager::Destroy();
+        movrel::DestroyValueArray(defaults, allocator);
+        CleanupAnimatorClass();
+    }
+    // The controller playable as the source of the Animator's own output.
+    AnimatorControllerPlayable* Play()
+    {
+        PlayableGraph& graph = *static_cast<PlayableGraph*>(animator->GetGraphHandle().Target());
+        playable = CreateAnimationPlayable<AnimatorControllerPlayable>(graph);
+        playable->SetController(&controller);
+        output = static_cast<AnimationPlayableOutput*>(animator->GetOutputHandle().Target());
+        EXPECT_TRUE(output->SetSourcePlayable(playable));
+        return playable;
+    }
+    // One frame: the machine advances (the first frame with time enters the state), then the prepare pass.
+    void Frame(float dt)
+    {
+        auto* memory = const_cast<movrel::ControllerMemory*>(playable->Memory());
+        if (memory->m_FirstEval == 0)
+            memory->m_FirstEval = 1;
+        playable->EvaluateStateMachines(dt);
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        outputs.push_back(output);
+        AnimatorPreparePass(outputs);
+    }
+
+    Animator* animator = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    movrel::memory::MovrelAllocator allocator{kMemAnimation};
+    movrel::testing::MachineBuilder builder;
+    std::vector<movrel::RecordPointer<movrel::StateGraphConstant>> machines;
+    std::vector<movrel::RecordPointer<movrel::LayerConstant>> layers;
+    std::vector<movrel::ValueConstant> elements;
+    movrel::ValueArray* defaults = nullptr;
+    std::unique_ptr<movrel::testing::BlobRecord<movrel::ControllerConstant>> blob;
+    BehaviourController controller;
+};
+
+TEST_F(ControllerBehaviourTest, ThePreparePassSendsTheEnteredStatesMessageToItsBehaviours)
+{
+    ZiviDozavadod* onFirst = Behaviour("ControllerStateReceiver", controller.table);
+    ZiviDozavadod* onSecond = Behaviour("StateReceiver", controller.table);
+    Key(10, 0, {0}, controller.table);
+    Key(11, 0, {1}, controller.table);
+    Play();
+    ScriptTrace().clear();
+    Frame(0.1f);
+    // The controller playable's own handle is the fourth argument.
+    EXPECT_EQ(CallsOf(*onFirst), Names({("OnStateEnter animator=1 state=10 t=0.1 layer=0 controller=" +
+                                        std::to_string(playable->GetHandle().version)).c_str()}));
+    EXPECT_TRUE(CallsOf(*onSecond).empty());
+    // Staying in the state sends updates, which neither behaviour answers.
+    ScriptTrace().clear();
+    Frame(0.1f);
+    EXPECT_TRUE(ScriptTrace().empty()) << (ScriptTrace().empty() ? "" : ScriptTrace()[0]);
+    EXPECT_EQ(playable->SenderAnimator(), animator);
+}
+
+TEST_F(ControllerBehaviourTest, WithoutBehavioursOrOnceTheAnimatorIsGoneNothingIsSent)
+{
+    Behaviour("StateReceiver", controller.table);
+    Key(10, 0, {0}, controller.table);
+    Play();
+    // The Animator unbound: the prepare pass dispatches nothing.
+    animator->GetGameObject()->Deactivate(0);
+    ScriptTrace().clear();
+    Frame(0.1f);
+    EXPECT_TRUE(ScriptTrace().empty());
+    EXPECT_FALSE(animator->DispatchBehaviourMessages(7));
 }
 } // namespace
