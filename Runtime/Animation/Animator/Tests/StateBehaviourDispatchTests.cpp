@@ -205,6 +205,7 @@ protected:
         go.destination = 1;
         go.conditions = {{1, 3}};
         source.states[0].transitions = {go};
+        Shape(source);
         machines.push_back({});
         machines.back().record = builder.Build(source);
         LayerConstant& layer = builder.Make<LayerConstant>();
@@ -231,6 +232,8 @@ protected:
         movrel::DestroyValueArray(defaults, allocator);
         CleanupAnimatorClass();
     }
+    // A fixture's change to the machine before it is built.
+    virtual void Shape(movrel::testing::MachineSource&) {}
     // The controller playable as the source of the Animator's own output.
     AnimatorControllerPlayable* Play()
     {
@@ -297,5 +300,28 @@ TEST_F(ControllerBehaviourTest, WithoutBehavioursOrOnceTheAnimatorIsGoneNothingI
     Frame(0.1f);
     EXPECT_TRUE(ScriptTrace().empty());
     EXPECT_FALSE(animator->DispatchBehaviourMessages(7));
+}
+
+// The trigger leads through the entry junction 77 of a sub-machine.
+class JunctionBehaviourTest : public ControllerBehaviourTest
+{
+protected:
+    void Shape(movrel::testing::MachineSource& source) override
+    {
+        source.states[0].transitions[0].destination = movrel::kJunctionBase;
+        source.junctions = {{true, 77, {{1, {}}}}};
+    }
+};
+
+TEST_F(JunctionBehaviourTest, ASubMachinesEntryReachesItsBehavioursWhileTheMachineRuns)
+{
+    ZiviDozavadod* behaviour = Behaviour("StateReceiver", controller.table);
+    Key(77, 0, {0}, controller.table);
+    Play();
+    Frame(0.1f);
+    ScriptTrace().clear();
+    ASSERT_EQ(playable->SetTrigger(3), kParameterStatusDone);
+    Frame(0.1f);
+    EXPECT_EQ(CallsOf(*behaviour), Names({"OnStateMachineEnter animator=1 id=77"}));
 }
 } // namespace
