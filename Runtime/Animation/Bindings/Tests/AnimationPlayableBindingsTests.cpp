@@ -145,6 +145,16 @@ TEST_F(AnimationPlayableBindingsTest, AClipsFlagsReachItsPlayableAndAStaleValueR
     PlayableGraph::FlushDestroyedPlayables(*graph);
     EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationClipPlayable_GetApplyFootIK(&clip, nullptr); }),
               "InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted.");
+
+    // A value forged over another kind's handle (its constructor never ran) is refused by the engine, not read.
+    Clip forged{};
+    forged.m_Handle = ToManaged<ManagedHandle>(CreateAnimationPlayable<AnimationMixerPlayable>(*graph)->GetHandle());
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationClipPlayable_SetApplyFootIK(&forged, true, nullptr); }),
+              "ArgumentException: The playable passed as an argument is not of the kind this call is for.");
+    LayerMixer forgedMixer{};
+    forgedMixer.m_Handle = forged.m_Handle;
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationLayerMixerPlayable_INTERNAL_CALL_IsLayerAdditiveInternal(&forgedMixer.m_Handle, 0, nullptr); }),
+              "ArgumentException: The playable passed as an argument is not of the kind this call is for.");
 }
 
 TEST_F(AnimationPlayableBindingsTest, AStateIsNamedByItsShortPathOrFullName)
