@@ -10,9 +10,8 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include <algorithm>
@@ -206,30 +205,12 @@ protected:
         go.conditions = {{1, 3}};
         source.states[0].transitions = {go};
         Shape(source);
-        machines.push_back({});
-        machines.back().record = builder.Build(source);
-        LayerConstant& layer = builder.Make<LayerConstant>();
-        layer.binding = CRC32Table::Of("Base Layer", 10);
-        layer.defaultWeight = 1.0f;
-        layers.push_back({});
-        layers.back().record = &layer;
-        elements = {{3, kTriggerType, 0}};
-        ValueArrayConstant& parameters = builder.Make<ValueArrayConstant>();
-        MachineBuilder::Point(parameters.values, elements);
-        defaults = CreateValueArray(parameters, allocator);
-        ControllerConstant constant;
-        MachineBuilder::Point(constant.m_LayerArray, layers);
-        MachineBuilder::Point(constant.m_StateMachineArray, machines);
-        constant.m_Values = &parameters;
-        constant.m_DefaultValues = defaults;
-        blob = std::make_unique<BlobRecord<ControllerConstant>>(constant);
-        controller.constant = &**blob;
+        controller.constant = records.Build(source, {{3, kTriggerType, 0}});
     }
     void TearDown() override
     {
         StateBehaviourDispatchTest::TearDown();
         DirectorManager::Destroy();
-        movrel::DestroyValueArray(defaults, allocator);
         CleanupAnimatorClass();
     }
     // A fixture's change to the machine before it is built.
@@ -259,13 +240,7 @@ protected:
     Animator* animator = nullptr;
     AnimatorControllerPlayable* playable = nullptr;
     AnimationPlayableOutput* output = nullptr;
-    movrel::memory::MovrelAllocator allocator{kMemAnimation};
-    movrel::testing::MachineBuilder builder;
-    std::vector<movrel::RecordPointer<movrel::StateGraphConstant>> machines;
-    std::vector<movrel::RecordPointer<movrel::LayerConstant>> layers;
-    std::vector<movrel::ValueConstant> elements;
-    movrel::ValueArray* defaults = nullptr;
-    std::unique_ptr<movrel::testing::BlobRecord<movrel::ControllerConstant>> blob;
+    movrel::testing::OneLayerController records;
     BehaviourController controller;
 };
 
