@@ -28,6 +28,8 @@ MTKTexture::MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor)
 MTKTexture::~MTKTexture()
 {
     VkDevice vk = m_Device->vulkan().Device();
+    if (m_SampledView != VK_NULL_HANDLE)
+        vkDestroyImageView(vk, m_SampledView, nullptr);
     if (m_Image != VK_NULL_HANDLE)
         vkDestroyImage(vk, m_Image, nullptr);
     if (m_Memory != VK_NULL_HANDLE)
@@ -52,6 +54,34 @@ VkImageAspectFlags MTKTexture::aspects() const
     if (MTKPixelFormatIsStencil(m_Descriptor.pixelFormat))
         flags |= VK_IMAGE_ASPECT_STENCIL_BIT;
     return flags != 0 ? flags : static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_COLOR_BIT);
+}
+
+VkImageView MTKTexture::sampledView() const
+{
+    std::lock_guard<std::mutex> lock(m_ViewMutex);
+    if (m_SampledView != VK_NULL_HANDLE || m_Image == VK_NULL_HANDLE || m_Descriptor.sampleCount > 1)
+        return m_SampledView;
+    VkImageViewCreateInfo info = MTKVkStruct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = m_Image;
+    switch (m_Descriptor.textureType)
+    {
+        case kMTKTextureType1D: info.viewType = VK_IMAGE_VIEW_TYPE_1D; break;
+        case kMTKTextureType1DArray: info.viewType = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
+        case kMTKTextureType2DArray: info.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
+        case kMTKTextureTypeCube: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE; break;
+        case kMTKTextureType3D: info.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
+        default: info.viewType = VK_IMAGE_VIEW_TYPE_2D; break;
+    }
+    info.format = m_Format;
+    if (m_Descriptor.pixelFormat == kMTKPixelFormatA8Unorm)
+        info.components = {VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_R};
+    // A depth-and-stencil texture samples its depth.
+    const VkImageAspectFlags all = aspects();
+    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all, 0,
+                             m_Descriptor.mipmapLevelCount, 0, sliceCount()};
+    if (vkCreateImageView(m_Device->vulkan().Device(), &info, nullptr, &m_SampledView) != VK_SUCCESS)
+        m_SampledView = VK_NULL_HANDLE;
+    return m_SampledView;
 }
 
 MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& descriptor)
@@ -108,8 +138,11 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     // Every texture can be copied and sampled; render targets also attached, whatever the usage word says, so
     // that a usage the engine left out is a validation matter, not a Vulkan fault.
+    // Block-compressed textures are sampled only.
     info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                 (depthOrStencil ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+                 (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
+                  : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
+                                                                     : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;
@@ -178,9 +211,19 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
                                  region.origin.y, region.size.width, region.size.height, level, slice);
         return false;
     }
-    if (bytesPerRow < static_cast<size_t>(region.size.width) * bytes)
+    // A block-compressed region starts on a block and covers whole blocks or reaches the level's edge.
+    const MTKPixelFormat format = m_Descriptor.pixelFormat;
+    if (MTKPixelFormatIsCompressed(format) &&
+        (region.origin.x % 4 != 0 || region.origin.y % 4 != 0 || (region.size.width % 4 != 0 && region.origin.x + region.size.width != levelWidth(level)) ||
+         (region.size.height % 4 != 0 && region.origin.y + region.size.height != levelHeight(level))))
     {
-        MTKReportValidationError("%s: %zu bytes per row for %u pixels of %u bytes", call, bytesPerRow, region.size.width, bytes);
+        MTKReportValidationError("%s: region (%u, %u, %ux%u) of level %u does not lie on 4x4 blocks", call, region.origin.x, region.origin.y,
+                                 region.size.width, region.size.height, level);
+        return false;
+    }
+    if (bytesPerRow < MTKPixelFormatRowBytes(format, region.size.width) || (bytes == 0 && !MTKPixelFormatIsCompressed(format)))
+    {
+        MTKReportValidationError("%s: %zu bytes per row for %u pixels of format %u", call, bytesPerRow, region.size.width, format);
         return false;
     }
     return true;
@@ -188,14 +231,14 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
 
 bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
 {
-    const uint32_t pixel = MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat);
-    const size_t rowBytes = static_cast<size_t>(region.size.width) * pixel;
-    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * region.size.height));
+    const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
+    const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
+    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * rows));
     if (!staging)
         return false;
     uint8_t* mapped = static_cast<uint8_t*>(staging->contents());
     if (toImage)
-        for (uint32_t row = 0; row < region.size.height; ++row)
+        for (uint32_t row = 0; row < rows; ++row)
             memcpy(mapped + row * rowBytes, static_cast<const uint8_t*>(bytes) + row * bytesPerRow, rowBytes);
     VkBufferImageCopy copy{};
     // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
@@ -216,7 +259,7 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
             vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
     });
     if (ok && !toImage)
-        for (uint32_t row = 0; row < region.size.height; ++row)
+        for (uint32_t row = 0; row < rows; ++row)
             memcpy(static_cast<uint8_t*>(bytes) + row * bytesPerRow, mapped + row * rowBytes, rowBytes);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTypes.h"
@@ -60,6 +61,9 @@ public:
     VkImage image() const { return m_Image; }
     VkFormat vulkanFormat() const { return m_Format; }
     VkImageAspectFlags aspects() const;
+    // The view shaders sample: every level and slice, of the texture's type; A8 reads its one channel as alpha.
+    // Made on first use and kept with the texture; VK_NULL_HANDLE for a texture that cannot be sampled.
+    VkImageView sampledView() const;
     uint32_t levelWidth(uint32_t level) const { return m_Descriptor.width >> level > 0 ? m_Descriptor.width >> level : 1; }
     uint32_t levelHeight(uint32_t level) const { return m_Descriptor.height >> level > 0 ? m_Descriptor.height >> level : 1; }
 
@@ -74,6 +78,8 @@ private:
     VkImage m_Image = VK_NULL_HANDLE;
     VkDeviceMemory m_Memory = VK_NULL_HANDLE;
     VkFormat m_Format = VK_FORMAT_UNDEFINED;
+    mutable VkImageView m_SampledView = VK_NULL_HANDLE;
+    mutable std::mutex m_ViewMutex;
     std::string m_Label;
 };
 

@@ -116,6 +116,11 @@ void BufferMetal::EndWrite()
     m_Allocation.frame = CurrentFrame();
 }
 
+void BufferMetal::MarkUsedThisFrame()
+{
+    m_Allocation.frame = CurrentFrame();
+}
+
 void BufferMetal::Update(const void* data, size_t length)
 {
     if (data == nullptr)

@@ -187,7 +187,9 @@ TEST(MetalConstants, AStreamThatReachesPastItsBlockIsRefused)
     put16(3);
     for (float f : {1.0f, 0.0f, 5.0f})
         putFloat(f);
+    // The block ends with a whole 32-bit word, as the value stream writes it.
     put16(0xFFFF);
+    put16(0);
     uint8_t block[32] = {};
     const uint8_t* at = stream.data();
     ASSERT_TRUE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, sizeof(block)));
