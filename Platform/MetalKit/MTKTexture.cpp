@@ -103,6 +103,8 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
         return nullptr;
     }
     uint32_t largest = descriptor.width > descriptor.height ? descriptor.width : descriptor.height;
+    if (descriptor.textureType == kMTKTextureType3D && descriptor.depth > largest)
+        largest = descriptor.depth;
     uint32_t fullChain = 1;
     for (; largest > 1; largest >>= 1)
         ++fullChain;
@@ -205,7 +207,8 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
     }
     if (level >= m_Descriptor.mipmapLevelCount || slice >= sliceCount() || region.size.width == 0 || region.size.height == 0 ||
         static_cast<uint64_t>(region.origin.x) + region.size.width > levelWidth(level) ||
-        static_cast<uint64_t>(region.origin.y) + region.size.height > levelHeight(level) || region.size.depth > 1 || region.origin.z != 0)
+        static_cast<uint64_t>(region.origin.y) + region.size.height > levelHeight(level) || region.size.depth == 0 ||
+        static_cast<uint64_t>(region.origin.z) + region.size.depth > levelDepth(level))
     {
         MTKReportValidationError("%s: region (%u, %u, %ux%u) of level %u slice %u lies outside the texture", call, region.origin.x,
                                  region.origin.y, region.size.width, region.size.height, level, slice);
@@ -229,17 +232,21 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
     return true;
 }
 
-bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level,
+                                 uint32_t slice) const
 {
     const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
     const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
-    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * rows));
+    const uint32_t planes = region.size.depth;
+    const size_t planeStride = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
+    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * rows * planes));
     if (!staging)
         return false;
     uint8_t* mapped = static_cast<uint8_t*>(staging->contents());
     if (toImage)
-        for (uint32_t row = 0; row < rows; ++row)
-            memcpy(mapped + row * rowBytes, static_cast<const uint8_t*>(bytes) + row * bytesPerRow, rowBytes);
+        for (uint32_t plane = 0; plane < planes; ++plane)
+            for (uint32_t row = 0; row < rows; ++row)
+                memcpy(mapped + (plane * rows + row) * rowBytes, static_cast<const uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, rowBytes);
     VkBufferImageCopy copy{};
     // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
     copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
@@ -248,8 +255,8 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
     copy.imageSubresource.mipLevel = level;
     copy.imageSubresource.baseArrayLayer = slice;
     copy.imageSubresource.layerCount = 1;
-    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), 0};
-    copy.imageExtent = {region.size.width, region.size.height, 1};
+    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
+    copy.imageExtent = {region.size.width, region.size.height, planes};
     const VkBuffer buffer = staging->handle();
     const VkImage image = m_Image;
     const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
@@ -259,21 +266,22 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
             vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
     });
     if (ok && !toImage)
-        for (uint32_t row = 0; row < rows; ++row)
-            memcpy(static_cast<uint8_t*>(bytes) + row * bytesPerRow, mapped + row * rowBytes, rowBytes);
+        for (uint32_t plane = 0; plane < planes; ++plane)
+            for (uint32_t row = 0; row < rows; ++row)
+                memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
     return ok;
 }
 
-bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerImage) const
 {
     if (bytes == nullptr || !CheckRegion("getBytes", region, level, slice, bytesPerRow))
         return false;
-    return CopyWithStaging(false, bytes, bytesPerRow, region, level, slice);
+    return CopyWithStaging(false, bytes, bytesPerRow, bytesPerImage, region, level, slice);
 }
 
-bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow)
+bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage)
 {
     if (bytes == nullptr || !CheckRegion("replaceRegion", region, level, slice, bytesPerRow))
         return false;
-    return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, region, level, slice);
+    return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, bytesPerImage, region, level, slice);
 }

@@ -196,7 +196,8 @@ private:
         bool dirty = true;
     };
     MetalTextureRecord& TextureRecordFor(int32_t textureID);
-    bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int faces);
+    // dimension 2 2D, 3 3D, 4 cube.
+    bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
     MTKTexture* ZeroTexture(int dimension);
     void BindStageTextures(MTKRenderCommandEncoder* encoder);

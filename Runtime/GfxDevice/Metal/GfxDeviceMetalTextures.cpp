@@ -20,15 +20,16 @@ int Shifted(int size, int level)
     return v < 1 ? 1 : v;
 }
 
-uint64_t LevelSize(uint32_t format, int width, int height)
+uint64_t LevelSize(uint32_t format, int width, int height, int depth = 1)
 {
-    return ComputeGfxImageSize3D(width, height, 1, format);
+    return ComputeGfxImageSize3D(width, height, depth, format);
 }
 
-int FullChain(int width, int height)
+int FullChain(int width, int height, int depth)
 {
     int levels = 1;
-    for (int side = width > height ? width : height; side > 1; side >>= 1)
+    int side = width > height ? width : height;
+    for (side = side > depth ? side : depth; side > 1; side >>= 1)
         ++levels;
     return levels;
 }
@@ -56,10 +57,12 @@ void GfxDeviceMetal::SetTextureParams(int32_t textureID, const GfxSamplerDesc& s
     record.sampler = m_Samplers.Get(m_LayerDevice, sampler);
 }
 
-bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int faces)
+bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension)
 {
-    const char* what = faces == 6 ? "cube" : "2D";
-    if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 ||
+    const int faces = dimension == 4 ? 6 : 1;
+    const int depth = dimension == 3 ? upload.depth : 1;
+    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : "2D";
+    if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 || depth < 1 ||
         upload.data == nullptr || (faces == 6 && upload.width != upload.height))
     {
         ConsolePrintf("Metal: %s texture upload refused: size %dx%d, %d mips, format %u\n", what, upload.width, upload.height, upload.mipCount,
@@ -73,11 +76,13 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
-    const int levels = upload.mipCount < FullChain(upload.width, upload.height) ? upload.mipCount : FullChain(upload.width, upload.height);
-    // The data holds each face's whole chain, one face after another (the stored mip count's levels).
+    const int chain = FullChain(upload.width, upload.height, depth);
+    const int levels = upload.mipCount < chain ? upload.mipCount : chain;
+    // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
+    // level holds all its planes.
     uint64_t faceBytes = 0;
     for (int level = 0; level < upload.mipCount; ++level)
-        faceBytes += LevelSize(upload.format, Shifted(upload.width, level), Shifted(upload.height, level));
+        faceBytes += LevelSize(upload.format, Shifted(upload.width, level), Shifted(upload.height, level), Shifted(depth, level));
     if (faceBytes == 0 || faceBytes * uint64_t(faces) > upload.dataSize)
     {
         ConsolePrintf("Metal: %s texture upload refused: %llu bytes given, %llu needed for %dx%d with %d mips\n", what,
@@ -86,10 +91,11 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     MTKTextureSettings settings;
-    settings.textureType = faces == 6 ? kMTKTextureTypeCube : kMTKTextureType2D;
+    settings.textureType = dimension == 4 ? kMTKTextureTypeCube : dimension == 3 ? kMTKTextureType3D : kMTKTextureType2D;
     settings.pixelFormat = format.pixelFormat;
     settings.width = uint32_t(upload.width);
     settings.height = uint32_t(upload.height);
+    settings.depth = uint32_t(depth);
     settings.mipmapLevelCount = uint32_t(levels);
     MTKTexture* texture = MTKTexture::Create(m_LayerDevice, settings);
     if (texture == nullptr)
@@ -105,12 +111,12 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         const uint8_t* level = face;
         for (int l = 0; l < levels; ++l)
         {
-            const int w = Shifted(upload.width, l), h = Shifted(upload.height, l);
+            const int w = Shifted(upload.width, l), h = Shifted(upload.height, l), d = Shifted(depth, l);
             const uint8_t* bytes = level;
             if (format.convertTo != 0)
             {
-                converted.resize(size_t(LevelSize(uploadFormat, w, h)));
-                if (!ConvertGfxImage(upload.format, level, uploadFormat, converted.data(), w, h, 1))
+                converted.resize(size_t(LevelSize(uploadFormat, w, h, d)));
+                if (!ConvertGfxImage(upload.format, level, uploadFormat, converted.data(), w, h, d))
                 {
                     ConsolePrintf("Metal: %s data of %dx%d could not be converted, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), w,
                                   h, textureID);
@@ -120,12 +126,14 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
                 bytes = converted.data();
             }
             const size_t rowBytes = size_t(LevelSize(uploadFormat, w, 1));
-            if (!texture->replaceRegion(MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h)), uint32_t(l), uint32_t(f), bytes, rowBytes))
+            MTKRegion region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
+            region.size.depth = uint32_t(d);
+            if (!texture->replaceRegion(region, uint32_t(l), uint32_t(f), bytes, rowBytes, size_t(LevelSize(uploadFormat, w, h))))
             {
                 texture->release();
                 return false;
             }
-            level += LevelSize(upload.format, w, h);
+            level += LevelSize(upload.format, w, h, d);
         }
     }
     MetalTextureRecord& record = TextureRecordFor(textureID);
@@ -134,25 +142,26 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         record.texture->release();
     record.texture = texture;
     record.engineFormat = upload.format;
-    record.dimension = faces == 6 ? 4 : 2;
+    record.dimension = dimension;
     return true;
 }
 
 void GfxDeviceMetal::UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload)
 {
     if (textureID != 0)
-        UploadLevels(textureID, upload, 1);
+        UploadLevels(textureID, upload, 2);
 }
 
 void GfxDeviceMetal::UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload)
 {
     if (textureID != 0)
-        UploadLevels(textureID, upload, 6);
+        UploadLevels(textureID, upload, 4);
 }
 
 void GfxDeviceMetal::UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload)
 {
-    ConsolePrintf("Metal: 3D texture %d of %dx%dx%d skipped: volume textures are not carried yet\n", textureID, upload.width, upload.height, upload.depth);
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 3);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)
