@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/Graphics/GfxFormat.h"
 
 namespace
 {
@@ -250,5 +251,66 @@ TEST_F(MetalTexturedDraw, TheDrawSamplesItsTextureAndAReleasedIdReadsTheZeroText
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 0})) << "the zero texture, not the clear";
     EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+}  // namespace
+
+namespace
+{
+// What a damaged stored texture hands the device: every truncation of a valid upload's bytes and every bit flipped
+// in its format, size and level count. Each either uploads a texture whose levels fit the bytes given or is refused
+// with a "Metal: " message; none crashes or reaches the layer with a short buffer.
+TEST_F(MetalTextures, DamagedUploadsAreRefusedWithAMessageOrFitTheirBytes)
+{
+    std::vector<uint8_t> bytes(size_t(8 * 8 + 4 * 4 + 2 * 2 + 1) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    const GfxTextureUpload good = Upload(8, 8, 8, 4, bytes);
+    std::vector<GfxTextureUpload> damaged;
+    for (size_t length = 0; length < bytes.size(); length += 29)
+    {
+        GfxTextureUpload cut = good;
+        cut.dataSize = length;
+        damaged.push_back(cut);
+    }
+    // Every bit of the format; the low bits of the sizes and level count, where a flip can still look plausible,
+    // and the sign bit.
+    for (int bit = 0; bit < 32; ++bit)
+    {
+        GfxTextureUpload flipped[4] = {good, good, good, good};
+        flipped[0].format ^= 1u << bit;
+        flipped[1].width ^= int32_t(1u << bit);
+        flipped[2].height ^= int32_t(1u << bit);
+        flipped[3].mipCount ^= int32_t(1u << bit);
+        damaged.push_back(flipped[0]);
+        if (bit < 12 || bit == 31)
+            damaged.insert(damaged.end(), flipped + 1, flipped + 4);
+    }
+    int32_t id = 1000;
+    for (const GfxTextureUpload& upload : damaged)
+    {
+        Console().clear();
+        for (int dimension = 0; dimension < 2; ++dimension)
+        {
+            ++id;
+            if (dimension == 0)
+                device->UploadTexture2D(id, upload);
+            else
+                device->UploadTextureCube(id, upload);
+            const MetalTextureRecord* record = device->FindTexture(id);
+            if (record == nullptr || record->texture == nullptr)
+            {
+                EXPECT_NE(Console().find("Metal: "), std::string::npos) << "format " << upload.format << " " << upload.width << "x" << upload.height
+                                                                        << " mips " << upload.mipCount << " bytes " << upload.dataSize;
+                continue;
+            }
+            // Made: every level of every face came from inside the bytes given.
+            uint64_t needed = 0;
+            for (uint32_t level = 0; level < record->texture->mipmapLevelCount(); ++level)
+                needed += ComputeGfxImageSize(int32_t(record->texture->levelWidth(level)), int32_t(record->texture->levelHeight(level)), upload.format);
+            EXPECT_LE(needed * record->texture->sliceCount(), upload.dataSize);
+            device->DeleteTexture(id);
+        }
+    }
+    EXPECT_EQ(m_ExpectedValidationErrors, 0);
 }
 }  // namespace
