@@ -239,37 +239,35 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
     const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
     const uint32_t planes = region.size.depth;
     const size_t planeStride = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
-    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * rows * planes));
-    if (!staging)
-        return false;
-    uint8_t* mapped = static_cast<uint8_t*>(staging->contents());
-    if (toImage)
-        for (uint32_t plane = 0; plane < planes; ++plane)
-            for (uint32_t row = 0; row < rows; ++row)
-                memcpy(mapped + (plane * rows + row) * rowBytes, static_cast<const uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, rowBytes);
-    VkBufferImageCopy copy{};
-    // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
-    copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
-                                       : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
-                                                                                           : VK_IMAGE_ASPECT_COLOR_BIT;
-    copy.imageSubresource.mipLevel = level;
-    copy.imageSubresource.baseArrayLayer = slice;
-    copy.imageSubresource.layerCount = 1;
-    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
-    copy.imageExtent = {region.size.width, region.size.height, planes};
-    const VkBuffer buffer = staging->handle();
-    const VkImage image = m_Image;
-    const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+    return m_Device->vulkan().WithStaging(rowBytes * rows * planes, [&](uint8_t* mapped, VkBuffer buffer) {
         if (toImage)
-            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
-        else
-            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+            for (uint32_t plane = 0; plane < planes; ++plane)
+                for (uint32_t row = 0; row < rows; ++row)
+                    memcpy(mapped + (plane * rows + row) * rowBytes, static_cast<const uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow,
+                           rowBytes);
+        VkBufferImageCopy copy{};
+        // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
+        copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                           : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
+                                                                                               : VK_IMAGE_ASPECT_COLOR_BIT;
+        copy.imageSubresource.mipLevel = level;
+        copy.imageSubresource.baseArrayLayer = slice;
+        copy.imageSubresource.layerCount = 1;
+        copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
+        copy.imageExtent = {region.size.width, region.size.height, planes};
+        const VkImage image = m_Image;
+        const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+            if (toImage)
+                vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+            else
+                vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+        });
+        if (ok && !toImage)
+            for (uint32_t plane = 0; plane < planes; ++plane)
+                for (uint32_t row = 0; row < rows; ++row)
+                    memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
+        return ok;
     });
-    if (ok && !toImage)
-        for (uint32_t plane = 0; plane < planes; ++plane)
-            for (uint32_t row = 0; row < rows; ++row)
-                memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
-    return ok;
 }
 
 bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerImage) const

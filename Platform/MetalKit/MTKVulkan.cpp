@@ -225,6 +225,47 @@ bool MTKVulkan::MakePlaceholders()
     });
 }
 
+bool MTKVulkan::EnsureStaging(size_t size)
+{
+    if (size <= m_StagingSize && m_Staging != VK_NULL_HANDLE)
+        return true;
+    ReleaseStaging();
+    size_t rounded = 1u << 16;
+    while (rounded < size)
+        rounded *= 2;
+    VkBufferCreateInfo info = MTKVkStruct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = rounded;
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    if (vkCreateBuffer(m_Device, &info, nullptr, &m_Staging) != VK_SUCCESS)
+    {
+        m_Staging = VK_NULL_HANDLE;
+        return false;
+    }
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(m_Device, m_Staging, &requirements);
+    m_StagingMemory = Allocate(requirements, true);
+    if (m_StagingMemory == VK_NULL_HANDLE || vkBindBufferMemory(m_Device, m_Staging, m_StagingMemory, 0) != VK_SUCCESS ||
+        vkMapMemory(m_Device, m_StagingMemory, 0, VK_WHOLE_SIZE, 0, &m_StagingMapped) != VK_SUCCESS)
+    {
+        ReleaseStaging();
+        return false;
+    }
+    m_StagingSize = rounded;
+    return true;
+}
+
+void MTKVulkan::ReleaseStaging()
+{
+    if (m_Staging != VK_NULL_HANDLE)
+        vkDestroyBuffer(m_Device, m_Staging, nullptr);
+    if (m_StagingMemory != VK_NULL_HANDLE)
+        vkFreeMemory(m_Device, m_StagingMemory, nullptr);
+    m_Staging = VK_NULL_HANDLE;
+    m_StagingMemory = VK_NULL_HANDLE;
+    m_StagingMapped = nullptr;
+    m_StagingSize = 0;
+}
+
 uint32_t MTKVulkan::AppendPlaceholderWrites(uint64_t written, VkDescriptorBufferInfo& bufferInfo, VkDescriptorImageInfo& imageInfo,
                                             VkWriteDescriptorSet* writes) const
 {
@@ -255,6 +296,7 @@ MTKVulkan::~MTKVulkan()
         vkDeviceWaitIdle(m_Device);
         if (m_OneShotPool != VK_NULL_HANDLE)
             vkDestroyCommandPool(m_Device, m_OneShotPool, nullptr);
+        ReleaseStaging();
         if (m_PlaceholderSampler != VK_NULL_HANDLE)
             vkDestroySampler(m_Device, m_PlaceholderSampler, nullptr);
         if (m_PlaceholderView != VK_NULL_HANDLE)

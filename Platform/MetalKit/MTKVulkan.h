@@ -62,6 +62,20 @@ public:
         return EndOneShot(commands);
     }
 
+    // Runs use(mapped, buffer) with a host-visible staging buffer of at least size bytes, one at a time. The buffer
+    // is kept for the next copy (up to 16 MiB), so a texture upload neither allocates nor touches fresh pages.
+    template <typename F>
+    bool WithStaging(size_t size, F&& use)
+    {
+        std::lock_guard<std::mutex> lock(m_StagingMutex);
+        if (!EnsureStaging(size))
+            return false;
+        const bool ok = use(static_cast<uint8_t*>(m_StagingMapped), m_Staging);
+        if (m_StagingSize > kKeptStagingBytes)
+            ReleaseStaging();
+        return ok;
+    }
+
     // Memory of the given requirements, host-visible and coherent when asked; VK_NULL_HANDLE on failure.
     VkDeviceMemory Allocate(const VkMemoryRequirements& requirements, bool hostVisible);
     // A full memory barrier between everything before and everything after (the layer keeps every image in
@@ -72,6 +86,9 @@ private:
     MTKVulkan() = default;
     bool Init();
     bool MakePlaceholders();
+    bool EnsureStaging(size_t size);
+    void ReleaseStaging();
+    static const size_t kKeptStagingBytes = 16u << 20;
     VkCommandBuffer BeginOneShot();
     bool EndOneShot(VkCommandBuffer commands);
 
@@ -99,6 +116,11 @@ private:
     VkDeviceMemory m_PlaceholderImageMemory = VK_NULL_HANDLE;
     VkImageView m_PlaceholderView = VK_NULL_HANDLE;
     VkSampler m_PlaceholderSampler = VK_NULL_HANDLE;
+    std::mutex m_StagingMutex;
+    VkBuffer m_Staging = VK_NULL_HANDLE;
+    VkDeviceMemory m_StagingMemory = VK_NULL_HANDLE;
+    void* m_StagingMapped = nullptr;
+    size_t m_StagingSize = 0;
     std::mutex m_QueueMutex;
     std::mutex m_OneShotMutex;
 };
