@@ -137,6 +137,16 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                      VertexDeclaration* declaration, uint32_t channelMask) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // CPU indirect draws: the arguments are read from the compute buffer's data (3 words, or 4 with an index
+    // buffer), refused with a message when they do not lie inside it.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
+                             int32_t argumentsBufferID, uint32_t argumentsOffset) override;
+    void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
+    // Kept for compute and fragment writes (which come with compute dispatch); an index above 7 is warned about.
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
     void RecreateResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
     // One declaration per distinct channel layout: it keeps the layout, which a pipeline's vertex descriptor is
@@ -205,6 +215,8 @@ private:
     void WritePerDrawMatrices();
     bool SendConstants(MTKRenderCommandEncoder* encoder);
     uint32_t VertexInputMask() const;
+    bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
+    void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount);
 
     explicit GfxDeviceMetal(MTKDevice* device);
@@ -268,6 +280,8 @@ private:
     MetalSamplerCache m_Samplers;
     MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
     MTKSamplerState* m_ZeroSampler = nullptr;
+    int32_t m_RandomWriteTextures[8] = {};
+    int32_t m_RandomWriteBuffers[8] = {};
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

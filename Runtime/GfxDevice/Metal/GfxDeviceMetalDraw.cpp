@@ -7,6 +7,7 @@
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 #include "Runtime/GfxDevice/MeshData/MeshTopology.h"
@@ -322,4 +323,98 @@ void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanc
         return;
     encoder->drawPrimitives(PrimitiveType(topology), 0, uint32_t(vertexCount), instanceCount < 1 ? 1u : uint32_t(instanceCount));
     ++m_Stats.counters.drawCalls;
+}
+
+bool GfxDeviceMetal::ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const
+{
+    auto found = m_ComputeBuffers.find(uint32_t(bufferID));
+    const BufferMetal* buffer = bufferID != 0 && found != m_ComputeBuffers.end() ? found->second : nullptr;
+    const uint64_t size = buffer != nullptr ? buffer->GetSize() : 0;
+    // The arguments are read on the CPU: they must lie inside the buffer's data.
+    if (buffer == nullptr || buffer->Allocation().base == nullptr || uint64_t(offset) + 4u * words > size || (offset & 3) != 0)
+    {
+        ConsolePrintf("Metal: indirect draw refused: %u bytes of arguments at %u do not fit buffer %d (%llu bytes)\n", 4u * words, offset, bufferID,
+                      static_cast<unsigned long long>(size));
+        return false;
+    }
+    const uint8_t* data = buffer->Allocation().base + buffer->Allocation().offset + buffer->CounterPrefixBytes() + offset;
+    memcpy(out, data, 4u * words);
+    return true;
+}
+
+void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                                         int topology, int32_t argumentsBufferID, uint32_t argumentsOffset)
+{
+    if (declaration == nullptr)
+        return;
+    // Non-indexed: vertex count, instance count, first vertex; indexed: index count, instance count, first index,
+    // base vertex.
+    uint32_t arguments[4] = {};
+    if (!ReadIndirectArguments(argumentsBufferID, argumentsOffset, indexBuffer != nullptr ? 4 : 3, arguments))
+        return;
+    DrawBuffersRange range;
+    range.topology = topology;
+    range.instanceCount = int32_t(arguments[1]);
+    if (indexBuffer != nullptr)
+    {
+        range.indexCount = int32_t(arguments[0]);
+        range.firstIndexByte = int32_t(arguments[2] * (indexBuffer->GetDesc().stride == 4 ? 4 : 2));
+        range.baseVertex = int32_t(arguments[3]);
+    }
+    else
+    {
+        range.vertexCount = int32_t(arguments[0]);
+        range.firstVertex = int32_t(arguments[2]);
+    }
+    if (range.instanceCount == 0)
+        return;
+    DrawBuffers(indexBuffer, streams, streamCount, &range, 1, declaration, 0);
+}
+
+void GfxDeviceMetal::DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset)
+{
+    uint32_t arguments[3] = {};
+    if (!ReadIndirectArguments(argumentsBufferID, argumentsOffset, 3, arguments) || arguments[1] == 0)
+        return;
+    MTKRenderCommandEncoder* encoder = PrepareDrawCall(nullptr, nullptr, 0);
+    if (encoder == nullptr || arguments[0] == 0)
+        return;
+    encoder->drawPrimitives(PrimitiveType(topology), arguments[2], arguments[0], arguments[1]);
+    ++m_Stats.counters.drawCalls;
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    SetRandomWriteTarget(index, textureID, 0);
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
+{
+    SetRandomWriteTarget(index, 0, bufferID);
+}
+
+void GfxDeviceMetal::SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID)
+{
+    // Indices come from scripts; the device has 8.
+    if (unsigned(index) > 7)
+    {
+        VELMO_LOG_WARNING("Random write target index out of bounds");
+        return;
+    }
+    m_RandomWriteTextures[index] = textureID;
+    m_RandomWriteBuffers[index] = bufferID;
+}
+
+void GfxDeviceMetal::ClearRandomWriteTargets()
+{
+    for (int i = 0; i < 8; ++i)
+        m_RandomWriteTextures[i] = m_RandomWriteBuffers[i] = 0;
+}
+
+bool GfxDeviceMetal::HasActiveRandomWriteTarget() const
+{
+    for (int i = 0; i < 8; ++i)
+        if (m_RandomWriteTextures[i] != 0 || m_RandomWriteBuffers[i] != 0)
+            return true;
+    return false;
 }
