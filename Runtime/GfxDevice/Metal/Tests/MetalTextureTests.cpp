@@ -235,6 +235,50 @@ protected:
     GfxBuffer* vertices = nullptr;
 };
 
+size_t Count(const std::string& log, const char* call)
+{
+    size_t count = 0;
+    for (size_t at = log.find(call); at != std::string::npos; at = log.find(call, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(MetalTexturedDraw, TheSameTextureIsSetOncePerEncoderAndAgainAfterANewOne)
+{
+    const std::vector<uint8_t> texel = {1, 2, 3, 4};
+    device->UploadTexture2D(5, Upload(8, 1, 1, 1, texel));
+    MTKSetCallLogging(true);
+    MTKTakeCallLog();
+    device->BeginFrame();
+    GfxShaderPrograms programs;
+    programs.programs[kShaderStageVertex] = vertex;
+    programs.programs[kShaderStageFragment] = fragment;
+    const GpuProgramParamTable* tables[kShaderStageCount] = {};
+    tables[kShaderStageFragment] = &fragmentTable;
+    const GfxTextureBinding binding{0, 0, 5};
+    VertexStreamSource stream{vertices, 16};
+    DrawBuffersRange range;
+    range.vertexCount = 6;
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        device->SetShadersThreadable(programs, tables, nullptr);
+        device->SetTextures(kShaderStageFragment, 1, &binding);
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
+    }
+    std::string log = MTKTakeCallLog();
+    EXPECT_EQ(Count(log, "draw 6 at 0"), 3u) << log;
+    EXPECT_EQ(Count(log, "setFragmentTexture"), 1u) << log;
+    EXPECT_EQ(Count(log, "setFragmentSamplerState"), 1u) << log;
+    // A new encoder (the pass closed and opened again) binds it again.
+    device->CloseRenderPass();
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
+    log = MTKTakeCallLog();
+    EXPECT_EQ(Count(log, "setFragmentTexture"), 1u) << log;
+    MTKSetCallLogging(false);
+    device->EndFrame();
+    device->PresentFrame();
+}
+
 TEST_F(MetalTexturedDraw, TheDrawSamplesItsTextureAndAReleasedIdReadsTheZeroTexture)
 {
     const std::vector<uint8_t> texel = {200, 100, 50, 255};
