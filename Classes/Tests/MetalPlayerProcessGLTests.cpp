@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/SavedProgressRuns.h"
 #include "Platform/EGL/PngReadback.h"
 
 namespace
@@ -45,17 +45,6 @@ Difference Compare(const Shot& a, const Shot& b)
                     d = Difference{difference, x, y, c};
             }
     return d;
-}
-
-std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
-
-int LastFrameOf(const std::string& script)
-{
-    int lastFrame = 0;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);)
-        std::sscanf(line.c_str(), "frame %d", &lastFrame);
-    return lastFrame;
 }
 
 class MetalPlayerProcessTest : public ::testing::Test
@@ -145,9 +134,8 @@ TEST_F(MetalPlayerProcessTest, TheDefaultRunsLastFrameIsTheCommittedPictureWithi
 
 TEST_F(MetalPlayerProcessTest, TheFrameAfterLevelZeroIsSolvedMatchesOpenGLES3)
 {
-    const std::string solve = RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" +
-                                         ContentPath("Levels/default.parameters") + "' --content '" + ContentPath("") + "' touches 0 0");
-    const int lastFrame = LastFrameOf(solve);
+    const std::string solve = saved_progress::TouchScript(0, 0);
+    const int lastFrame = saved_progress::LastFrameOf(solve);
     ASSERT_GT(lastFrame, 0) << solve;
     const std::string script = (m_Folder / "solve.txt").string();
     std::ofstream(script) << solve;

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalLayerDisplay.h"
+#include "Runtime/GfxDevice/Metal/Benchmarks/MetalBenchmarkDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -72,18 +72,15 @@ VertexChannelLayout QuadLayout()
 
 void BM_MetalMaterialDraw(benchmark::State& state)
 {
-    void* pool = MTKAutoreleasePoolPush();
-    MTKDevice* layer = MTKDevice::CreateSystemDefaultDevice();
-    if (layer == nullptr)
+    MetalBenchmarkDevice metal;
+    GfxDeviceMetal* device = metal.device;
+    MTKDevice* layer = metal.layer;
+    if (device == nullptr)
     {
         state.SkipWithError("no Vulkan device runs the layer");
-        MTKAutoreleasePoolPop(pool);
         return;
     }
     ShaderPropertyNames::Initialize();
-    MetalLayerDisplay* display = new MetalLayerDisplay(layer, 16, 16, kMTKPixelFormatBGRA8Unorm);
-    SetMainMetalDisplay(display);
-    GfxDeviceMetal* device = GfxDeviceMetal::Create();
     const std::string vertexText = metalkit_test::RegisterBuiltShader("constant.vert", kMTKFunctionTypeVertex);
     const std::string fragmentText = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
     GpuProgramMetal* vertex = GpuProgramMetal::CreateFromSource(layer, 1, vertexText.data(), vertexText.size(), "main0");
@@ -120,15 +117,10 @@ void BM_MetalMaterialDraw(benchmark::State& state)
     device->EndFrame();
     device->PresentFrame();
     device->DeleteBuffer(vertices);
-    VELMO_DELETE(device, kMemGfxDevice);
     delete table;
     VELMO_DELETE(vertex, kMemShader);
     VELMO_DELETE(fragment, kMemShader);
-    SetMainMetalDisplay(nullptr);
-    delete display;
-    MTKReleaseAndClear(layer);
     ShaderPropertyNames::Cleanup();
-    MTKAutoreleasePoolPop(pool);
 }
 
 void BM_GLESMaterialDraw(benchmark::State& state)

@@ -3,11 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
-#include "Platform/MetalKit/MTKDevice.h"
-#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalLayerDisplay.h"
+#include "Runtime/GfxDevice/Metal/Benchmarks/MetalBenchmarkDevice.h"
 
 namespace
 {
@@ -24,17 +21,13 @@ std::vector<uint8_t> ChainBytes()
 
 void BM_MetalUpload1024With11Levels(benchmark::State& state)
 {
-    void* pool = MTKAutoreleasePoolPush();
-    MTKDevice* layer = MTKDevice::CreateSystemDefaultDevice();
-    if (layer == nullptr)
+    MetalBenchmarkDevice metal;
+    GfxDeviceMetal* device = metal.device;
+    if (device == nullptr)
     {
         state.SkipWithError("no Vulkan device runs the layer");
-        MTKAutoreleasePoolPop(pool);
         return;
     }
-    MetalLayerDisplay* display = new MetalLayerDisplay(layer, 16, 16, kMTKPixelFormatBGRA8Unorm);
-    SetMainMetalDisplay(display);
-    GfxDeviceMetal* device = GfxDeviceMetal::Create();
     const std::vector<uint8_t> bytes = ChainBytes();
     GfxTextureUpload upload;
     upload.data = bytes.data();
@@ -45,11 +38,6 @@ void BM_MetalUpload1024With11Levels(benchmark::State& state)
     for (auto _ : state)
         device->UploadTexture2D(7, upload);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    VELMO_DELETE(device, kMemGfxDevice);
-    SetMainMetalDisplay(nullptr);
-    delete display;
-    MTKReleaseAndClear(layer);
-    MTKAutoreleasePoolPop(pool);
 }
 
 void BM_MemcpySameBytes(benchmark::State& state)

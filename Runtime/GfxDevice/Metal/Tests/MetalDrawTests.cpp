@@ -90,16 +90,6 @@ protected:
         range.vertexCount = 6;
         device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x5);
     }
-    std::vector<uint8_t> Present()
-    {
-        device->EndFrame();
-        const uint32_t frame = GetMetalFrameCounters().current.load();
-        device->PresentFrame();
-        for (int i = 0; i < 400 && GetMetalFrameCounters().completed.load() < frame; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return PresentedPixels();
-    }
-
     GpuProgramMetal* vertex = nullptr;
     GpuProgramMetal* fragment = nullptr;
     GpuProgramParamTable vertexTable;
@@ -119,7 +109,7 @@ TEST_F(MetalDraws, EachDrawReadsTheConstantsSetForIt)
     DrawQuad();
     Apply(right);
     DrawQuad();
-    const std::vector<uint8_t> pixels = Present();
+    const std::vector<uint8_t> pixels = PresentAndRead();
     ASSERT_FALSE(pixels.empty());
     auto red = [&](uint32_t x) { return pixels[(4 * kWidth + x) * 4 + 2]; };
     EXPECT_EQ(red(1), 255) << "left quarter";
@@ -162,7 +152,7 @@ TEST_F(MetalDraws, CpuIndirectDrawsReadTheirArgumentsInsideTheBuffer)
         EXPECT_NE(Console().find("Metal: indirect draw refused"), std::string::npos) << c.id << " at " << c.offset;
     }
     EXPECT_EQ(device->GetFrameStats().counters.drawCalls, before + 1);
-    Present();
+    PresentAndRead();
     device->DeleteBuffer(buffer);
 }
 

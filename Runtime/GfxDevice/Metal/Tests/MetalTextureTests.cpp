@@ -219,13 +219,7 @@ protected:
         DrawBuffersRange range;
         range.vertexCount = 6;
         device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
-        device->EndFrame();
-        const uint32_t frame = GetMetalFrameCounters().current.load();
-        device->PresentFrame();
-        // The layer shows a drawable once its frame completed: wait for this frame's, not the one before.
-        for (int i = 0; i < 400 && GetMetalFrameCounters().completed.load() < frame; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return PresentedPixels();
+        return PresentAndRead();
     }
 
     GpuProgramMetal* vertex = nullptr;
