@@ -2,6 +2,7 @@
 // indirect draws read their arguments from the compute buffer's data and refuse arguments outside it, and a
 // random-write index past the last is warned about.
 #include <cstring>
+#include <functional>
 #include <vector>
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -165,5 +166,64 @@ TEST_F(MetalDraws, ARandomWriteIndexPastTheLastIsWarnedAbout)
     EXPECT_NE(Console().find("Random write target index out of bounds"), std::string::npos) << Console();
     device->ClearRandomWriteTargets();
     EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(MetalDraws, TwoRangesOfOneDrawBindTheirStreamOnce)
+{
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    Apply(whole);
+    MTKSetCallLogging(true);
+    MTKTakeCallLog();
+    VertexStreamSource stream{vertices, 24};
+    DrawBuffersRange ranges[2];
+    ranges[0].vertexCount = 3;
+    ranges[1].firstVertex = 3;
+    ranges[1].vertexCount = 3;
+    device->DrawBuffers(nullptr, &stream, 1, ranges, 2, declaration, 0x5);
+    const std::string log = MTKTakeCallLog();
+    MTKSetCallLogging(false);
+    // The stream sits after the vertex stage's one constant buffer, at index 1.
+    size_t bound = 0;
+    for (size_t at = log.find("setVertexBuffer 1 "); at != std::string::npos; at = log.find("setVertexBuffer 1 ", at + 1))
+        ++bound;
+    EXPECT_EQ(bound, 1u) << log;
+    EXPECT_NE(log.find("draw 3 at 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("draw 3 at 3"), std::string::npos) << log;
+    PresentAndRead();
+}
+
+// The slots the Metal device leaves to the base device answer its defaults.
+TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
+{
+    struct Slot
+    {
+        const char* name;
+        std::function<bool()> answers;
+    } slots[] = {
+        {"SetShadersMainThread logs and changes nothing",
+         [&] {
+             const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+             Apply(whole);
+             Console().clear();
+             device->SetShadersMainThread(GfxShaderPrograms(), nullptr, nullptr);
+             return Console().find("Don't call SetShadersMainThread on threadable device!") != std::string::npos &&
+                    device->IsShaderActive(kShaderStageVertex);
+         }},
+        {"CreateGPUSkinPoseBuffer is null", [&] { return device->CreateGPUSkinPoseBuffer() == nullptr; }},
+        {"AllocRenderSurface is zeroed with one sample",
+         [&] {
+             RenderSurfaceBase* surface = device->AllocRenderSurface(true);
+             const bool zeroed = surface->samples == 1 && surface->colorSurface && surface->width == 0 && surface->height == 0 &&
+                                 surface->textureID == 0 && device->RenderSurfaceStructSize(true) >= sizeof(RenderSurfaceBase);
+             device->DeallocRenderSurface(surface);
+             return zeroed;
+         }},
+    };
+    for (const Slot& slot : slots)
+        EXPECT_TRUE(slot.answers()) << slot.name;
 }
 }  // namespace
