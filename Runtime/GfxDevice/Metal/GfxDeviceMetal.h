@@ -99,6 +99,9 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // A compute buffer's data by id; a range outside its data is refused with a message.
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
     // Uploads check the format and the bytes each level needs before anything reaches the layer; a refused upload
     // logs why and leaves the texture as it was.
     void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override;
