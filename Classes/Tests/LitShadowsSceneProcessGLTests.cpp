@@ -53,13 +53,15 @@ int Level(float value)
     return int(std::lround(std::fmin(value, 1.0f) * 255.0f));
 }
 
-class LitShadowsSceneProcess : public testing::Test
+// A scene's frame seen by the camera 10 above the floor looking straight down, run once for the suite.
+template <typename Scene>
+class DownwardSceneProcess : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_Frame = new tests_scene_run::SceneFrame();
-        s_Frame->read = tests_scene_run::RunTestsScene("LitShadows", 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
+        s_Frame->read = tests_scene_run::RunTestsScene(Scene::kName, 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
     }
     static void TearDownTestSuite()
     {
@@ -79,6 +81,14 @@ protected:
         return frame.Channel(x, y, c);
     }
     static inline tests_scene_run::SceneFrame* s_Frame = nullptr;
+};
+
+struct LitShadowsScene
+{
+    static constexpr const char* kName = "LitShadows";
+};
+class LitShadowsSceneProcess : public DownwardSceneProcess<LitShadowsScene>
+{
 };
 
 TEST_F(LitShadowsSceneProcess, TheSceneLoadsWithoutAnErrorLine)
@@ -192,6 +202,46 @@ TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
             differing += most > 3 ? 1 : 0;
         }
     EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
+}
+
+// The scene of casters the camera never sees (Content/Tests/LitOffscreenCasters.scene): a red sun's cube beside the
+// view and a green spot light's cube behind the camera. The lights' own caster culling finds them, so their shadows
+// fall on the floor in view; casters taken from the camera's visible list would leave the floor lit.
+struct LitOffscreenCastersScene
+{
+    static constexpr const char* kName = "LitOffscreenCasters";
+};
+class LitOffscreenCastersProcess : public DownwardSceneProcess<LitOffscreenCastersScene>
+{
+};
+
+TEST_F(LitOffscreenCastersProcess, CastersOutOfViewShadowTheFloorInView)
+{
+    for (const std::string& line : tests_scene_run::ErrorLines(s_Frame->output))
+        ADD_FAILURE() << line;
+    const int ambient = Level(kGrey * kAmbient);
+    // The sun (colour 1, intensity 1, 45 degrees down) on the floor beside its cube's shadow.
+    const int sunLit = Level(kGrey * (kAmbient + Decode(1.0f) * 0.70710678f));
+    // The spot light 13 above the floor, range 20.
+    const LocalLight spot{0.0f, 13.0f, 0.0f, 20.0f, 1};
+    struct Case
+    {
+        const char* what;
+        int channel;
+        float x, z;
+        int expected;
+    };
+    const Case cases[] = {{"the sun's cube's shadow", 0, 0.0f, -4.0f, ambient},
+                          {"the sun's light across the view", 0, 0.0f, 4.0f, sunLit},
+                          {"the sun's light in the spot's shadow", 0, 0.6f, 0.6f, sunLit},
+                          {"the spot's cube's shadow", 1, 0.6f, 0.6f, ambient},
+                          {"the spot's cube's shadow, other corner", 1, -1.0f, -0.8f, ambient},
+                          {"the spot's light beside its shadow", 1, 3.0f, 3.0f, Level(LitFloor(spot, 3.0f, 3.0f))},
+                          {"the spot's light in the sun's shadow", 1, 0.0f, -4.0f, Level(LitFloor(spot, 0.0f, -4.0f))}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Channel(c.x, c.z, c.channel), c.expected, 2) << c.what << " at (" << c.x << ", " << c.z << ")";
+    EXPECT_GT(sunLit, ambient + 40);
+    EXPECT_GT(Level(LitFloor(spot, 3.0f, 3.0f)), ambient + 20);
 }
 
 }  // namespace

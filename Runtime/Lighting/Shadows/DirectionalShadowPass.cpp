@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Camera/ShadowCasterRecords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -306,23 +307,37 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         PublishMainShadow(device, camera, *passState, *cached, quality->shadowProjection, light->GetSharedData());
         return;
     }
-    // Receivers and casters are the pass's visible records within the shadow distance.
+    const LightSettings& settings = light->GetSettings();
+    const Vector3f lightForward = light->GetSharedData().GetForward();
+    // Casters come from the light's own culling of the scene: one outside the view may shadow what it sees. Kept
+    // between frames: a steady frame allocates nothing here.
+    static CullResults& casters = *new CullResults(kMemRenderer);
+    ShadowCasterLight casterLight;
+    casterLight.kind = kShadowLightDirectional;
+    casterLight.directionOrPosition = lightForward;
+    casterLight.cullingMask = settings.cullingMask;
+    CullShadowCasterRecords(camera, casterLight, quality->shadowProjection, shadowDistance, casters);
+    // The views are fitted to the receivers (the pass's visible records within the shadow distance) and casters.
     const Vector3f cameraPosition = camera.GetPosition();
-    // Kept between frames: a steady frame allocates nothing here.
     static dynamic_array<Vector3f>& lows = *new dynamic_array<Vector3f>(kMemRenderer);
     static dynamic_array<Vector3f>& highs = *new dynamic_array<Vector3f>(kMemRenderer);
     lows.resize_uninitialized(0);
     highs.resize_uninitialized(0);
     for (const VisibleDrawRecord& record : results.records)
     {
-        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
-        const AABB& box = node.worldBounds;
+        const AABB& box = results.nodes.nodes[size_t(record.nodeIndex)].worldBounds;
         if (!IsFiniteBounds(box) || Magnitude(box.GetCenter() - cameraPosition) - Magnitude(box.GetExtent()) > shadowDistance)
             continue;
         lows.push_back(box.GetCenter() - box.GetExtent());
         highs.push_back(box.GetCenter() + box.GetExtent());
     }
-    const LightSettings& settings = light->GetSettings();
+    for (const RenderNode& node : casters.nodes.nodes)
+    {
+        if (!IsFiniteBounds(node.worldBounds))
+            continue;
+        lows.push_back(node.worldBounds.GetCenter() - node.worldBounds.GetExtent());
+        highs.push_back(node.worldBounds.GetCenter() + node.worldBounds.GetExtent());
+    }
     const int32_t cascades = CascadeCount(camera, *quality);
     ShadowMapSizeInput size;
     size.lightType = 1;
@@ -338,7 +353,6 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
 
     ShadowCascadeGlobals globals;
     globals.cascadeCount = cascades;
-    const Vector3f lightForward = light->GetSharedData().GetForward();
     if (cascades > 1)
     {
         if (!FitCascades(camera, *quality, lightForward, lows, highs, edge, shadowDistance, globals))
@@ -369,7 +383,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     static CascadeCasterLists& cascadeCasters = *new CascadeCasterLists();
     const bool masked = cascades > 1 && quality->shadowProjection != 0;
     if (masked)
-        CollectCascadeCasters(camera, results, globals, lightForward, shadowDistance, cascadeCasters);
+        CollectCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -383,7 +397,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
-        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
+        RenderDepthOfRecords(device, casters, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
     }
     device.SetUserBackfaceMode(false);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Camera/ShadowCasterRecords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -54,7 +55,7 @@ bool MinusOneToOneClipDepth(const GfxDevice& device)
     return device.GetRenderer() == kRendererOpenGLES2 || device.GetRenderer() == kRendererOpenGLES3;
 }
 
-// The camera's visible records whose boxes touch the light's range sphere.
+// The caster records whose boxes touch the light's range sphere.
 void CastersInRange(const CullResults& results, const Vector3f& position, float range, dynamic_array<int32_t>& out)
 {
     out.resize_uninitialized(0);
@@ -204,7 +205,7 @@ float LocalLightProjectedSize(const Vector3f& lightPosition, float range, const 
     return std::fmin(2.0f * range / viewHeight, 1.0f);
 }
 
-void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& results)
+void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults&)
 {
     EndLocalShadows();
     PassShaderState* passState = gPassShaderState;
@@ -218,6 +219,7 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& re
     CameraShadowCache& cache = camera.GetShadowCache();
     // Kept between frames: a steady frame allocates nothing here.
     static dynamic_array<int32_t>& casters = *new dynamic_array<int32_t>(kMemRenderer);
+    static CullResults& casterRecords = *new CullResults(kMemRenderer);
     bool drew = false;
     for (Light* light : manager->GetLights())
     {
@@ -236,13 +238,20 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& re
             Publish(shared, *cached);
             continue;
         }
-        CastersInRange(results, shared.GetPosition(), shared.GetEffectiveRange(), casters);
+        // The light's own culling of the scene: a caster outside the view may shadow what it sees.
+        ShadowCasterLight casterLight;
+        casterLight.kind = kShadowLightLocal;
+        casterLight.directionOrPosition = shared.GetPosition();
+        casterLight.cullingMask = shared.settings.cullingMask;
+        casterLight.pointRange = type == kLightPoint ? shared.GetEffectiveRange() : 0.0f;
+        CullShadowCasterRecords(camera, casterLight, quality.shadowProjection, std::fmin(camera.GetFar(), quality.shadowDistance), casterRecords);
+        CastersInRange(casterRecords, shared.GetPosition(), shared.GetEffectiveRange(), casters);
         if (casters.empty())
             continue;
         const int32_t edge = LocalShadowMapSize(camera, shared, quality);
         CachedLightShadow record;
-        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, results, casters, edge, *passState, record.worldToShadow[0])
-                                              : RenderPointShadow(device, shared, results, casters, edge, *passState);
+        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
+                                              : RenderPointShadow(device, shared, casterRecords, casters, edge, *passState);
         drew = true;
         if (record.shadowMap == nullptr)
             continue;
