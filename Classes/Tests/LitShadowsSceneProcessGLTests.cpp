@@ -147,34 +147,52 @@ TEST_F(LitShadowsSceneProcess, TheFloorBesideTheShadowsIsLitInFull)
         EXPECT_NEAR(Channel(c.x, c.z, c.light.channel), Level(LitFloor(c.light, c.x, c.z)), 2) << c.what << " at (" << c.x << ", " << c.z << ")";
 }
 
+// A copy of the content sources changed by edit, built into a bundle of one scene, run for 12 frames: its frame and
+// output.
+template <typename Edit>
+tests_scene_run::SceneFrame RunEditedContent(const char* scene, Edit edit)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/velmo-edited-content-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string content = root + "/content", bundle = root + "/Edited.app", png = root + "/frame.png";
+    fs::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), content, fs::copy_options::recursive);
+    edit(content);
+    tests_scene_run::SceneFrame frame;
+    const level_tool_output::CommandRun built = level_tool_output::RunCommandWithStatus(
+        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' " + scene);
+    frame.output = built.output;
+    if (built.status == 0)
+    {
+        fs::create_directories(bundle + "/Data/Managed");
+        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
+        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
+        frame.output = level_tool_output::RunCommandWithStatus("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle +
+                                                               "' --frames 12 --screenshot '" + png + "'")
+                           .output;
+        frame.read = ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.pixels);
+    }
+    fs::remove_all(root);
+    return frame;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
 // the tests' bundle's settings): its sun's two cascades are fitted to the casters and chosen by depth, and the frame
 // matches the stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
 TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
 {
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/velmo-close-fit-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string content = root + "/content", bundle = root + "/Lit.app", png = root + "/close.png";
-    fs::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), content, fs::copy_options::recursive);
-    {
-        std::ifstream in(content + "/Tests/Board.settings");
-        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
-    }
-    const level_tool_output::CommandRun built = level_tool_output::RunCommandWithStatus(
-        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' Tests/Lit");
-    ASSERT_EQ(built.status, 0) << built.output;
-    fs::create_directories(bundle + "/Data/Managed");
-    fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
-    fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
-    const level_tool_output::CommandRun run = level_tool_output::RunCommandWithStatus(
-        "'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle + "' --frames 12 --screenshot '" + png + "'");
-    tests_scene_run::SceneFrame close, stable;
-    close.read = ReadPngRGBA(png.c_str(), &close.width, &close.height, close.pixels);
-    fs::remove_all(root);
-    ASSERT_TRUE(close.read) << run.output;
-    for (const std::string& line : tests_scene_run::ErrorLines(run.output))
+    tests_scene_run::SceneFrame close = RunEditedContent("Tests/Lit", [](const std::string& content) {
+        std::ofstream(content + "/Tests/Lit.settings") << ReadText(content + "/Tests/Board.settings") << "shadowProjection = 0\n";
+    });
+    tests_scene_run::SceneFrame stable;
+    ASSERT_TRUE(close.read) << close.output;
+    for (const std::string& line : tests_scene_run::ErrorLines(close.output))
         ADD_FAILURE() << line;
     stable.read = tests_scene_run::RunTestsScene("Lit", 12, stable.output, stable.width, stable.height, stable.pixels);
     ASSERT_TRUE(stable.read) << stable.output;
@@ -242,6 +260,51 @@ TEST_F(LitOffscreenCastersProcess, CastersOutOfViewShadowTheFloorInView)
         EXPECT_NEAR(Channel(c.x, c.z, c.channel), c.expected, 2) << c.what << " at (" << c.x << ", " << c.z << ")";
     EXPECT_GT(sunLit, ambient + 40);
     EXPECT_GT(Level(LitFloor(spot, 3.0f, 3.0f)), ambient + 20);
+}
+
+// The local lights' shadows scene drawn by a deferred shading camera (rendering path 3) and by a light pre-pass one
+// (2): their light passes read the spot light's depth map and the point light's cube as the forward additive passes
+// do, so the floor in each shadow, beside it and at the mirrored points matches the forward frame.
+TEST_F(LitShadowsSceneProcess, DeferredAndPrePassLightPassesShadowTheFloorAsForwardDoes)
+{
+    struct Path
+    {
+        const char* what;
+        const char* line;
+    };
+    const Path paths[] = {{"deferred shading", "renderingPath = 3\n"}, {"light pre-pass", "renderingPath = 2\n"}};
+    struct Point
+    {
+        const char* what;
+        float x, z;
+        int channel;
+    };
+    const Point points[] = {{"in the spot's shadow", 0.8f, -3.5f, kSpot.channel},  {"mirrored from the spot's shadow", -0.8f, -2.5f, kSpot.channel},
+                            {"beside the spot's shadow", -1.2f, -3.6f, kSpot.channel}, {"in the point's shadow", 1.0f, 3.5f, kPoint.channel},
+                            {"mirrored from the point's shadow", -1.0f, 2.5f, kPoint.channel}, {"beside the point's shadow", -1.0f, 3.2f, kPoint.channel}};
+    for (const Path& path : paths)
+    {
+        tests_scene_run::SceneFrame frame = RunEditedContent("Tests/LitShadows", [&](const std::string& content) {
+            std::string scene = ReadText(content + "/Tests/LitShadows.scene");
+            const std::string camera = "component Camera\n";
+            scene.insert(scene.find(camera) + camera.size(), path.line);
+            std::ofstream(content + "/Tests/LitShadows.scene") << scene;
+            // The tests' bundle takes its quality levels (shadows on) from its first scene's settings.
+            std::ofstream(content + "/Tests/LitShadows.settings") << ReadText(content + "/Tests/Board.settings");
+        });
+        ASSERT_TRUE(frame.read) << path.what << ": " << frame.output;
+        ASSERT_EQ(frame.width, s_Frame->width);
+        ASSERT_EQ(frame.height, s_Frame->height);
+        for (const std::string& line : tests_scene_run::ErrorLines(frame.output))
+            ADD_FAILURE() << path.what << ": " << line;
+        const float aspect = float(frame.width) / float(frame.height);
+        for (const Point& p : points)
+        {
+            const int x = int((p.x / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(frame.width));
+            const int y = int((1.0f - p.z / (kCameraHeight * kTanHalfFov)) * 0.5f * float(frame.height));
+            EXPECT_NEAR(frame.Channel(x, y, p.channel), Channel(p.x, p.z, p.channel), 3) << path.what << ", " << p.what;
+        }
+    }
 }
 
 }  // namespace
