@@ -307,4 +307,53 @@ TEST_F(LitShadowsSceneProcess, DeferredAndPrePassLightPassesShadowTheFloorAsForw
     }
 }
 
+// The scene with both lights' shadows soft ("shadows = 2"): the umbrae stay ambient while the edges widen, the spot
+// light's map filtered over 5 x 5 texels instead of 3 x 3 and the point light's cube read four times around the
+// point. Counted along a row from inside each shadow out across its edge: the pixels between ambient and lit.
+TEST_F(LitShadowsSceneProcess, SoftLocalShadowsKeepTheUmbraAndWidenTheEdge)
+{
+    tests_scene_run::SceneFrame soft = RunEditedContent("Tests/LitShadows", [](const std::string& content) {
+        std::string scene = ReadText(content + "/Tests/LitShadows.scene");
+        for (size_t at = scene.find("shadows = 1\n"); at != std::string::npos; at = scene.find("shadows = 1\n", at))
+            scene.replace(at, 11, "shadows = 2");
+        std::ofstream(content + "/Tests/LitShadows.scene") << scene;
+        std::ofstream(content + "/Tests/LitShadows.settings") << ReadText(content + "/Tests/Board.settings");
+    });
+    ASSERT_TRUE(soft.read) << soft.output;
+    ASSERT_EQ(soft.width, s_Frame->width);
+    ASSERT_EQ(soft.height, s_Frame->height);
+    for (const std::string& line : tests_scene_run::ErrorLines(soft.output))
+        ADD_FAILURE() << line;
+    struct Case
+    {
+        const char* what;
+        LocalLight light;
+        float umbraX, umbraZ;
+        float fromX, fromZ, toX, toZ;  // a line from inside the shadow out across its edge to the lit floor
+    };
+    // The point light's cube is crossed towards the light's foot, where the floor is still brightly lit.
+    const Case cases[] = {{"spot", kSpot, 0.8f, -3.5f, 0.8f, -3.5f, 2.0f, -3.5f}, {"point", kPoint, 1.0f, 3.5f, 0.5f, 3.36f, 0.5f, 2.9f}};
+    const int ambient = Level(kGrey * kAmbient);
+    const float aspect = float(soft.width) / float(soft.height);
+    const auto pixelX = [&](float worldX) { return int((worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(soft.width)); };
+    const auto pixelY = [&](float worldZ) { return int((1.0f - worldZ / (kCameraHeight * kTanHalfFov)) * 0.5f * float(soft.height)); };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(soft.Channel(pixelX(c.umbraX), pixelY(c.umbraZ), c.light.channel), ambient, 2) << c.what << ": the umbra";
+        const int x0 = pixelX(c.fromX), y0 = pixelY(c.fromZ), x1 = pixelX(c.toX), y1 = pixelY(c.toZ);
+        const int lit = std::max(soft.Channel(x1, y1, c.light.channel), s_Frame->Channel(x1, y1, c.light.channel));
+        EXPECT_GT(lit, ambient + 30) << c.what << ": the line must end on lit floor";
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        int hardEdge = 0, softEdge = 0;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const int x = x0 + (x1 - x0) * i / std::max(steps, 1), y = y0 + (y1 - y0) * i / std::max(steps, 1);
+            const auto between = [&](int v) { return v > ambient + 4 && v < lit - 4; };
+            hardEdge += between(s_Frame->Channel(x, y, c.light.channel)) ? 1 : 0;
+            softEdge += between(soft.Channel(x, y, c.light.channel)) ? 1 : 0;
+        }
+        EXPECT_GT(softEdge, hardEdge) << c.what << ": pixels between ambient and lit, soft against hard";
+    }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ struct PublishedLocalShadow
     int32_t lightType;
     Matrix4x4f worldToShadow;
     float strength;
+    int32_t shadowType;  // drawn: 1 hard, 2 soft
 };
 constexpr int kMaxPublished = 8;
 PublishedLocalShadow s_Published[kMaxPublished];
@@ -79,7 +80,7 @@ void Publish(const SharedLightData& light, const CachedLightShadow& record)
     if (s_PublishedCount >= kMaxPublished || record.shadowMap == nullptr)
         return;
     s_Published[s_PublishedCount++] = PublishedLocalShadow{&light, record.shadowMap->GetTextureID(), light.settings.type, record.worldToShadow[0],
-                                                           light.settings.shadows.m_Strength};
+                                                           light.settings.shadows.m_Strength, record.secondValue};
 }
 
 int32_t LocalShadowMapSize(const Camera& camera, const SharedLightData& light, const QualitySetting& quality)
@@ -293,6 +294,9 @@ void BindLocalLightShadow(GfxDevice& device, ShaderKeywordSet& keywords, const S
     }
     globals.StoreVector(ShaderPropertyIdForName("velmo_LocalShadowData"), Vector4f(1.0f - found->strength, 0.0f, 0.0f, 0.0f), 0);
     keywords.Enable(found->lightType == kLightPoint ? kShadowsCubeKeyword : kShadowsDepthKeyword);
+    // Soft after the quality level's switch, as the record was drawn.
+    if (found->shadowType == 2)
+        keywords.Enable(kShadowsSoftKeyword);
 }
 
 void EndLocalShadows()
