@@ -183,12 +183,21 @@ std::string ReadText(const std::string& path)
 }
 
 // The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
-// the tests' bundle's settings): its sun's two cascades are fitted to the casters and chosen by depth, and the frame
-// matches the stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
-TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
+// the tests' bundle's settings), with its two cascades (each drawing the casters its slice's caster planes hold) and
+// with a single cascade: the sun's cascades are fitted to the casters and chosen by depth, and the frame matches the
+// stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
+class LitCloseFitProcess : public testing::TestWithParam<const char*>
 {
-    tests_scene_run::SceneFrame close = RunEditedContent("Tests/Lit", [](const std::string& content) {
-        std::ofstream(content + "/Tests/Lit.settings") << ReadText(content + "/Tests/Board.settings") << "shadowProjection = 0\n";
+};
+
+TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
+{
+    const std::string extra = GetParam();
+    tests_scene_run::SceneFrame close = RunEditedContent("Tests/Lit", [&](const std::string& content) {
+        std::string settings = ReadText(content + "/Tests/Board.settings");
+        if (extra == "shadowCascades = 1")
+            settings.replace(settings.find("shadowCascades = 2"), 18, extra);
+        std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
     });
     tests_scene_run::SceneFrame stable;
     ASSERT_TRUE(close.read) << close.output;
@@ -221,6 +230,7 @@ TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
         }
     EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
 }
+INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1"));
 
 // The scene of casters the camera never sees (Content/Tests/LitOffscreenCasters.scene): a red sun's cube beside the
 // view and a green spot light's cube behind the camera. The lights' own caster culling finds them, so their shadows

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/Camera/ShadowCasterRecords.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -161,7 +163,7 @@ float ShadowRangeReach(const Camera& camera, float shadowDistance, const Vector3
     return reach;
 }
 
-// Each stable-fit cascade's casters (record indices), kept between frames.
+// Each cascade's casters (record indices), kept between frames.
 struct CascadeCasterLists
 {
     dynamic_array<int32_t> lists[4] = {dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer),
@@ -188,6 +190,28 @@ void CollectCascadeCasters(const Camera& camera, const CullResults& results, con
         for (int32_t c = 0; c < globals.cascadeCount; ++c)
             if ((mask & (1u << c)) != 0)
                 casters.lists[c].push_back(int32_t(r));
+    }
+}
+
+// Close-fit cascades: the records that meet each cascade's caster planes (its slice of the view swept along the
+// light).
+void CollectCloseFitCascadeCasters(const Camera& camera, const CullResults& results, const ShadowCascadeGlobals& globals, const Vector3f& lightForward,
+                                   float shadowDistance, CascadeCasterLists& casters)
+{
+    ShadowCullData data;
+    SetupShadowCullData(ShadowCullCameraOf(camera), kShadowProjectionCloseFit, shadowDistance, data);
+    const Vector3f forward = Normalize(lightForward);
+    for (int32_t c = 0; c < globals.cascadeCount; ++c)
+    {
+        casters.lists[c].resize_uninitialized(0);
+        Plane planes[10];
+        const int count = BuildCascadeCasterPlanes(data, forward, globals.splitDistances[c], globals.splitDistances[c + 1], planes);
+        for (size_t r = 0; r < results.records.size(); ++r)
+        {
+            const AABB& box = results.nodes.nodes[size_t(results.records[r].nodeIndex)].worldBounds;
+            if (!IsFiniteBounds(box) || AABBIntersectsPlanes(box, planes, count))
+                casters.lists[c].push_back(int32_t(r));
+        }
     }
 }
 
@@ -353,7 +377,9 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
 
     ShadowCascadeGlobals globals;
     globals.cascadeCount = cascades;
-    if (cascades > 1)
+    // The close fit (projection 0) fits a perspective camera's single cascade too; an orthographic view or the
+    // stable fit's single cascade takes one view around every box.
+    if (cascades > 1 || (quality->shadowProjection == 0 && !camera.GetOrthographic()))
     {
         if (!FitCascades(camera, *quality, lightForward, lows, highs, edge, shadowDistance, globals))
             return;
@@ -379,11 +405,14 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     const bool soft = shadowType == 2;
-    // Stable-fit cascades draw only the casters that can shadow what picks them; close-fit ones draw every caster.
+    // Each cascade draws only the casters that can shadow what picks it: by their sweeps against the split
+    // spheres (stable fit), by its slice's caster planes (close fit).
     static CascadeCasterLists& cascadeCasters = *new CascadeCasterLists();
-    const bool masked = cascades > 1 && quality->shadowProjection != 0;
-    if (masked)
+    const bool masked = cascades > 1;
+    if (masked && quality->shadowProjection != 0)
         CollectCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
+    else if (masked)
+        CollectCloseFitCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
