@@ -230,7 +230,10 @@ TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
         }
     EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
 }
-INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1"));
+INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "shadowCascades = 1" ? std::string("OneCascade") : std::string("TwoCascades");
+                         });
 
 // The scene of casters the camera never sees (Content/Tests/LitOffscreenCasters.scene): a red sun's cube beside the
 // view and a green spot light's cube behind the camera. The lights' own caster culling finds them, so their shadows
