@@ -53,13 +53,15 @@ int Level(float value)
     return int(std::lround(std::fmin(value, 1.0f) * 255.0f));
 }
 
-class LitShadowsSceneProcess : public testing::Test
+// A scene's frame seen by the camera 10 above the floor looking straight down, run once for the suite.
+template <typename Scene>
+class DownwardSceneProcess : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_Frame = new tests_scene_run::SceneFrame();
-        s_Frame->read = tests_scene_run::RunTestsScene("LitShadows", 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
+        s_Frame->read = tests_scene_run::RunTestsScene(Scene::kName, 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
     }
     static void TearDownTestSuite()
     {
@@ -79,6 +81,14 @@ protected:
         return frame.Channel(x, y, c);
     }
     static inline tests_scene_run::SceneFrame* s_Frame = nullptr;
+};
+
+struct LitShadowsScene
+{
+    static constexpr const char* kName = "LitShadows";
+};
+class LitShadowsSceneProcess : public DownwardSceneProcess<LitShadowsScene>
+{
 };
 
 TEST_F(LitShadowsSceneProcess, TheSceneLoadsWithoutAnErrorLine)
@@ -137,34 +147,61 @@ TEST_F(LitShadowsSceneProcess, TheFloorBesideTheShadowsIsLitInFull)
         EXPECT_NEAR(Channel(c.x, c.z, c.light.channel), Level(LitFloor(c.light, c.x, c.z)), 2) << c.what << " at (" << c.x << ", " << c.z << ")";
 }
 
-// The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
-// the tests' bundle's settings): its sun's two cascades are fitted to the casters and chosen by depth, and the frame
-// matches the stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
-TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
+// A copy of the content sources changed by edit, built into a bundle of one scene, run for 12 frames: its frame and
+// output.
+template <typename Edit>
+tests_scene_run::SceneFrame RunEditedContent(const char* scene, Edit edit)
 {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/velmo-close-fit-XXXXXX";
+    char pattern[] = "/tmp/velmo-edited-content-XXXXXX";
     const std::string root = mkdtemp(pattern);
-    const std::string content = root + "/content", bundle = root + "/Lit.app", png = root + "/close.png";
+    const std::string content = root + "/content", bundle = root + "/Edited.app", png = root + "/frame.png";
     fs::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), content, fs::copy_options::recursive);
-    {
-        std::ifstream in(content + "/Tests/Board.settings");
-        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
-    }
+    edit(content);
+    tests_scene_run::SceneFrame frame;
     const level_tool_output::CommandRun built = level_tool_output::RunCommandWithStatus(
-        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' Tests/Lit");
-    ASSERT_EQ(built.status, 0) << built.output;
-    fs::create_directories(bundle + "/Data/Managed");
-    fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
-    fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
-    const level_tool_output::CommandRun run = level_tool_output::RunCommandWithStatus(
-        "'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle + "' --frames 12 --screenshot '" + png + "'");
-    tests_scene_run::SceneFrame close, stable;
-    close.read = ReadPngRGBA(png.c_str(), &close.width, &close.height, close.pixels);
+        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' " + scene);
+    frame.output = built.output;
+    if (built.status == 0)
+    {
+        fs::create_directories(bundle + "/Data/Managed");
+        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
+        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
+        frame.output = level_tool_output::RunCommandWithStatus("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle +
+                                                               "' --frames 12 --screenshot '" + png + "'")
+                           .output;
+        frame.read = ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.pixels);
+    }
     fs::remove_all(root);
-    ASSERT_TRUE(close.read) << run.output;
-    for (const std::string& line : tests_scene_run::ErrorLines(run.output))
+    return frame;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
+// the tests' bundle's settings), with its two cascades (each drawing the casters its slice's caster planes hold) and
+// with a single cascade: the sun's cascades are fitted to the casters and chosen by depth, and the frame matches the
+// stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
+class LitCloseFitProcess : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
+{
+    const std::string extra = GetParam();
+    tests_scene_run::SceneFrame close = RunEditedContent("Tests/Lit", [&](const std::string& content) {
+        std::string settings = ReadText(content + "/Tests/Board.settings");
+        if (extra == "shadowCascades = 1")
+            settings.replace(settings.find("shadowCascades = 2"), 18, extra);
+        std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
+    });
+    tests_scene_run::SceneFrame stable;
+    ASSERT_TRUE(close.read) << close.output;
+    for (const std::string& line : tests_scene_run::ErrorLines(close.output))
         ADD_FAILURE() << line;
     stable.read = tests_scene_run::RunTestsScene("Lit", 12, stable.output, stable.width, stable.height, stable.pixels);
     ASSERT_TRUE(stable.read) << stable.output;
@@ -192,6 +229,144 @@ TEST(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
             differing += most > 3 ? 1 : 0;
         }
     EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
+}
+INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "shadowCascades = 1" ? std::string("OneCascade") : std::string("TwoCascades");
+                         });
+
+// The scene of casters the camera never sees (Content/Tests/LitOffscreenCasters.scene): a red sun's cube beside the
+// view and a green spot light's cube behind the camera. The lights' own caster culling finds them, so their shadows
+// fall on the floor in view; casters taken from the camera's visible list would leave the floor lit.
+struct LitOffscreenCastersScene
+{
+    static constexpr const char* kName = "LitOffscreenCasters";
+};
+class LitOffscreenCastersProcess : public DownwardSceneProcess<LitOffscreenCastersScene>
+{
+};
+
+TEST_F(LitOffscreenCastersProcess, CastersOutOfViewShadowTheFloorInView)
+{
+    for (const std::string& line : tests_scene_run::ErrorLines(s_Frame->output))
+        ADD_FAILURE() << line;
+    const int ambient = Level(kGrey * kAmbient);
+    // The sun (colour 1, intensity 1, 45 degrees down) on the floor beside its cube's shadow.
+    const int sunLit = Level(kGrey * (kAmbient + Decode(1.0f) * 0.70710678f));
+    // The spot light 13 above the floor, range 20.
+    const LocalLight spot{0.0f, 13.0f, 0.0f, 20.0f, 1};
+    struct Case
+    {
+        const char* what;
+        int channel;
+        float x, z;
+        int expected;
+    };
+    const Case cases[] = {{"the sun's cube's shadow", 0, 0.0f, -4.0f, ambient},
+                          {"the sun's light across the view", 0, 0.0f, 4.0f, sunLit},
+                          {"the sun's light in the spot's shadow", 0, 0.6f, 0.6f, sunLit},
+                          {"the spot's cube's shadow", 1, 0.6f, 0.6f, ambient},
+                          {"the spot's cube's shadow, other corner", 1, -1.0f, -0.8f, ambient},
+                          {"the spot's light beside its shadow", 1, 3.0f, 3.0f, Level(LitFloor(spot, 3.0f, 3.0f))},
+                          {"the spot's light in the sun's shadow", 1, 0.0f, -4.0f, Level(LitFloor(spot, 0.0f, -4.0f))}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Channel(c.x, c.z, c.channel), c.expected, 2) << c.what << " at (" << c.x << ", " << c.z << ")";
+    EXPECT_GT(sunLit, ambient + 40);
+    EXPECT_GT(Level(LitFloor(spot, 3.0f, 3.0f)), ambient + 20);
+}
+
+// The local lights' shadows scene drawn by a deferred shading camera (rendering path 3) and by a light pre-pass one
+// (2): their light passes read the spot light's depth map and the point light's cube as the forward additive passes
+// do, so the floor in each shadow, beside it and at the mirrored points matches the forward frame.
+TEST_F(LitShadowsSceneProcess, DeferredAndPrePassLightPassesShadowTheFloorAsForwardDoes)
+{
+    struct Path
+    {
+        const char* what;
+        const char* line;
+    };
+    const Path paths[] = {{"deferred shading", "renderingPath = 3\n"}, {"light pre-pass", "renderingPath = 2\n"}};
+    struct Point
+    {
+        const char* what;
+        float x, z;
+        int channel;
+    };
+    const Point points[] = {{"in the spot's shadow", 0.8f, -3.5f, kSpot.channel},  {"mirrored from the spot's shadow", -0.8f, -2.5f, kSpot.channel},
+                            {"beside the spot's shadow", -1.2f, -3.6f, kSpot.channel}, {"in the point's shadow", 1.0f, 3.5f, kPoint.channel},
+                            {"mirrored from the point's shadow", -1.0f, 2.5f, kPoint.channel}, {"beside the point's shadow", -1.0f, 3.2f, kPoint.channel}};
+    for (const Path& path : paths)
+    {
+        tests_scene_run::SceneFrame frame = RunEditedContent("Tests/LitShadows", [&](const std::string& content) {
+            std::string scene = ReadText(content + "/Tests/LitShadows.scene");
+            const std::string camera = "component Camera\n";
+            scene.insert(scene.find(camera) + camera.size(), path.line);
+            std::ofstream(content + "/Tests/LitShadows.scene") << scene;
+            // The tests' bundle takes its quality levels (shadows on) from its first scene's settings.
+            std::ofstream(content + "/Tests/LitShadows.settings") << ReadText(content + "/Tests/Board.settings");
+        });
+        ASSERT_TRUE(frame.read) << path.what << ": " << frame.output;
+        ASSERT_EQ(frame.width, s_Frame->width);
+        ASSERT_EQ(frame.height, s_Frame->height);
+        for (const std::string& line : tests_scene_run::ErrorLines(frame.output))
+            ADD_FAILURE() << path.what << ": " << line;
+        const float aspect = float(frame.width) / float(frame.height);
+        for (const Point& p : points)
+        {
+            const int x = int((p.x / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(frame.width));
+            const int y = int((1.0f - p.z / (kCameraHeight * kTanHalfFov)) * 0.5f * float(frame.height));
+            EXPECT_NEAR(frame.Channel(x, y, p.channel), Channel(p.x, p.z, p.channel), 3) << path.what << ", " << p.what;
+        }
+    }
+}
+
+// The scene with both lights' shadows soft ("shadows = 2"): the umbrae stay ambient while the edges widen, the spot
+// light's map filtered over 5 x 5 texels instead of 3 x 3 and the point light's cube read four times around the
+// point. Counted along a row from inside each shadow out across its edge: the pixels between ambient and lit.
+TEST_F(LitShadowsSceneProcess, SoftLocalShadowsKeepTheUmbraAndWidenTheEdge)
+{
+    tests_scene_run::SceneFrame soft = RunEditedContent("Tests/LitShadows", [](const std::string& content) {
+        std::string scene = ReadText(content + "/Tests/LitShadows.scene");
+        for (size_t at = scene.find("shadows = 1\n"); at != std::string::npos; at = scene.find("shadows = 1\n", at))
+            scene.replace(at, 11, "shadows = 2");
+        std::ofstream(content + "/Tests/LitShadows.scene") << scene;
+        std::ofstream(content + "/Tests/LitShadows.settings") << ReadText(content + "/Tests/Board.settings");
+    });
+    ASSERT_TRUE(soft.read) << soft.output;
+    ASSERT_EQ(soft.width, s_Frame->width);
+    ASSERT_EQ(soft.height, s_Frame->height);
+    for (const std::string& line : tests_scene_run::ErrorLines(soft.output))
+        ADD_FAILURE() << line;
+    struct Case
+    {
+        const char* what;
+        LocalLight light;
+        float umbraX, umbraZ;
+        float fromX, fromZ, toX, toZ;  // a line from inside the shadow out across its edge to the lit floor
+    };
+    // The point light's cube is crossed towards the light's foot, where the floor is still brightly lit.
+    const Case cases[] = {{"spot", kSpot, 0.8f, -3.5f, 0.8f, -3.5f, 2.0f, -3.5f}, {"point", kPoint, 1.0f, 3.5f, 0.5f, 3.36f, 0.5f, 2.9f}};
+    const int ambient = Level(kGrey * kAmbient);
+    const float aspect = float(soft.width) / float(soft.height);
+    const auto pixelX = [&](float worldX) { return int((worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(soft.width)); };
+    const auto pixelY = [&](float worldZ) { return int((1.0f - worldZ / (kCameraHeight * kTanHalfFov)) * 0.5f * float(soft.height)); };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(soft.Channel(pixelX(c.umbraX), pixelY(c.umbraZ), c.light.channel), ambient, 2) << c.what << ": the umbra";
+        const int x0 = pixelX(c.fromX), y0 = pixelY(c.fromZ), x1 = pixelX(c.toX), y1 = pixelY(c.toZ);
+        const int lit = std::max(soft.Channel(x1, y1, c.light.channel), s_Frame->Channel(x1, y1, c.light.channel));
+        EXPECT_GT(lit, ambient + 30) << c.what << ": the line must end on lit floor";
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        int hardEdge = 0, softEdge = 0;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const int x = x0 + (x1 - x0) * i / std::max(steps, 1), y = y0 + (y1 - y0) * i / std::max(steps, 1);
+            const auto between = [&](int v) { return v > ambient + 4 && v < lit - 4; };
+            hardEdge += between(s_Frame->Channel(x, y, c.light.channel)) ? 1 : 0;
+            softEdge += between(soft.Channel(x, y, c.light.channel)) ? 1 : 0;
+        }
+        EXPECT_GT(softEdge, hardEdge) << c.what << ": pixels between ambient and lit, soft against hard";
+    }
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform vec4 _LightColor;
 #include "MainLightShadow.glsl"
+#include "LocalLightShadow.glsl"
 #include "LightAttenuation.glsl"
 void main()
 {
@@ -69,7 +70,7 @@ void main()
 #else
     highp vec3 toLight = _LightPos.xyz - world;
     vec3 l = normalize(toLight);
-    float attenuation = Attenuation(dot(toLight, toLight) * _LightPos.w);
+    float attenuation = Attenuation(dot(toLight, toLight) * _LightPos.w) * LocalLightShadow(world);
 #endif
     vec3 c = albedo * _LightColor.rgb * max(dot(n, l), 0.0) * attenuation * direct;
 #ifdef VELMO_HDR_ON

@@ -149,7 +149,7 @@ void AppendDrawRecords(const RenderNode& node, int32_t nodeIndex, const Matrix4x
 }
 }  // namespace
 
-void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results)
+void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results, int32_t prepareFlags)
 {
     // Bounds that are not finite never reach the render nodes: they would break the sorts.
     const NodeBounds* bounds = GetRendererRegistry().GetDynamicNodeBounds();
@@ -166,7 +166,7 @@ void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& result
             break;
         }
     const size_t kept = visible->size();
-    PrepareRenderNodes(visible->data(), int32_t(kept), kPrepareAppendProjectors, results.nodes, &results.followUps);
+    PrepareRenderNodes(visible->data(), int32_t(kept), prepareFlags, results.nodes, &results.followUps);
     const dynamic_array<RenderNode>& nodes = results.nodes.nodes;
     dynamic_array<int32_t> slots(kMemTempAlloc);
     slots.resize_initialized(kept * kMaxSortingEntries, -1);

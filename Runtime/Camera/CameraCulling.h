@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Math/Plane.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 
 class Material;
@@ -71,6 +72,7 @@ void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamer
 void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
 // The two steps: the visible nodes (renderers seen for the first time hear of it) with the callback receivers
 // among them (willRenderObject and ofRendererType), then their render nodes (RenderNodePreparation.h) and draw
-// records, in visible order whatever the number of jobs.
+// records, in visible order whatever the number of jobs. The preparation flags default to the camera pass's
+// (projectors appended); shadow casters take none.
 int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
-void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);
+void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results, int32_t prepareFlags = kPrepareAppendProjectors);

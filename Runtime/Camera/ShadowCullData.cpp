@@ -274,3 +274,16 @@ int BuildShadowCasterPlanes(const ShadowCullData& data, int lightKind, const Vec
     }
     return count;
 }
+
+int BuildCascadeCasterPlanes(const ShadowCullData& data, const Vector3f& lightDirection, float splitNear, float splitFar, Plane out[10])
+{
+    if (!(splitFar > splitNear) || !(data.nearClip > 0.0f) || !(data.farClip > 0.0f))
+        return 0;
+    ShadowCullData slice = data;
+    const Vector3f& d = data.viewDirection;
+    const float along = Dot(d, data.position);
+    slice.shadowPlanes[kFrustumNear] = Plane(d, -(along + splitNear));
+    slice.shadowPlanes[kFrustumFar] = Plane(d * -1.0f, along + splitFar);
+    // The frustum's corners sit at the near and far clips; the slice's are those scaled from the camera.
+    return BuildShadowCasterPlanes(slice, kShadowLightDirectional, lightDirection, 0u, splitNear / data.nearClip, splitFar / data.farClip, out);
+}

@@ -87,3 +87,7 @@ enum ShadowLightKind
 // are not copied. Answers the count.
 int BuildShadowCasterPlanes(const ShadowCullData& data, int lightKind, const Vector3f& lightDirectionOrPosition, uint32_t skipMask,
                             float nearScale, float farScale, Plane out[10]);
+// The caster planes of one cascade of a directional light: the camera's frustum cut to the view distances
+// [splitNear, splitFar] swept along the light, so only what can shadow that slice draws into the cascade's tile.
+// 0 planes (everything passes) when the slice is empty or the camera's clip distances are not positive.
+int BuildCascadeCasterPlanes(const ShadowCullData& data, const Vector3f& lightDirection, float splitNear, float splitFar, Plane out[10]);

@@ -220,14 +220,20 @@ void CollectDeferredLights(dynamic_array<DeferredLight>& out)
         out.push_back(DeferredLightOf(lights.lights[0], 0, true));
 }
 
-void SetupDeferredLightPass(GfxDevice&, ShaderKeywordSet& keywords, const DeferredLight& light)
+void SetupDeferredLightPass(GfxDevice& device, ShaderKeywordSet& keywords, const DeferredLight& light)
 {
     const CameraLighting& current = Current();
     if (light.index < 0 || size_t(light.index) >= current.lights.lights.size() || current.lights.lights[size_t(light.index)].shared == nullptr)
         return;
-    SetLightKeywords(*current.lights.lights[size_t(light.index)].shared, keywords);
-    // The published shadow map belongs to one light; the others draw unshadowed.
-    if (!light.shadowed)
+    const SharedLightData& shared = *current.lights.lights[size_t(light.index)].shared;
+    SetLightKeywords(shared, keywords);
+    // The main light's map belongs to one light; a spot or point light reads its own map as its additive pass does,
+    // and every other light draws unshadowed.
+    if (light.shadowed)
+        return;
+    if (light.type == kDeferredLightSpot || light.type == kDeferredLightPoint)
+        BindLocalLightShadow(device, keywords, shared);
+    else
         ClearShadowKeywords(keywords);
 }
 

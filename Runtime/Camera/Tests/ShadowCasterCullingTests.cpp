@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 #include "Runtime/Camera/ShadowCasterCulling.h"
+#include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 
 namespace
@@ -200,4 +201,40 @@ TEST(ShadowCasterCulling, CasterPlanesOfADirectionalLightBoundTheFrustumAsTheLig
     EXPECT_TRUE(insideAll);
     EXPECT_TRUE(aboveAll);
     EXPECT_FALSE(belowAll);
+}
+
+// One cascade's caster planes hold what can shadow its slice of the view and nothing of the other slices: with the
+// light straight down, a box in the near slice (or above it, shading it) casts into the near cascade only, a box in
+// the far slice into the far one only, a box beside the view into neither. An empty slice gives no planes (all pass).
+TEST(ShadowCasterCulling, EachCascadesCasterPlanesHoldOnlyWhatShadowsItsSlice)
+{
+    ShadowCullData data;
+    SetupShadowCullData(LookingDownZ(false), kShadowProjectionCloseFit, 40.0f, data);
+    const Vector3f down(0, -1, 0);
+    Plane nearPlanes[10], farPlanes[10];
+    const int nearCount = BuildCascadeCasterPlanes(data, down, 0.5f, 10.0f, nearPlanes);
+    const int farCount = BuildCascadeCasterPlanes(data, down, 10.0f, 40.0f, farPlanes);
+    ASSERT_GT(nearCount, 0);
+    ASSERT_GT(farCount, 0);
+    struct Case
+    {
+        const char* what;
+        Vector3f centre;
+        bool inNear, inFar;
+    };
+    const Case cases[] = {{"in the near slice", Vector3f(0, 0, -5), true, false},
+                          {"above the near slice", Vector3f(0, 30, -5), true, false},
+                          {"in the far slice", Vector3f(0, 0, -30), false, true},
+                          {"above the far slice", Vector3f(0, 30, -30), false, true},
+                          {"beyond the shadow distance", Vector3f(0, 0, -60), false, false},
+                          {"beside the view", Vector3f(40, 0, -5), false, false},
+                          {"below the view", Vector3f(0, -40, -5), false, false}};
+    for (const Case& c : cases)
+    {
+        const AABB box(c.centre, Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(AABBIntersectsPlanes(box, nearPlanes, nearCount), c.inNear) << c.what;
+        EXPECT_EQ(AABBIntersectsPlanes(box, farPlanes, farCount), c.inFar) << c.what;
+    }
+    Plane none[10];
+    EXPECT_EQ(BuildCascadeCasterPlanes(data, down, 10.0f, 10.0f, none), 0);
 }

@@ -7,6 +7,9 @@
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Camera/ShadowCasterRecords.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -160,7 +163,7 @@ float ShadowRangeReach(const Camera& camera, float shadowDistance, const Vector3
     return reach;
 }
 
-// Each stable-fit cascade's casters (record indices), kept between frames.
+// Each cascade's casters (record indices), kept between frames.
 struct CascadeCasterLists
 {
     dynamic_array<int32_t> lists[4] = {dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer),
@@ -187,6 +190,28 @@ void CollectCascadeCasters(const Camera& camera, const CullResults& results, con
         for (int32_t c = 0; c < globals.cascadeCount; ++c)
             if ((mask & (1u << c)) != 0)
                 casters.lists[c].push_back(int32_t(r));
+    }
+}
+
+// Close-fit cascades: the records that meet each cascade's caster planes (its slice of the view swept along the
+// light).
+void CollectCloseFitCascadeCasters(const Camera& camera, const CullResults& results, const ShadowCascadeGlobals& globals, const Vector3f& lightForward,
+                                   float shadowDistance, CascadeCasterLists& casters)
+{
+    ShadowCullData data;
+    SetupShadowCullData(ShadowCullCameraOf(camera), kShadowProjectionCloseFit, shadowDistance, data);
+    const Vector3f forward = Normalize(lightForward);
+    for (int32_t c = 0; c < globals.cascadeCount; ++c)
+    {
+        casters.lists[c].resize_uninitialized(0);
+        Plane planes[10];
+        const int count = BuildCascadeCasterPlanes(data, forward, globals.splitDistances[c], globals.splitDistances[c + 1], planes);
+        for (size_t r = 0; r < results.records.size(); ++r)
+        {
+            const AABB& box = results.nodes.nodes[size_t(results.records[r].nodeIndex)].worldBounds;
+            if (!IsFiniteBounds(box) || AABBIntersectsPlanes(box, planes, count))
+                casters.lists[c].push_back(int32_t(r));
+        }
     }
 }
 
@@ -306,23 +331,37 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         PublishMainShadow(device, camera, *passState, *cached, quality->shadowProjection, light->GetSharedData());
         return;
     }
-    // Receivers and casters are the pass's visible records within the shadow distance.
+    const LightSettings& settings = light->GetSettings();
+    const Vector3f lightForward = light->GetSharedData().GetForward();
+    // Casters come from the light's own culling of the scene: one outside the view may shadow what it sees. Kept
+    // between frames: a steady frame allocates nothing here.
+    static CullResults& casters = *new CullResults(kMemRenderer);
+    ShadowCasterLight casterLight;
+    casterLight.kind = kShadowLightDirectional;
+    casterLight.directionOrPosition = lightForward;
+    casterLight.cullingMask = settings.cullingMask;
+    CullShadowCasterRecords(camera, casterLight, quality->shadowProjection, shadowDistance, casters);
+    // The views are fitted to the receivers (the pass's visible records within the shadow distance) and casters.
     const Vector3f cameraPosition = camera.GetPosition();
-    // Kept between frames: a steady frame allocates nothing here.
     static dynamic_array<Vector3f>& lows = *new dynamic_array<Vector3f>(kMemRenderer);
     static dynamic_array<Vector3f>& highs = *new dynamic_array<Vector3f>(kMemRenderer);
     lows.resize_uninitialized(0);
     highs.resize_uninitialized(0);
     for (const VisibleDrawRecord& record : results.records)
     {
-        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
-        const AABB& box = node.worldBounds;
+        const AABB& box = results.nodes.nodes[size_t(record.nodeIndex)].worldBounds;
         if (!IsFiniteBounds(box) || Magnitude(box.GetCenter() - cameraPosition) - Magnitude(box.GetExtent()) > shadowDistance)
             continue;
         lows.push_back(box.GetCenter() - box.GetExtent());
         highs.push_back(box.GetCenter() + box.GetExtent());
     }
-    const LightSettings& settings = light->GetSettings();
+    for (const RenderNode& node : casters.nodes.nodes)
+    {
+        if (!IsFiniteBounds(node.worldBounds))
+            continue;
+        lows.push_back(node.worldBounds.GetCenter() - node.worldBounds.GetExtent());
+        highs.push_back(node.worldBounds.GetCenter() + node.worldBounds.GetExtent());
+    }
     const int32_t cascades = CascadeCount(camera, *quality);
     ShadowMapSizeInput size;
     size.lightType = 1;
@@ -338,8 +377,9 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
 
     ShadowCascadeGlobals globals;
     globals.cascadeCount = cascades;
-    const Vector3f lightForward = light->GetSharedData().GetForward();
-    if (cascades > 1)
+    // The close fit (projection 0) fits a perspective camera's single cascade too; an orthographic view or the
+    // stable fit's single cascade takes one view around every box.
+    if (cascades > 1 || (quality->shadowProjection == 0 && !camera.GetOrthographic()))
     {
         if (!FitCascades(camera, *quality, lightForward, lows, highs, edge, shadowDistance, globals))
             return;
@@ -365,11 +405,14 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     const bool soft = shadowType == 2;
-    // Stable-fit cascades draw only the casters that can shadow what picks them; close-fit ones draw every caster.
+    // Each cascade draws only the casters that can shadow what picks it: by their sweeps against the split
+    // spheres (stable fit), by its slice's caster planes (close fit).
     static CascadeCasterLists& cascadeCasters = *new CascadeCasterLists();
-    const bool masked = cascades > 1 && quality->shadowProjection != 0;
-    if (masked)
-        CollectCascadeCasters(camera, results, globals, lightForward, shadowDistance, cascadeCasters);
+    const bool masked = cascades > 1;
+    if (masked && quality->shadowProjection != 0)
+        CollectCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
+    else if (masked)
+        CollectCloseFitCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -383,7 +426,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
-        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
+        RenderDepthOfRecords(device, casters, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
     }
     device.SetUserBackfaceMode(false);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraShadowCache.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Camera/ShadowCasterRecords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -33,6 +34,7 @@ struct PublishedLocalShadow
     int32_t lightType;
     Matrix4x4f worldToShadow;
     float strength;
+    int32_t shadowType;  // drawn: 1 hard, 2 soft
 };
 constexpr int kMaxPublished = 8;
 PublishedLocalShadow s_Published[kMaxPublished];
@@ -54,7 +56,7 @@ bool MinusOneToOneClipDepth(const GfxDevice& device)
     return device.GetRenderer() == kRendererOpenGLES2 || device.GetRenderer() == kRendererOpenGLES3;
 }
 
-// The camera's visible records whose boxes touch the light's range sphere.
+// The caster records whose boxes touch the light's range sphere.
 void CastersInRange(const CullResults& results, const Vector3f& position, float range, dynamic_array<int32_t>& out)
 {
     out.resize_uninitialized(0);
@@ -78,7 +80,7 @@ void Publish(const SharedLightData& light, const CachedLightShadow& record)
     if (s_PublishedCount >= kMaxPublished || record.shadowMap == nullptr)
         return;
     s_Published[s_PublishedCount++] = PublishedLocalShadow{&light, record.shadowMap->GetTextureID(), light.settings.type, record.worldToShadow[0],
-                                                           light.settings.shadows.m_Strength};
+                                                           light.settings.shadows.m_Strength, record.secondValue};
 }
 
 int32_t LocalShadowMapSize(const Camera& camera, const SharedLightData& light, const QualitySetting& quality)
@@ -204,7 +206,7 @@ float LocalLightProjectedSize(const Vector3f& lightPosition, float range, const 
     return std::fmin(2.0f * range / viewHeight, 1.0f);
 }
 
-void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& results)
+void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults&)
 {
     EndLocalShadows();
     PassShaderState* passState = gPassShaderState;
@@ -218,6 +220,7 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& re
     CameraShadowCache& cache = camera.GetShadowCache();
     // Kept between frames: a steady frame allocates nothing here.
     static dynamic_array<int32_t>& casters = *new dynamic_array<int32_t>(kMemRenderer);
+    static CullResults& casterRecords = *new CullResults(kMemRenderer);
     bool drew = false;
     for (Light* light : manager->GetLights())
     {
@@ -236,13 +239,20 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& re
             Publish(shared, *cached);
             continue;
         }
-        CastersInRange(results, shared.GetPosition(), shared.GetEffectiveRange(), casters);
+        // The light's own culling of the scene: a caster outside the view may shadow what it sees.
+        ShadowCasterLight casterLight;
+        casterLight.kind = kShadowLightLocal;
+        casterLight.directionOrPosition = shared.GetPosition();
+        casterLight.cullingMask = shared.settings.cullingMask;
+        casterLight.pointRange = type == kLightPoint ? shared.GetEffectiveRange() : 0.0f;
+        CullShadowCasterRecords(camera, casterLight, quality.shadowProjection, std::fmin(camera.GetFar(), quality.shadowDistance), casterRecords);
+        CastersInRange(casterRecords, shared.GetPosition(), shared.GetEffectiveRange(), casters);
         if (casters.empty())
             continue;
         const int32_t edge = LocalShadowMapSize(camera, shared, quality);
         CachedLightShadow record;
-        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, results, casters, edge, *passState, record.worldToShadow[0])
-                                              : RenderPointShadow(device, shared, results, casters, edge, *passState);
+        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
+                                              : RenderPointShadow(device, shared, casterRecords, casters, edge, *passState);
         drew = true;
         if (record.shadowMap == nullptr)
             continue;
@@ -284,6 +294,9 @@ void BindLocalLightShadow(GfxDevice& device, ShaderKeywordSet& keywords, const S
     }
     globals.StoreVector(ShaderPropertyIdForName("velmo_LocalShadowData"), Vector4f(1.0f - found->strength, 0.0f, 0.0f, 0.0f), 0);
     keywords.Enable(found->lightType == kLightPoint ? kShadowsCubeKeyword : kShadowsDepthKeyword);
+    // Soft after the quality level's switch, as the record was drawn.
+    if (found->shadowType == 2)
+        keywords.Enable(kShadowsSoftKeyword);
 }
 
 void EndLocalShadows()
