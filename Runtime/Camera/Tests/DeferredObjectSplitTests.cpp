@@ -11,9 +11,11 @@
 namespace
 {
 int s_Draws = 0;
-void CountDraw(GfxDevice&, const RenderNodeQueue&, int, int)
+std::vector<int> s_DrawnNodes;
+void CountDraw(GfxDevice&, const RenderNodeQueue&, int node, int)
 {
     ++s_Draws;
+    s_DrawnNodes.push_back(node);
 }
 
 // Records of materials with and without a deferred pass at view depths, their nodes' boxes of half-size 1.
@@ -26,6 +28,7 @@ protected:
         // Deferred passes are kept only by a device that shades deferred.
         GraphicsCapsInstance().hasDeferredShading = true;
         s_Draws = 0;
+        s_DrawnNodes.clear();
     }
     static std::string Pass(const char* lightMode)
     {
@@ -91,6 +94,38 @@ TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadow
     AssignLightLayerStencilBits(layers, 0);
     EXPECT_EQ(3, DrawGBufferRecords(*device, results, 0, results.records.size(), split, layers, *gPassShaderState));
     EXPECT_EQ(3, s_Draws);
+}
+
+TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)
+{
+    // The loop's records are [5, 305) of 310; the split marks every third one for the forward loop.
+    Material* deferred = MaterialWith("Split/Jobs", Pass("Deferred"));
+    for (int i = 0; i < 310; ++i)
+        Add(deferred, 1.0f);
+    DeferredObjectSplit split;
+    SplitDeferredObjects(results, 5, 305, 10.0f, 0, false, split);
+    ASSERT_EQ(300u, split.flags.size());
+    std::vector<int> kept;
+    for (size_t i = 0; i < split.flags.size(); ++i)
+    {
+        if (i % 3 == 0)
+            split.flags[i] |= kDeferredDrawnForward;
+        else
+            kept.push_back(int(5 + i));
+    }
+    LightLayerStencilTable layers;
+    AssignLightLayerStencilBits(layers, 0);
+    for (int jobCount : {1, 2, 3, 8})
+    {
+        s_DrawnNodes.clear();
+        dynamic_array<GBufferJobRange> jobs(kMemTempAlloc);
+        SplitGBufferJobs(300, jobCount, 128, jobs);
+        int draws = 0;
+        for (const GBufferJobRange& job : jobs)
+            draws += DrawGBufferRecords(*device, results, 5 + job.first, 5 + job.end, split, layers, *gPassShaderState);
+        EXPECT_EQ(int(kept.size()), draws) << jobCount << " jobs";
+        EXPECT_EQ(kept, s_DrawnNodes) << jobCount << " jobs";
+    }
 }
 
 TEST_F(DeferredObjectSplitTest, AnEmptyListSplitsIntoNothing)
