@@ -320,15 +320,17 @@ void RunGBufferJob(GfxAsyncCommandItem* item, void* userData)
     const GBufferJobContext& context = *static_cast<const GBufferJobContext*>(userData);
     job.draws = DrawGBufferRecords(*job.device, context.results, job.first, job.end, context.split, context.layers, job.passState);
 }
+}  // namespace
 
-// The records split into the device's jobs, each recorded through the device's asynchronous execution.
-int DrawGBufferJobs(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
-                    const LightLayerStencilTable& layers)
+int DrawGBufferRecordsInJobs(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                             const LightLayerStencilTable& layers)
 {
+    if (gPassShaderState == nullptr)
+        return 0;
     end = std::max(begin, end);
     dynamic_array<GBufferJobRange> ranges(kMemTempAlloc);
     SplitGBufferJobs(end - begin, device.GetJobThreadCount(), device.GetFixedLimit128(), ranges);
-    dynamic_array<GBufferJob*> jobs(kMemTempAlloc);
+    dynamic_array<GfxAsyncCommandItem*> jobs(kMemTempAlloc);
     for (const GBufferJobRange& range : ranges)
     {
         GBufferJob* job = VELMO_NEW(GBufferJob, kMemTempJobAlloc)();
@@ -338,16 +340,16 @@ int DrawGBufferJobs(GfxDevice& device, const CullResults& results, size_t begin,
         jobs.push_back(job);
     }
     GBufferJobContext context{results, split, layers};
-    device.ExecuteAsync(int(jobs.size()), &RunGBufferJob, reinterpret_cast<GfxAsyncCommandItem**>(jobs.data()), &context, JobWaitHandle());
+    device.ExecuteAsync(int(jobs.size()), &RunGBufferJob, jobs.data(), &context, JobWaitHandle());
     int draws = 0;
-    for (GBufferJob* job : jobs)
+    for (GfxAsyncCommandItem* item : jobs)
     {
+        GBufferJob* job = static_cast<GBufferJob*>(item);
         draws += job->draws;
         VELMO_DELETE(job, kMemTempJobAlloc);
     }
     return draws;
 }
-}  // namespace
 
 int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                         const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer)
@@ -379,7 +381,7 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
         return 0;
     BindTargets(device, gbuffer, 0, gbuffer.count);
 
-    const int draws = DrawGBufferJobs(device, results, begin, end, split, layers);
+    const int draws = DrawGBufferRecordsInJobs(device, results, begin, end, split, layers);
     if (Camera* live = ResolveCamera(id))
         RunCameraEvent(*live, kCameraEventAfterGBuffer);
     return draws;

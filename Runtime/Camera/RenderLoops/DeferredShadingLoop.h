@@ -97,6 +97,10 @@ struct GBufferJobRange
     size_t end;
 };
 void SplitGBufferJobs(size_t count, int jobCount, int minimumPerJob, dynamic_array<GBufferJobRange>& jobs);
+// DrawGBufferRecords over [begin, end) in the device's jobs (SplitGBufferJobs), each with its own copy of the global
+// pass state, through the device's asynchronous execution; the number of draws.
+int DrawGBufferRecordsInJobs(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                             const LightLayerStencilTable& layers);
 
 // The G-buffer records of [begin, end) drawn with their passes of passType into the bound targets, each with its
 // stencil reference (write mask 0xEF) when writeStencil; the number of draws.

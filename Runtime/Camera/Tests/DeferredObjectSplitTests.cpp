@@ -4,6 +4,9 @@
 #include <vector>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -52,7 +55,17 @@ protected:
         record.sequence = uint32_t(results.records.size());
         results.records.push_back(record);
     }
+    // count records of one material with a deferred pass, split over [begin, end); the light-layer table empty.
+    void AddDeferredRecords(const char* name, int count, size_t begin, size_t end, DeferredObjectSplit& split)
+    {
+        Material* deferred = MaterialWith(name, Pass("Deferred"));
+        for (int i = 0; i < count; ++i)
+            Add(deferred, 1.0f);
+        SplitDeferredObjects(results, begin, end, 10.0f, 0, false, split);
+        AssignLightLayerStencilBits(layers, 0);
+    }
     CullResults results;
+    LightLayerStencilTable layers;
 };
 
 TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadowDistanceIsMarked)
@@ -99,11 +112,8 @@ TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadow
 TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)
 {
     // The loop's records are [5, 305) of 310; the split marks every third one for the forward loop.
-    Material* deferred = MaterialWith("Split/Jobs", Pass("Deferred"));
-    for (int i = 0; i < 310; ++i)
-        Add(deferred, 1.0f);
     DeferredObjectSplit split;
-    SplitDeferredObjects(results, 5, 305, 10.0f, 0, false, split);
+    AddDeferredRecords("Split/Jobs", 310, 5, 305, split);
     ASSERT_EQ(300u, split.flags.size());
     std::vector<int> kept;
     for (size_t i = 0; i < split.flags.size(); ++i)
@@ -113,8 +123,6 @@ TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)
         else
             kept.push_back(int(5 + i));
     }
-    LightLayerStencilTable layers;
-    AssignLightLayerStencilBits(layers, 0);
     for (int jobCount : {1, 2, 3, 8})
     {
         s_DrawnNodes.clear();
@@ -126,6 +134,31 @@ TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)
         EXPECT_EQ(int(kept.size()), draws) << jobCount << " jobs";
         EXPECT_EQ(kept, s_DrawnNodes) << jobCount << " jobs";
     }
+}
+
+TEST_F(DeferredObjectSplitTest, WithGraphicsJobsTheGBufferRecordsInTheWorkersCountOfJobsWithTheirOwnPassState)
+{
+    DeferredObjectSplit split;
+    AddDeferredRecords("Split/Workers", 400, 0, 400, split);
+    std::vector<int> all;
+    for (int i = 0; i < 400; ++i)
+        all.push_back(i);
+    const ShaderKeywordSet keywords = gPassShaderState->m_Keywords;
+    // Without graphics jobs one job records; with them, three workers give max(128, 400 / 3 + 1) = 134 per job.
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    const auto saved = hooks.graphicsJobsEnabled;
+    InitializeJobSystem(3);
+    for (bool jobs : {false, true})
+    {
+        hooks.graphicsJobsEnabled = jobs ? +[] { return true; } : nullptr;
+        EXPECT_EQ(jobs ? 3 : 1, device->GetJobThreadCount());
+        s_DrawnNodes.clear();
+        EXPECT_EQ(400, DrawGBufferRecordsInJobs(*device, results, 0, 400, split, layers));
+        EXPECT_EQ(all, s_DrawnNodes) << (jobs ? "jobs" : "one job");
+        EXPECT_TRUE(keywords == gPassShaderState->m_Keywords);
+    }
+    hooks.graphicsJobsEnabled = saved;
+    CleanupJobSystem();
 }
 
 TEST_F(DeferredObjectSplitTest, AnEmptyListSplitsIntoNothing)
