@@ -236,6 +236,10 @@ public:
     void AssignTransparencySort(int32_t mode, const Vector3f& axis);
     void ResetTransparencySort() { m_ImplicitTransparencySort = true; }
     bool IsImplicitTransparencySort() const { return m_ImplicitTransparencySort; }
+    // Opaque distance sorting of the deferred loops: 0 default (front to back unless the GPU removes hidden surfaces
+    // itself), 1 front to back, other values none. Run-time state: no camera stores it yet.
+    int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void AssignOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
     bool GetTransparentUsesProjection() const { return m_TransparentUsesProjection; }
     void AssignTransparentUsesProjection(bool value) { m_TransparentUsesProjection = value; }
 
@@ -315,6 +319,7 @@ private:
     float m_LayerCullDistances[32] = {};
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
+    int32_t m_OpaqueSortMode = 0;
     bool m_ImplicitTransparencySort = true;
     bool m_TransparentUsesProjection = true;
     bool m_ClearStencilAfterLightingPass = false;

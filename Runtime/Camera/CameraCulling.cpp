@@ -8,10 +8,27 @@
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+
+void SetRecordOrderKeys(VisibleDrawRecord& record, const RenderNode& node, uint16_t tieBreakWord)
+{
+    record.layeringWord = node.sortingKey;
+    const SharedMaterialData* shared = record.material != nullptr ? record.material->GetSharedData() : nullptr;
+    const bool instanced = shared != nullptr && (shared->m_Flags & kMaterialInstancing) != 0;
+    const uint32_t properties = !instanced && node.properties != nullptr ? node.properties->GetHash() & 0xFFFFFu : 0u;
+    const uint32_t materialID = record.material != nullptr ? uint32_t(record.material->GetInstanceID()) : 0u;
+    record.batchingKey = (materialID & 0xFFFu) << 20 | properties;
+    record.staticBatchId = node.staticBatchId;
+    record.geometryKey = (uint32_t(node.staticBatchId) & 0xFFFFu) << 16 | (uint32_t(record.subMesh) & 0xFFFFu);
+    record.staticBatchSubMeshCount = node.renderer != nullptr ? node.renderer->GetStaticBatchSubMeshCount() : 0;
+    record.staticBatchFirstSubMesh = node.renderer != nullptr ? node.renderer->GetStaticBatchFirstSubMesh() : 0;
+    record.lightmapIndex = node.renderer != nullptr ? node.renderer->GetLightmapIndex() : uint16_t(0xFFFF);
+    record.tieBreakWord = tieBreakWord;
+}
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -144,6 +161,7 @@ void AppendDrawRecords(const RenderNode& node, int32_t nodeIndex, const Matrix4x
         record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
         record.centre = node.worldBounds.GetCenter();
         record.sequence = sequence++;
+        SetRecordOrderKeys(record, node);
         records.push_back(record);
     }
 }

@@ -29,7 +29,22 @@ struct VisibleDrawRecord
     float distance;         // along the camera's view direction
     Vector3f centre;        // of the renderer's world bounds
     uint32_t sequence;      // culling order, the last tie-breaker
+
+    // What the deferred loops' opaque orders compare (RenderLoops/DeferredRecordOrder.h), copied from the node,
+    // its renderer and the material so that the sort reads flat records.
+    uint32_t layeringWord = kDefaultSortingKey;  // the node's sorting key
+    // Bits 20-31 the material's instance id, bits 0-19 the node's properties hash (0 for an instanced material).
+    uint32_t batchingKey = 0;
+    uint32_t geometryKey = 0;           // static-batch key: the node's static-batch geometry in bits 16-31, the submesh below
+    float sortDistance = 0.0f;          // the camera's sort distance (ComputeSortDistance; larger is nearer)
+    int32_t staticBatchId = 0;
+    uint16_t staticBatchSubMeshCount = 0;  // 0: not statically batched
+    uint16_t staticBatchFirstSubMesh = 0;
+    uint16_t lightmapIndex = 0xFFFF;    // the renderer's baked lightmap
+    uint16_t tieBreakWord = 0;          // the node's extra sort word (a canvas batch's sort value)
 };
+// The order keys of a record from its node (renderer and material already set in the record).
+void SetRecordOrderKeys(VisibleDrawRecord& record, const RenderNode& node, uint16_t tieBreakWord = 0);
 
 struct CullResults
 {

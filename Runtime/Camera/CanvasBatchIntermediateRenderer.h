@@ -60,6 +60,8 @@ public:
     int GetSubBatchCount() const { return int(m_SubBatchCount); }
     const CanvasSubBatch& GetSubBatch(int index) const;
     int32_t GetCanvasSortValue() const { return m_CanvasSortValue; }
+    // The node's extra sort word is the canvas sort value's low 16 bits.
+    uint16_t GetExtraSortWord() const override { return uint16_t(m_CanvasSortValue); }
     SharedGeometryBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
     SharedGeometryBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
 

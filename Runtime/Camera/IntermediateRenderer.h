@@ -38,6 +38,8 @@ public:
 
     // Writes the renderer's record at the end of the queue: its index, or kNoRenderNode when there is nothing to draw.
     virtual int EmitRenderNode(RenderNodeQueue& queue);
+    // The last tie-break of the light pre-pass order between records of equal keys (a canvas batch's sort value).
+    virtual uint16_t GetExtraSortWord() const { return 0; }
 
     int GetRendererType() const { return m_RendererType; }
     uint32_t GetLayer() const { return m_Layer; }

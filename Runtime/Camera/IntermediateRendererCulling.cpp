@@ -67,6 +67,7 @@ int EmitIntermediateRenderNodes(const CullingParameters& parameters, const Matri
                 record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
                 record.centre = node.worldBounds.GetCenter();
                 record.sequence = sequence++;
+                SetRecordOrderKeys(record, node, renderer.GetExtraSortWord());
                 results.records.push_back(record);
             }
         }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <random>
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DeferredRecordOrder.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
@@ -75,7 +76,9 @@ void BM_ForwardOpaquePass(benchmark::State& state)
 }
 BENCHMARK(BM_ForwardOpaquePass);
 
-void BM_GBufferPass(benchmark::State& state)
+// The G-buffer pass: the split, then the records drawn on this thread, or in the device's jobs (each with its copy of
+// the pass state) as the loop runs them.
+void RunGBufferPass(benchmark::State& state, bool inJobs)
 {
     World& world = TheWorld();
     DeferredObjectSplit split;
@@ -83,9 +86,36 @@ void BM_GBufferPass(benchmark::State& state)
     for (auto _ : state)
     {
         SplitDeferredObjects(world.results, 0, kMeshes, 15.0f, 0, false, split);
-        benchmark::DoNotOptimize(DrawGBufferRecords(world.Device(), world.results, 0, kMeshes, split, world.layers, *gPassShaderState));
+        benchmark::DoNotOptimize(inJobs ? DrawGBufferRecordsInJobs(world.Device(), world.results, 0, kMeshes, split, world.layers)
+                                        : DrawGBufferRecords(world.Device(), world.results, 0, kMeshes, split, world.layers, *gPassShaderState));
     }
     state.counters["draws/frame"] = double(s_Draws) / double(state.iterations());
 }
+void BM_GBufferPass(benchmark::State& state)
+{
+    RunGBufferPass(state, false);
+}
 BENCHMARK(BM_GBufferPass);
+void BM_GBufferPassInJobs(benchmark::State& state)
+{
+    RunGBufferPass(state, true);
+}
+BENCHMARK(BM_GBufferPassInJobs);
+
+// The deferred order over the same records (the forward pass's own sort is not part of its figure either), from
+// the culling order each time.
+void BM_DeferredRecordSort(benchmark::State& state)
+{
+    World& world = TheWorld();
+    dynamic_array<VisibleDrawRecord> records(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        records = world.results.records;
+        state.ResumeTiming();
+        SortDeferredRecords(records.begin(), records.end(), true, false);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_DeferredRecordSort);
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
@@ -106,6 +107,7 @@ void SplitDeferredObjects(const CullResults& results, size_t begin, size_t end, 
     out.receivers = false;
     end = std::min(end, results.records.size());
     begin = std::min(begin, end);
+    out.first = begin;
     out.flags.resize_uninitialized(0);
     out.flags.resize_initialized(end - begin, 0);
     out.forward.resize_uninitialized(0);
@@ -234,9 +236,12 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
         int32_t previousPass = -1;
         uint32_t previousReference = ~0u;
         end = std::min(end, results.records.size());
+        // The split covers the loop's records; a job draws a range of them.
+        begin = std::max(begin, split.first);
+        end = std::min(end, split.first + split.flags.size());
         for (size_t r = begin; r < end; ++r)
         {
-            const uint8_t flags = split.flags[r - begin];
+            const uint8_t flags = split.flags[r - split.first];
             if ((flags & kDeferredDrawnForward) != 0)
                 continue;
             const VisibleDrawRecord& record = results.records[r];
@@ -277,6 +282,75 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
     return draws;
 }
 
+void SplitGBufferJobs(size_t count, int jobCount, int minimumPerJob, dynamic_array<GBufferJobRange>& jobs)
+{
+    jobs.resize_uninitialized(0);
+    const size_t perJob = std::max(size_t(std::max(minimumPerJob, 1)), count / size_t(std::max(jobCount, 1)) + 1);
+    size_t first = 0;
+    do
+    {
+        const size_t end = std::min(count, first + perJob);
+        jobs.push_back(GBufferJobRange{first, end});
+        first = end;
+    } while (first < count);
+}
+
+namespace
+{
+// One recording job of the G-buffer: its records, its own copy of the pass state (keywords and properties), the
+// number it drew.
+struct GBufferJob : GfxAsyncCommandItem
+{
+    PassShaderState passState;
+    size_t first = 0;
+    size_t end = 0;
+    int draws = 0;
+};
+
+struct GBufferJobContext
+{
+    const CullResults& results;
+    const DeferredObjectSplit& split;
+    const LightLayerStencilTable& layers;
+};
+
+void RunGBufferJob(GfxAsyncCommandItem* item, void* userData)
+{
+    GBufferJob& job = *static_cast<GBufferJob*>(item);
+    const GBufferJobContext& context = *static_cast<const GBufferJobContext*>(userData);
+    job.draws = DrawGBufferRecords(*job.device, context.results, job.first, job.end, context.split, context.layers, job.passState);
+}
+}  // namespace
+
+int DrawGBufferRecordsInJobs(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                             const LightLayerStencilTable& layers)
+{
+    if (gPassShaderState == nullptr)
+        return 0;
+    end = std::max(begin, end);
+    dynamic_array<GBufferJobRange> ranges(kMemTempAlloc);
+    SplitGBufferJobs(end - begin, device.GetJobThreadCount(), device.GetFixedLimit128(), ranges);
+    dynamic_array<GfxAsyncCommandItem*> jobs(kMemTempAlloc);
+    for (const GBufferJobRange& range : ranges)
+    {
+        GBufferJob* job = VELMO_NEW(GBufferJob, kMemTempJobAlloc)();
+        PassShaderState::CopyFrom(job->passState, *gPassShaderState);
+        job->first = begin + range.first;
+        job->end = begin + range.end;
+        jobs.push_back(job);
+    }
+    GBufferJobContext context{results, split, layers};
+    device.ExecuteAsync(int(jobs.size()), &RunGBufferJob, jobs.data(), &context, JobWaitHandle());
+    int draws = 0;
+    for (GfxAsyncCommandItem* item : jobs)
+    {
+        GBufferJob* job = static_cast<GBufferJob*>(item);
+        draws += job->draws;
+        VELMO_DELETE(job, kMemTempJobAlloc);
+    }
+    return draws;
+}
+
 int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                         const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer)
 {
@@ -307,7 +381,7 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
         return 0;
     BindTargets(device, gbuffer, 0, gbuffer.count);
 
-    const int draws = DrawGBufferRecords(device, results, begin, end, split, layers, *gPassShaderState);
+    const int draws = DrawGBufferRecordsInJobs(device, results, begin, end, split, layers);
     if (Camera* live = ResolveCamera(id))
         RunCameraEvent(*live, kCameraEventAfterGBuffer);
     return draws;

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredRecordOrder.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
@@ -145,7 +146,7 @@ Material* DeferredShadingMaterial()
     return CachedBuiltinMaterial(kBuiltinShaderDeferredShading, s_DeferredShadingId, 2);
 }
 
-bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)
+bool RunDeferredShading(GfxDevice& device, Camera& camera, CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)
 {
     if (gPassShaderState == nullptr)
         return false;
@@ -154,6 +155,8 @@ bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& re
         return false;
     PassShaderState& passState = *gPassShaderState;
     const ShaderKeywordSet savedKeywords = passState.m_Keywords;
+    // The records in the G-buffer's order; the forward leftovers keep it.
+    SortCameraDeferredRecords(camera, results, begin, end, false);
 
     DeferredGBuffer gbuffer;
     SetDeferredCameraTarget(device, camera, gbuffer);

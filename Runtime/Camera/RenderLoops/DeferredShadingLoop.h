@@ -5,6 +5,7 @@
 // a final pass decodes RT3 into the camera's target. Camera events 4 and 5 bracket the G-buffer, 6 and 7 the
 // lights, 8 and 9 the final pass (run with nothing between them in high dynamic range).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredStencil.h"
@@ -43,6 +44,7 @@ enum DeferredObjectFlags : uint8_t
 // box over the shadow receivers within the shadow distance ((+inf, -inf) without one).
 struct DeferredObjectSplit
 {
+    size_t first = 0;  // the record of flags[0]
     dynamic_array<uint8_t> flags{kMemTempAlloc};
     dynamic_array<int32_t> forward{kMemTempAlloc};
     Vector3f receiverMin;
@@ -86,6 +88,20 @@ int32_t GBufferColorFormat(int target, bool argb2101010Supported);
 int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
                         const LightLayerStencilTable& layers, int shadowMaskMode, DeferredGBuffer& gbuffer);
 
+// The G-buffer's recording jobs over count records in order: the device's job count (1 unless it records in
+// threads) and its minimum per job give each job max(minimumPerJob, count / jobCount + 1) consecutive records; there
+// is always one job, an empty one for an empty list.
+struct GBufferJobRange
+{
+    size_t first;
+    size_t end;
+};
+void SplitGBufferJobs(size_t count, int jobCount, int minimumPerJob, dynamic_array<GBufferJobRange>& jobs);
+// DrawGBufferRecords over [begin, end) in the device's jobs (SplitGBufferJobs), each with its own copy of the global
+// pass state, through the device's asynchronous execution; the number of draws.
+int DrawGBufferRecordsInJobs(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
+                             const LightLayerStencilTable& layers);
+
 // The G-buffer records of [begin, end) drawn with their passes of passType into the bound targets, each with its
 // stencil reference (write mask 0xEF) when writeStencil; the number of draws.
 int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t begin, size_t end, const DeferredObjectSplit& split,
@@ -95,7 +111,7 @@ int DrawGBufferRecords(GfxDevice& device, const CullResults& results, size_t beg
 // The whole loop over the opaque records [begin, end) of the sorted records; the indices of the records the
 // forward loop must draw go into forward. False (forward untouched, nothing drawn) without a usable deferred
 // shading shader.
-bool RunDeferredShading(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
+bool RunDeferredShading(GfxDevice& device, Camera& camera, CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
 
 // The passes of one type (deferred, the legacy base or final pass, motion vectors) of the material's active
 // subshader that the material has not disabled, in pass order, at most eight; none: the shader has no such form.

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredSceneValues.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightsDepth.h"
+#include "Runtime/Camera/RenderLoops/DeferredRecordOrder.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
@@ -141,12 +142,14 @@ Material* LegacyDeferredMaterial()
     return CachedBuiltinMaterial(kBuiltinShaderLegacyDeferred, s_LegacyDeferredId, 2);
 }
 
-bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)
+bool RunLegacyDeferred(GfxDevice& device, Camera& camera, CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward)
 {
     if (gPassShaderState == nullptr)
         return false;
     PassShaderState& passState = *gPassShaderState;
     const ShaderKeywordSet savedKeywords = passState.m_Keywords;
+    // The records in the pre-pass order, sorted at once; the final pass and the forward leftovers keep it.
+    SortCameraDeferredRecords(camera, results, begin, end, true);
 
     DeferredGBuffer gbuffer;
     SetDeferredCameraTarget(device, camera, gbuffer);

@@ -21,7 +21,7 @@ constexpr int32_t kFakeLightBufferSize = 16;
 // The whole loop over the opaque records [begin, end); the indices of the records the forward loop must draw go into
 // forward. False (forward untouched, nothing drawn) when the base pass target cannot be made. A missing legacy
 // deferred shader skips the lights only: the final pass then reads white in low and black in high dynamic range.
-bool RunLegacyDeferred(GfxDevice& device, Camera& camera, const CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
+bool RunLegacyDeferred(GfxDevice& device, Camera& camera, CullResults& results, size_t begin, size_t end, dynamic_array<int32_t>& forward);
 
 // The legacy deferred material (built-in shader setting 2, at least two passes: LDR and HDR light), made once; null
 // (reported by the graphics settings) when missing.

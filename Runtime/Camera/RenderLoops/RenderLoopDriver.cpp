@@ -114,14 +114,15 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     replacement.tagID = results.replacementTagID;
     KeepReplacementRecords(results, replacement);
     // The transparent band sorts farther first by the camera's sort; the record keeps "larger is
-    // farther" for its order, the opaque band its view depth.
+    // farther" for its order, the opaque band its view depth. Every record keeps the sort distance itself
+    // for the deferred loops' orders.
     for (VisibleDrawRecord& record : results.records)
     {
-        if (record.queue <= kLastOpaqueQueue)
-            continue;
         float sortDistance, viewDepth;
         ComputeSortDistance(settings, record.centre, 0.0f, sortDistance, viewDepth);
-        record.distance = std::isfinite(sortDistance) ? -sortDistance : 0.0f;
+        record.sortDistance = std::isfinite(sortDistance) ? sortDistance : 0.0f;
+        if (record.queue > kLastOpaqueQueue)
+            record.distance = std::isfinite(sortDistance) ? -sortDistance : 0.0f;
     }
     SortDrawRecords(results.records);
     const size_t opaqueCount = size_t(std::count_if(results.records.begin(), results.records.end(),

@@ -4,6 +4,9 @@
 #include <vector>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -11,9 +14,11 @@
 namespace
 {
 int s_Draws = 0;
-void CountDraw(GfxDevice&, const RenderNodeQueue&, int, int)
+std::vector<int> s_DrawnNodes;
+void CountDraw(GfxDevice&, const RenderNodeQueue&, int node, int)
 {
     ++s_Draws;
+    s_DrawnNodes.push_back(node);
 }
 
 // Records of materials with and without a deferred pass at view depths, their nodes' boxes of half-size 1.
@@ -26,6 +31,7 @@ protected:
         // Deferred passes are kept only by a device that shades deferred.
         GraphicsCapsInstance().hasDeferredShading = true;
         s_Draws = 0;
+        s_DrawnNodes.clear();
     }
     static std::string Pass(const char* lightMode)
     {
@@ -49,7 +55,17 @@ protected:
         record.sequence = uint32_t(results.records.size());
         results.records.push_back(record);
     }
+    // count records of one material with a deferred pass, split over [begin, end); the light-layer table empty.
+    void AddDeferredRecords(const char* name, int count, size_t begin, size_t end, DeferredObjectSplit& split)
+    {
+        Material* deferred = MaterialWith(name, Pass("Deferred"));
+        for (int i = 0; i < count; ++i)
+            Add(deferred, 1.0f);
+        SplitDeferredObjects(results, begin, end, 10.0f, 0, false, split);
+        AssignLightLayerStencilBits(layers, 0);
+    }
     CullResults results;
+    LightLayerStencilTable layers;
 };
 
 TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadowDistanceIsMarked)
@@ -91,6 +107,58 @@ TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadow
     AssignLightLayerStencilBits(layers, 0);
     EXPECT_EQ(3, DrawGBufferRecords(*device, results, 0, results.records.size(), split, layers, *gPassShaderState));
     EXPECT_EQ(3, s_Draws);
+}
+
+TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)
+{
+    // The loop's records are [5, 305) of 310; the split marks every third one for the forward loop.
+    DeferredObjectSplit split;
+    AddDeferredRecords("Split/Jobs", 310, 5, 305, split);
+    ASSERT_EQ(300u, split.flags.size());
+    std::vector<int> kept;
+    for (size_t i = 0; i < split.flags.size(); ++i)
+    {
+        if (i % 3 == 0)
+            split.flags[i] |= kDeferredDrawnForward;
+        else
+            kept.push_back(int(5 + i));
+    }
+    for (int jobCount : {1, 2, 3, 8})
+    {
+        s_DrawnNodes.clear();
+        dynamic_array<GBufferJobRange> jobs(kMemTempAlloc);
+        SplitGBufferJobs(300, jobCount, 128, jobs);
+        int draws = 0;
+        for (const GBufferJobRange& job : jobs)
+            draws += DrawGBufferRecords(*device, results, 5 + job.first, 5 + job.end, split, layers, *gPassShaderState);
+        EXPECT_EQ(int(kept.size()), draws) << jobCount << " jobs";
+        EXPECT_EQ(kept, s_DrawnNodes) << jobCount << " jobs";
+    }
+}
+
+TEST_F(DeferredObjectSplitTest, WithGraphicsJobsTheGBufferRecordsInTheWorkersCountOfJobsWithTheirOwnPassState)
+{
+    DeferredObjectSplit split;
+    AddDeferredRecords("Split/Workers", 400, 0, 400, split);
+    std::vector<int> all;
+    for (int i = 0; i < 400; ++i)
+        all.push_back(i);
+    const ShaderKeywordSet keywords = gPassShaderState->m_Keywords;
+    // Without graphics jobs one job records; with them, three workers give max(128, 400 / 3 + 1) = 134 per job.
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    const auto saved = hooks.graphicsJobsEnabled;
+    InitializeJobSystem(3);
+    for (bool jobs : {false, true})
+    {
+        hooks.graphicsJobsEnabled = jobs ? +[] { return true; } : nullptr;
+        EXPECT_EQ(jobs ? 3 : 1, device->GetJobThreadCount());
+        s_DrawnNodes.clear();
+        EXPECT_EQ(400, DrawGBufferRecordsInJobs(*device, results, 0, 400, split, layers));
+        EXPECT_EQ(all, s_DrawnNodes) << (jobs ? "jobs" : "one job");
+        EXPECT_TRUE(keywords == gPassShaderState->m_Keywords);
+    }
+    hooks.graphicsJobsEnabled = saved;
+    CleanupJobSystem();
 }
 
 TEST_F(DeferredObjectSplitTest, AnEmptyListSplitsIntoNothing)

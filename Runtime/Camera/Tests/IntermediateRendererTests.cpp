@@ -284,6 +284,9 @@ TEST_F(IntermediateRendererTest, ACameraPassTakesItsOwnListAndTheGlobalOneByLaye
     EXPECT_EQ(3000, results.records[0].queue);
     EXPECT_LT(results.records[0].sequence, results.records[1].sequence);
     EXPECT_EQ(0, results.nodes.nodes[0].instanceID);
+    // The light pre-pass breaks its last ties by the canvas sort value (7 for every batch here).
+    EXPECT_EQ(7, results.records[0].tieBreakWord);
+    EXPECT_EQ(results.nodes.nodes[0].sortingKey, results.records[0].layeringWord);
 }
 
 TEST_F(IntermediateRendererTest, AMissingMaterialLeavesARecordWithoutDrawRecord)

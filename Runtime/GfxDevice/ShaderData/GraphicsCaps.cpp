@@ -37,6 +37,7 @@ GraphicsCaps::GraphicsCaps()
     std::memset(metalLimits, 0, sizeof(metalLimits));
     std::memset(limitFlags, 0, sizeof(limitFlags));
     hasLightPrePass = false;
+    hasHiddenSurfaceRemoval = false;
     hasDeferredShading = false;
     std::memset(apiFlags, 0, sizeof(apiFlags));
     std::memset(&gles, 0, sizeof(gles));

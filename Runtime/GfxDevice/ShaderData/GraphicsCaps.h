@@ -207,6 +207,8 @@ struct GraphicsCaps
     int32_t metalLimits[13];
     bool limitFlags[3];
     bool hasLightPrePass;
+    // The GPU removes hidden surfaces itself, so opaque draws need no front-to-back sort.
+    bool hasHiddenSurfaceRemoval = false;
     bool hasDeferredShading;
     int32_t limitValue;
     int32_t hasSparseTextures;
