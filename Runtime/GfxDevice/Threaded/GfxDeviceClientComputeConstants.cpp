@@ -1,7 +1,8 @@
 // Compute constant buffers and compute uniforms through the client. Callers hold ids the client hands out;
 // each names a ClientConstantBuffer record, the commands carry the records and the worker (or the
 // forwarding path) takes the real device's id behind each, so the main thread never waits for the worker
-// to learn one. A compute uniform travels with a copy of its descriptor and its value.
+// to learn one; like most commands they become visible with the next committed one. A compute uniform
+// travels with a copy of its descriptor and its value.
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -35,7 +36,6 @@ void GfxDeviceClient::RecordConstantBufferRecords(int32_t id, int count, ClientC
     Write(*m_CurrentQueue, int32_t(count));
     for (int i = 0; i < count; ++i)
         WritePointer(*m_CurrentQueue, records[i]);
-    Commit();
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* out)
@@ -127,7 +127,6 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const int32_t* ids
             WriteInt64(q, int64_t(total));
             if (total > 0)
                 WriteData(data, size_t(total), false);
-            Commit();
         },
         [&](GfxDevice& d) {
             int32_t real[kMaxComputeBindings] = {};
