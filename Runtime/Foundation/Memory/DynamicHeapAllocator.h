@@ -34,10 +34,10 @@ public:
     DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name);
     ~DynamicHeapAllocator() override;
 
-    size_t BytesRequested() const override { return FreeOfCaches(&Shard::requested, &Shard::cachedBytes, &Shard::remoteBytes) + m_BytesRequested; }
-    size_t BytesReserved() const override { return Sum(&Shard::reserved) + m_BytesReserved; }
-    size_t BookkeepingBytes() const override { return Sum(&Shard::bookkeeping) + m_BookkeepingBytes; }
-    int32_t LiveBlockCount() const override { return int32_t(FreeOfCaches(&Shard::live, &Shard::cachedBlocks, &Shard::remoteBlocks)) + m_LiveBlockCount; }
+    size_t BytesRequested() const override { return FreeOfCaches(&Shard::requested, &Shard::cachedBytes, &Shard::remoteBytes) + LargeCounter(m_BytesRequested); }
+    size_t BytesReserved() const override { return Sum(&Shard::reserved) + LargeCounter(m_BytesReserved); }
+    size_t BookkeepingBytes() const override { return Sum(&Shard::bookkeeping) + LargeCounter(m_BookkeepingBytes); }
+    int32_t LiveBlockCount() const override { return int32_t(FreeOfCaches(&Shard::live, &Shard::cachedBlocks, &Shard::remoteBlocks)) + LargeCounter(m_LiveBlockCount); }
     size_t PeakBytes() const override;
     uint64_t AllocationCount() const override;
 
@@ -137,6 +137,12 @@ private:
     static void Add(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
     static void Subtract(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
     size_t Sum(std::atomic<size_t> Shard::*counter) const;
+    // The large-block counters are changed under m_Mutex but read without it (the peak asks for
+    // the total on the pooled fast path), so both sides go through atomic access.
+    template<class T>
+    static T LargeCounter(const T& counter) { return std::atomic_ref<T>(const_cast<T&>(counter)).load(std::memory_order_relaxed); }
+    template<class T, class D>
+    static void ChangeLargeCounter(T& counter, D delta) { std::atomic_ref<T>(counter).fetch_add(T(delta), std::memory_order_relaxed); }
     // The sum of a locked counter less the blocks in caches and remote lists; never below 0
     // (the parts are read one after another while their owners work).
     size_t FreeOfCaches(std::atomic<size_t> Shard::*counter, std::atomic<size_t> Shard::*cached, std::atomic<size_t> Shard::*remote) const;
@@ -481,10 +487,10 @@ void* DynamicHeapAllocator<LLAllocator>::AllocLargeBlock(size_t size, size_t ali
     record->systemSize = systemSize;
     record->size = size;
     ScopedLock<RecursiveMutex> lock(m_Mutex, m_UseLocking);
-    m_BytesReserved += size;
-    m_BookkeepingBytes += systemSize - size;
-    m_BytesRequested += size;
-    m_LiveBlockCount++;
+    ChangeLargeCounter(m_BytesReserved, size);
+    ChangeLargeCounter(m_BookkeepingBytes, systemSize - size);
+    ChangeLargeCounter(m_BytesRequested, size);
+    ChangeLargeCounter(m_LiveBlockCount, 1);
     std::atomic_ref<uint64_t>(m_AllocationCount).fetch_add(1, std::memory_order_relaxed);
     record->next = m_LargeBlocks;
     m_LargeBlocks = record;
@@ -885,10 +891,10 @@ bool DynamicHeapAllocator<LLAllocator>::FreeIfOwned(void* block)
     if (record == nullptr)
         return false;
     *link = record->next;
-    m_BytesReserved -= record->size;
-    m_BookkeepingBytes -= record->systemSize - record->size;
-    m_BytesRequested -= record->size;
-    m_LiveBlockCount--;
+    ChangeLargeCounter(m_BytesReserved, 0 - record->size);
+    ChangeLargeCounter(m_BookkeepingBytes, 0 - (record->systemSize - record->size));
+    ChangeLargeCounter(m_BytesRequested, 0 - record->size);
+    ChangeLargeCounter(m_LiveBlockCount, -1);
     LLAllocator::Free(record->systemBlock);
     LLAllocator::Free(record);
     return true;

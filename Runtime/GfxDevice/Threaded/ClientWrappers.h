@@ -69,6 +69,14 @@ inline GpuComputeProgram* RealComputeProgramOf(GpuComputeProgram* program)
 }
 // Destroys the real program behind a client record on the given device, then frees the record.
 void DestroyClientComputeProgram(GfxDevice& realDevice, GpuComputeProgram* program);
+// A compute constant buffer handed out by the client: the caller holds the client's id for it, the commands
+// carry this record and the worker fills in the real device's id when it has made the buffer.
+struct ClientConstantBuffer
+{
+    int32_t real = 0;
+    uint32_t size = 0;
+};
+inline int32_t RealConstantBufferOf(const ClientConstantBuffer* buffer) { return buffer != nullptr ? buffer->real : 0; }
 // Vertex stream records with each client buffer replaced by its real buffer.
 inline void ToRealStreams(const VertexStreamSource* streams, int count, VertexStreamSource* out)
 {

@@ -114,6 +114,9 @@ enum GfxCommandId : int32_t
     kGfxCmdCreateComputeProgram = 10158,
     kGfxCmdDestroyComputeProgram = 10159,
     kGfxCmdResolveComputeResources = 10160,
+    kGfxCmdCreateComputeConstantBuffers = 10161,
+    kGfxCmdDestroyComputeConstantBuffers = 10162,
+    kGfxCmdUpdateComputeConstantBuffers = 10163,
     kGfxCmdSetComputeProgram = 10164,
     kGfxCmdUpdateComputeResources = 10165,
     kGfxCmdDispatchComputeProgram = 10166,
@@ -130,4 +133,6 @@ enum GfxCommandId : int32_t
     kGfxCmdSetBufferName = 10183,
     kGfxCmdSetGpuProgramName = 10184,
     kGfxCmdSetActiveDisplay = 10185,
+    // Past the table's last id: the base drops a compute uniform, which an OpenGL ES program behind the client needs.
+    kGfxCmdSetComputeUniform = 10188,
 };

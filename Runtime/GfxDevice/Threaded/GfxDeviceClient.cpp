@@ -97,6 +97,10 @@ GfxDeviceClient::~GfxDeviceClient()
     VELMO_FREE(kMemGfxThread, m_BackBufferColor);
     VELMO_FREE(kMemGfxThread, m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
+    // Buffers the callers never destroyed went with the real device; their records are the client's.
+    for (auto& entry : m_ConstantBuffers)
+        VELMO_DELETE(entry.second, kMemGfxThread);
+    m_ConstantBuffers.clear();
 }
 
 bool GfxDeviceClient::CreateRealDevice(int renderer, uint32_t flags)

@@ -301,6 +301,12 @@ private:
     void UploadOrRecord(int32_t command, int32_t textureID, const GfxTextureUpload& upload, Run&& run);
     void MarkBoundSurfaces(int mark);
     bool StatsActive() const;
+    // The record behind a client constant-buffer id (null for 0 or an id the client did not hand out).
+    ClientConstantBuffer* ConstantBufferOf(int32_t id) const;
+    // More than the worker's arrays hold is refused with an error naming the operation.
+    static bool ConstantBufferCountFits(const char* operation, int count);
+    // A creation or destruction of constant buffers: the count and the records; a list plays it once.
+    void RecordConstantBufferRecords(int32_t id, int count, ClientConstantBuffer* const* records);
 
     uint32_t m_CreationFlags;
     GfxDeviceWorker* m_Worker = nullptr;
@@ -317,6 +323,9 @@ private:
     GpuProgramPatchList m_StagePatches[kShaderStageCount];
     ClientRecordingContext* m_CurrentContext = nullptr;
 
+    // The compute constant buffers by the client's ids the callers hold (main thread only).
+    std::map<int32_t, ClientConstantBuffer*> m_ConstantBuffers;
+    int32_t m_LastConstantBufferID = 0;
     std::map<GfxBlendState, ClientBlendState, RawBytesLess<GfxBlendState>> m_BlendStates;
     std::map<GfxDepthState, ClientDepthState, RawBytesLess<GfxDepthState>> m_DepthStates;
     std::map<GfxStencilState, ClientStencilState, RawBytesLess<GfxStencilState>> m_StencilStates;

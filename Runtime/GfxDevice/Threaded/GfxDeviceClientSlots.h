@@ -65,8 +65,8 @@ enum GfxClientSlotKind
     X(189, FreeComputeBufferID, B) X(190, SetComputeBufferData, R) X(191, GetComputeBufferData, R) X(192, SetComputeBufferCounterValue, R) \
     X(193, CopyComputeBufferCount, R) X(194, SetRandomWriteTargetTexture, R) X(195, SetRandomWriteTargetBuffer, R) \
     X(196, ClearRandomWriteTargets, R) X(197, HasActiveRandomWriteTarget, L) X(198, CreateComputeProgram, R) \
-    X(199, DestroyComputeProgram, R) X(200, ResolveComputeResources, R) X(201, CreateComputeConstantBuffers, H) \
-    X(202, DestroyComputeConstantBuffers, H) X(203, SetComputeUniform, H) X(204, UpdateComputeConstantBuffers, H) \
+    X(199, DestroyComputeProgram, R) X(200, ResolveComputeResources, R) X(201, CreateComputeConstantBuffers, R) \
+    X(202, DestroyComputeConstantBuffers, R) X(203, SetComputeUniform, R) X(204, UpdateComputeConstantBuffers, R) \
     X(205, UpdateComputeResources, R) X(206, SetComputeProgram, R) X(207, DispatchComputeProgram, R) \
     X(208, DispatchComputeProgramIndirect, R) X(209, DrawNullGeometry, R) X(210, DrawNullGeometryIndirect, R) \
     X(211, DrawIndexedNullGeometry, R) X(212, DrawIndexedNullGeometryIndirect, R) X(213, SetStereoTarget, R) X(214, SetSinglePassStereo, B) \

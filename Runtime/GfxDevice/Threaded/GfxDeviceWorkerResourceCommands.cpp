@@ -1,7 +1,9 @@
-// The worker's halves of the surface, sparse-texture, compute-resource, extra-binding and indirect-draw
-// commands: each reads its payload exactly as the client wrote it, calls the real device with the client
-// records replaced by the real objects, and wakes the waiting client where the command answers.
+// The worker's halves of the surface, sparse-texture, compute-resource, compute constant-buffer and
+// uniform, extra-binding and indirect-draw commands: each reads its payload exactly as the client wrote
+// it, calls the real device with the client records replaced by the real objects, and wakes the waiting
+// client where the command answers.
 #include <cstring>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/ComputeResourceTypes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ClientWrappers.h"
@@ -27,6 +29,19 @@ int ReadBindingColumns(ThreadedStreamBuffer& s, int columnCount, int32_t (*colum
         for (int c = 0; c < columnCount; ++c)
             columns[c][i] = values[size_t(i) * size_t(columnCount) + size_t(c)];
     return kept;
+}
+
+// The records of a constant-buffer creation or destruction (count, then one pointer each).
+int ReadConstantBufferRecords(ThreadedStreamBuffer& s, ClientConstantBuffer* (&records)[kMaxBindings])
+{
+    const int32_t count = Read<int32_t>(s);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ClientConstantBuffer* record = ReadPointer<ClientConstantBuffer>(s);
+        if (i < kMaxBindings)
+            records[i] = record;
+    }
+    return count < 0 ? 0 : (count < kMaxBindings ? count : kMaxBindings);
 }
 }  // namespace
 
@@ -164,6 +179,77 @@ bool GfxDeviceWorker::RunResourceCommand(ThreadedStreamBuffer& s, int32_t id)
             bindings.randomWriteBindings = writes[3];
             bindings.randomWriteCounters = writes[4];
             d.UpdateComputeResources(bindings);
+            return true;
+        }
+        case kGfxCmdCreateComputeConstantBuffers:
+        {
+            ClientConstantBuffer* records[kMaxBindings] = {};
+            const int count = ReadConstantBufferRecords(s, records);
+            uint32_t sizes[kMaxBindings] = {};
+            int32_t real[kMaxBindings] = {};
+            for (int i = 0; i < count; ++i)
+                sizes[i] = records[i] != nullptr ? records[i]->size : 0;
+            d.CreateComputeConstantBuffers(count, sizes, real);
+            for (int i = 0; i < count; ++i)
+                if (records[i] != nullptr)
+                    records[i]->real = real[i];
+            s.CommitRead();
+            return true;
+        }
+        case kGfxCmdDestroyComputeConstantBuffers:
+        {
+            ClientConstantBuffer* records[kMaxBindings] = {};
+            const int count = ReadConstantBufferRecords(s, records);
+            int32_t real[kMaxBindings] = {};
+            for (int i = 0; i < count; ++i)
+            {
+                real[i] = RealConstantBufferOf(records[i]);
+                if (records[i] != nullptr)
+                    VELMO_DELETE(records[i], kMemGfxThread);
+            }
+            d.DestroyComputeConstantBuffers(count, real);
+            s.CommitRead();
+            return true;
+        }
+        case kGfxCmdUpdateComputeConstantBuffers:
+        {
+            int32_t header[5];
+            for (int32_t& value : header)
+                value = Read<int32_t>(s);
+            const int count = header[0] < kMaxBindings ? header[0] : kMaxBindings;
+            int32_t real[kMaxBindings] = {}, bindings[kMaxBindings] = {};
+            uint32_t sizes[kMaxBindings] = {}, offsets[kMaxBindings] = {};
+            for (int i = 0; i < header[0]; ++i)
+            {
+                const uint8_t* entry = ReadGroup(s, 24);
+                if (i >= kMaxBindings)
+                    continue;
+                real[i] = RealConstantBufferOf(Get<ClientConstantBuffer*>(entry, 0));
+                sizes[i] = Get<uint32_t>(entry, 8);
+                offsets[i] = Get<uint32_t>(entry, 12);
+                bindings[i] = Get<int32_t>(entry, 16);
+            }
+            const int64_t total = ReadInt64(s);
+            static const uint8_t kNoBytes = 0;
+            const uint8_t* data = total > 0 ? static_cast<const uint8_t*>(ReadDataBlock(s, size_t(total), false)) : &kNoBytes;
+            d.UpdateComputeConstantBuffers(count, real, uint32_t(header[1]), header[2] != 0 ? data : nullptr, header[3] != 0 ? sizes : nullptr,
+                                           header[3] != 0 ? offsets : nullptr, header[4] != 0 ? bindings : nullptr);
+            s.CommitRead();
+            FreeScratch();
+            return true;
+        }
+        case kGfxCmdSetComputeUniform:
+        {
+            const uint8_t* group = ReadGroup(s, 8 + sizeof(ComputeUniform));
+            GpuComputeProgram* program = RealComputeProgramOf(Get<GpuComputeProgram*>(group, 0));
+            ComputeUniform uniform;
+            std::memcpy(&uniform, group + 8, sizeof(uniform));
+            const int64_t size = ReadInt64(s);
+            static const uint8_t kNoBytes = 0;
+            const void* data = size > 0 ? ReadDataBlock(s, size_t(size), false) : (size == 0 ? &kNoBytes : nullptr);
+            d.SetComputeUniform(program, &uniform, size > 0 ? size_t(size) : 0, data);
+            s.CommitRead();
+            FreeScratch();
             return true;
         }
         default: return false;

@@ -334,6 +334,43 @@ TEST(ConcurrentAllocation, PooledHeapUnderCrossThreadFreesStaysExact)
     EXPECT_GE(heap.PeakBytes(), held);
     EXPECT_EQ(heap.AllocationCount(), uint64_t(kThreads) * uint64_t(kRounds));
 }
+// The totals are read without the large-block lock (the peak asks for them on the pooled path):
+// reads while another thread makes and frees large blocks see whole values, and the counts end exact.
+TEST(ConcurrentAllocation, PooledHeapTotalsAreReadWhileLargeBlocksComeAndGo)
+{
+    const size_t kPool = 1 << 16;
+    DynamicHeapAllocator<LowLevelAllocator> heap(kPool, 0, true, "pooled large");
+    const int kRounds = kOperationsPerThread / 500;
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread large([&] {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            void* block = heap.Alloc(kPool, 16);
+            if (block == nullptr || !heap.FreeIfOwned(block))
+                failures++;
+        }
+        done = true;
+    });
+    std::thread reader([&] {
+        while (!done)
+        {
+            // A small block raises its part's high mark now and then, which reads the totals.
+            void* small = heap.Alloc(64, 16);
+            if (heap.BytesRequested() > kPool + 256 || heap.LiveBlockCount() > 2)
+                failures++;
+            heap.FreeIfOwned(small);
+        }
+    });
+    large.join();
+    reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(heap.LiveBlockCount(), 0);
+    EXPECT_EQ(heap.BytesRequested(), 0u);
+    EXPECT_EQ(heap.LargeBlockCount(), 0);
+    EXPECT_GE(heap.PeakBytes(), kPool);
+}
+
 // Blocks freed by another thread while the thread that made them still lives wait on their
 // part's remote list: they count as free at once, the heaps stay consistent, and they go back
 // into the heap when the owner next takes its lock (or ends). Eight threads, each round: make

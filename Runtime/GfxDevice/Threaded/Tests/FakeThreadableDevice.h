@@ -118,6 +118,45 @@ public:
         Reached(program, "DestroyComputeProgram()");
         program = nullptr;
     }
+    // Compute constant buffers get ids of the fake's own (from 500), so a test sees which ids reached it.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* out) override
+    {
+        std::string line = "CreateComputeConstantBuffers(";
+        for (int i = 0; i < count; ++i)
+        {
+            out[i] = ++lastConstantBuffer;
+            line += (i > 0 ? "," : "") + std::to_string(sizes != nullptr ? int(sizes[i]) : -1);
+        }
+        Log(line + ")");
+    }
+    void DestroyComputeConstantBuffers(int count, int32_t* ids) override
+    {
+        std::string line = "DestroyComputeConstantBuffers(";
+        for (int i = 0; i < count; ++i)
+            line += (i > 0 ? "," : "") + std::to_string(ids[i]);
+        Log(line + ")");
+    }
+    // One line per buffer: id, dirty bit, size, offset, binding; a dirty buffer's bytes are kept.
+    void UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindings) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const bool dirty = ((dirtyMask >> i) & 1u) != 0;
+            if (dirty)
+                Block("UpdateComputeConstantBuffer", {ids[i], 1, int(sizes[i]), int(offsets[i]), bindings[i]}, data + offsets[i], sizes[i]);
+            else
+                Log(Line("UpdateComputeConstantBuffer", {ids[i], 0, int(sizes[i]), int(offsets[i]), bindings[i]}));
+        }
+    }
+    void SetComputeUniform(GpuComputeProgram* program, const void* uniform, size_t size, const void* data) override
+    {
+        const ComputeUniform& u = *static_cast<const ComputeUniform*>(uniform);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        uploads.push_back(bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>());
+        Reached(program, Line("SetComputeUniform", {u.nameID, u.type, u.location, u.arraySize, u.columns, u.rows, int(size)}));
+    }
+    int32_t lastConstantBuffer = 500;
     // With surfaces and buffers: the real objects they reached (the worker's translation) are kept.
     void SetSurfaceOptionA(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionA", {value})); }
     void SetSurfaceOptionB(RenderSurfaceBase* surface, int value) override { Reached(surface, Line("SetSurfaceOptionB", {value})); }
