@@ -80,6 +80,7 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
         EXPECT_GE(positions, 10) << *client;
         EXPECT_EQ(std::string::npos, client->find("Unhandled")) << *client;
         EXPECT_EQ(std::string::npos, client->find("was ignored")) << *client;
+        EXPECT_EQ(std::string::npos, client->find("were destroyed by the load")) << *client;
     }
     // The data folder's slot-13 manager is the bundle's own stored one, and the frame's slot update steps the peers.
     EXPECT_EQ(1, CountLines(server, "velmo-player: net stepped by the stored network manager (log level 0)")) << server;
@@ -88,6 +89,21 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerDisconnected 1")) << server;
     EXPECT_EQ(std::string::npos, server.find("Unhandled")) << server;
     EXPECT_EQ(std::string::npos, server.find("not in the connected player list")) << server;
+}
+
+// The session's objects are moved to the kept scene at launch, before the player's first scene loads: that load and
+// the board's after it keep them (the same objects, not made again).
+TEST(NetworkSessionProcess, ObjectsMarkedKeptBeforeTheFirstSceneSurviveItsLoad)
+{
+    const std::string output = RunPlayer("--net-server " + std::to_string(FreeUdpPort()) + " --fixed-fps 30 --frames 40");
+    const size_t listening = output.find("velmo-player: net server listening on 127.0.0.1:");
+    const size_t firstScene = output.find("Loaded scene 'Startup' (build index 0");
+    ASSERT_NE(std::string::npos, listening) << output;
+    ASSERT_NE(std::string::npos, firstScene) << output;
+    EXPECT_LT(listening, firstScene) << output;
+    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Startup'")) << output;
+    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Board'")) << output;
+    EXPECT_EQ(std::string::npos, output.find("were destroyed by the load")) << output;
 }
 
 // The player's open descriptors, listed while it runs: the server's one UDP socket, none without the switches.
