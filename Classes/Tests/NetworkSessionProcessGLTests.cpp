@@ -1,6 +1,7 @@
-// Three players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and
-// two clients one after the other. Each client prints the positions it receives (within the packer's precision of
-// the path) and the buffered greeting; the server announces both players and their leaving.
+// Players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and two
+// clients one after the other, each printing the positions it receives (within the packer's precision of the path)
+// and the buffered greeting while the server announces both players and their leaving; and the tests' network
+// scene, whose script view calls a buffered RPC.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -89,6 +90,30 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerDisconnected 1")) << server;
     EXPECT_EQ(std::string::npos, server.find("Unhandled")) << server;
     EXPECT_EQ(std::string::npos, server.find("not in the connected player list")) << server;
+}
+
+// The tests' network scene on a server and a client joining later: the server's script, owning its view, calls
+// networkView.RPC buffered to all as it starts; it runs on the server at once and reaches the client from the buffer.
+TEST(NetworkSessionProcess, AScriptViewsBufferedRPCReachesTheServerAndALaterClient)
+{
+    const std::string port = std::to_string(FreeUdpPort());
+    const std::string scene = " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --scene Network --realtime";
+    std::string server;
+    std::thread serverRun([&] { server = RunPlayer("--net-server " + port + scene + " --frames 240"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string client = RunPlayer("--net-connect 127.0.0.1:" + port + scene + " --frames 60");
+    serverRun.join();
+
+    for (const std::string* run : {&server, &client})
+    {
+        EXPECT_NE(std::string::npos, run->find("Loaded scene 'Network'")) << *run;
+        EXPECT_EQ(1, CountLines(*run, "Network caller: Hello 7 from player 0")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Exception")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Can't send RPC")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Failed to invoke")) << *run;
+    }
+    EXPECT_EQ(1, CountLines(client, "velmo-player: net OnConnectedToServer")) << client;
+    EXPECT_LT(client.find("velmo-player: net OnConnectedToServer"), client.find("Network caller: Hello 7")) << client;
 }
 
 // The session's objects are moved to the kept scene at launch, before the player's first scene loads: that load and
