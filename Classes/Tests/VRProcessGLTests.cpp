@@ -129,12 +129,14 @@ TEST_F(VRProcess, WithoutADeviceTheQuadStandsInTheMiddle)
     EXPECT_TRUE(frame.Ground(259, y));
     EXPECT_TRUE(frame.Ground(490, y));
     EXPECT_EQ(frame.output.find("[VRDevice]"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("VR probe: enabled False"), std::string::npos) << frame.output;
 }
 
 TEST_F(VRProcess, TheTestHeadsetRendersBothEyesIntoItsTexturesAndMirrorsThemSideBySide)
 {
     const Frame frame = Run("testhmd", "-vrmode testhmd");
     EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("VR probe: enabled True"), std::string::npos) << "a script sees VRSettings.enabled\n" << frame.output;
     ExpectTwoEyes(frame);
 }
 
