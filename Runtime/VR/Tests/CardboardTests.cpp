@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "Platform/GoogleVR/GvrFunctionTable.h"
+#include "Platform/GoogleVR/GvrLibrary.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
 #include "Runtime/VR/CardboardIntegration.h"
 #include "Runtime/VR/Tests/VRTestSupport.h"
@@ -328,6 +329,46 @@ TEST(Cardboard, TheStartedDeviceReadsItsViewsPosesModelAndDistortionFromTheLibra
     configuration.onEvent(kVREventRecreateWindow, 0);
     EXPECT_TRUE(configuration.distortionChanged(nullptr));
     EXPECT_FALSE(configuration.distortionChanged(nullptr)) << "cleared when read";
+    configuration.onEvent(kVREventShutdown, 0);
+    InstallPlatformVRLoader(nullptr);
+}
+
+// Over the library of our own: the viewer's eyes 0.064 m apart about a head looking straight ahead, its model and
+// fields of view, and a lens whose grid pulls the corners' sources inwards. A name other than "gvr" is refused.
+TEST(Cardboard, OverOurOwnLibraryTheEyesSitAroundAHeadLookingAhead)
+{
+    vrtest::Scope scope({"cardboard"});
+    GvrFunctionTable table;
+    std::memset(&table, 0, sizeof(table));
+    EXPECT_FALSE(LoadVelmoGvrLibrary(&table, "daydream"));
+    EXPECT_EQ(table.entries[kGvrCreateContext], nullptr) << "a refused name leaves the table";
+    InstallPlatformVRLoader(&LoadVelmoGvrLibrary);
+    VRDeviceConfiguration configuration;
+    std::memset(&configuration, 0, sizeof(configuration));
+    ASSERT_TRUE(CardboardInitialize(&configuration));
+    EXPECT_EQ(configuration.nodeId, CardboardNodeId("Test Viewer"));
+    configuration.queryModel(&configuration);
+    EXPECT_STREQ(configuration.model, "Velmo - Test Viewer");
+    EXPECT_FLOAT_EQ(configuration.fieldOfView, 90.0f);
+    configuration.onEvent(kVREventUpdateTracking, 0);
+    std::vector<VRNodeState> nodes(20);
+    configuration.updateNodes(nodes.data(), 20);
+    const float x[4] = {-0.032f, 0.032f, 0, 0};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(nodes[k].position[0], x[k], 1e-6f) << nodes[k].name;
+        EXPECT_NEAR(nodes[k].rotation[3], 1.0f, 1e-6f) << nodes[k].name;
+    }
+    float both[16];
+    ASSERT_TRUE(configuration.overrideProjection(2, 1.0f, 11.0f, both));
+    EXPECT_NEAR(both[8], 0.0f, 1e-6f) << "both eyes together frame symmetrically";
+    const int columns = 10, rows = 10;
+    std::vector<float> positions(2 * columns * rows), uvs(2 * columns * rows);
+    std::vector<uint16_t> indices(6 * (columns - 1) * (rows - 1));
+    configuration.buildDistortionMesh(1, columns, rows, positions.data(), uvs.data(), indices.data());
+    EXPECT_GT(positions[0], 0.05f);
+    EXPECT_GT(positions[1], 0.05f);
+    EXPECT_NEAR(positions[2 * (columns * rows) - 2], 1.0f - positions[0], 1e-3f) << "the lens is symmetric";
     configuration.onEvent(kVREventShutdown, 0);
     InstallPlatformVRLoader(nullptr);
 }
