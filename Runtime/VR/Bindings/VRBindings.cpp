@@ -26,7 +26,7 @@ void RegisterVRInternalCalls()
 bool VRRenderingEnabled()
 {
     const VRDevice* device = static_cast<const VRDevice*>(GetVRDeviceInstance());
-    return device != nullptr && device->GetActive() && device->GetRenderingEnabled();
+    return device != nullptr && device->GetEnableRequested();
 }
 
 bool InvokeManagedTrackingEvent(int eventType, int nodeType, uint64_t uniqueId, bool tracked)

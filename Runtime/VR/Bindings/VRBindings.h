@@ -7,7 +7,7 @@
 // call before the scripting runtime starts. False, logged, when the registrar list is full.
 bool InstallVRBindings();
 
-// What VRSettings.enabled answers: a device is active and renders.
+// What VRSettings.enabled answers: the device's enable request, false without a device.
 bool VRRenderingEnabled();
 
 // InputTracking.InvokeTrackingEvent(eventType, nodeType, uniqueId, tracked); false when the managed runtime cannot
