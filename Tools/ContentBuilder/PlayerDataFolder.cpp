@@ -93,8 +93,8 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
-                                          "Internal-MotionVectors.json"};
-const int kBundleShaderFileCount = 33;
+                                          "Internal-MotionVectors.json", "Internal-VRDistortion.json"};
+const int kBundleShaderFileCount = 34;
 
 namespace
 {

@@ -103,7 +103,7 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
     // normals 1, the depth-normals combine 1 and the light pre-pass lighting 10 (the deferred light pass's variants,
     // its low and high dynamic range in passes of their own), the motion vectors 3 (the object pass and the camera
-    // pass over a reused or its own depth).
-    EXPECT_EQ(linked, 113);
+    // pass over a reused or its own depth), the VR lens distortion 1.
+    EXPECT_EQ(linked, 114);
 }
 }  // namespace
