@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Networking/NetworkInstantiateScripts.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkScriptMessages.h"
@@ -108,23 +109,32 @@ struct Session
 };
 std::unique_ptr<Session> s_Session;
 
-// The moved object (its view under the scene id) and the inactive marker prefab, each made when it is not there;
-// false when they cannot be made.
-bool EnsureSessionObjects(Session& session)
+// The moved object (its view under the scene id) and the inactive marker prefab; false when they cannot be made.
+bool MakeSessionObjects(Session& session)
 {
-    if (PPtr<GameObject>(session.prefabs.marker).Get() == nullptr)
-    {
-        GameObject* marker = MakeViewObject("Network marker prefab", false);
-        session.prefabs.marker = marker != nullptr ? marker->GetInstanceID() : 0;
-    }
-    if (PPtr<GameObject>(session.moving).Get() == nullptr)
-    {
-        GameObject* moving = MakeViewObject("Network moving object", true);
-        session.moving = moving != nullptr ? moving->GetInstanceID() : 0;
-        if (moving != nullptr)
-            ViewOf(moving)->SetViewID(kMovingObject);
-    }
+    GameObject* marker = MakeViewObject("Network marker prefab", false);
+    session.prefabs.marker = marker != nullptr ? marker->GetInstanceID() : 0;
+    GameObject* moving = MakeViewObject("Network moving object", true);
+    session.moving = moving != nullptr ? moving->GetInstanceID() : 0;
+    if (moving != nullptr)
+        ViewOf(moving)->SetViewID(kMovingObject);
     return session.prefabs.marker != 0 && session.moving != 0;
+}
+
+// The session's objects were made before the first scene and are kept through every load: each load says whether
+// they are still the ones made at the start.
+void ReportKeptObjects()
+{
+    if (!s_Session)
+        return;
+    const bool kept = PPtr<GameObject>(s_Session->moving).Get() != nullptr && PPtr<GameObject>(s_Session->prefabs.marker).Get() != nullptr;
+    LoadedScene* scene = RuntimeSceneManagerInstance().GetActiveScene();
+    const char* name = scene != nullptr ? scene->GetName().c_str() : "";
+    if (kept)
+        printf("velmo-player: net objects kept through the load of '%s'\n", name);
+    else
+        printf("velmo-player: net objects were destroyed by the load of '%s'\n", name);
+    fflush(stdout);
 }
 
 // The manager goes first (its views unlinked), then the session's objects.
@@ -181,7 +191,7 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
     });
     // Views register with this manager while it runs.
     NetworkViewComponent::SetNetworkViewManager(&manager);
-    if (!EnsureSessionObjects(*session))
+    if (!MakeSessionObjects(*session))
     {
         error = "the networked objects cannot be made";
         AbandonSession(*session);
@@ -227,6 +237,7 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
     ViewOf(PPtr<GameObject>(session->moving).Get())->SetViewID(kMovingObject);
     fflush(stdout);
     s_Session = std::move(session);
+    GetEngineCallbacks().levelLoaded.Register(&ReportKeptObjects);
     return true;
 }
 
@@ -235,11 +246,11 @@ void TickNetworkSession(int tick)
     if (!s_Session)
         return;
     Session& session = *s_Session;
-    // The player's first scene load may take the session's objects with it: they are made again.
-    if (!EnsureSessionObjects(session))
-        return;
+    // The session's objects are kept through scene loads; a script may still destroy one.
     GameObject* moving = PPtr<GameObject>(session.moving).Get();
     NetworkViewComponent* view = ViewOf(moving);
+    if (view == nullptr)
+        return;
     Transform& transform = *static_cast<Transform*>(moving->GetTransformComponent());
     if (session.server)
     {
@@ -274,6 +285,7 @@ void StopNetworkSession()
 {
     if (!s_Session)
         return;
+    GetEngineCallbacks().levelLoaded.Unregister(&ReportKeptObjects);
     if (s_Session->stored != nullptr && StoredManager() == s_Session->stored)
         s_Session->stored->Attach(nullptr);
     s_Session->manager->Disconnect(300, true);

@@ -31,6 +31,7 @@
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/VR/Bindings/VRBindings.h"
 #include "Runtime/Connect/CloudServiceSettings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
@@ -140,6 +141,8 @@ int main(int argc, const char** argv)
     // NetworkView component with its managed class's internal calls.
     NetworkingModuleClasses(linkedClasses);
     InstallNetworkingBindings();
+    // VRSettings.enabled and the VR device's tracking events reaching InputTracking.
+    InstallVRBindings();
     // The cloud service settings (slot 21) load as themselves.
     VelmoEngine::Connect::ConnectSettingsClass();
     InstallPhysicsBindings();

@@ -1,6 +1,7 @@
-// Three players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and
-// two clients one after the other. Each client prints the positions it receives (within the packer's precision of
-// the path) and the buffered greeting; the server announces both players and their leaving.
+// Players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and two
+// clients one after the other, each printing the positions it receives (within the packer's precision of the path)
+// and the buffered greeting while the server announces both players and their leaving; and the tests' network
+// scene, whose script view calls a buffered RPC.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,6 +81,7 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
         EXPECT_GE(positions, 10) << *client;
         EXPECT_EQ(std::string::npos, client->find("Unhandled")) << *client;
         EXPECT_EQ(std::string::npos, client->find("was ignored")) << *client;
+        EXPECT_EQ(std::string::npos, client->find("were destroyed by the load")) << *client;
     }
     // The data folder's slot-13 manager is the bundle's own stored one, and the frame's slot update steps the peers.
     EXPECT_EQ(1, CountLines(server, "velmo-player: net stepped by the stored network manager (log level 0)")) << server;
@@ -88,6 +90,45 @@ TEST(NetworkSessionProcess, ClientsFollowTheServersPathAndGetTheBufferedGreeting
     EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerDisconnected 1")) << server;
     EXPECT_EQ(std::string::npos, server.find("Unhandled")) << server;
     EXPECT_EQ(std::string::npos, server.find("not in the connected player list")) << server;
+}
+
+// The tests' network scene on a server and a client joining later: the server's script, owning its view, calls
+// networkView.RPC buffered to all as it starts; it runs on the server at once and reaches the client from the buffer.
+TEST(NetworkSessionProcess, AScriptViewsBufferedRPCReachesTheServerAndALaterClient)
+{
+    const std::string port = std::to_string(FreeUdpPort());
+    const std::string scene = " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --scene Network --realtime";
+    std::string server;
+    std::thread serverRun([&] { server = RunPlayer("--net-server " + port + scene + " --frames 240"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string client = RunPlayer("--net-connect 127.0.0.1:" + port + scene + " --frames 60");
+    serverRun.join();
+
+    for (const std::string* run : {&server, &client})
+    {
+        EXPECT_NE(std::string::npos, run->find("Loaded scene 'Network'")) << *run;
+        EXPECT_EQ(1, CountLines(*run, "Network caller: Hello 7 from player 0")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Exception")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Can't send RPC")) << *run;
+        EXPECT_EQ(std::string::npos, run->find("Failed to invoke")) << *run;
+    }
+    EXPECT_EQ(1, CountLines(client, "velmo-player: net OnConnectedToServer")) << client;
+    EXPECT_LT(client.find("velmo-player: net OnConnectedToServer"), client.find("Network caller: Hello 7")) << client;
+}
+
+// The session's objects are moved to the kept scene at launch, before the player's first scene loads: that load and
+// the board's after it keep them (the same objects, not made again).
+TEST(NetworkSessionProcess, ObjectsMarkedKeptBeforeTheFirstSceneSurviveItsLoad)
+{
+    const std::string output = RunPlayer("--net-server " + std::to_string(FreeUdpPort()) + " --fixed-fps 30 --frames 40");
+    const size_t listening = output.find("velmo-player: net server listening on 127.0.0.1:");
+    const size_t firstScene = output.find("Loaded scene 'Startup' (build index 0");
+    ASSERT_NE(std::string::npos, listening) << output;
+    ASSERT_NE(std::string::npos, firstScene) << output;
+    EXPECT_LT(listening, firstScene) << output;
+    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Startup'")) << output;
+    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Board'")) << output;
+    EXPECT_EQ(std::string::npos, output.find("were destroyed by the load")) << output;
 }
 
 // The player's open descriptors, listed while it runs: the server's one UDP socket, none without the switches.

@@ -129,12 +129,14 @@ TEST_F(VRProcess, WithoutADeviceTheQuadStandsInTheMiddle)
     EXPECT_TRUE(frame.Ground(259, y));
     EXPECT_TRUE(frame.Ground(490, y));
     EXPECT_EQ(frame.output.find("[VRDevice]"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("VR probe: enabled False"), std::string::npos) << frame.output;
 }
 
 TEST_F(VRProcess, TheTestHeadsetRendersBothEyesIntoItsTexturesAndMirrorsThemSideBySide)
 {
     const Frame frame = Run("testhmd", "-vrmode testhmd");
     EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("VR probe: enabled True"), std::string::npos) << "a script sees VRSettings.enabled\n" << frame.output;
     ExpectTwoEyes(frame);
 }
 
@@ -142,6 +144,21 @@ TEST_F(VRProcess, WithoutEyeTexturesTheEyesDrawIntoTheBackBuffersHalves)
 {
     const Frame frame = Run("halves", "-vrmode testhmd -testhmdSettings '" + Settings("halves", "setCount = 0\nmirrorMode = 0\n") + "'");
     ExpectTwoEyes(frame);
+}
+
+// Mirror mode 4 draws each eye through the headset's barrel grid: the middles keep the eyes' pictures, but the
+// grid's edges no longer reach the corners of each half nor the line between the halves, which stay black.
+TEST_F(VRProcess, TheLensDistortionMirrorBendsEachEyeIntoItsHalf)
+{
+    const Frame frame = Run("distortion", "-vrmode testhmd -testhmdSettings '" + Settings("distortion", "mirrorMode = 4\n") + "'");
+    ASSERT_EQ(frame.width, 750u);
+    const uint32_t y = frame.height / 2;
+    EXPECT_TRUE(frame.Green(259, y) && frame.Green(490, y)) << "each eye still sees the quad near its centre";
+    EXPECT_TRUE(frame.Ground(187, y) && frame.Ground(562, y)) << "the halves' middles";
+    EXPECT_TRUE(frame.Black(375, y)) << "between the eyes the grids' edges leave the cleared screen";
+    for (const uint32_t x : {4u, 370u, 380u, 745u})
+        EXPECT_TRUE(frame.Black(x, 4) && frame.Black(x, frame.height - 5)) << "corner at x " << x;
+    EXPECT_TRUE(frame.Green(259, y - 250)) << "the quad's upper part bends but stays in the left eye";
 }
 
 TEST_F(VRProcess, AHeadsetWhoseSettingsCannotBeReadIsRefused)

@@ -8,6 +8,36 @@
 
 namespace
 {
+// A barrel the lens-distortion mirror draws: the grid's points pulled toward its centre by a factor 1 - 0.2 r² (r from the
+// centre in half-sides), so each eye's picture shrinks to a cushion and the corners of its half stay black.
+void BuildDistortionMesh(int, int columns, int rows, float* positions, float* uvs, uint16_t* indices)
+{
+    if (columns < 2 || rows < 2)
+        return;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const float u = static_cast<float>(column) / static_cast<float>(columns - 1);
+            const float v = static_cast<float>(row) / static_cast<float>(rows - 1);
+            const float dx = u * 2.0f - 1.0f, dy = v * 2.0f - 1.0f;
+            const float shrink = 1.0f - 0.2f * (dx * dx + dy * dy);
+            const int i = row * columns + column;
+            positions[i * 2] = 0.5f + dx * shrink * 0.5f;
+            positions[i * 2 + 1] = 0.5f + dy * shrink * 0.5f;
+            uvs[i * 2] = u;
+            uvs[i * 2 + 1] = v;
+        }
+    int k = 0;
+    for (int row = 0; row + 1 < rows; ++row)
+        for (int column = 0; column + 1 < columns; ++column)
+        {
+            const auto at = [columns](int r, int c) { return static_cast<uint16_t>(r * columns + c); };
+            const uint16_t cell[6] = {at(row, column), at(row + 1, column), at(row + 1, column + 1), at(row, column), at(row + 1, column + 1), at(row, column + 1)};
+            for (uint16_t index : cell)
+                indices[k++] = index;
+        }
+}
+
 TestHmdSettings s_Settings;
 
 std::string Trim(const std::string& text)
@@ -99,6 +129,7 @@ bool Initialize(VRDeviceConfiguration* configuration)
     configuration->updateNodes = &UpdateNodes;
     configuration->queryControllers = &QueryControllers;
     configuration->queryModel = &QueryModel;
+    configuration->buildDistortionMesh = &BuildDistortionMesh;
     return true;
 }
 }  // namespace
@@ -141,7 +172,7 @@ bool ReadTestHmdSettings(const std::string& path, TestHmdSettings& settings, std
             read = ReadUnsigned(value, 3, settings.setCount);
         else if (key == "layoutMask")
             read = ReadUnsigned(value, 7, settings.layoutMask);
-        else if (key == "mirrorMode" && (read = ReadUnsigned(value, 3, whole)))
+        else if (key == "mirrorMode" && (read = ReadUnsigned(value, 4, whole)))
             settings.mirrorMode = static_cast<int32_t>(whole);
         else if (key == "syncMode" && (read = ReadUnsigned(value, 2, whole)))
             settings.syncMode = static_cast<int32_t>(whole);

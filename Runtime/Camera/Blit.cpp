@@ -79,8 +79,8 @@ bool CopyActiveTargetInto(RenderTexture& destination)
     return true;
 }
 
-// The quad over 0..1, in a strip-free pair of triangles, with the source rectangle's uvs.
-void DrawQuad(GfxDevice& device, uint32_t passChannels, float v0, float v1)
+// Indexed triangles of position and uv vertices through the device's dynamic buffers.
+void DrawTriangles(GfxDevice& device, uint32_t passChannels, const BlitVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount)
 {
     if (s_Format.channelMask == 0)
         StaticVertexFormat::Register(s_Format, kBlitVertexChannels);
@@ -88,16 +88,22 @@ void DrawQuad(GfxDevice& device, uint32_t passChannels, float v0, float v1)
         s_Format.format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(s_Format.channelMask));
     DynamicVBO& vbo = GfxDevice::DynamicVertexBuffers(device);
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(sizeof(BlitVertex), 4, 6, kPrimitiveTriangles, chunk))
+    if (!vbo.GetChunk(sizeof(BlitVertex), vertexCount, indexCount, kPrimitiveTriangles, chunk))
         return;
-    const BlitVertex vertices[4] = {{0, 0, 0.1f, 0, v0}, {0, 1, 0.1f, 0, v1}, {1, 1, 0.1f, 1, v1}, {1, 0, 0.1f, 1, v0}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    std::copy(vertices, vertices + 4, static_cast<BlitVertex*>(chunk.vertexData));
-    std::copy(indices, indices + 6, chunk.indexData);
-    vbo.ReleaseChunk(chunk, 4, 6);
-    const DynamicVBOChunkRange range{static_cast<int32_t>(sizeof(BlitVertex)), 0, 4, 0, 6};
+    std::copy(vertices, vertices + vertexCount, static_cast<BlitVertex*>(chunk.vertexData));
+    std::copy(indices, indices + indexCount, chunk.indexData);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    const DynamicVBOChunkRange range{static_cast<int32_t>(sizeof(BlitVertex)), 0, vertexCount, 0, indexCount};
     const uint32_t required = passChannels | kBlitVertexChannels;
     vbo.DrawChunk(chunk, required, kBlitVertexChannels, s_Format.format->GetDeclaration(required, nullptr, true), &range, 1);
+}
+
+// The quad over 0..1, in a strip-free pair of triangles, with the source rectangle's uvs.
+void DrawQuad(GfxDevice& device, uint32_t passChannels, float v0, float v1)
+{
+    const BlitVertex vertices[4] = {{0, 0, 0.1f, 0, v0}, {0, 1, 0.1f, 0, v1}, {1, 1, 0.1f, 1, v1}, {1, 0, 0.1f, 1, v0}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(device, passChannels, vertices, 4, indices, 6);
 }
 
 // Puts the device's wireframe switch back when the blit ends.
@@ -215,4 +221,25 @@ bool BlitWithMaterial(Texture* source, RenderTexture* destination, int depthSlic
         drawn = true;
     }
     return drawn;
+}
+
+bool DrawTexturedMesh(Texture* source, Material& material, int pass, const float* positionsAndUvs, int vertexCount, const uint16_t* indices,
+                      int indexCount)
+{
+    static_assert(sizeof(BlitVertex) == 5 * sizeof(float), "a mesh vertex is x, y, z, u, v");
+    if (!HasGfxDevice() || gPassShaderState == nullptr || vertexCount <= 0 || indexCount <= 0 || pass < 0 || pass >= material.PassCount())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    SavedDeviceMatrices matrices(device);
+    WireframeOff wireframe(device);
+    SetupOrthoProjection(device, -1.0f, 100.0f);
+    static thread_local ShaderPropertySheet sheet(kMemRenderer);
+    sheet.Clear(true);
+    StoreTextureWithScaleOffset(sheet, TexturePropertyNames(s_MainTex), source, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    const int channels = material.PreparePass(pass, *gPassShaderState);
+    if (channels == -1)
+        return false;
+    device.SetShaderPropertiesCopied(sheet);
+    DrawTriangles(device, static_cast<uint32_t>(channels), reinterpret_cast<const BlitVertex*>(positionsAndUvs), vertexCount, indices, indexCount);
+    return true;
 }

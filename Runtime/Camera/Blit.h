@@ -40,3 +40,8 @@ void ResolveTargetSurfaces(RenderTexture* target);
 // Whether the texture's rows are stored against the device's texture origin (a negative texel height),
 // so reading it upright flips v. Render textures drawn on this device are stored the device's way up.
 bool IsStoredUpsideDown(const Texture& texture);
+
+// Indexed triangles (x, y, z, u, v per vertex, over 0..1) drawn into the active target with one pass of the
+// material, "_MainTex" the source; the device's matrices are put back afterwards.
+bool DrawTexturedMesh(Texture* source, Material& material, int pass, const float* positionsAndUvs, int vertexCount, const uint16_t* indices,
+                      int indexCount);

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/TreeWindUpdate.h"
+#include "Runtime/Camera/VRLensDistortion.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -76,6 +77,7 @@ void StopCameraRendering()
     LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();
+    ForgetVRLensDistortion();
     ForgetHaloMaterial();
     ForgetFlareMaterial();
     FlareManager::Destroy();

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/VRLensDistortion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -280,6 +281,11 @@ void BlitVRMirror(GfxDevice& device, VRDevice& vr)
     if ((running != nullptr && running->currentCamera != nullptr && !running->IsLastCamera()) || configuration.mirrorMode == 0 ||
         vr.GetEyeTextures() == nullptr || vr.GetCurrentLayout() == 0)
         return;
+    if (configuration.mirrorMode == 4)
+    {
+        DrawVRLensDistortion(device, vr);
+        return;
+    }
     const int layout = vr.GetCurrentLayout();
     RenderTexture::MakeActiveTarget(nullptr);
     const int screenWidth = device.GetCurrentTargetWidth();

@@ -1,9 +1,12 @@
 #include "Runtime/VR/CardboardIntegration.h"
 #include "Runtime/VR/VRSplashScreen.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include "Platform/GoogleVR/GvrFunctionTable.h"
+#include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Math/Quaternion.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/XxHash32.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -18,6 +21,12 @@ struct Cardboard
 {
     GvrFunctionTable table;
     void* context = nullptr;
+    // Each eye's field of view in degrees (left, right, bottom, top), from the recommended viewports.
+    float eyeFov[2][4] = {};
+    // The latest predicted head pose (column-major).
+    float headPose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint64_t nodeId = 0;
+    bool distortionChanged = false;
 };
 Cardboard* s_Cardboard = nullptr;
 
@@ -37,10 +46,138 @@ void Release()
     s_Cardboard = nullptr;
 }
 
-void OnEvent(int code, uint32_t)
+template<class F>
+F EntryAs(int index)
 {
-    if (code == kVREventShutdown)
-        Release();
+    return reinterpret_cast<F>(Entry(index));
+}
+
+// The head pose the library predicts this far ahead, adjusted in place with factor 1; unchanged without the entries.
+void PredictHeadPose(int64_t ahead)
+{
+    const auto now = EntryAs<GvrNowNanosecondsFunction>(kGvrNowNanoseconds);
+    const auto poseAt = EntryAs<GvrHeadPoseAtFunction>(kGvrHeadPoseAt);
+    if (now == nullptr || poseAt == nullptr)
+        return;
+    poseAt(s_Cardboard->context, now(s_Cardboard->context) + ahead, s_Cardboard->headPose);
+    if (const auto adjust = EntryAs<GvrAdjustPoseFunction>(kGvrAdjustPose))
+        adjust(s_Cardboard->context, s_Cardboard->headPose, 1.0f);
+}
+
+// Per eye, the source field of view of the library's recommended viewport; zero when the entries are missing.
+void ReadEyeFieldsOfView()
+{
+    const auto createList = EntryAs<GvrCreateViewportListFunction>(kGvrCreateViewportList);
+    const auto recommended = EntryAs<GvrGetRecommendedViewportsFunction>(kGvrGetRecommendedViewports);
+    const auto get = EntryAs<GvrViewportListGetFunction>(kGvrViewportListGet);
+    const auto createViewport = EntryAs<GvrCreateViewportFunction>(kGvrCreateViewport);
+    const auto fov = EntryAs<GvrViewportSourceFovFunction>(kGvrViewportSourceFov);
+    if (createList == nullptr || recommended == nullptr || get == nullptr || createViewport == nullptr || fov == nullptr)
+        return;
+    void* list = createList(s_Cardboard->context);
+    void* viewport = createViewport(s_Cardboard->context);
+    if (list != nullptr && viewport != nullptr)
+    {
+        recommended(s_Cardboard->context, list);
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            get(list, eye, viewport);
+            fov(viewport, s_Cardboard->eyeFov[eye]);
+        }
+    }
+    if (const auto destroyViewport = EntryAs<GvrDestroyViewportFunction>(kGvrDestroyViewport); viewport != nullptr && destroyViewport != nullptr)
+        destroyViewport(&viewport);
+    if (const auto destroyList = EntryAs<GvrDestroyViewportListFunction>(kGvrDestroyViewportList); list != nullptr && destroyList != nullptr)
+        destroyList(&list);
+}
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The library's eye-from-head transform of an eye, identity without the slot.
+void EyeFromHead(int eye, float* matrix)
+{
+    std::memcpy(matrix, kIdentity, sizeof(kIdentity));
+    if (s_Cardboard->table.eyeFromHead != nullptr)
+        s_Cardboard->table.eyeFromHead(s_Cardboard->context, eye, matrix);
+}
+
+void OnEvent(int code, uint32_t data)
+{
+    if (s_Cardboard == nullptr)
+        return;
+    switch (code)
+    {
+        case kVREventUpdateTracking: PredictHeadPose(50000000); break;
+        case kVREventGpuSynced: PredictHeadPose(33000000); break;
+        case kVREventRecreateWindow:
+            if (data == 0)
+                s_Cardboard->distortionChanged = true;
+            break;
+        case kVREventShutdown: Release(); break;
+        default: break;
+    }
+}
+
+void UpdateNodes(VRNodeState* states, int count)
+{
+    if (s_Cardboard == nullptr || count < 4)
+        return;
+    float left[16], right[16];
+    EyeFromHead(0, left);
+    EyeFromHead(1, right);
+    CardboardNodes(left, right, s_Cardboard->headPose, s_Cardboard->nodeId, states);
+}
+
+bool OverrideProjection(int eye, float zNear, float zFar, float* out)
+{
+    if (s_Cardboard == nullptr)
+        return false;
+    CardboardEyeProjection(eye, s_Cardboard->eyeFov, zNear, zFar, out);
+    return true;
+}
+
+void QueryModel(VRDeviceConfiguration* configuration)
+{
+    if (s_Cardboard == nullptr)
+        return;
+    const auto vendor = EntryAs<GvrViewerStringFunction>(kGvrViewerVendor);
+    const auto model = EntryAs<GvrViewerStringFunction>(kGvrViewerModel);
+    CardboardModelName(vendor != nullptr ? vendor(s_Cardboard->context) : nullptr, model != nullptr ? model(s_Cardboard->context) : nullptr,
+                       configuration->model, sizeof(configuration->model));
+    configuration->refreshRate = 60.0f;
+    CardboardModelView(s_Cardboard->eyeFov, configuration->fieldOfView, configuration->aspect);
+}
+
+struct EyeDistortion
+{
+    int eye;
+};
+
+void DistortThroughLibrary(const float* point, float* distorted, void* user)
+{
+    const int eye = static_cast<const EyeDistortion*>(user)->eye;
+    if (s_Cardboard != nullptr && s_Cardboard->table.distort != nullptr)
+        s_Cardboard->table.distort(s_Cardboard->context, eye, point, distorted);
+    else
+    {
+        distorted[0] = point[0];
+        distorted[1] = point[1];
+    }
+}
+
+void BuildDistortionMesh(int eye, int columns, int rows, float* positions, float* uvs, uint16_t* indices)
+{
+    EyeDistortion user = {eye};
+    BuildCardboardDistortionMesh(columns, rows, &DistortThroughLibrary, &user, positions, uvs, indices);
+}
+
+// True once after a pause recreated the window: the distortion is built again.
+bool DistortionChanged(void*)
+{
+    if (s_Cardboard == nullptr || !s_Cardboard->distortionChanged)
+        return false;
+    s_Cardboard->distortionChanged = false;
+    return true;
 }
 
 bool CardboardPresent()
@@ -112,8 +249,15 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
     configuration->depthFormat = CardboardDepthCode(settings != nullptr ? settings->m_VrSettings.cardboard.depthFormat : 0);
     configuration->colorFormat = settings != nullptr && settings->m_Use32BitDisplayBuffer ? 0 : 4;
     configuration->onEvent = &OnEvent;
-    auto model = reinterpret_cast<const char* (*)(void*)>(Entry(kGvrViewerModel));
+    configuration->updateNodes = &UpdateNodes;
+    configuration->overrideProjection = &OverrideProjection;
+    configuration->queryModel = &QueryModel;
+    configuration->buildDistortionMesh = &BuildDistortionMesh;
+    configuration->distortionChanged = &DistortionChanged;
+    const auto model = EntryAs<GvrViewerStringFunction>(kGvrViewerModel);
     configuration->nodeId = CardboardNodeId(model != nullptr ? model(s_Cardboard->context) : nullptr);
+    s_Cardboard->nodeId = configuration->nodeId;
+    ReadEyeFieldsOfView();
     return true;
 }
 
@@ -219,4 +363,110 @@ bool BuildCardboardDistortionMesh(int columns, int rows, CardboardDistortion dis
         }
     }
     return true;
+}
+
+void CardboardEyeProjection(int eye, const float eyeFov[2][4], float zNear, float zFar, float* out)
+{
+    float fov[4];
+    if (eye == 0 || eye == 1)
+        std::memcpy(fov, eyeFov[eye], sizeof(fov));
+    else
+    {
+        fov[0] = std::max(eyeFov[0][0], eyeFov[1][0]);
+        fov[1] = std::max(eyeFov[0][1], eyeFov[1][1]);
+        fov[2] = eyeFov[0][2];
+        fov[3] = eyeFov[0][3];
+    }
+    CardboardProjection(fov, zNear, zFar, out);
+}
+
+void CardboardModelView(const float eyeFov[2][4], float& fieldOfView, float& aspect)
+{
+    fieldOfView = 2.0f * std::max(std::max(eyeFov[0][2], eyeFov[0][3]), std::max(eyeFov[1][2], eyeFov[1][3]));
+    const float across = 0.5f * (eyeFov[0][0] + eyeFov[1][1]) * kDegreesToRadians;
+    const float down = std::tan(0.5f * fieldOfView * kDegreesToRadians);
+    aspect = down != 0.0f ? std::tan(across) / down : 1.0f;
+}
+
+namespace
+{
+void Multiply(const float* a, const float* b, float* out)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            out[column * 4 + row] = sum;
+        }
+}
+
+// The pose of an eye: eyeFromHead * headPose inverted as a rigid transform (transposed rotation, moved origin), then
+// the third row and column negated for the engine's handedness (their shared element keeps its sign).
+void EyePose(const float* eyeFromHead, const float* headPose, float position[3], float rotation[4])
+{
+    float view[16];
+    Multiply(eyeFromHead, headPose, view);
+    Matrix4x4f pose;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            pose.Get(row, column) = view[row * 4 + column];
+        pose.Get(row, 3) = -(view[row * 4 + 0] * view[12] + view[row * 4 + 1] * view[13] + view[row * 4 + 2] * view[14]);
+        pose.Get(3, row) = 0.0f;
+    }
+    pose.Get(3, 3) = 1.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        pose.Get(2, k) = -pose.Get(2, k);
+        pose.Get(k, 2) = -pose.Get(k, 2);
+    }
+    for (int k = 0; k < 3; ++k)
+        position[k] = pose.Get(k, 3);
+    const Quaternionf q = MatrixToQuaternion(pose);
+    rotation[0] = q.x;
+    rotation[1] = q.y;
+    rotation[2] = q.z;
+    rotation[3] = q.w;
+}
+
+void NameNode(VRNodeState& node, int index, uint64_t uniqueId)
+{
+    static const char* const kNames[4] = {"Left Eye", "Right Eye", "Center Eye", "Head"};
+    std::snprintf(node.name, sizeof(node.name), "%s", kNames[index]);
+    node.nodeType = index;
+    node.uniqueId = uniqueId;
+    node.availability = 3;
+    node.tracked = 1;
+}
+}  // namespace
+
+void CardboardNodes(const float leftEyeFromHead[16], const float rightEyeFromHead[16], const float headPose[16], uint64_t uniqueId,
+                    VRNodeState out[4])
+{
+    std::memset(out, 0, 4 * sizeof(VRNodeState));
+    EyePose(leftEyeFromHead, headPose, out[0].position, out[0].rotation);
+    EyePose(rightEyeFromHead, headPose, out[1].position, out[1].rotation);
+    const float* a = out[0].rotation;
+    float b[4] = {out[1].rotation[0], out[1].rotation[1], out[1].rotation[2], out[1].rotation[3]};
+    // The shorter way between the two rotations.
+    if (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0.0f)
+        for (float& c : b)
+            c = -c;
+    float mid[4], length = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        mid[k] = 0.5f * (a[k] + b[k]);
+        length += mid[k] * mid[k];
+    }
+    length = std::sqrt(length);
+    for (int k = 0; k < 4; ++k)
+        out[2].rotation[k] = length > 0.0f ? mid[k] / length : (k == 3 ? 1.0f : 0.0f);
+    for (int k = 0; k < 3; ++k)
+        out[2].position[k] = 0.5f * (out[0].position[k] + out[1].position[k]);
+    std::memcpy(out[3].position, out[2].position, sizeof(out[3].position));
+    std::memcpy(out[3].rotation, out[2].rotation, sizeof(out[3].rotation));
+    for (int k = 0; k < 4; ++k)
+        NameNode(out[k], k, uniqueId);
 }

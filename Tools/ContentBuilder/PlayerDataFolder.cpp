@@ -94,8 +94,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
                                           "Internal-MotionVectors.json", "Internal-ScreenSpaceShadows.json", "Unlit-Color.json",
-                                          "GIDebug-TextureUV.json", "GIDebug-UV1sAsPositions.json"};
-const int kBundleShaderFileCount = 37;
+                                          "GIDebug-TextureUV.json", "GIDebug-UV1sAsPositions.json",
+                                          "Internal-VRDistortion.json"};
+const int kBundleShaderFileCount = 38;
 
 namespace
 {

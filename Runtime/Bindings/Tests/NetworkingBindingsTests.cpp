@@ -131,6 +131,18 @@ TEST_F(NetworkingBindingsTest, AViewsSettingsReadAndWriteTheComponentAndBadValue
     EXPECT_FALSE(VelmoEngine_NetworkView_get_isMine(managed, nullptr)) << "no manager owns it";
 }
 
+// component.networkView finds the object's view from any of its components, and is null on an object without one.
+TEST_F(NetworkingBindingsTest, AComponentsNetworkViewIsTheViewOnItsObjectOrNull)
+{
+    GameObject* viewed = ActiveNode("Viewed");
+    NetworkViewComponent* view = AddView(*viewed);
+    ASSERT_NE(view, nullptr);
+    GameObject* plain = ActiveNode("Plain");
+    EXPECT_EQ(VelmoEngine_Component_get_networkView(Managed<VelmoEngine_Component>(viewed->GetTransformComponent()), nullptr),
+              Managed<VelmoEngine_NetworkView>(view));
+    EXPECT_EQ(VelmoEngine_Component_get_networkView(Managed<VelmoEngine_Component>(plain->GetTransformComponent()), nullptr), nullptr);
+}
+
 TEST_F(NetworkingBindingsTest, ABitStreamSerializesThroughItsPackerOnlyWhileItPointsAtOne)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();

@@ -1,5 +1,6 @@
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
 #include <cstring>
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -109,6 +110,13 @@ void NetworkViewRPC(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mo
     view.manager->SendViewRPC(view, method.c_str(), mode, arguments);
 }
 
+// component.networkView: the view on the component's game object, or null.
+ScriptingObjectPtr ComponentGetNetworkView(ScriptingObjectPtr self)
+{
+    GameObject* gameObject = NativeOrRaise<Velmo::Component>(self).GetGameObject();
+    return ScriptingWrapperForObject(gameObject != nullptr ? gameObject->FindComponent<NetworkViewComponent>() : nullptr);
+}
+
 // The packer of the running OnSerializeNetworkView call; a stream kept past its call raises.
 StatePacker& PackerOrRaise(ScriptingObjectPtr self)
 {
@@ -162,6 +170,7 @@ void RegisterNetworkingInternalCalls()
         {"VelmoEngine.NetworkView::INTERNAL_set_viewID", corvan::vm::InternalCallOf<&NetworkViewSetViewID>()},
         {"VelmoEngine.NetworkView::get_isMine", corvan::vm::InternalCallOf<&NetworkViewGetIsMine>()},
         {"VelmoEngine.NetworkView::RPC", corvan::vm::InternalCallOf<&NetworkViewRPC>()},
+        {"VelmoEngine.Component::get_networkView", corvan::vm::InternalCallOf<&ComponentGetNetworkView>()},
         {"VelmoEngine.BitStream::Serializeb", corvan::vm::InternalCallOf<&BitStreamSerializeBool>()},
         {"VelmoEngine.BitStream::Serializei", corvan::vm::InternalCallOf<&BitStreamSerializeInt>()},
         {"VelmoEngine.BitStream::Serializef", corvan::vm::InternalCallOf<&BitStreamSerializeFloat>()},
