@@ -119,8 +119,8 @@ public:
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     size_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceMetal); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int depthKind) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
 
@@ -209,6 +209,10 @@ private:
         bool dirty = true;
     };
     MetalTextureRecord& TextureRecordFor(int32_t textureID);
+    // Puts the texture shaders read of a surface (the resolved one of a multisampled surface) under its id.
+    void RegisterSurfaceTexture(const RenderSurfaceMetal& surface);
+    // Drops the surface's id from the records when the record still holds the surface's own texture.
+    void ForgetSurfaceTexture(const RenderSurfaceMetal& surface);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
