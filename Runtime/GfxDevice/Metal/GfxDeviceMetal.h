@@ -133,8 +133,8 @@ public:
     void FinishRendering() override;
 
     // Read-back and drawing: the next parts of the back end fill these.
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void BeforeDrawCall() override {}
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
@@ -213,6 +213,10 @@ private:
     void RegisterSurfaceTexture(const RenderSurfaceMetal& surface);
     // Drops the surface's id from the records when the record still holds the surface's own texture.
     void ForgetSurfaceTexture(const RenderSurfaceMetal& surface);
+    // Read-back: waits for the work recorded so far, reads a rectangle (engine orientation, bottom row first) of
+    // the surface into the destination and goes on in a new command buffer; false, destination untouched, when
+    // the rectangle leaves the surface or the surface cannot be read.
+    bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();

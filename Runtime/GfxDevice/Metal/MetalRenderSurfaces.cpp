@@ -107,6 +107,11 @@ bool SurfaceDescriptor(const MTKDevice& device, const RenderSurfaceMetal& surfac
     if ((surface.flags & kMetalSurfaceHasMips) != 0 && out.sampleCount == 1)
         out.mipmapLevelCount = FullChain(out.width, out.height, out.textureType == kMTKTextureType3D ? out.depth : 1);
     out.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
+    if ((surface.flags & kMetalSurfaceMemoryless) != 0)
+    {
+        out.usage = kMTKTextureUsageRenderTarget;
+        out.storageMode = kMTKStorageModeMemoryless;
+    }
     return true;
 }
 
@@ -115,6 +120,7 @@ MTKTexture* ResolveTexture(MTKDevice* device, const MTKTextureSettings& descript
     MTKTextureSettings single = descriptor;
     single.sampleCount = 1;
     single.textureType = kMTKTextureType2D;
+    single.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
     if (single.storageMode == kMTKStorageModeMemoryless)
         single.storageMode = kMTKStorageModePrivate;
     MTKTexture* resolve = MTKTexture::Create(device, single);

@@ -8,6 +8,9 @@
 class MTKDevice;
 struct RenderSurfaceMetal;
 
+// Surface flag bit 13: the surface's pixels live only during its pass (memoryless storage), so it is never read.
+enum { kMetalSurfaceMemoryless = 0x2000 };
+
 // Render-texture formats 0 to 25 in the layer's pixel formats; Invalid for a format that has none, or that the
 // layer cannot make (never another format in its place).
 MTKPixelFormat MetalRenderTextureFormatOf(int renderTextureFormat, bool sRGB);
