@@ -3,6 +3,8 @@
 // frame's command buffer so far and waits for it; the rest of the frame goes into a new command buffer.
 #include <cstring>
 #include <vector>
+#include "Platform/MetalKit/MTKBlitCommandEncoder.h"
+#include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -14,6 +16,14 @@ bool GfxDeviceMetal::CaptureScreenshot(int left, int bottom, int width, int heig
 {
     if (rgba32 == nullptr || width < 1 || height < 1)
         return false;
+    // The display's surfaces become the targets, and a pass opens on them: that takes the frame's drawable (until
+    // then the back buffer is a stand-in) and runs the pending clear.
+    RenderTargetSetup back;
+    back.color[0] = &m_BackColor;
+    back.depth = &m_BackDepth;
+    back.colorCount = 1;
+    SetRenderTargets(back);
+    EnsureRenderPass();
     ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
     return ReadSurfaceInto(image, m_BackColor, left, bottom, width, height);
 }
@@ -62,15 +72,7 @@ bool GfxDeviceMetal::ReadSurfaceInto(ImageReference& destination, RenderSurfaceM
         return false;
     }
 
-    // What is drawn later loads what is there now.
-    for (int i = 0; i < kMaxColorRenderTargets; ++i)
-        m_Active.colorLoadAction[i] = kMetalLoadKeep;
-    m_Active.depthLoadAction = kMetalLoadKeep;
-    if (m_RenderPassOpen)
-    {
-        m_Commands.EndRenderPass();
-        m_RenderPassOpen = false;
-    }
+    SuspendRenderPass();
     m_Commands.Commit(true);
 
     // Texture rows run top down; the engine counts from the bottom.
@@ -91,4 +93,58 @@ bool GfxDeviceMetal::ReadSurfaceInto(ImageReference& destination, RenderSurfaceM
     const ImageReference source(width, height, int32_t(rowBytes), TextureFormat(format), flipped.data());
     BlitImageFrom(destination, source, 0);
     return true;
+}
+
+void GfxDeviceMetal::SuspendRenderPass()
+{
+    // What is drawn later loads what is there now.
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_Active.colorLoadAction[i] = kMetalLoadKeep;
+    m_Active.depthLoadAction = kMetalLoadKeep;
+    if (m_RenderPassOpen)
+    {
+        m_Commands.EndRenderPass();
+        m_RenderPassOpen = false;
+    }
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceMetal* target = static_cast<RenderSurfaceMetal*>(color);
+    RenderSurfaceMetal* active = ColorTarget0();
+    if (target == nullptr || active == nullptr)
+        return;
+    // Pending clears of the current targets happen before the copy.
+    EnsureRenderPass();
+    if (m_Commands.CommandBuffer() == nullptr)
+        return;
+    MTKTexture* source = active->resolveTexture != nullptr ? active->resolveTexture : active->texture;
+    MTKTexture* destination = target->texture;
+    if (source == nullptr || destination == nullptr || source->sampleCount() > 1 || destination->sampleCount() > 1)
+    {
+        ConsolePrintf("Metal: grab skipped, a surface has no single-sample texture\n");
+        return;
+    }
+    if (x < 0 || y < 0 || width < 1 || height < 1 || int64_t(x) + width > int64_t(source->width()) || int64_t(y) + height > int64_t(source->height()) ||
+        uint32_t(width) > destination->width() || uint32_t(height) > destination->height())
+    {
+        ConsolePrintf("Metal: grab of %dx%d at %d,%d refused: it leaves the %ux%u source or the %ux%u target\n", width, height, x, y, source->width(),
+                      source->height(), destination->width(), destination->height());
+        return;
+    }
+    if (source->pixelFormat() != destination->pixelFormat())
+    {
+        ConsolePrintf("Metal: grab from format %d into format %d is not supported, nothing copied\n", int(source->pixelFormat()),
+                      int(destination->pixelFormat()));
+        return;
+    }
+    SuspendRenderPass();
+    MTKBlitCommandEncoder* blit = m_Commands.CommandBuffer()->newBlitCommandEncoder();
+    if (blit == nullptr)
+        return;
+    // Texture rows run top down; the engine counts from the bottom.
+    const MTKOrigin from{uint32_t(x), source->height() - uint32_t(y) - uint32_t(height), 0};
+    blit->copyFromTexture(source, 0, 0, from, MTKSize{uint32_t(width), uint32_t(height), 1}, destination, 0, 0, MTKOrigin{});
+    blit->endEncoding();
+    blit->release();
 }

@@ -124,4 +124,49 @@ TEST_F(MetalReadback, RefusedReadsLeaveTheDestinationUntouched)
     }
     PresentAndRead();
 }
+
+TEST_F(MetalReadback, GrabCopiesARectangleOfTheActiveSurfaceIntoAnotherSurfacesTexture)
+{
+    RenderSurfaceMetal* target = Color(2, 2, 1);
+    RenderSurfaceMetal* otherFormat = static_cast<RenderSurfaceMetal*>(device->CreateRenderColorSurface(0, 2, 2, 1, 1, 2, 2, 0));
+    ASSERT_NE(target->texture, nullptr);
+    ASSERT_NE(otherFormat->texture, nullptr);
+    const uint8_t marker[4] = {9, 9, 9, 9};
+    std::vector<uint8_t> untouched(2 * 2 * 4);
+    for (size_t i = 0; i < untouched.size(); ++i)
+        untouched[i] = marker[i % 4];
+    ASSERT_TRUE(target->texture->replaceRegion(MTKRegion::Make2D(0, 0, 2, 2), 0, 0, untouched.data(), 8));
+
+    device->BeginFrame();
+    uint8_t sink[4];
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 1, 1, sink));  // the drawable is taken and the GPU idle
+    MTKTexture* back = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    const std::vector<uint8_t> pattern = PatternBGRA(kWidth, kHeight);
+    ASSERT_TRUE(back->replaceRegion(MTKRegion::Make2D(0, 0, kWidth, kHeight), 0, 0, pattern.data(), kWidth * 4));
+
+    // Refused: outside the source, larger than the target, another format. Nothing reaches the target.
+    Console().clear();
+    device->GrabIntoRenderTexture(target, nullptr, kWidth - 1, 0, 2, 2);
+    device->GrabIntoRenderTexture(target, nullptr, 0, 0, 3, 2);
+    device->GrabIntoRenderTexture(otherFormat, nullptr, 0, 0, 2, 2);
+    EXPECT_NE(Console().find("leaves the"), std::string::npos) << Console();
+    EXPECT_NE(Console().find("is not supported"), std::string::npos) << Console();
+    std::vector<uint8_t> got(2 * 2 * 4);
+    PresentAndRead();
+    ASSERT_TRUE(target->texture->getBytes(got.data(), 8, MTKRegion::Make2D(0, 0, 2, 2), 0));
+    EXPECT_EQ(got, untouched);
+
+    device->BeginFrame();
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 1, 1, sink));
+    back = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    ASSERT_TRUE(back->replaceRegion(MTKRegion::Make2D(0, 0, kWidth, kHeight), 0, 0, pattern.data(), kWidth * 4));
+    // (1, 0) in the engine's orientation is the bottom rows of the texture, x 1 and 2.
+    device->GrabIntoRenderTexture(target, nullptr, 1, 0, 2, 2);
+    PresentAndRead();
+    ASSERT_TRUE(target->texture->getBytes(got.data(), 8, MTKRegion::Make2D(0, 0, 2, 2), 0));
+    const uint8_t expected[] = {7, kHeight - 2, 1, 255, 7, kHeight - 2, 2, 255, 7, kHeight - 1, 1, 255, 7, kHeight - 1, 2, 255};
+    EXPECT_EQ(0, memcmp(got.data(), expected, sizeof(expected)));
+    Destroy(target);
+    Destroy(otherFormat);
+}
 }
