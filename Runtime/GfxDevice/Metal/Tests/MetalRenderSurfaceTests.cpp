@@ -193,4 +193,24 @@ TEST_F(MetalRenderSurfaces, APassIntoARenderTextureLandsThereAndItsIdSamplesIt)
     Destroy(depth);
     EXPECT_EQ(device->FindTexture(id), nullptr) << "the surface's record goes with it";
 }
+
+TEST_F(MetalRenderSurfaces, ASurfaceDestroyedWhileItsFrameIsInFlightLivesUntilTheFrameCompletes)
+{
+    RenderSurfaceMetal* color = Color(77, 64, 64, 4, 0);
+    ASSERT_NE(color->texture, nullptr);
+    device->BeginFrame();
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+    device->SetRenderTargets(RenderTargetSetup{});
+    // The command buffer holds what its passes use: the textures go when it completes, not now.
+    const int32_t live = MTKLiveObjectTotal();
+    Destroy(color);
+    EXPECT_EQ(MTKLiveObjectTotal(), live) << "the textures are still held by the frame";
+    EXPECT_EQ(device->FindTexture(77), nullptr);
+    PresentAndRead();
 }
+}
+
