@@ -82,8 +82,10 @@ struct ScreenshotRequest
     int frame;
     bool taken;
     bool written;
+    // Made at slot 97 (Metal): the engine's capture read the back buffer there; the present step waits for the write.
+    bool atCaptureSlot;
 };
-ScreenshotRequest s_Screenshot = {"", 0, false, false};
+ScreenshotRequest s_Screenshot = {"", 0, false, false, false};
 
 // --graphics-api: the shell's list of rendering APIs, the asked one first and OpenGL ES 3 after it (a Metal
 // request falls back to it where no Vulkan device runs the layer).
@@ -209,13 +211,30 @@ bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, u
 bool CapturePending()
 {
     ICaptureScreenshot* capturer = GetScreenshotCapturer();
-    return ScreenshotPending() || (capturer != nullptr && capturer->IsRequested());
+    return ScreenshotPending() || s_Screenshot.atCaptureSlot || (capturer != nullptr && capturer->IsRequested());
+}
+
+// On Metal the engine captures at slot 97, reading the back buffer through the device before it is presented:
+// the host's request of this frame joins it there.
+void RequestAtCaptureSlot()
+{
+    if (!ScreenshotPending())
+        return;
+    s_Screenshot.taken = true;
+    s_Screenshot.atCaptureSlot = true;
+    RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
 }
 
 // The present step has bound the finished frame for reading: the host's --screenshot request of
 // this frame joins the scripts' requests, and the capture module reads and stores it.
 void CaptureAtPresent()
 {
+    if (s_Screenshot.atCaptureSlot)
+    {
+        s_Screenshot.atCaptureSlot = false;
+        s_Screenshot.written = WaitForScreenshotWrite();
+        printf("velmo-player: frame %d captured from the device's back buffer before present\n", s_Screenshot.frame);
+    }
     const bool hostRequest = ScreenshotPending();
     if (hostRequest)
     {
@@ -386,7 +405,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (!ConfigureAudioPlayerRun(audio, error))
         return Fail(error);
 
-    s_Screenshot = ScreenshotRequest{"", 0, false, false};
+    s_Screenshot = ScreenshotRequest{"", 0, false, false, false};
     if (!options.screenshot.empty())
     {
         // Found before the run, not after it: the capture's own failure would come only at the frame, after the
@@ -401,6 +420,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
     }
     InstallScreenCaptureHooks(&kCaptureHooks);
+    SetScreenCaptureLoopRequest(&RequestAtCaptureSlot);
 
     // The process entry in the platform's order.
     StartRealtimeClock();

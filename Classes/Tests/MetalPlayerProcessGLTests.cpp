@@ -24,6 +24,8 @@ struct Shot
     dynamic_array<uint8_t> pixels;
 };
 
+const char* const kCapturedFromDevice = "captured from the device's back buffer before present";
+
 // The largest difference of one channel between two shots of one size, and the first pixel that has it.
 struct Difference
 {
@@ -99,6 +101,9 @@ protected:
         EXPECT_EQ(metal.output.find("MetalKit validation"), std::string::npos) << what << ": the layer reported misuse\n" << metal.output;
         EXPECT_EQ(metal.output.find("Metal: "), std::string::npos) << what << ": the Metal device logged\n" << metal.output;
         EXPECT_EQ(es3.output.find("Initializing Metal device caps"), std::string::npos);
+        // Metal's shot is the engine's capture at slot 97, read back from the device; OpenGL ES reads at present.
+        EXPECT_NE(metal.output.find(kCapturedFromDevice), std::string::npos) << what << "\n" << metal.output;
+        EXPECT_EQ(es3.output.find(kCapturedFromDevice), std::string::npos) << what;
         const Difference d = Compare(metal, es3);
         std::printf("%s: largest difference %d (channel %d) at pixel (%u, %u)\n", what, d.largest, d.channel, d.x, d.y);
         EXPECT_LE(d.largest, 2) << what << ": pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
@@ -125,6 +130,7 @@ TEST_F(MetalPlayerProcessTest, TheDefaultRunsLastFrameIsTheCommittedPictureWithi
     ReadPngRGBA(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"), &committed.width, &committed.height, committed.pixels);
     ASSERT_FALSE(committed.pixels.empty());
     ASSERT_FALSE(metal.pixels.empty()) << metal.output.substr(metal.output.size() > 1500 ? metal.output.size() - 1500 : 0);
+    EXPECT_NE(metal.output.find(kCapturedFromDevice), std::string::npos) << metal.output;
     ASSERT_EQ(metal.width, committed.width);
     ASSERT_EQ(metal.height, committed.height);
     const Difference d = Compare(metal, committed);

@@ -119,8 +119,8 @@ public:
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     size_t RenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceMetal); }
-    bool CreateColorSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
-    bool CreateDepthSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int depthKind) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
 
@@ -133,9 +133,9 @@ public:
     void FinishRendering() override;
 
     // Read-back and drawing: the next parts of the back end fill these.
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override {}
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                      VertexDeclaration* declaration, uint32_t channelMask) override;
@@ -209,6 +209,16 @@ private:
         bool dirty = true;
     };
     MetalTextureRecord& TextureRecordFor(int32_t textureID);
+    // Puts the texture shaders read of a surface (the resolved one of a multisampled surface) under its id.
+    void RegisterSurfaceTexture(const RenderSurfaceMetal& surface);
+    // Drops the surface's id from the records when the record still holds the surface's own texture.
+    void ForgetSurfaceTexture(const RenderSurfaceMetal& surface);
+    // Read-back: waits for the work recorded so far, reads a rectangle (engine orientation, bottom row first) of
+    // the surface into the destination and goes on in a new command buffer; false, destination untouched, when
+    // the rectangle leaves the surface or the surface cannot be read.
+    bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
+    // Ends the open pass so that work after a read or a copy loads what the pass drew.
+    void SuspendRenderPass();
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();

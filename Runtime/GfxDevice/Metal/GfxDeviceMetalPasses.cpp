@@ -364,6 +364,9 @@ void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& handle)
 
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr)
-        ReleaseRenderSurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface));
+    if (surface == nullptr)
+        return;
+    RenderSurfaceMetal& metal = *static_cast<RenderSurfaceMetal*>(surface);
+    ForgetSurfaceTexture(metal);
+    ReleaseRenderSurfaceTextures(metal);
 }

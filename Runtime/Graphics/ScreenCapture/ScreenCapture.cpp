@@ -420,10 +420,23 @@ bool WaitForScreenshotWrite()
     return s_LastWriteStored.load();
 }
 
+namespace
+{
+void (*s_LoopRequest)() = nullptr;
+}
+
+void SetScreenCaptureLoopRequest(void (*request)())
+{
+    s_LoopRequest = request;
+}
+
 void ScreenCaptureLoopHook()
 {
-    if (ShouldRenderThisFrame() && HasGfxDevice() && GetGfxDevice().GetRenderer() == 16)
-        CaptureScreenshotNow();
+    if (!ShouldRenderThisFrame() || !HasGfxDevice() || GetGfxDevice().GetRenderer() != 16)
+        return;
+    if (s_LoopRequest != nullptr)
+        s_LoopRequest();
+    CaptureScreenshotNow();
 }
 
 void InitializeScreenCaptureModule()

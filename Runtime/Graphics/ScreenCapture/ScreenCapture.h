@@ -54,6 +54,9 @@ bool IsScreenshotInProgress();
 
 // Slot 97: captures here only on the Metal device (renderer 16); OpenGL ES captures at present.
 void ScreenCaptureLoopHook();
+// Called at slot 97 on Metal just before the capture, so a host can make its own request for this frame there
+// (null: none).
+void SetScreenCaptureLoopRequest(void (*request)());
 void InitializeScreenCaptureModule();
 void CleanupScreenCaptureModule();
 

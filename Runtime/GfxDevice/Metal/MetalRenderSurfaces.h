@@ -1,0 +1,25 @@
+// The pixel formats render surfaces are made in and the layer textures behind a colour or depth surface: the
+// rendered-into texture, a multisampled surface's single-sample resolve texture, a depth surface's stencil.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "Platform/MetalKit/MTKTypes.h"
+
+class MTKDevice;
+struct RenderSurfaceMetal;
+
+// Surface flag bit 13: the surface's pixels live only during its pass (memoryless storage), so it is never read.
+enum { kMetalSurfaceMemoryless = 0x2000 };
+
+// Render-texture formats 0 to 25 in the layer's pixel formats; Invalid for a format that has none, or that the
+// layer cannot make (never another format in its place).
+MTKPixelFormat MetalRenderTextureFormatOf(int renderTextureFormat, bool sRGB);
+// The engine texture format of pixels read back from a texture of this pixel format.
+uint32_t MetalReadbackFormatOf(MTKPixelFormat format);
+
+// Surfaces have at most 4 samples, and the largest count below the one asked for that the device renders.
+// Make the textures a surface lacks (an external surface gets none). False, with a "Metal: …" message and the
+// texture fields left empty, when the layer cannot make them.
+bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, int renderTextureFormat);
+// Depth kind 0 none, 1 depth, 2 depth and stencil.
+bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, int depthKind);

@@ -1,0 +1,216 @@
+// Render surfaces on the Metal device: the textures made for each render-texture format, sample count and depth
+// kind; descriptors the layer cannot make are refused with a message and leave no texture; a pass into a render
+// texture lands there and the texture is what its id samples afterwards.
+#include <cstring>
+#include <vector>
+#include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
+#include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+
+namespace
+{
+using metal_device_test::Console;
+using metal_device_test::MetalDeviceTest;
+
+class MetalRenderSurfaces : public MetalDeviceTest
+{
+protected:
+    RenderSurfaceMetal* Color(int32_t id, int width, int height, int samples, int format, uint32_t flags = 0, int dimension = 2, int depth = 1)
+    {
+        return static_cast<RenderSurfaceMetal*>(device->CreateRenderColorSurface(id, width, height, samples, depth, dimension, format, flags));
+    }
+    RenderSurfaceMetal* Depth(int32_t id, int width, int height, int samples, int kind)
+    {
+        return static_cast<RenderSurfaceMetal*>(device->CreateRenderDepthSurface(id, width, height, samples, 1, 2, kind, 0));
+    }
+    void Destroy(RenderSurfaceMetal*& surface)
+    {
+        RenderSurfaceHandle handle = surface;
+        device->DestroyRenderSurface(handle);
+        surface = nullptr;
+    }
+};
+
+TEST_F(MetalRenderSurfaces, EveryRenderTextureFormatMapsToItsOwnLayoutOrIsRefused)
+{
+    struct Row
+    {
+        int format;
+        bool sRGB;
+        MTKPixelFormat expected;
+    };
+    const Row rows[] = {
+        {0, false, kMTKPixelFormatBGRA8Unorm},      {0, true, kMTKPixelFormatBGRA8Unorm_sRGB}, {2, false, kMTKPixelFormatRGBA16Float},
+        {7, false, kMTKPixelFormatRGBA8Unorm},      {7, true, kMTKPixelFormatRGBA8Unorm_sRGB}, {8, false, kMTKPixelFormatRGB10A2Unorm},
+        {11, false, kMTKPixelFormatRGBA32Float},    {12, false, kMTKPixelFormatRG32Float},     {13, false, kMTKPixelFormatRG16Float},
+        {14, false, kMTKPixelFormatR32Float},       {15, false, kMTKPixelFormatR16Float},      {16, false, kMTKPixelFormatR8Unorm},
+        {20, true, kMTKPixelFormatBGRA8Unorm_sRGB}, {25, false, kMTKPixelFormatRG8Unorm},
+        // No pixel format (1, 3, 21) or none of that layout in the layer: refused, never another format.
+        {1, false, kMTKPixelFormatInvalid},         {4, false, kMTKPixelFormatInvalid},        {5, false, kMTKPixelFormatInvalid},
+        {6, false, kMTKPixelFormatInvalid},         {9, false, kMTKPixelFormatInvalid},        {10, false, kMTKPixelFormatInvalid},
+        {16, true, kMTKPixelFormatInvalid},         {17, false, kMTKPixelFormatInvalid},       {21, false, kMTKPixelFormatInvalid},
+        {22, false, kMTKPixelFormatInvalid},        {23, false, kMTKPixelFormatInvalid},       {25, true, kMTKPixelFormatInvalid},
+        {-1, false, kMTKPixelFormatInvalid},        {26, false, kMTKPixelFormatInvalid},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << row.format << (row.sRGB ? " sRGB" : ""));
+        EXPECT_EQ(MetalRenderTextureFormatOf(row.format, row.sRGB), row.expected);
+        Console().clear();
+        RenderSurfaceMetal* surface = Color(0, 8, 4, 1, row.format, row.sRGB ? 0x4 : 0);
+        if (row.expected == kMTKPixelFormatInvalid)
+        {
+            EXPECT_EQ(surface->texture, nullptr);
+            EXPECT_NE(Console().find("Metal: colour surface 8x4"), std::string::npos) << Console();
+        }
+        else
+        {
+            ASSERT_NE(surface->texture, nullptr);
+            EXPECT_EQ(surface->texture->pixelFormat(), row.expected) << "made in the format its own layout needs";
+        }
+        Destroy(surface);
+    }
+    EXPECT_EQ(MetalReadbackFormatOf(kMTKPixelFormatBGRA8Unorm), 14u);
+    EXPECT_EQ(MetalReadbackFormatOf(kMTKPixelFormatRGBA8Unorm_sRGB), 4u);
+    EXPECT_EQ(MetalReadbackFormatOf(kMTKPixelFormatRGBA16Float), 17u);
+    EXPECT_EQ(MetalReadbackFormatOf(kMTKPixelFormatRGBA32Float), 20u);
+}
+
+TEST_F(MetalRenderSurfaces, SampleCountsGiveMultisampleTexturesWithASingleSampleResolve)
+{
+    struct Row
+    {
+        int samples;
+        bool continuation;
+        uint32_t textureSamples;
+        bool resolve;
+    };
+    // A count the device does not render is made with the next one below it (lavapipe has no 2).
+    const bool two = layerDevice->supportsTextureSampleCount(2);
+    const Row rows[] = {{1, false, 1, false}, {4, false, 4, true}, {8, false, 4, true}, {2, false, two ? 2u : 1u, two}, {3, false, two ? 2u : 1u, two},
+                        {4, true, 1, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.samples << " samples" << (row.continuation ? ", continued" : ""));
+        RenderSurfaceBase* base = device->CreateRenderColorSurface(0, 16, 8, row.samples, 1, 2, 0, 0);
+        RenderSurfaceMetal* surface = static_cast<RenderSurfaceMetal*>(base);
+        if (row.continuation)
+        {
+            // The flag is set before the textures are made again, as the device's surface flags do.
+            ReleaseRenderSurfaceTextures(*surface);
+            surface->metalFlags |= kMetalSurfaceMSAAContinuation;
+            ASSERT_TRUE(device->CreateColorSurfacePlatform(surface, 0));
+        }
+        ASSERT_NE(surface->texture, nullptr);
+        EXPECT_EQ(surface->texture->sampleCount(), row.textureSamples);
+        EXPECT_EQ(surface->texture->textureType(), row.textureSamples >= 2 ? kMTKTextureType2DMultisample : kMTKTextureType2D);
+        ASSERT_EQ(surface->resolveTexture != nullptr, row.resolve);
+        if (row.resolve)
+        {
+            EXPECT_EQ(surface->resolveTexture->sampleCount(), 1u);
+            EXPECT_EQ(surface->resolveTexture->textureType(), kMTKTextureType2D);
+        }
+        Destroy(surface);
+    }
+
+    // The resolve texture is named after the texture it resolves.
+    RenderSurfaceMetal* surface = Color(0, 16, 8, 4, 0);
+    ASSERT_NE(surface->texture, nullptr);
+    surface->texture->setLabel("Scene");
+    ASSERT_TRUE(device->CreateColorSurfacePlatform(surface, 0));
+    ASSERT_NE(surface->resolveTexture, nullptr);
+    EXPECT_STREQ(surface->resolveTexture->label(), "Scene resolved");
+    Destroy(surface);
+}
+
+TEST_F(MetalRenderSurfaces, DepthKindsGiveDepthAndStencilTextures)
+{
+    RenderSurfaceMetal* none = Depth(0, 16, 8, 1, 0);
+    EXPECT_EQ(none->texture, nullptr);
+    RenderSurfaceMetal* depth = Depth(0, 16, 8, 1, 1);
+    ASSERT_NE(depth->texture, nullptr);
+    EXPECT_EQ(depth->texture->pixelFormat(), kMTKPixelFormatDepth32Float);
+    EXPECT_EQ(depth->stencilTexture, nullptr);
+    RenderSurfaceMetal* both = Depth(0, 16, 8, 4, 2);
+    ASSERT_NE(both->texture, nullptr);
+    EXPECT_EQ(both->texture->sampleCount(), 4u);
+    ASSERT_NE(both->stencilTexture, nullptr) << "the pass binds a stencil attachment";
+    EXPECT_TRUE(MTKPixelFormatIsStencil(both->stencilTexture->pixelFormat()));
+    EXPECT_EQ(both->depthFormat, 2);
+    Destroy(none);
+    Destroy(depth);
+    Destroy(both);
+}
+
+TEST_F(MetalRenderSurfaces, DescriptorsTheLayerCannotMakeAreRefusedWithAMessage)
+{
+    struct Row
+    {
+        int width, height, samples, dimension, depth;
+    };
+    const Row rows[] = {{0, 8, 1, 2, 1}, {8, -3, 1, 2, 1}, {1 << 20, 8, 1, 2, 1}, {8, 8, -2, 2, 1}, {8, 8, 1, 9, 1}, {8, 8, 4, 4, 1}, {8, 8, 4, 3, 4}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << ", " << row.samples << " samples, dimension " << row.dimension);
+        Console().clear();
+        RenderSurfaceMetal* surface = Color(0, row.width, row.height, row.samples, 0, 0, row.dimension, row.depth);
+        EXPECT_EQ(surface->texture, nullptr);
+        EXPECT_EQ(surface->resolveTexture, nullptr);
+        EXPECT_NE(Console().find("Metal: colour surface"), std::string::npos) << Console();
+        Destroy(surface);
+    }
+    // The layer refuses the oversized texture itself.
+    m_ExpectedValidationErrors = 1;
+}
+
+TEST_F(MetalRenderSurfaces, APassIntoARenderTextureLandsThereAndItsIdSamplesIt)
+{
+    const int32_t id = 9001;
+    RenderSurfaceMetal* color = Color(id, 4, 2, 1, 0);
+    RenderSurfaceMetal* depth = Depth(0, 4, 2, 1, 2);
+    ASSERT_NE(color->texture, nullptr);
+    device->BeginFrame();
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1 | 2 | 4, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0);
+    EXPECT_TRUE(device->IsRenderPassOpen());
+    PresentAndRead();
+
+    std::vector<uint8_t> pixels(4 * 2 * 4, 0);
+    ASSERT_TRUE(color->texture->getBytes(pixels.data(), 16, MTKRegion::Make2D(0, 0, 4, 2), 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        EXPECT_EQ(pixels[i + 2], 255) << "red (BGRA) at pixel " << i / 4;
+        EXPECT_EQ(pixels[i + 1], 0);
+    }
+    const MetalTextureRecord* record = device->FindTexture(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->texture, color->texture);
+    EXPECT_EQ(record->engineFormat, 14u);
+    Destroy(color);
+    Destroy(depth);
+    EXPECT_EQ(device->FindTexture(id), nullptr) << "the surface's record goes with it";
+}
+
+TEST_F(MetalRenderSurfaces, ASurfaceDestroyedWhileItsFrameIsInFlightLivesUntilTheFrameCompletes)
+{
+    RenderSurfaceMetal* color = Color(77, 64, 64, 4, 0);
+    ASSERT_NE(color->texture, nullptr);
+    device->BeginFrame();
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+    device->SetRenderTargets(RenderTargetSetup{});
+    // The command buffer holds what its passes use: the textures go when it completes, not now.
+    const int32_t live = MTKLiveObjectTotal();
+    Destroy(color);
+    EXPECT_EQ(MTKLiveObjectTotal(), live) << "the textures are still held by the frame";
+    EXPECT_EQ(device->FindTexture(77), nullptr);
+    PresentAndRead();
+}
+}
+
