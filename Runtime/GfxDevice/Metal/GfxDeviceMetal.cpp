@@ -124,6 +124,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     SendPluginDeviceEvent(kPluginDeviceEventShutdown, kRendererMetal);
     if (s_Current == this)
         s_Current = nullptr;
+    ReleaseClearShader();
     CleanupSharedState();
     CloseRenderPass();
     m_Commands.Commit(true);

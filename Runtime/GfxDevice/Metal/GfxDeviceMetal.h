@@ -26,6 +26,7 @@ class GpuProgramMetal;
 class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
+struct MetalClearShaderResources;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
 struct MetalFrameCounters
@@ -224,6 +225,12 @@ private:
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
+    // A quad of the built-in clear programs over the viewport, inside the open pass (colour, depth and stencil as
+    // the flags say; stencil becomes 0, depth the quad's depth).
+    void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color);
+    MetalClearShaderResources* ClearShader();
+    void DrawClearQuad(const ColorRGBAf& color);
+    void ReleaseClearShader();
     void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     void ApplyRenderTargets(const RenderTargetSetup& setup);
     void SendViewport();
@@ -274,6 +281,7 @@ private:
     float m_DepthBias = 0.0f;
     float m_SlopeBias = 0.0f;
     MTKBuffer* m_DefaultVertexStream = nullptr;
+    MetalClearShaderResources* m_ClearShader = nullptr;
 
     const GpuProgramParamTable* m_StageTables[2] = {};
     MetalStageConstants m_Constants[2];
