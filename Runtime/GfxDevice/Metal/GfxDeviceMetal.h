@@ -110,6 +110,9 @@ public:
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
     void DeleteTexture(int32_t textureID) override;
+    // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
 
     // Render targets.
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -213,6 +216,7 @@ private:
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
+    void ReleaseTextureRecord(int32_t textureID, MetalTextureRecord* record);
     MTKTexture* ZeroTexture(int dimension);
     void BindStageTextures(MTKRenderCommandEncoder* encoder);
     void ApplyStageStream(int stage, const uint8_t* stream, size_t length = 0);
@@ -286,6 +290,7 @@ private:
     const GpuProgramParamTable* m_StageTables[2] = {};
     MetalStageConstants m_Constants[2];
     dynamic_array<uint8_t> m_ScratchStream{kMemGfxDevice};
+    // The records this device registered in the process-wide texture-id map (pooled), released with it.
     std::map<int32_t, MetalTextureRecord*> m_TextureRecords;
     int32_t m_TextureIDs[2][kMetalStageTextures] = {};
     MetalSamplerCache m_Samplers;
