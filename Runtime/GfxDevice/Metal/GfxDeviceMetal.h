@@ -225,7 +225,12 @@ private:
     uint32_t VertexInputMask() const;
     bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
     void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
-    MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount);
+    // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
+    MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
+                                             uint32_t* outFirstBuffer = nullptr);
+    void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
+    // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
+    bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
