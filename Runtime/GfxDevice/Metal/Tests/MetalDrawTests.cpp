@@ -252,6 +252,27 @@ TEST_F(MetalDraws, TheBaseVertexMovesTheStreamsAndQuadIndicesDrawTwoTrianglesEac
     device->DeleteBuffer(far);
 }
 
+// A clear inside the pass draws with the device's own programs and states, then gives the caller's back: the next
+// draw reads the constants set before the clear.
+TEST_F(MetalDraws, AClearBetweenDrawsKeepsTheCallersProgramsAndConstants)
+{
+    const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(left);
+    device->SetViewport(RectInt{int(kWidth) / 2, 0, int(kWidth) / 2, int(kHeight)});
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+    DrawQuad();
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    auto at = [&](uint32_t x, int channel) { return pixels[(4 * kWidth + x) * 4 + channel]; };
+    EXPECT_EQ(at(1, 2), 255) << "the caller's quad, in the left quarter";
+    EXPECT_EQ(at(kWidth / 2 - 2, 0), 255) << "blue left of the cleared half";
+    EXPECT_EQ(at(kWidth - 2, 1), 255) << "the right half cleared green";
+    EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+
 // The slots the Metal device leaves to the base device answer its defaults.
 TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
 {
