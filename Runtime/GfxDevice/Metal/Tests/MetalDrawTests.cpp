@@ -273,6 +273,35 @@ TEST_F(MetalDraws, AClearBetweenDrawsKeepsTheCallersProgramsAndConstants)
     EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
 }
 
+// A stencil clear inside the pass sets the stencil of its rectangle to 0 and leaves the colour: a draw that passes
+// only where the stencil is 0 then covers exactly that rectangle.
+TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
+{
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 1);
+    device->SetViewport(RectInt{int(kWidth) / 2, 0, int(kWidth) / 2, int(kHeight)});
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+    GfxStencilState equalZero;
+    equalZero.enabled = true;
+    equalZero.funcFront = equalZero.funcBack = 3;  // equal
+    device->SetStencilState(device->CreateStencilState(equalZero), 0);
+    GfxDepthState noDepth;
+    noDepth.depthWrite = false;
+    noDepth.depthFunc = 8;
+    device->SetDepthState(device->CreateDepthState(noDepth));
+    Apply(whole);
+    DrawQuad();
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    auto at = [&](uint32_t x, int channel) { return pixels[(4 * kWidth + x) * 4 + channel]; };
+    EXPECT_EQ(at(1, 0), 255) << "stencil 1 on the left: the clear colour stays, the quad fails the test";
+    EXPECT_EQ(at(1, 2), 0);
+    EXPECT_EQ(at(kWidth - 2, 2), 255) << "stencil 0 on the right: the quad is drawn";
+    EXPECT_EQ(at(kWidth - 2, 1), 0) << "the stencil clear wrote no colour";
+}
+
 // The slots the Metal device leaves to the base device answer its defaults.
 TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
 {
