@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
 #include <cstring>
 #include <new>
 #include "Platform/MetalKit/MTKBuffer.h"
@@ -65,6 +66,9 @@ GfxDeviceMetal* GfxDeviceMetal::Create()
     if (device == nullptr)
         return nullptr;
     FillMetalGraphicsCaps(GraphicsCapsInstance(), *device);
+    // Texture records are found through the process-wide map, so other threads and native registrations see them.
+    if (!TextureIdMap::IsInitialized())
+        TextureIdMap::Initialize();
     void* block = VELMO_MALLOC_ALIGNED(kMemGfxDevice, sizeof(GfxDeviceMetal), 16);
     if (block == nullptr)
         return nullptr;
@@ -124,6 +128,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     SendPluginDeviceEvent(kPluginDeviceEventShutdown, kRendererMetal);
     if (s_Current == this)
         s_Current = nullptr;
+    ReleaseClearShader();
     CleanupSharedState();
     CloseRenderPass();
     m_Commands.Commit(true);

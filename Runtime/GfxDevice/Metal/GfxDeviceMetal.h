@@ -26,6 +26,7 @@ class GpuProgramMetal;
 class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
+struct MetalClearShaderResources;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
 struct MetalFrameCounters
@@ -109,6 +110,9 @@ public:
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
     void DeleteTexture(int32_t textureID) override;
+    // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
 
     // Render targets.
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -222,6 +226,7 @@ private:
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
+    void ReleaseTextureRecord(int32_t textureID, MetalTextureRecord* record);
     MTKTexture* ZeroTexture(int dimension);
     void BindStageTextures(MTKRenderCommandEncoder* encoder);
     void ApplyStageStream(int stage, const uint8_t* stream, size_t length = 0);
@@ -230,10 +235,21 @@ private:
     uint32_t VertexInputMask() const;
     bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
     void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
-    MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount);
+    // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
+    MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
+                                             uint32_t* outFirstBuffer = nullptr);
+    void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
+    // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
+    bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
+    // A quad of the built-in clear programs over the viewport, inside the open pass (colour, depth and stencil as
+    // the flags say; stencil becomes 0, depth the quad's depth).
+    void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color);
+    MetalClearShaderResources* ClearShader();
+    void DrawClearQuad(const ColorRGBAf& color);
+    void ReleaseClearShader();
     void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     void ApplyRenderTargets(const RenderTargetSetup& setup);
     void SendViewport();
@@ -284,10 +300,12 @@ private:
     float m_DepthBias = 0.0f;
     float m_SlopeBias = 0.0f;
     MTKBuffer* m_DefaultVertexStream = nullptr;
+    MetalClearShaderResources* m_ClearShader = nullptr;
 
     const GpuProgramParamTable* m_StageTables[2] = {};
     MetalStageConstants m_Constants[2];
     dynamic_array<uint8_t> m_ScratchStream{kMemGfxDevice};
+    // The records this device registered in the process-wide texture-id map (pooled), released with it.
     std::map<int32_t, MetalTextureRecord*> m_TextureRecords;
     int32_t m_TextureIDs[2][kMetalStageTextures] = {};
     MetalSamplerCache m_Samplers;

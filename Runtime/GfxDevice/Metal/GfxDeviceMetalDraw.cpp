@@ -75,6 +75,7 @@ int PrimitiveCount(int32_t topology, int count)
         case kPrimitiveLines: return count / 2;
         case kPrimitiveLineStrip: return count > 1 ? count - 1 : 0;
         case kPrimitivePoints: return count;
+        case kPrimitiveQuads: return count / 4 * 2;
         default: return count / 3;
     }
 }
@@ -247,7 +248,8 @@ uint32_t GfxDeviceMetal::VertexInputMask() const
     return mask;
 }
 
-MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount)
+MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
+                                                         uint32_t* outFirstBuffer)
 {
     uint32_t strides[4] = {};
     const int count = streamCount < 0 ? 0 : streamCount > 4 ? 4 : streamCount;
@@ -261,17 +263,47 @@ MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayo
     if (!SendConstants(encoder))
         return nullptr;
     BindStageTextures(encoder);
+    // The stream of four 1.0 floats read for channels the mesh lacks (see the pipeline cache).
+    encoder->setVertexBuffer(m_DefaultVertexStream, 0, firstBuffer + 4);
+    if (outFirstBuffer != nullptr)
+        *outFirstBuffer = firstBuffer;
+    return encoder;
+}
+
+void GfxDeviceMetal::BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer,
+                                 int64_t baseVertex)
+{
+    const int count = streamCount < 0 ? 0 : streamCount > 4 ? 4 : streamCount;
     for (int i = 0; i < count; ++i)
     {
         const BufferMetal* buffer = static_cast<const BufferMetal*>(streams[i].buffer);
         if (buffer == nullptr || buffer->Allocation().buffer == nullptr)
             continue;
-        encoder->setVertexBuffer(buffer->Allocation().buffer, buffer->Allocation().offset, firstBuffer + uint32_t(i));
+        // The base vertex moves the streams' offsets, so the indices are read as they are stored.
+        const int64_t offset = int64_t(buffer->Allocation().offset) + baseVertex * int64_t(streams[i].stride);
+        encoder->setVertexBuffer(buffer->Allocation().buffer, offset > 0 ? size_t(offset) : 0, firstBuffer + uint32_t(i));
         const_cast<BufferMetal*>(buffer)->MarkUsedThisFrame();
     }
-    // The stream of four 1.0 floats read for channels the mesh lacks (see the pipeline cache).
-    encoder->setVertexBuffer(m_DefaultVertexStream, 0, firstBuffer + 4);
-    return encoder;
+}
+
+bool GfxDeviceMetal::QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out)
+{
+    // Each four quad indices a, b, c, d become the triangles a b c and a c d, in the main scratch buffer.
+    const size_t indexSize = wideIndices ? 4 : 2;
+    const size_t quads = size_t(range.indexCount) / 4;
+    const size_t end = size_t(range.firstIndexByte) + quads * 4 * indexSize;
+    const uint8_t* source = indices->Allocation().buffer != nullptr ? indices->Allocation().base : nullptr;
+    if (quads == 0 || source == nullptr || end > indices->GetDesc().size)
+        return false;
+    source += indices->Allocation().offset + size_t(range.firstIndexByte);
+    uint8_t* memory = static_cast<uint8_t*>(m_MainScratch.Allocate(quads * 6 * indexSize, &out, 16));
+    if (memory == nullptr)
+        return false;
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t q = 0; q < quads; ++q)
+        for (int k = 0; k < 6; ++k)
+            memcpy(memory + (q * 6 + size_t(k)) * indexSize, source + (q * 4 + size_t(kOrder[k])) * indexSize, indexSize);
+    return true;
 }
 
 void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
@@ -279,7 +311,8 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
 {
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
-    MTKRenderCommandEncoder* encoder = PrepareDrawCall(&declaration->GetLayout(), streams, streamCount);
+    uint32_t firstBuffer = 0;
+    MTKRenderCommandEncoder* encoder = PrepareDrawCall(&declaration->GetLayout(), streams, streamCount, &firstBuffer);
     if (encoder == nullptr)
         return;
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
@@ -287,15 +320,29 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
+        // Streams are bound again only when the base vertex changes (the first range always binds).
+        if (i == 0 || r.baseVertex != ranges[i - 1].baseVertex)
+            BindStreams(encoder, streams, streamCount, firstBuffer, indices != nullptr ? r.baseVertex : 0);
         const uint32_t instances = r.instanceCount == 0 ? 1u : uint32_t(r.instanceCount);
         const MTKPrimitiveType type = PrimitiveType(r.topology);
+        const MTKIndexType indexType = wideIndices ? kMTKIndexTypeUInt32 : kMTKIndexTypeUInt16;
         if (indices != nullptr)
         {
             if (indices->Allocation().buffer == nullptr || r.firstIndexByte < 0 || r.indexCount < 0)
                 continue;
-            encoder->drawIndexedPrimitives(type, uint32_t(r.indexCount), wideIndices ? kMTKIndexTypeUInt32 : kMTKIndexTypeUInt16,
-                                           indices->Allocation().buffer, indices->Allocation().offset + size_t(r.firstIndexByte), instances, r.baseVertex,
-                                           uint32_t(r.baseInstance));
+            if (r.topology == kPrimitiveQuads)
+            {
+                // Metal has no quads: the range's indices are drawn as two triangles per quad.
+                ScratchAllocation converted;
+                if (!QuadIndicesAsTriangles(indices, wideIndices, r, converted))
+                    continue;
+                encoder->drawIndexedPrimitives(kMTKPrimitiveTypeTriangle, uint32_t(r.indexCount / 4 * 6), indexType, converted.buffer, converted.offset,
+                                               instances, 0, uint32_t(r.baseInstance));
+                ReleaseScratchAllocation(converted);
+            }
+            else
+                encoder->drawIndexedPrimitives(type, uint32_t(r.indexCount), indexType, indices->Allocation().buffer,
+                                               indices->Allocation().offset + size_t(r.firstIndexByte), instances, 0, uint32_t(r.baseInstance));
         }
         else
         {

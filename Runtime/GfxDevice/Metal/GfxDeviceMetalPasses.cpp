@@ -269,13 +269,9 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
 {
     if (m_RenderPassOpen)
     {
-        // Inside an open pass the clear starts the pass over with these clears and everything else loaded, which
-        // gives the pixels a clear quad would.
-        m_Commands.EndRenderPass();
-        m_RenderPassOpen = false;
-        for (int i = 0; i < kMaxColorRenderTargets; ++i)
-            m_Active.colorLoadAction[i] = kMetalLoadKeep;
-        m_Active.depthLoadAction = kMetalLoadKeep;
+        // Restarting the pass with clear actions would clear the whole target; the quad covers the viewport only.
+        ClearWithShader(clearFlags, color);
+        return;
     }
     OpenRenderPass(clearFlags, color, depth, stencil);
     // The clear actions served this pass; a later pass on the same targets loads what it left.

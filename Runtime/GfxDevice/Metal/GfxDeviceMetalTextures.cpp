@@ -9,8 +9,10 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalTextureRecordPool.h"
 #include "Runtime/Graphics/GfxFormat.h"
 #include "Runtime/Graphics/Image/GfxImageConversion.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
 {
@@ -37,16 +39,52 @@ int FullChain(int width, int height, int depth)
 
 MetalTextureRecord* GfxDeviceMetal::FindTexture(int32_t textureID) const
 {
-    auto found = m_TextureRecords.find(textureID);
-    return found != m_TextureRecords.end() ? found->second : nullptr;
+    if (textureID == TextureIdMap::kEmptyKey || textureID == TextureIdMap::kDeletedKey || !TextureIdMap::IsInitialized())
+        return nullptr;
+    return static_cast<MetalTextureRecord*>(TextureIdMap::QueryNativeTexture(textureID));
 }
 
 MetalTextureRecord& GfxDeviceMetal::TextureRecordFor(int32_t textureID)
 {
     MetalTextureRecord*& record = m_TextureRecords[textureID];
     if (record == nullptr)
-        record = new MetalTextureRecord();
+    {
+        record = MetalTextureRecordPool::Instance().Allocate();
+        // The map's two marker keys cannot be stored: such an id keeps its record here only and never binds.
+        if (textureID != TextureIdMap::kEmptyKey && textureID != TextureIdMap::kDeletedKey)
+            TextureIdMap::Assign(textureID, record);
+    }
     return *record;
+}
+
+void GfxDeviceMetal::ReleaseTextureRecord(int32_t textureID, MetalTextureRecord* record)
+{
+    // Out of the map first: no reader finds the record once its texture is released.
+    if (textureID != TextureIdMap::kEmptyKey && textureID != TextureIdMap::kDeletedKey)
+        TextureIdMap::Erase(textureID);
+    if (record->texture != nullptr)
+        record->texture->release();
+    MetalTextureRecordPool::Instance().Free(record);
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension)
+{
+    MTKTexture* texture = reinterpret_cast<MTKTexture*>(nativeTexture);
+    if (textureID == 0 || texture == nullptr)
+        return;
+    MetalTextureRecord& record = TextureRecordFor(textureID);
+    texture->retain();
+    if (record.texture != nullptr)
+        record.texture->release();
+    record.texture = texture;
+    record.dimension = dimension;
+    // Not an upload of ours: sub-region uploads into it are refused.
+    record.engineFormat = 0;
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(int32_t textureID)
+{
+    DeleteTexture(textureID);
 }
 
 void GfxDeviceMetal::SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler)
@@ -212,20 +250,14 @@ void GfxDeviceMetal::DeleteTexture(int32_t textureID)
     auto found = m_TextureRecords.find(textureID);
     if (found == m_TextureRecords.end())
         return;
-    if (found->second->texture != nullptr)
-        found->second->texture->release();
-    delete found->second;
+    ReleaseTextureRecord(found->first, found->second);
     m_TextureRecords.erase(found);
 }
 
 void GfxDeviceMetal::ReleaseTextures()
 {
     for (auto& entry : m_TextureRecords)
-    {
-        if (entry.second->texture != nullptr)
-            entry.second->texture->release();
-        delete entry.second;
-    }
+        ReleaseTextureRecord(entry.first, entry.second);
     m_TextureRecords.clear();
     for (MTKTexture*& zero : m_ZeroTextures)
         MTKReleaseAndClear(zero);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/MeshData/MeshTopology.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 
 namespace
@@ -194,6 +195,111 @@ TEST_F(MetalDraws, TwoRangesOfOneDrawBindTheirStreamOnce)
     EXPECT_NE(log.find("draw 3 at 0"), std::string::npos) << log;
     EXPECT_NE(log.find("draw 3 at 3"), std::string::npos) << log;
     PresentAndRead();
+}
+
+// A range's base vertex moves the streams' offset (100 vertices of 32 bytes: 3200) and the indices are drawn as
+// stored; quad indices are drawn as two triangles per quad, over the whole quad.
+TEST_F(MetalDraws, TheBaseVertexMovesTheStreamsAndQuadIndicesDrawTwoTrianglesEach)
+{
+    const uint32_t kStride = 32, kBase = 100;
+    std::vector<float> bytes((kBase + 4) * kStride / 4, 0.0f);
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        float* vertex = &bytes[(kBase + v) * kStride / 4];
+        vertex[0] = corners[v][0];
+        vertex[1] = corners[v][1];
+        vertex[2] = 1.0f;  // red, opaque
+        vertex[5] = 1.0f;
+    }
+    GfxBufferDesc desc;
+    desc.size = bytes.size() * 4;
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* far = device->CreateBuffer(desc, bytes.data(), 0);
+    const uint16_t quadIndices[8] = {0, 1, 2, 3, 0, 1, 2, 3};
+    GfxBufferDesc indexDesc;
+    indexDesc.size = sizeof(quadIndices);
+    indexDesc.target = kGfxBufferTargetIndex;
+    indexDesc.stride = 2;
+    GfxBuffer* indices = device->CreateBuffer(indexDesc, quadIndices, 0);
+
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(whole);
+    MTKSetCallLogging(true);
+    MTKTakeCallLog();
+    const int trianglesBefore = device->GetFrameStats().counters.triangles;
+    VertexStreamSource stream{far, kStride};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveQuads;
+    range.indexCount = 8;
+    range.baseVertex = int32_t(kBase);
+    range.vertexCount = 4;
+    device->DrawBuffers(indices, &stream, 1, &range, 1, declaration, 0x5);
+    const std::string log = MTKTakeCallLog();
+    MTKSetCallLogging(false);
+    const size_t offset = static_cast<BufferMetal*>(far)->Allocation().offset + size_t(kBase) * kStride;
+    EXPECT_NE(log.find("setVertexBuffer 1 +" + std::to_string(offset)), std::string::npos) << log;
+    EXPECT_NE(log.find("drawIndexed 12 base 0"), std::string::npos) << log;
+    EXPECT_EQ(device->GetFrameStats().counters.triangles - trianglesBefore, 4) << "8 quad indices are 4 triangles";
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    for (uint32_t y : {0u, kHeight - 1})
+        for (uint32_t x : {0u, kWidth - 1})
+            EXPECT_EQ(pixels[(y * kWidth + x) * 4 + 2], 255) << "corner " << x << "," << y << " of the quad";
+    device->DeleteBuffer(indices);
+    device->DeleteBuffer(far);
+}
+
+// A clear inside the pass draws with the device's own programs and states, then gives the caller's back: the next
+// draw reads the constants set before the clear.
+TEST_F(MetalDraws, AClearBetweenDrawsKeepsTheCallersProgramsAndConstants)
+{
+    const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(left);
+    device->SetViewport(RectInt{int(kWidth) / 2, 0, int(kWidth) / 2, int(kHeight)});
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+    DrawQuad();
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    auto at = [&](uint32_t x, int channel) { return pixels[(4 * kWidth + x) * 4 + channel]; };
+    EXPECT_EQ(at(1, 2), 255) << "the caller's quad, in the left quarter";
+    EXPECT_EQ(at(kWidth / 2 - 2, 0), 255) << "blue left of the cleared half";
+    EXPECT_EQ(at(kWidth - 2, 1), 255) << "the right half cleared green";
+    EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+
+// A stencil clear inside the pass sets the stencil of its rectangle to 0 and leaves the colour: a draw that passes
+// only where the stencil is 0 then covers exactly that rectangle.
+TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
+{
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 1);
+    device->SetViewport(RectInt{int(kWidth) / 2, 0, int(kWidth) / 2, int(kHeight)});
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+    GfxStencilState equalZero;
+    equalZero.enabled = true;
+    equalZero.funcFront = equalZero.funcBack = 3;  // equal
+    device->SetStencilState(device->CreateStencilState(equalZero), 0);
+    GfxDepthState noDepth;
+    noDepth.depthWrite = false;
+    noDepth.depthFunc = 8;
+    device->SetDepthState(device->CreateDepthState(noDepth));
+    Apply(whole);
+    DrawQuad();
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    auto at = [&](uint32_t x, int channel) { return pixels[(4 * kWidth + x) * 4 + channel]; };
+    EXPECT_EQ(at(1, 0), 255) << "stencil 1 on the left: the clear colour stays, the quad fails the test";
+    EXPECT_EQ(at(1, 2), 0);
+    EXPECT_EQ(at(kWidth - 2, 2), 255) << "stencil 0 on the right: the quad is drawn";
+    EXPECT_EQ(at(kWidth - 2, 1), 0) << "the stencil clear wrote no colour";
 }
 
 // The slots the Metal device leaves to the base device answer its defaults.

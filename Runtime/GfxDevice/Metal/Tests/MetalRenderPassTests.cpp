@@ -98,6 +98,34 @@ TEST_F(MetalRenderPass, ViewportsOfTheBackBufferAreFlippedToTheTopLeftOrigin)
     device->PresentFrame();
 }
 
+TEST_F(MetalRenderPass, AClearInsideAnOpenPassCoversOnlyTheViewportAndKeepsThePass)
+{
+    device->BeginFrame();
+    device->SetRenderTargets(BackBufferSetup());
+    device->Clear(kGfxClearAll, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+    const uint32_t passes = device->PassesOpened();
+    // A camera of a smaller rectangle clears: 4 x 3 pixels from (2, 1), counted from the bottom.
+    device->SetViewport(RectInt{2, 1, 4, 3});
+    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0);
+    EXPECT_TRUE(device->IsRenderPassOpen());
+    EXPECT_EQ(device->PassesOpened(), passes) << "the clear draws into the open pass";
+    EXPECT_EQ(device->GetFrameStats().counters.drawCalls, 1) << "one quad";
+    EXPECT_FALSE(device->IsShaderActive(kShaderStageVertex)) << "the caller's (absent) programs are back";
+    device->EndFrame();
+    device->PresentFrame();
+    const std::vector<uint8_t> pixels = PresentedPixels();
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            // Rows from the top: the rectangle's rows 1 to 3 from the bottom.
+            const bool inside = x >= 2 && x < 6 && y >= kHeight - 4 && y < kHeight - 1;
+            const uint8_t* p = &pixels[(y * kWidth + x) * 4];
+            ASSERT_EQ(p[2], inside ? 255 : 0) << "red at " << x << "," << y;
+            ASSERT_EQ(p[1], inside ? 0 : 255) << "green at " << x << "," << y;
+        }
+}
+
 TEST(MetalAttachmentPlace, LevelSliceAndPlaneFollowTheSurfacesDimension)
 {
     struct Case

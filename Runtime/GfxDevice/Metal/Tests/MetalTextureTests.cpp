@@ -9,10 +9,12 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalTextureRecordPool.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Graphics/GfxFormat.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
 {
@@ -289,6 +291,59 @@ TEST_F(MetalTexturedDraw, TheDrawSamplesItsTextureAndAReleasedIdReadsTheZeroText
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 0})) << "the zero texture, not the clear";
     EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+
+TEST_F(MetalTexturedDraw, ANativelyRegisteredTextureBindsThroughTheProcessWideMap)
+{
+    MTKTextureSettings settings;
+    settings.pixelFormat = kMTKPixelFormatRGBA8Unorm;
+    MTKTexture* native = MTKTexture::Create(layerDevice, settings);
+    ASSERT_NE(native, nullptr);
+    const uint8_t texel[4] = {10, 220, 30, 255};
+    ASSERT_TRUE(native->replaceRegion(MTKRegion::Make2D(0, 0, 1, 1), 0, 0, texel, 4));
+    device->RegisterNativeTexture(9, reinterpret_cast<intptr_t>(native), 2);
+    // The device holds its own reference: the maker's release leaves the texture bound.
+    native->release();
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(9), device->FindTexture(9)) << "the record is the map's";
+    ASSERT_NE(device->FindTexture(9), nullptr);
+    EXPECT_EQ(reinterpret_cast<MTKTexture*>(device->GetNativeTexturePointer(9)), native);
+    std::vector<uint8_t> pixels = DrawFrame(9);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[2], 10);
+    EXPECT_EQ(pixels[1], 220);
+    EXPECT_EQ(pixels[0], 30);
+    device->UnregisterNativeTexture(9);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(9), nullptr);
+    pixels = DrawFrame(9);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[1], 0) << "the zero texture once it is unregistered";
+}
+
+TEST_F(MetalTextures, AnIdUnregisteredAndRegisteredAgainReusesAPooledRecord)
+{
+    const std::vector<uint8_t> texel = {1, 2, 3, 4};
+    device->UploadTexture2D(12, Upload(8, 1, 1, 1, texel));
+    const MetalTextureRecord* first = device->FindTexture(12);
+    ASSERT_NE(first, nullptr);
+    device->DeleteTexture(12);
+    EXPECT_EQ(device->FindTexture(12), nullptr);
+    device->UploadTexture2D(12, Upload(8, 1, 1, 1, texel));
+    EXPECT_EQ(device->FindTexture(12), first);
+    // More records than one block holds take a second block; freed, they serve the next round without a new one.
+    const int32_t many = MetalTextureRecordPool::kRecordsPerBlock + 1;
+    size_t blocks = 0;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int32_t id = 100; id < 100 + many; ++id)
+            device->SetTextureParams(id, GfxSamplerDesc());
+        if (round == 0)
+            blocks = MetalTextureRecordPool::Instance().BlockCount();
+        EXPECT_EQ(MetalTextureRecordPool::Instance().BlockCount(), blocks);
+        for (int32_t id = 100; id < 100 + many; ++id)
+            device->DeleteTexture(id);
+    }
+    EXPECT_GE(blocks, 2u);
+    EXPECT_NE(device->FindTexture(12), nullptr) << "only the deleted ids leave the map";
 }
 }  // namespace
 

@@ -1,0 +1,15 @@
+# Writes OUTPUT, a C++ file holding each built shader's Metal text and SPIR-V words as arrays named after it
+# (NAMES: stems, comma-separated; DIR: where <stem>.metal and <stem>.spv lie), so the device needs no files at run time.
+file(WRITE "${OUTPUT}.tmp" "// Made at build time from the GLSL sources in Shaders/; do not edit.\n#include \"Runtime/GfxDevice/Metal/MetalBuiltinShaders.h\"\n")
+string(REPLACE "," ";" NAMES "${NAMES}")
+foreach(name IN LISTS NAMES)
+  file(READ "${DIR}/${name}.metal" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR textLength "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  file(READ "${DIR}/${name}.spv" words HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])" "0x\\4\\3\\2\\1u," words "${words}")
+  file(APPEND "${OUTPUT}.tmp" "static const char k_${name}_text[] = {${bytes}};\nstatic const uint32_t k_${name}_spirv[] = {${words}};\n")
+  file(APPEND "${OUTPUT}.tmp" "const MetalBuiltinShader kMetalBuiltin_${name} = {k_${name}_text, ${textLength}, k_${name}_spirv, sizeof(k_${name}_spirv) / 4};\n")
+endforeach()
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
