@@ -98,6 +98,13 @@ TEST_F(IMGUISceneProcess, TheKeyboardTypesIntoTheTappedTextField)
     EXPECT_GT(BrightPixels(244, 272, 142, 20), 20) << "the typed text is drawn inside the field";
 }
 
+// The GUI's text meshes are cached objects; leaving the scene at exit must free each of them once.
+TEST_F(IMGUISceneProcess, ExitFreesNoBlockThatNoAllocatorOwns)
+{
+    EXPECT_TRUE(LinesWith(*s_Output, "which no allocator owns").empty()) << *s_Output;
+    EXPECT_EQ(LinesWith(*s_Output, "OnApplicationQuit()").size(), 1u) << *s_Output;
+}
+
 TEST_F(IMGUISceneProcess, TapsClickTheButtonTwiceAndTurnTheToggleOn)
 {
     EXPECT_TRUE(LinesWith(*s_Output, "Exception").empty()) << *s_Output;

@@ -75,6 +75,9 @@ void TextRenderingModule::Startup()
     SetFontTextureRebuiltHook(&OnFontTextureRebuilt);
     SetGUIContentTextCall(&LayOutGUIContentText);
     RegisterOnce(GetEngineCallbacks().sceneLoadCompleted, &::ClearTextMeshCache);
+    // The cached meshes are ordinary objects: when every object is destroyed at shutdown the cache
+    // must let go of them first, or it would destroy them a second time when the module stops.
+    RegisterOnce(GetEngineCallbacks().destroyObjectsBegin, &::ClearTextMeshCache);
     RegisterOnce(GetGfxDeviceCallbacks().created, &RebuildAllFontTextures);
     RegisterOnce(GetGfxDeviceCallbacks().cleanup, &::ClearTextMeshCache);
 }
@@ -89,6 +92,7 @@ void TextRenderingModule::Shutdown()
     SetFontTextureRebuiltHook(nullptr);
     SetGUIContentTextCall(nullptr);
     GetEngineCallbacks().sceneLoadCompleted.Unregister(&::ClearTextMeshCache);
+    GetEngineCallbacks().destroyObjectsBegin.Unregister(&::ClearTextMeshCache);
     GetGfxDeviceCallbacks().created.Unregister(&RebuildAllFontTextures);
     GetGfxDeviceCallbacks().cleanup.Unregister(&::ClearTextMeshCache);
     ::ClearTextMeshCache();

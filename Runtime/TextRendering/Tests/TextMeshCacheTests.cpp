@@ -1,9 +1,11 @@
 // The text mesh cache: hits, expiry after 5 unused frames, the override warning, anchors, cursor
 // queries; and the module's wiring.
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GUIContentLayout.h"
+#include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -152,6 +154,30 @@ TEST_F(TextMeshCacheTest, ARebuiltFontTextureEmptiesTheCacheThroughTheModule)
     hooks.cleanup.Invoke();
     EXPECT_EQ(GetTextRenderingModule(), nullptr);
     EXPECT_EQ(GetPlayerLoopSlots().FontCacheTrimHook, nullptr);
+}
+
+// At shutdown every object is destroyed before the modules stop: the cache's meshes must go with the
+// first of it, or the module's stop destroys (and frees) each mesh a second time.
+TEST_F(TextMeshCacheTest, TheCacheLetsGoOfItsMeshesBeforeEveryObjectIsDestroyed)
+{
+    EngineEventHooks hooks;
+    RegisterTextRenderingModule(hooks);
+    hooks.initialize.Invoke();
+    TextMeshRequest request;
+    const uint16_t xy[] = {'x', 'y'};
+    CachedTextMesh* entry = GetTextRenderingModule()->GetOrCreateCachedTextMesh(xy, 2, font, request);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->mesh, nullptr);
+    const int32_t mesh = entry->mesh->GetInstanceID();
+    GetEngineCallbacks().destroyObjectsBegin.Invoke();
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+    EXPECT_EQ(FindLoadedObject(mesh), nullptr);
+    hooks.cleanup.Invoke();
+    EXPECT_EQ(GetTextRenderingModule(), nullptr);
+    // A stopped module no longer empties the cache when objects are destroyed.
+    Get(U("after"), request);
+    GetEngineCallbacks().destroyObjectsBegin.Invoke();
+    EXPECT_EQ(GetTextMeshCacheSize(), 1u);
 }
 
 TEST_F(TextMeshCacheTest, TheModuleLaysOutAGUIContentsTextBesideItsImage)
