@@ -204,3 +204,63 @@ VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_StretchHeightHint(bool stre
     const auto uses = VelmoEngine_GUIAutoLayout_StretchHeightHint_Uses();
     return StretchHint(uses.GUILayoutHint, uses.System_Int32, VelmoEngine_GUILayoutHintKind_HeightStretch, stretch);
 }
+
+// int id = GUIUtility.GetControlID(FocusType.Keyboard); content = the text (and the composition while focused);
+// rect = ReserveContentRect(content, style, hints); content.text = text; RunTextField(rect, id, content, ...); return content.text;
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextEntry(ManagedStringHeader* text, int32_t maxLength, bool multiline, VelmoEngine_GUIStyle* style,
+                                                              ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    const int32_t id = VelmoEngine_GUIUtility_GetControlID(0, VelmoEngine_FocusType_KeyboardFocus, nullptr);
+    ManagedStringHeader* measured = text;
+    if (VelmoEngine_GUIUtility_get_keyboardControl(nullptr) == id)
+        measured = System_String_Concat_String_String(text, VelmoEngine_Input_get_compositionString(nullptr), nullptr);
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(measured, nullptr);
+    const VelmoEngine_Rect rect = VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr);
+    content->m_Text = text;
+    VelmoEngine_GUI_RunTextField(rect, id, content, multiline, maxLength, style, nullptr);
+    return content->m_Text;
+}
+
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextField(ManagedStringHeader* text, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                              const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutTextEntry(text, -1, false, style, hints, nullptr);
+}
+
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextArea(ManagedStringHeader* text, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                             const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutTextEntry(text, -1, true, style, hints, nullptr);
+}
+
+// Buttons measured in their variants (the style itself for one button); margins from the first's left, the larger of
+// each two facing margins, the last's right; ReserveFixedRect(widest x count + margins, tallest, style, hints).
+int32_t VelmoEngine_GUIAutoLayout_LayoutToolbar_Contents(int32_t selected, ManagedArrayHeader* contents, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                         const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(style);
+    VelmoEngine_GUIStyle *first = nullptr, *middle = nullptr, *last = nullptr;
+    VelmoEngine_GUI_FindStyleVariants(style, &first, &middle, &last, nullptr);
+    const int32_t count = contents != nullptr ? corvan::vm::ArrayLength(contents) : 0;
+    const auto variant = [&](int32_t i) { return count == 1 ? style : i == 0 ? first : i == count - 1 ? last : middle; };
+    const auto margin = [](VelmoEngine_GUIStyle* s) { return VelmoEngine_GUIStyle_get_margin(s, nullptr); };
+    float widest = 0.0f, tallest = 0.0f;
+    float margins = count > 0 ? float(VelmoEngine_RectOffset_get_left(margin(variant(0)), nullptr)) : 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VelmoEngine_Vector2 size =
+            VelmoEngine_GUIStyle_MeasureContent(variant(i), corvan::vm::LoadArrayElement<VelmoEngine_GUIContent*>(contents, i), nullptr);
+        widest = std::max(widest, size.x);
+        tallest = std::max(tallest, size.y);
+        const int32_t right = VelmoEngine_RectOffset_get_right(margin(variant(i)), nullptr);
+        margins += float(i + 1 < count ? std::max(right, VelmoEngine_RectOffset_get_left(margin(variant(i + 1)), nullptr)) : right);
+    }
+    const VelmoEngine_Rect rect = VelmoEngine_GUILayoutUtility_ReserveFixedRect(widest * float(count) + margins, tallest, style, hints, nullptr);
+    return VelmoEngine_GUI_ButtonRowControl(rect, selected, contents, style, nullptr);
+}
+
+int32_t VelmoEngine_GUIAutoLayout_LayoutToolbar_Texts(int32_t selected, ManagedArrayHeader* texts, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                      const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutToolbar_Contents(selected, VelmoEngine_GUIContent_TempArray(texts, nullptr), style, hints, nullptr);
+}

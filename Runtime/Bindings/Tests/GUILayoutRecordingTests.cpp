@@ -310,4 +310,30 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
     }
     EXPECT_TRUE(clicked) << "pressed and released inside its placed rect";
 }
+// A laid-out text field and area reserve one rect each for their text in their style (a fixed 80 x 16 style here)
+// and hand back the text they were given when nothing edits it.
+TEST_F(GUILayoutRecordingTest, LaidOutTextEntriesReserveTheirRectsAndHandTheirTextBack)
+{
+    VelmoEngine_GUIStyle* style = Fixed();
+    VelmoEngine_GUIStyle_set_fixedWidth(style, 80, nullptr);
+    VelmoEngine_GUIStyle_set_fixedHeight(style, 16, nullptr);
+    std::string field, area;
+    const auto panel = [&](std::vector<VelmoEngine_Rect>&) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        field = corvan::vm::StringToUtf8(VelmoEngine_GUIAutoLayout_LayoutTextField(corvan::vm::NewStringFromUtf8("one"), style, nullptr, nullptr));
+        area = corvan::vm::StringToUtf8(VelmoEngine_GUIAutoLayout_LayoutTextArea(corvan::vm::NewStringFromUtf8("two\nlines"), style, nullptr, nullptr));
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    EXPECT_EQ(Raised([&] { Pass(kLayout, panel); }), "");
+    auto* column = reinterpret_cast<VelmoEngine_GUILayoutStack*>(
+        System_Collections_Generic_List_1_Object_get_Item(reinterpret_cast<System_Collections_Generic_List_1_Object*>(Active()->topStack->items), 0, nullptr));
+    ASSERT_EQ(Count(column), 2);
+    EXPECT_EQ(Raised([&] { Pass(kRepaint, panel); }), "");
+    EXPECT_EQ(field, "one");
+    EXPECT_EQ(area, "two\nlines");
+    auto* second = reinterpret_cast<VelmoEngine_GUILayoutItem*>(
+        System_Collections_Generic_List_1_Object_get_Item(reinterpret_cast<System_Collections_Generic_List_1_Object*>(column->items), 1, nullptr));
+    EXPECT_EQ(second->rect.m_YMin, 16.0f) << "the area below the field";
+    EXPECT_EQ(second->rect.m_Width, 80.0f);
+}
 }  // namespace
