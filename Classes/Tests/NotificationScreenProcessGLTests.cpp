@@ -23,6 +23,8 @@ using level_tool_output::RunCommand;
 
 constexpr int kRowX = 16, kRowWidth = 448, kRowHeight = 80;
 constexpr const char* kAddress = "http://127.0.0.1:9/tests";
+// The details panel: a header of 3 rows, 3 gaps and 32 pixels (287) centred at y 256, its first button 5 below it.
+constexpr int kDetailsButtonY = 256 + 287 + 5 + 40;
 
 int RowTop(int row)
 {
@@ -72,6 +74,19 @@ protected:
                                               Tap(11, 240, badgeY)));
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
         s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
+        // Opened by notification 5 (with one user-data entry): the start's initialisation reports it clicked and, as
+        // the manager handles received ones, received too. The screen shows the clicked one's details first; one tap
+        // on the details button dismisses it and shows the received one, a second tap dismisses that too.
+        std::ofstream(*s_Folder + "/launch.json") << R"({"id": "5", "kind": "sample"})";
+        const std::string launched = player + " --frames 10 --launch-notification '" + *s_Folder + "/launch.json' --screenshot '" + shot + "'";
+        for (int run = 0; run < 3; ++run)
+        {
+            const std::string taps = run == 0 ? "" : run == 1 ? Tap(5, 240, kDetailsButtonY) : Tap(5, 240, kDetailsButtonY) + Tap(8, 240, kDetailsButtonY);
+            s_Launched[run] = new std::string(RunCommand(launched + taps));
+            s_LaunchedPixels[run] = new dynamic_array<uint8_t>(kMemTempAlloc);
+            uint32_t width = 0, height = 0;
+            s_LaunchedRead[run] = ReadPngRGBA(shot.c_str(), &width, &height, *s_LaunchedPixels[run]) && width == s_Width;
+        }
     }
     static void TearDownTestSuite()
     {
@@ -83,6 +98,13 @@ protected:
         }
         delete s_Pixels;
         s_Pixels = nullptr;
+        for (int run = 0; run < 3; ++run)
+        {
+            delete s_Launched[run];
+            delete s_LaunchedPixels[run];
+            s_Launched[run] = nullptr;
+            s_LaunchedPixels[run] = nullptr;
+        }
     }
     void SetUp() override
     {
@@ -102,6 +124,9 @@ protected:
 
     static inline std::string *s_Folder = nullptr, *s_First = nullptr, *s_Second = nullptr, *s_Preferences = nullptr;
     static inline dynamic_array<uint8_t>* s_Pixels = nullptr;
+    static inline std::string* s_Launched[3] = {};
+    static inline dynamic_array<uint8_t>* s_LaunchedPixels[3] = {};
+    static inline bool s_LaunchedRead[3] = {};
     static inline uint32_t s_Width = 0, s_Height = 0;
     static inline bool s_Read = false;
 };
@@ -145,5 +170,35 @@ TEST_F(NotificationScreenProcess, TheRowsShowTheSkinsButtonsAndTheAddressText)
         EXPECT_NEAR(Channel(kRowX + 7, RowTop(8) + 4 + 7, c), ChannelOf(mark, c), 3) << "channel " << c;
     EXPECT_GT(BrightPixels(kRowX + 2, RowTop(0) + 2, kRowWidth / 2, 24), 30) << "the address's text in row 0";
     EXPECT_EQ(BrightPixels(kRowX + 2, RowTop(0) + 30, kRowWidth - 4, kRowHeight - 34), 0) << "one line of text at the field's top";
+}
+// The clicked notification's details replace the main panel (no row 3 button at its right end, no address field); its
+// details button hides and dismisses it and the received one's details follow ("Received notification" is wider than
+// "Clicked notification": its header line reaches past x 165); dismissing that brings the main panel back.
+TEST_F(NotificationScreenProcess, AClickedNotificationIsShownBeforeTheReceivedOneAndEachButtonDismissesOne)
+{
+    for (int run = 0; run < 3; ++run)
+    {
+        ASSERT_TRUE(s_LaunchedRead[run]) << *s_Launched[run];
+        EXPECT_TRUE(LinesWith(*s_Launched[run], "Exception").empty()) << *s_Launched[run];
+    }
+    const auto channel = [](int run, int x, int y) { return int((*s_LaunchedPixels[run])[(size_t(y) * s_Width + size_t(x)) * 4]); };
+    const auto headerEnd = [&](int run) {
+        int bright = 0;
+        for (int y = 258; y < 280; ++y)
+            for (int x = 166; x < 190; ++x)
+                bright += channel(run, x, y) > 150 ? 1 : 0;
+        return bright;
+    };
+    const int button = GuiSkinTexel(Picture("button"), 8, 8).r;
+    for (int run : {0, 1})
+    {
+        EXPECT_LT(channel(run, 440, RowTop(3) + 40), 10) << "run " << run << ": a details panel, black where row 3's button would be";
+        EXPECT_LT(channel(run, kRowX + 12, RowTop(0) + 20), 10) << "run " << run << ": and no address field";
+        EXPECT_NEAR(channel(run, kRowX + 12, kDetailsButtonY), button, 12) << "run " << run << ": the details button";
+    }
+    EXPECT_EQ(headerEnd(0), 0) << "the clicked one first";
+    EXPECT_GT(headerEnd(1), 5) << "then the received one";
+    EXPECT_NEAR(channel(2, 440, RowTop(3) + 40), button, 12) << "both dismissed: the main panel's row 3 again";
+    EXPECT_GT(channel(2, kRowX + 12, RowTop(0) + 20), 15) << "and its address field";
 }
 } // namespace
