@@ -87,17 +87,28 @@ protected:
             uint32_t width = 0, height = 0;
             s_LaunchedRead[run] = ReadPngRGBA(shot.c_str(), &width, &height, *s_LaunchedPixels[run]) && width == s_Width;
         }
+        // Last, a tap on row 8's toggle box switches notifications off; the screen reads the switch back.
+        s_Switched = new std::string(RunCommand(player + " --frames 12 --screenshot '" + shot + "'" + Tap(5, kRowX + 7, RowTop(8) + 11)));
+        s_SwitchedPixels = new dynamic_array<uint8_t>(kMemTempAlloc);
+        uint32_t width = 0, height = 0;
+        s_SwitchedRead = ReadPngRGBA(shot.c_str(), &width, &height, *s_SwitchedPixels) && width == s_Width;
+        std::ifstream switched(*s_Folder + "/velmo-home/Library/Preferences/velmo-player.json");
+        std::ostringstream switchedText;
+        switchedText << switched.rdbuf();
+        s_SwitchedPreferences = new std::string(switchedText.str());
     }
     static void TearDownTestSuite()
     {
         std::filesystem::remove_all(*s_Folder);
-        for (std::string** text : {&s_Folder, &s_First, &s_Second, &s_Preferences})
+        for (std::string** text : {&s_Folder, &s_First, &s_Second, &s_Preferences, &s_Switched, &s_SwitchedPreferences})
         {
             delete *text;
             *text = nullptr;
         }
         delete s_Pixels;
         s_Pixels = nullptr;
+        delete s_SwitchedPixels;
+        s_SwitchedPixels = nullptr;
         for (int run = 0; run < 3; ++run)
         {
             delete s_Launched[run];
@@ -125,6 +136,9 @@ protected:
     static inline std::string *s_Folder = nullptr, *s_First = nullptr, *s_Second = nullptr, *s_Preferences = nullptr;
     static inline dynamic_array<uint8_t>* s_Pixels = nullptr;
     static inline std::string* s_Launched[3] = {};
+    static inline std::string *s_Switched = nullptr, *s_SwitchedPreferences = nullptr;
+    static inline dynamic_array<uint8_t>* s_SwitchedPixels = nullptr;
+    static inline bool s_SwitchedRead = false;
     static inline dynamic_array<uint8_t>* s_LaunchedPixels[3] = {};
     static inline bool s_LaunchedRead[3] = {};
     static inline uint32_t s_Width = 0, s_Height = 0;
@@ -200,5 +214,16 @@ TEST_F(NotificationScreenProcess, AClickedNotificationIsShownBeforeTheReceivedOn
     EXPECT_GT(headerEnd(1), 5) << "then the received one";
     EXPECT_NEAR(channel(2, 440, RowTop(3) + 40), button, 12) << "both dismissed: the main panel's row 3 again";
     EXPECT_GT(channel(2, kRowX + 12, RowTop(0) + 20), 15) << "and its address field";
+}
+// Row 8's toggle sets the manager's switch and shows what the manager reads back: off in the preferences, the box
+// without its check mark.
+TEST_F(NotificationScreenProcess, Row8SwitchesNotificationsOffAndShowsTheSwitchReadBack)
+{
+    ASSERT_TRUE(s_SwitchedRead) << *s_Switched;
+    EXPECT_NE(s_SwitchedPreferences->find(R"("notifications.enabled":{"type":"i","value":0})"), std::string::npos) << *s_SwitchedPreferences;
+    const ColorRGBA32 box = GuiSkinTexel(Picture("toggle"), 7, 7);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR((*s_SwitchedPixels)[(size_t(RowTop(8) + 4 + 7) * s_Width + size_t(kRowX + 7)) * 4 + size_t(c)], ChannelOf(box, c), 3)
+            << "channel " << c;
 }
 } // namespace
