@@ -6,6 +6,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/Velmo/MoviePresentation.h"
+#include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Classes/iPhone_Sensors.h"
@@ -127,6 +128,8 @@ void VelmoAppController::repaintDisplayLink()
         link->paused = false;
 }
 
+// Mixes one tick of sound while a movie plays over the paused engine.
+static void MixMovieAudioTick();
 // Draws a full-screen movie's picture over the paused game and presents it; false when nothing was drawn.
 bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display);
 
@@ -156,13 +159,23 @@ void VelmoAppController::repaint()
         VideoPlayer* player = movie->Player();
         if (player != nullptr && PresentMovieFrame(texture, player->videoWidth(), player->videoHeight(), false, _mainDisplay))
             movie->NoteFrameShown();
+        MixMovieAudioTick();
     }
     else if (MPVideoPlayback* controllerMovie = MPVideoPlayback::Current())
     {
         const int64_t texture = controllerMovie->FrameTexture();
         if (PresentMovieFrame(texture, controllerMovie->VideoWidth(), controllerMovie->VideoHeight(), controllerMovie->AspectFill(), _mainDisplay))
             controllerMovie->NoteFrameShown();
+        MixMovieAudioTick();
     }
+}
+
+static void MixMovieAudioTick()
+{
+    // A fixed-clock run mixes its sound inside the engine's frame, which the paused engine under a movie does not
+    // run: the movie's repaint mixes that tick's share instead, so its sound (on the group the pause leaves
+    // audible) is heard and captured. Real-time runs mix on the kit's own thread and skip this.
+    StepAudioPlayerRun();
 }
 
 bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display)

@@ -2,7 +2,9 @@
 #include "Classes/Tests/ShellTestWorld.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/Graphics/ImageConversion/ImageEncoding.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
@@ -141,6 +143,12 @@ TEST(DisplaySurfaceGLES, ASmallerTargetIsResolvedAndCopiedIntoTheSystemBuffer)
     EXPECT_EQ(TextureIdMap::QueryNativeTexture(blit.textureID), record);
     EXPECT_EQ(blit.width, 375);
     EXPECT_FLOAT_EQ(blit.texelHeight, 1.0f / 667);
+    // The shell's ids and the engine's textures' come from one counter: a texture made later never takes
+    // a surface's id (whose record the next copy would rename).
+    const int32_t shell = GetGlesDeviceHooks()->newTextureID();
+    const int32_t engine = NextTextureID();
+    EXPECT_LT(shell, engine);
+    EXPECT_LT(engine, GetGlesDeviceHooks()->newTextureID());
 }
 
 TEST(DisplaySurfaceGLES, DisabledDepthGivesAPlaceholderHandle)

@@ -1,7 +1,7 @@
 // Level 0 in a player process with "--gfx-client": the OpenGL ES device behind the threaded device client.
-// Without a worker thread ("-force-gfx-st") the frame is the committed one byte for byte; with one
-// ("-force-gfx-mt") the thread is seen in the process and the shell's GL work never finds the context
-// held by the other thread.
+// Without a worker thread ("-force-gfx-st") and with one ("-force-gfx-mt") the frame is the committed one
+// byte for byte; with the worker the thread is seen in the process and the shell's GL work never finds the
+// context held by the other thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,7 +93,23 @@ TEST(GfxClientPlayerProcessTest, LevelZeroThroughTheThreadedClientRunsOnTheWorke
     // Every GL call of the shell ran on the thread that held the context.
     EXPECT_EQ(run.output.find("EGL: cannot make the context current"), std::string::npos) << run.output.substr(0, 4000);
     EXPECT_NE(run.output.find("screenshot of frame 300 written"), std::string::npos) << run.output.substr(0, 4000);
+    // The worker runs what the main thread recorded, in order, with data that outlives its use: the
+    // frame is the committed one byte for byte.
     const std::string committed = ReadFile(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
+    ASSERT_FALSE(committed.empty());
     EXPECT_EQ(PngSize(run.screenshot), PngSize(committed));
+    EXPECT_TRUE(run.screenshot == committed) << "the frame through the threaded client differs from docs/player-frame.png";
+}
+
+// Frame 20 is the first whose menu button had shown another icon's texels (its texture's bytes freed
+// and reused before the worker uploaded them): the same early frame through the worker and directly.
+TEST(GfxClientPlayerProcessTest, AnEarlyFrameThroughTheThreadedClientIsTheDirectOne)
+{
+    const ClientRun direct = RunPlayer("direct20", "--frames 20");
+    const ClientRun threaded = RunPlayer("mt20", "--frames 20 --gfx-client -force-gfx-mt");
+    ASSERT_EQ(direct.status, 0) << direct.output.substr(0, 4000);
+    ASSERT_EQ(threaded.status, 0) << threaded.output.substr(0, 4000);
+    ASSERT_FALSE(direct.screenshot.empty());
+    EXPECT_TRUE(threaded.screenshot == direct.screenshot) << "frame 20 through the threaded client differs from the direct one";
 }
 }  // namespace

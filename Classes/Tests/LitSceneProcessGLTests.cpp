@@ -3,13 +3,15 @@
 // red lamp and linear fog. The screenshot is sampled where the scene's geometry lands and compared with the lighting
 // the shaders are given: albedo × (ambient + N·L × light colour), the lamp's attenuation curve inside its range only,
 // the linear fog at each depth, the sun's shadow (ambient alone) with its filtered edge, and a sphere lit by light
-// probes alone with the probes' colours interpolated at its centre.
+// probes alone with the probes' colours interpolated at its centre. The forward camera gathers the sun's cascaded
+// shadows into the screen first (the screen-space collection), so the shadow samples read through that mask.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "Classes/Tests/LitSceneLighting.h"
 #include "Classes/Tests/TestsSceneRun.h"
 
 namespace
@@ -28,21 +30,8 @@ constexpr float kCameraHeight = 10.0f;
 constexpr float kTanHalfFov = 0.57735027f;
 constexpr float kLampX = 0.0f, kLampHeight = 1.0f, kLampZ = -2.5f, kLampRange = 4.0f;
 
-// The sRGB decoding the lights' colours go through (intensity times colour, then decoded).
-float Decode(float x)
-{
-    return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
-}
-
-float Attenuation(float x)
-{
-    const float a = 1.0f / (1.0f + 25.0f * x);
-    if (x < 0.64000005f)
-        return a;
-    if (x > 1.0f)
-        return 0.0f;
-    return a * (1.0f + (x - 0.64000005f) / -0.35999995f);
-}
+using lit_scene_lighting::Attenuation;
+using lit_scene_lighting::Decode;
 
 float Fog(float depth)
 {

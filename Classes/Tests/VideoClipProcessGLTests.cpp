@@ -208,6 +208,35 @@ TEST(VideoClipProcess, ARegionOfAFilePlaysAndARegionPastItsEndIsRefused)
     std::remove(bundle.c_str());
     std::remove(clip.c_str());
 }
+// The movie's sound is heard over the paused game: the pause mutes the game's master but not the group the movie's
+// own sound plays on, and the fixed clock mixes a tick per movie repaint while the engine's frame stands still.
+TEST(MovieProcess, AFullScreenMoviesToneIsMixedWhileTheGameIsPaused)
+{
+    const std::string folder = TempFolder();
+    const std::string clip = folder + "/bars.mp4";
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    for (const char* switches : {"", " --movie-controller"})
+    {
+        SCOPED_TRACE(switches);
+        const std::string capture = folder + "/movie.wav";
+        const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 50 --movie " + clip +
+                                                                 switches + " --audio-out " + capture);
+        // Still paused at the last tick: every mixed frame was mixed by the movie's repaints.
+        EXPECT_EQ(Count(output, "movie finished"), 0u) << output;
+        EXPECT_EQ(Count(output, "overflow"), 0u) << output;
+        const std::vector<float> samples = CaptureSamples(capture);
+        ASSERT_GE(samples.size(), 2u * 72000u) << output;
+        EXPECT_NEAR(PeakFrequency(samples, 0, 24000, 48000, 48000), MediaWriter::kLeftToneHz, 5.0);
+        EXPECT_NEAR(PeakFrequency(samples, 1, 24000, 48000, 48000), MediaWriter::kRightToneHz, 5.0);
+        // At the clip's own level (amplitude one half), not a trace of it.
+        EXPECT_GT(Strength(samples, 0, MediaWriter::kLeftToneHz, 24000, 48000, 48000), 0.15);
+        EXPECT_GT(Strength(samples, 1, MediaWriter::kRightToneHz, 24000, 48000, 48000), 0.15);
+        std::remove(capture.c_str());
+    }
+    std::remove(clip.c_str());
+}
+
 TEST(MovieProcess, AFullScreenMovieShowsItsFramesOverThePausedGameUntilItEndsOrATouchEndsIt)
 {
     const std::string folder = TempFolder();

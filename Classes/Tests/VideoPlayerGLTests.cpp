@@ -94,6 +94,36 @@ TEST(VideoPlayerAspectTest, AspectFillHoldsOnlyForTheScreensOwnRatio)
         EXPECT_EQ(VideoPlayer::CheckScalingModeAspectFill(c.w, c.h, c.screenW, c.screenH), c.fill) << c.w << "x" << c.h << " on " << c.screenW;
 }
 
+// Frame after frame of one size: a texture given back is handed out again, record and GL name, so a warm cache
+// makes neither; another size starts afresh with new names.
+TEST_F(VideoPlayerTest, TheTextureCacheHandsBackTheRecordAndNameOfATextureReleased)
+{
+    VideoTextureCache* cache = CreateVideoTextureCache();
+    ASSERT_NE(cache, nullptr);
+    MediaKit::MediaPixelBuffer picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.stride = 16;
+    picture.bytes.assign(32, 0x80);
+    VideoCacheTexture* first = CreateTextureFromVideoImage(cache, &picture, 4, 2);
+    ASSERT_NE(first, nullptr);
+    const uint32_t name = GetGLTextureFromCVTextureCache(first);
+    ReleaseVideoCacheTexture(first);
+    VideoCacheTexture* again = CreateTextureFromVideoImage(cache, &picture, 4, 2);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(GetGLTextureFromCVTextureCache(again), name);
+    ReleaseVideoCacheTexture(again);
+    picture.width = 2;
+    picture.stride = 8;
+    VideoCacheTexture* other = CreateTextureFromVideoImage(cache, &picture, 2, 2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(GetGLTextureFromCVTextureCache(other), 0u);
+    EXPECT_EQ(glIsTexture(name), GL_FALSE) << "the old size's names are deleted";
+    EXPECT_EQ(CreateTextureFromVideoImage(cache, &picture, 4, 2), nullptr) << "a size that is not the image's";
+    ReleaseVideoCacheTexture(other);
+    ReleaseVideoTextureCache(cache);
+}
+
 TEST_F(VideoPlayerTest, FramesBecomeTexturesOfTheBarsAndASecondAskAtOneTimeReadsNothing)
 {
     VideoPlayer player;

@@ -38,6 +38,9 @@ void FlushVideoTextureCache(VideoTextureCache* cache)
 void ReleaseVideoTextureCache(VideoTextureCache* cache)
 {
     FlushVideoTextureCache(cache);
+    if (cache != nullptr)
+        for (VideoCacheTexture* record : cache->freeRecords)
+            delete record;
     delete cache;
 }
 
@@ -73,7 +76,14 @@ VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const M
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     cache->lastWidth = width;
     cache->lastHeight = height;
-    VideoCacheTexture* texture = new VideoCacheTexture();
+    VideoCacheTexture* texture = nullptr;
+    if (!cache->freeRecords.empty())
+    {
+        texture = cache->freeRecords.back();
+        cache->freeRecords.pop_back();
+    }
+    else
+        texture = new VideoCacheTexture();
     texture->cache = cache;
     texture->name = name;
     return texture;
@@ -83,9 +93,15 @@ void ReleaseVideoCacheTexture(VideoCacheTexture* texture)
 {
     if (texture == nullptr)
         return;
-    if (texture->cache != nullptr && texture->name != 0)
+    if (texture->cache == nullptr)
+    {
+        delete texture;
+        return;
+    }
+    if (texture->name != 0)
         texture->cache->freeNames.push_back(texture->name);
-    delete texture;
+    texture->name = 0;
+    texture->cache->freeRecords.push_back(texture);
 }
 
 uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)

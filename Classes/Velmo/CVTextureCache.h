@@ -6,9 +6,13 @@
 #include <vector>
 #include "Platform/MediaKit/MediaPixelBuffer.h"
 
+struct VideoCacheTexture;
+
 struct VideoTextureCache
 {
     std::vector<uint32_t> freeNames;
+    // Texture records given back, handed out again: a warm cache allocates nothing per frame.
+    std::vector<VideoCacheTexture*> freeRecords;
     int32_t lastWidth = 0;
     int32_t lastHeight = 0;
 };

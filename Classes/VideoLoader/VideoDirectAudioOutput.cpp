@@ -1,6 +1,7 @@
 #include "Classes/VideoLoader/VideoDirectAudioOutput.h"
 #include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
 {
@@ -16,14 +17,23 @@ public:
     {
         if (frames <= 0 || m_Feed == nullptr || m_Feed->released.load())
             return false;
-        // The engine's mixer stands still while the engine is paused (under a full-screen movie, say): what does
-        // not fit is dropped without a word, as a platform's output would skip it; only the taps' rings warn.
-        return VideoSampleRingWrite(m_Feed->ring, interleaved, static_cast<uint32_t>(frames) * m_Channels, m_Channels) > 0;
+        const uint32_t count = static_cast<uint32_t>(frames) * m_Channels;
+        const uint32_t written = VideoSampleRingWrite(m_Feed->ring, interleaved, count, m_Channels);
+        // A mixer that stands still (the engine paused with no movie repainting) fills the ring and every later
+        // write overflows: one warning tells of it, one per write would flood the log.
+        if (written < count && !m_OverflowReported)
+        {
+            m_OverflowReported = true;
+            ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "VideoPlayback audio buffer overflow.  %u sample frames discarded.",
+                                   (count - written) / m_Channels);
+        }
+        return written > 0;
     }
 
 private:
     AudioSourceVideoFeed* m_Feed;
     uint16_t m_Channels;
+    bool m_OverflowReported = false;
 };
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The media layer's direct output in the player: each track the platform plays itself (no tap takes it) gets a
-// feed of its own in the engine's mixer (CreateDirectVideoFeed), so a clip's or a movie's sound is heard, and
-// mixed into --audio-out, without an audio source. While the engine is paused its mixer stands still, so a
-// full-screen movie over the paused game is not heard (its ring fills and the rest is dropped).
+// feed of its own in the engine's mixer (CreateDirectVideoFeed, on the "Video_Direct" group beside the master), so
+// a clip's or a movie's sound is heard, and mixed into --audio-out, without an audio source; the player's pause
+// leaves it audible. A stream whose ring overflows warns once.
 #pragma once
 
 // Installs the media layer's output factory; main thread, once audio may start (streams are made when a track

@@ -1,9 +1,12 @@
 // A lit surface of one colour: the base pass adds the flat ambient colour and the main directional light, each
 // additive pass one more light with the lights' attenuation curve; linear fog fades the base towards the fog colour
 // and the additive light towards nothing. With a shadow map the main light reaches only what its map sees first,
-// filtered over 3 x 3 texels (5 x 5 for soft shadows); the caster pass writes depth alone. Materials with
+// filtered over 3 x 3 texels (5 x 5 for soft shadows); a spot or point light's additive pass reads its own map
+// (LocalLightShadow.glsl). The caster pass writes depth alone, or in its "SHADOWS_CUBE" variant a point light's
+// distance over its range. Materials with
 // "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass; renderers with a realtime
-// lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour.
+// lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour (base, deferred and pre-pass
+// final passes alike).
 // The deferred pass stores the same terms for the deferred shading shader (Internal-DeferredShading.glsl), so that a
 // deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
 // the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
@@ -65,8 +68,10 @@ void main()
 #endif
     viewDepth = -(velmo_MatrixV * world).z;
     gl_Position = velmo_MatrixVP * world;
-#ifdef CASTER_PASS
-    gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+#if defined(CASTER_PASS) && !defined(SHADOWS_CUBE)
+    // In clip depth, so that an orthographic view moves by the bias and a spot light's perspective view by the
+    // bias over the distance.
+    gl_Position.z += velmo_LightShadowBias.x;
 #endif
 }
 #endif
@@ -91,15 +96,27 @@ void main()
 }
 #elif defined(CASTER_PASS)
 out vec4 fragColor;
+#ifdef SHADOWS_CUBE
+// A point light's cube holds the distance from the light over its range, pushed back by the bias.
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 velmo_LightShadowBias;
+in highp vec3 worldPosition;
+void main()
+{
+    fragColor = vec4(length(worldPosition - _LightPositionRange.xyz) * _LightPositionRange.w + velmo_LightShadowBias.x);
+}
+#else
 void main()
 {
     fragColor = vec4(0.0);
 }
+#endif
 #else
 uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
 #include "MainLightShadow.glsl"
 #include "LightAttenuation.glsl"
+#include "LocalLightShadow.glsl"
 uniform vec4 _Color;
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -167,7 +184,11 @@ void main()
 #else
     vec3 light = -log2(max(stored, vec3(1.0 / 65536.0)));
 #endif
+#ifdef DYNAMICLIGHTMAP_ON
+    vec3 c = _Color.rgb * (RealtimeIrradiance() + light);
+#else
     vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + light);
+#endif
 #endif
     fragColor = vec4(mix(velmo_FogColor.rgb, c, FogFactor()), _Color.a);
 }
@@ -182,6 +203,9 @@ void main()
 #ifdef PROBE_LIT
     vec3 ambient = ProbeLight(n);
     float direct = 0.0;
+#elif defined(DYNAMICLIGHTMAP_ON)
+    vec3 ambient = RealtimeIrradiance();
+    float direct = 1.0;
 #else
     vec3 ambient = velmo_AmbientSky.rgb;
     float direct = 1.0;
@@ -210,7 +234,7 @@ void main()
     vec3 l = _WorldSpaceLightPos0.xyz;
     float attenuation = 1.0;
 #endif
-    vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation;
+    vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation * LocalLightShadow(worldPosition);
     fragColor = vec4(c * FogFactor(), 1.0);
 #else
 #ifdef PROBE_LIT

@@ -1,6 +1,7 @@
 // The main directional light's shadow for the fragment stage of a receiving shader (included by the lit and the
-// deferred shading shaders): with "SHADOWS_DEPTH" the share of the light that reaches a world point, read from the
-// shadow map of its cascade, else 1.
+// deferred shading shaders, and by the screen-space collection): with "SHADOWS_DEPTH" the share of the light that
+// reaches a world point, read from the shadow map of its cascade; with "SHADOWS_SCREEN" that share as the collection
+// wrote it into the screen-space mask at the pixel; else 1.
 #ifdef SHADOWS_DEPTH
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp mat4 velmo_WorldToShadow0;
@@ -12,9 +13,11 @@ uniform highp vec4 velmo_ShadowSplitSpheres1;
 uniform highp vec4 velmo_ShadowSplitSpheres2;
 uniform highp vec4 velmo_ShadowSplitSpheres3;
 uniform highp vec4 velmo_ShadowSplitSqRadii;
+uniform highp vec4 _LightSplitsFar;
+uniform highp mat4 velmo_WorldToCamera;
 uniform vec4 _LightShadowData;
 // The point in the map's texture space. With cascades (a second split sphere is set) the first sphere holding the
-// point picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
+// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
 // (a depth of 2 is never in front of the map). One cascade's map covers the whole shadow range.
 highp vec3 ShadowCoord(highp vec3 worldPosition)
 {
@@ -28,6 +31,15 @@ highp vec3 ShadowCoord(highp vec3 worldPosition)
                                 dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
                                 dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
     bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
+    // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
+    // distances picks the cascade, among those that were fitted.
+    if (velmo_ShadowSplitSqRadii.x > 1e17)
+    {
+        highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
+        inside = lessThan(vec4(depth), _LightSplitsFar);
+        inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
+                       inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
+    }
     highp mat4 m;
     if (inside.x)
         m = velmo_WorldToShadow0;
@@ -65,6 +77,14 @@ float MainLightShadow(highp vec3 worldPosition)
             count += 1.0;
         }
     return mix(_LightShadowData.x, 1.0, lit / count);
+}
+#elif defined(SHADOWS_SCREEN)
+// The screen-space collection's mask (Internal-ScreenSpaceShadows.glsl) in place of the map, read at the pixel: it
+// has the camera's pixel size.
+uniform highp sampler2D _ShadowMapTexture;
+float MainLightShadow(highp vec3 worldPosition)
+{
+    return texture(_ShadowMapTexture, gl_FragCoord.xy / vec2(textureSize(_ShadowMapTexture, 0))).r;
 }
 #else
 float MainLightShadow(highp vec3 worldPosition)

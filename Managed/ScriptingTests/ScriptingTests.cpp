@@ -474,3 +474,41 @@ void ScriptingTests_EventReceiver_Deactivate(ScriptingTests_EventReceiver* recei
     if (GameObject* gameObject = OwnGameObject(receiver))
         gameObject->Deactivate(0);
 }
+
+// ---- State-machine behaviours: each call records the animator's presence, the state or sub-machine and the layer.
+
+namespace
+{
+std::string StateCall(const char* what, VelmoEngine_Animator* animator, const VelmoEngine_AnimatorStateInfo& info, int32_t layer)
+{
+    return std::string(what) + " animator=" + (animator != nullptr ? "1" : "0") + " state=" + std::to_string(info.m_FullPath) +
+           " t=" + Number(info.m_NormalizedTime) + " layer=" + std::to_string(layer);
+}
+} // namespace
+
+void ScriptingTests_StateReceiver_OnStateEnter(ScriptingTests_StateReceiver* receiver, VelmoEngine_Animator* animator, VelmoEngine_AnimatorStateInfo info, int32_t layer, const VmMethodRecord*)
+{
+    Trace(receiver, StateCall("OnStateEnter", animator, info, layer).c_str());
+}
+
+void ScriptingTests_StateReceiver_OnStateMachineEnter(ScriptingTests_StateReceiver* receiver, VelmoEngine_Animator* animator, int32_t id, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnStateMachineEnter animator=" + std::string(animator != nullptr ? "1" : "0") + " id=" + std::to_string(id)).c_str());
+}
+
+void ScriptingTests_ControllerStateReceiver_OnStateEnter(ScriptingTests_ControllerStateReceiver* receiver, VelmoEngine_Animator* animator, VelmoEngine_AnimatorStateInfo info, int32_t layer, VelmoEngine_Animations_AnimatorControllerPlayable controller, const VmMethodRecord*)
+{
+    Trace(receiver, (StateCall("OnStateEnter", animator, info, layer) + " controller=" + std::to_string(controller.m_Handle.m_Version)).c_str());
+}
+
+void ScriptingTests_ControllerStateReceiver_OnStateMachineExit(ScriptingTests_ControllerStateReceiver* receiver, VelmoEngine_Animator* animator, int32_t id, VelmoEngine_Animations_AnimatorControllerPlayable controller, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnStateMachineExit animator=" + std::string(animator != nullptr ? "1" : "0") + " id=" + std::to_string(id) +
+                     " controller=" + std::to_string(controller.m_Handle.m_Version)).c_str());
+}
+
+void ScriptingTests_RaisingStateReceiver_OnStateEnter(ScriptingTests_RaisingStateReceiver* receiver, VelmoEngine_Animator*, VelmoEngine_AnimatorStateInfo, int32_t, const VmMethodRecord*)
+{
+    Trace(receiver, "OnStateEnter raises");
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "raised in OnStateEnter"));
+}

@@ -243,9 +243,25 @@ void VelmoEngine_JavaClassHandle_InitFromClassName(ClassHandle* receiver, Manage
 
 // ---- Proxies ---------------------------------------------------------------------------------------------------
 
+// static AndroidJavaProxy()
+// {
+//     proxyFactoryClass = new JavaGlobalRef(AndroidJNIGuarded.FindClass("org/velmo/bridge/BridgeSupport"));
+//     proxyFactoryId = AndroidJNIGuarded.GetStaticMethodID(proxyFactoryClass, "createProxy", "(Ljava/lang/Class;J)Ljava/lang/Object;");
+// }
+void VelmoEngine_AndroidJavaProxy_cctor(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_AndroidJavaProxy_cctor_Uses();
+    auto* statics = static_cast<VelmoEngine_AndroidJavaProxy_StaticFields*>(uses.AndroidJavaProxy->static_data);
+    statics->proxyFactoryClass = NewGlobalRef(uses.JavaGlobalRef, VelmoEngine_AndroidJNIGuarded_FindClass(uses.Str_org_velmo_bridge_BridgeS, nullptr));
+    statics->proxyFactoryId = VelmoEngine_AndroidJNIGuarded_GetStaticMethodID(statics->proxyFactoryClass->rawRef, uses.Str_createProxy,
+                                                                             uses.Str_Ljava_lang_Class_J_Ljav, nullptr);
+}
+
+// The constructors run the static set-up first, as the class's static constructor runs before its first instance.
 void VelmoEngine_AndroidJavaProxy_ctor_Name(VelmoEngine_AndroidJavaProxy* receiver, ManagedStringHeader* javaInterface, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_AndroidJavaProxy_ctor_Name_Uses();
+    EnsureTypeInitialized(uses.AndroidJavaProxy);
     System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
     auto* interfaceClass = NewObject<ClassHandle>(uses.JavaClassHandle);
     VelmoEngine_JavaClassHandle_ctor_Name(interfaceClass, javaInterface, nullptr);
@@ -254,6 +270,7 @@ void VelmoEngine_AndroidJavaProxy_ctor_Name(VelmoEngine_AndroidJavaProxy* receiv
 
 void VelmoEngine_AndroidJavaProxy_ctor_Class(VelmoEngine_AndroidJavaProxy* receiver, ClassHandle* javaInterface, const VmMethodRecord*)
 {
+    EnsureTypeInitialized(VelmoEngine_AndroidJavaProxy_ctor_Class_Uses().AndroidJavaProxy);
     System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
     receiver->interfaceClass = javaInterface;
 }

@@ -209,11 +209,10 @@ Result System::getMasterChannelGroup(ChannelGroup** group)
     return kOk;
 }
 
-Result System::createChannelGroup(const char* name, ChannelGroup** group)
+Result System::MakeGroup(const char* name, ChannelGroup** group)
 {
     if (group == nullptr)
         return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Initialized)
         return kErrUninitialized;
     if (const Result fault = TakeFault(FaultPoint::kCreateChannelGroup, false); fault != kOk)
@@ -221,8 +220,22 @@ Result System::createChannelGroup(const char* name, ChannelGroup** group)
     m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, name)));
     NoteBus(nullptr);
     *group = m_Groups.back().get();
-    m_Master->addGroup(*group);
     return kOk;
+}
+
+Result System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    const Result result = MakeGroup(name, group);
+    if (result == kOk)
+        m_Master->addGroup(*group);
+    return result;
+}
+
+Result System::createOutputGroup(const char* name, ChannelGroup** group)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    return MakeGroup(name, group);
 }
 
 Result System::ReleaseGroup(ChannelGroup* group)

@@ -95,6 +95,10 @@ public:
     Result update();
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
+    // A group beside the master rather than under it: its channels mix straight into the output, so the master's
+    // mute, volume, pause and units leave them alone (a sound the platform plays itself while the game's is muted).
+    // Released, its children and channels move under the master.
+    Result createOutputGroup(const char* name, ChannelGroup** group);
     // With the info's file callbacks, the file is read through them at once: a refused open or a read answering
     // kErrNotReady (the bytes have not arrived) makes no sound and answers that result, for the caller to try again.
     // With kModeNonBlocking the sound is made at once but opens over later update() calls (getOpenState); playing it
@@ -168,6 +172,7 @@ private:
     float Attenuation3D(Channel& channel);
     Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound);
+    Result MakeGroup(const char* name, ChannelGroup** group);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();

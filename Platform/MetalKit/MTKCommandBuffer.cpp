@@ -111,6 +111,8 @@ MTKCommandBuffer::~MTKCommandBuffer()
     VkDevice device = m_Queue->device()->vulkan().Device();
     for (VkImageView view : m_Views)
         vkDestroyImageView(device, view, nullptr);
+    for (VkDescriptorPool pool : m_DescriptorPools)
+        vkDestroyDescriptorPool(device, pool, nullptr);
     if (m_Fence != VK_NULL_HANDLE)
         vkDestroyFence(device, m_Fence, nullptr);
     if (m_Pool != VK_NULL_HANDLE)
@@ -152,6 +154,36 @@ void MTKCommandBuffer::Hold(MTKObject* object)
 void MTKCommandBuffer::HoldView(VkImageView view)
 {
     m_Views.push_back(view);
+}
+
+VkDescriptorSet MTKCommandBuffer::NewDescriptorSet()
+{
+    const uint32_t kSetsPerPool = 128;
+    MTKVulkan& vulkan = device()->vulkan();
+    if (m_SetsLeftInPool == 0)
+    {
+        const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * 2 * kMTKStageBindingCount},
+                                               {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * 2 * kMTKStageTextureCount}};
+        VkDescriptorPoolCreateInfo info = MTKVkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        info.maxSets = kSetsPerPool;
+        info.poolSizeCount = 2;
+        info.pPoolSizes = sizes;
+        VkDescriptorPool pool = VK_NULL_HANDLE;
+        if (vkCreateDescriptorPool(vulkan.Device(), &info, nullptr, &pool) != VK_SUCCESS)
+            return VK_NULL_HANDLE;
+        m_DescriptorPools.push_back(pool);
+        m_SetsLeftInPool = kSetsPerPool;
+    }
+    const VkDescriptorSetLayout layout = vulkan.SetLayout();
+    VkDescriptorSetAllocateInfo allocate = MTKVkStruct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    allocate.descriptorPool = m_DescriptorPools.back();
+    allocate.descriptorSetCount = 1;
+    allocate.pSetLayouts = &layout;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    if (vkAllocateDescriptorSets(vulkan.Device(), &allocate, &set) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    --m_SetsLeftInPool;
+    return set;
 }
 
 void MTKCommandBuffer::enqueue()

@@ -81,6 +81,9 @@ public:
     VkCommandBuffer recording() const { return m_Commands; }
     void Hold(MTKObject* object);
     void HoldView(VkImageView view);
+    // A new descriptor set of the common layout, from pools the buffer keeps until it is destroyed; VK_NULL_HANDLE
+    // when none can be made.
+    VkDescriptorSet NewDescriptorSet();
     bool IsRecordable(const char* call) const;
     void SetOpenEncoder(MTKObject* encoder) { m_OpenEncoder = encoder; }
     MTKObject* OpenEncoder() const { return m_OpenEncoder; }
@@ -103,6 +106,8 @@ private:
     MTKObject* m_OpenEncoder = nullptr;
     std::vector<MTKObject*> m_Held;
     std::vector<VkImageView> m_Views;
+    std::vector<VkDescriptorPool> m_DescriptorPools;
+    uint32_t m_SetsLeftInPool = 0;
     std::vector<MTKCommandBufferHandler> m_Handlers;
     std::vector<MTKDrawable*> m_Presents;
     std::mutex m_Mutex;

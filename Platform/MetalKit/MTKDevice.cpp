@@ -5,6 +5,7 @@
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKLibrary.h"
 #include "Platform/MetalKit/MTKPipelineStates.h"
+#include "Platform/MetalKit/MTKSamplerState.h"
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Platform/MetalKit/MTKValidation.h"
 #include "Platform/MetalKit/MTKVulkan.h"
@@ -120,4 +121,14 @@ MTKDepthStencilState* MTKDevice::newDepthStencilStateWithDescriptor(const MTKDep
         return nullptr;
     }
     return new MTKDepthStencilState(*descriptor);
+}
+
+MTKSamplerState* MTKDevice::newSamplerStateWithDescriptor(const MTKSamplerDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+    {
+        MTKReportValidationError("newSamplerStateWithDescriptor: no descriptor");
+        return nullptr;
+    }
+    return MTKSamplerState::Create(this, *descriptor);
 }

@@ -19,6 +19,8 @@ class MTKRenderPipelineState;
 class MTKRenderPipelineDescriptor;
 class MTKDepthStencilState;
 class MTKDepthStencilDescriptor;
+class MTKSamplerState;
+class MTKSamplerDescriptor;
 
 class MTKDevice : public MTKObject
 {
@@ -44,6 +46,7 @@ public:
     MTKLibrary* newLibraryWithSource(const char* source, MTKError** error);
     MTKRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTKRenderPipelineDescriptor* descriptor, MTKError** error);
     MTKDepthStencilState* newDepthStencilStateWithDescriptor(const MTKDepthStencilDescriptor* descriptor);
+    MTKSamplerState* newSamplerStateWithDescriptor(const MTKSamplerDescriptor* descriptor);
 
     MTKVulkan& vulkan() const { return *m_Vulkan; }
 

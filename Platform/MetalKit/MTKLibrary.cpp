@@ -9,8 +9,8 @@ namespace
 const uint32_t kSpirvMagic = 0x07230203u;
 }
 
-MTKFunction::MTKFunction(MTKDevice* device, const MTKShaderFunctionCode& code, VkShaderModule module)
-    : MTKObject(kMTKKindFunction), m_Device(device), m_Code(code), m_Module(module)
+MTKFunction::MTKFunction(MTKDevice* device, const MTKShaderFunctionCode& code, VkShaderModule module, uint32_t textureMask)
+    : MTKObject(kMTKKindFunction), m_Device(device), m_Code(code), m_Module(module), m_TextureMask(textureMask)
 {
     device->retain();
 }
@@ -51,6 +51,9 @@ MTKLibrary* MTKLibrary::Create(MTKDevice* device, const char* source, MTKError**
             library->release();
             return nullptr;
         }
+        // Textures are bound from 32 (fragment) and 48 (vertex) in the module.
+        uint32_t textureMask = 0;
+        MTKSpirvBindingMask(code.spirv, kMTKFragmentTextureBinding, textureMask);
         VkShaderModuleCreateInfo info = MTKVkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
         info.codeSize = code.spirv.size() * sizeof(uint32_t);
         info.pCode = code.spirv.data();
@@ -61,7 +64,7 @@ MTKLibrary* MTKLibrary::Create(MTKDevice* device, const char* source, MTKError**
             library->release();
             return nullptr;
         }
-        library->m_Functions.push_back(new MTKFunction(device, code, module));
+        library->m_Functions.push_back(new MTKFunction(device, code, module, textureMask));
     }
     return library;
 }

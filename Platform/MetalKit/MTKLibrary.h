@@ -17,16 +17,19 @@ public:
     MTKFunctionType functionType() const { return m_Code.type; }
     const MTKShaderFunctionCode& code() const { return m_Code; }
     VkShaderModule module() const { return m_Module; }
+    // The textures the function samples: bit i is fragment texture index i, bit 16 + i vertex texture index i.
+    uint32_t textureMask() const { return m_TextureMask; }
     MTKDevice* device() const { return m_Device; }
 
 private:
     friend class MTKLibrary;
-    MTKFunction(MTKDevice* device, const MTKShaderFunctionCode& code, VkShaderModule module);
+    MTKFunction(MTKDevice* device, const MTKShaderFunctionCode& code, VkShaderModule module, uint32_t textureMask);
     ~MTKFunction() override;
 
     MTKDevice* m_Device;
     MTKShaderFunctionCode m_Code;
     VkShaderModule m_Module;
+    uint32_t m_TextureMask;
 };
 
 class MTKLibrary : public MTKObject

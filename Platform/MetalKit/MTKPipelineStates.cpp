@@ -243,6 +243,7 @@ MTKRenderPipelineState* MTKRenderPipelineState::Create(MTKDevice* device, const 
     state->m_StencilFormat = stencilFormat;
     state->m_SampleCount = samples;
     state->m_VertexBufferMask = bufferMask;
+    state->m_TextureMask = (vertex != nullptr ? vertex->textureMask() : 0) | (fragment != nullptr ? fragment->textureMask() : 0);
     state->m_Label = descriptor.label;
     return state;
 }

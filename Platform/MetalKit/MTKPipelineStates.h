@@ -22,6 +22,8 @@ public:
     uint32_t sampleCount() const { return m_SampleCount; }
     // Bit i: buffer index i is a vertex-buffer layout of this pipeline (bound as vertex input, not as constants).
     uint32_t vertexBufferMask() const { return m_VertexBufferMask; }
+    // The textures its functions sample: bit i fragment texture index i, bit 16 + i vertex texture index i.
+    uint32_t textureMask() const { return m_TextureMask; }
     bool blendingEnabled(uint32_t index) const { return index < kMTKMaxColorAttachments && m_Blending[index]; }
 
 private:
@@ -35,6 +37,7 @@ private:
     MTKPixelFormat m_StencilFormat = kMTKPixelFormatInvalid;
     uint32_t m_SampleCount = 1;
     uint32_t m_VertexBufferMask = 0;
+    uint32_t m_TextureMask = 0;
     bool m_Blending[kMTKMaxColorAttachments] = {};
     std::string m_Label;
 };

@@ -25,6 +25,13 @@ const FormatRow kFormats[] = {
     {kMTKPixelFormatRG32Float, VK_FORMAT_R32G32_SFLOAT, 8, true},
     {kMTKPixelFormatRGBA16Float, VK_FORMAT_R16G16B16A16_SFLOAT, 8, true},
     {kMTKPixelFormatRGBA32Float, VK_FORMAT_R32G32B32A32_SFLOAT, 16, true},
+    // Block formats: bytes of one 4x4 block.
+    {kMTKPixelFormatBC1_RGBA, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, 8, false},
+    {kMTKPixelFormatBC1_RGBA_sRGB, VK_FORMAT_BC1_RGBA_SRGB_BLOCK, 8, false},
+    {kMTKPixelFormatBC2_RGBA, VK_FORMAT_BC2_UNORM_BLOCK, 16, false},
+    {kMTKPixelFormatBC2_RGBA_sRGB, VK_FORMAT_BC2_SRGB_BLOCK, 16, false},
+    {kMTKPixelFormatBC3_RGBA, VK_FORMAT_BC3_UNORM_BLOCK, 16, false},
+    {kMTKPixelFormatBC3_RGBA_sRGB, VK_FORMAT_BC3_SRGB_BLOCK, 16, false},
     {kMTKPixelFormatDepth16Unorm, VK_FORMAT_D16_UNORM, 2, false},
     {kMTKPixelFormatDepth32Float, VK_FORMAT_D32_SFLOAT, 4, false},
     {kMTKPixelFormatStencil8, VK_FORMAT_S8_UINT, 1, false},
@@ -50,7 +57,28 @@ VkFormat MTKVulkanFormat(MTKPixelFormat format)
 uint32_t MTKPixelFormatBytesPerPixel(MTKPixelFormat format)
 {
     const FormatRow* row = Find(format);
-    return row != nullptr ? row->bytes : 0;
+    return row != nullptr && !MTKPixelFormatIsCompressed(format) ? row->bytes : 0;
+}
+
+bool MTKPixelFormatIsCompressed(MTKPixelFormat format, uint32_t* blockBytes)
+{
+    const bool compressed = format >= kMTKPixelFormatBC1_RGBA && format <= kMTKPixelFormatBC3_RGBA_sRGB;
+    if (compressed && blockBytes != nullptr)
+        *blockBytes = Find(format)->bytes;
+    return compressed;
+}
+
+size_t MTKPixelFormatRowBytes(MTKPixelFormat format, uint32_t width)
+{
+    uint32_t blockBytes = 0;
+    if (MTKPixelFormatIsCompressed(format, &blockBytes))
+        return size_t((width + 3) / 4) * blockBytes;
+    return size_t(width) * MTKPixelFormatBytesPerPixel(format);
+}
+
+uint32_t MTKPixelFormatRowCount(MTKPixelFormat format, uint32_t height)
+{
+    return MTKPixelFormatIsCompressed(format) ? (height + 3) / 4 : height;
 }
 
 bool MTKPixelFormatIsDepth(MTKPixelFormat format)

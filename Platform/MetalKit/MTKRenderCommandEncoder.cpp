@@ -5,6 +5,7 @@
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKPipelineStates.h"
 #include "Platform/MetalKit/MTKRenderPassDescriptor.h"
+#include "Platform/MetalKit/MTKSamplerState.h"
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Platform/MetalKit/MTKValidation.h"
 #include "Platform/MetalKit/MTKVulkan.h"
@@ -303,6 +304,9 @@ void MTKRenderCommandEncoder::setRenderPipelineState(MTKRenderPipelineState* sta
         return;
     }
     m_Buffer->Hold(state);
+    // Which buffers are constants and which textures are read depend on the pipeline.
+    if (state != m_Pipeline)
+        m_BindingsChanged = true;
     m_Pipeline = state;
     vkCmdBindPipeline(m_Buffer->recording(), VK_PIPELINE_BIND_POINT_GRAPHICS, state->pipeline());
     MTKLogCall("setRenderPipelineState %s", state->label());
@@ -458,6 +462,7 @@ void MTKRenderCommandEncoder::SetBuffer(int stage, MTKBuffer* buffer, size_t off
     m_Buffer->Hold(buffer);
     m_Bindings[stage][index].buffer = buffer;
     m_Bindings[stage][index].offset = offset;
+    m_BindingsChanged = true;
     MTKLogCall("%s %u +%zu", call, index, offset);
 }
 
@@ -497,6 +502,97 @@ void MTKRenderCommandEncoder::setFragmentBytes(const void* bytes, size_t length,
     SetBytes(1, bytes, length, index, "setFragmentBytes");
 }
 
+void MTKRenderCommandEncoder::SetTexture(int stage, MTKTexture* texture, uint32_t index, const char* call)
+{
+    if (!Usable(call))
+        return;
+    if (index >= kMTKStageTextureCount)
+    {
+        MTKReportValidationError("%s: index %u is past the last texture index %u", call, index, kMTKStageTextureCount - 1);
+        return;
+    }
+    if (texture != nullptr && texture->sampleCount() > 1)
+    {
+        MTKReportValidationError("%s: a multisampled texture at index %u cannot be sampled", call, index);
+        return;
+    }
+    const uint32_t slot = (stage == 0 ? kMTKStageTextureCount : 0) + index;
+    if (m_Textures[slot] == texture)
+        return;
+    m_Buffer->Hold(texture);
+    m_Textures[slot] = texture;
+    m_BindingsChanged = true;
+    MTKLogCall("%s %u %s", call, index, texture != nullptr ? texture->label() : "(none)");
+}
+
+void MTKRenderCommandEncoder::SetSampler(int stage, MTKSamplerState* sampler, uint32_t index, const char* call)
+{
+    if (!Usable(call))
+        return;
+    if (index >= kMTKStageTextureCount)
+    {
+        MTKReportValidationError("%s: index %u is past the last sampler index %u", call, index, kMTKStageTextureCount - 1);
+        return;
+    }
+    const uint32_t slot = (stage == 0 ? kMTKStageTextureCount : 0) + index;
+    if (m_Samplers[slot] == sampler)
+        return;
+    m_Buffer->Hold(sampler);
+    m_Samplers[slot] = sampler;
+    m_BindingsChanged = true;
+    MTKLogCall("%s %u", call, index);
+}
+
+void MTKRenderCommandEncoder::setVertexTexture(MTKTexture* texture, uint32_t index)
+{
+    SetTexture(0, texture, index, "setVertexTexture");
+}
+
+void MTKRenderCommandEncoder::setFragmentTexture(MTKTexture* texture, uint32_t index)
+{
+    SetTexture(1, texture, index, "setFragmentTexture");
+}
+
+void MTKRenderCommandEncoder::setVertexSamplerState(MTKSamplerState* sampler, uint32_t index)
+{
+    SetSampler(0, sampler, index, "setVertexSamplerState");
+}
+
+void MTKRenderCommandEncoder::setFragmentSamplerState(MTKSamplerState* sampler, uint32_t index)
+{
+    SetSampler(1, sampler, index, "setFragmentSamplerState");
+}
+
+bool MTKRenderCommandEncoder::AppendTextureWrites(const char* call, VkDescriptorImageInfo* images, VkWriteDescriptorSet* writes, uint32_t& count)
+{
+    const uint32_t mask = m_Pipeline->textureMask();
+    for (uint32_t slot = 0; slot < 32; ++slot)
+    {
+        if ((mask & (1u << slot)) == 0)
+            continue;
+        const bool vertex = slot >= kMTKStageTextureCount;
+        const uint32_t index = vertex ? slot - kMTKStageTextureCount : slot;
+        MTKTexture* texture = m_Textures[slot];
+        MTKSamplerState* sampler = m_Samplers[slot];
+        const VkImageView view = texture != nullptr ? texture->sampledView() : VK_NULL_HANDLE;
+        if (view == VK_NULL_HANDLE || sampler == nullptr)
+        {
+            MTKReportValidationError("%s: the pipeline samples %s texture %u, which has no %s set", call, vertex ? "vertex" : "fragment", index,
+                                     view == VK_NULL_HANDLE ? "texture" : "sampler");
+            return false;
+        }
+        images[count] = {sampler->sampler(), view, VK_IMAGE_LAYOUT_GENERAL};
+        VkWriteDescriptorSet& write = writes[count];
+        write = MTKVkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = (vertex ? kMTKVertexTextureBinding : kMTKFragmentTextureBinding) + index;
+        write.descriptorCount = 1;
+        write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        write.pImageInfo = &images[count];
+        ++count;
+    }
+    return true;
+}
+
 bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType type)
 {
     if (!Usable(call))
@@ -533,8 +629,12 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
     const VkDeviceSize alignment = vulkan.Properties().limits.minUniformBufferOffsetAlignment;
     const VkDeviceSize maxRange = vulkan.Properties().limits.maxUniformBufferRange;
     VkDescriptorBufferInfo infos[2 * kMTKMaxBufferIndex];
-    VkWriteDescriptorSet writes[2 * kMTKMaxBufferIndex];
+    VkDescriptorImageInfo images[2 * kMTKStageTextureCount];
+    VkWriteDescriptorSet writes[2 * kMTKMaxBufferIndex + 4 * kMTKStageTextureCount];
+    VkDescriptorBufferInfo placeholderBuffer;
+    VkDescriptorImageInfo placeholderImage;
     uint32_t writeCount = 0;
+    uint32_t imageCount = 0;
     for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
     {
         const Binding& binding = m_Bindings[0][index];
@@ -583,8 +683,28 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
             ++writeCount;
         }
     }
-    if (writeCount > 0)
-        vulkan.PushDescriptorSet()(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, writeCount, writes);
+    if (!AppendTextureWrites(call, images, writes + writeCount, imageCount))
+        return false;
+    writeCount += imageCount;
+    // One set per draw whose bindings changed since the last set; a draw with the same bindings keeps it.
+    if (m_BindingsChanged)
+    {
+        uint64_t written = 0;
+        for (uint32_t i = 0; i < writeCount; ++i)
+            written |= uint64_t(1) << writes[i].dstBinding;
+        writeCount += vulkan.AppendPlaceholderWrites(written, placeholderBuffer, placeholderImage, writes + writeCount);
+        const VkDescriptorSet set = m_Buffer->NewDescriptorSet();
+        if (set == VK_NULL_HANDLE)
+        {
+            MTKReportValidationError("%s: no descriptor set could be made", call);
+            return false;
+        }
+        for (uint32_t i = 0; i < writeCount; ++i)
+            writes[i].dstSet = set;
+        vkUpdateDescriptorSets(vulkan.Device(), writeCount, writes, 0, nullptr);
+        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, 1, &set, 0, nullptr);
+        m_BindingsChanged = false;
+    }
     vkCmdSetPrimitiveTopology(commands, Topology(type));
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vulkan/vulkan.h>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTypes.h"
 
@@ -13,6 +14,8 @@ class MTKRenderPassDescriptor;
 class MTKRenderPipelineState;
 class MTKDepthStencilState;
 class MTKBuffer;
+class MTKTexture;
+class MTKSamplerState;
 
 class MTKRenderCommandEncoder : public MTKObject
 {
@@ -35,6 +38,11 @@ public:
     // Copies the bytes into a buffer of the command buffer's own and binds it (at most 4 KiB, as on the platform).
     void setVertexBytes(const void* bytes, size_t length, uint32_t index);
     void setFragmentBytes(const void* bytes, size_t length, uint32_t index);
+    // Textures and samplers at indices 0 to 15 of each stage; a draw whose functions sample an index needs both set.
+    void setVertexTexture(MTKTexture* texture, uint32_t index);
+    void setFragmentTexture(MTKTexture* texture, uint32_t index);
+    void setVertexSamplerState(MTKSamplerState* sampler, uint32_t index);
+    void setFragmentSamplerState(MTKSamplerState* sampler, uint32_t index);
     void drawPrimitives(MTKPrimitiveType type, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount = 1, uint32_t baseInstance = 0);
     void drawIndexedPrimitives(MTKPrimitiveType type, uint32_t indexCount, MTKIndexType indexType, MTKBuffer* indexBuffer, size_t indexBufferOffset,
                                uint32_t instanceCount = 1, int32_t baseVertex = 0, uint32_t baseInstance = 0);
@@ -56,6 +64,9 @@ private:
     void SetBytes(int stage, const void* bytes, size_t length, uint32_t index, const char* call);
     void ApplyDepthStencil();
     bool PrepareDraw(const char* call, MTKPrimitiveType type);
+    bool AppendTextureWrites(const char* call, VkDescriptorImageInfo* images, VkWriteDescriptorSet* writes, uint32_t& count);
+    void SetTexture(int stage, MTKTexture* texture, uint32_t index, const char* call);
+    void SetSampler(int stage, MTKSamplerState* sampler, uint32_t index, const char* call);
 
     struct Binding
     {
@@ -75,5 +86,10 @@ private:
     uint32_t m_StencilReference = 0;
     MTKTriangleFillMode m_FillMode = kMTKFillModeFill;
     Binding m_Bindings[2][kMTKMaxBufferIndex];
+    // Index 0 to 15 fragment, 16 to 31 vertex (the bits of a pipeline's texture mask).
+    MTKTexture* m_Textures[32] = {};
+    MTKSamplerState* m_Samplers[32] = {};
+    // A buffer, texture, sampler or pipeline was set since the last descriptor set was written.
+    bool m_BindingsChanged = true;
     uint32_t m_DrawCount = 0;
 };

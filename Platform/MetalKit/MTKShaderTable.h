@@ -19,6 +19,9 @@ struct MTKShaderFunctionCode
 // The input locations of a SPIR-V module's entry stage (vertex attributes), from its decorations; false when the
 // words are not a readable module.
 bool MTKSpirvInputLocations(const std::vector<uint32_t>& spirv, std::vector<uint32_t>& locations);
+// The bindings from firstBinding to firstBinding + 31 the module's resources are decorated with, as bits (bit b:
+// binding firstBinding + b); false when the words are not a module.
+bool MTKSpirvBindingMask(const std::vector<uint32_t>& spirv, uint32_t firstBinding, uint32_t& mask);
 
 namespace MTKShaderTable
 {

@@ -28,6 +28,8 @@ MTKTexture::MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor)
 MTKTexture::~MTKTexture()
 {
     VkDevice vk = m_Device->vulkan().Device();
+    if (m_SampledView != VK_NULL_HANDLE)
+        vkDestroyImageView(vk, m_SampledView, nullptr);
     if (m_Image != VK_NULL_HANDLE)
         vkDestroyImage(vk, m_Image, nullptr);
     if (m_Memory != VK_NULL_HANDLE)
@@ -54,6 +56,34 @@ VkImageAspectFlags MTKTexture::aspects() const
     return flags != 0 ? flags : static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_COLOR_BIT);
 }
 
+VkImageView MTKTexture::sampledView() const
+{
+    std::lock_guard<std::mutex> lock(m_ViewMutex);
+    if (m_SampledView != VK_NULL_HANDLE || m_Image == VK_NULL_HANDLE || m_Descriptor.sampleCount > 1)
+        return m_SampledView;
+    VkImageViewCreateInfo info = MTKVkStruct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = m_Image;
+    switch (m_Descriptor.textureType)
+    {
+        case kMTKTextureType1D: info.viewType = VK_IMAGE_VIEW_TYPE_1D; break;
+        case kMTKTextureType1DArray: info.viewType = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
+        case kMTKTextureType2DArray: info.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
+        case kMTKTextureTypeCube: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE; break;
+        case kMTKTextureType3D: info.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
+        default: info.viewType = VK_IMAGE_VIEW_TYPE_2D; break;
+    }
+    info.format = m_Format;
+    if (m_Descriptor.pixelFormat == kMTKPixelFormatA8Unorm)
+        info.components = {VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_R};
+    // A depth-and-stencil texture samples its depth.
+    const VkImageAspectFlags all = aspects();
+    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all, 0,
+                             m_Descriptor.mipmapLevelCount, 0, sliceCount()};
+    if (vkCreateImageView(m_Device->vulkan().Device(), &info, nullptr, &m_SampledView) != VK_SUCCESS)
+        m_SampledView = VK_NULL_HANDLE;
+    return m_SampledView;
+}
+
 MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& descriptor)
 {
     const VkFormat format = MTKVulkanFormat(descriptor.pixelFormat);
@@ -73,6 +103,8 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
         return nullptr;
     }
     uint32_t largest = descriptor.width > descriptor.height ? descriptor.width : descriptor.height;
+    if (descriptor.textureType == kMTKTextureType3D && descriptor.depth > largest)
+        largest = descriptor.depth;
     uint32_t fullChain = 1;
     for (; largest > 1; largest >>= 1)
         ++fullChain;
@@ -108,8 +140,11 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     // Every texture can be copied and sampled; render targets also attached, whatever the usage word says, so
     // that a usage the engine left out is a validation matter, not a Vulkan fault.
+    // Block-compressed textures are sampled only.
     info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                 (depthOrStencil ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+                 (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
+                  : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
+                                                                     : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;
@@ -172,65 +207,79 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
     }
     if (level >= m_Descriptor.mipmapLevelCount || slice >= sliceCount() || region.size.width == 0 || region.size.height == 0 ||
         static_cast<uint64_t>(region.origin.x) + region.size.width > levelWidth(level) ||
-        static_cast<uint64_t>(region.origin.y) + region.size.height > levelHeight(level) || region.size.depth > 1 || region.origin.z != 0)
+        static_cast<uint64_t>(region.origin.y) + region.size.height > levelHeight(level) || region.size.depth == 0 ||
+        static_cast<uint64_t>(region.origin.z) + region.size.depth > levelDepth(level))
     {
         MTKReportValidationError("%s: region (%u, %u, %ux%u) of level %u slice %u lies outside the texture", call, region.origin.x,
                                  region.origin.y, region.size.width, region.size.height, level, slice);
         return false;
     }
-    if (bytesPerRow < static_cast<size_t>(region.size.width) * bytes)
+    // A block-compressed region starts on a block and covers whole blocks or reaches the level's edge.
+    const MTKPixelFormat format = m_Descriptor.pixelFormat;
+    if (MTKPixelFormatIsCompressed(format) &&
+        (region.origin.x % 4 != 0 || region.origin.y % 4 != 0 || (region.size.width % 4 != 0 && region.origin.x + region.size.width != levelWidth(level)) ||
+         (region.size.height % 4 != 0 && region.origin.y + region.size.height != levelHeight(level))))
     {
-        MTKReportValidationError("%s: %zu bytes per row for %u pixels of %u bytes", call, bytesPerRow, region.size.width, bytes);
+        MTKReportValidationError("%s: region (%u, %u, %ux%u) of level %u does not lie on 4x4 blocks", call, region.origin.x, region.origin.y,
+                                 region.size.width, region.size.height, level);
+        return false;
+    }
+    if (bytesPerRow < MTKPixelFormatRowBytes(format, region.size.width) || (bytes == 0 && !MTKPixelFormatIsCompressed(format)))
+    {
+        MTKReportValidationError("%s: %zu bytes per row for %u pixels of format %u", call, bytesPerRow, region.size.width, format);
         return false;
     }
     return true;
 }
 
-bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level,
+                                 uint32_t slice) const
 {
-    const uint32_t pixel = MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat);
-    const size_t rowBytes = static_cast<size_t>(region.size.width) * pixel;
-    MTKRef<MTKBuffer> staging = MTKRef<MTKBuffer>::Adopt(MTKBuffer::Create(m_Device, rowBytes * region.size.height));
-    if (!staging)
-        return false;
-    uint8_t* mapped = static_cast<uint8_t*>(staging->contents());
-    if (toImage)
-        for (uint32_t row = 0; row < region.size.height; ++row)
-            memcpy(mapped + row * rowBytes, static_cast<const uint8_t*>(bytes) + row * bytesPerRow, rowBytes);
-    VkBufferImageCopy copy{};
-    // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
-    copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
-                                       : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
-                                                                                           : VK_IMAGE_ASPECT_COLOR_BIT;
-    copy.imageSubresource.mipLevel = level;
-    copy.imageSubresource.baseArrayLayer = slice;
-    copy.imageSubresource.layerCount = 1;
-    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), 0};
-    copy.imageExtent = {region.size.width, region.size.height, 1};
-    const VkBuffer buffer = staging->handle();
-    const VkImage image = m_Image;
-    const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+    const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
+    const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
+    const uint32_t planes = region.size.depth;
+    const size_t planeStride = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
+    return m_Device->vulkan().WithStaging(rowBytes * rows * planes, [&](uint8_t* mapped, VkBuffer buffer) {
         if (toImage)
-            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
-        else
-            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+            for (uint32_t plane = 0; plane < planes; ++plane)
+                for (uint32_t row = 0; row < rows; ++row)
+                    memcpy(mapped + (plane * rows + row) * rowBytes, static_cast<const uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow,
+                           rowBytes);
+        VkBufferImageCopy copy{};
+        // Depth-and-stencil formats copy their depth plane; a stencil-only format its stencil.
+        copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                           : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
+                                                                                               : VK_IMAGE_ASPECT_COLOR_BIT;
+        copy.imageSubresource.mipLevel = level;
+        copy.imageSubresource.baseArrayLayer = slice;
+        copy.imageSubresource.layerCount = 1;
+        copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
+        copy.imageExtent = {region.size.width, region.size.height, planes};
+        const VkImage image = m_Image;
+        const bool ok = m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+            if (toImage)
+                vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+            else
+                vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+        });
+        if (ok && !toImage)
+            for (uint32_t plane = 0; plane < planes; ++plane)
+                for (uint32_t row = 0; row < rows; ++row)
+                    memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
+        return ok;
     });
-    if (ok && !toImage)
-        for (uint32_t row = 0; row < region.size.height; ++row)
-            memcpy(static_cast<uint8_t*>(bytes) + row * bytesPerRow, mapped + row * rowBytes, rowBytes);
-    return ok;
 }
 
-bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const
+bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerImage) const
 {
     if (bytes == nullptr || !CheckRegion("getBytes", region, level, slice, bytesPerRow))
         return false;
-    return CopyWithStaging(false, bytes, bytesPerRow, region, level, slice);
+    return CopyWithStaging(false, bytes, bytesPerRow, bytesPerImage, region, level, slice);
 }
 
-bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow)
+bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage)
 {
     if (bytes == nullptr || !CheckRegion("replaceRegion", region, level, slice, bytesPerRow))
         return false;
-    return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, region, level, slice);
+    return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, bytesPerImage, region, level, slice);
 }

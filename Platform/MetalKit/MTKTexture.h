@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTypes.h"
@@ -51,29 +52,41 @@ public:
     void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
     const char* label() const { return m_Label.c_str(); }
 
-    // Copies a region of one level and slice out (bytesPerRow at least width * bytes per pixel) or in.
+    // Copies a region of one level and slice out (bytesPerRow at least width * bytes per pixel) or in; a volume's
+    // region may span depth planes, bytesPerImage apart (0: bytesPerRow times the rows).
     // A region past the level, a row pitch too small or a multisampled texture is a validation error.
-    bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0) const;
-    bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow);
+    bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0, size_t bytesPerImage = 0) const;
+    bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage = 0);
 
     MTKDevice* device() const { return m_Device; }
     VkImage image() const { return m_Image; }
     VkFormat vulkanFormat() const { return m_Format; }
     VkImageAspectFlags aspects() const;
+    // The view shaders sample: every level and slice, of the texture's type; A8 reads its one channel as alpha.
+    // Made on first use and kept with the texture; VK_NULL_HANDLE for a texture that cannot be sampled.
+    VkImageView sampledView() const;
     uint32_t levelWidth(uint32_t level) const { return m_Descriptor.width >> level > 0 ? m_Descriptor.width >> level : 1; }
     uint32_t levelHeight(uint32_t level) const { return m_Descriptor.height >> level > 0 ? m_Descriptor.height >> level : 1; }
+    // Depth planes of a volume's level; 1 for every other type.
+    uint32_t levelDepth(uint32_t level) const
+    {
+        return m_Descriptor.textureType != kMTKTextureType3D ? 1 : m_Descriptor.depth >> level > 0 ? m_Descriptor.depth >> level : 1;
+    }
 
 private:
     MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor);
     ~MTKTexture() override;
     bool CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const;
-    bool CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice) const;
+    bool CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level,
+                         uint32_t slice) const;
 
     MTKDevice* m_Device;
     MTKTextureSettings m_Descriptor;
     VkImage m_Image = VK_NULL_HANDLE;
     VkDeviceMemory m_Memory = VK_NULL_HANDLE;
     VkFormat m_Format = VK_FORMAT_UNDEFINED;
+    mutable VkImageView m_SampledView = VK_NULL_HANDLE;
+    mutable std::mutex m_ViewMutex;
     std::string m_Label;
 };
 

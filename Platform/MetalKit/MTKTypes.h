@@ -20,6 +20,12 @@ enum MTKPixelFormat : uint16_t
     kMTKPixelFormatRG32Float = 105,
     kMTKPixelFormatRGBA16Float = 115,
     kMTKPixelFormatRGBA32Float = 125,
+    kMTKPixelFormatBC1_RGBA = 130,
+    kMTKPixelFormatBC1_RGBA_sRGB = 131,
+    kMTKPixelFormatBC2_RGBA = 132,
+    kMTKPixelFormatBC2_RGBA_sRGB = 133,
+    kMTKPixelFormatBC3_RGBA = 134,
+    kMTKPixelFormatBC3_RGBA_sRGB = 135,
     kMTKPixelFormatDepth16Unorm = 250,
     kMTKPixelFormatDepth32Float = 252,
     kMTKPixelFormatStencil8 = 253,
@@ -29,6 +35,11 @@ enum MTKPixelFormat : uint16_t
 
 // Bytes per pixel of an uncompressed format, 0 for one the layer does not know.
 uint32_t MTKPixelFormatBytesPerPixel(MTKPixelFormat format);
+// Block-compressed formats (4x4 blocks): true with the bytes of one block.
+bool MTKPixelFormatIsCompressed(MTKPixelFormat format, uint32_t* blockBytes = nullptr);
+// Bytes of one row of blocks (of pixels for a plain format) width pixels wide, and the rows of height pixels.
+size_t MTKPixelFormatRowBytes(MTKPixelFormat format, uint32_t width);
+uint32_t MTKPixelFormatRowCount(MTKPixelFormat format, uint32_t height);
 bool MTKPixelFormatIsDepth(MTKPixelFormat format);
 bool MTKPixelFormatIsStencil(MTKPixelFormat format);
 // Whether colour blending can be enabled on an attachment of this format.

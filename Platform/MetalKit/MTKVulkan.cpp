@@ -28,18 +28,6 @@ bool LayerPresent(const char* name)
             return true;
     return false;
 }
-
-bool DeviceHasExtension(VkPhysicalDevice device, const char* name)
-{
-    uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(device, nullptr, &count, nullptr);
-    std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(device, nullptr, &count, extensions.data());
-    for (const VkExtensionProperties& extension : extensions)
-        if (strcmp(extension.extensionName, name) == 0)
-            return true;
-    return false;
-}
 }
 
 MTKVulkan* MTKVulkan::Create()
@@ -94,7 +82,7 @@ bool MTKVulkan::Init()
     {
         VkPhysicalDeviceProperties properties;
         vkGetPhysicalDeviceProperties(candidate, &properties);
-        if (properties.apiVersion < VK_API_VERSION_1_3 || !DeviceHasExtension(candidate, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME))
+        if (properties.apiVersion < VK_API_VERSION_1_3)
             continue;
         uint32_t familyCount = 0;
         vkGetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, nullptr);
@@ -115,7 +103,7 @@ bool MTKVulkan::Init()
     }
     if (m_Physical == VK_NULL_HANDLE)
     {
-        ConsolePrintf("MetalKit: no Vulkan 1.3 device with push descriptors\n");
+        ConsolePrintf("MetalKit: no Vulkan 1.3 device\n");
         return false;
     }
     vkGetPhysicalDeviceMemoryProperties(m_Physical, &m_Memory);
@@ -134,47 +122,40 @@ bool MTKVulkan::Init()
     vkGetPhysicalDeviceFeatures(m_Physical, &supported);
     features.features.fillModeNonSolid = supported.fillModeNonSolid;
     features.features.independentBlend = supported.independentBlend;
-    const char* extensions[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    features.features.samplerAnisotropy = supported.samplerAnisotropy;
+    features.features.textureCompressionBC = supported.textureCompressionBC;
+    m_SamplerAnisotropy = supported.samplerAnisotropy == VK_TRUE;
     VkDeviceCreateInfo deviceInfo = MTKVkStruct<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     deviceInfo.pNext = &features;
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;
-    deviceInfo.enabledExtensionCount = 1;
-    deviceInfo.ppEnabledExtensionNames = extensions;
     if (vkCreateDevice(m_Physical, &deviceInfo, nullptr, &m_Device) != VK_SUCCESS)
     {
         ConsolePrintf("MetalKit: the Vulkan device could not be created\n");
         return false;
     }
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
-    m_PushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(m_Device, "vkCmdPushDescriptorSetKHR"));
 
-    VkPhysicalDevicePushDescriptorPropertiesKHR push = MTKVkStruct<VkPhysicalDevicePushDescriptorPropertiesKHR>(
-        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PUSH_DESCRIPTOR_PROPERTIES_KHR);
-    VkPhysicalDeviceProperties2 properties2 = MTKVkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
-    properties2.pNext = &push;
-    vkGetPhysicalDeviceProperties2(m_Physical, &properties2);
-    if (push.maxPushDescriptors < 2 * kMTKStageBindingCount || m_Properties.limits.maxPerStageDescriptorUniformBuffers < kMTKStageBindingCount)
+    if (m_Properties.limits.maxPerStageDescriptorUniformBuffers < kMTKStageBindingCount ||
+        m_Properties.limits.maxPerStageDescriptorSampledImages < kMTKStageTextureCount)
     {
-        ConsolePrintf("MetalKit: the Vulkan device pushes %u descriptors and binds %u uniform buffers per stage, too few\n", push.maxPushDescriptors,
-                      m_Properties.limits.maxPerStageDescriptorUniformBuffers);
+        ConsolePrintf("MetalKit: the Vulkan device binds %u uniform buffers and %u textures per stage, too few\n",
+                      m_Properties.limits.maxPerStageDescriptorUniformBuffers, m_Properties.limits.maxPerStageDescriptorSampledImages);
         return false;
     }
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     for (uint32_t stage = 0; stage < 2; ++stage)
     {
+        const VkShaderStageFlags flags = stage == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
         for (uint32_t i = 0; i < kMTKStageBindingCount; ++i)
-        {
-            VkDescriptorSetLayoutBinding binding{};
-            binding.binding = stage * kMTKFragmentBindingBase + i;
-            binding.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-            binding.descriptorCount = 1;
-            binding.stageFlags = stage == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
-            bindings.push_back(binding);
-        }
+            bindings.push_back({stage * kMTKFragmentBindingBase + i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, flags, nullptr});
+        for (uint32_t i = 0; i < kMTKStageTextureCount; ++i)
+            bindings.push_back({(stage == 0 ? kMTKVertexTextureBinding : kMTKFragmentTextureBinding) + i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                                flags, nullptr});
     }
+    for (const VkDescriptorSetLayoutBinding& binding : bindings)
+        m_Bindings.push_back({binding.binding, binding.descriptorType});
     VkDescriptorSetLayoutCreateInfo setInfo = MTKVkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
     setInfo.bindingCount = static_cast<uint32_t>(bindings.size());
     setInfo.pBindings = bindings.data();
     if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_SetLayout) != VK_SUCCESS)
@@ -188,7 +169,124 @@ bool MTKVulkan::Init()
     VkCommandPoolCreateInfo poolInfo = MTKVkStruct<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     poolInfo.queueFamilyIndex = m_QueueFamily;
-    return vkCreateCommandPool(m_Device, &poolInfo, nullptr, &m_OneShotPool) == VK_SUCCESS;
+    if (vkCreateCommandPool(m_Device, &poolInfo, nullptr, &m_OneShotPool) != VK_SUCCESS)
+        return false;
+    return MakePlaceholders();
+}
+
+bool MTKVulkan::MakePlaceholders()
+{
+    VkBufferCreateInfo bufferInfo = MTKVkStruct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    bufferInfo.size = 256;
+    bufferInfo.usage = VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
+    if (vkCreateBuffer(m_Device, &bufferInfo, nullptr, &m_PlaceholderBuffer) != VK_SUCCESS)
+        return false;
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(m_Device, m_PlaceholderBuffer, &requirements);
+    m_PlaceholderBufferMemory = Allocate(requirements, false);
+    if (m_PlaceholderBufferMemory == VK_NULL_HANDLE || vkBindBufferMemory(m_Device, m_PlaceholderBuffer, m_PlaceholderBufferMemory, 0) != VK_SUCCESS)
+        return false;
+    VkImageCreateInfo imageInfo = MTKVkStruct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    imageInfo.imageType = VK_IMAGE_TYPE_2D;
+    imageInfo.format = VK_FORMAT_R8G8B8A8_UNORM;
+    imageInfo.extent = {1, 1, 1};
+    imageInfo.mipLevels = 1;
+    imageInfo.arrayLayers = 1;
+    imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+    imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+    imageInfo.usage = VK_IMAGE_USAGE_SAMPLED_BIT;
+    if (vkCreateImage(m_Device, &imageInfo, nullptr, &m_PlaceholderImage) != VK_SUCCESS)
+        return false;
+    vkGetImageMemoryRequirements(m_Device, m_PlaceholderImage, &requirements);
+    m_PlaceholderImageMemory = Allocate(requirements, false);
+    if (m_PlaceholderImageMemory == VK_NULL_HANDLE || vkBindImageMemory(m_Device, m_PlaceholderImage, m_PlaceholderImageMemory, 0) != VK_SUCCESS)
+        return false;
+    VkImageViewCreateInfo viewInfo = MTKVkStruct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    viewInfo.image = m_PlaceholderImage;
+    viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    viewInfo.format = imageInfo.format;
+    viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if (vkCreateImageView(m_Device, &viewInfo, nullptr, &m_PlaceholderView) != VK_SUCCESS)
+        return false;
+    VkSamplerCreateInfo samplerInfo = MTKVkStruct<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+    if (vkCreateSampler(m_Device, &samplerInfo, nullptr, &m_PlaceholderSampler) != VK_SUCCESS)
+        return false;
+    const VkImage image = m_PlaceholderImage;
+    return RunNow([image](VkCommandBuffer commands) {
+        VkImageMemoryBarrier barrier = MTKVkStruct<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.image = image;
+        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    });
+}
+
+bool MTKVulkan::EnsureStaging(size_t size)
+{
+    if (size <= m_StagingSize && m_Staging != VK_NULL_HANDLE)
+        return true;
+    ReleaseStaging();
+    size_t rounded = 1u << 16;
+    while (rounded < size)
+        rounded *= 2;
+    VkBufferCreateInfo info = MTKVkStruct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = rounded;
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    if (vkCreateBuffer(m_Device, &info, nullptr, &m_Staging) != VK_SUCCESS)
+    {
+        m_Staging = VK_NULL_HANDLE;
+        return false;
+    }
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(m_Device, m_Staging, &requirements);
+    m_StagingMemory = Allocate(requirements, true);
+    if (m_StagingMemory == VK_NULL_HANDLE || vkBindBufferMemory(m_Device, m_Staging, m_StagingMemory, 0) != VK_SUCCESS ||
+        vkMapMemory(m_Device, m_StagingMemory, 0, VK_WHOLE_SIZE, 0, &m_StagingMapped) != VK_SUCCESS)
+    {
+        ReleaseStaging();
+        return false;
+    }
+    m_StagingSize = rounded;
+    return true;
+}
+
+void MTKVulkan::ReleaseStaging()
+{
+    if (m_Staging != VK_NULL_HANDLE)
+        vkDestroyBuffer(m_Device, m_Staging, nullptr);
+    if (m_StagingMemory != VK_NULL_HANDLE)
+        vkFreeMemory(m_Device, m_StagingMemory, nullptr);
+    m_Staging = VK_NULL_HANDLE;
+    m_StagingMemory = VK_NULL_HANDLE;
+    m_StagingMapped = nullptr;
+    m_StagingSize = 0;
+}
+
+uint32_t MTKVulkan::AppendPlaceholderWrites(uint64_t written, VkDescriptorBufferInfo& bufferInfo, VkDescriptorImageInfo& imageInfo,
+                                            VkWriteDescriptorSet* writes) const
+{
+    bufferInfo = {m_PlaceholderBuffer, 0, VK_WHOLE_SIZE};
+    imageInfo = {m_PlaceholderSampler, m_PlaceholderView, VK_IMAGE_LAYOUT_GENERAL};
+    uint32_t count = 0;
+    for (const Binding& binding : m_Bindings)
+    {
+        if ((written & (uint64_t(1) << binding.binding)) != 0)
+            continue;
+        VkWriteDescriptorSet& write = writes[count++];
+        write = MTKVkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = binding.binding;
+        write.descriptorCount = 1;
+        write.descriptorType = binding.type;
+        if (binding.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)
+            write.pBufferInfo = &bufferInfo;
+        else
+            write.pImageInfo = &imageInfo;
+    }
+    return count;
 }
 
 MTKVulkan::~MTKVulkan()
@@ -198,6 +296,19 @@ MTKVulkan::~MTKVulkan()
         vkDeviceWaitIdle(m_Device);
         if (m_OneShotPool != VK_NULL_HANDLE)
             vkDestroyCommandPool(m_Device, m_OneShotPool, nullptr);
+        ReleaseStaging();
+        if (m_PlaceholderSampler != VK_NULL_HANDLE)
+            vkDestroySampler(m_Device, m_PlaceholderSampler, nullptr);
+        if (m_PlaceholderView != VK_NULL_HANDLE)
+            vkDestroyImageView(m_Device, m_PlaceholderView, nullptr);
+        if (m_PlaceholderImage != VK_NULL_HANDLE)
+            vkDestroyImage(m_Device, m_PlaceholderImage, nullptr);
+        if (m_PlaceholderImageMemory != VK_NULL_HANDLE)
+            vkFreeMemory(m_Device, m_PlaceholderImageMemory, nullptr);
+        if (m_PlaceholderBuffer != VK_NULL_HANDLE)
+            vkDestroyBuffer(m_Device, m_PlaceholderBuffer, nullptr);
+        if (m_PlaceholderBufferMemory != VK_NULL_HANDLE)
+            vkFreeMemory(m_Device, m_PlaceholderBufferMemory, nullptr);
         if (m_PipelineLayout != VK_NULL_HANDLE)
             vkDestroyPipelineLayout(m_Device, m_PipelineLayout, nullptr);
         if (m_SetLayout != VK_NULL_HANDLE)

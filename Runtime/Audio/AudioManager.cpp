@@ -432,6 +432,8 @@ bool AudioManager::CreateGroups()
     for (int i = 0; i < 4; ++i)
         if (!CheckStartupResult(m_System->createChannelGroup(names[i], groups[i]), kFailedChannelGroups))
             return false;
+    if (!CheckStartupResult(m_System->createOutputGroup("Video_Direct", &m_GroupVideoDirect), kFailedChannelGroups))
+        return false;
     // The volume groups play through their effect groups, so a listener's script filters on "FX_IgnoreVol" hear
     // every source that does not bypass listener effects.
     return CheckStartupResult(m_GroupFXIgnoreVolume->addGroup(m_GroupFXUseVolume), kFailedChannelGroups) &&
@@ -460,7 +462,7 @@ void AudioManager::ShutdownAudio()
     m_System = nullptr;
     m_Master = nullptr;
     m_MasterDSP = nullptr;
-    m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = nullptr;
+    m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = m_GroupVideoDirect = nullptr;
     m_PausedByPlayer = false;
     m_ListenerPaused = false;
     // The pause-free clock counts on one kit's clock; the next kit's starts at 0.

@@ -103,6 +103,9 @@ public:
     AudioKit::ChannelGroup* GetChannelGroupFXUseVolume() const { return m_GroupFXUseVolume; }
     AudioKit::ChannelGroup* GetChannelGroupNoFXIgnoreVolume() const { return m_GroupNoFXIgnoreVolume; }
     AudioKit::ChannelGroup* GetChannelGroupNoFXUseVolume() const { return m_GroupNoFXUseVolume; }
+    // "Video_Direct", beside the master: a video's own sound (a track no audio source plays) stays audible while
+    // the player's pause mutes the master, as a full-screen movie over the paused game needs.
+    AudioKit::ChannelGroup* GetChannelGroupVideoDirect() const { return m_GroupVideoDirect; }
 
     void SetVolume(float volume);
     float GetVolume() const { return m_Settings.volume; }
@@ -194,6 +197,7 @@ private:
     AudioKit::ChannelGroup* m_GroupFXUseVolume = nullptr;
     AudioKit::ChannelGroup* m_GroupNoFXIgnoreVolume = nullptr;
     AudioKit::ChannelGroup* m_GroupNoFXUseVolume = nullptr;
+    AudioKit::ChannelGroup* m_GroupVideoDirect = nullptr;
     bool m_PausedByPlayer = false;
     bool m_ListenerPaused = false;
     bool m_PauseClockRunning = false;

@@ -156,10 +156,10 @@ AudioSourceVideoFeed* CreateDirectVideoFeed(int32_t channels, int32_t sampleRate
     if (channels <= 0 || sampleRate <= 0)
         return nullptr;
     AudioManager* manager = GetAudioManagerIfExists();
-    if (manager == nullptr || !manager->IsAudioStarted() || manager->GetChannelGroupNoFXIgnoreVolume() == nullptr)
+    if (manager == nullptr || !manager->IsAudioStarted() || manager->GetChannelGroupVideoDirect() == nullptr)
         return nullptr;
     AudioSourceVideoFeed* feed = MakeFeed(channels, sampleRate);
-    if (!CreateVideoAudioUnit(*manager->GetKitSystem(), manager->GetChannelGroupNoFXIgnoreVolume(), *feed))
+    if (!CreateVideoAudioUnit(*manager->GetKitSystem(), manager->GetChannelGroupVideoDirect(), *feed))
     {
         FreeFeed(feed);
         return nullptr;

@@ -40,7 +40,8 @@ AudioKit::Result VideoFeedReadCallback(AudioKit::DSPState* state, const float* i
 void ReadVideoFeedBlock(AudioSourceVideoFeed& feed, float* out, uint32_t length, int outChannels);
 
 // A feed of a video's own sound, which no audio source plays (a track the platform renders itself): played on the
-// audio manager's group without effects or listener volume, as the platform's sound would be. Null when audio is not
+// audio manager's "Video_Direct" group beside the master, without effects or listener volume and not muted by the
+// player's pause, as the platform's sound would be. Null when audio is not
 // started or the unit cannot be made. The caller holds the only reference and gives it back with ReleaseVideoFeed.
 AudioSourceVideoFeed* CreateDirectVideoFeed(int32_t channels, int32_t sampleRate);
 // Main thread: stops the feed's sound, frees its unit, marks it released (later writes are refused) and gives back

@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
+#include "Runtime/Lighting/Shadows/LocalShadowPass.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Player/QualitySettings.h"
 
@@ -122,7 +123,7 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
         if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
         {
             int32_t cell = node.renderer->GetLightProbeCell();
-            InterpolateLightProbe(cells, probes->GetProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
+            InterpolateLightProbe(cells, probes->GetLitProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
                                   probeLit.ambient);
             node.renderer->SetLightProbeCell(cell);
             settings = &probeLit;
@@ -175,6 +176,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
         return;
     const float fade = addIndex == block.pixelLightCount - 1 ? block.pixelFade : 1.0f;
     SetupForwardAddLight(device, keywords, *block.lights[addIndex]->shared, block.occlusion[addIndex] * fade);
+    BindLocalLightShadow(device, keywords, *block.lights[addIndex]->shared);
 }
 
 DeferredLight DeferredLightOf(const ActiveLight& active, int32_t index, bool main)
@@ -269,6 +271,7 @@ void CollectDeferredReflections(dynamic_array<DeferredReflectionProbe>& probes, 
 void EndCamera()
 {
     EndMainDirectionalShadow();
+    EndLocalShadows();
     CameraLighting& current = Current();
     current.lights.Clear();
     current.active = false;
@@ -289,6 +292,7 @@ void InstallForwardLighting()
                                                          &CollectDeferredReflections, &SceneAmbientColor};
     SetDeferredLightingHooks(&kDeferredHooks);
     InstallDirectionalShadows();
+    InstallLocalShadows();
     // Moved lights refresh their matrices in the scene update before culling, once per frame.
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
     update.Unregister(&ProcessLightTransformChanges);

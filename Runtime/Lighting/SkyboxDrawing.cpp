@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/Probes/ReflectionProbeTextures.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxDrawing.h"
 #include "Runtime/Lighting/SkyboxMeshes.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -101,34 +102,59 @@ void SetupSkyboxLighting(GfxDevice& device)
 int32_t s_Cube = 0;
 int32_t s_Sphere = 0;
 
+// The sky's mesh around the position: corners inside the far plane (the shaders put the sky at the far plane
+// themselves).
+Matrix4x4f SkyboxMatrix(const Vector3f& position, float farClip)
+{
+    const float size = farClip * 0.99f / std::sqrt(3.0f);
+    Matrix4x4f matrix;
+    matrix.SetTranslation(position);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(size, size, size));
+    return matrix * scale;
+}
+
 void DrawSkybox(GfxDevice& device, Camera& camera, Material& material)
 {
     if (gPassShaderState == nullptr)
         return;
-    const int passes = material.PassCount();
-    // Six passes: one face each. Otherwise every pass draws the sphere.
-    const bool cube = passes == 6;
-    Mesh* mesh = cube ? SkyboxMesh(s_Cube, &BuildSkyboxCube) : SkyboxMesh(s_Sphere, &BuildSphere);
-    // Corners inside the far plane; the shaders put the sky at the far plane themselves.
-    const float size = camera.ProjectionFar() * 0.99f / std::sqrt(3.0f);
-    Matrix4x4f matrix;
-    matrix.SetTranslation(camera.GetPosition());
-    Matrix4x4f scale;
-    scale.SetScale(Vector3f(size, size, size));
-    matrix = matrix * scale;
     SetupSkyboxLighting(device);
-    for (int p = 0; p < passes; ++p)
+    // Six passes: one face each. Otherwise every pass draws the sphere.
+    if (material.PassCount() != 6)
     {
-        // Over the sphere only passes of types always, base and vertex draw.
-        if (!cube && !SpherePassDraws(material, p))
-            continue;
-        const int channels = material.PreparePass(p, *gPassShaderState);
-        if (channels < 0)
-            continue;
-        DrawMeshNow(device, uint32_t(channels), *mesh, cube ? p : 0, matrix);
+        RenderSkyboxSphere(device, material, camera.GetPosition(), camera.ProjectionFar());
+        return;
     }
+    for (int p = 0; p < 6; ++p)
+        RenderSkyboxFace(device, material, p, camera.GetPosition(), camera.ProjectionFar());
 }
 }  // namespace
+
+void RenderSkyboxFace(GfxDevice& device, Material& material, int pass, const Vector3f& position, float farClip)
+{
+    if (gPassShaderState == nullptr || pass < 0 || pass >= material.PassCount())
+        return;
+    const int channels = material.PreparePass(pass, *gPassShaderState);
+    if (channels >= 0)
+        DrawMeshNow(device, uint32_t(channels), *SkyboxMesh(s_Cube, &BuildSkyboxCube), pass, SkyboxMatrix(position, farClip));
+}
+
+void RenderSkyboxSphere(GfxDevice& device, Material& material, const Vector3f& position, float farClip)
+{
+    if (gPassShaderState == nullptr)
+        return;
+    Mesh* mesh = SkyboxMesh(s_Sphere, &BuildSphere);
+    const Matrix4x4f matrix = SkyboxMatrix(position, farClip);
+    for (int p = 0; p < material.PassCount(); ++p)
+    {
+        // Over the sphere only passes of types always, base and vertex draw.
+        if (!SpherePassDraws(material, p))
+            continue;
+        const int channels = material.PreparePass(p, *gPassShaderState);
+        if (channels >= 0)
+            DrawMeshNow(device, uint32_t(channels), *mesh, 0, matrix);
+    }
+}
 
 void ForgetSkyboxMeshes()
 {

@@ -220,3 +220,14 @@ void BuildLightVolumePyramid(Mesh& mesh)
     mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
     mesh.RecalculateBounds();
 }
+
+void AddQuadLightmapUVs(Mesh& mesh)
+{
+    const uint32_t count = mesh.GetVertexCount();
+    std::vector<float> uvs;
+    uvs.reserve(size_t(count) * 2);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (uint32_t i = 0; i < count; ++i)
+        uvs.insert(uvs.end(), {corners[i % 4][0], corners[i % 4][1]});
+    mesh.SetUv(2, uvs.data(), 2, count);
+}

@@ -49,10 +49,22 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.shadowCascades = whole;
                 return read;
             }
+            if (key == "shadowProjection")
+            {
+                const bool read = Whole(value, whole) && (whole == 0 || whole == 1);
+                settings.shadowProjection = whole;
+                return read;
+            }
             if (key == "shadows")
             {
                 const bool read = Whole(value, whole) && whole >= 0 && whole <= 2;
                 settings.shadows = whole;
+                return read;
+            }
+            if (key == "realtimeGICPUUsage")
+            {
+                const bool read = Whole(value, whole) && whole >= 0 && whole <= 100;
+                settings.realtimeGICPUUsage = whole;
                 return read;
             }
             if (key == "hdrMode")
@@ -88,7 +100,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.vrSplashScreen = value;
                 return value.rfind("Textures/", 0) == 0 && value.size() > 9;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices, vrSplashScreen)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
             return false;
         },
         error);
@@ -108,8 +120,11 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
                 graphics->GetTierSettings(tier).hdrMode = settings.hdrMode;
             if (settings.useCascadedShadowMaps >= 0)
                 graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
+            if (settings.realtimeGICPUUsage >= 0)
+                graphics->GetTierSettings(tier).realtimeGICPUUsage = settings.realtimeGICPUUsage;
         }
-    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadows < 0 && settings.shadowCascades < 0))
+    if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadows < 0 && settings.shadowCascades < 0 &&
+                               settings.shadowProjection < 0))
         return;
     // A manager made without its defaults holds no level: the player would use a default one, unchanged.
     if (quality->m_QualitySettings.empty())
@@ -124,5 +139,7 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
             level.shadowCascades = settings.shadowCascades;
         if (settings.shadows >= 0)
             level.shadows = settings.shadows;
+        if (settings.shadowProjection >= 0)
+            level.shadowProjection = settings.shadowProjection;
     }
 }

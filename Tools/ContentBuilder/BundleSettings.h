@@ -1,9 +1,9 @@
 // The global settings a bundle is built with for its first scene: "<scene>.settings" beside the scene's text
 // ("key = value" lines, '#' comments) sets the graphics tiers' and the quality levels' values a test scene needs.
 // Keys: "useHDR" (true/false, every tier), "hdrMode" (0..2, every tier), "useCascadedShadowMaps" (true/false, every
-// tier), "antiAliasing" (0, 1, 2, 4 or 8, every quality level), "realtimeReflectionProbes" (true/false, every quality
+// tier), "realtimeGICPUUsage" (0..100, the GI solver's share of the cores, every tier), "antiAliasing" (0, 1, 2, 4 or 8, every quality level), "realtimeReflectionProbes" (true/false, every quality
 // level), "shadows" (0 none, 1 hard only, 2 hard and soft, every quality level), "shadowCascades" (1, 2 or 4, every
-// quality level), "enabledVRDevices" (comma-separated device names the build enables, "testhmd, cardboard"),
+// quality level), "shadowProjection" (0 close fit, 1 stable fit, every quality level), "enabledVRDevices" (comma-separated device names the build enables, "testhmd, cardboard"),
 // "vrSplashScreen" (a texture of the bundle, "Textures/<name>": the player settings' VR splash picture). A bundle
 // without the file keeps the managers' defaults.
 #pragma once
@@ -23,6 +23,8 @@ struct BundleSettings
     int useCascadedShadowMaps = -1;
     int shadows = -1;
     int shadowCascades = -1;
+    int shadowProjection = -1;
+    int realtimeGICPUUsage = -1;
     std::vector<std::string> enabledVRDevices;
     std::string vrSplashScreen;  // empty: none
 };

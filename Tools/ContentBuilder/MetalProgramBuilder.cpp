@@ -293,6 +293,14 @@ bool BuildStage(const ScratchFolder& folder, const std::string& variantText, int
     ReadFile(folder.File("reflect.json"), reflection);
     if (!ReadReflection(reflection, stage, error))
         return false;
+    // The reflection lists every texture the module declares; a texture the function does not sample is not in the
+    // Metal text's parameters and may share its index with one that is (glslang leaves unused ones at 0), so only
+    // the function's own are kept.
+    std::vector<MetalProgramTexture> taken;
+    for (const MetalProgramTexture& texture : stage.textures)
+        if (stage.text.find(" " + texture.name + " [[texture(") != std::string::npos)
+            taken.push_back(texture);
+    stage.textures.swap(taken);
     if (stage.uniforms.empty())
         stage.blockName.clear();
     // The SPIR-V the layer runs: the same module at the layer's bindings.

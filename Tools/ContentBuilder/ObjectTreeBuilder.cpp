@@ -87,6 +87,9 @@ public:
             for (const TextField& field : made.block->fields)
                 if (!SetField(made, field))
                     return Report(error);
+        const auto gi = m_Target.objects.SceneGI().find(m_Path);
+        if (gi != m_Target.objects.SceneGI().end())
+            TakeRealtimeGIPoints(gi->second);
         for (const MadeBlock& made : m_Made)
             if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
                 !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
@@ -1130,6 +1133,12 @@ private:
                 return Bounds(field, bounded.low, bounded.high, settings.*bounded.value);
         if (field.name == "shadowStrength")
             return Bounds(field, 0.0, 1.0, settings.shadows.m_Strength);
+        if (field.name == "shadowBias")
+            return Bounds(field, 0.0, 2.0, settings.shadows.m_Bias);
+        if (field.name == "shadowNormalBias")
+            return Bounds(field, 0.0, 3.0, settings.shadows.m_NormalBias);
+        if (field.name == "shadowNearPlane")
+            return Bounds(field, 0.1, 10.0, settings.shadows.m_NearPlane);
         if (field.name == "renderMode")
         {
             if (!Integer(field, 0, 2, number))
@@ -1466,6 +1475,8 @@ private:
             return Flag(field, settings.UseShadowmask());
         if (field.name == "lightProbes")
             return SetLightProbes(settings, field);
+        if (field.name == "realtimeGI")
+            return SetRealtimeGI(settings, field);
         if (field.name == "enableBakedLightmaps")
             return Flag(field, gi.m_EnableBakedLightmaps);
         if (field.name == "enableRealtimeLightmaps")
@@ -1484,7 +1495,90 @@ private:
                 return Bounds(field, 0.0, 10.0, gi.*bounded.value);
         return Fail(field.line, "LightmapSettings has no field '" + field.name + "' (it takes lightmapsMode, useShadowmask, environmentLightingMode, "
                                 "enableBakedLightmaps, enableRealtimeLightmaps, bounceScale, indirectOutputScale, albedoBoost, "
-                                "temporalCoherenceThreshold, lightProbes)");
+                                "temporalCoherenceThreshold, lightProbes, realtimeGI)");
+    }
+
+    // The scene's realtime GI: { atlasSize = n, systems = [{ renderers = [&object, ...], offset = (x, y), size = (w, h) },
+    // ...], probeSet = true | false } (RealtimeGIContent.h).
+    bool SetRealtimeGI(LightmapSettings& settings, const TextField& field)
+    {
+        const char* const form = "realtimeGI needs { atlasSize = n, systems = [{ renderers = [&object, ...], offset = (x, y), size = (w, h) }, ...], "
+                                 "probeSet = true | false }";
+        if (field.value.kind != TextValue::kRecord)
+            return Fail(field.line, form);
+        RealtimeGIRequest request;
+        for (const NamedValue<TextValue>& entry : field.value.fields)
+        {
+            const TextValue& value = entry.second;
+            if (entry.first == "atlasSize" && value.kind == TextValue::kNumber && value.number >= 2 && value.number <= 4096 &&
+                std::floor(value.number) == value.number)
+                request.atlasSize = int32_t(value.number);
+            else if (entry.first == "probeSet" && value.kind == TextValue::kBool)
+                request.probeSet = value.flag;
+            else if (entry.first == "systems" && value.kind == TextValue::kList)
+            {
+                for (const TextValue& item : value.items)
+                    if (!RealtimeGISystem(item, form, request))
+                        return false;
+            }
+            else
+                return Fail(value.line, form + std::string(" (atlasSize from 2 to 4096)"));
+        }
+        if (request.atlasSize == 0 || m_Target.objects.SceneGI().count(m_Path) != 0)
+            return Fail(field.line, form);
+        SceneGIContent content;
+        std::string what;
+        int line = field.line;
+        if (!ApplyRealtimeGI(request, m_Path, settings, content, what, line))
+            return Fail(line == 0 ? field.line : line, what);
+        m_Target.objects.SceneGI()[m_Path] = content;
+        return true;
+    }
+
+    bool RealtimeGISystem(const TextValue& item, const char* form, RealtimeGIRequest& request)
+    {
+        RealtimeGISystemRequest system;
+        system.line = item.line;
+        bool placed = false, sized = false;
+        if (item.kind != TextValue::kRecord)
+            return Fail(item.line, form);
+        for (const NamedValue<TextValue>& entry : item.fields)
+        {
+            const TextValue& value = entry.second;
+            const bool pair = value.kind == TextValue::kTuple && value.numbers.size() == 2 && std::floor(value.numbers[0]) == value.numbers[0] &&
+                              std::floor(value.numbers[1]) == value.numbers[1] && std::fabs(value.numbers[0]) <= 4096 && std::fabs(value.numbers[1]) <= 4096;
+            if (entry.first == "offset" && pair)
+            {
+                system.offsetX = int32_t(value.numbers[0]);
+                system.offsetY = int32_t(value.numbers[1]);
+                placed = true;
+            }
+            else if (entry.first == "size" && pair)
+            {
+                system.width = int32_t(value.numbers[0]);
+                system.height = int32_t(value.numbers[1]);
+                sized = true;
+            }
+            else if (entry.first == "renderers" && value.kind == TextValue::kList)
+            {
+                for (const TextValue& reference : value.items)
+                {
+                    Object* object = reference.kind == TextValue::kLocalReference ? Resolve(reference) : nullptr;
+                    if (object == nullptr || !object->Is<GameObject>())
+                        return Fail(reference.line, "a realtime GI system's renderers are game objects of this scene (&id) with a MeshRenderer");
+                    MeshRenderer* renderer = static_cast<GameObject*>(object)->FindComponent<MeshRenderer>();
+                    if (renderer == nullptr)
+                        return Fail(reference.line, "a realtime GI system's renderers are game objects of this scene (&id) with a MeshRenderer");
+                    system.renderers.push_back(renderer);
+                }
+            }
+            else
+                return Fail(value.line, form);
+        }
+        if (!placed || !sized)
+            return Fail(item.line, form);
+        request.systems.push_back(system);
+        return true;
     }
 
     // The scene's light-probe set: { probes = [{ position = (x, y, z), color = (r, g, b) }, ...], cells = [(a, b, c, d),

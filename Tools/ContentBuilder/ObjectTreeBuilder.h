@@ -6,6 +6,7 @@
 #pragma once
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Tools/ContentBuilder/ObjectText.h"
+#include "Tools/ContentBuilder/RealtimeGIContent.h"
 
 #include <map>
 #include <string>
@@ -30,8 +31,12 @@ public:
         return found != m_Objects.end() ? found->second : nullptr;
     }
     MonoScript*& ScriptOf(const std::string& file, const std::string& qualifiedClass) { return m_Scripts[{file, qualifiedClass}]; }
+    // The realtime GI data of each scene that has some, by the scene's content path: written into the scene's GI data
+    // folder with the bundle.
+    std::map<std::string, SceneGIContent>& SceneGI() { return m_SceneGI; }
 
 private:
+    std::map<std::string, SceneGIContent> m_SceneGI;
     std::map<std::string, Object*> m_Objects;
     std::map<std::pair<std::string, std::string>, MonoScript*> m_Scripts;
 };

@@ -93,8 +93,9 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
-                                          "Internal-MotionVectors.json"};
-const int kBundleShaderFileCount = 33;
+                                          "Internal-MotionVectors.json", "Internal-ScreenSpaceShadows.json", "Unlit-Color.json",
+                                          "GIDebug-TextureUV.json", "GIDebug-UV1sAsPositions.json"};
+const int kBundleShaderFileCount = 37;
 
 namespace
 {
@@ -546,6 +547,18 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
         shared.m_Assets.push_back(PPtr<Object>(mesh));
         objects.Add(litMeshNames[i], *mesh);
     }
+    // The same cube and plane with realtime-lightmap UVs, for scenes with realtime GI.
+    const char* const lightmappedNames[2] = {"Meshes/LightmappedCube", "Meshes/LightmappedPlane"};
+    for (int i = 0; i < 2; ++i)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        litMeshBuilders[i](*mesh);
+        AddQuadLightmapUVs(*mesh);
+        made.push_back(mesh);
+        writer.Add(BuildSetWriter::SharedAssetsFileName(0), *mesh);
+        shared.m_Assets.push_back(PPtr<Object>(mesh));
+        objects.Add(lightmappedNames[i], *mesh);
+    }
     // The scene's quads draw this mesh, stored with the scene.
     Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     BuildSpriteQuad(*quad);
@@ -656,7 +669,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     }
     // Deferred cameras shade and reflect with the content's deferred shaders, light pre-pass cameras light with its
     // pre-pass shader, cameras asking for motion vectors draw them with its motion vector shader; lights draw their halos and flares with
-    // theirs; depth-normals textures draw with the content's depth-normals shader.
+    // theirs; depth-normals textures draw with the content's depth-normals shader; forward cameras collect the main
+    // light's cascaded shadows into the screen with its screen-space shadow shader.
     if (graphics != nullptr && shaders != nullptr)
     {
         const std::pair<BuiltinShaderType, const char*> builtins[] = {{kBuiltinShaderDeferredShading, "Internal-DeferredShading.json"},
@@ -665,7 +679,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
                                                                        {kBuiltinShaderDeferredReflections, "Internal-DeferredReflections.json"},
                                                                        {kBuiltinShaderDepthNormals, "Internal-DepthNormals.json"},
                                                                        {kBuiltinShaderLegacyDeferred, "Internal-LightPrePass.json"},
-                                                                       {kBuiltinShaderMotionVectors, "Internal-MotionVectors.json"}};
+                                                                       {kBuiltinShaderMotionVectors, "Internal-MotionVectors.json"},
+                                                                       {kBuiltinShaderScreenSpaceShadows, "Internal-ScreenSpaceShadows.json"}};
         for (const auto& [type, file] : builtins)
         {
             const size_t index = BundleShaderIndex(file);
@@ -797,7 +812,10 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     }
     for (size_t index = 0; index < scenePaths.size(); ++index)
         writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
-    const bool written = writer.Write(std::string(data.c_str()));
+    bool written = writer.Write(std::string(data.c_str()));
+    // Each scene's realtime GI data beside its stored path, where the runtime looks for it.
+    for (const auto& [path, content] : objects.SceneGI())
+        written = written && WriteSceneGIData(SceneGIDataFolder(data.c_str(), path.substr(path.rfind('/') + 1)), content);
     // The built-in resources are written while the scripts' scope is up, so the built-in skin is stored with its
     // fields.
     const bool builtins = written && WriteBuiltinResources(data, shaders);

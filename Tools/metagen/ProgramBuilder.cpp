@@ -144,6 +144,10 @@ private:
             m_Diagnostics.Error(m_Program.assemblies[assembly].sourcePath, "a type has no name");
         if (!m_TypesByName.emplace(type.fullName, index).second)
             m_Diagnostics.Error(type.fullName, "is declared twice");
+        else if (const auto [other, added] = m_TypesByCppName.emplace(type.cppName, index); !added)
+            // Generated code names every type by its C++ spelling alone; two types sharing one would be one struct.
+            m_Diagnostics.Error(type.fullName, "has the C++ name " + type.cppName + " of " +
+                                                   m_Program.types[other->second].fullName);
         if (decl.packing != 0 && (decl.packing > 128 || (decl.packing & (decl.packing - 1)) != 0))
             m_Diagnostics.Error(type.fullName, "packing must be a power of two up to 128");
         // A nested type declares its declaring type's parameters again; its suffix counts only the ones it adds
@@ -1676,6 +1680,7 @@ private:
     Program& m_Program;
     Diagnostics& m_Diagnostics;
     std::map<std::string, int32_t> m_TypesByName;
+    std::map<std::string, int32_t> m_TypesByCppName;
     Scope m_Scope;
     std::map<std::pair<uint32_t, int32_t>, uint32_t> m_SlotsBySource;  // (source, assembly for literals)
     std::map<std::string, std::string> m_SlotNames;                 // name, what it names

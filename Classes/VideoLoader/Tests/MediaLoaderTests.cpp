@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Tools/MediaWriter/TestClipPattern.h"
@@ -283,6 +286,38 @@ TEST_F(MediaLoaderTest, AStallIsLoggedAsAWarningAndSeeksToTheCurrentTime)
     EXPECT_EQ(log.Count("Video playback stalled at 0.00s. Forcing resume.\n\nUnable to maintain real-time playback of clip."), 1u);
     EXPECT_EQ(loader.GetPlayer()->SeekCount(), seeks + 1);
     EXPECT_TRUE(errors.empty());
+}
+
+// A clip whose only track has a codec no decoder knows (the writer's H.264 entry renamed) still loads its keys: the
+// loader warns that it may not be playable, in the log only, never through the owner's error callback.
+TEST_F(MediaLoaderTest, AClipWithoutADecodableTrackIsOnlyWarnedAboutInTheLog)
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 2;
+    options.withAudio = false;
+    const std::string path = ::testing::TempDir() + "media-loader-" + std::to_string(getpid()) + "-undecodable.mp4";
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(path, options, &error)) << error;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t renamed = 0;
+    for (size_t at = bytes.find("avc1"); at != std::string::npos; at = bytes.find("avc1", at + 4), ++renamed)
+        bytes.replace(at, 4, "zzz1");
+    ASSERT_GT(renamed, 0u);
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::vector<std::string> errors;
+    LogRecorder log;
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+    loader.SetErrorCallback(&RecordError, &errors);
+    PumpUntilReady(loader, 30);
+    EXPECT_EQ(log.Count("Video may not be playable."), 1u);
+    for (const std::string& e : errors)
+        EXPECT_EQ(e.find("Video may not be playable"), std::string::npos) << e;
+    std::remove(path.c_str());
 }
 
 TEST_F(MediaLoaderTest, AMissingFileIsReportedAsAFailedLoadAndNeverReady)

@@ -119,8 +119,53 @@ TEST_F(KitFixture, GroupGainsMultiplyDownTheTreeAndMuteSilences)
     EXPECT_TRUE(playing);
 }
 
+// A group beside the master keeps sounding while the master is muted, paused or turned down (with a unit on it, as
+// the engine's master has), and a released one hands its channels to the master.
+TEST_F(KitFixture, AnOutputGroupBesideTheMasterIgnoresTheMastersMuteVolumeAndPause)
+{
+    Init();
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->createDSPByType(DSPType::Mixer, &unit), kOk);
+    ASSERT_EQ(master->addDSP(unit, 0), kOk);
+    ChannelGroup* beside = nullptr;
+    ASSERT_EQ(system->createOutputGroup("beside", &beside), kOk);
+    ChannelGroup* parent = master;
+    ASSERT_EQ(beside->getParentGroup(&parent), kOk);
+    EXPECT_EQ(parent, nullptr);
+    int underMaster = -1;
+    master->getNumGroups(&underMaster);
+    EXPECT_EQ(underMaster, 0);
+    Channel* underneath = nullptr;
+    Channel* besideChannel = nullptr;
+    ASSERT_EQ(system->playSound(Constant(1.0f, 48000), nullptr, false, &underneath), kOk);
+    ASSERT_EQ(system->playSound(Constant(0.5f, 48000), beside, false, &besideChannel), kOk);
+    underneath->setPan(-1.0f);
+    besideChannel->setPan(1.0f);
+    master->setMute(true);
+    master->setPaused(true);
+    master->setVolume(0.1f);
+    std::vector<float> mix = Mix(512);
+    EXPECT_LT(PeakOf(mix, 0), 1e-6f);
+    EXPECT_NEAR(mix[2 * 300 + 1], 0.5f, 1e-6f);
+    // Its own mute still silences it.
+    beside->setMute(true);
+    EXPECT_EQ(PeakOf(Mix(256), 1), 0.0f);
+    beside->setMute(false);
+    // Released, its channel plays on under the master, which now silences it too.
+    ASSERT_EQ(beside->release(), kOk);
+    EXPECT_EQ(PeakOf(Mix(256), 1), 0.0f);
+    master->setMute(false);
+    master->setPaused(false);
+    master->setVolume(1.0f);
+    EXPECT_GT(PeakOf(Mix(256), 1), 0.4f);
+    ASSERT_EQ(system->createOutputGroup("late", nullptr), kErrInvalidParam);
+}
+
 TEST_F(KitFixture, ResamplesLinearlyByFrequency)
 {
+
     Init();
     // A ramp at half the mix rate: every other output frame lies halfway between two source frames.
     std::vector<float> ramp(64);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimationEventDelivery.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/StateBehaviourDispatch.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -60,15 +61,8 @@ ScriptingObjectPtr NewManagedEvent(ScriptingClassPtr klass, const AnimationEvent
     if (stateInfo != nullptr)
         if (ScriptingFieldPtr field = ScriptingClassFieldByName(klass, "stateInfo"))
         {
-            // The managed AnimatorStateInfo: the three identifiers, normalised time, length, speed, speed multiplier,
-            // tag and info flag, nine 32-bit fields.
-            const int32_t values[9] = {int32_t(stateInfo->localNameID), int32_t(stateInfo->pathID),
-                                       int32_t(stateInfo->fullNameID), 0, 0, 0, 0, int32_t(stateInfo->tagNameID),
-                                       int32_t(stateInfo->infoFlag)};
-            char* at = reinterpret_cast<char*>(record) + ScriptingFieldOffset(field);
-            std::memcpy(at, values, sizeof(values));
-            const float floats[4] = {stateInfo->normalizedTime, stateInfo->duration, stateInfo->speed, stateInfo->speedModifier};
-            std::memcpy(at + 3 * sizeof(int32_t), floats, sizeof(floats));
+            const ManagedStateInfo managed = ToManagedStateInfo(*stateInfo);
+            std::memcpy(reinterpret_cast<char*>(record) + ScriptingFieldOffset(field), &managed, sizeof(managed));
         }
     if (clipInfo != nullptr)
         if (ScriptingFieldPtr field = ScriptingClassFieldByName(klass, "clipInfo"))

@@ -258,6 +258,8 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
     m_BoundOutputs.push_back(BoundOutputEntry{handle, output->GetSourceHandle(), output->GetSourceInputPort()});
     m_ValuesDirty = true;
     UpdateSourcePlayStates();
+    // Sub-machine messages are sent while the machines run, before this Animator's passes: its controllers know it.
+    AdoptControllerPlayables();
 }
 
 void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
@@ -281,6 +283,7 @@ void Animator::OnBoundSourceChanged(Playable*, int32_t)
     m_ValuesDirty = true;
     if (IsActiveInHierarchy())
         UpdateSourcePlayStates();
+    AdoptControllerPlayables();
 }
 
 Playable* Animator::RootPlayableOf(const BoundOutputEntry& entry)

@@ -115,6 +115,16 @@ public:
     // Main thread: fires the events of the ranges the prepare pass collected while the Animator stays bound, then
     // empties the list (also with events off). Nothing while its own events are being fired.
     void FireAnimationEvents(dynamic_array<AnimationEventRange>& ranges);
+    // Main thread: the state-machine-behaviour messages of the mask (1 enter, 2 exit, 4 update, 8 move, 16 IK) that
+    // the last evaluation left on the current, interrupted and next states of every controller playable below the
+    // bound outputs; true when a behaviour method ran to its end. The walk ends when the Animator unbinds or a
+    // controller playable goes.
+    bool DispatchBehaviourMessages(int32_t mask);
+    // Main thread, in the prepare pass before the root motion: the controller playables below the bound outputs
+    // leave their first evaluation behind.
+    void AdvanceControllerFirstEvaluation();
+    // The controller playables below the bound outputs name this Animator in their behaviours' messages.
+    void AdoptControllerPlayables();
     // Main thread, after the events: "OnAnimatorMove" to the scripts that answer it; otherwise, with root motion
     // applied, the built-in motion offered to the component that moves the object ("OnAnimatorMoveBuiltin").
     void RootMotionStep();

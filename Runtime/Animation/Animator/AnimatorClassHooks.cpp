@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorMessages.h"
+#include "Runtime/Animation/Animator/StateBehaviourDispatch.h"
 #include "Runtime/Animation/Animator/StateBehaviourLookups.h"
 #include "Runtime/Animation/Records/AnimationNameTables.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
@@ -37,6 +38,7 @@ void InitializeAnimatorClass()
     movrel::BuildHumanAttributeNames();
     movrel::BuildHumanTraitNames();
     RegisterStateBehaviourMethodSlots();
+    SetStateMachineMessageFunction(&SendStateMachineMessage);
     CallbackList<>& rebind = GetEngineCallbacks().rebindAnimators;
     if (!rebind.IsRegistered(&RebindEveryAnimator))
         rebind.Register(&RebindEveryAnimator);
@@ -47,4 +49,5 @@ void CleanupAnimatorClass()
     movrel::ReleaseHumanTraitNames();
     movrel::ReleaseHumanAttributeNames();
     GetEngineCallbacks().rebindAnimators.Unregister(&RebindEveryAnimator);
+    SetStateMachineMessageFunction(nullptr);
 }

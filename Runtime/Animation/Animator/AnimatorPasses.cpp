@@ -118,12 +118,21 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
         ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
         for (AnimatorJob& job : jobs)
             if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
+            {
                 animator->FireAnimationEvents(job.events);
+                // The states' enter, exit and update messages once its events have run.
+                if (animator->IsBound())
+                    animator->DispatchBehaviourMessages(7);
+            }
     }
     // Then each Animator's root motion, once every event has run.
     for (AnimatorJob& job : jobs)
-        if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->IsBound())
-            animator->RootMotionStep();
+        if (Animator* animator = LiveAnimator(job))
+        {
+            animator->AdvanceControllerFirstEvaluation();
+            if (animator->IsBound())
+                animator->RootMotionStep();
+        }
 }
 
 namespace

@@ -35,9 +35,16 @@ void Animator::RootMotionStep()
         go->SendMessageAny(kOnAnimatorMove, none);
         scriptMoved = true;
     }
-    // No controller playable, hence no state-machine behaviour, handles the move here; and with no tree ready the
-    // evaluated root motion never replaces the built-in one. A script that moved the object stops the built-in motion.
-    if (IsBound() && !scriptMoved && m_ApplyRootMotion != 0)
+    // The states' behaviours may move the object too.
+    bool behaviourMoved = false;
+    if (IsBound())
+    {
+        ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
+        behaviourMoved = DispatchBehaviourMessages(8);
+    }
+    // With no tree ready the evaluated root motion never replaces the built-in one. A script or behaviour that moved
+    // the object stops the built-in motion.
+    if (IsBound() && !scriptMoved && !behaviourMoved && m_ApplyRootMotion != 0)
         ApplyBuiltinRootMotion();
     SetGuardFlag(kAnimatorGuardRootMotion, false);
 }

@@ -1,4 +1,6 @@
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
+
+#include "Runtime/Animation/Bindings/AnimationPlayableBindings.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Director/DirectorPlayerLoop.h"
@@ -67,6 +69,8 @@ bool InstallAnimatorBindings()
 {
     EnsureDirectorModuleLinked();
     (void)Animator::GetTypeRecordStatic();
-    // The playable values' calls come with the Animator's: both reach objects of the playables core.
-    return InstallPlayableHandleBindings() && AddInternalCallRegistrar(&RegisterAnimatorInternalCalls);
+    // The playable values' and typed animation playables' calls come with the Animator's: all reach objects of the
+    // playables core.
+    return InstallPlayableHandleBindings() && InstallAnimationPlayableBindings() &&
+           AddInternalCallRegistrar(&RegisterAnimatorInternalCalls);
 }

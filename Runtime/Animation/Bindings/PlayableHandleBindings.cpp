@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 
+#include "Runtime/Animation/Bindings/AnimationPlayableBindings.h"
+
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Director/PlayableOutput.h"
@@ -47,10 +49,12 @@ bool PlayableHandleIsValid(PlayableHandle& handle)
 ScriptingObjectPtr PlayableHandleGetPlayableTypeOf(PlayableHandle& handle)
 {
     Playable& playable = PlayableOf(handle);
-    // The scripting host's class when it knows one; a plain playable is otherwise the core Playable. The animation
-    // playables' managed classes are not declared in this build, so their answer is null.
+    // The scripting host's class when it knows one; a plain playable is otherwise the core Playable, an animation
+    // playable its typed value's class (null for the kinds managed code has no value for).
     if (ScriptClass klass = playable.GetScriptClass())
         return TypeObjectOf(static_cast<ScriptingClassPtr>(klass));
+    if (playable.GetDataType() == kPlayableDataAnimation)
+        return TypeObjectOf(ManagedClassOfAnimationPlayable(playable));
     if (playable.GetDataType() == kPlayableDataScript)
         return TypeObjectOf(EngineClass("VelmoEngine.Playables", "Playable"));
     return nullptr;

@@ -1,8 +1,11 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include "Runtime/Animation/Records/ValueArrayBlending.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 
@@ -170,6 +173,12 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float dt)
         if (m_Workspace->triggerScratch[k] != 0)
             values->bools[k] = 0;
     ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::AdvanceFirstEvaluation()
+{
+    if (IsInitialised() && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
 }
 
 void AnimatorControllerPlayable::ApplyLayerWeights()
@@ -402,4 +411,86 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateId, bool 
 const GotoStateRequest* AnimatorControllerPlayable::GotoRequest(int32_t layer) const
 {
     return IsInitialised() && layer >= 0 && layer < GetLayerCount() ? &m_Input->gotoRequests[size_t(layer)] : nullptr;
+}
+
+namespace
+{
+// One empty table for controllers without behaviours, never destroyed (it outlives every controller playable).
+const StateBehaviourTable& NoBehaviours()
+{
+    alignas(StateBehaviourTable) static unsigned char s_Storage[sizeof(StateBehaviourTable)];
+    static const StateBehaviourTable* s_None = new (s_Storage) StateBehaviourTable();
+    return *s_None;
+}
+} // namespace
+
+bool AnimatorControllerPlayable::IsSenderValid() const
+{
+    return IsInitialised() && !IsDestroyed() && ControllerHandle().IsValid() && m_OwnerID != 0 && PPtrBase::Resolve(m_OwnerID) != nullptr;
+}
+
+bool AnimatorControllerPlayable::Stopped() const
+{
+    return m_OwnerID != 0 && !IsSenderValid();
+}
+
+bool AnimatorControllerPlayable::HasBehaviours() const
+{
+    return !Behaviours().IsEmpty() && IsSenderValid();
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(bool enter, uint32_t junctionFullNameID, int32_t layerIndex)
+{
+    if (StateMachineMessageFunction send = GetStateMachineMessageFunction())
+        send(*this, junctionFullNameID, layerIndex, enter ? 32 : 64);
+}
+
+const StateBehaviourTable& AnimatorControllerPlayable::Behaviours() const
+{
+    const StateBehaviourTable* table = m_Controller != nullptr ? m_Controller->GetBehaviours() : nullptr;
+    return table != nullptr ? *table : NoBehaviours();
+}
+
+Object* AnimatorControllerPlayable::SenderAnimator() const
+{
+    return m_OwnerID != 0 ? PPtrBase::Resolve(m_OwnerID) : nullptr;
+}
+
+const StateMachineOutput* AnimatorControllerPlayable::GetStateMachineOutput(uint32_t machine) const
+{
+    return machine < GetStateMachineCount() ? m_Workspace->stateMachineOutputs[machine] : nullptr;
+}
+
+bool AnimatorControllerPlayable::GetStateInfo(int32_t layer, int32_t kind, movrel::ClipStateInfo& out) const
+{
+    if (!IsInitialised() || layer < 0 || size_t(layer) >= m_Constant->m_LayerArray.size())
+        return false;
+    const LayerConstant& layerConstant = *m_Constant->m_LayerArray[size_t(layer)].record;
+    if (layerConstant.stateMachineIndex >= m_Constant->m_StateMachineArray.size())
+        return false;
+    const StateGraphConstant& machine = *m_Constant->m_StateMachineArray[layerConstant.stateMachineIndex].record;
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[layerConstant.stateMachineIndex].record;
+    uint32_t index = 0;
+    float time = 0.0f, duration = 0.0f, speedModifier = 0.0f;
+    switch (kind)
+    {
+        case 0: index = memory.m_CurrentStateIndex; time = memory.m_CurrentStatePreviousTime; duration = memory.m_CurrentStateDuration; speedModifier = memory.m_CurrentStateSpeedModifier; break;
+        case 1: index = memory.m_NextStateIndex; time = memory.m_NextStatePreviousTime; duration = memory.m_NextStateDuration; speedModifier = memory.m_NextStateSpeedModifier; break;
+        case 2: index = memory.m_ExitStateIndex; time = memory.m_ExitStatePreviousTime; duration = memory.m_ExitStateDuration; speedModifier = memory.m_ExitStateSpeedModifier; break;
+        case 3: index = memory.m_InterruptedStateIndex; time = memory.m_InterruptedStatePreviousTime; duration = memory.m_InterruptedStateDuration; speedModifier = memory.m_InterruptedStateSpeedModifier; break;
+        default: return false;
+    }
+    if (index >= machine.m_States.size())
+        return false;
+    const StateConstant& state = *machine.m_States[index].record;
+    out.fullNameID = state.m_FullNameID;
+    out.pathID = state.m_PathID;
+    out.localNameID = state.m_LocalNameID;
+    out.tagNameID = state.m_TagNameID;
+    out.infoFlag = state.m_InfoFlag;
+    out.normalizedTime = time;
+    out.duration = duration;
+    out.speed = state.m_Speed;
+    out.speedModifier = speedModifier;
+    return true;
 }

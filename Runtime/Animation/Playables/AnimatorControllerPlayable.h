@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/Playables/StateBehaviourSender.h"
 #include "Runtime/Animation/RecordMemory/RecordAllocator.h"
 #include "Runtime/Animation/Records/ControllerRecords.h"
 
@@ -24,12 +25,16 @@ public:
     virtual movrel::ClipList GetClipTable() const = 0;
     virtual const char* GetName() const = 0;
     virtual int32_t GetInstanceID() const = 0;
+    // The controller's state-machine behaviours by state and layer; none by default.
+    virtual const StateBehaviourTable* GetBehaviours() const { return nullptr; }
 
 protected:
     ~AnimatorControllerObject() = default;
 };
 
-class AnimatorControllerPlayable final : public AnimationPlayable, public movrel::StateMachineSender
+class AnimatorControllerPlayable final : public AnimationPlayable,
+                                         public movrel::StateMachineSender,
+                                         public StateBehaviourSender
 {
 public:
     AnimatorControllerPlayable();
@@ -43,6 +48,9 @@ public:
 
     void SetController(const AnimatorControllerObject* controller);
     bool IsInitialised() const { return m_Memory != nullptr; }
+    // After the frame that first evaluated the machines (first-evaluation 1) the next ones are no longer first (2):
+    // their clips get update messages instead of entry ones.
+    void AdvanceFirstEvaluation();
     void EvaluateStateMachines(float dt);
 
     // Parameters by id (the name's hash): 1 done, 2 type mismatch, 4 no such parameter, 8 not initialised, 16 curve.
@@ -70,10 +78,26 @@ public:
     const ControllerSubgraph& Subgraph() const { return m_Subgraph; }
     const movrel::ControllerMemory* Memory() const { return m_Memory; }
 
-    // The behaviour sender: no state-machine behaviours exist here.
-    bool Stopped() const override { return false; }
-    bool HasBehaviours() const override { return false; }
-    void SendStateMachineMessage(bool, uint32_t, int32_t) override {}
+    // The state machines' sender: sub-machine messages go to the installed dispatch; evaluation stops once the
+    // Animator that plays the controller went away in a callback.
+    bool Stopped() const override;
+    bool HasBehaviours() const override;
+    void SendStateMachineMessage(bool enter, uint32_t junctionFullNameID, int32_t layerIndex) override;
+    // What the dispatch reads: the controller's behaviours (shared by every Animator playing it, no per-Animator
+    // copies are made), the Animator that plays it and its own handle.
+    bool IsSenderValid() const override;
+    const StateBehaviourTable& Behaviours() const override;
+    Object* SenderAnimator() const override;
+    PlayableHandle ControllerHandle() const override { return const_cast<AnimatorControllerPlayable*>(this)->GetHandle(); }
+    void SetBehaviourOwner(int32_t animatorInstanceID) { m_OwnerID = animatorInstanceID; }
+
+    // A layer's current (0), next (1), exit (2) or interrupted (3) state as the last evaluation left it; false for a
+    // layer or state that does not exist.
+    bool GetStateInfo(int32_t layer, int32_t kind, movrel::ClipStateInfo& out) const;
+    // The behaviour messages the last evaluation left per state machine.
+    uint32_t GetStateMachineCount() const { return IsInitialised() ? uint32_t(m_Views.size()) : 0u; }
+    const movrel::StateMachineOutput* GetStateMachineOutput(uint32_t machine) const;
+    const movrel::ControllerConstant* GetConstant() const { return m_Constant; }
 
 private:
     bool CheckLayerIndex(int32_t layer) const;
@@ -92,4 +116,5 @@ private:
     ControllerSubgraph m_Subgraph;
     std::vector<StateMachineView> m_Views;
     std::vector<float> m_MotionSetWeights;
+    int32_t m_OwnerID = 0;
 };

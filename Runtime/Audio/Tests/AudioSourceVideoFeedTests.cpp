@@ -73,6 +73,39 @@ TEST_F(AudioSourceVideoFeedTest, AMonoFeedFillsBothSidesOfTheBlockAndAnEmptyOneI
     feed.scratch = nullptr;
 }
 
+// A full-screen movie pauses the engine: the player's pause mutes the master, so the game's sources and a feed
+// through a source go quiet, while a video's own sound on "Video_Direct" beside the master plays on.
+TEST_F(AudioSourceVideoFeedTest, ADirectFeedStaysAudibleWhileThePlayersPauseSilencesTheSources)
+{
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    AudioSourceVideoFeed* throughSource = source->AddVideoFeed(2, 48000);
+    AudioSourceVideoFeed* direct = CreateDirectVideoFeed(2, 48000);
+    ASSERT_NE(throughSource, nullptr);
+    ASSERT_NE(direct, nullptr);
+    AudioKit::ChannelGroup* parent = nullptr;
+    ASSERT_EQ(m_Manager->GetChannelGroupVideoDirect()->getParentGroup(&parent), AudioKit::kOk);
+    EXPECT_EQ(parent, nullptr);
+    m_Manager->SetPausedByPlayer(true);
+    std::vector<float> left(2 * 2400, 0.0f);
+    std::vector<float> right(2 * 2400, 0.0f);
+    const std::vector<float> tone = SineFrames(440.0f, 48000, 0.05f, 0.5f);
+    for (size_t i = 0; i < tone.size(); ++i)
+    {
+        left[2 * i] = tone[i];
+        right[2 * i + 1] = tone[i];
+    }
+    VideoSampleRingWrite(throughSource->ring, left.data(), static_cast<uint32_t>(left.size()), 2);
+    VideoSampleRingWrite(direct->ring, right.data(), static_cast<uint32_t>(right.size()), 2);
+    std::vector<float> mix = Mix(2048);
+    EXPECT_EQ(Peak(mix, 0), 0.0f);
+    EXPECT_NEAR(Peak(mix, 1), 0.5f, 0.01f);
+    m_Manager->SetPausedByPlayer(false);
+    ReleaseVideoFeed(direct);
+    source->ReleaseVideoFeeds();
+    throughSource->Release();
+}
+
 TEST_F(AudioSourceVideoFeedTest, WithoutAStartedKitNoFeedIsMadeAndNothingStays)
 {
     AudioSource* source = NewSource(nullptr);

@@ -7,7 +7,9 @@
 #include "Runtime/Bindings/JavaVM/JavaVMInternalCalls.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/ThreadAttachScope.h"
+#include "Libraries/libcorvan/vm/FieldValues.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/JavaVM/JavaVirtualMachine.h"
 #include "Runtime/Bindings/AndroidJNIBindings.h"
@@ -391,9 +393,11 @@ int32_t GetArrayLength(intptr_t array)
     jclass classType = env->GetObjectClass(type);
     jmethodID isArray = env->GetMethodID(classType, "isArray", "()Z");
     const bool arrayGiven = isArray != nullptr && env->CallBooleanMethod(type, isArray);
+    // Checked before any other call: JNI asks for it after a method call, and a pending exception answers here.
+    const bool thrown = env->ExceptionCheck();
     env->DeleteLocalRef(classType);
     env->DeleteLocalRef(type);
-    if (!arrayGiven)
+    if (!arrayGiven || thrown)
     {
         if (!env->ExceptionCheck())
             Throw(env, "java/lang/IllegalArgumentException", "JNI: GetArrayLength was given something that is not an array");
@@ -487,8 +491,22 @@ intptr_t InterfaceClassOf(ScriptingObjectPtr proxy)
     return FieldOf<intptr_t>(classRef, "JavaGlobalRef", "rawRef");
 }
 
+// A static field of an engine class, after its static constructor has run.
+template<class T>
+T StaticFieldOf(const char* declaringClass, const char* field)
+{
+    VmClassRecord* klass = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", declaringClass);
+    T value{};
+    if (klass == nullptr)
+        return value;
+    corvan::vm::EnsureTypeInitialized(klass);
+    if (ScriptingFieldPtr found = ScriptingClassFieldByName(klass, field))
+        corvan::vm::FieldStaticGetValue(found, &value);
+    return value;
+}
+
 // The managed proxy is held by a strong handle for as long as Java may call it: the Java proxy object can outlive
-// every managed reference to it.
+// every managed reference to it. The factory class and method are the ones AndroidJavaProxy's static set-up found.
 void CreateJavaProxy(ScriptingObjectPtr proxy, intptr_t* result)
 {
     *result = 0;
@@ -498,22 +516,183 @@ void CreateJavaProxy(ScriptingObjectPtr proxy, intptr_t* result)
     const intptr_t interfaceClass = InterfaceClassOf(proxy);
     if (!Present(env, interfaceClass, "CreateJavaProxy", "interface class"))
         return;
-    jclass support = env->FindClass("org/velmo/bridge/BridgeSupport");
-    if (support == nullptr)
+    const intptr_t factory = FieldOf<intptr_t>(StaticFieldOf<ScriptingObjectPtr>("AndroidJavaProxy", "proxyFactoryClass"), "JavaGlobalRef", "rawRef");
+    const auto create = StaticFieldOf<intptr_t>("AndroidJavaProxy", "proxyFactoryId");
+    if (!Present(env, factory, "CreateJavaProxy", "proxy factory class") || !Present(env, create, "CreateJavaProxy", "proxy factory method"))
         return;
-    jmethodID create = env->GetStaticMethodID(support, "createProxy", "(Ljava/lang/Class;J)Ljava/lang/Object;");
-    if (create != nullptr)
+    const uint32_t handle = EmbedApiGcHandleNew(proxy, false);
+    *result = Word(env->CallStaticObjectMethod(ClassRef(factory), reinterpret_cast<jmethodID>(create), ClassRef(interfaceClass), static_cast<jlong>(handle)));
+    if (*result == 0)
+        EmbedApiGcHandleFree(handle);
+}
+
+// A boxed Java primitive and the managed value type it crosses as: the Java class, the managed class's name, the
+// unboxing method with its signature, the boxing factory's signature and the value's size in bytes.
+struct JavaBox
+{
+    const char* javaClass;
+    const char* managedClass;
+    const char* valueMethod;
+    const char* valueSignature;
+    const char* valueOfSignature;
+    size_t size;
+};
+constexpr JavaBox kJavaBoxes[] = {
+    {"java/lang/Integer", kIntClass, "intValue", "()I", "(I)Ljava/lang/Integer;", sizeof(jint)},
+    {"java/lang/Boolean", kBooleanClass, "booleanValue", "()Z", "(Z)Ljava/lang/Boolean;", sizeof(jboolean)},
+    {"java/lang/Byte", kByteClass, "byteValue", "()B", "(B)Ljava/lang/Byte;", sizeof(jbyte)},
+    {"java/lang/Short", kShortClass, "shortValue", "()S", "(S)Ljava/lang/Short;", sizeof(jshort)},
+    {"java/lang/Character", kCharClass, "charValue", "()C", "(C)Ljava/lang/Character;", sizeof(jchar)},
+    {"java/lang/Long", kLongClass, "longValue", "()J", "(J)Ljava/lang/Long;", sizeof(jlong)},
+    {"java/lang/Float", kFloatClass, "floatValue", "()F", "(F)Ljava/lang/Float;", sizeof(jfloat)},
+    {"java/lang/Double", kDoubleClass, "doubleValue", "()D", "(D)Ljava/lang/Double;", sizeof(jdouble)},
+};
+
+// The box's primitive in a jvalue (every member starts at its first byte, as a managed box's value does).
+jvalue UnboxJava(JNIEnv* env, jobject value, const JavaBox& box)
+{
+    jvalue unboxed;
+    std::memset(&unboxed, 0, sizeof(unboxed));
+    jclass type = env->GetObjectClass(value);
+    jmethodID method = env->GetMethodID(type, box.valueMethod, box.valueSignature);
+    env->DeleteLocalRef(type);
+    if (method == nullptr)
+        return unboxed;
+    switch (box.valueSignature[2])
     {
-        const uint32_t handle = EmbedApiGcHandleNew(proxy, false);
-        *result = Word(env->CallStaticObjectMethod(support, create, ClassRef(interfaceClass), static_cast<jlong>(handle)));
-        if (*result == 0)
-            EmbedApiGcHandleFree(handle);
+        case 'I': unboxed.i = env->CallIntMethod(value, method); break;
+        case 'Z': unboxed.z = env->CallBooleanMethod(value, method); break;
+        case 'B': unboxed.b = env->CallByteMethod(value, method); break;
+        case 'S': unboxed.s = env->CallShortMethod(value, method); break;
+        case 'C': unboxed.c = env->CallCharMethod(value, method); break;
+        case 'J': unboxed.j = env->CallLongMethod(value, method); break;
+        case 'F': unboxed.f = env->CallFloatMethod(value, method); break;
+        default: unboxed.d = env->CallDoubleMethod(value, method); break;
     }
-    env->DeleteLocalRef(support);
+    return unboxed;
+}
+
+// The box of kJavaBoxes the Java object is an instance of, or null.
+const JavaBox* JavaBoxOf(JNIEnv* env, jobject value)
+{
+    for (const JavaBox& box : kJavaBoxes)
+    {
+        jclass type = env->FindClass(box.javaClass);
+        const bool isBox = type != nullptr && env->IsInstanceOf(value, type);
+        env->DeleteLocalRef(type);
+        if (isBox)
+            return &box;
+    }
+    return nullptr;
+}
+
+// A managed call whose exception is handed back rather than logged or fatal.
+ScriptingObjectPtr InvokeQuietly(ScriptingMethodCall& call, ScriptingObjectPtr* exception)
+{
+    call.logExceptions = false;
+    call.endProcessOnException = false;
+    try
+    {
+        return call.Invoke(exception);
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        *exception = raised.exception;
+        return nullptr;
+    }
+}
+
+// One Java argument of a proxy call as the managed Invoke gets it: null; a string as a managed string; a boxed Java
+// primitive as the boxed managed value (Integer an Int32, Boolean a Boolean, Byte a Byte, Short an Int16, Character
+// a Char, Long an Int64, Float a Single, Double a Double); any other object as a JavaObjectHandle of it. The local
+// reference is released in every case (AdoptObjectRef releases its own).
+ScriptingObjectPtr ManagedArgument(JNIEnv* env, jobject value, ScriptingObjectPtr* exception)
+{
+    if (value == nullptr)
+        return nullptr;
+    jclass stringClass = env->FindClass("java/lang/String");
+    const bool isString = stringClass != nullptr && env->IsInstanceOf(value, stringClass);
+    env->DeleteLocalRef(stringClass);
+    if (isString)
+    {
+        ScriptingObjectPtr text = reinterpret_cast<ScriptingObjectPtr>(ManagedString(env, static_cast<jstring>(value)));
+        env->DeleteLocalRef(value);
+        return text;
+    }
+    if (const JavaBox* box = JavaBoxOf(env, value))
+    {
+        jvalue unboxed = UnboxJava(env, value, *box);
+        env->DeleteLocalRef(value);
+        return ScriptingBox(CoreClass(box->managedClass), &unboxed);
+    }
+    ScriptingMethodCall adopt = ScriptingMethodCall::InClass(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "JavaObjectHandle"), "AdoptObjectRef");
+    adopt.AddIntPtr(value);
+    return InvokeQuietly(adopt, exception);
+}
+
+// The Java arguments as a managed object[] (null for a call without arguments); null with the exception set when
+// one could not be converted (the rest of the Java array's elements are not read).
+ScriptingArrayPtr ManagedArguments(JNIEnv* env, jobjectArray args, ScriptingObjectPtr* exception)
+{
+    if (args == nullptr)
+        return nullptr;
+    const jsize count = env->GetArrayLength(args);
+    ScriptingArrayPtr managed = ScriptingArrayNew(CoreClass("Object"), sizeof(void*), count);
+    for (jsize i = 0; i < count && *exception == nullptr && !env->ExceptionCheck(); ++i)
+        ScriptingArraySetObject(managed, static_cast<size_t>(i), ManagedArgument(env, env->GetObjectArrayElement(args, i), exception));
+    return *exception == nullptr ? managed : nullptr;
+}
+
+bool IsOrDerivesFrom(ScriptingClassPtr klass, const char* engineClass)
+{
+    ScriptingClassPtr base = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", engineClass);
+    return klass == base || ScriptingClassIsSubclassOf(klass, base);
+}
+
+// The managed result as Java takes it: null; a string as a Java string; a boxed value of the types above as its Java
+// box; a handle as a new local reference to its object (a class handle: its class); a proxy as its Java proxy.
+// Anything else is an IllegalArgumentException naming the type.
+jobject JavaResult(JNIEnv* env, ScriptingObjectPtr result, ScriptingObjectPtr* exception)
+{
+    if (result == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(result);
+    if (klass == CoreClass("String"))
+        return JavaString(env, reinterpret_cast<ScriptingStringPtr>(result));
+    for (const JavaBox& box : kJavaBoxes)
+        if (klass == CoreClass(box.managedClass))
+        {
+            jvalue value;
+            std::memset(&value, 0, sizeof(value));
+            std::memcpy(&value, ScriptingUnbox(result), box.size);
+            jclass type = env->FindClass(box.javaClass);
+            jmethodID valueOf = type != nullptr ? env->GetStaticMethodID(type, "valueOf", box.valueOfSignature) : nullptr;
+            jobject boxed = valueOf != nullptr ? env->CallStaticObjectMethodA(type, valueOf, &value) : nullptr;
+            env->DeleteLocalRef(type);
+            return boxed;
+        }
+    if (IsOrDerivesFrom(klass, "AndroidJavaProxy"))
+    {
+        ScriptingMethodCall get = ScriptingMethodCall::ByName(result, "GetJavaProxy");
+        result = InvokeQuietly(get, exception);
+        if (result == nullptr)
+            return nullptr;
+        klass = ScriptingObjectGetClass(result);
+    }
+    if (IsOrDerivesFrom(klass, "JavaObjectHandle"))
+    {
+        const char* held = IsOrDerivesFrom(klass, "JavaClassHandle") ? "classRef" : "objectRef";
+        const intptr_t reference = FieldOf<intptr_t>(FieldOf<ScriptingObjectPtr>(result, "JavaObjectHandle", held), "JavaGlobalRef", "rawRef");
+        return reference != 0 ? env->NewLocalRef(Ref(reference)) : nullptr;
+    }
+    Throw(env, "java/lang/IllegalArgumentException",
+          std::string("JNI: a proxy's result of type '") + EmbedApiClassGetNamespace(klass) + "." + EmbedApiClassGetName(klass) + "' has no Java form");
+    return nullptr;
 }
 
 // Java's call of a proxy method, on whatever thread Java makes it: the thread is attached to the managed runtime for
-// the call, and a managed exception becomes a Java RuntimeException carrying its text (never unwinding through Java).
+// the call, the arguments and the result cross converted, and a managed exception becomes a Java RuntimeException
+// carrying its text (never unwinding through Java).
 jobject InvokeManagedProxy(JNIEnv* env, jlong handle, jstring method, jobjectArray args)
 {
     corvan::vm::ThreadAttachScope attach;
@@ -525,38 +704,32 @@ jobject InvokeManagedProxy(JNIEnv* env, jlong handle, jstring method, jobjectArr
     }
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr result = nullptr;
-    try
+    ScriptingArrayPtr managedArgs = ManagedArguments(env, args, &exception);
+    if (exception == nullptr && !env->ExceptionCheck())
     {
         ScriptingMethodCall call = ScriptingMethodCall::ByName(proxy, "Invoke");
-        call.logExceptions = false;
-        call.endProcessOnException = false;
         call.AddString(ManagedString(env, method));
-        // Java arguments do not cross yet: a proxy method's managed side gets as many nulls.
-        call.AddArray(args != nullptr ? ScriptingArrayNew(FindClassInAssembly("mscorlib.dll", "System", "Object"), sizeof(void*),
-                                                          env->GetArrayLength(args))
-                                      : nullptr);
-        result = call.Invoke(&exception);
+        call.AddArray(managedArgs);
+        result = InvokeQuietly(call, &exception);
     }
-    catch (const CorvanExceptionWrapper& raised)
-    {
-        exception = raised.exception;
-    }
-    if (exception != nullptr)
+    jobject converted = exception == nullptr && !env->ExceptionCheck() ? JavaResult(env, result, &exception) : nullptr;
+    if (exception != nullptr && !env->ExceptionCheck())
     {
         ScriptingMethodCall message = ScriptingMethodCall::ByName(exception, "get_Message");
-        message.logExceptions = false;
-        message.endProcessOnException = false;
         ScriptingObjectPtr ignored = nullptr;
-        auto* text = reinterpret_cast<ScriptingStringPtr>(message.Invoke(&ignored));
+        auto* text = reinterpret_cast<ScriptingStringPtr>(InvokeQuietly(message, &ignored));
         std::string bounded = text != nullptr ? Utf8(text) : std::string("a managed exception");
         if (bounded.size() > static_cast<size_t>(kMaxProxyMessage))
             bounded.resize(kMaxProxyMessage);
         Throw(env, "java/lang/RuntimeException", "managed: " + bounded);
+    }
+    if (env->ExceptionCheck())
+    {
+        if (converted != nullptr)
+            env->DeleteLocalRef(converted);
         return nullptr;
     }
-    if (result != nullptr && ScriptingObjectGetClass(result) == FindClassInAssembly("mscorlib.dll", "System", "String"))
-        return JavaString(env, reinterpret_cast<ScriptingStringPtr>(result));
-    return nullptr;
+    return converted;
 }
 
 void SetDebug(bool) {}

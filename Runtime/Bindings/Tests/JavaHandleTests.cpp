@@ -101,6 +101,11 @@ TEST_F(JavaHandlesOnStubsTest, EveryConstructionByNameRefusesAndTriesAgainNextTi
               "Exception: JNI: a Java object handle needs a Java object reference, not zero");
     auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_JavaObjectHandle_StaticFields>(EngineClass("JavaObjectHandle"));
     EXPECT_EQ(statics->classTypeHandle, nullptr) << "a failed class type handle is not kept";
+    // The proxies' static set-up ran and found nothing, without raising: the refusal above is the class handle's.
+    auto* proxyStatics = corvan::vm::StaticFieldsOf<VelmoEngine_AndroidJavaProxy_StaticFields>(EngineClass("AndroidJavaProxy"));
+    ASSERT_NE(proxyStatics->proxyFactoryClass, nullptr);
+    EXPECT_EQ(proxyStatics->proxyFactoryClass->rawRef, 0);
+    EXPECT_EQ(proxyStatics->proxyFactoryId, 0);
 }
 
 TEST_F(JavaHandlesOnStubsTest, LookupsGiveZeroAndPrimitiveStringAndArrayArgumentsConvertToZeros)
@@ -335,8 +340,14 @@ TEST_F(JavaHandlesTest, AHandleDisposedAndThenFinalisedDeletesEachGlobalReferenc
 
 TEST_F(JavaHandlesTest, AProxysJavaObjectIsMadeOnceAndItsLocalReferenceDeleted)
 {
+    // The static set-up runs once per process, not per proxy: a second proxy looks nothing up.
     auto* proxy = corvan::vm::NewObject<VelmoEngine_AndroidJavaProxy>(EngineClass("AndroidJavaProxy"));
     VelmoEngine_AndroidJavaProxy_ctor_Class(proxy, ClassHandleOf(405), nullptr);
+    ClassHandle* interfaceClass = ClassHandleOf(405);
+    recording::Clear();
+    auto* other = corvan::vm::NewObject<VelmoEngine_AndroidJavaProxy>(EngineClass("AndroidJavaProxy"));
+    VelmoEngine_AndroidJavaProxy_ctor_Class(other, interfaceClass, nullptr);
+    EXPECT_EQ(recording::Calls(), "");
     recording::Clear();
     Handle* first = VelmoEngine_AndroidJavaProxy_GetJavaProxy(proxy, nullptr);
     Handle* second = VelmoEngine_AndroidJavaProxy_GetJavaProxy(proxy, nullptr);

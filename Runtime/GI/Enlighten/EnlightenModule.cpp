@@ -11,7 +11,9 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/InputLightFalloffTable.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/LoadedScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
@@ -94,6 +96,17 @@ VelmoInputLightFalloffTable* GetInputLightFalloffTable()
 core::string GIDataFolderOfScene(const core::string& scenePath)
 {
     return JoinPaths(JoinPaths(ParentDirectory(scenePath), core::string("GI")), StripPathExtension(LastPathComponent(scenePath)));
+}
+
+core::string PlayerGIDataFolder(const core::string& scenePath)
+{
+    const core::string folder = GIDataFolderOfScene(scenePath);
+    const char* data = GetPlayerDataFolder();
+    // A scene's stored path is relative to the player's data (where the content builder writes the folder), not to
+    // the process's working folder.
+    if (data == nullptr || data[0] == '\0' || IsAbsolutePath(folder) || folder.find(":") != core::string::npos)
+        return folder;
+    return JoinPaths(core::string(data), folder);
 }
 
 int32_t GetRealtimeGICPUUsage()

@@ -110,7 +110,7 @@ void EnlightenRuntimeManager::QueueAllMaterialUpdates()
         m_PendingMaterialUpdates.Insert(entry.first);
 }
 
-void EnlightenRuntimeManager::LoadSceneGI(const core::string& scenePath) { UpdateSceneGI(GIDataFolderOfScene(scenePath)); }
+void EnlightenRuntimeManager::LoadSceneGI(const core::string& scenePath) { UpdateSceneGI(PlayerGIDataFolder(scenePath)); }
 
 void EnlightenRuntimeManager::LoadSystemDataIfMissing(const core::string& folder, HashKeyedSet<Hash128Key>& wanted)
 {

@@ -161,5 +161,7 @@ void PublishRealtimeLightmapEncoding();
 VelmoInputLightFalloffTable* GetInputLightFalloffTable();
 // The scene's data folder: the folder of its path, "GI", its file name without extension.
 core::string GIDataFolderOfScene(const core::string& scenePath);
+// The same inside the player's data folder (a relative folder is joined to it; absolute and mounted ones stay).
+core::string PlayerGIDataFolder(const core::string& scenePath);
 // The tier's "realtimeGICPUUsage" (0 without graphics settings).
 int32_t GetRealtimeGICPUUsage();

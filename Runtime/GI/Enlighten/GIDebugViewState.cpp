@@ -1,4 +1,5 @@
 #include "Runtime/GI/Enlighten/GIDebugViewState.h"
+#include "Runtime/GI/Enlighten/GIDebugDrawing.h"
 #include <algorithm>
 #include <new>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -88,6 +89,12 @@ void RefreshDebugTexture(GIDebugViewState& state, EnlightenRuntimeManager& manag
     state.textureKey = key;
 }
 
+namespace
+{
+// The overlay takes at most half the screen's height or width, in the corner.
+constexpr float kGIDebugViewScale = 0.5f;
+} // namespace
+
 void DrawGIDebugView(GIDebugViewState& state)
 {
     if (IsPlayingFlag() && GetEnlightenRuntimeManager() != nullptr)
@@ -112,7 +119,8 @@ void DrawGIDebugView(GIDebugViewState& state, EnlightenRuntimeManager& manager)
         return;
     const int32_t previous = state.texture->GetSettings().m_FilterMode;
     state.texture->AssignFilterMode(state.filterMode);
-    // Drawing the overlay takes the GI debug shaders, which this build does not carry; the state and the
-    // texture are kept as they would be for it.
+    // The overlay over the selected mesh renderer's realtime lightmap layout (no terrain module in this build).
+    if (Object* renderer = PPtrBase::Resolve(state.renderer))
+        DrawGIDebugTexture(*state.texture, 1, renderer, state.viewMode, kGIDebugViewScale);
     state.texture->AssignFilterMode(previous);
 }

@@ -12,4 +12,5 @@ void FillEnvironmentColour(const ColorRGBAf& colour, int32_t resolution, float* 
 // Gamma capture applies the intensity to the captured value, otherwise in gamma space.
 void ConvertEnvironmentFace(float* buffer, int32_t resolution, float intensity, const ImageReference& image, int32_t face, bool gammaCapture);
 // False without a buffer, or when the skybox cannot be rendered.
+// Mode 0 with a skybox renders its six faces on the device (false without one, or when a face cannot be read back).
 bool CaptureEnvironment(int32_t resolution, float* buffer);

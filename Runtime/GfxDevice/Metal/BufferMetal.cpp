@@ -116,6 +116,11 @@ void BufferMetal::EndWrite()
     m_Allocation.frame = CurrentFrame();
 }
 
+void BufferMetal::MarkUsedThisFrame()
+{
+    m_Allocation.frame = CurrentFrame();
+}
+
 void BufferMetal::Update(const void* data, size_t length)
 {
     if (data == nullptr)
@@ -163,4 +168,38 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
         return;
     UnlinkBuffer(buffer);
     VELMO_DELETE(static_cast<BufferMetal*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceMetal::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(id));
+    if (found == m_ComputeBuffers.end() || data == nullptr || size == 0)
+        return;
+    BufferMetal* buffer = found->second;
+    // A write must lie inside the buffer's data (never into its counter or past its region).
+    void* destination = offset <= buffer->GetSize() && size <= buffer->GetSize() - offset ? buffer->BeginWrite(offset, size) : nullptr;
+    if (destination == nullptr)
+    {
+        ConsolePrintf("Metal: ComputeBuffer.SetData refused: %zu bytes at %zu do not fit a buffer of %llu bytes\n", size, offset,
+                      static_cast<unsigned long long>(buffer->GetSize()));
+        return;
+    }
+    memcpy(destination, data, size);
+    buffer->EndWrite();
+}
+
+void GfxDeviceMetal::GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(id));
+    if (found == m_ComputeBuffers.end() || destination == nullptr || size == 0)
+        return;
+    const BufferMetal* buffer = found->second;
+    if (offset > buffer->GetSize() || size > buffer->GetSize() - offset || buffer->Allocation().base == nullptr)
+    {
+        ConsolePrintf("Metal: ComputeBuffer.GetData refused: %zu bytes at %zu do not fit a buffer of %llu bytes\n", size, offset,
+                      static_cast<unsigned long long>(buffer->GetSize()));
+        return;
+    }
+    // The GPU's writes are complete once the frames that made them are (compute dispatch comes later).
+    memcpy(destination, buffer->Allocation().base + buffer->Allocation().offset + buffer->CounterPrefixBytes() + offset, size);
 }

@@ -28,6 +28,8 @@ public:
     // Where length bytes at offset of the data may be written (0: to the end); null when they reach past it.
     void* BeginWrite(size_t offset, size_t length);
     void EndWrite();
+    // A draw of this frame reads the region: a later write moves it unless the GPU has completed this frame.
+    void MarkUsedThisFrame();
 
     const ScratchAllocation& Allocation() const { return m_Allocation; }
     bool IsDynamic() const { return m_IsDynamic; }

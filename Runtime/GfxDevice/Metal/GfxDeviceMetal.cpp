@@ -136,6 +136,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     for (int i = 0; i < kFramesInFlight; ++i)
         m_FrameSemaphore.Wait();
     m_FrameSemaphore.Release(kFramesInFlight);
+    ReleaseTextures();
     m_States.Clear();
     ReleaseRenderSurfaceTextures(m_BackColor);
     ReleaseRenderSurfaceTextures(m_BackDepth);

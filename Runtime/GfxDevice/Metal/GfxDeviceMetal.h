@@ -4,6 +4,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <vector>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,6 +15,7 @@
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/Metal/MetalStates.h"
+#include "Runtime/GfxDevice/Metal/MetalTextures.h"
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
 
 class MTKDevice;
@@ -20,6 +23,9 @@ class MTKBuffer;
 class MTKRenderPipelineState;
 class MTKCommandBuffer;
 class GpuProgramMetal;
+class MTKRenderCommandEncoder;
+class MTKSamplerState;
+class MTKTexture;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
 struct MetalFrameCounters
@@ -77,23 +83,32 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    // Textures, programs and buffers: the next parts of the back end fill these.
-    void SetTextures(int, int, const GfxTextureBinding*) override {}
-    void SetTextureParams(int32_t, const GfxSamplerDesc&) override {}
-    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
-    void SetShadersThreadable(const GfxShaderPrograms&, const GpuProgramParamTable* const*, const uint8_t* const*) override {}
-    bool IsShaderActive(int) const override { return false; }
+    // Textures and programs: a pass's programs, their constants (each stage's blocks, written from its value
+    // stream) and the textures each stage's table binds.
+    void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override;
+    void SetShadersThreadable(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
+                              const uint8_t* const* valueStreams) override;
+    bool IsShaderActive(int stage) const override;
     void DestroySubProgram(SubProgram*) override {}
+    void DestroyGpuProgram(GpuProgram* program) override;
+    intptr_t GetNativeTexturePointer(int32_t textureID) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
-    void UploadTexture2D(int32_t, const GfxTextureUpload&) override {}
-    void UploadTextureSubData2D(int32_t, const GfxTextureUpload&) override {}
-    void UploadTextureCube(int32_t, const GfxTextureUpload&) override {}
-    void UploadTexture3D(int32_t, const GfxTextureUpload&) override {}
-    void DeleteTexture(int32_t) override {}
+    // A compute buffer's data by id; a range outside its data is refused with a message.
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
+    // Uploads check the format and the bytes each level needs before anything reaches the layer; a refused upload
+    // logs why and leaves the texture as it was.
+    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
+    void DeleteTexture(int32_t textureID) override;
 
     // Render targets.
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -122,6 +137,19 @@ public:
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void BeforeDrawCall() override {}
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                     VertexDeclaration* declaration, uint32_t channelMask) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // CPU indirect draws: the arguments are read from the compute buffer's data (3 words, or 4 with an index
+    // buffer), refused with a message when they do not lie inside it.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
+                             int32_t argumentsBufferID, uint32_t argumentsOffset) override;
+    void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
+    // Kept for compute and fragment writes (which come with compute dispatch); an index above 7 is warned about.
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
     void RecreateResources() override {}
     DynamicVBO* CreateDynamicVBO() override;
     // One declaration per distinct channel layout: it keeps the layout, which a pipeline's vertex descriptor is
@@ -163,8 +191,37 @@ public:
     MetalScratchBuffer& MainScratch() { return m_MainScratch; }
     static const uint32_t kMainScratchRegionSize = 0x400000;
     const ComputeBufferMap& ComputeBuffers() const { return m_ComputeBuffers; }
+    // The texture record of an id (null when it has none), and the samplers made so far.
+    MetalTextureRecord* FindTexture(int32_t textureID) const;
+    const MetalSamplerCache& Samplers() const { return m_Samplers; }
+    // The bytes of one constant block of a stage (0 vertex, 1 fragment) as the next draw sends them.
+    const std::vector<uint8_t>* ConstantBlock(int stage, size_t index) const
+    {
+        return stage >= 0 && stage < 2 && index < m_Constants[stage].blocks.size() ? &m_Constants[stage].blocks[index] : nullptr;
+    }
+
+    static const int kMetalStageTextures = 16;
 
 private:
+    struct MetalStageConstants
+    {
+        std::vector<std::vector<uint8_t>> blocks;  // one per constant buffer of the stage's table
+        bool dirty = true;
+    };
+    MetalTextureRecord& TextureRecordFor(int32_t textureID);
+    // dimension 2 2D, 3 3D, 4 cube.
+    bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
+    void ReleaseTextures();
+    MTKTexture* ZeroTexture(int dimension);
+    void BindStageTextures(MTKRenderCommandEncoder* encoder);
+    void ApplyStageStream(int stage, const uint8_t* stream, size_t length = 0);
+    void WritePerDrawMatrices();
+    bool SendConstants(MTKRenderCommandEncoder* encoder);
+    uint32_t VertexInputMask() const;
+    bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
+    void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
+    MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount);
+
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
     void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
@@ -217,6 +274,17 @@ private:
     float m_DepthBias = 0.0f;
     float m_SlopeBias = 0.0f;
     MTKBuffer* m_DefaultVertexStream = nullptr;
+
+    const GpuProgramParamTable* m_StageTables[2] = {};
+    MetalStageConstants m_Constants[2];
+    dynamic_array<uint8_t> m_ScratchStream{kMemGfxDevice};
+    std::map<int32_t, MetalTextureRecord*> m_TextureRecords;
+    int32_t m_TextureIDs[2][kMetalStageTextures] = {};
+    MetalSamplerCache m_Samplers;
+    MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
+    MTKSamplerState* m_ZeroSampler = nullptr;
+    int32_t m_RandomWriteTextures[8] = {};
+    int32_t m_RandomWriteBuffers[8] = {};
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

@@ -65,7 +65,8 @@ MTKRenderPipelineState* GfxDeviceMetal::PrepareDraw(const VertexChannelLayout* l
     for (int channel = 0; channel < 8; ++channel)
         if ((inputMask & (1u << channel)) != 0 && (layout == nullptr || layout->channels[channel].dimension == 0))
             missing = true;
-    const GpuProgramParamTable& params = m_VertexProgram->GetParams();
+    // The vertex stage's buffers (constants first) come before its vertex streams; the pass's table names them.
+    const GpuProgramParamTable& params = m_StageTables[0] != nullptr ? *m_StageTables[0] : m_VertexProgram->GetParams();
     const uint32_t firstBuffer = static_cast<uint32_t>(params.GetConstantBuffers().size() + params.GetBufferParams().size()) & 31;
     key.packed = (missing ? 1u : 0u) | (firstBuffer << 1) | ((inputMask & 0xFF) << 6);
     if (outFirstBuffer != nullptr)

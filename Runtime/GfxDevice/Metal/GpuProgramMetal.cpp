@@ -156,34 +156,39 @@ size_t ConvertedSize(int dataType, int count)
 bool ApplyMetalConstantBuffer(const ConstantBufferParameter& buffer, const uint8_t*& stream, const uint8_t* streamEnd, uint8_t* block,
                               size_t blockSize)
 {
-    std::vector<float> values;
+    float values[16];
     for (;;)
     {
-        if (streamEnd - stream < 2)
+        // Each entry starts with a 32-bit word: parameter index low, element count high; index 0xFFFF ends the block.
+        if (streamEnd - stream < 4)
             return false;
         const uint16_t index = ReadU16(stream);
-        stream += 2;
+        const uint16_t count = ReadU16(stream + 2);
+        stream += 4;
         if (index == 0xFFFF)
             return true;
-        if (streamEnd - stream < 2 || index >= buffer.params.size())
+        if (index >= buffer.params.size())
             return false;
-        const uint16_t elements = ReadU16(stream);
-        stream += 2;
         const ValueParameter& parameter = buffer.params[index];
+        const int elements = count < 1 ? 1 : count;
         const size_t elementBytes = parameter.IsMatrix() ? 64 : parameter.columns <= 1 ? 4 : 16;
-        const int perElement = parameter.IsMatrix() ? 16 : parameter.columns <= 1 ? 1 : parameter.columns == 2 ? 2 : 4;
-        const size_t dataBytes = elementBytes * elements;
+        const int perElement = parameter.IsMatrix() ? 16 : parameter.columns < 1 ? 1 : parameter.columns > 4 ? 4 : parameter.columns;
+        const size_t dataBytes = elementBytes * size_t(elements);
         if (size_t(streamEnd - stream) < dataBytes)
             return false;
-        const int count = perElement * elements;
-        const size_t written = ConvertedSize(parameter.dataType, count);
-        // The values are one run of floats from the start of the entry's data.
-        if (parameter.index < 0 || size_t(parameter.index) > blockSize || written > blockSize - size_t(parameter.index) ||
-            sizeof(float) * size_t(count) > dataBytes)
+        // The stream holds a scalar array's elements 4 bytes apart; the block's 32-bit arrays keep every element 16
+        // bytes apart (the programs' blocks are laid out std140), matrices 64. 8- and 16-bit values stay packed.
+        const size_t converted = ConvertedSize(parameter.dataType, perElement);
+        const bool wide = converted >= size_t(perElement) * 4;
+        const size_t destinationStride = parameter.IsMatrix() ? 64 : elements > 1 && wide ? (converted > 16 ? converted : 16) : converted;
+        const size_t written = destinationStride * size_t(elements - 1) + converted;
+        if (parameter.index < 0 || size_t(parameter.index) > blockSize || written > blockSize - size_t(parameter.index))
             return false;
-        values.resize(size_t(count));
-        memcpy(values.data(), stream, sizeof(float) * size_t(count));
-        WriteMetalConstants(block + parameter.index, parameter.dataType, values.data(), count);
+        for (int e = 0; e < elements; ++e)
+        {
+            memcpy(values, stream + elementBytes * size_t(e), sizeof(float) * size_t(perElement));
+            WriteMetalConstants(block + parameter.index + destinationStride * size_t(e), parameter.dataType, values, perElement);
+        }
         stream += dataBytes;
     }
 }

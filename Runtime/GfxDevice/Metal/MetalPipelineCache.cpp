@@ -70,7 +70,21 @@ MetalPipelineCache::MetalPipelineCache() : m_Pipelines(32)
     MetalRenderPipelineKey empty;
     memset(&empty, 0, sizeof(empty));
     m_Pipelines.set_empty_key(empty);
+    // Nor one whose bytes are all ones: it marks erased buckets.
+    MetalRenderPipelineKey erased;
+    memset(&erased, 0xFF, sizeof(erased));
+    m_Pipelines.set_deleted_key(erased);
     m_SetList.reserve(16);
+}
+
+void MetalPipelineCache::Forget(const GpuProgramMetal* program)
+{
+    for (auto it = m_Pipelines.begin(); it != m_Pipelines.end(); ++it)
+        if (it->first.vertex == program || it->first.fragment == program)
+        {
+            MTKReleaseAndClear(it->second);
+            m_Pipelines.erase(it);
+        }
 }
 
 uint32_t MetalPipelineCache::FormatSetIndex(const MetalRenderPassFormatSet& set)

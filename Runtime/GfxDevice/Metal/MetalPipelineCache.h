@@ -54,6 +54,8 @@ public:
     size_t Size() const { return m_Pipelines.size(); }
     uint32_t Creations() const { return m_Creations; }
     void Clear();
+    // Drops the pipelines made of the program (it is being destroyed; a later program may get its address).
+    void Forget(const GpuProgramMetal* program);
 
 private:
     MTKRenderPipelineState* Create(MTKDevice* device, const MetalRenderPipelineKey& key);

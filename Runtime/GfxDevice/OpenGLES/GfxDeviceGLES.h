@@ -348,6 +348,7 @@ private:
     {
         const VertexDeclaration* declaration = nullptr;
         uint32_t channelMask = 0;
+        uint32_t programMask = 0;
         uint32_t firstVertex = 0;
         uint32_t streamCount = 0;
         VertexStreamGLES streams[8] = {};

@@ -443,12 +443,15 @@ void GfxDeviceGLES::BindVertexInput(uint32_t channelMask, const VertexDeclaratio
                                     uint32_t streamCount, uint32_t vertexCount)
 {
     BoundVertexInput& b = m_BoundInput;
-    if (b.generation == m_GL.AttributeGeneration() && b.declaration == &declaration && b.channelMask == channelMask && b.firstVertex == firstVertex &&
-        b.streamCount == streamCount && std::memcmp(b.streams, streams, sizeof(VertexStreamGLES) * streamCount) == 0)
+    // The bound program's attribute locations decide which attribute each channel feeds.
+    const uint32_t programMask = m_State.program != nullptr ? m_State.program->AttributeMask() : 0xFFFFFFFFu;
+    if (b.generation == m_GL.AttributeGeneration() && b.declaration == &declaration && b.channelMask == channelMask && b.programMask == programMask &&
+        b.firstVertex == firstVertex && b.streamCount == streamCount && std::memcmp(b.streams, streams, sizeof(VertexStreamGLES) * streamCount) == 0)
         return;
-    BindVertexAttributesGLES(m_GL, channelMask, declaration, streams, firstVertex, streamCount, vertexCount, nullptr);
+    BindVertexAttributesGLES(m_GL, channelMask, declaration, streams, firstVertex, streamCount, vertexCount, nullptr, programMask);
     b.declaration = &declaration;
     b.channelMask = channelMask;
+    b.programMask = programMask;
     b.firstVertex = firstVertex;
     b.streamCount = streamCount;
     std::memcpy(b.streams, streams, sizeof(VertexStreamGLES) * streamCount);
@@ -564,7 +567,8 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
     const int count = streamCount < 0 ? 0 : (streamCount > kMaxStreams ? kMaxStreams : streamCount);
     for (int i = 0; i < count; ++i)
         glStreams[i] = VertexStreamGLES{StorageName(streams[i].buffer), streams[i].stride};
-    BindVertexAttributesGLES(m_GL, declaration->GetLayout().GetChannelMask(), *declaration, glStreams, 0, uint32_t(count), 0, nullptr);
+    BindVertexAttributesGLES(m_GL, declaration->GetLayout().GetChannelMask(), *declaration, glStreams, 0, uint32_t(count), 0, nullptr,
+                             m_State.program != nullptr ? m_State.program->AttributeMask() : 0xFFFFFFFFu);
     BeforeDrawCall();
     if (indexBuffer != nullptr)
     {

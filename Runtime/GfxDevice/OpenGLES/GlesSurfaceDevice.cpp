@@ -2,7 +2,6 @@
 #include <GLES3/gl3.h>
 #include <cstring>
 #include <new>
-#include <atomic>
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -207,12 +206,11 @@ RenderSurfaceBase* NewSurface()
     return block ? new (block) RenderSurfaceGLES() : nullptr;
 }
 
-// Texture ids of the device; the first is 11.
-std::atomic<int32_t> s_NextTextureID{11};
-
+// The shell's surfaces and blit texture share the texture-id map with the engine's textures: their ids
+// come from the engine's one counter, or a surface would take over the record of a texture with its id.
 int32_t NewTextureID()
 {
-    return s_NextTextureID.fetch_add(1);
+    return NextTextureID();
 }
 
 void* CreateTextureRecord(uint32_t target)

@@ -273,6 +273,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTexts& stages, GlslProgra
     for (size_t i = 0; i < names.size(); ++i)
         gl.gl.glBindAttribLocation(m_Program, GLuint(i), names[i]);
     info.channelMask = bound ? mask : 0xFFFFFFFFu;
+    m_AttributeMask = info.channelMask;
     gl.LinkProgram(m_Program);
     if (!gl.CheckProgram(m_Program))
     {

@@ -62,6 +62,9 @@ public:
     int GeometryInputTopology() const { return m_GeometryInput; }
     int PatchVertices() const { return m_PatchVertices; }
     uint32_t ClipDistanceMask() const { return m_ClipDistances; }
+    // The channels given attribute locations at link time (consecutive in channel order): the attribute names its
+    // vertex text holds; all bits when they could not be bound.
+    uint32_t AttributeMask() const { return m_AttributeMask; }
     // The last values sent to the program's plain uniforms (32-bit words) and each parameter's place.
     dynamic_array<uint32_t>& UniformShadow() { return m_UniformShadow; }
     int32_t ShadowOffset(int looseIndex) const { return looseIndex < int(m_ShadowOffsets.size()) ? m_ShadowOffsets[looseIndex] : -1; }
@@ -77,6 +80,7 @@ private:
     int32_t m_GeometryInput = -1;
     int32_t m_PatchVertices = 0;
     uint32_t m_ClipDistances = 0;
+    uint32_t m_AttributeMask = 0xFFFFFFFFu;
     dynamic_array<uint32_t> m_UniformShadow{kMemShader};
     dynamic_array<int32_t> m_ShadowOffsets{kMemShader};
 };

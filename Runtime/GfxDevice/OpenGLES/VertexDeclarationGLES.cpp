@@ -6,7 +6,7 @@
 
 void BindVertexAttributesGLES(GLInterfaceGLES& gl, uint32_t channelMask, const VertexDeclaration& declaration,
                               const VertexStreamGLES* streams, uint32_t firstVertex, uint32_t streamCount,
-                              uint32_t defaultVertexCount, DefaultVertexStreamGLES defaultStream)
+                              uint32_t defaultVertexCount, DefaultVertexStreamGLES defaultStream, uint32_t programMask)
 {
     int maximum = GraphicsCapsInstance().gles.maxVertexAttributes;
     if (maximum > kGLMaxVertexAttributes)
@@ -14,11 +14,14 @@ void BindVertexAttributesGLES(GLInterfaceGLES& gl, uint32_t channelMask, const V
     const VertexChannelLayout& layout = declaration.GetLayout();
     uint32_t enabled = 0;
     int attribute = 0;
-    for (uint32_t channel = 0, bit = 1; channel < kVertexChannelCount && bit <= channelMask; ++channel, bit <<= 1)
+    const uint32_t locations = programMask == 0xFFFFFFFFu ? channelMask : programMask;
+    for (uint32_t channel = 0, bit = 1; channel < kVertexChannelCount && bit <= locations; ++channel, bit <<= 1)
     {
-        if (!(channelMask & bit))
+        if (!(locations & bit))
             continue;
         const int index = attribute++;
+        if (!(channelMask & bit))
+            continue;
         const ChannelInfo& info = layout.channels[channel];
         if (info.dimension == 0 || info.stream > streamCount)
             continue;

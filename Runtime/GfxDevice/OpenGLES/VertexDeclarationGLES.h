@@ -29,9 +29,12 @@ struct VertexStreamGLES
 // vertex count.
 typedef VertexStreamGLES (*DefaultVertexStreamGLES)(int kind, uint32_t vertexCount);
 
-// Sets the attribute arrays of one draw. A channel whose stream index equals streamCount reads the
-// default stream (none when defaultVertexCount is 0); attributes beyond the device's maximum are
-// reported and left unbound; attributes 1.. that were not set are disabled.
+// Sets the attribute arrays of one draw: the channels of channelMask. Attribute locations are consecutive over
+// programMask, the channels the linked program gave locations to (GlslGpuProgramGLES::AttributeMask; all bits: the
+// draw's own mask), so a draw whose mask names fewer or more channels than the program still feeds each attribute its
+// own channel; a channel the program has no location for is not bound. A channel whose stream index equals
+// streamCount reads the default stream (none when defaultVertexCount is 0); attributes beyond the device's maximum
+// are reported and left unbound; attributes 1.. that were not set are disabled.
 void BindVertexAttributesGLES(GLInterfaceGLES& gl, uint32_t channelMask, const VertexDeclaration& declaration,
                               const VertexStreamGLES* streams, uint32_t firstVertex, uint32_t streamCount,
-                              uint32_t defaultVertexCount, DefaultVertexStreamGLES defaultStream);
+                              uint32_t defaultVertexCount, DefaultVertexStreamGLES defaultStream, uint32_t programMask = 0xFFFFFFFFu);

@@ -52,3 +52,13 @@ void ReleaseSharedVertexDeclarationCache()
     VELMO_DELETE(s_Cache, kMemGfxDevice);
     s_Cache = nullptr;
 }
+
+void DestroyClientComputeProgram(GfxDevice& realDevice, GpuComputeProgram* program)
+{
+    if (program == nullptr)
+        return;
+    ClientComputeProgram* handle = reinterpret_cast<ClientComputeProgram*>(program);
+    if (handle->real != nullptr)
+        realDevice.DestroyComputeProgram(handle->real);
+    VELMO_DELETE(handle, kMemGfxThread);
+}

@@ -43,6 +43,9 @@ inline RenderSurfaceBase* RealSurfaceOf(RenderSurfaceBase* surface)
 
 // A buffer made on the client: its description, the staging block of an open BeginBufferWrite, and the
 // real buffer the worker creates.
+class GfxDevice;
+struct GpuComputeProgram;
+
 class ThreadedBuffer : public GfxBuffer
 {
 public:
@@ -53,6 +56,19 @@ public:
     GfxBuffer* real = nullptr;
 };
 inline GfxBuffer* RealBufferOf(GfxBuffer* buffer) { return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->real : nullptr; }
+
+// A compute program handed out by the client: the worker fills in the real one when it has made it, so the
+// commands that use the program carry this record and the worker takes the real program when it runs them.
+struct ClientComputeProgram
+{
+    GpuComputeProgram* real = nullptr;
+};
+inline GpuComputeProgram* RealComputeProgramOf(GpuComputeProgram* program)
+{
+    return program != nullptr ? reinterpret_cast<ClientComputeProgram*>(program)->real : nullptr;
+}
+// Destroys the real program behind a client record on the given device, then frees the record.
+void DestroyClientComputeProgram(GfxDevice& realDevice, GpuComputeProgram* program);
 // Vertex stream records with each client buffer replaced by its real buffer.
 inline void ToRealStreams(const VertexStreamSource* streams, int count, VertexStreamSource* out)
 {

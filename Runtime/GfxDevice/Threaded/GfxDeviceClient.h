@@ -45,6 +45,7 @@ public:
     static constexpr size_t kMainQueueCapacity = 0x800000;
     static constexpr int kMaxDisplayListDepth = 4;
     static constexpr int kMaxVertexStreams = 4;
+    static constexpr int kMaxComputeBindings = 16;
 
     GfxDeviceClient(uint32_t creationFlags, size_t mainQueueCapacity = kMainQueueCapacity);
     ~GfxDeviceClient() override;
@@ -221,6 +222,9 @@ public:
     void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override;
     void SetStereoTarget(int eye) override;
     void SetActiveDisplay(int display) override;
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void* GetNativeDevice() override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
@@ -264,6 +268,8 @@ private:
     // Writes the command and its payload when `record`, else runs the operation on the real device.
     template<class WritePayload, class Run>
     void RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run);
+    template<class WritePayload, class Run>
+    void RecordAndWait(int32_t id, WritePayload&& write, Run&& run);
     // The binding; while a display list is recorded, each stage's patches (offsets from the start of its
     // stream, may be null) become the list's, at the places the streams land in the recording.
     void RecordShaders(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables, const uint8_t* const* valueStreams,
@@ -275,6 +281,8 @@ private:
     void BeginCommand(int32_t id) { GfxCommandStreamWriteId(*m_CurrentQueue, id); }
     static void GfxCommandStreamWriteId(ThreadedStreamBuffer& q, int32_t id);
     void Commit() { m_CurrentQueue->CommitWrite(); }
+    // A release of shared data, written into the worker's queue whatever the current queue is, when threaded.
+    bool ReleaseOnWorker(int32_t id, const void* data);
     void WaitForWorker();
     // A command without payload, or the same operation on the real device when not recording.
     void RecordOrForward(int32_t id, void (GfxDevice::*operation)());

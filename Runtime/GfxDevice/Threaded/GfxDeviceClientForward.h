@@ -2,7 +2,9 @@
 // has the context: not threaded, or the main thread owns it); RunOnRealDevice holds the context for the
 // call when the worker owns it. A client without a real device answers the neutral value.
 #pragma once
+#include <initializer_list>
 #include <type_traits>
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 template<class F>
@@ -41,4 +43,39 @@ auto GfxDeviceClient::RunOnRealDevice(F&& f)
             ReleaseThreadOwnership();
         return result;
     }
+}
+
+template<class WritePayload, class Run>
+void GfxDeviceClient::RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run)
+{
+    if (!record)
+    {
+        ForwardTo(m_RealDevice, run);
+        return;
+    }
+    BeginCommand(id);
+    write(*m_CurrentQueue);
+}
+
+// A command whose answer the caller needs now: recorded, committed and waited for while serializing
+// outside a recording; otherwise run on the real device (holding its context when the worker owns it; a
+// recording cannot answer, so the list plays once).
+template<class WritePayload, class Run>
+void GfxDeviceClient::RecordAndWait(int32_t id, WritePayload&& write, Run&& run)
+{
+    if (!m_Serialize || m_RecordingDepth > 0)
+    {
+        RunOnRealDevice(run);
+        return;
+    }
+    BeginCommand(id);
+    write(*m_CurrentQueue);
+    Commit();
+    WaitForWorker();
+}
+
+inline void WriteInts(ThreadedStreamBuffer& q, std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        GfxCommandStream::Write(q, v);
 }

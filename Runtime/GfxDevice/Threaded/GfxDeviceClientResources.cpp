@@ -377,11 +377,6 @@ bool GfxDeviceClient::IsShaderActive(int stage) const
     return stage >= 0 && stage < kShaderStageCount && m_CurrentContext->stageActive[stage] != 0;
 }
 
-void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.DestroySubProgram(subProgram); });
-}
-
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, size_t length, const void* output)
 {
     if (!m_Threaded || IsApiThread() || m_Worker == nullptr || !m_Worker->HasThread())

@@ -11,18 +11,6 @@
 
 using namespace GfxCommandStream;
 
-template<class WritePayload, class Run>
-void GfxDeviceClient::RecordOrRun(int32_t id, bool record, WritePayload&& write, Run&& run)
-{
-    if (!record)
-    {
-        ForwardTo(m_RealDevice, run);
-        return;
-    }
-    BeginCommand(id);
-    write(*m_CurrentQueue);
-}
-
 void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
 {
     // Copies follow the uploads' gate: recorded whenever the worker may still be writing either texture.
@@ -328,15 +316,6 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
         });
 }
 
-namespace
-{
-void WriteInts(ThreadedStreamBuffer& q, std::initializer_list<int32_t> values)
-{
-    for (int32_t v : values)
-        Write(q, v);
-}
-}  // namespace
-
 void GfxDeviceClient::CopyTextureElement(int32_t source, int a, int b, int32_t destination, int c, int e)
 {
     RecordOrRun(
@@ -390,13 +369,36 @@ void GfxDeviceClient::SetComputeBufferData(int32_t id, const void* data, size_t 
         [&](GfxDevice& d) { d.SetComputeBufferData(id, data, size, offset); });
 }
 
-// Compute programs are made on the real device (the client hands out its program), so the commands carry the real
-// program; the queue keeps a destruction after every use recorded before it.
+// Compute programs travel as the client's records (ClientComputeProgram); the worker, or the forwarding
+// path, uses the real program behind each. The queue keeps a destruction after every use recorded before it.
+GpuComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    ClientComputeProgram* handle = VELMO_NEW(ClientComputeProgram, kMemGfxThread)();
+    if (m_Serialize)
+    {
+        // A list that makes a program can play only once.
+        MarkNonReplayable();
+        BeginCommand(kGfxCmdCreateComputeProgram);
+        WritePointer(*m_CurrentQueue, handle);
+        WriteInt64(*m_CurrentQueue, int64_t(size));
+        WriteData(code, size, false);
+        Commit();
+        return reinterpret_cast<GpuComputeProgram*>(handle);
+    }
+    handle->real = ForwardTo(m_RealDevice, [&](GfxDevice& d) { return d.CreateComputeProgram(code, size); });
+    if (handle->real == nullptr)
+    {
+        VELMO_DELETE(handle, kMemGfxThread);
+        return nullptr;
+    }
+    return reinterpret_cast<GpuComputeProgram*>(handle);
+}
+
 void GfxDeviceClient::SetComputeProgram(GpuComputeProgram* program)
 {
     RecordOrRun(
         kGfxCmdSetComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
-        [&](GfxDevice& d) { d.SetComputeProgram(program); });
+        [&](GfxDevice& d) { d.SetComputeProgram(RealComputeProgramOf(program)); });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
@@ -407,7 +409,7 @@ void GfxDeviceClient::DispatchComputeProgram(GpuComputeProgram* program, int x, 
             WritePointer(q, program);
             WriteInts(q, {x, y, z});
         },
-        [&](GfxDevice& d) { d.DispatchComputeProgram(program, x, y, z); });
+        [&](GfxDevice& d) { d.DispatchComputeProgram(RealComputeProgramOf(program), x, y, z); });
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t buffer, uint32_t offset)
@@ -418,9 +420,10 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(GpuComputeProgram* program,
             WritePointer(q, program);
             WriteInts(q, {buffer, int32_t(offset)});
         },
-        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(program, buffer, offset); });
+        [&](GfxDevice& d) { d.DispatchComputeProgramIndirect(RealComputeProgramOf(program), buffer, offset); });
 }
 
+// The worker destroys the real program and frees the client's record.
 void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
 {
     if (program == nullptr)
@@ -430,6 +433,42 @@ void GfxDeviceClient::DestroyComputeProgram(GpuComputeProgram*& program)
         MarkNonReplayable();
     RecordOrRun(
         kGfxCmdDestroyComputeProgram, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, program); },
-        [&](GfxDevice& d) { d.DestroyComputeProgram(program); });
+        [&](GfxDevice& d) { DestroyClientComputeProgram(d, program); });
     program = nullptr;
+}
+
+// Shared data a producer handed over with a call (texture pixels an upload borrows rather than copies, mesh
+// data, command arguments) must outlive the worker's run of that call: when threaded, the reference drops on
+// the worker, after it. The command goes into the worker's own queue even while a list is recorded: it
+// belongs to calls already sent, and a list would drop the reference once per play. Otherwise the base drops
+// it at once (no back end releases differently). True when the worker has it (or there is nothing to drop).
+bool GfxDeviceClient::ReleaseOnWorker(int32_t id, const void* data)
+{
+    if (!m_Threaded)
+        return false;
+    if (data == nullptr)
+        return true;
+    ThreadedStreamBuffer& q = GetMainQueue();
+    GfxCommandStreamWriteId(q, id);
+    WriteInt64(q, int64_t(reinterpret_cast<intptr_t>(data)));
+    q.CommitWrite();
+    return true;
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseSharedMeshData, data))
+        GfxDevice::ReleaseSharedMeshData(data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseSharedTextureData, data))
+        GfxDevice::ReleaseSharedTextureData(data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
+{
+    if (!ReleaseOnWorker(kGfxCmdReleaseAsyncCommandArg, arg))
+        GfxDevice::ReleaseAsyncCommandArg(arg);
 }

@@ -494,11 +494,6 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
         ForwardTo(m_RealDevice, [surface](GfxDevice& d) { d.DestroyRenderSurfacePlatform(RealSurfaceOf(surface)); });
 }
 
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
-{
-    RunOnRealDevice([&](GfxDevice& d) { d.GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), x, y, width, height); });
-}
-
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 {
     return ForwardTo(m_RealDevice, [=](GfxDevice& d) { return d.IsRenderTargetSizeSupported(width, height); });

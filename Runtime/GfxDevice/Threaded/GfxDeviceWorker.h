@@ -17,6 +17,11 @@ class GfxDevice;
 class GpuProgram;
 class ThreadedDisplayList;
 
+// The most vertex streams a draw command brings; the worker rebuilds them on its stack.
+constexpr int kMaxWorkerVertexStreams = 4;
+// Reads a draw command's vertex stream records, each client buffer replaced by its real buffer.
+void ReadRealVertexStreams(ThreadedStreamBuffer& stream, int32_t count, VertexStreamSource* out);
+
 // A program asked for on a thread that is not the graphics thread.
 struct GpuProgramJob
 {
@@ -78,6 +83,8 @@ public:
 
 private:
     bool RunKnownCommand(ThreadedStreamBuffer& stream, int32_t id);
+    // Surfaces, sparse textures, compute resources, extra bindings and the indirect draw.
+    bool RunResourceCommand(ThreadedStreamBuffer& stream, int32_t id);
     void BeginPlaying(ThreadedDisplayList& list);
     void EndPlaying(ThreadedStreamBuffer& stream);
     void FreeScratch() { m_Scratch.free_storage(); }

@@ -17,9 +17,21 @@
 
 using namespace GfxCommandStream;
 
+void ReadRealVertexStreams(ThreadedStreamBuffer& s, int32_t count, VertexStreamSource* out)
+{
+    if (count <= 0)
+        return;
+    const uint8_t* records = ReadGroup(s, sizeof(VertexStreamSource) * size_t(count));
+    for (int i = 0; i < count && i < kMaxWorkerVertexStreams; ++i)
+    {
+        VertexStreamSource source = Get<VertexStreamSource>(records, sizeof(VertexStreamSource) * size_t(i));
+        out[i].buffer = RealBufferOf(source.buffer);
+        out[i].stride = source.stride;
+    }
+}
+
 namespace
 {
-constexpr int kMaxStreams = 4;
 
 Matrix4x4f ReadMatrix(ThreadedStreamBuffer& s)
 {
@@ -117,10 +129,10 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdSetScissorRect: d.SetScissorRect(ReadRect(s)); return true;
         case kGfxCmdDisableScissor: d.DisableScissor(); return true;
         case kGfxCmdSetWireframe: d.SetWireframe(Read<int32_t>(s) != 0); return true;
-        case kGfxCmdSetComputeProgram: d.SetComputeProgram(ReadPointer<GpuComputeProgram>(s)); return true;
+        case kGfxCmdSetComputeProgram: d.SetComputeProgram(RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s))); return true;
         case kGfxCmdDispatchComputeProgram:
         {
-            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            GpuComputeProgram* program = RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s));
             const int32_t x = Read<int32_t>(s);
             const int32_t y = Read<int32_t>(s);
             d.DispatchComputeProgram(program, x, y, Read<int32_t>(s));
@@ -128,7 +140,7 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         }
         case kGfxCmdDispatchComputeProgramIndirect:
         {
-            GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
+            GpuComputeProgram* program = RealComputeProgramOf(ReadPointer<GpuComputeProgram>(s));
             const int32_t buffer = Read<int32_t>(s);
             d.DispatchComputeProgramIndirect(program, buffer, Read<uint32_t>(s));
             return true;
@@ -136,7 +148,17 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
         case kGfxCmdDestroyComputeProgram:
         {
             GpuComputeProgram* program = ReadPointer<GpuComputeProgram>(s);
-            d.DestroyComputeProgram(program);
+            DestroyClientComputeProgram(d, program);
+            return true;
+        }
+        case kGfxCmdCreateComputeProgram:
+        {
+            ClientComputeProgram* handle = ReadPointer<ClientComputeProgram>(s);
+            const int64_t size = ReadInt64(s);
+            const void* code = ReadDataBlock(s, size_t(size), false);
+            handle->real = d.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(size));
+            s.CommitRead();
+            FreeScratch();
             return true;
         }
         case kGfxCmdCopyTextureElement:
@@ -452,6 +474,16 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdDeleteTexture: d.DeleteTexture(Read<int32_t>(s)); return true;
+        // The calls before these have read the data: the reference the caller handed over drops now.
+        case kGfxCmdReleaseSharedMeshData:
+            d.ReleaseSharedMeshData(reinterpret_cast<SharedMeshData*>(intptr_t(ReadInt64(s))));
+            return true;
+        case kGfxCmdReleaseSharedTextureData:
+            d.ReleaseSharedTextureData(reinterpret_cast<SharedTextureData*>(intptr_t(ReadInt64(s))));
+            return true;
+        case kGfxCmdReleaseAsyncCommandArg:
+            d.ReleaseAsyncCommandArg(reinterpret_cast<GfxDeviceAsyncCommandArg*>(intptr_t(ReadInt64(s))));
+            return true;
         case kGfxCmdBeginFrame: d.BeginFrame(); return true;
         case kGfxCmdEndFrame: d.EndFrame(); return true;
         case kGfxCmdPresentFrameForDisplay:
@@ -580,17 +612,8 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             const int32_t rangeCount = Get<int32_t>(group, 12);
             VertexDeclaration* declaration = Get<VertexDeclaration*>(group, 16);
             const uint32_t channelMask = Get<uint32_t>(group, 24);
-            VertexStreamSource streams[kMaxStreams];
-            if (streamCount > 0)
-            {
-                const uint8_t* records = ReadGroup(s, sizeof(VertexStreamSource) * size_t(streamCount));
-                for (int i = 0; i < streamCount && i < kMaxStreams; ++i)
-                {
-                    VertexStreamSource source = Get<VertexStreamSource>(records, sizeof(VertexStreamSource) * size_t(i));
-                    streams[i].buffer = RealBufferOf(source.buffer);
-                    streams[i].stride = source.stride;
-                }
-            }
+            VertexStreamSource streams[kMaxWorkerVertexStreams];
+            ReadRealVertexStreams(s, streamCount, streams);
             const DrawBuffersRange* ranges =
                 rangeCount > 0 ? static_cast<const DrawBuffersRange*>(s.ReadReserve(sizeof(DrawBuffersRange) * size_t(rangeCount), 4)) : nullptr;
             d.DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, ResolveVertexDeclaration(d, declaration), channelMask);
@@ -676,6 +699,6 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             d.SetTextureName(texture, name);
             return true;
         }
-        default: return false;
+        default: return RunResourceCommand(s, id);
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Probes/LightProbes.h"
+#include <cstring>
 #include <cmath>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -119,6 +120,7 @@ void LightProbes::CheckStoredData()
         m_Probes.resize_uninitialized(0);
         m_HullRays.resize_uninitialized(0);
         m_Tetrahedra.resize_uninitialized(0);
+        m_ProbeSets.resize_uninitialized(0);
     }
     m_ProbeCount = int32_t(m_Positions.size());
     RefreshView();
@@ -130,15 +132,46 @@ void LightProbes::PostLoad(int mode)
     CheckStoredData();
 }
 
+// Six words a set: the hash's four, the first probe, the count. A set outside the probes (or a torn list) drops every
+// set with a message: the GI runtime would write its outputs past the probe array.
+void LightProbes::ReadProbeSets(const dynamic_array<int32_t>& words)
+{
+    m_ProbeSets.resize_uninitialized(0);
+    bool fits = words.size() % 6 == 0;
+    for (size_t i = 0; fits && i < words.size(); i += 6)
+    {
+        LightProbeSetEntry set;
+        std::memcpy(set.hash.u64, &words[i], 16);
+        set.firstProbe = words[i + 4];
+        set.probeCount = words[i + 5];
+        fits = set.firstProbe >= 0 && set.probeCount >= 0 && int64_t(set.firstProbe) + set.probeCount <= m_ProbeCount;
+        m_ProbeSets.push_back(set);
+    }
+    if (!fits)
+    {
+        m_ProbeSets.resize_uninitialized(0);
+        VELMO_LOG_ERROR_FORMAT("LightProbes '%s': the stored probe sets do not fit the probes; the sets are left out.", GetName().c_str());
+    }
+}
+
 template<class TransferFunction>
 void LightProbes::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
     // Flat arrays of numbers: 3 per position and ray, 27 per probe, 8 indices and 12 coefficients per cell.
     dynamic_array<float> positions(kMemTempAlloc), probes(kMemTempAlloc), rays(kMemTempAlloc), matrices(kMemTempAlloc);
-    dynamic_array<int32_t> cells(kMemTempAlloc);
+    dynamic_array<int32_t> cells(kMemTempAlloc), sets(kMemTempAlloc);
     if constexpr (!TransferFunction::kIsReading)
     {
+        for (const LightProbeSetEntry& set : m_ProbeSets)
+        {
+            int32_t words[4];
+            std::memcpy(words, set.hash.u64, sizeof words);
+            for (int32_t word : words)
+                sets.push_back(word);
+            sets.push_back(set.firstProbe);
+            sets.push_back(set.probeCount);
+        }
         for (const Vector3f& p : m_Positions)
             for (int a = 0; a < 3; ++a)
                 positions.push_back(p[a]);
@@ -163,6 +196,7 @@ void LightProbes::Transfer(TransferFunction& transfer)
     TransferField(transfer, "m_HullRays", rays);
     TransferField(transfer, "m_Cells", cells);
     TransferField(transfer, "m_CellMatrices", matrices);
+    TransferField(transfer, "m_Probesets", sets);
     if constexpr (TransferFunction::kIsReading)
     {
         m_Positions.resize_uninitialized(0);
@@ -200,6 +234,7 @@ void LightProbes::Transfer(TransferFunction& transfer)
         else
             VELMO_LOG_ERROR_FORMAT("LightProbes '%s': the stored arrays' lengths do not fit together; the set is left empty.", GetName().c_str());
         m_ProbeCount = int32_t(m_Positions.size());
+        ReadProbeSets(sets);
         RefreshView();
     }
 }

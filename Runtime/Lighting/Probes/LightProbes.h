@@ -38,12 +38,21 @@ public:
     bool SetProbes(const Vector3f* positions, const SphericalHarmonicsL2* probes, int32_t probeCount, const int32_t (*cells)[4],
                    const int32_t (*neighbours)[4], int32_t cellCount);
     const SphericalHarmonicsL2* GetProbeData() const { return m_Probes.data(); }
+    const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
+    // What probe lighting reads: the GI runtime's outputs when attached to a set that has GI probe sets (the solver
+    // lights those probes in real time), else the baked coefficients.
+    const SphericalHarmonicsL2* GetLitProbeData() const
+    {
+        const bool realtime = m_GIOutputs != nullptr && !m_ProbeSets.empty() && m_GIOutputs->size() == size_t(m_ProbeCount);
+        return realtime ? m_GIOutputs->data() : m_Probes.data();
+    }
     // The search's view of the cells; null without cells.
     const LightProbeTetrahedraView* GetTetrahedra() const { return m_Tetrahedra.empty() ? nullptr : &m_View; }
 
 private:
     // The stored arrays checked against each other; refused whole with a message when they disagree.
     void CheckStoredData();
+    void ReadProbeSets(const dynamic_array<int32_t>& words);
     void RefreshView();
 
     dynamic_array<LightProbeSetEntry> m_ProbeSets{kMemRenderer};

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Lighting/BuiltinValueWrites.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Lighting/Shadows/ShadowCascades.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
@@ -27,6 +29,8 @@ namespace
 {
 bool s_ShadowPublished = false;
 const SharedLightData* s_ShadowLight = nullptr;
+// The screen-space collection's mask the receivers read now: back to the pool when they stop.
+RenderTexture* s_ScreenMask = nullptr;
 
 const QualitySetting* CurrentQuality()
 {
@@ -114,7 +118,9 @@ bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vect
     bool any = false;
     for (int32_t c = 0; c < count; ++c)
     {
-        const ShadowCascadeFit fit = FitStableCascade(input, splits.fractions, c, atlas.columns, atlas.rows);
+        // Quality projection 0 is the close fit, any other the stable fit.
+        const ShadowCascadeFit fit = quality.shadowProjection == 0 ? FitCloseCascade(input, splits.fractions, c, atlas.columns, atlas.rows)
+                                                                   : FitStableCascade(input, splits.fractions, c, atlas.columns, atlas.rows);
         globals.splitSpheres[c] = fit.splitSphere;
         if (!fit.valid)
         {
@@ -130,6 +136,58 @@ bool FitCascades(const Camera& camera, const QualitySetting& quality, const Vect
         s_Cascades[c] = CascadeView{fit.view, fit.projection, RectInt{tile.x, tile.y, tile.width, tile.height}, fit.texelWidth, fit.texelHeight};
     }
     return any;
+}
+
+// How far along the light a caster's shadow can still land in the shadow range (the camera's frustum with its far
+// plane at the shadow distance); +infinity for a caster outside that range, whose shadow may enter it later.
+float ShadowRangeReach(const Camera& camera, float shadowDistance, const Vector3f& from, const Vector3f& direction)
+{
+    Plane planes[6];
+    ExtractProjectionPlanes(camera.GetProjectionMatrix() * camera.ComputeWorldToCameraMatrix(), planes);
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f forward = Normalize(Vector3f(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2)));
+    planes[5].SetNormalAndPosition(forward * -1.0f, camera.GetPosition() + forward * shadowDistance);
+    float reach = std::numeric_limits<float>::infinity();
+    for (const Plane& plane : planes)
+    {
+        const float distance = plane.GetDistanceToPoint(from);
+        if (!(distance >= 0.0f))
+            return std::numeric_limits<float>::infinity();
+        const float along = Dot(plane.normal, direction);
+        if (along < 0.0f)
+            reach = std::fmin(reach, distance / -along);
+    }
+    return reach;
+}
+
+// Each stable-fit cascade's casters (record indices), kept between frames.
+struct CascadeCasterLists
+{
+    dynamic_array<int32_t> lists[4] = {dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer), dynamic_array<int32_t>(kMemRenderer),
+                                       dynamic_array<int32_t>(kMemRenderer)};
+};
+
+// The records whose bounds' sweep along the light can shadow what picks each cascade.
+void CollectCascadeCasters(const Camera& camera, const CullResults& results, const ShadowCascadeGlobals& globals, const Vector3f& lightForward,
+                           float shadowDistance, CascadeCasterLists& casters)
+{
+    Vector3f right, up;
+    const Vector3f forward = Normalize(lightForward);
+    LightAxes(forward, right, up);
+    for (dynamic_array<int32_t>& list : casters.lists)
+        list.resize_uninitialized(0);
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        const AABB& box = results.nodes.nodes[size_t(results.records[r].nodeIndex)].worldBounds;
+        const bool finite = IsFiniteBounds(box);
+        const float radius = finite ? Magnitude(box.GetExtent()) : 0.0f;
+        const uint32_t mask = finite ? ComputeCasterCascadeMask(box.GetCenter(), radius, right, up, forward, globals.splitSpheres, globals.cascadeCount,
+                                                                ShadowRangeReach(camera, shadowDistance, box.GetCenter(), forward) + radius)
+                                     : (1u << globals.cascadeCount) - 1u;
+        for (int32_t c = 0; c < globals.cascadeCount; ++c)
+            if ((mask & (1u << c)) != 0)
+                casters.lists[c].push_back(int32_t(r));
+    }
 }
 
 void PublishShadowMap(int32_t textureID)
@@ -190,7 +248,7 @@ namespace
 {
 // The receivers' globals and keywords from a light's shadow record: the map, its matrices, the strength, the
 // cascades. The record's first value is the cascade count, the second the shadow type drawn (1 hard, 2 soft).
-void PublishMainShadow(GfxDevice& device, PassShaderState& passState, const CachedLightShadow& record, int32_t shadowProjection,
+void PublishMainShadow(GfxDevice& device, Camera& camera, PassShaderState& passState, const CachedLightShadow& record, int32_t shadowProjection,
                        const SharedLightData& light)
 {
     s_ShadowPublished = true;
@@ -209,6 +267,22 @@ void PublishMainShadow(GfxDevice& device, PassShaderState& passState, const Cach
     WriteBuiltinVector(device, "_LightShadowData", record.shadowVector);
     SetShadowKeywords(passState.m_Keywords, 1, record.secondValue, shadowProjection, false, record.secondValue == 2);
     SetCascadeShaderGlobals(device, globals, passState.m_Keywords);
+    // A forward camera with its depth texture gathers the shadows into the screen; its receivers read the mask.
+    if (camera.GetDepthTexture() != nullptr && CameraCollectsScreenSpaceShadows(camera))
+    {
+        s_ScreenMask = CollectScreenSpaceShadows(device, camera, record.secondValue, shadowProjection, passState.m_Keywords);
+        if (s_ScreenMask != nullptr)
+            PublishShadowMap(s_ScreenMask->GetTextureID());
+    }
+}
+
+// What the camera's depth textures ask: a main light that will draw a shadow map for this camera.
+bool HasShadowedMainLight(const Camera& camera, const CullResults&)
+{
+    const QualitySetting* quality = CurrentQuality();
+    const Light* light = ShadowedDirectionalLight(camera);
+    return quality != nullptr && light != nullptr && GraphicsCapsInstance().hasDepthTextures && quality->shadowDistance > 0.0f &&
+           std::fmin(camera.GetFar(), quality->shadowDistance) > 0.0f && EffectiveShadowType(light->GetSettings().shadows.m_Type, quality->shadows) != 0;
 }
 }  // namespace
 
@@ -229,7 +303,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     CameraShadowCache& cache = camera.GetShadowCache();
     if (const CachedLightShadow* cached = cache.Find(light->GetInstanceID()); cached != nullptr && cached->shadowMap != nullptr)
     {
-        PublishMainShadow(device, *passState, *cached, quality->shadowProjection, light->GetSharedData());
+        PublishMainShadow(device, camera, *passState, *cached, quality->shadowProjection, light->GetSharedData());
         return;
     }
     // Receivers and casters are the pass's visible records within the shadow distance.
@@ -291,6 +365,11 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     const bool soft = shadowType == 2;
+    // Stable-fit cascades draw only the casters that can shadow what picks them; close-fit ones draw every caster.
+    static CascadeCasterLists& cascadeCasters = *new CascadeCasterLists();
+    const bool masked = cascades > 1 && quality->shadowProjection != 0;
+    if (masked)
+        CollectCascadeCasters(camera, results, globals, lightForward, shadowDistance, cascadeCasters);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -304,7 +383,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
-        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true);
+        RenderDepthOfRecords(device, results, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
     }
     device.SetUserBackfaceMode(false);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
@@ -323,7 +402,7 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     record.firstValue = cascades;
     record.secondValue = shadowType;
     cache.Insert(record, light->GetInstanceID());
-    PublishMainShadow(device, *passState, record, quality->shadowProjection, light->GetSharedData());
+    PublishMainShadow(device, camera, *passState, record, quality->shadowProjection, light->GetSharedData());
 }
 
 void EndMainDirectionalShadow()
@@ -331,6 +410,11 @@ void EndMainDirectionalShadow()
     if (gPassShaderState != nullptr)
         ClearShadowKeywords(gPassShaderState->m_Keywords);
     s_ShadowLight = nullptr;
+    if (s_ScreenMask != nullptr)
+    {
+        TempRenderTexturePool::Instance().Release(s_ScreenMask);
+        s_ScreenMask = nullptr;
+    }
     if (!s_ShadowPublished)
         return;
     // The map stays with the camera's shadow cache, which gives it back when the camera's render ends.
@@ -348,4 +432,5 @@ void InstallDirectionalShadows()
     CallbackList<GfxDevice&, Camera&, const CullResults&>& list = GetCameraCallbackLists().renderShadowMaps;
     list.Unregister(&RenderMainDirectionalShadow);
     list.Register(&RenderMainDirectionalShadow);
+    SetShadowedMainLightQuery(&HasShadowedMainLight);
 }

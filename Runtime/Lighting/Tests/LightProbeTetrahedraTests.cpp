@@ -1,9 +1,10 @@
 // The light-probe cell search: triangle weights, the walk through inner cells, outer cells behind and beyond the
-// hull, and the polynomial roots of outer cells.
+// hull, the polynomial roots of outer cells, and the probe volumes' grid rule and bake.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 #include <limits>
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbeTetrahedra.h"
 #include "Runtime/Lighting/Probes/ProbeVolumes.h"
@@ -223,4 +224,70 @@ TEST(ProbeVolumeResolution, SizesAndDensitiesRoundToPowersOfTwoUpTo32)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProbeVolumeAxisResolution(c.size, c.density, c.custom, c.customValue), c.want) << c.size << " " << c.density << " " << c.customValue;
+}
+
+// A probe volume's bake: cell (x, y, z) of a grid whose outermost cells lie on the bounds samples the probes there,
+// each colour's coefficients in their texel of the cell's row in the channel order the device asks, the occlusion
+// texel 1; the jobs of 64 cells on workers give what one thread gives, and a resolution beyond 1..32 bakes nothing.
+TEST(ProbeVolumeBake, EachCellTakesTheProbesAtItsPositionInItsFourTexels)
+{
+    const std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    std::vector<LightProbeTetrahedron> cells = {InnerCell(positions, 0, 1, 2, 3)};
+    LightProbeTetrahedraView view;
+    view.tetrahedra = cells.data();
+    view.tetrahedronCount = 1;
+    view.positions = positions.data();
+    view.positionCount = 4;
+    SphericalHarmonicsL2 sh[4];
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 27; ++k)
+            sh[i].sh[k] = float(i * 100 + k);  // channel c coefficient j of probe i: 100 i + 9 c + j
+    SphericalHarmonicsL2 ambient;
+    ambient.SetZero();
+    // 4 x 4 x 4 cells from 0 to 1.5 on each axis (all inside the cell), 0.5 apart.
+    ProbeVolumeGrid grid;
+    grid.centre = Vector3f(0.75f, 0.75f, 0.75f);
+    grid.extents = Vector3f(0.75f, 0.75f, 0.75f);
+    grid.resolution[0] = grid.resolution[1] = grid.resolution[2] = 4;
+    grid.volumeToWorld.SetIdentity();
+    EXPECT_NEAR(ProbeVolumeCellPosition(grid, 3, 0, 1).x, 1.5f, 1e-5f);
+    EXPECT_NEAR(ProbeVolumeCellPosition(grid, 3, 0, 1).z, 0.5f, 1e-5f);
+    dynamic_array<Vector4f> texels(kMemTempAlloc), ordered(kMemTempAlloc), threaded(kMemTempAlloc);
+    ASSERT_TRUE(BakeProbeVolumeTexels(grid, &view, sh, 4, ambient, 0, false, texels));
+    ASSERT_EQ(texels.size(), size_t(4 * 4 * 4 * 4));
+    // Cell (2, 0, 1) at (1, 0, 0.5): weights 0.75 - 0.125, 0.25, 0, 0.125 for probes 0..3.
+    const float w[4] = {0.625f, 0.25f, 0.0f, 0.125f};
+    const auto coefficient = [&](int channel, int j) {
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            sum += w[i] * float(i * 100 + 9 * channel + j);
+        return sum;
+    };
+    const size_t row = (size_t(1) * 4 + 0) * 16;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const Vector4f& t = texels[row + size_t(channel) * 4 + 2];
+        EXPECT_NEAR(t.x, coefficient(channel, 0) - coefficient(channel, 6), 1e-3f) << channel;
+        EXPECT_NEAR(t.y, coefficient(channel, 3), 1e-3f) << channel;
+        EXPECT_NEAR(t.z, coefficient(channel, 1), 1e-3f) << channel;
+        EXPECT_NEAR(t.w, coefficient(channel, 2), 1e-3f) << channel;
+    }
+    EXPECT_EQ(texels[row + 12 + 2].x, 1.0f);
+    EXPECT_EQ(texels[row + 12 + 2].w, 1.0f);
+    // The other channel order rotates each colour texel.
+    ASSERT_TRUE(BakeProbeVolumeTexels(grid, &view, sh, 4, ambient, 0, true, ordered));
+    EXPECT_NEAR(ordered[row + 2].x, texels[row + 2].y, 1e-4f);
+    EXPECT_NEAR(ordered[row + 2].w, texels[row + 2].x, 1e-4f);
+    InitializeJobSystem(3);
+    ASSERT_TRUE(BakeProbeVolumeTexels(grid, &view, sh, 4, ambient, 0, false, threaded));
+    CleanupJobSystem();
+    ASSERT_EQ(threaded.size(), texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        EXPECT_TRUE(threaded[i].x == texels[i].x && threaded[i].y == texels[i].y && threaded[i].z == texels[i].z && threaded[i].w == texels[i].w) << i;
+    for (int32_t bad : {0, 33})
+    {
+        ProbeVolumeGrid wrong = grid;
+        wrong.resolution[1] = bad;
+        EXPECT_FALSE(BakeProbeVolumeTexels(wrong, &view, sh, 4, ambient, 0, false, texels)) << bad;
+    }
 }

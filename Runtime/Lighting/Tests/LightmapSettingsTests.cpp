@@ -333,6 +333,9 @@ TEST_F(LightmapSettingsTest, ALightProbeSetReadsBackAndDamagedSetsAreRefusedWhol
     EXPECT_FALSE(New<LightProbes>()->SetProbes(positions, sh, 4, outside, neighbours, 1));
     const Vector3f flat[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
     EXPECT_FALSE(New<LightProbes>()->SetProbes(flat, sh, 4, cells, neighbours, 1));
+    // A GI probe set over the last three probes.
+    const Hash128 setHash(0x1122334455667788ull, 0x99aabbccddeeff00ull);
+    written->ProbeSets().push_back(LightProbeSetEntry{setHash, 1, 3});
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
@@ -356,6 +359,18 @@ TEST_F(LightmapSettingsTest, ALightProbeSetReadsBackAndDamagedSetsAreRefusedWhol
     ASSERT_TRUE(InterpolateLightProbe(read->GetTetrahedra(), read->GetProbeData(), read->GetProbeCount(), Vector3f(0.5f, 0.5f, 0.5f), ambient, cell,
                                       out));
     EXPECT_NEAR(1.5f, out.sh[0], 1e-5f);
+    ASSERT_EQ(1u, read->ProbeSets().size());
+    EXPECT_EQ(setHash, read->ProbeSets()[0].hash);
+    EXPECT_EQ(1, read->ProbeSets()[0].firstProbe);
+    EXPECT_EQ(3, read->ProbeSets()[0].probeCount);
+    // Probe lighting reads the GI outputs once they are attached to a set with GI probe sets, the baked ones otherwise.
+    dynamic_array<SphericalHarmonicsL2> outputs(kMemTempAlloc);
+    outputs.resize_initialized(4, SphericalHarmonicsL2());
+    read->SetGIOutputs(&outputs);
+    EXPECT_EQ(outputs.data(), read->GetLitProbeData());
+    read->ProbeSets().resize_uninitialized(0);
+    EXPECT_EQ(read->GetProbeData(), read->GetLitProbeData());
+    read->SetGIOutputs(nullptr);
 
     LightProbes* damaged = New<LightProbes>();
     ReadDamagedCopies(*damaged, bytes, tree, 1200, [&](int round, std::mt19937& random) {
@@ -365,5 +380,8 @@ TEST_F(LightmapSettingsTest, ALightProbeSetReadsBackAndDamagedSetsAreRefusedWhol
                                                  Vector3f(0.5f, 0.5f, 0.5f), ambient, start, out);
         for (float f : out.sh)
             EXPECT_TRUE(std::isfinite(f) || !found) << round;
+        // A kept probe set lies inside the kept probes: the GI runtime writes its outputs there.
+        for (const LightProbeSetEntry& set : damaged->ProbeSets())
+            EXPECT_TRUE(set.firstProbe >= 0 && set.probeCount >= 0 && set.firstProbe + set.probeCount <= damaged->GetProbeCount()) << round;
     });
 }

@@ -2,6 +2,7 @@
 // atlas, and a camera that moves keeps every world point on the same place within its shadow-map texel.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "Runtime/Lighting/Shadows/ShadowCascades.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 
@@ -131,4 +132,75 @@ TEST(ShadowCascades, NothingToFitGivesAnInvalidCascade)
         input.casterMax = c.casterMax;
         EXPECT_FALSE(FitStableCascade(input, kTwoCascades, 0, 2, 1).valid) << c.what;
     }
+}
+
+// The close fit covers the slice where casters are, and no more: a small caster on the ground under the camera, inside
+// the far cascade's slice, lands wholly in that cascade's tile, on a map far finer than the stable sphere's; the split
+// sphere holds everything (receivers choose close-fit cascades by depth).
+TEST(ShadowCascades, TheCloseFitCoversTheSliceWhereCastersAre)
+{
+    CascadeCameraInput input = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    input.casterMin = Vector3f(-0.3f, 0.0f, -0.3f);
+    input.casterMax = Vector3f(0.3f, 0.5f, 0.3f);
+    const ShadowCascadeFit close = FitCloseCascade(input, kTwoCascades, 1, 2, 1);
+    const ShadowCascadeFit stable = FitStableCascade(input, kTwoCascades, 1, 2, 1);
+    ASSERT_TRUE(close.valid);
+    EXPECT_EQ(close.splitSphere.w, 1e18f);
+    EXPECT_LT(close.texelWidth, 0.25f * stable.texelWidth);
+    EXPECT_LT(close.texelHeight, 0.25f * stable.texelHeight);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? input.casterMax.x : input.casterMin.x, (corner & 2) ? input.casterMax.y : input.casterMin.y,
+                         (corner & 4) ? input.casterMax.z : input.casterMin.z);
+        const Vector3f s = ToShadow(close.worldToShadow, p);
+        // The second tile of a 2 x 1 atlas.
+        EXPECT_GE(s.x, 0.5f) << "corner " << corner;
+        EXPECT_LE(s.x, 1.0f) << "corner " << corner;
+        EXPECT_GE(s.y, 0.0f) << "corner " << corner;
+        EXPECT_LE(s.y, 1.0f) << "corner " << corner;
+        EXPECT_GT(s.z, 0.0f) << "corner " << corner;
+        EXPECT_LT(s.z, 1.0f) << "corner " << corner;
+    }
+}
+
+// Casters beside the slice leave the cascade nothing to draw: it is invalid, as is a shadow distance inside the
+// near plane.
+TEST(ShadowCascades, TheCloseFitOfASliceWithoutCastersIsInvalid)
+{
+    CascadeCameraInput beside = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    beside.casterMin = Vector3f(500.0f, 0.0f, 500.0f);
+    beside.casterMax = Vector3f(501.0f, 1.0f, 501.0f);
+    EXPECT_FALSE(FitCloseCascade(beside, kTwoCascades, 0, 2, 1).valid);
+    CascadeCameraInput tooNear = LookingDown(Vector3f(0.0f, 10.0f, 0.0f));
+    tooNear.shadowDistance = 0.1f;
+    EXPECT_FALSE(FitCloseCascade(tooNear, kTwoCascades, 0, 2, 1).valid);
+}
+
+// A caster draws into the cascades its sweep along the light passes through, up to the first sphere that holds the
+// whole sweep: the receivers it shadows pick that cascade or an earlier one.
+TEST(ShadowCascades, ACasterDrawsIntoTheCascadesItsSweepAlongTheLightReaches)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3f right(1, 0, 0), up(0, 0, 1), forward(0, -1, 0);  // the light shines straight down
+    // Cascade 0 a sphere of radius 2 at the origin, cascade 1 of radius 4 at x = 2, cascade 2 not fitted.
+    const Vector4f spheres[4] = {Vector4f(0, 0, 0, 4), Vector4f(2, 0, 0, 16), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    const struct
+    {
+        const char* what;
+        Vector3f centre;
+        float radius, reach;
+        uint32_t mask;
+    } cases[] = {
+        {"inside cascade 0 with its whole sweep", {0, 0.5f, 0}, 0.3f, 1.0f, 0x1},
+        {"inside cascade 0, its sweep leaving it", {0, 0.5f, 0}, 0.3f, 6.0f, 0x3},
+        {"a sweep that never ends", {0, 0.5f, 0}, 0.3f, inf, 0x3},
+        {"above both", {-1.5f, 3, 0}, 0.3f, inf, 0x3},
+        {"below both, along the light", {0, -7, 0}, 0.5f, inf, 0x0},
+        {"beside both", {10, 0, 0}, 0.5f, inf, 0x0},
+        {"above cascade 1 only", {5, 3, 0}, 0.5f, inf, 0x2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComputeCasterCascadeMask(c.centre, c.radius, right, up, forward, spheres, 3, c.reach), c.mask) << c.what;
+    // Damaged bounds draw into every cascade.
+    EXPECT_EQ(ComputeCasterCascadeMask(Vector3f(inf, 0, 0), 1.0f, right, up, forward, spheres, 2, inf), 0x3u);
 }

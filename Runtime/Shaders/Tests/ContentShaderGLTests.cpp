@@ -90,11 +90,13 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
         }
     }
     // Error 1, clear 8 (one program per pass), font 1, sprites 2, keyword colour 2, mask 1, UI/Default and
-    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on), the lit shader 39 (base without and with linear fog, each
-    // also with a shadow map, hard or soft, all six lit by the sun or by probes, and lit by a realtime lightmap; the additive pass for point, spot
-    // and directional lights, each without and with fog; the deferred pass without and with fog, lit or probe-lit,
+    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on), the lit shader 46 (base without and with linear fog, each
+    // also with a shadow map, hard or soft, all six lit by the sun or by probes, and lit by a realtime lightmap, and
+    // without and with fog reading the screen-space shadow mask; the additive pass for point, spot
+    // and directional lights, each without and with fog, the point light also with its shadow cube and the spot light
+    // with its shadow map; the deferred pass without and with fog, lit or probe-lit,
     // in low and high dynamic range; the light pre-pass base pass, and its final pass as the deferred pass has
-    // variants; the shadow-caster pass; the meta pass; the motion vector pass), the six-sided sky 6 (one a
+    // variants; the shadow-caster pass, also writing a point light's distances; the meta pass; the motion vector pass), the six-sided sky 6 (one a
     // face), the gradient sky 1, the GUI's texture, rounded-rect and text-clip shaders 1 each and its texture-clip
     // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each,
     // the texture gallery's 2D, cube, array and volume shaders 1 each, the deferred shading shader 12 (its light pass
@@ -103,7 +105,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
     // normals 1, the depth-normals combine 1 and the light pre-pass lighting 10 (the deferred light pass's variants,
     // its low and high dynamic range in passes of their own), the motion vectors 3 (the object pass and the camera
-    // pass over a reused or its own depth).
-    EXPECT_EQ(linked, 113);
+    // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters), the unlit
+    // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4.
+    EXPECT_EQ(linked, 129);
 }
 }  // namespace

@@ -22,7 +22,7 @@ std::string WriteFile(const std::string& text)
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
     const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n"
-                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\n");
+                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\nrealtimeGICPUUsage = 50\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
@@ -33,6 +33,7 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     EXPECT_EQ(settings.useCascadedShadowMaps, 1);
     EXPECT_EQ(settings.shadowCascades, 2);
     EXPECT_EQ(settings.shadows, 1);
+    EXPECT_EQ(settings.realtimeGICPUUsage, 50);
     std::remove(path.c_str());
 }
 
@@ -69,6 +70,12 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     ApplyBundleSettings(shadowsOff, nullptr, quality);
     EXPECT_EQ(quality->m_QualitySettings[0].shadows, 0);
     EXPECT_EQ(quality->m_QualitySettings[0].shadowCascades, 4);
+    // The close fit on its own.
+    BundleSettings closeFit;
+    closeFit.shadowProjection = 0;
+    ApplyBundleSettings(closeFit, nullptr, quality);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadowProjection, 0);
+    EXPECT_EQ(quality->m_QualitySettings[1].shadowCascades, 4);
     DeleteObjectNow(quality);
 }
 
@@ -107,8 +114,10 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"shadowCascades = 3\n", ":1: cannot read \"shadowCascades = 3\""},
         {"shadows = 3\n", ":1: cannot read \"shadows = 3\""},
         {"shadows = soft\n", ":1: cannot read \"shadows = soft\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, useCascadedShadowMaps, antiAliasing, "
-                       "realtimeReflectionProbes, shadows, shadowCascades, enabledVRDevices, vrSplashScreen)"},
+        {"realtimeGICPUUsage = 101\n", ":1: cannot read \"realtimeGICPUUsage = 101\""},
+        {"shadowProjection = 2\n", ":1: cannot read \"shadowProjection = 2\""},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, antiAliasing, "
+                       "realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
         {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},
         {"vrSplashScreen = Textures/\n", ":1: cannot read \"vrSplashScreen = Textures/\""},

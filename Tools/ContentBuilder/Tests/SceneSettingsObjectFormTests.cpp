@@ -1,5 +1,8 @@
 // A scene's settings block in the object form: the render settings it writes, and the blocks the builder refuses
 // naming the line.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -8,6 +11,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
@@ -206,6 +211,92 @@ TEST_F(SceneSettingsObjectForm, AReflectionProbeTakesItsFieldsAndRefusesBadOnes)
     {
         EXPECT_FALSE(Build(std::string("object probe \"Probe\"\ncomponent ReflectionProbe\n") + c.line + "\n", error)) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
+        Clear();
+    }
+}
+
+namespace
+{
+const char kGIObjects[] = "object floor \"Floor\"\ncomponent MeshRenderer\nobject cube \"Cube\"\nposition = (1, 2, 3)\ncomponent MeshRenderer\n"
+                          "object lamp \"Lamp\"\ncomponent Light\n";
+const char kGIProbes[] = "lightProbes = { probes = [{ position = (0, 0, 0), color = (1, 1, 1) }, { position = (2, 0, 0), color = (1, 1, 1) }, "
+                         "{ position = (0, 2, 0), color = (1, 1, 1) }, { position = (0, 0, 2), color = (1, 1, 1) }], cells = [(0, 1, 2, 3)] }\n";
+}  // namespace
+
+TEST_F(SceneSettingsObjectForm, RealtimeGIFillsTheMappingTheRenderersAndTheProbeSetsAndItsFilesAreWritten)
+{
+    std::string error;
+    ASSERT_TRUE(Build(std::string("settings LightmapSettings\n") + kGIProbes +
+                          "realtimeGI = { atlasSize = 32, systems = [{ renderers = [&floor], offset = (0, 0), size = (16, 8) }, "
+                          "{ renderers = [&cube], offset = (16, 8), size = (8, 8) }], probeSet = true }\n" + kGIObjects,
+                      error))
+        << error;
+    LightmapSettings* settings = Find<LightmapSettings>();
+    ASSERT_NE(settings, nullptr);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    ASSERT_EQ(1u, mapping.SystemAtlases().size());
+    EXPECT_EQ(32, mapping.SystemAtlases()[0].atlasSize);
+    ASSERT_EQ(2u, mapping.Systems().size());
+    EXPECT_EQ(16, mapping.Systems()[1].atlasOffsetX);
+    EXPECT_EQ(8, mapping.Systems()[1].atlasOffsetY);
+    EXPECT_EQ(1u, mapping.Systems()[1].rendererIndex);
+    EXPECT_NE(Hash128(mapping.Systems()[0].radiositySystemHash), Hash128(mapping.Systems()[1].radiositySystemHash));
+    ASSERT_EQ(2u, mapping.Renderers().size());
+    // The cube's renderer draws atlas 0 from its system's first to its last texel centre.
+    const Renderer* cube = static_cast<const Renderer*>(PPtrBase::Resolve(mapping.Renderers()[1].renderer.GetInstanceID()));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(1, mapping.FindRenderer(cube->GetInstanceID())->systemId);
+    EXPECT_EQ(0, cube->GetLightmapIndexDynamic());
+    EXPECT_EQ(Vector4f(7.0f / 32, 7.0f / 32, 16.5f / 32, 8.5f / 32), cube->GetLightmapSTDynamic());
+    ASSERT_EQ(1u, mapping.Probesets().size());
+    ASSERT_NE(settings->GetLightProbes(), nullptr);
+    ASSERT_EQ(1u, settings->GetLightProbes()->ProbeSets().size());
+    EXPECT_EQ(4, settings->GetLightProbes()->ProbeSets()[0].probeCount);
+    EXPECT_EQ(Hash128(mapping.Probesets()[0]), settings->GetLightProbes()->ProbeSets()[0].hash);
+
+    const SceneGIContent& content = m_Objects.SceneGI().at("Scenes/Lit");
+    ASSERT_EQ(2u, content.systems.size());
+    EXPECT_EQ(3.0f, content.systems[1].points[0][2]);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("velmo-gi-content-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(WriteSceneGIData(folder.string(), content));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files += entry.is_regular_file();
+    // Six files a system (input workspace, core, albedo, visibility, normals, texel ids), two a probe set.
+    EXPECT_EQ(2u * 6u + 2u, files);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ("Data/Assets/Scenes/GI/Lit", SceneGIDataFolder("Data", "Lit"));
+}
+
+TEST_F(SceneSettingsObjectForm, RealtimeGIThatDoesNotFitFailsOnItsLine)
+{
+    const struct
+    {
+        const char* what;
+        std::string field;
+        const char* message;
+    } cases[] = {
+        {"outside the atlas", "realtimeGI = { atlasSize = 16, systems = [{ renderers = [&floor], offset = (8, 0), size = (16, 8) }] }",
+         "lies inside the atlas"},
+        {"overlapping", "realtimeGI = { atlasSize = 32, systems = [{ renderers = [&floor], offset = (0, 0), size = (16, 16) }, "
+                        "{ renderers = [&cube], offset = (8, 8), size = (8, 8) }] }",
+         "overlap"},
+        {"no renderer", "realtimeGI = { atlasSize = 32, systems = [{ renderers = [], offset = (0, 0), size = (8, 8) }] }", "names its renderers"},
+        {"a light", "realtimeGI = { atlasSize = 32, systems = [{ renderers = [&lamp], offset = (0, 0), size = (8, 8) }] }", "with a MeshRenderer"},
+        {"a renderer twice", "realtimeGI = { atlasSize = 32, systems = [{ renderers = [&floor, &floor], offset = (0, 0), size = (8, 8) }] }",
+         "one realtime GI system"},
+        {"probes missing", "realtimeGI = { atlasSize = 32, systems = [], probeSet = true }", "needs the scene's lightProbes"},
+        {"no atlas size", "realtimeGI = { systems = [] }", "realtimeGI needs"},
+        {"an unknown field", "realtimeGI = { atlasSize = 32, systems = [], bounce = 2 }", "realtimeGI needs"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Objects.SceneGI().clear();
+        std::string error;
+        EXPECT_FALSE(Build("settings LightmapSettings\n" + c.field + "\n" + kGIObjects, error)) << c.what;
+        EXPECT_EQ(0u, error.find("Lit.scene:2: ")) << c.what << ": " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
         Clear();
     }
 }

@@ -40,7 +40,10 @@ TEST(CheckedDeclarations, MistakesAreErrorsNamingTheMethod)
         {R"({"assembly": "A", "types": [ { "namespace": "N", "name": "A_B" },
               { "namespace": "N", "name": "A", "nested": [ { "name": "B" } ] },
               { "name": "U", "methods": [ { "name": "M", "attributes": ["static"], "uses": { "classes": ["N.A_B", "N.A/B"] } } ] } ]})",
-         "usage slot name 'CorvanClass_N_A_B' would name both class N.A_B and class N.A/B"},
+         "N.A/B: has the C++ name N_A_B of N.A_B"},
+        // A leading '_' is lost in the C++ spelling, so these two would be one struct.
+        {R"({"assembly": "A", "types": [ { "namespace": "Ns", "name": "Name" }, { "namespace": "Ns", "name": "_Name" } ]})",
+         "Ns._Name: has the C++ name Ns_Name of Ns.Name"},
         {R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": ".ctor", "generated": true,
               "parameters": [ { "name": "x", "type": "int32" } ] } ] } ]})",
          "C::.ctor: only a parameterless instance constructor"},

@@ -1,8 +1,6 @@
 // The playable values' internal calls as managed code calls them: default, null and stale values raise the
 // exception that names what is wrong before anything is touched, valid values reach their objects.
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
-
-#include "VelmoEngine.gen.h"
+#include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
 
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
@@ -17,17 +15,6 @@
 
 namespace
 {
-const bool kAnimatorBindingsInstalled = InstallAnimatorBindings();
-
-template<class Managed, class Native>
-Managed ToManaged(const Native& native)
-{
-    static_assert(sizeof(Managed) == sizeof(Native));
-    Managed value;
-    std::memcpy(&value, &native, sizeof(value));
-    return value;
-}
-
 template<class Managed>
 Managed Value(void* node, int32_t version)
 {
@@ -46,21 +33,7 @@ int32_t PlayStateOf(ManagedPlayable handle)
     return int32_t(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayStateInternal(&handle, nullptr));
 }
 
-class PlayableHandleBindingsTest : public ScriptingRuntimeTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(kAnimatorBindingsInstalled);
-        ScriptingRuntimeTest::SetUp();
-        DirectorManager::Create();
-        graph = DirectorManager::Instance()->CreateGraph();
-    }
-    void TearDown() override { DirectorManager::Destroy(); }
-    ManagedGraph Graph() const { return ToManaged<ManagedGraph>(PlayableGraph::GetHandle(*graph)); }
-
-    PlayableGraph* graph = nullptr;
-};
+using PlayableHandleBindingsTest = PlayableBindingsTest;
 
 TEST_F(PlayableHandleBindingsTest, DefaultNullAndStalePlayablesRaiseTheirExceptions)
 {

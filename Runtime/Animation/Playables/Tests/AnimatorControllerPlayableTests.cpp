@@ -4,9 +4,8 @@
 #include <cmath>
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
-#include "Runtime/Foundation/Utilities/CRC32Table.h"
 
 namespace
 {
@@ -40,40 +39,16 @@ protected:
         go.conditions = {{1, 3}};
         go.duration = 0.0f;
         source.states[0].transitions = {go};
-        machines.push_back({});
-        machines.back().record = builder.Build(source);
-        LayerConstant& layer = builder.Make<LayerConstant>();
-        layer.binding = CRC32Table::Of("Base Layer", 10);
-        layer.defaultWeight = 1.0f;
-        layers.push_back({});
-        layers.back().record = &layer;
-        elements = {{1, kFloatType, 0}, {2, kBoolType, 0}, {3, kTriggerType, 1}, {4, kIntType, 0}};
-        ValueArrayConstant& parameters = builder.Make<ValueArrayConstant>();
-        MachineBuilder::Point(parameters.values, elements);
-        defaults = CreateValueArray(parameters, allocator);
-        ControllerConstant constant;
-        MachineBuilder::Point(constant.m_LayerArray, layers);
-        MachineBuilder::Point(constant.m_StateMachineArray, machines);
-        constant.m_Values = &parameters;
-        constant.m_DefaultValues = defaults;
-        blob = std::make_unique<BlobRecord<ControllerConstant>>(constant);
-        controller.constant = &**blob;
+        controller.constant = records.Build(source, {{1, kFloatType, 0}, {2, kBoolType, 0}, {3, kTriggerType, 1}, {4, kIntType, 0}});
     }
     void TearDown() override
     {
         DirectorManager::Destroy();
-        DestroyValueArray(defaults, allocator);
     }
 
     PlayableGraph* graph = nullptr;
     AnimatorControllerPlayable* playable = nullptr;
-    memory::MovrelAllocator allocator{kMemAnimation};
-    MachineBuilder builder;
-    std::vector<RecordPointer<StateGraphConstant>> machines;
-    std::vector<RecordPointer<LayerConstant>> layers;
-    std::vector<ValueConstant> elements;
-    ValueArray* defaults = nullptr;
-    std::unique_ptr<BlobRecord<ControllerConstant>> blob;
+    OneLayerController records;
     TestController controller;
 };
 
@@ -158,7 +133,7 @@ TEST_F(AnimatorControllerPlayableTest, AnUnsoundConstantIsRefusedWithItsWarning)
 {
     // A layer naming a machine the constant does not have.
     ControllerConstant broken;
-    MachineBuilder::Point(broken.m_LayerArray, layers);
+    MachineBuilder::Point(broken.m_LayerArray, records.layers);
     BlobRecord<ControllerConstant> unsound(broken);
     TestController refused;
     refused.constant = &*unsound;

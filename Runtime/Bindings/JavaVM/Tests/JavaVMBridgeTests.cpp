@@ -227,6 +227,71 @@ TEST_F(JavaVMBridgeTest, AManagedRunnableIsRunByJavaOnTheCallingThread)
     std::printf("java: runnable ran %d\n", ran);
 }
 
+// A Java thread of its own calls the proxy: a thread the managed runtime has never seen, attached for the call.
+TEST_F(JavaVMBridgeTest, AManagedRunnableRunsOnAThreadJavaStarted)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<JavaBridgeTests_RunCounter_StaticFields>(JavaBridgeTests_RunCounter_Run_Uses().RunCounter);
+    const int32_t before = statics->runs;
+    Handle* thread = NewObject("java.lang.Thread", Objects({AsObject(JavaBridgeTests_RunCounter_NewCallback(nullptr))}));
+    VelmoEngine_JavaObjectHandle_CallMethod(thread, Str("start"), Objects({}), nullptr);
+    VelmoEngine_JavaObjectHandle_CallMethod(thread, Str("join"), Objects({}), nullptr);
+    EXPECT_EQ(statics->runs - before, 1);
+}
+
+// Java calls a managed listener: every argument reaches Invoke as its managed form, and a primitive, a string and
+// an object go back as Java takes them; the proxy's Java object is made through the static set-up's factory.
+TEST_F(JavaVMBridgeTest, AProxysInvokeGetsJavasArgumentsConvertedAndItsResultsGoBackToJava)
+{
+    auto* listener = corvan::vm::NewObject<JavaBridgeTests_RecordingListener>(JavaBridgeTests_RecordingListener_Invoke_Uses().RecordingListener);
+    JavaBridgeTests_RecordingListener_ctor(listener, nullptr);
+    auto* proxyStatics = corvan::vm::StaticFieldsOf<VelmoEngine_AndroidJavaProxy_StaticFields>(EngineClass("AndroidJavaProxy"));
+    ASSERT_NE(proxyStatics->proxyFactoryClass, nullptr);
+    EXPECT_NE(proxyStatics->proxyFactoryClass->rawRef, 0);
+    EXPECT_NE(proxyStatics->proxyFactoryId, 0);
+    ClassHandle* echo = NewClass("org.velmo.bridgetest.Echo");
+    auto* described = reinterpret_cast<ManagedStringHeader*>(
+        CallMethod<CorvanObject*>(records.JavaObjectHandle_InvokeStaticMethod_System_String, AsHandle(echo), Str("callDescribe"), Objects({AsObject(listener)})));
+    EXPECT_EQ(Utf8(described), "described");
+    auto* statics = corvan::vm::StaticFieldsOf<JavaBridgeTests_RecordingListener_StaticFields>(JavaBridgeTests_RecordingListener_Invoke_Uses().RecordingListener);
+    EXPECT_EQ(Utf8(statics->lastMethod), "describe");
+    ManagedArrayHeader* args = statics->lastArgs;
+    ASSERT_NE(args, nullptr);
+    ASSERT_EQ(corvan::vm::ArrayLength(args), 11u);
+    auto arg = [&](int32_t i) { return corvan::vm::LoadArrayElement<CorvanObject*>(args, i); };
+    auto valueOf = [&]<class T>(int32_t i, const char* managedClass, T) -> T {
+        EXPECT_EQ(arg(i) != nullptr ? arg(i)->klass : nullptr, CoreClass(managedClass)) << "argument " << i;
+        T value{};
+        if (arg(i) != nullptr && arg(i)->klass == CoreClass(managedClass))
+            std::memcpy(&value, corvan::vm::UnboxValuePointer(arg(i)), sizeof(T));
+        return value;
+    };
+    EXPECT_EQ(valueOf(0, "Int32", int32_t{}), 7);
+    EXPECT_EQ(valueOf(1, "Boolean", bool{}), true);
+    EXPECT_EQ(valueOf(2, "Byte", uint8_t{}), 0xFE) << "Java's byte -2, bit for bit";
+    EXPECT_EQ(valueOf(3, "Int16", int16_t{}), 300);
+    EXPECT_EQ(valueOf(4, "Char", char16_t{}), u'x');
+    EXPECT_EQ(valueOf(5, "Int64", int64_t{}), int64_t{1} << 40);
+    EXPECT_EQ(valueOf(6, "Single", float{}), 1.5f);
+    EXPECT_EQ(valueOf(7, "Double", double{}), 2.25);
+    ASSERT_NE(arg(8), nullptr);
+    EXPECT_EQ(arg(8)->klass, CoreClass("String"));
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(arg(8))), "seven");
+    ASSERT_NE(arg(9), nullptr);
+    ASSERT_EQ(arg(9)->klass, EngineClass("JavaObjectHandle")) << "any other Java object is a handle of it";
+    auto* builder = reinterpret_cast<Handle*>(arg(9));
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(CallMethod<CorvanObject*>(records.JavaObjectHandle_InvokeMethod_System_String, builder, Str("toString"), Objects({})))),
+              "sb");
+    EXPECT_EQ(arg(10), nullptr);
+
+    // An int result, the very object given back, and a method the proxy does not answer raised in Java.
+    EXPECT_EQ(CallMethod<int32_t>(records.JavaObjectHandle_InvokeStaticMethod_System_Int32, AsHandle(echo), Str("callTwice"), Objects({AsObject(listener), BoxInt(21)})),
+              42);
+    EXPECT_EQ(CallMethod<int32_t>(records.JavaObjectHandle_InvokeStaticMethod_System_Int32, AsHandle(echo), Str("sameComesBack"), Objects({AsObject(listener)})), 1);
+    auto* unknown = reinterpret_cast<ManagedStringHeader*>(
+        CallMethod<CorvanObject*>(records.JavaObjectHandle_InvokeStaticMethod_System_String, AsHandle(echo), Str("callUnknown"), Objects({AsObject(listener)})));
+    EXPECT_EQ(Utf8(unknown), "java.lang.RuntimeException: managed: JNI: the Java proxy has no method unknown");
+}
+
 TEST_F(JavaVMBridgeTest, ZeroReferencesAndWrongArraysAreJavaExceptionsNotCrashes)
 {
     EXPECT_EQ(Raised([] { VelmoEngine_AndroidJNIGuarded_GetMethodID(0, Str("run"), Str("()V"), nullptr); }),

@@ -187,7 +187,9 @@ TEST(MetalConstants, AStreamThatReachesPastItsBlockIsRefused)
     put16(3);
     for (float f : {1.0f, 0.0f, 5.0f})
         putFloat(f);
+    // The block ends with a whole 32-bit word, as the value stream writes it.
     put16(0xFFFF);
+    put16(0);
     uint8_t block[32] = {};
     const uint8_t* at = stream.data();
     ASSERT_TRUE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, sizeof(block)));
@@ -208,4 +210,57 @@ TEST(MetalConstants, AStreamThatReachesPastItsBlockIsRefused)
     at = stream.data();
     EXPECT_FALSE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), block, sizeof(block)));
 }
+}
+
+// The value stream holds a scalar array's elements 4 bytes apart; the programs' blocks are std140, whose arrays
+// keep each element 16 bytes apart. A float3 writes three floats, so a float packed after it keeps its value.
+TEST(MetalConstants, ArraysTakeTheBlocksStrideAndAFloat3LeavesTheNextFloat)
+{
+    ConstantBufferParameter buffer;
+    buffer.params.push_back(ValueParameter{0, 0, 3, 0, 1, 1, 0});    // float[3] at 0
+    buffer.params.push_back(ValueParameter{1, 48, 2, 0, 1, 2, 0});   // float2[2] at 48
+    buffer.params.push_back(ValueParameter{2, 84, 0, 0, 1, 1, 0});   // float at 84, after the float3
+    buffer.params.push_back(ValueParameter{3, 72, 0, 0, 1, 3, 0});   // float3 at 72
+    std::vector<uint8_t> stream;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            stream.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto putFloats = [&](std::initializer_list<float> values) {
+        for (float f : values)
+        {
+            uint32_t bits;
+            memcpy(&bits, &f, 4);
+            put32(bits);
+        }
+    };
+    put32(3u << 16 | 0);
+    putFloats({1, 2, 3});
+    put32(2u << 16 | 1);
+    putFloats({4, 5, 0, 0, 6, 7, 0, 0});
+    put32(1u << 16 | 2);
+    putFloats({9});
+    put32(1u << 16 | 3);
+    putFloats({10, 11, 12, 99});
+    put32(0xFFFF);
+    float block[24];
+    for (float& f : block)
+        f = -1;
+    const uint8_t* at = stream.data();
+    ASSERT_TRUE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), reinterpret_cast<uint8_t*>(block), sizeof(block)));
+    EXPECT_EQ(at, stream.data() + stream.size());
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[1], -1) << "nothing between the elements";
+    EXPECT_EQ(block[4], 2);
+    EXPECT_EQ(block[8], 3);
+    EXPECT_EQ(block[12], 4);
+    EXPECT_EQ(block[13], 5);
+    EXPECT_EQ(block[16], 6);
+    EXPECT_EQ(block[17], 7);
+    EXPECT_EQ(block[18], 10);
+    EXPECT_EQ(block[20], 12);
+    EXPECT_EQ(block[21], 9) << "the float after the float3 is not overwritten by its fourth component";
+    // The array reaching past the block is refused.
+    at = stream.data();
+    EXPECT_FALSE(ApplyMetalConstantBuffer(buffer, at, stream.data() + stream.size(), reinterpret_cast<uint8_t*>(block), 40));
 }

@@ -141,4 +141,33 @@ TEST_F(MetalBufferRegions, ComputeBuffersStartZeroedLabelledAndADuplicateIdErase
     device->DeleteBuffer(first);
     EXPECT_EQ(device->ComputeBuffers().count(7), 0u);
 }
+
+TEST_F(MetalBufferRegions, ComputeBufferDataIsWrittenAndReadInsideItsDataOnly)
+{
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x20;
+    desc.computeID = 11;
+    BufferMetal* buffer = static_cast<BufferMetal*>(device->CreateBuffer(desc, nullptr, 0));
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device->SetComputeBufferData(11, bytes, 8, 8);
+    uint8_t back[16] = {};
+    device->GetComputeBufferData(11, back, 16, 0);
+    const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(memcmp(back, expected, 16), 0);
+    EXPECT_EQ(Region(*buffer)[0], 0) << "the counter in front is not written";
+    // Past the end, reaching past it, or an offset that wraps: refused with a message, nothing written.
+    const size_t refused[][2] = {{8, 9}, {1, 16}, {8, SIZE_MAX - 4}};
+    for (const auto& range : refused)
+    {
+        metal_device_test::Console().clear();
+        device->SetComputeBufferData(11, bytes, range[0], range[1]);
+        EXPECT_NE(metal_device_test::Console().find("Metal: ComputeBuffer.SetData refused"), std::string::npos) << range[0] << " at " << range[1];
+        device->GetComputeBufferData(11, back, range[0], range[1]);
+        EXPECT_NE(metal_device_test::Console().find("Metal: ComputeBuffer.GetData refused"), std::string::npos);
+    }
+    device->GetComputeBufferData(11, back, 16, 0);
+    EXPECT_EQ(memcmp(back, expected, 16), 0);
+    device->DeleteBuffer(buffer);
+}
 }  // namespace

@@ -104,6 +104,18 @@ protected:
         return pixels;
     }
 
+    // Ends and presents the device's frame, waits for the GPU to complete it (the layer shows a drawable once its
+    // frame completed) and gives the presented pixels.
+    std::vector<uint8_t> PresentAndRead()
+    {
+        device->EndFrame();
+        const uint32_t frame = GetMetalFrameCounters().current.load();
+        device->PresentFrame();
+        for (int i = 0; i < 400 && GetMetalFrameCounters().completed.load() < frame; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return PresentedPixels();
+    }
+
     MTKDevice* layerDevice = nullptr;
     MetalLayerDisplay* display = nullptr;
     GfxDeviceMetal* device = nullptr;

@@ -97,3 +97,13 @@ TEST_F(VertexAttributeBindingTest, CacheSharesOneDeclarationPerLayout)
     EXPECT_EQ(cache.GetVertexDeclaration(layout), first);
     EXPECT_TRUE(first->GetLayout() == layout);
 }
+
+TEST_F(VertexAttributeBindingTest, LocationsFollowTheProgramsChannelsWhateverTheDrawNames)
+{
+    VertexDeclarationGLES declaration(layout);
+    // The program gave locations to position, normal and uv1 (0, 1, 2); the draw names position, uv0 and uv1: uv1
+    // feeds location 2, position 0, and uv0 (no location in the program) and normal (not in the draw) stay unbound.
+    BindVertexAttributesGLES(gl, 0b11001, declaration, stream, 0, 1, 0, &DefaultStream, 0b10011);
+    EXPECT_EQ(gl.EnabledAttributeMask(), 0b101u);
+    EXPECT_EQ(Calls().back(), "glVertexAttribPointer(2, 2, 0x1406, 0, 56, 32)") << "uv1's offset at location 2";
+}

@@ -3,9 +3,11 @@
 // worker's playback depth), a settable IsValidState and the installed back-end builder that makes it.
 #pragma once
 #include <pthread.h>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
+#include "Runtime/GfxDevice/ComputeResourceTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
@@ -155,6 +157,67 @@ public:
         Reached(indices, Line("DrawIndexedNullGeometryIndirect", {topology, buffer, int(offset)}));
     }
     void SetActiveDisplay(int display) override { Log(Line("SetActiveDisplay", {display})); }
+    // The operations that once held the context: each logs what reached it; the answering ones answer.
+    void BlendBarrier() override { Log("BlendBarrier()"); }
+    // Programs are made with the code's first byte in their address, so a test can tell them apart.
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        Log(Line("CreateComputeProgram", {int(size)}));
+        return size > 0 ? reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000 + code[0])) : nullptr;
+    }
+    void SetExtraBindings(int stage, int count, const void* bindings) override
+    {
+        int64_t first = 0;
+        if (count > 0)
+            std::memcpy(&first, bindings, 8);
+        Log(Line("SetExtraBindings", {stage, count, int(first)}));
+    }
+    void DestroySubProgram(SubProgram* subProgram) override { Reached(subProgram, "DestroySubProgram()"); }
+    void CreateSparseTexture(int32_t textureID, int width, int height, int, int, int32_t& outTileWidth, int32_t& outTileHeight) override
+    {
+        outTileWidth = 128;
+        outTileHeight = 64;
+        Log(Line("CreateSparseTexture", {textureID, width, height}));
+    }
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int) override
+    {
+        const int last = size > 0 ? static_cast<const uint8_t*>(data)[size - 1] : -1;
+        Log(Line("UploadSparseTextureTile", {textureID, tileX, tileY, mip, size, last}));
+    }
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t sourceTextureID) override
+    {
+        Reached(surface, Line("AliasRenderSurfacePlatform", {sourceTextureID, surface->width}));
+    }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        RecordingGfxDevice::SetBackBufferColorDepthSurface(color, depth);
+        Reached(color, "SetBackBufferColorDepthSurface()");
+    }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height) override
+    {
+        Reached(color, Line("GrabIntoRenderTexture", {x, y, width, height}));
+    }
+    void SetActiveContext(void* context) override { Log(Line("SetActiveContext", {int(reinterpret_cast<intptr_t>(context))})); }
+    void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration*, int topology, int32_t args,
+                             uint32_t offset) override
+    {
+        Reached(indices, Line("DrawBuffersIndirect", {streamCount, streamCount > 0 ? int(streams[0].stride) : 0, topology, args, int(offset)}));
+    }
+    void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override
+    {
+        std::memset(destination, 0x5A, size);
+        Log(Line("GetComputeBufferData", {id, int(size), int(offset)}));
+    }
+    void ResolveComputeResources(GpuComputeProgram* program, ComputeKernelResources&, ComputeBlockUniformLists&, dynamic_array<ComputeUniform>&,
+                                 bool updateOnly) override
+    {
+        Reached(program, Line("ResolveComputeResources", {updateOnly ? 1 : 0}));
+    }
+    void UpdateComputeResources(const ComputeResourceBindings& b) override
+    {
+        Log(Line("UpdateComputeResources", {b.textureCount, b.textureIDs[0], b.textureBindings[0], b.samplerCount, b.bufferCount, b.bufferCounters[0],
+                                            b.randomWriteCount, b.randomWriteCounters[0]}));
+    }
     void Reached(const void* object, const std::string& line)
     {
         {

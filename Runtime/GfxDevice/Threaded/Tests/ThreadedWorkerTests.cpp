@@ -2,9 +2,13 @@
 // with their bound check, uploads larger than the ring, quit, the periodic read commit, the thread's
 // name and attach call, and the dynamic-VBO chunk commands.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <thread>
+#include "Runtime/GfxDevice/ComputeResourceTypes.h"
+#include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
@@ -396,14 +400,23 @@ TEST_F(ThreadedClientTest, ADisplayListOfSmallOperationsReplaysThemOnEveryCall)
     list->Release();
 }
 
+namespace
+{
+// A 64-byte buffer of the given target, made through the client.
+GfxBuffer* MakeBuffer(GfxDevice& client, uint32_t target)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = target;
+    return client.CreateBuffer(desc, nullptr, 0);
+}
+}  // namespace
+
 TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheWorkerMade)
 {
     Make(kGfxCreateThreaded);
     RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
-    GfxBufferDesc desc;
-    desc.size = 64;
-    desc.target = kGfxBufferTargetIndex;
-    GfxBuffer* indices = client->CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* indices = MakeBuffer(*client, kGfxBufferTargetIndex);
     GpuProgram* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x2000));
     const size_t before = Fake().Objects().size();
     client->SetSurfaceOptionA(color, 1);
@@ -419,7 +432,9 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     client->ClearColorSurface(color, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     client->ClearDepthStencilSurface(color, 6, 0.5f, 7);
     client->DiscardContents(color);
-    GpuComputeProgram* compute = reinterpret_cast<GpuComputeProgram*>(uintptr_t(0x3000));
+    const uint8_t code[3] = {0x10, 1, 2};
+    GpuComputeProgram* compute = client->CreateComputeProgram(code, sizeof(code));
+    ASSERT_NE(compute, nullptr);
     client->SetComputeProgram(compute);
     client->DispatchComputeProgram(compute, 8, 4, 1);
     client->DispatchComputeProgramIndirect(compute, 5, 12);
@@ -427,18 +442,19 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
     EXPECT_EQ(compute, nullptr);
     client->FinishRendering();
     const std::vector<std::string> calls = Fake().Calls();
-    const std::vector<std::string> tail(calls.end() - 17, calls.end());
+    const std::vector<std::string> tail(calls.end() - 18, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"SetSurfaceOptionA(1)", "SetSurfaceOptionB(0)", "SetSurfaceOptionC(3)", "GenerateMips()",
                                                "SetRenderSurfaceName(shadow map)", "DrawIndexedNullGeometry(4,6,2,3)",
                                                "DrawIndexedNullGeometryIndirect(4,9,16)", "SetBufferName(quad indices)", "SetGpuProgramName(tint)",
                                                "SetActiveDisplay(1)", "ClearColorSurface(25,50,75,100)", "ClearDepthStencilSurface(6,50,7)",
-                                               "DiscardContents()", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
+                                               "DiscardContents()", "CreateComputeProgram(3)", "SetComputeProgram()", "DispatchComputeProgram(8,4,1)",
                                                "DispatchComputeProgramIndirect(5,12)", "DestroyComputeProgram()"}));
     const std::vector<const void*> objects = Fake().Objects();
     ASSERT_EQ(objects.size(), before + 16);
     const void* realSurface = RealSurfaceOf(color);
     const void* realBuffer = RealBufferOf(indices);
-    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3000));
+    // The worker made the program from the code: the commands reached it, not the client's record.
+    const void* realCompute = reinterpret_cast<const void*>(uintptr_t(0x3010));
     ASSERT_NE(realSurface, nullptr);
     ASSERT_NE(realBuffer, nullptr);
     const std::vector<const void*> expected = {realSurface, realSurface, realSurface, realSurface, realSurface, realBuffer, realBuffer, realBuffer,
@@ -446,6 +462,93 @@ TEST_F(ThreadedClientTest, OperationsOnSurfacesAndBuffersReachTheRealObjectsTheW
                                                realCompute, realCompute};
     EXPECT_EQ(std::vector<const void*>(objects.begin() + long(before), objects.end()), expected);
     client->DeleteBuffer(indices);
+    client->DestroyRenderSurface(color);
+}
+
+// The operations that used to hold the context for a round trip each: commands of their own, run by the
+// worker in order with the real objects; those that answer are waited for and answer at once.
+TEST_F(ThreadedClientTest, SurfaceSparseAndComputeOperationsRunOnTheWorkerAndAnswerThroughIt)
+{
+    Make(kGfxCreateThreaded);
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 0, 0);
+    GfxBuffer* indices = MakeBuffer(*client, kGfxBufferTargetIndex);
+    GfxBuffer* vertices = MakeBuffer(*client, kGfxBufferTargetVertex);
+    client->FinishRendering();
+    const size_t callsBefore = Fake().Calls().size();
+    const size_t objectsBefore = Fake().Objects().size();
+
+    client->BlendBarrier();
+    uint64_t entries[2] = {77, 78};
+    client->SetExtraBindings(1, 2, entries);
+    entries[0] = 0;  // copied into the command
+    SubProgram* sub = reinterpret_cast<SubProgram*>(uintptr_t(0x4000));
+    client->DestroySubProgram(sub);
+    int32_t tileWidth = 0, tileHeight = 0;
+    client->CreateSparseTexture(30, 256, 256, 4, 1, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 128);
+    EXPECT_EQ(tileHeight, 64);
+    std::vector<uint8_t> tile(100, 3);
+    tile.back() = 9;
+    client->UploadSparseTextureTile(30, 1, 2, 0, tile.data(), int(tile.size()), 40);
+    std::fill(tile.begin(), tile.end(), uint8_t(0));
+    client->UploadSparseTextureTile(30, 0, 0, 1, nullptr, 0, 0);
+    client->AliasRenderSurfacePlatform(color, 12);
+    client->GrabIntoRenderTexture(color, nullptr, 1, 2, 3, 4);
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 16;
+    client->DrawBuffersIndirect(indices, &stream, 1, nullptr, 4, 9, 32);
+    std::vector<uint8_t> readBack(8, 0);
+    client->GetComputeBufferData(5, readBack.data(), readBack.size(), 16);
+    EXPECT_EQ(readBack, std::vector<uint8_t>(8, 0x5A));
+    const uint8_t code[1] = {0x20};
+    GpuComputeProgram* compute = client->CreateComputeProgram(code, sizeof(code));
+    ComputeKernelResources resources;
+    ComputeBlockUniformLists blocks;
+    dynamic_array<ComputeUniform> uniforms(kMemTempAlloc);
+    client->ResolveComputeResources(compute, resources, blocks, uniforms, true);
+    const int32_t textureID[1] = {41}, dimension[1] = {2}, binding[1] = {3}, sampler[1] = {7}, bufferID[1] = {5}, counter[1] = {-1}, writeCounter[1] = {2};
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 1;
+    bindings.textureIDs = textureID;
+    bindings.textureDimensions = dimension;
+    bindings.textureBindings = binding;
+    bindings.samplerCount = 1;
+    bindings.samplers = sampler;
+    bindings.bufferCount = 1;
+    bindings.bufferIDs = bufferID;
+    bindings.bufferBindings = binding;
+    bindings.bufferCounters = counter;
+    bindings.randomWriteCount = 1;
+    bindings.randomWriteBufferIDs = bufferID;
+    bindings.randomWriteTextureIDs = textureID;
+    bindings.randomWriteDimensions = dimension;
+    bindings.randomWriteBindings = binding;
+    bindings.randomWriteCounters = writeCounter;
+    client->UpdateComputeResources(bindings);
+    client->SetActiveContext(reinterpret_cast<void*>(uintptr_t(0x77)));
+    EXPECT_EQ(client->GetRealRenderSurface(client->GetBackBufferColorSurface()), Fake().GetBackBufferColorSurface());
+    // More bindings of one kind than the worker's arrays hold: refused on the client.
+    bindings.bufferCount = 17;
+    client->UpdateComputeResources(bindings);
+    EXPECT_TRUE(Logged("UpdateComputeResources with 17 bindings of one kind refused"));
+    client->FinishRendering();
+
+    const std::vector<std::string> calls = Fake().Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + long(callsBefore), calls.end()),
+              (std::vector<std::string>{"BlendBarrier()", "SetExtraBindings(1,2,77)", "DestroySubProgram()", "CreateSparseTexture(30,256,256)",
+                                        "UploadSparseTextureTile(30,1,2,0,100,9)", "UploadSparseTextureTile(30,0,0,1,0,-1)",
+                                        "AliasRenderSurfacePlatform(12,16)", "GrabIntoRenderTexture(1,2,3,4)", "DrawBuffersIndirect(1,16,4,9,32)",
+                                        "GetComputeBufferData(5,8,16)", "CreateComputeProgram(1)", "ResolveComputeResources(1)", "UpdateComputeResources(1,41,3,1,1,-1,1,2)",
+                                        "SetActiveContext(119)"}))
+        << "no ownership round trip between them";
+    const std::vector<const void*> objects = Fake().Objects();
+    const void* realSurface = RealSurfaceOf(color);
+    const std::vector<const void*> expected = {sub, realSurface, realSurface, RealBufferOf(indices), reinterpret_cast<const void*>(uintptr_t(0x3020))};
+    EXPECT_EQ(std::vector<const void*>(objects.begin() + long(objectsBefore), objects.end()), expected);
+    client->DestroyComputeProgram(compute);
+    client->DeleteBuffer(indices);
+    client->DeleteBuffer(vertices);
     client->DestroyRenderSurface(color);
 }
 
@@ -470,6 +573,62 @@ TEST_F(ThreadedClientTest, ConstantAndComputeBufferDataTravelAsCopies)
     EXPECT_EQ(blocks[blocks.size() - 2].size(), 16u);
     EXPECT_EQ(blocks[blocks.size() - 2][0], 1);
     EXPECT_TRUE(blocks.back().empty());  // no data: none is sent
+}
+
+namespace
+{
+// A plug-in event that keeps the worker busy until the test lets it go.
+std::atomic<bool> s_WorkerHeld{false};
+void HoldWorker(int)
+{
+    while (s_WorkerHeld.load())
+        std::this_thread::yield();
+}
+}  // namespace
+
+// An upload may borrow its texels (they stay valid until the device releases them): the release the
+// producer makes right after the call must wait for the worker to have uploaded them. The other shared
+// data the device releases follows the same rule.
+TEST_F(ThreadedClientTest, SharedDataIsReleasedOnlyAfterTheWorkerRanTheCallsBeforeTheRelease)
+{
+    Make(kGfxCreateThreaded);
+    SharedTextureData* texels = VELMO_NEW(SharedTextureData, kMemTexture)();
+    const std::vector<uint8_t> pattern = Pattern(64, 3);
+    texels->pixels.resize_uninitialized(pattern.size());
+    std::memcpy(texels->pixels.data(), pattern.data(), pattern.size());
+    texels->refCount = 2;  // the producer's and the one handed to the device
+    SharedMeshData* mesh = VELMO_NEW(SharedMeshData, kMemGfxDevice)(kMemGfxDevice);
+    mesh->AddRef();
+    GfxDeviceAsyncCommandArg* argument = VELMO_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice)();
+    argument->refCount = 2;
+
+    s_WorkerHeld = true;
+    client->IssuePluginEvent(&HoldWorker, 1);
+    GfxTextureUpload upload;
+    upload.data = texels->pixels.data();
+    upload.dataSize = texels->pixels.size();
+    upload.width = upload.height = 4;
+    upload.flags = kGfxUploadDataStaysValid;
+    client->UploadTexture2D(41, upload);
+    client->ReleaseSharedTextureData(texels);
+    client->ReleaseSharedMeshData(mesh);
+    client->ReleaseAsyncCommandArg(argument);
+    EXPECT_EQ(texels->refCount.load(), 2) << "dropped before the worker read the texels";
+    EXPECT_EQ(mesh->GetRefCount(), 2);
+    EXPECT_EQ(argument->refCount.load(), 2);
+    s_WorkerHeld = false;
+    client->FinishRendering();
+    EXPECT_EQ(texels->refCount.load(), 1);
+    EXPECT_EQ(mesh->GetRefCount(), 1);
+    EXPECT_EQ(argument->refCount.load(), 1);
+    ASSERT_FALSE(Fake().uploads.empty());
+    EXPECT_TRUE(Fake().uploads.back() == pattern);
+
+    // The last references: the worker frees the data.
+    client->ReleaseSharedTextureData(texels);
+    client->ReleaseSharedMeshData(mesh);
+    client->ReleaseAsyncCommandArg(argument);
+    client->FinishRendering();
 }
 
 TEST_F(ThreadedClientTest, EveryKindOfUploadReachesTheWorkerWithItsBytes)

@@ -20,6 +20,31 @@ public final class Echo {
         return total;
     }
 
+    // Calls of a listener as Java code would make them, with Java's own values.
+    public static String callDescribe(Listener listener) {
+        return listener.describe(7, true, (byte) -2, (short) 300, 'x', 1L << 40, 1.5f, 2.25, "seven", new StringBuilder("sb"), null);
+    }
+
+    public static int callTwice(Listener listener, int value) {
+        return listener.twice(value);
+    }
+
+    // 1 when the listener hands back the very object it was given.
+    public static int sameComesBack(Listener listener) {
+        Object given = new StringBuilder("given");
+        return listener.same(given) == given ? 1 : 0;
+    }
+
+    // The text of what a listener's unknown() throws, as Java sees it.
+    public static String callUnknown(Listener listener) {
+        try {
+            listener.unknown();
+            return "nothing thrown";
+        } catch (RuntimeException thrown) {
+            return thrown.getClass().getName() + ": " + thrown.getMessage();
+        }
+    }
+
     // A message of `length` characters.
     public static void fail(int length) {
         throw new IllegalStateException("x".repeat(length));

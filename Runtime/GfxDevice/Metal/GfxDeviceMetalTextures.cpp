@@ -1,0 +1,310 @@
+// GfxDeviceMetal: texture records, uploads (converted where the layer has no such format), samplers and the
+// textures each stage binds.
+#include <cstring>
+#include <vector>
+#include "Platform/MetalKit/MTKDevice.h"
+#include "Platform/MetalKit/MTKRenderCommandEncoder.h"
+#include "Platform/MetalKit/MTKSamplerState.h"
+#include "Platform/MetalKit/MTKTexture.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/GfxFormat.h"
+#include "Runtime/Graphics/Image/GfxImageConversion.h"
+
+namespace
+{
+int Shifted(int size, int level)
+{
+    const int v = size >> level;
+    return v < 1 ? 1 : v;
+}
+
+uint64_t LevelSize(uint32_t format, int width, int height, int depth = 1)
+{
+    return ComputeGfxImageSize3D(width, height, depth, format);
+}
+
+int FullChain(int width, int height, int depth)
+{
+    int levels = 1;
+    int side = width > height ? width : height;
+    for (side = side > depth ? side : depth; side > 1; side >>= 1)
+        ++levels;
+    return levels;
+}
+}
+
+MetalTextureRecord* GfxDeviceMetal::FindTexture(int32_t textureID) const
+{
+    auto found = m_TextureRecords.find(textureID);
+    return found != m_TextureRecords.end() ? found->second : nullptr;
+}
+
+MetalTextureRecord& GfxDeviceMetal::TextureRecordFor(int32_t textureID)
+{
+    MetalTextureRecord*& record = m_TextureRecords[textureID];
+    if (record == nullptr)
+        record = new MetalTextureRecord();
+    return *record;
+}
+
+void GfxDeviceMetal::SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler)
+{
+    if (textureID == 0)
+        return;
+    MetalTextureRecord& record = TextureRecordFor(textureID);
+    record.sampler = m_Samplers.Get(m_LayerDevice, sampler);
+}
+
+bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension)
+{
+    const int faces = dimension == 4 ? 6 : 1;
+    const int depth = dimension == 3 ? upload.depth : 1;
+    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : "2D";
+    if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 || depth < 1 ||
+        upload.data == nullptr || (faces == 6 && upload.width != upload.height))
+    {
+        ConsolePrintf("Metal: %s texture upload refused: size %dx%d, %d mips, format %u\n", what, upload.width, upload.height, upload.mipCount,
+                      upload.format);
+        return false;
+    }
+    const MetalUploadFormat format = MetalUploadFormatOf(upload.format);
+    if (format.pixelFormat == kMTKPixelFormatInvalid)
+    {
+        ConsolePrintf("Metal: texture format %s is not supported, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), textureID);
+        return false;
+    }
+    // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
+    const int chain = FullChain(upload.width, upload.height, depth);
+    const int levels = upload.mipCount < chain ? upload.mipCount : chain;
+    // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
+    // level holds all its planes.
+    uint64_t faceBytes = 0;
+    for (int level = 0; level < upload.mipCount; ++level)
+        faceBytes += LevelSize(upload.format, Shifted(upload.width, level), Shifted(upload.height, level), Shifted(depth, level));
+    if (faceBytes == 0 || faceBytes * uint64_t(faces) > upload.dataSize)
+    {
+        ConsolePrintf("Metal: %s texture upload refused: %llu bytes given, %llu needed for %dx%d with %d mips\n", what,
+                      static_cast<unsigned long long>(upload.dataSize), static_cast<unsigned long long>(faceBytes * uint64_t(faces)), upload.width,
+                      upload.height, upload.mipCount);
+        return false;
+    }
+    MTKTextureSettings settings;
+    settings.textureType = dimension == 4 ? kMTKTextureTypeCube : dimension == 3 ? kMTKTextureType3D : kMTKTextureType2D;
+    settings.pixelFormat = format.pixelFormat;
+    settings.width = uint32_t(upload.width);
+    settings.height = uint32_t(upload.height);
+    settings.depth = uint32_t(depth);
+    settings.mipmapLevelCount = uint32_t(levels);
+    MTKTexture* texture = MTKTexture::Create(m_LayerDevice, settings);
+    if (texture == nullptr)
+    {
+        ConsolePrintf("Metal: texture %d of %dx%d could not be made\n", textureID, upload.width, upload.height);
+        return false;
+    }
+    const uint32_t uploadFormat = format.convertTo != 0 ? format.convertTo : upload.format;
+    const uint8_t* face = static_cast<const uint8_t*>(upload.data);
+    std::vector<uint8_t> converted;
+    for (int f = 0; f < faces; ++f, face += faceBytes)
+    {
+        const uint8_t* level = face;
+        for (int l = 0; l < levels; ++l)
+        {
+            const int w = Shifted(upload.width, l), h = Shifted(upload.height, l), d = Shifted(depth, l);
+            const uint8_t* bytes = level;
+            if (format.convertTo != 0)
+            {
+                converted.resize(size_t(LevelSize(uploadFormat, w, h, d)));
+                if (!ConvertGfxImage(upload.format, level, uploadFormat, converted.data(), w, h, d))
+                {
+                    ConsolePrintf("Metal: %s data of %dx%d could not be converted, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), w,
+                                  h, textureID);
+                    texture->release();
+                    return false;
+                }
+                bytes = converted.data();
+            }
+            const size_t rowBytes = size_t(LevelSize(uploadFormat, w, 1));
+            MTKRegion region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
+            region.size.depth = uint32_t(d);
+            if (!texture->replaceRegion(region, uint32_t(l), uint32_t(f), bytes, rowBytes, size_t(LevelSize(uploadFormat, w, h))))
+            {
+                texture->release();
+                return false;
+            }
+            level += LevelSize(upload.format, w, h, d);
+        }
+    }
+    MetalTextureRecord& record = TextureRecordFor(textureID);
+    // Command buffers that bound the old texture hold it until they complete.
+    if (record.texture != nullptr)
+        record.texture->release();
+    record.texture = texture;
+    record.engineFormat = upload.format;
+    record.dimension = dimension;
+    return true;
+}
+
+void GfxDeviceMetal::UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 2);
+}
+
+void GfxDeviceMetal::UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload)
+{
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 4);
+}
+
+void GfxDeviceMetal::UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 3);
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    MetalTextureRecord* record = FindTexture(textureID);
+    if (record == nullptr || record->texture == nullptr)
+    {
+        ConsolePrintf("Metal: sub-region upload to texture %d, which has no storage\n", textureID);
+        return;
+    }
+    MTKTexture* texture = record->texture;
+    if (upload.format != record->engineFormat || upload.mipLevel < 0 || uint32_t(upload.mipLevel) >= texture->mipmapLevelCount() || upload.x < 0 ||
+        upload.y < 0 || upload.width < 1 || upload.height < 1 || upload.data == nullptr ||
+        uint64_t(upload.x) + uint64_t(upload.width) > texture->levelWidth(uint32_t(upload.mipLevel)) ||
+        uint64_t(upload.y) + uint64_t(upload.height) > texture->levelHeight(uint32_t(upload.mipLevel)))
+    {
+        ConsolePrintf("Metal: sub-region upload refused: %dx%d at (%d, %d) of level %d, format %u, into texture %d\n", upload.width, upload.height,
+                      upload.x, upload.y, upload.mipLevel, upload.format, textureID);
+        return;
+    }
+    const uint64_t needed = LevelSize(upload.format, upload.width, upload.height);
+    if (needed > upload.dataSize)
+    {
+        ConsolePrintf("Metal: sub-region upload refused: %llu bytes given, %llu needed\n", static_cast<unsigned long long>(upload.dataSize),
+                      static_cast<unsigned long long>(needed));
+        return;
+    }
+    const MetalUploadFormat format = MetalUploadFormatOf(upload.format);
+    const uint32_t uploadFormat = format.convertTo != 0 ? format.convertTo : upload.format;
+    std::vector<uint8_t> converted;
+    const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
+    if (format.convertTo != 0)
+    {
+        converted.resize(size_t(LevelSize(uploadFormat, upload.width, upload.height)));
+        if (!ConvertGfxImage(upload.format, bytes, uploadFormat, converted.data(), upload.width, upload.height, 1))
+        {
+            ConsolePrintf("Metal: sub-region data could not be converted\n");
+            return;
+        }
+        bytes = converted.data();
+    }
+    texture->replaceRegion(MTKRegion::Make2D(uint32_t(upload.x), uint32_t(upload.y), uint32_t(upload.width), uint32_t(upload.height)),
+                           uint32_t(upload.mipLevel), 0, bytes, size_t(LevelSize(uploadFormat, upload.width, 1)));
+}
+
+void GfxDeviceMetal::DeleteTexture(int32_t textureID)
+{
+    auto found = m_TextureRecords.find(textureID);
+    if (found == m_TextureRecords.end())
+        return;
+    if (found->second->texture != nullptr)
+        found->second->texture->release();
+    delete found->second;
+    m_TextureRecords.erase(found);
+}
+
+void GfxDeviceMetal::ReleaseTextures()
+{
+    for (auto& entry : m_TextureRecords)
+    {
+        if (entry.second->texture != nullptr)
+            entry.second->texture->release();
+        delete entry.second;
+    }
+    m_TextureRecords.clear();
+    for (MTKTexture*& zero : m_ZeroTextures)
+        MTKReleaseAndClear(zero);
+    MTKReleaseAndClear(m_ZeroSampler);
+    m_Samplers.Clear();
+}
+
+intptr_t GfxDeviceMetal::GetNativeTexturePointer(int32_t textureID)
+{
+    const MetalTextureRecord* record = FindTexture(textureID);
+    return record != nullptr ? reinterpret_cast<intptr_t>(record->texture) : 0;
+}
+
+void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureBinding* bindings)
+{
+    const int s = stage == kShaderStageFragment ? 1 : 0;
+    for (int i = 0; i < count; ++i)
+        if (bindings[i].bindIndex >= 0 && bindings[i].bindIndex < kMetalStageTextures)
+            m_TextureIDs[s][bindings[i].bindIndex] = bindings[i].textureID;
+}
+
+MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
+{
+    const int kind = dimension == 3 ? 1 : dimension == 4 ? 2 : dimension == 5 ? 3 : 0;
+    MTKTexture*& zero = m_ZeroTextures[kind];
+    if (zero == nullptr)
+    {
+        static const MTKTextureType kTypes[4] = {kMTKTextureType2D, kMTKTextureType3D, kMTKTextureTypeCube, kMTKTextureType2DArray};
+        MTKTextureSettings settings;
+        settings.textureType = kTypes[kind];
+        settings.width = settings.height = 4;
+        zero = MTKTexture::Create(m_LayerDevice, settings);
+        const uint8_t zeros[4 * 4 * 4] = {};
+        for (uint32_t slice = 0; zero != nullptr && slice < zero->sliceCount(); ++slice)
+            zero->replaceRegion(MTKRegion::Make2D(0, 0, 4, 4), 0, slice, zeros, 16);
+    }
+    return zero;
+}
+
+void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+{
+    if (m_ZeroSampler == nullptr)
+    {
+        // Point sampling, clamped: what a texture without a record is read with.
+        GfxSamplerDesc desc;
+        desc.filter = 0;
+        desc.wrapU = desc.wrapV = desc.wrapW = 1;
+        MTKSamplerState* state = m_Samplers.Get(m_LayerDevice, desc);
+        m_ZeroSampler = state != nullptr ? static_cast<MTKSamplerState*>(state->retain()) : nullptr;
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+        const GpuProgramParamTable* table = m_StageTables[s];
+        if (table == nullptr)
+            continue;
+        for (const TextureParameter& parameter : table->GetTextureParams())
+        {
+            const int index = parameter.bindIndex;
+            if (index < 0 || index >= kMetalStageTextures)
+                continue;
+            // A texture id whose record is gone (or never had storage) reads the zero texture, never a freed record.
+            const MetalTextureRecord* record = FindTexture(m_TextureIDs[s][index]);
+            // The texture's type must be the one the program samples (a view of another type is undefined).
+            const int dimension = parameter.dimension >= 3 && parameter.dimension <= 5 ? parameter.dimension : 2;
+            const bool usable = record != nullptr && record->texture != nullptr && record->dimension == dimension;
+            MTKTexture* texture = usable ? record->texture : ZeroTexture(dimension);
+            MTKSamplerState* sampler = usable && record->sampler != nullptr ? record->sampler : m_ZeroSampler;
+            // The programs sample each texture with the sampler of its own index.
+            const int samplerIndex = index;
+            if (s == 0)
+            {
+                encoder->setVertexTexture(texture, uint32_t(index));
+                encoder->setVertexSamplerState(sampler, uint32_t(samplerIndex));
+            }
+            else
+            {
+                encoder->setFragmentTexture(texture, uint32_t(index));
+                encoder->setFragmentSamplerState(sampler, uint32_t(samplerIndex));
+            }
+        }
+    }
+}

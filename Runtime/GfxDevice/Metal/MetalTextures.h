@@ -1,0 +1,44 @@
+// The Metal device's texture records (the layer texture of an engine texture id, its engine format and sampler),
+// the pixel formats engine formats upload as, and the cache of sampler states by their settings.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include "Platform/MetalKit/MTKTypes.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
+
+class MTKDevice;
+class MTKTexture;
+class MTKSamplerState;
+
+struct MetalTextureRecord
+{
+    MTKTexture* texture = nullptr;      // owned
+    MTKSamplerState* sampler = nullptr; // the cache's
+    uint32_t engineFormat = 0;
+    int32_t dimension = 2;
+};
+
+// How an engine format reaches the layer: the pixel format, and the engine format the bytes are converted to
+// first (0: uploaded as they are).
+struct MetalUploadFormat
+{
+    MTKPixelFormat pixelFormat = kMTKPixelFormatInvalid;
+    uint32_t convertTo = 0;
+};
+// Invalid pixel format for a format the layer cannot sample and that cannot be converted to one it can.
+MetalUploadFormat MetalUploadFormatOf(uint32_t engineFormat);
+
+// One sampler state per distinct setting, labelled "Sampler_flt<filter>_wrap<u><v><w>"; anisotropy above 16 is
+// taken as 16.
+class MetalSamplerCache
+{
+public:
+    ~MetalSamplerCache() { Clear(); }
+    MTKSamplerState* Get(MTKDevice* device, const GfxSamplerDesc& desc);
+    void Clear();
+    size_t Count() const { return m_States.size(); }
+
+private:
+    std::map<std::string, MTKSamplerState*> m_States;
+};

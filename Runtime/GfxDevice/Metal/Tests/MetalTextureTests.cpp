@@ -1,0 +1,354 @@
+// Textures and samplers on the Metal device: uploads in the layer's formats (converted where it has none), checked
+// before anything reaches the layer; sub-region uploads; samplers shared by setting; and a textured draw through
+// the pass's table, which reads the zero texture once the id's record is gone.
+#include <cstring>
+#include <vector>
+#include "Platform/MetalKit/MTKSamplerState.h"
+#include "Platform/MetalKit/MTKTexture.h"
+#include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/Graphics/GfxFormat.h"
+
+namespace
+{
+using metal_device_test::Console;
+using metal_device_test::MetalDeviceTest;
+
+GfxTextureUpload Upload(uint32_t format, int width, int height, int mips, const std::vector<uint8_t>& bytes)
+{
+    GfxTextureUpload upload;
+    upload.data = bytes.data();
+    upload.dataSize = bytes.size();
+    upload.format = format;
+    upload.width = width;
+    upload.height = height;
+    upload.mipCount = mips;
+    return upload;
+}
+
+std::vector<uint8_t> Level(const MTKTexture* texture, uint32_t level)
+{
+    const uint32_t w = texture->levelWidth(level), h = texture->levelHeight(level);
+    std::vector<uint8_t> bytes(size_t(w) * h * 4);
+    EXPECT_TRUE(texture->getBytes(bytes.data(), w * 4, MTKRegion::Make2D(0, 0, w, h), level));
+    return bytes;
+}
+
+class MetalTextures : public MetalDeviceTest
+{
+};
+
+TEST_F(MetalTextures, UploadsAreCheckedAndTakeTheLayersFormat)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t format;
+        int width, height, mips;
+        size_t bytes;
+        MTKPixelFormat made;  // invalid: refused
+        const char* message;
+    } cases[] = {
+        {"RGBA8", 8, 4, 4, 1, 64, kMTKPixelFormatRGBA8Unorm, nullptr},
+        {"RGBA8 sRGB with its chain", 4, 4, 4, 3, 64 + 16 + 4, kMTKPixelFormatRGBA8Unorm_sRGB, nullptr},
+        {"RGB8 becomes RGBA8", 7, 2, 2, 1, 12, kMTKPixelFormatRGBA8Unorm, nullptr},
+        {"Alpha8", 61, 4, 4, 1, 16, kMTKPixelFormatA8Unorm, nullptr},
+        {"DXT5 as BC3", 94, 8, 4, 1, 32, kMTKPixelFormatBC3_RGBA, nullptr},
+        {"one byte short", 8, 4, 4, 1, 63, kMTKPixelFormatInvalid, "Metal: 2D texture upload refused: 63 bytes given, 64 needed"},
+        {"the chain short", 8, 4, 4, 3, 64 + 16, kMTKPixelFormatInvalid, "needed for 4x4 with 3 mips"},
+        {"a video format", 136, 4, 4, 1, 64, kMTKPixelFormatInvalid, "is not supported, texture"},
+        {"no such format", 300, 4, 4, 1, 64, kMTKPixelFormatInvalid, "Metal: 2D texture upload refused"},
+        {"no size", 8, 0, 4, 1, 64, kMTKPixelFormatInvalid, "Metal: 2D texture upload refused"},
+    };
+    int32_t id = 100;
+    for (const Case& c : cases)
+    {
+        Console().clear();
+        const std::vector<uint8_t> bytes(c.bytes, 0x40);
+        device->UploadTexture2D(++id, Upload(c.format, c.width, c.height, c.mips, bytes));
+        const MetalTextureRecord* record = device->FindTexture(id);
+        if (c.made == kMTKPixelFormatInvalid)
+        {
+            EXPECT_TRUE(record == nullptr || record->texture == nullptr) << c.what << ": nothing is uploaded";
+            EXPECT_NE(Console().find(c.message), std::string::npos) << c.what << ": " << Console();
+            continue;
+        }
+        ASSERT_TRUE(record != nullptr && record->texture != nullptr) << c.what << ": " << Console();
+        EXPECT_EQ(record->texture->pixelFormat(), c.made) << c.what;
+        EXPECT_EQ(record->texture->mipmapLevelCount(), uint32_t(c.mips)) << c.what;
+        EXPECT_EQ(Console(), "") << c.what;
+    }
+}
+
+TEST_F(MetalTextures, ThreeChannelTexelsGetAnOpaqueAlpha)
+{
+    const std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    device->UploadTexture2D(7, Upload(7, 2, 2, 1, rgb));
+    const MetalTextureRecord* record = device->FindTexture(7);
+    ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+    EXPECT_EQ(Level(record->texture, 0), (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255}));
+}
+
+TEST_F(MetalTextures, ASubRegionUploadChangesOnlyItsLevelAndAShortOneNothing)
+{
+    std::vector<uint8_t> chain(size_t(16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4);
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i] = uint8_t(i * 13);
+    device->UploadTexture2D(9, Upload(8, 16, 16, 5, chain));
+    const MTKTexture* texture = device->FindTexture(9)->texture;
+    std::vector<std::vector<uint8_t>> before;
+    for (uint32_t level = 0; level < 5; ++level)
+        before.push_back(Level(texture, level));
+
+    const std::vector<uint8_t> patch(2 * 2 * 4, 0xEE);
+    GfxTextureUpload sub = Upload(8, 2, 2, 1, patch);
+    sub.x = 1;
+    sub.y = 2;
+    sub.mipLevel = 2;
+    device->UploadTextureSubData2D(9, sub);
+    for (uint32_t level = 0; level < 5; ++level)
+    {
+        std::vector<uint8_t> expected = before[level];
+        if (level == 2)
+            for (int y = 2; y < 4; ++y)
+                memset(expected.data() + (size_t(y) * 4 + 1) * 4, 0xEE, 8);
+        EXPECT_EQ(Level(texture, level), expected) << "level " << level;
+    }
+    // A buffer too short, a rectangle past the level, another format: refused with a message, nothing written.
+    const std::vector<uint8_t> shortPatch(15, 0x11);
+    GfxTextureUpload bad[3] = {Upload(8, 2, 2, 1, shortPatch), sub, sub};
+    bad[0].mipLevel = 2;
+    bad[1].x = 3;
+    bad[2].format = 4;
+    const std::vector<uint8_t> level2 = Level(texture, 2);
+    for (const GfxTextureUpload& upload : bad)
+    {
+        Console().clear();
+        device->UploadTextureSubData2D(9, upload);
+        EXPECT_NE(Console().find("Metal: sub-region upload refused"), std::string::npos) << Console();
+    }
+    EXPECT_EQ(Level(texture, 2), level2);
+}
+
+TEST_F(MetalTextures, EqualSamplerSettingsShareOneStateAndAnisotropyStopsAt16)
+{
+    const std::vector<uint8_t> bytes(64, 0);
+    for (int32_t id : {1, 2, 3})
+        device->UploadTexture2D(id, Upload(8, 4, 4, 1, bytes));
+    GfxSamplerDesc a;
+    a.filter = 2;
+    a.wrapU = 1;
+    a.wrapV = 0;
+    a.wrapW = 2;
+    a.anisotropy = 32;
+    a.hasMipmaps = true;
+    GfxSamplerDesc b = a;
+    b.anisotropy = 16;
+    GfxSamplerDesc c = a;
+    c.wrapV = 1;
+    device->SetTextureParams(1, a);
+    device->SetTextureParams(2, b);
+    device->SetTextureParams(3, c);
+    const MTKSamplerState* first = device->FindTexture(1)->sampler;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(device->FindTexture(2)->sampler, first) << "anisotropy 32 is taken as 16";
+    EXPECT_EQ(first->settings().maxAnisotropy, 16u);
+    EXPECT_STREQ(first->label(), "Sampler_flt2_wrap102");
+    EXPECT_NE(device->FindTexture(3)->sampler, first);
+    EXPECT_EQ(device->Samplers().Count(), 2u);
+}
+
+// A full-screen quad sampling fragment texture 0 through the pass's table.
+class MetalTexturedDraw : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderPropertyNames::Initialize();
+        MetalDeviceTest::SetUp();
+        if (device == nullptr)
+            return;
+        const std::string vertexText = metalkit_test::RegisterBuiltShader("textured.vert", kMTKFunctionTypeVertex);
+        const std::string fragmentText = metalkit_test::RegisterBuiltShader("textured.frag", kMTKFunctionTypeFragment);
+        vertex = GpuProgramMetal::CreateFromSource(layerDevice, 1, vertexText.data(), vertexText.size(), "main0");
+        fragment = GpuProgramMetal::CreateFromSource(layerDevice, 2, fragmentText.data(), fragmentText.size(), "main0");
+        vertex->channelLocations[kShaderChannelVertex] = 0;
+        vertex->channelLocations[kShaderChannelTexCoord0] = 1;
+        fragmentTable.AddTextureParam("_MainTex", 0, 0, 2, nullptr);
+        fragmentTable.ComputeStreamSize();
+        VertexChannelLayout layout;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 2};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 8, 0, 2};
+        declaration = device->GetVertexDeclaration(layout);
+        const float quad[] = {-1, 1, 0, 0, 1, 1, 1, 0, -1, -1, 0, 1, -1, -1, 0, 1, 1, 1, 1, 0, 1, -1, 1, 1};
+        GfxBufferDesc desc;
+        desc.size = sizeof(quad);
+        desc.target = kGfxBufferTargetVertex;
+        vertices = device->CreateBuffer(desc, quad, 0);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->DeleteBuffer(vertices);
+        DestroyDevice();
+        VELMO_DELETE(vertex, kMemShader);
+        VELMO_DELETE(fragment, kMemShader);
+        MetalDeviceTest::TearDown();
+        ShaderPropertyNames::Cleanup();
+    }
+
+    // One frame drawing the quad with texture id bound at fragment index 0; the presented pixels (BGRA).
+    std::vector<uint8_t> DrawFrame(int32_t textureID)
+    {
+        device->BeginFrame();
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        GfxShaderPrograms programs;
+        programs.programs[kShaderStageVertex] = vertex;
+        programs.programs[kShaderStageFragment] = fragment;
+        const GpuProgramParamTable* tables[kShaderStageCount] = {};
+        tables[kShaderStageFragment] = &fragmentTable;
+        device->SetShadersThreadable(programs, tables, nullptr);
+        const GfxTextureBinding binding{0, 0, textureID};
+        device->SetTextures(kShaderStageFragment, 1, &binding);
+        VertexStreamSource stream{vertices, 16};
+        DrawBuffersRange range;
+        range.vertexCount = 6;
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
+        return PresentAndRead();
+    }
+
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    GpuProgramParamTable fragmentTable;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertices = nullptr;
+};
+
+size_t Count(const std::string& log, const char* call)
+{
+    size_t count = 0;
+    for (size_t at = log.find(call); at != std::string::npos; at = log.find(call, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(MetalTexturedDraw, TheSameTextureIsSetOncePerEncoderAndAgainAfterANewOne)
+{
+    const std::vector<uint8_t> texel = {1, 2, 3, 4};
+    device->UploadTexture2D(5, Upload(8, 1, 1, 1, texel));
+    MTKSetCallLogging(true);
+    MTKTakeCallLog();
+    device->BeginFrame();
+    GfxShaderPrograms programs;
+    programs.programs[kShaderStageVertex] = vertex;
+    programs.programs[kShaderStageFragment] = fragment;
+    const GpuProgramParamTable* tables[kShaderStageCount] = {};
+    tables[kShaderStageFragment] = &fragmentTable;
+    const GfxTextureBinding binding{0, 0, 5};
+    VertexStreamSource stream{vertices, 16};
+    DrawBuffersRange range;
+    range.vertexCount = 6;
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        device->SetShadersThreadable(programs, tables, nullptr);
+        device->SetTextures(kShaderStageFragment, 1, &binding);
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
+    }
+    std::string log = MTKTakeCallLog();
+    EXPECT_EQ(Count(log, "draw 6 at 0"), 3u) << log;
+    EXPECT_EQ(Count(log, "setFragmentTexture"), 1u) << log;
+    EXPECT_EQ(Count(log, "setFragmentSamplerState"), 1u) << log;
+    // A new encoder (the pass closed and opened again) binds it again.
+    device->CloseRenderPass();
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x9);
+    log = MTKTakeCallLog();
+    EXPECT_EQ(Count(log, "setFragmentTexture"), 1u) << log;
+    MTKSetCallLogging(false);
+    device->EndFrame();
+    device->PresentFrame();
+}
+
+TEST_F(MetalTexturedDraw, TheDrawSamplesItsTextureAndAReleasedIdReadsTheZeroTexture)
+{
+    const std::vector<uint8_t> texel = {200, 100, 50, 255};
+    device->UploadTexture2D(5, Upload(8, 1, 1, 1, texel));
+    std::vector<uint8_t> pixels = DrawFrame(5);
+    ASSERT_FALSE(pixels.empty());
+    // BGRA: the texel's red is byte 2.
+    EXPECT_EQ(pixels[2], 200);
+    EXPECT_EQ(pixels[1], 100);
+    EXPECT_EQ(pixels[0], 50);
+    device->DeleteTexture(5);
+    EXPECT_EQ(device->FindTexture(5), nullptr);
+    pixels = DrawFrame(5);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 0})) << "the zero texture, not the clear";
+    EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+}  // namespace
+
+namespace
+{
+// What a damaged stored texture hands the device: every truncation of a valid upload's bytes and every bit flipped
+// in its format, size and level count. Each either uploads a texture whose levels fit the bytes given or is refused
+// with a "Metal: " message; none crashes or reaches the layer with a short buffer.
+TEST_F(MetalTextures, DamagedUploadsAreRefusedWithAMessageOrFitTheirBytes)
+{
+    std::vector<uint8_t> bytes(size_t(8 * 8 + 4 * 4 + 2 * 2 + 1) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    const GfxTextureUpload good = Upload(8, 8, 8, 4, bytes);
+    std::vector<GfxTextureUpload> damaged;
+    for (size_t length = 0; length < bytes.size(); length += 29)
+    {
+        GfxTextureUpload cut = good;
+        cut.dataSize = length;
+        damaged.push_back(cut);
+    }
+    // Every bit of the format; the low bits of the sizes and level count, where a flip can still look plausible,
+    // and the sign bit.
+    for (int bit = 0; bit < 32; ++bit)
+    {
+        GfxTextureUpload flipped[4] = {good, good, good, good};
+        flipped[0].format ^= 1u << bit;
+        flipped[1].width ^= int32_t(1u << bit);
+        flipped[2].height ^= int32_t(1u << bit);
+        flipped[3].mipCount ^= int32_t(1u << bit);
+        damaged.push_back(flipped[0]);
+        if (bit < 12 || bit == 31)
+            damaged.insert(damaged.end(), flipped + 1, flipped + 4);
+    }
+    int32_t id = 1000;
+    for (const GfxTextureUpload& upload : damaged)
+    {
+        Console().clear();
+        for (int dimension = 0; dimension < 2; ++dimension)
+        {
+            ++id;
+            if (dimension == 0)
+                device->UploadTexture2D(id, upload);
+            else
+                device->UploadTextureCube(id, upload);
+            const MetalTextureRecord* record = device->FindTexture(id);
+            if (record == nullptr || record->texture == nullptr)
+            {
+                EXPECT_NE(Console().find("Metal: "), std::string::npos) << "format " << upload.format << " " << upload.width << "x" << upload.height
+                                                                        << " mips " << upload.mipCount << " bytes " << upload.dataSize;
+                continue;
+            }
+            // Made: every level of every face came from inside the bytes given.
+            uint64_t needed = 0;
+            for (uint32_t level = 0; level < record->texture->mipmapLevelCount(); ++level)
+                needed += ComputeGfxImageSize(int32_t(record->texture->levelWidth(level)), int32_t(record->texture->levelHeight(level)), upload.format);
+            EXPECT_LE(needed * record->texture->sliceCount(), upload.dataSize);
+            device->DeleteTexture(id);
+        }
+    }
+    EXPECT_EQ(m_ExpectedValidationErrors, 0);
+}
+}  // namespace
