@@ -112,6 +112,65 @@ bool VelmoEngine_GUIAutoLayout_LayoutButton_Styled(VelmoEngine_GUIContent* conte
     return VelmoEngine_GUI_ButtonControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), content, style, nullptr);
 }
 
+bool VelmoEngine_GUIAutoLayout_LayoutToggle(bool value, ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(value, VelmoEngine_GUIContent_TempFromText(text, nullptr),
+                                                         VelmoEngine_GUISkin_get_toggle(Skin(), nullptr), hints, nullptr);
+}
+
+bool VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(bool value, VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                   const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_ToggleControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), value, content, style, nullptr);
+}
+
+// GUI.WindowControl(id, screenRect, new GUILayoutWindowAdapter(func, screenRect, hints, currentSkin.window).DoWindow,
+//                   GUIContent.Temp(text), currentSkin.window)
+VelmoEngine_Rect VelmoEngine_GUIAutoLayout_LayoutWindow(int32_t id, VelmoEngine_Rect screenRect, VelmoEngine_GUI_WindowFunction* func,
+                                                        ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    const auto uses = VelmoEngine_GUIAutoLayout_LayoutWindow_Uses();
+    VelmoEngine_GUIStyle* style = VelmoEngine_GUISkin_get_window(Skin(), nullptr);
+    auto* adapter = corvan::vm::NewObject<VelmoEngine_GUILayoutWindowAdapter>(uses.GUILayoutWindowAdapter);
+    VelmoEngine_GUILayoutWindowAdapter_ctor(adapter, func, screenRect, hints, style, nullptr);
+    auto* bound = corvan::vm::NewObject<VelmoEngine_GUI_WindowFunction>(uses.WindowFunction);
+    VelmoEngine_GUI_WindowFunction_ctor(bound, corvan::vm::AsObject(adapter), reinterpret_cast<intptr_t>(uses.GUILayoutWindowAdapter_DoWindow), nullptr);
+    return VelmoEngine_GUI_WindowControl(id, screenRect, bound, VelmoEngine_GUIContent_TempFromText(text, nullptr), style, nullptr);
+}
+
+void VelmoEngine_GUILayoutWindowAdapter_ctor(VelmoEngine_GUILayoutWindowAdapter* receiver, VelmoEngine_GUI_WindowFunction* func, VelmoEngine_Rect screenRect,
+                                             ManagedArrayHeader* hints, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    receiver->func = func;
+    receiver->screenRect = screenRect;
+    receiver->hints = hints;
+    receiver->style = style;
+}
+
+// The style is set last, so its stretch flags win over stretch hints.
+void VelmoEngine_GUILayoutWindowAdapter_DoWindow(VelmoEngine_GUILayoutWindowAdapter* receiver, int32_t windowId, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUILayoutWindowAdapter_DoWindow_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUILayoutUtility_StaticFields>(uses.GUILayoutUtility);
+    VelmoEngine_GUILayoutStack* top = statics->activeCache->topStack;
+    const auto type = VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr);
+    if (type == VelmoEngine_EventType_Layout)
+    {
+        VelmoEngine_GUILayoutItem* root = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(corvan::vm::CodegenNullCheck(top));
+        top->originAtZero = true;
+        root->rect = receiver->screenRect;
+        if (receiver->hints != nullptr)
+            VelmoEngine_GUILayoutItem_ApplyHints_Virtual(root, receiver->hints);
+        top->isWindowRoot = true;
+        top->windowId = windowId;
+        VelmoEngine_GUILayoutItem_set_style(root, receiver->style, nullptr);
+    }
+    else
+        VelmoEngine_GUILayoutStack_Rewind(corvan::vm::CodegenNullCheck(top), nullptr);
+    VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(receiver->func), windowId, nullptr);
+}
+
 // The slider's track is measured without content, so its height is the track style's fixed height.
 float VelmoEngine_GUIAutoLayout_LayoutHorizontalSlider(float value, float leftValue, float rightValue, ManagedArrayHeader* hints, const VmMethodRecord*)
 {

@@ -16,7 +16,9 @@
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
 
 #include <functional>
 #include <string>
@@ -337,3 +339,78 @@ TEST_F(GUILayoutRecordingTest, LaidOutTextEntriesReserveTheirRectsAndHandTheirTe
     EXPECT_EQ(second->rect.m_Width, 80.0f);
 }
 }  // namespace
+
+// Windows lay out through their own caches: a plain window's record is a root of the window's forced size at the
+// origin; a laid-out window's root (made by the window adapter, as GUIAutoLayout.LayoutWindow makes it) fills the
+// window's rect within its hints and gives the window the laid-out rect back. The game's function here is
+// GUIUtility's keyboard-control setter, so a window that ran leaves its id as the keyboard control.
+TEST_F(GUILayoutRecordingTest, AWindowsRecordIsItsOwnRootAndALaidOutWindowTakesItsLaidOutSize)
+{
+    const auto delegateOver = [](CorvanObject* target, const char* assembly, const char* space, const char* className, const char* methodName) {
+        const AssemblyRecord* record = EmbedApiFindAssembly(EmbedApiDomainGet(), assembly);
+        ScriptingClassPtr klass = record != nullptr ? ScriptingClassFromName(EmbedApiAssemblyGetImage(record), space, className) : nullptr;
+        ScriptingMethodRef method;
+        method.method = klass != nullptr ? FindManagedMethodByArgCount(klass, methodName, -1) : nullptr;
+        EXPECT_NE(method.method, nullptr) << className << "." << methodName;
+        auto* function = reinterpret_cast<VelmoEngine_GUI_WindowFunction*>(
+            ScriptingObjectNew(FindManagedClassNested("VelmoEngine.dll", "VelmoEngine", "GUI/WindowFunction")));
+        VelmoEngine_GUI_WindowFunction_ctor(function, target, reinterpret_cast<intptr_t>(method.method), nullptr);
+        return function;
+    };
+    VelmoEngine_GUI_WindowFunction* setter = delegateOver(nullptr, "VelmoEngine", "VelmoEngine", "GUIUtility", "Internal_SetKeyboardControl");
+    VelmoEngine_GUI_WindowFunction* row = delegateOver(nullptr, "BindingsTests", "BindingsTests", "GUIWindowFixtures", "RowOf120");
+    VelmoEngine_GUIStyle* style = Fixed();
+    ManagedStringHeader* title = corvan::vm::NewStringFromUtf8("Back");
+    ManagedArrayHeader* wide = corvan::vm::CodegenNewVector(EmbedApiArrayClassOf(FindEngineClassByName("GUILayoutHint"), 1), 1);
+    corvan::vm::StoreArrayReference(wide, 0, &VelmoEngine_GUIAutoLayout_MinWidthHint(150, nullptr)->object);
+    auto* adapter = reinterpret_cast<VelmoEngine_GUILayoutWindowAdapter*>(ScriptingObjectNew(FindEngineClassByName("GUILayoutWindowAdapter")));
+    const VelmoEngine_Rect laidOutRect{20, 30, 100, 60};
+    VelmoEngine_GUILayoutWindowAdapter_ctor(adapter, row, laidOutRect, wide, style, nullptr);
+    VelmoEngine_GUI_WindowFunction* laidOut = delegateOver(corvan::vm::AsObject(adapter), "VelmoEngine", "VelmoEngine", "GUILayoutWindowAdapter", "DoWindow");
+
+    GuiDisplayState& display = *GetGuiDisplayState(0);
+    const auto windowEvent = [&](int32_t type) {
+        display.EndOnGUI();
+        SetTestEvent(display, type, 0, 0);
+        display.BeginOnGUI(m_Ids);
+        VelmoEngine_GUI_Window(5, VelmoEngine_Rect{40, 50, 100, 60}, setter, title, style, nullptr);
+        VelmoEngine_GUI_Window(6, laidOutRect, laidOut, title, style, nullptr);
+        display.EndOnGUI();
+        display.keyboardControl = 0;
+        if (type == kLayout)
+            RunWindowLayoutPass(display);
+        else
+            RepaintWindows(display);
+        ReleaseWindowHandles(display.windowList);
+        display.BeginOnGUI(m_Ids);
+    };
+    windowEvent(kLayout);
+    EXPECT_EQ(display.keyboardControl, 5) << "the plain window's function ran with its id";
+
+    VelmoEngine_GUILayoutStack* plain = VelmoEngine_GUILayoutUtility_SelectCache(5, true, nullptr)->topStack;
+    EXPECT_EQ(plain->windowId, 5);
+    EXPECT_FALSE(plain->isWindowRoot);
+    const VelmoEngine_Rect plainRect = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(plain)->rect;
+    EXPECT_EQ(plainRect.m_XMin, 0.0f);
+    EXPECT_EQ(plainRect.m_Width, 100.0f) << "the forced width";
+    EXPECT_EQ(plainRect.m_Height, 60.0f) << "the forced height";
+    EXPECT_EQ(GetWindowRect(display, 5).x, 40.0f) << "a plain window keeps its rect";
+
+    VelmoEngine_GUILayoutStack* root = VelmoEngine_GUILayoutUtility_SelectCache(6, true, nullptr)->topStack;
+    EXPECT_TRUE(root->isWindowRoot);
+    EXPECT_TRUE(root->originAtZero);
+    EXPECT_EQ(root->windowId, 6);
+    const VelmoEngine_Rect rootRect = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(root)->rect;
+    EXPECT_EQ(rootRect.m_XMin, 20.0f);
+    EXPECT_EQ(rootRect.m_YMin, 30.0f);
+    EXPECT_EQ(rootRect.m_Width, 150.0f) << "wider than its row: its min width hint";
+    ASSERT_EQ(Count(root), 1);
+    const GuiRect moved = GetWindowRect(display, 6);
+    EXPECT_EQ(moved.x, 20.0f);
+    EXPECT_EQ(moved.width, 150.0f) << "the window takes its root's laid-out width";
+
+    // A later event replays the cached records: the caches are not replaced.
+    windowEvent(kRepaint);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(6, true, nullptr)->topStack, root);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(5, true, nullptr)->topStack, plain);
+}
