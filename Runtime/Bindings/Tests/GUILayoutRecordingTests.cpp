@@ -278,11 +278,13 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
     corvan::vm::StoreArrayReference(capped, 0, &VelmoEngine_GUIAutoLayout_MaxWidthHint(30, nullptr)->object);
     VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(corvan::vm::NewStringFromUtf8("go"), nullptr);
     bool clicked = false;
+    bool toggled = false;
     const auto panel = [&](std::vector<VelmoEngine_Rect>& rects) {
         VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
         rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, nullptr, nullptr));
         rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, capped, nullptr));
         clicked = VelmoEngine_GUIAutoLayout_LayoutButton_Styled(content, style, nullptr, nullptr) || clicked;
+        toggled = VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(toggled, content, style, nullptr, nullptr);
         VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
     };
     Pass(kLayout, panel);
@@ -298,10 +300,10 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
 
     // The button is the third entry: y 40 .. 60. Every event follows a layout event and starts the pass's control ids
     // afresh, as the dispatcher runs them.
-    const auto freshPass = [&](int32_t type) {
+    const auto freshPass = [&](int32_t type, float y = 50) {
         GuiDisplayState& display = *GetGuiDisplayState(0);
         display.EndOnGUI();
-        SetTestEvent(display, type, 10, 50);
+        SetTestEvent(display, type, 10, y);
         display.BeginOnGUI(m_Ids);
         return Raised([&] { Pass(type, panel); });
     };
@@ -311,6 +313,14 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
         EXPECT_EQ(freshPass(type), "") << "event " << type;
     }
     EXPECT_TRUE(clicked) << "pressed and released inside its placed rect";
+    EXPECT_FALSE(toggled) << "the toggle below it was not clicked";
+    // The toggle is the fourth entry: y 60 .. 80.
+    for (int32_t type : {0, 1})
+    {
+        EXPECT_EQ(freshPass(kLayout, 70), "");
+        EXPECT_EQ(freshPass(type, 70), "") << "event " << type;
+    }
+    EXPECT_TRUE(toggled) << "the laid-out toggle turned on in its placed rect";
 }
 // A laid-out text field and area reserve one rect each for their text in their style (a fixed 80 x 16 style here)
 // and hand back the text they were given when nothing edits it.
