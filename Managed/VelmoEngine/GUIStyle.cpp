@@ -90,6 +90,18 @@ void VelmoEngine_GUIStyle_set_contentOffset(VelmoEngine_GUIStyle* receiver, Velm
     VelmoEngine_GUIStyle_INTERNAL_set_contentOffset(receiver, &value, nullptr);
 }
 
+VelmoEngine_Vector2 VelmoEngine_GUIStyle_get_clipOffset(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Vector2 value{};
+    VelmoEngine_GUIStyle_INTERNAL_get_clipOffset(receiver, &value, nullptr);
+    return value;
+}
+
+void VelmoEngine_GUIStyle_set_clipOffset(VelmoEngine_GUIStyle* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_INTERNAL_set_clipOffset(receiver, &value, nullptr);
+}
+
 VelmoEngine_RectOffset* VelmoEngine_GUIStyle_GetRectOffset(VelmoEngine_GUIStyle* receiver, int32_t index, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_GUIStyle_GetRectOffset_Uses();
@@ -246,4 +258,70 @@ VelmoEngine_GUIStyle* VelmoEngine_GUIStyle_get_blank(const VmMethodRecord*)
         statics->s_Blank = style;
     }
     return statics->s_Blank;
+}
+
+// --- Text with its editing marks -------------------------------------------------------------------------------------
+
+// GUISkin skin = GUI.skin; return skin != null ? skin.settings : new GUISettings();
+VelmoEngine_GUISettings* VelmoEngine_GUIStyle_CurrentSettings(const VmMethodRecord*)
+{
+    if (VelmoEngine_GUISkin* skin = VelmoEngine_GUI_get_currentSkin(nullptr))
+        if (VelmoEngine_GUISettings* settings = VelmoEngine_GUISkin_get_settings(skin, nullptr))
+            return settings;
+    auto* made = corvan::vm::NewObject<VelmoEngine_GUISettings>(VelmoEngine_GUIStyle_CurrentSettings_Uses().GUISettings);
+    VelmoEngine_GUISettings_ctor(made, nullptr);
+    return made;
+}
+
+// float speed = GUI.skin.settings.caretBlinkRate; float phase = (Time.realtimeSinceStartup - Internal_GetCursorFlashOffset()) % speed;
+// return speed == 0 || phase / speed < 0.5f ? GUI.skin.settings.caretColor : new Color(0, 0, 0, 0);
+VelmoEngine_Color VelmoEngine_GUIStyle_CaretColour(const VmMethodRecord*)
+{
+    VelmoEngine_GUISettings* settings = VelmoEngine_GUIStyle_CurrentSettings(nullptr);
+    const float speed = VelmoEngine_GUISettings_get_caretBlinkRate(settings, nullptr);
+    const float phase = std::fmod(VelmoEngine_Time_get_realtimeSinceStartup(nullptr) - VelmoEngine_GUIStyle_Internal_GetCursorFlashOffset(nullptr), speed);
+    if (speed == 0.0f || phase / speed < 0.5f)
+        return VelmoEngine_GUISettings_get_caretColor(settings, nullptr);
+    return VelmoEngine_Color{0, 0, 0, 0};
+}
+
+// if (Event.current.type != EventType.Repaint) return; Color caret = CaretColour(); Internal_DrawCursor(m_Ptr, position, content, character, caret);
+void VelmoEngine_GUIStyle_DrawCaret(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content, int32_t, int32_t character,
+                                    const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver);
+    if (VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr) != VelmoEngine_EventType_Repaint)
+        return;
+    VelmoEngine_Color caret = VelmoEngine_GUIStyle_CaretColour(nullptr);
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_DrawCursor(receiver->m_Ptr, &position, content, character, &caret, nullptr);
+}
+
+// The explicit form: hover from the current event's mouse, the skin's caret and highlight colours, on false.
+void VelmoEngine_GUIStyle_DrawTextWithSelectionStates(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content, bool isActive,
+                                                      bool hasKeyboardFocus, int32_t first, int32_t last, bool composition, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver);
+    VelmoEngine_Event* current = corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr));
+    const VelmoEngine_Vector2 mouse = VelmoEngine_Event_get_mousePosition(current, nullptr);
+    const bool hover = mouse.x >= position.m_XMin && mouse.x < position.m_XMin + position.m_Width && mouse.y >= position.m_YMin &&
+                       mouse.y < position.m_YMin + position.m_Height;
+    VelmoEngine_Color caret = VelmoEngine_GUIStyle_CaretColour(nullptr);
+    VelmoEngine_Color selection = VelmoEngine_GUISettings_get_highlightColor(VelmoEngine_GUIStyle_CurrentSettings(nullptr), nullptr);
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_DrawWithTextSelection(receiver->m_Ptr, &position, content, first, last, &caret, &selection, hover, isActive, false,
+                                                                     hasKeyboardFocus, composition, nullptr);
+}
+
+// active = controlID == GUIUtility.hotControl; focus = controlID == GUIUtility.keyboardControl (and drawKeyboardFocus, never cleared here).
+void VelmoEngine_GUIStyle_DrawTextWithSelectionComposition(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
+                                                           int32_t controlID, int32_t first, int32_t last, bool composition, const VmMethodRecord*)
+{
+    const bool active = controlID == VelmoEngine_GUIUtility_get_hotControl(nullptr);
+    const bool focus = controlID == VelmoEngine_GUIUtility_get_keyboardControl(nullptr);
+    VelmoEngine_GUIStyle_DrawTextWithSelectionStates(receiver, position, content, active, focus, first, last, composition, nullptr);
+}
+
+void VelmoEngine_GUIStyle_DrawTextWithSelection(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content, int32_t controlID,
+                                                int32_t first, int32_t last, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_DrawTextWithSelectionComposition(receiver, position, content, controlID, first, last, false, nullptr);
 }

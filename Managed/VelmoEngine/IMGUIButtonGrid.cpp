@@ -125,17 +125,23 @@ VelmoEngine_GUIStyle* Variant(VelmoEngine_GUISkin* skin, VelmoEngine_GUIStyle* s
 }
 } // namespace
 
-// FindStyleVariants: the middle variant falls back to the style itself, the first and last to the middle one.
+void VelmoEngine_GUI_FindStyleVariants(VelmoEngine_GUIStyle* style, VelmoEngine_GUIStyle** first, VelmoEngine_GUIStyle** middle, VelmoEngine_GUIStyle** last,
+                                       const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUI_FindStyleVariants_Uses();
+    VelmoEngine_GUISkin* skin = corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr));
+    *middle = Variant(skin, style, uses.Str_mid, style);
+    *first = Variant(skin, style, uses.Str_left, *middle);
+    *last = Variant(skin, style, uses.Str_right, *middle);
+}
+
 int32_t VelmoEngine_GUI_ButtonRowControl(VelmoEngine_Rect position, int32_t selected, ManagedArrayHeader* contents, VelmoEngine_GUIStyle* style,
                                          const VmMethodRecord*)
 {
-    const auto uses = VelmoEngine_GUI_ButtonRowControl_Uses();
-    VelmoEngine_GUISkin* skin = corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr));
     if (style == nullptr)
-        style = VelmoEngine_GUISkin_get_button(skin, nullptr);
-    VelmoEngine_GUIStyle* middle = Variant(skin, style, uses.Str_mid, style);
-    VelmoEngine_GUIStyle* first = Variant(skin, style, uses.Str_left, middle);
-    VelmoEngine_GUIStyle* last = Variant(skin, style, uses.Str_right, middle);
+        style = VelmoEngine_GUISkin_get_button(corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr)), nullptr);
+    VelmoEngine_GUIStyle *first = nullptr, *middle = nullptr, *last = nullptr;
+    VelmoEngine_GUI_FindStyleVariants(style, &first, &middle, &last, nullptr);
     const int32_t count = contents != nullptr ? corvan::vm::ArrayLength(contents) : 0;
     return VelmoEngine_GUI_ButtonGridControl(position, selected, contents, count, style, first, middle, last, nullptr);
 }

@@ -250,17 +250,39 @@ VelmoEngine_Rect VelmoEngine_GUI_ModalWindow(int32_t id, VelmoEngine_Rect client
     return VelmoEngine_GUI_ModalWindowControl(id, clientRect, func, text, style, nullptr);
 }
 
-// GUISkin saved = currentSkin; ApplySkin(skin as GUISkin); try { func(id); } finally { ApplySkin(saved); }
-// The window's layout cache joins with the automatic layout.
-void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, int32_t id, int32_t, CorvanObject* skin, int32_t, float, float,
-                                        VelmoEngine_GUIStyle*, const VmMethodRecord*)
+// GUILayoutUtility.SelectCache(id, true); GUISkin saved = currentSkin;
+// if (layout) BeginWindowLayout(id, style, forceRect != 0 ? new[] { FixedWidthHint(width), FixedHeightHint(height) } : null);
+// else BeginWindowLayout(id, GUIStyle.blank, null);
+// ApplySkin(skin as GUISkin); try { func(id); if (layout) GUILayoutUtility.RunLayout(); } finally { ApplySkin(saved); }
+void VelmoEngine_GUI_CallWindowDelegate(VelmoEngine_GUI_WindowFunction* func, int32_t id, int32_t, CorvanObject* skin, int32_t forceRect, float width,
+                                        float height, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_GUI_CallWindowDelegate_Uses();
+    VelmoEngine_GUILayoutUtility_SelectCache(id, true, nullptr);
     VelmoEngine_GUISkin* saved = GUIStatics(VelmoEngine_GUI_ApplySkin_Uses().GUI)->currentSkin;
+    const bool layout = VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr) == VelmoEngine_EventType_Layout;
+    if (layout)
+    {
+        ManagedArrayHeader* hints = nullptr;
+        if (forceRect != 0)
+        {
+            hints = corvan::vm::CodegenNewVector(uses.GUILayoutHint_Array, 2);
+            corvan::vm::StoreArrayReference(hints, 0, &VelmoEngine_GUIAutoLayout_FixedWidthHint(width, nullptr)->object);
+            corvan::vm::StoreArrayReference(hints, 1, &VelmoEngine_GUIAutoLayout_FixedHeightHint(height, nullptr)->object);
+        }
+        VelmoEngine_GUILayoutUtility_BeginWindowLayout(id, style, hints, nullptr);
+    }
+    else
+        VelmoEngine_GUILayoutUtility_BeginWindowLayout(id, VelmoEngine_GUIStyle_get_blank(nullptr), nullptr, nullptr);
     auto* windowSkin = reinterpret_cast<VelmoEngine_GUISkin*>(corvan::vm::IsInstSealed(skin, uses.GUISkin));
     VelmoEngine_GUI_ApplySkin(windowSkin, nullptr);
-    corvan::vm::TryFinally([&] { VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr); },
-                           [&] { VelmoEngine_GUI_ApplySkin(saved, nullptr); });
+    corvan::vm::TryFinally(
+        [&] {
+            VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(func), id, nullptr);
+            if (layout)
+                VelmoEngine_GUILayoutUtility_RunLayout(nullptr);
+        },
+        [&] { VelmoEngine_GUI_ApplySkin(saved, nullptr); });
 }
 
 // --- Button grid geometry -------------------------------------------------------------------------------------------

@@ -112,6 +112,65 @@ bool VelmoEngine_GUIAutoLayout_LayoutButton_Styled(VelmoEngine_GUIContent* conte
     return VelmoEngine_GUI_ButtonControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), content, style, nullptr);
 }
 
+bool VelmoEngine_GUIAutoLayout_LayoutToggle(bool value, ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(value, VelmoEngine_GUIContent_TempFromText(text, nullptr),
+                                                         VelmoEngine_GUISkin_get_toggle(Skin(), nullptr), hints, nullptr);
+}
+
+bool VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(bool value, VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                   const VmMethodRecord*)
+{
+    return VelmoEngine_GUI_ToggleControl(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr), value, content, style, nullptr);
+}
+
+// GUI.WindowControl(id, screenRect, new GUILayoutWindowAdapter(func, screenRect, hints, currentSkin.window).DoWindow,
+//                   GUIContent.Temp(text), currentSkin.window)
+VelmoEngine_Rect VelmoEngine_GUIAutoLayout_LayoutWindow(int32_t id, VelmoEngine_Rect screenRect, VelmoEngine_GUI_WindowFunction* func,
+                                                        ManagedStringHeader* text, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    VelmoEngine_GUIUtility_CheckOnGUI(nullptr);
+    const auto uses = VelmoEngine_GUIAutoLayout_LayoutWindow_Uses();
+    VelmoEngine_GUIStyle* style = VelmoEngine_GUISkin_get_window(Skin(), nullptr);
+    auto* adapter = corvan::vm::NewObject<VelmoEngine_GUILayoutWindowAdapter>(uses.GUILayoutWindowAdapter);
+    VelmoEngine_GUILayoutWindowAdapter_ctor(adapter, func, screenRect, hints, style, nullptr);
+    auto* bound = corvan::vm::NewObject<VelmoEngine_GUI_WindowFunction>(uses.WindowFunction);
+    VelmoEngine_GUI_WindowFunction_ctor(bound, corvan::vm::AsObject(adapter), reinterpret_cast<intptr_t>(uses.GUILayoutWindowAdapter_DoWindow), nullptr);
+    return VelmoEngine_GUI_WindowControl(id, screenRect, bound, VelmoEngine_GUIContent_TempFromText(text, nullptr), style, nullptr);
+}
+
+void VelmoEngine_GUILayoutWindowAdapter_ctor(VelmoEngine_GUILayoutWindowAdapter* receiver, VelmoEngine_GUI_WindowFunction* func, VelmoEngine_Rect screenRect,
+                                             ManagedArrayHeader* hints, VelmoEngine_GUIStyle* style, const VmMethodRecord*)
+{
+    receiver->func = func;
+    receiver->screenRect = screenRect;
+    receiver->hints = hints;
+    receiver->style = style;
+}
+
+// The style is set last, so its stretch flags win over stretch hints.
+void VelmoEngine_GUILayoutWindowAdapter_DoWindow(VelmoEngine_GUILayoutWindowAdapter* receiver, int32_t windowId, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUILayoutWindowAdapter_DoWindow_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUILayoutUtility_StaticFields>(uses.GUILayoutUtility);
+    VelmoEngine_GUILayoutStack* top = statics->activeCache->topStack;
+    const auto type = VelmoEngine_Event_get_type(corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)), nullptr);
+    if (type == VelmoEngine_EventType_Layout)
+    {
+        VelmoEngine_GUILayoutItem* root = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(corvan::vm::CodegenNullCheck(top));
+        top->originAtZero = true;
+        root->rect = receiver->screenRect;
+        if (receiver->hints != nullptr)
+            VelmoEngine_GUILayoutItem_ApplyHints_Virtual(root, receiver->hints);
+        top->isWindowRoot = true;
+        top->windowId = windowId;
+        VelmoEngine_GUILayoutItem_set_style(root, receiver->style, nullptr);
+    }
+    else
+        VelmoEngine_GUILayoutStack_Rewind(corvan::vm::CodegenNullCheck(top), nullptr);
+    VelmoEngine_GUI_WindowFunction_Invoke(corvan::vm::CodegenNullCheck(receiver->func), windowId, nullptr);
+}
+
 // The slider's track is measured without content, so its height is the track style's fixed height.
 float VelmoEngine_GUIAutoLayout_LayoutHorizontalSlider(float value, float leftValue, float rightValue, ManagedArrayHeader* hints, const VmMethodRecord*)
 {
@@ -203,4 +262,64 @@ VelmoEngine_GUILayoutHint* VelmoEngine_GUIAutoLayout_StretchHeightHint(bool stre
 {
     const auto uses = VelmoEngine_GUIAutoLayout_StretchHeightHint_Uses();
     return StretchHint(uses.GUILayoutHint, uses.System_Int32, VelmoEngine_GUILayoutHintKind_HeightStretch, stretch);
+}
+
+// int id = GUIUtility.GetControlID(FocusType.Keyboard); content = the text (and the composition while focused);
+// rect = ReserveContentRect(content, style, hints); content.text = text; RunTextField(rect, id, content, ...); return content.text;
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextEntry(ManagedStringHeader* text, int32_t maxLength, bool multiline, VelmoEngine_GUIStyle* style,
+                                                              ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    const int32_t id = VelmoEngine_GUIUtility_GetControlID(0, VelmoEngine_FocusType_KeyboardFocus, nullptr);
+    ManagedStringHeader* measured = text;
+    if (VelmoEngine_GUIUtility_get_keyboardControl(nullptr) == id)
+        measured = System_String_Concat_String_String(text, VelmoEngine_Input_get_compositionString(nullptr), nullptr);
+    VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(measured, nullptr);
+    const VelmoEngine_Rect rect = VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, hints, nullptr);
+    content->m_Text = text;
+    VelmoEngine_GUI_RunTextField(rect, id, content, multiline, maxLength, style, nullptr);
+    return content->m_Text;
+}
+
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextField(ManagedStringHeader* text, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                              const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutTextEntry(text, -1, false, style, hints, nullptr);
+}
+
+ManagedStringHeader* VelmoEngine_GUIAutoLayout_LayoutTextArea(ManagedStringHeader* text, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                             const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutTextEntry(text, -1, true, style, hints, nullptr);
+}
+
+// Buttons measured in their variants (the style itself for one button); margins from the first's left, the larger of
+// each two facing margins, the last's right; ReserveFixedRect(widest x count + margins, tallest, style, hints).
+int32_t VelmoEngine_GUIAutoLayout_LayoutToolbar_Contents(int32_t selected, ManagedArrayHeader* contents, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                         const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(style);
+    VelmoEngine_GUIStyle *first = nullptr, *middle = nullptr, *last = nullptr;
+    VelmoEngine_GUI_FindStyleVariants(style, &first, &middle, &last, nullptr);
+    const int32_t count = contents != nullptr ? corvan::vm::ArrayLength(contents) : 0;
+    const auto variant = [&](int32_t i) { return count == 1 ? style : i == 0 ? first : i == count - 1 ? last : middle; };
+    const auto margin = [](VelmoEngine_GUIStyle* s) { return VelmoEngine_GUIStyle_get_margin(s, nullptr); };
+    float widest = 0.0f, tallest = 0.0f;
+    float margins = count > 0 ? float(VelmoEngine_RectOffset_get_left(margin(variant(0)), nullptr)) : 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VelmoEngine_Vector2 size =
+            VelmoEngine_GUIStyle_MeasureContent(variant(i), corvan::vm::LoadArrayElement<VelmoEngine_GUIContent*>(contents, i), nullptr);
+        widest = std::max(widest, size.x);
+        tallest = std::max(tallest, size.y);
+        const int32_t right = VelmoEngine_RectOffset_get_right(margin(variant(i)), nullptr);
+        margins += float(i + 1 < count ? std::max(right, VelmoEngine_RectOffset_get_left(margin(variant(i + 1)), nullptr)) : right);
+    }
+    const VelmoEngine_Rect rect = VelmoEngine_GUILayoutUtility_ReserveFixedRect(widest * float(count) + margins, tallest, style, hints, nullptr);
+    return VelmoEngine_GUI_ButtonRowControl(rect, selected, contents, style, nullptr);
+}
+
+int32_t VelmoEngine_GUIAutoLayout_LayoutToolbar_Texts(int32_t selected, ManagedArrayHeader* texts, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                      const VmMethodRecord*)
+{
+    return VelmoEngine_GUIAutoLayout_LayoutToolbar_Contents(selected, VelmoEngine_GUIContent_TempArray(texts, nullptr), style, hints, nullptr);
 }

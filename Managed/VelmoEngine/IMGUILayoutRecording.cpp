@@ -123,22 +123,57 @@ Cache* VelmoEngine_GUILayoutUtility_SelectCache(int32_t id, bool isWindow, const
     return cache;
 }
 
+namespace
+{
+// A layout event's fresh record: new top and floating stacks for the cache and the active cache, the top the only
+// open stack.
+Stack* StartRecord(Cache* cache, Cache* active, VmClassRecord* stackClass)
+{
+    Stack* top = NewStack(stackClass);
+    cache->topStack = top;
+    active->topStack = top;
+    System_Collections_Stack_Clear_Virtual(CodegenNullCheck(active->openStacks));
+    System_Collections_Stack_Push_Virtual(active->openStacks, &top->object);
+    Stack* floating = NewStack(stackClass);
+    cache->floatingStacks = floating;
+    active->floatingStacks = floating;
+    return top;
+}
+}  // namespace
+
 // The layout event starts a fresh record; the other events replay the cached one.
 void VelmoEngine_GUILayoutUtility_BeginLayout(int32_t id, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_GUILayoutUtility_BeginLayout_Uses();
     Cache* cache = VelmoEngine_GUILayoutUtility_SelectCache(id, false, nullptr);
-    Cache* active = Statics(uses.GUILayoutUtility)->activeCache;
+    if (CurrentEventType() == kLayoutEvent)
+        StartRecord(cache, Statics(uses.GUILayoutUtility)->activeCache, uses.GUILayoutStack);
+}
+
+// Like BeginLayout over the window's own cache; the record's top stack carries the window's id, style and hints.
+void VelmoEngine_GUILayoutUtility_BeginWindowLayout(int32_t windowId, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUILayoutUtility_BeginWindowLayout_Uses();
+    Cache* cache = VelmoEngine_GUILayoutUtility_SelectCache(windowId, true, nullptr);
     if (CurrentEventType() != kLayoutEvent)
         return;
-    Stack* top = NewStack(uses.GUILayoutStack);
-    cache->topStack = top;
-    active->topStack = top;
-    System_Collections_Stack_Clear_Virtual(CodegenNullCheck(active->openStacks));
-    System_Collections_Stack_Push_Virtual(active->openStacks, &top->object);
-    Stack* floating = NewStack(uses.GUILayoutStack);
-    cache->floatingStacks = floating;
-    active->floatingStacks = floating;
+    Stack* top = StartRecord(cache, Statics(uses.GUILayoutUtility)->activeCache, uses.GUILayoutStack);
+    VelmoEngine_GUILayoutItem_set_style(AsItem(top), style, nullptr);
+    top->windowId = windowId;
+    if (hints != nullptr)
+        VelmoEngine_GUILayoutItem_ApplyHints_Virtual(AsItem(top), hints);
+}
+
+VelmoEngine_Rect VelmoEngine_GUILayoutUtility_Internal_GetWindowRect(int32_t windowId, const VmMethodRecord*)
+{
+    VelmoEngine_Rect value{};
+    VelmoEngine_GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(windowId, &value, nullptr);
+    return value;
+}
+
+void VelmoEngine_GUILayoutUtility_Internal_MoveWindow(int32_t windowId, VelmoEngine_Rect r, const VmMethodRecord*)
+{
+    VelmoEngine_GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(windowId, &r, nullptr);
 }
 
 void VelmoEngine_GUILayoutUtility_RunLayout(const VmMethodRecord*)
@@ -171,11 +206,21 @@ void VelmoEngine_GUILayoutUtility_LayoutFloating(Stack* stack, const VmMethodRec
     VelmoEngine_GUILayoutStack_Rewind(stack, nullptr);
 }
 
-// A root other than a window's is placed at its own position, as large as its max size within its given min and max.
-// A window's root waits for the window calls of the layout utility.
+// A window's root fills the window's current rect within its own min and max sizes and gives the window the placed
+// rect back; another root is placed at its own position, as large as its max size within its given min and max.
 void VelmoEngine_GUILayoutUtility_LayoutRoot(Stack* stack, const VmMethodRecord*)
 {
     Item* item = AsItem(CodegenNullCheck(stack));
+    if (stack->isWindowRoot)
+    {
+        VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(item);
+        const VelmoEngine_Rect window = VelmoEngine_GUILayoutUtility_Internal_GetWindowRect(stack->windowId, nullptr);
+        VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(item, window.m_XMin, Clamp(window.m_Width, item->minWidth, item->maxWidth));
+        VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(item);
+        VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(item, window.m_YMin, Clamp(window.m_Height, item->minHeight, item->maxHeight));
+        VelmoEngine_GUILayoutUtility_Internal_MoveWindow(stack->windowId, item->rect, nullptr);
+        return;
+    }
     const float minWidth = item->minWidth;
     const float maxWidth = item->maxWidth;
     VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(item);

@@ -734,3 +734,48 @@ void VelmoEngine_TextEditState_UpdateScroll(Editor* receiver, const VmMethodReco
 }
 
 void VelmoEngine_TextEditState_CaretToTextStart(Editor* receiver, const VmMethodRecord*) { SetCaret(corvan::vm::CodegenNullCheck(receiver), 0); }
+
+// string kept = editContent.text; string k = Input.compositionString; int at = caret;
+// if (k.Length > 0) { editContent.text = text.Substring(0, min) + k + text.Substring(max); at = min + k.Length; } else editContent.text = text;
+// caretPixel = style.CaretPixelPosition(new Rect(0, 0, w, h), editContent, at); the style's offsets moved by viewOffset;
+// Input.compositionCursorPos = ...; style.DrawTextWithSelection(...); offsets and text put back.
+void VelmoEngine_TextEditState_DrawWithCaret(Editor* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    Editor* e = corvan::vm::CodegenNullCheck(receiver);
+    VelmoEngine_GUIStyle* style = corvan::vm::CodegenNullCheck(e->fieldStyle);
+    VelmoEngine_GUIContent* content = corvan::vm::CodegenNullCheck(e->editContent);
+    ManagedStringHeader* kept = content->m_Text;
+    ManagedStringHeader* shown = text != nullptr ? text : corvan::vm::EmptyString();
+    const int32_t length = int32_t(corvan::vm::StringLength(shown));
+    // The editor's indices are held to its own text; the text drawn may be another: they are held to it too.
+    const int32_t caret = std::clamp(e->caretIndex, 0, length), anchor = std::clamp(e->anchorIndex, 0, length);
+    ManagedStringHeader* composition = VelmoEngine_Input_get_compositionString(nullptr);
+    const int32_t compositionLength = composition != nullptr ? int32_t(corvan::vm::StringLength(composition)) : 0;
+    int32_t at = caret;
+    if (compositionLength > 0)
+    {
+        const int32_t low = std::min(caret, anchor), high = std::max(caret, anchor);
+        auto* s = reinterpret_cast<System_String*>(shown);
+        content->m_Text = System_String_Concat_String_String_String(System_String_Substring_Int32_Int32(s, 0, low, nullptr), composition,
+                                                                    System_String_Substring_Int32(s, high, nullptr), nullptr);
+        at = low + compositionLength;
+    }
+    else
+        content->m_Text = shown;
+    const VelmoEngine_Rect field = e->fieldRect;
+    e->caretPixel = VelmoEngine_GUIStyle_CaretPixelPosition(style, VelmoEngine_Rect{0.0f, 0.0f, field.m_Width, field.m_Height}, content, at, nullptr);
+    const VelmoEngine_Vector2 keptOffset = VelmoEngine_GUIStyle_get_contentOffset(style, nullptr);
+    VelmoEngine_GUIStyle_set_contentOffset(style, VelmoEngine_Vector2{keptOffset.x - e->viewOffset.x, keptOffset.y - e->viewOffset.y}, nullptr);
+    VelmoEngine_GUIStyle_set_clipOffset(style, e->viewOffset, nullptr);
+    VelmoEngine_Input_set_compositionCursorPos(
+        VelmoEngine_Vector2{e->caretPixel.x + field.m_XMin - e->viewOffset.x,
+                            e->caretPixel.y + field.m_YMin + VelmoEngine_GUIStyle_get_rowHeight(style, nullptr) - e->viewOffset.y},
+        nullptr);
+    if (compositionLength > 0)
+        VelmoEngine_GUIStyle_DrawTextWithSelectionComposition(style, field, content, e->ownerId, std::min(caret, anchor), at, true, nullptr);
+    else
+        VelmoEngine_GUIStyle_DrawTextWithSelection(style, field, content, e->ownerId, caret, anchor, nullptr);
+    VelmoEngine_GUIStyle_set_contentOffset(style, keptOffset, nullptr);
+    VelmoEngine_GUIStyle_set_clipOffset(style, VelmoEngine_Vector2{0.0f, 0.0f}, nullptr);
+    content->m_Text = kept;
+}

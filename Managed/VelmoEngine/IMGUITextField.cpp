@@ -209,8 +209,10 @@ void VelmoEngine_GUI_DesktopTextFieldEvents(VelmoEngine_Rect position, int32_t i
             break;
         }
         case VelmoEngine_EventType_Repaint:
-            // The caret and the selection are drawn once the style's drawing with a text selection is built.
-            VelmoEngine_GUIStyle_DrawControl(style, position, content, id, false, nullptr);
+            if (VelmoEngine_GUIUtility_get_keyboardControl(nullptr) == id)
+                VelmoEngine_TextEditState_DrawWithCaret(editor, content->m_Text, nullptr);
+            else
+                VelmoEngine_GUIStyle_DrawControl(style, position, content, id, false, nullptr);
             break;
         default:
             break;

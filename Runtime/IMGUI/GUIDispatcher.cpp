@@ -50,6 +50,11 @@ float GuiDispatcher::GetLastInputTime(int32_t displayIndex) const
     return displayIndex >= 0 && displayIndex < kGuiDisplayCount ? m_LastInputTime[displayIndex] : 0.0f;
 }
 
+float GuiDispatcher::GetCaretFlashOffset(int32_t displayIndex) const
+{
+    return m_Calls.realTime != nullptr ? static_cast<float>(m_Calls.realTime()) - GetLastInputTime(displayIndex) : 0.0f;
+}
+
 bool GuiDispatcher::CallGUI(Behaviour& behaviour, int32_t layoutType, int32_t displayIndex)
 {
     return behaviour.DoGUI(layoutType, 0, displayIndex);

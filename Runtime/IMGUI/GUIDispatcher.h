@@ -43,6 +43,9 @@ public:
     void RepaintDisplay(int32_t displayIndex);
 
     float GetLastInputTime(int32_t displayIndex) const;
+    // The real time since the display's last mouse press, release or key press (the caret blinks from it); 0 without
+    // a clock.
+    float GetCaretFlashOffset(int32_t displayIndex) const;
     GuiDispatchCalls& Calls() { return m_Calls; }
 
 private:

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture/BuiltinWhiteTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -270,18 +272,30 @@ int32_t ChooseStyleState(const GUIStyle& style, const GuiDisplayState& state, bo
     return base;
 }
 
-void DrawStyle(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, const GuiContent& content, bool hover,
-               bool active, bool on, bool keyboardFocus)
+GuiStyleDrawn DrawStyleBackgroundOf(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, bool hover, bool active, bool on,
+                                    bool keyboardFocus)
 {
     GuiRect r = rect;
     if (style.fixedWidth != 0.0f)
         r.width = style.fixedWidth;
     if (style.fixedHeight != 0.0f)
         r.height = style.fixedHeight;
-    r = SnapRectToGUIPixels(r);
-    const int32_t stateIndex = ChooseStyleState(style, state, hover, active, on, keyboardFocus);
-    DrawBackground(style, state, r, stateIndex);
-    DrawContent(style, state, r, content, stateIndex);
+    const GuiStyleDrawn drawn{SnapRectToGUIPixels(r), ChooseStyleState(style, state, hover, active, on, keyboardFocus)};
+    DrawBackground(style, state, drawn.rect, drawn.stateIndex);
+    return drawn;
+}
+
+void DrawStyleContentOf(const GUIStyle& style, GuiDisplayState& state, const GuiStyleDrawn& drawn, const GuiContent& content)
+{
+    DrawContent(style, state, drawn.rect, content, drawn.stateIndex);
+}
+
+GuiRect GuiStylePaddedRect(const GuiRect& rect, const RectOffset& padding) { return Padded(rect, padding); }
+
+void DrawStyle(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, const GuiContent& content, bool hover,
+               bool active, bool on, bool keyboardFocus)
+{
+    DrawStyleContentOf(style, state, DrawStyleBackgroundOf(style, state, rect, hover, active, on, keyboardFocus), content);
 }
 
 void DrawStyleForControl(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, const GuiContent& content,
@@ -347,6 +361,8 @@ Vector2f GuiStyleRenderer::CursorPosition(const GUIStyle&, const GuiContent&, co
 }
 
 int32_t GuiStyleRenderer::CursorIndex(const GUIStyle&, const GuiContent&, const GuiRect&, const Vector2f&) { return 0; }
+
+Texture* GuiStyleRenderer::WhiteTexture() { return BuiltinWhiteTexture(); }
 
 Vector2f StyleCursorPixelPosition(const GUIStyle& style, const GuiRect& rect, const GuiContent& content, int32_t index)
 {

@@ -32,6 +32,8 @@ public:
     // padded rect; a renderer without text layout answers the rect's corner and 0.
     virtual Vector2f CursorPosition(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, int32_t index);
     virtual int32_t CursorIndex(const GUIStyle& style, const GuiContent& content, const GuiRect& padded, const Vector2f& point);
+    // The texture a caret, a selection or an underline is filled with (the engine's white texture).
+    virtual Texture* WhiteTexture();
 };
 
 // The renderer in use (the engine's unless a test gave its own; null restores the engine's).
@@ -46,6 +48,17 @@ int32_t ChooseStyleState(const GUIStyle& style, const GuiDisplayState& state, bo
 
 void DrawStyle(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, const GuiContent& content, bool hover,
                bool active, bool on, bool keyboardFocus);
+// DrawStyle in two halves, for drawings that put marks between the background and the content: the rect as drawn
+// (fixed sizes, pixel grid) and its state with the background, then the content.
+struct GuiStyleDrawn
+{
+    GuiRect rect;
+    int32_t stateIndex;
+};
+GuiStyleDrawn DrawStyleBackgroundOf(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, bool hover, bool active, bool on,
+                                    bool keyboardFocus);
+void DrawStyleContentOf(const GUIStyle& style, GuiDisplayState& state, const GuiStyleDrawn& drawn, const GuiContent& content);
+GuiRect GuiStylePaddedRect(const GuiRect& rect, const RectOffset& padding);
 // Hover, active and focus from the control's id and the mouse; the control's tooltip is left in the display state.
 void DrawStyleForControl(const GUIStyle& style, GuiDisplayState& state, const GuiRect& rect, const GuiContent& content,
                          int32_t controlID, bool on);

@@ -307,6 +307,59 @@ TEST_F(NotificationManagerTest, TheTestScreensBadgeRowPressedThreeTimesLeavesThe
     EXPECT_EQ(ApplicationIconBadgeNumber(), 3);
 }
 
+// Row k of the screen's main panel: x 16, y = 32 + gap + k (H / 10 + gap), gap H / 160, width W - 32, integer divisions.
+TEST_F(NotificationManagerTest, TheTestScreensRowsFollowTheScreensSize)
+{
+    struct Case
+    {
+        int row, width, height;
+        float y, rowHeight;
+    };
+    for (const Case& c : {Case{0, 480, 800, 37, 80}, Case{6, 480, 800, 547, 80}, Case{3, 320, 479, 181, 47}, Case{9, 100, 159, 32 + 9 * 15, 15}})
+    {
+        const VelmoEngine_Rect rect = Game_NotificationTestScreen_RowRect(c.row, c.width, c.height, nullptr);
+        EXPECT_EQ(rect.m_XMin, 16) << c.row << " on " << c.width << "x" << c.height;
+        EXPECT_EQ(rect.m_YMin, c.y) << c.row << " on " << c.width << "x" << c.height;
+        EXPECT_EQ(rect.m_Width, float(c.width - 32));
+        EXPECT_EQ(rect.m_Height, c.rowHeight);
+    }
+}
+
+// The details panel shows received notifications first in; cancelling all empties them; the details button's text
+// carries the profile, the title and text, one line per user-data entry and the footer.
+TEST_F(NotificationManagerTest, TheTestScreenKeepsReceivedNotificationsInOrderAndDescribesThem)
+{
+    auto* screen = corvan::vm::NewObject<Game_NotificationTestScreen>(GameClass("NotificationTestScreen"));
+    Game_NotificationTestScreen_ctor(screen, nullptr);
+    screen->manager = Probe(false)->manager;
+    screen->developerSwitch = true;
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Object>(reinterpret_cast<CorvanObject*>(screen->receivedNotifications)->klass);
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    auto* data = corvan::vm::NewObject<System_Collections_Hashtable>(ClassOf("mscorlib", "System.Collections", "Hashtable"));
+    System_Collections_Hashtable_ctor(data, nullptr);
+    System_Collections_Hashtable_Add(data, &Text("kind")->object, &Text("sample")->object, nullptr);
+    for (int id : {7, 8})
+    {
+        auto* n = corvan::vm::NewObject<Game_ReceivedNotification>(GameClass("ReceivedNotification"));
+        Game_ReceivedNotification_ctor(n, Text("Title"), Text(("Body " + std::to_string(id)).c_str()), id, id == 7 ? data : nullptr, id == 7 ? Text("reminder") : nullptr, 1,
+                                       nullptr);
+        System_Collections_Generic_List_1_Object_Add(list, &n->object, nullptr);
+    }
+    Game_NotificationTestScreen_OnReceived(screen, reinterpret_cast<System_Collections_Generic_List_1_Game_ReceivedNotification*>(list), nullptr);
+    Game_NotificationTestScreen_OnReceived(screen, nullptr, nullptr);
+    auto* received = reinterpret_cast<System_Collections_Generic_List_1_Object*>(screen->receivedNotifications);
+    ASSERT_EQ(System_Collections_Generic_List_1_Object_get_Count(received, nullptr), 2);
+    auto* first = reinterpret_cast<Game_ReceivedNotification*>(System_Collections_Generic_List_1_Object_get_Item(received, 0, nullptr));
+    EXPECT_EQ(first->id, 7);
+    EXPECT_EQ(corvan::vm::StringToUtf8(Game_NotificationTestScreen_DetailsText(screen, first, nullptr)),
+              "Profile: reminder\nTitle\nBody 7\nkind: sample\n\nTap to dismiss");
+    auto* second = reinterpret_cast<Game_ReceivedNotification*>(System_Collections_Generic_List_1_Object_get_Item(received, 1, nullptr));
+    EXPECT_EQ(corvan::vm::StringToUtf8(Game_NotificationTestScreen_DetailsText(screen, second, nullptr)), "Title\nBody 8\nTap to dismiss");
+    ASSERT_TRUE(Game_NotificationTestScreen_PressRow(screen, 2, nullptr));
+    ASSERT_TRUE(Game_NotificationTestScreen_PressRow(screen, 7, nullptr));
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_get_Count(received, nullptr), 0) << "cancel all empties the received ones";
+}
+
 TEST_F(NotificationManagerTest, BeforeInitializeEveryGuardedOperationLogsAndDoesNothing)
 {
     auto* m = corvan::vm::NewObject<Game_IOSNotificationManager>(GameClass("IOSNotificationManager"));

@@ -16,7 +16,9 @@
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
 
 #include <functional>
 #include <string>
@@ -276,11 +278,13 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
     corvan::vm::StoreArrayReference(capped, 0, &VelmoEngine_GUIAutoLayout_MaxWidthHint(30, nullptr)->object);
     VelmoEngine_GUIContent* content = VelmoEngine_GUIContent_TempFromText(corvan::vm::NewStringFromUtf8("go"), nullptr);
     bool clicked = false;
+    bool toggled = false;
     const auto panel = [&](std::vector<VelmoEngine_Rect>& rects) {
         VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
         rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, nullptr, nullptr));
         rects.push_back(VelmoEngine_GUILayoutUtility_ReserveContentRect(content, style, capped, nullptr));
         clicked = VelmoEngine_GUIAutoLayout_LayoutButton_Styled(content, style, nullptr, nullptr) || clicked;
+        toggled = VelmoEngine_GUIAutoLayout_LayoutToggle_Styled(toggled, content, style, nullptr, nullptr);
         VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
     };
     Pass(kLayout, panel);
@@ -296,10 +300,10 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
 
     // The button is the third entry: y 40 .. 60. Every event follows a layout event and starts the pass's control ids
     // afresh, as the dispatcher runs them.
-    const auto freshPass = [&](int32_t type) {
+    const auto freshPass = [&](int32_t type, float y = 50) {
         GuiDisplayState& display = *GetGuiDisplayState(0);
         display.EndOnGUI();
-        SetTestEvent(display, type, 10, 50);
+        SetTestEvent(display, type, 10, y);
         display.BeginOnGUI(m_Ids);
         return Raised([&] { Pass(type, panel); });
     };
@@ -309,5 +313,114 @@ TEST_F(GUILayoutRecordingTest, LaidOutControlsTakeTheirContentsSizeAndClickInThe
         EXPECT_EQ(freshPass(type), "") << "event " << type;
     }
     EXPECT_TRUE(clicked) << "pressed and released inside its placed rect";
+    EXPECT_FALSE(toggled) << "the toggle below it was not clicked";
+    // The toggle is the fourth entry: y 60 .. 80.
+    for (int32_t type : {0, 1})
+    {
+        EXPECT_EQ(freshPass(kLayout, 70), "");
+        EXPECT_EQ(freshPass(type, 70), "") << "event " << type;
+    }
+    EXPECT_TRUE(toggled) << "the laid-out toggle turned on in its placed rect";
+}
+// A laid-out text field and area reserve one rect each for their text in their style (a fixed 80 x 16 style here)
+// and hand back the text they were given when nothing edits it.
+TEST_F(GUILayoutRecordingTest, LaidOutTextEntriesReserveTheirRectsAndHandTheirTextBack)
+{
+    VelmoEngine_GUIStyle* style = Fixed();
+    VelmoEngine_GUIStyle_set_fixedWidth(style, 80, nullptr);
+    VelmoEngine_GUIStyle_set_fixedHeight(style, 16, nullptr);
+    std::string field, area;
+    const auto panel = [&](std::vector<VelmoEngine_Rect>&) {
+        VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+        field = corvan::vm::StringToUtf8(VelmoEngine_GUIAutoLayout_LayoutTextField(corvan::vm::NewStringFromUtf8("one"), style, nullptr, nullptr));
+        area = corvan::vm::StringToUtf8(VelmoEngine_GUIAutoLayout_LayoutTextArea(corvan::vm::NewStringFromUtf8("two\nlines"), style, nullptr, nullptr));
+        VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+    };
+    EXPECT_EQ(Raised([&] { Pass(kLayout, panel); }), "");
+    auto* column = reinterpret_cast<VelmoEngine_GUILayoutStack*>(
+        System_Collections_Generic_List_1_Object_get_Item(reinterpret_cast<System_Collections_Generic_List_1_Object*>(Active()->topStack->items), 0, nullptr));
+    ASSERT_EQ(Count(column), 2);
+    EXPECT_EQ(Raised([&] { Pass(kRepaint, panel); }), "");
+    EXPECT_EQ(field, "one");
+    EXPECT_EQ(area, "two\nlines");
+    auto* second = reinterpret_cast<VelmoEngine_GUILayoutItem*>(
+        System_Collections_Generic_List_1_Object_get_Item(reinterpret_cast<System_Collections_Generic_List_1_Object*>(column->items), 1, nullptr));
+    EXPECT_EQ(second->rect.m_YMin, 16.0f) << "the area below the field";
+    EXPECT_EQ(second->rect.m_Width, 80.0f);
 }
 }  // namespace
+
+// Windows lay out through their own caches: a plain window's record is a root of the window's forced size at the
+// origin; a laid-out window's root (made by the window adapter, as GUIAutoLayout.LayoutWindow makes it) fills the
+// window's rect within its hints and gives the window the laid-out rect back. The game's function here is
+// GUIUtility's keyboard-control setter, so a window that ran leaves its id as the keyboard control.
+TEST_F(GUILayoutRecordingTest, AWindowsRecordIsItsOwnRootAndALaidOutWindowTakesItsLaidOutSize)
+{
+    const auto delegateOver = [](CorvanObject* target, const char* assembly, const char* space, const char* className, const char* methodName) {
+        const AssemblyRecord* record = EmbedApiFindAssembly(EmbedApiDomainGet(), assembly);
+        ScriptingClassPtr klass = record != nullptr ? ScriptingClassFromName(EmbedApiAssemblyGetImage(record), space, className) : nullptr;
+        ScriptingMethodRef method;
+        method.method = klass != nullptr ? FindManagedMethodByArgCount(klass, methodName, -1) : nullptr;
+        EXPECT_NE(method.method, nullptr) << className << "." << methodName;
+        auto* function = reinterpret_cast<VelmoEngine_GUI_WindowFunction*>(
+            ScriptingObjectNew(FindManagedClassNested("VelmoEngine.dll", "VelmoEngine", "GUI/WindowFunction")));
+        VelmoEngine_GUI_WindowFunction_ctor(function, target, reinterpret_cast<intptr_t>(method.method), nullptr);
+        return function;
+    };
+    VelmoEngine_GUI_WindowFunction* setter = delegateOver(nullptr, "VelmoEngine", "VelmoEngine", "GUIUtility", "Internal_SetKeyboardControl");
+    VelmoEngine_GUI_WindowFunction* row = delegateOver(nullptr, "BindingsTests", "BindingsTests", "GUIWindowFixtures", "RowOf120");
+    VelmoEngine_GUIStyle* style = Fixed();
+    ManagedStringHeader* title = corvan::vm::NewStringFromUtf8("Back");
+    ManagedArrayHeader* wide = corvan::vm::CodegenNewVector(EmbedApiArrayClassOf(FindEngineClassByName("GUILayoutHint"), 1), 1);
+    corvan::vm::StoreArrayReference(wide, 0, &VelmoEngine_GUIAutoLayout_MinWidthHint(150, nullptr)->object);
+    auto* adapter = reinterpret_cast<VelmoEngine_GUILayoutWindowAdapter*>(ScriptingObjectNew(FindEngineClassByName("GUILayoutWindowAdapter")));
+    const VelmoEngine_Rect laidOutRect{20, 30, 100, 60};
+    VelmoEngine_GUILayoutWindowAdapter_ctor(adapter, row, laidOutRect, wide, style, nullptr);
+    VelmoEngine_GUI_WindowFunction* laidOut = delegateOver(corvan::vm::AsObject(adapter), "VelmoEngine", "VelmoEngine", "GUILayoutWindowAdapter", "DoWindow");
+
+    GuiDisplayState& display = *GetGuiDisplayState(0);
+    const auto windowEvent = [&](int32_t type) {
+        display.EndOnGUI();
+        SetTestEvent(display, type, 0, 0);
+        display.BeginOnGUI(m_Ids);
+        VelmoEngine_GUI_Window(5, VelmoEngine_Rect{40, 50, 100, 60}, setter, title, style, nullptr);
+        VelmoEngine_GUI_Window(6, laidOutRect, laidOut, title, style, nullptr);
+        display.EndOnGUI();
+        display.keyboardControl = 0;
+        if (type == kLayout)
+            RunWindowLayoutPass(display);
+        else
+            RepaintWindows(display);
+        ReleaseWindowHandles(display.windowList);
+        display.BeginOnGUI(m_Ids);
+    };
+    windowEvent(kLayout);
+    EXPECT_EQ(display.keyboardControl, 5) << "the plain window's function ran with its id";
+
+    VelmoEngine_GUILayoutStack* plain = VelmoEngine_GUILayoutUtility_SelectCache(5, true, nullptr)->topStack;
+    EXPECT_EQ(plain->windowId, 5);
+    EXPECT_FALSE(plain->isWindowRoot);
+    const VelmoEngine_Rect plainRect = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(plain)->rect;
+    EXPECT_EQ(plainRect.m_XMin, 0.0f);
+    EXPECT_EQ(plainRect.m_Width, 100.0f) << "the forced width";
+    EXPECT_EQ(plainRect.m_Height, 60.0f) << "the forced height";
+    EXPECT_EQ(GetWindowRect(display, 5).x, 40.0f) << "a plain window keeps its rect";
+
+    VelmoEngine_GUILayoutStack* root = VelmoEngine_GUILayoutUtility_SelectCache(6, true, nullptr)->topStack;
+    EXPECT_TRUE(root->isWindowRoot);
+    EXPECT_TRUE(root->originAtZero);
+    EXPECT_EQ(root->windowId, 6);
+    const VelmoEngine_Rect rootRect = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(root)->rect;
+    EXPECT_EQ(rootRect.m_XMin, 20.0f);
+    EXPECT_EQ(rootRect.m_YMin, 30.0f);
+    EXPECT_EQ(rootRect.m_Width, 150.0f) << "wider than its row: its min width hint";
+    ASSERT_EQ(Count(root), 1);
+    const GuiRect moved = GetWindowRect(display, 6);
+    EXPECT_EQ(moved.x, 20.0f);
+    EXPECT_EQ(moved.width, 150.0f) << "the window takes its root's laid-out width";
+
+    // A later event replays the cached records: the caches are not replaced.
+    windowEvent(kRepaint);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(6, true, nullptr)->topStack, root);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(5, true, nullptr)->topStack, plain);
+}

@@ -6,6 +6,8 @@
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
@@ -22,6 +24,7 @@
 #include "Runtime/TextRendering/Tests/StaticTestFont.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -212,5 +215,64 @@ TEST_F(GUISkinBindingsTest, TheCurrentSkinServesTheStylelessControlsAndNullTakes
     EXPECT_EQ(VelmoEngine_GUI_get_currentSkin(nullptr), nullptr) << "null takes the default skin, which no bundle holds here";
     state->EndOnGUI();
     EXPECT_EQ(pass(kGuiRepaint, nullptr).second.rfind("NullReferenceException", 0), 0u) << "no skin: the style-less form raises";
+}
+// A laid-out toolbar is sized from its variants (the skin's styles named the style's name and "left", "mid",
+// "right"): the widest button times the count plus the first variant's left margin, the larger of each two facing
+// margins and the last one's right margin, the tallest button high; one button is measured in the style itself.
+TEST_F(GUISkinBindingsTest, ALaidOutToolbarIsSizedFromItsVariantsWidestButtonAndFacingMargins)
+{
+    Skin* skin = NewSkin("Toolbars");
+    ASSERT_NE(skin, nullptr);
+    struct Variant
+    {
+        const char* name;
+        float width, height;
+        int32_t left, right;
+    };
+    const Variant variants[] = {{"tb", 30, 20, 1, 1}, {"tbleft", 40, 20, 3, 5}, {"tbmid", 30, 22, 2, 2}, {"tbright", 50, 18, 4, 6}};
+    ManagedArrayHeader* custom = corvan::vm::NewVectorOf(FindEngineClassByName("GUIStyle"), 4);
+    Style* toolbar = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        Style* style = NewStyle(variants[i].name);
+        VelmoEngine_GUIStyle_set_fixedWidth(style, variants[i].width, nullptr);
+        VelmoEngine_GUIStyle_set_fixedHeight(style, variants[i].height, nullptr);
+        VelmoEngine_RectOffset* margin = VelmoEngine_GUIStyle_get_margin(style, nullptr);
+        VelmoEngine_RectOffset_set_left(margin, variants[i].left, nullptr);
+        VelmoEngine_RectOffset_set_right(margin, variants[i].right, nullptr);
+        corvan::vm::StoreArrayReference(custom, i, &style->object);
+        if (i == 0)
+            toolbar = style;
+    }
+    VelmoEngine_GUISkin_set_customStyles(skin, custom, nullptr);
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    // The sizes one layout event records for a toolbar of `count` buttons.
+    auto recorded = [&](int count) {
+        SetTestEvent(*state, kGuiLayout, 0, 0);
+        state->BeginOnGUI(ids);
+        VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
+        VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), VelmoEngine_EventType_Layout, nullptr);
+        VelmoEngine_GUIUtility_BeginGUI(0, 4300, 1, nullptr);
+        VelmoEngine_GUI_set_currentSkin(skin, nullptr);
+        ManagedArrayHeader* texts = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().string_class, count);
+        for (int i = 0; i < count; ++i)
+            corvan::vm::StoreArrayReference(texts, i, reinterpret_cast<CorvanObject*>(Text("b")));
+        const std::string raised = Raised([&] { VelmoEngine_GUIAutoLayout_LayoutToolbar_Texts(0, texts, toolbar, nullptr, nullptr); });
+        auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUILayoutUtility_StaticFields>(FindEngineClassByName("GUILayoutUtility"));
+        auto* items = reinterpret_cast<System_Collections_Generic_List_1_Object*>(statics->activeCache->topStack->items);
+        EXPECT_EQ(raised, "");
+        std::pair<float, float> size{-1.0f, -1.0f};
+        if (System_Collections_Generic_List_1_Object_get_Count(items, nullptr) == 1)
+        {
+            auto* item = reinterpret_cast<VelmoEngine_GUILayoutItem*>(System_Collections_Generic_List_1_Object_get_Item(items, 0, nullptr));
+            size = {item->minWidth, item->minHeight};
+        }
+        state->EndOnGUI();
+        return size;
+    };
+    EXPECT_EQ(recorded(3), std::make_pair(50.0f * 3 + 3 + 5 + 4 + 6, 22.0f));
+    EXPECT_EQ(recorded(1), std::make_pair(30.0f + 1 + 1, 20.0f)) << "one button: the style itself";
 }
 } // namespace

@@ -377,6 +377,8 @@ TEST_F(GUIStateBindingsTest, AManagedWindowIsDeclaredAndItsFunctionRunsThroughCa
     EXPECT_EQ(Raised([&] { VelmoEngine_GUI_Window(5, rect, function, title, style, nullptr); }).rfind("ArgumentException", 0), 0u)
         << "outside a pass";
 
+    // The window's layout reads the current event, as the dispatcher makes it current before the window pass.
+    VelmoEngine_Event_Internal_MakeMasterEventCurrent(0, nullptr);
     GuiDisplayState* state = GetGuiDisplayState(0);
     GuiControlIdList ids;
     GuiEventData& event = state->CurrentEvent();

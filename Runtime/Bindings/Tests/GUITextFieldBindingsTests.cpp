@@ -8,11 +8,15 @@
 #include "Platform/Host/HostKeyboard.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/HostKeyboardShell.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -133,5 +137,66 @@ TEST_F(GUITextFieldTest, TheTextIsHeldToTheLimitWithoutSplittingACharacter)
     EXPECT_EQ(Pass(kGuiRepaint, longText, true, false, 10).size(), 10u);
     EXPECT_TRUE(Pass(kGuiRepaint, u"a\U0001F600b", true, false, 2) == u"a") << "the pair is not cut in half";
     EXPECT_EQ(Pass(kGuiRepaint, longText, true).size(), 100000u) << "no limit";
+}
+// Marks drawn over a fixed-advance layout (10 pixels a unit, lines of 10): the fills of the white texture recorded.
+class MarkRecorder final : public GuiStyleRenderer
+{
+public:
+    Texture* ResolveTexture(int32_t) override { return nullptr; }
+    Vector2f ImageSize(int32_t) override { return Vector2f(); }
+    Vector2f TextSize(const GUIStyle&, const GuiContent& content, float) override { return Vector2f(10.0f * float(content.text.size()), 10.0f); }
+    float LineHeight(const GUIStyle&) override { return 10.0f; }
+    void DrawTexture(const GuiRect& rect, Texture* texture, const ColorRGBAf&, const GUITextureBorders&) override
+    {
+        if (texture == WhiteTexture())
+            fills.push_back(rect);
+    }
+    void DrawText(const GuiRect&, const GUIStyle&, const GuiContent& content, const ColorRGBAf&) override
+    {
+        texts.emplace_back(content.text.begin(), content.text.end());
+    }
+    void SetClipRect(const GuiRect&) override {}
+    Vector2f CursorPosition(const GUIStyle&, const GuiContent&, const GuiRect& padded, int32_t index) override
+    {
+        return Vector2f(padded.x + 10.0f * float(index), padded.y);
+    }
+    int32_t CursorIndex(const GUIStyle&, const GuiContent&, const GuiRect& padded, const Vector2f& point) override
+    {
+        return int32_t(std::lround((point.x - padded.x) / 10.0f));
+    }
+    Texture* WhiteTexture() override { return reinterpret_cast<Texture*>(uintptr_t(9)); }
+
+    std::vector<GuiRect> fills;
+    std::vector<std::u16string> texts;
+};
+
+// Without the on-screen keyboard the focused field's repaint draws its selection and caret behind the text: focus
+// selects all of a single-line field, a caret stands before its unit; an unfocused field draws no marks.
+TEST_F(GUITextFieldTest, TheFocusedDesktopFieldDrawsItsSelectionAndCaret)
+{
+    MarkRecorder recorder;
+    SetGuiStyleRenderer(&recorder);
+    state->keyboardControl = kId;
+    Pass(kGuiLayout, u"abc", false);
+    Pass(kGuiRepaint, u"abc", false);
+    ASSERT_EQ(recorder.fills.size(), 1u);
+    EXPECT_EQ(recorder.fills[0].x, 10.0f);
+    EXPECT_EQ(recorder.fills[0].width, 31.0f) << "the whole text selected, the pixel at its end covered";
+    recorder.fills.clear();
+    VelmoEngine_TextEditState_set_CaretIndex(editor, 1, nullptr);
+    VelmoEngine_TextEditState_set_AnchorIndex(editor, 1, nullptr);
+    Pass(kGuiRepaint, u"abc", false);
+    ASSERT_EQ(recorder.fills.size(), 1u);
+    EXPECT_EQ(recorder.fills[0].x, 20.0f);
+    EXPECT_EQ(recorder.fills[0].width, 1.0f);
+    EXPECT_EQ(recorder.fills[0].height, 10.0f);
+    ASSERT_FALSE(recorder.texts.empty());
+    EXPECT_TRUE(recorder.texts.back() == u"abc") << "the text drawn over the marks";
+
+    recorder.fills.clear();
+    state->keyboardControl = 0;
+    Pass(kGuiRepaint, u"abc", false);
+    EXPECT_TRUE(recorder.fills.empty());
+    SetGuiStyleRenderer(nullptr);
 }
 } // namespace

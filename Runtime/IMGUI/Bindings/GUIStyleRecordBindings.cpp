@@ -9,7 +9,9 @@
 #include "Runtime/IMGUI/Bindings/GUIStyleRecord.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIDispatcher.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/IMGUI/GUIStyleTextSelection.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -92,6 +94,18 @@ void StyleSetContentOffset(ScriptingObjectPtr self, const ManagedVector2* value)
     style.contentOffset[1] = value->y;
 }
 
+void StyleGetClipOffset(ScriptingObjectPtr self, ManagedVector2* value)
+{
+    const GUIStyle& style = StyleOf(self);
+    *value = ManagedVector2{style.clipOffset[0], style.clipOffset[1]};
+}
+void StyleSetClipOffset(ScriptingObjectPtr self, const ManagedVector2* value)
+{
+    GUIStyle& style = StyleOf(self);
+    style.clipOffset[0] = value->x;
+    style.clipOffset[1] = value->y;
+}
+
 void StyleGetStatePtr(ScriptingObjectPtr self, int32_t index, void** value)
 {
     GUIStyle& style = StyleOf(self);
@@ -157,6 +171,32 @@ void StyleDrawStates(void* target, const GuiRect* position, ScriptingObjectPtr c
         DrawStyle(style, *state, *position, native, hover, active, on, keyboardFocus);
 }
 
+void StyleDrawWithTextSelection(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t first, int32_t last,
+                                const ColorRGBAf* caretColor, const ColorRGBAf* selectionColor, bool hover, bool active, bool on, bool keyboardFocus,
+                                bool composition)
+{
+    const GUIStyle& style = NativeStyleAt(target);
+    const GuiContent& native = ToNativeContent(content);
+    if (GuiDisplayState* state = GetCurrentGuiDisplayState())
+        DrawStyleWithTextSelection(style, *state, *position, native, hover, active, on, keyboardFocus, composition, first, last, *caretColor,
+                                   *selectionColor);
+}
+
+void StyleDrawCursor(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* caretColor)
+{
+    const GUIStyle& style = NativeStyleAt(target);
+    const GuiContent& native = ToNativeContent(content);
+    if (GuiDisplayState* state = GetCurrentGuiDisplayState())
+        DrawStyleCaret(style, *state, *position, native, index, *caretColor);
+}
+
+float StyleGetCursorFlashOffset()
+{
+    const GuiDisplayState* state = GetCurrentGuiDisplayState();
+    const GuiDispatcher* dispatcher = GetGuiDispatcher();
+    return state != nullptr && dispatcher != nullptr ? dispatcher->GetCaretFlashOffset(state->displayIndex) : 0.0f;
+}
+
 void StateInit(ScriptingObjectPtr self)
 {
     if (self == nullptr)
@@ -203,6 +243,8 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::SetFontInternal", corvan::vm::InternalCallOf<&StyleSetFont>()},
         {"VelmoEngine.GUIStyle::INTERNAL_get_contentOffset", corvan::vm::InternalCallOf<&StyleGetContentOffset>()},
         {"VelmoEngine.GUIStyle::INTERNAL_set_contentOffset", corvan::vm::InternalCallOf<&StyleSetContentOffset>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_get_clipOffset", corvan::vm::InternalCallOf<&StyleGetClipOffset>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_set_clipOffset", corvan::vm::InternalCallOf<&StyleSetClipOffset>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", corvan::vm::InternalCallOf<&StyleGetStatePtr>()},
         {"VelmoEngine.GUIStyle::AssignStyleState", corvan::vm::InternalCallOf<&StyleAssignState>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", corvan::vm::InternalCallOf<&StyleGetOffsetPtr>()},
@@ -213,6 +255,9 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", corvan::vm::InternalCallOf<&StyleGetCursorStringIndex>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", corvan::vm::InternalCallOf<&StyleDrawForControl>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawStates", corvan::vm::InternalCallOf<&StyleDrawStates>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawWithTextSelection", corvan::vm::InternalCallOf<&StyleDrawWithTextSelection>()},
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", corvan::vm::InternalCallOf<&StyleDrawCursor>()},
+        {"VelmoEngine.GUIStyle::Internal_GetCursorFlashOffset", corvan::vm::InternalCallOf<&StyleGetCursorFlashOffset>()},
         {"VelmoEngine.GUIStyleState::Init", corvan::vm::InternalCallOf<&StateInit>()},
         {"VelmoEngine.GUIStyleState::Cleanup", corvan::vm::InternalCallOf<&StateCleanup>()},
         {"VelmoEngine.GUIStyleState::GetBackgroundInternal", corvan::vm::InternalCallOf<&StateGetBackground>()},

@@ -61,6 +61,19 @@ void DoModalWindowCall(int32_t id, int32_t instanceID, const GuiRect* clientRect
     *value = DeclareWindow(id, instanceID, *clientRect, function, title, style, skin, kModalWindowMode);
 }
 
+// GUILayoutUtility's window calls: a laid-out window's root reads the window's rect and gives it the placed one.
+void GetWindowRectCall(int32_t id, GuiRect* value)
+{
+    const GuiDisplayState* state = GetCurrentGuiDisplayState();
+    *value = state != nullptr ? GetWindowRect(*state, id) : GuiRect{0, 0, 0, 0};
+}
+
+void MoveWindowCall(int32_t id, const GuiRect* rect)
+{
+    if (GuiDisplayState* state = GetCurrentGuiDisplayState())
+        MoveWindow(*state, id, *rect);
+}
+
 uint32_t AcquireHandle(void* object)
 {
     return ScriptingIsThreadAttached() ? EmbedApiGcHandleNew(static_cast<ScriptingObjectPtr>(object), false) : 0;
@@ -115,6 +128,8 @@ void RegisterGUIWindowInternalCalls()
     static const InternalCallEntry kCalls[] = {
         {"VelmoEngine.GUI::INTERNAL_CALL_Internal_DoWindow", corvan::vm::InternalCallOf<&DoWindowCall>()},
         {"VelmoEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", corvan::vm::InternalCallOf<&DoModalWindowCall>()},
+        {"VelmoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect", corvan::vm::InternalCallOf<&GetWindowRectCall>()},
+        {"VelmoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", corvan::vm::InternalCallOf<&MoveWindowCall>()},
     };
     RegisterInternalCalls(kCalls);
 }

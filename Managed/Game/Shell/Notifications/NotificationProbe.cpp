@@ -111,3 +111,18 @@ void Game_NotificationProbe_HearRegistrationId(Game_NotificationProbe*, ManagedS
 {
     Log("Probe registration id " + Utf8(provider) + " " + Utf8(id));
 }
+
+void Game_NotificationBadgeProbe_ctor(Game_NotificationBadgeProbe* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_ZiviDozavadod_ctor(corvan::vm::AsBase<VelmoEngine_ZiviDozavadod>(receiver), nullptr);
+}
+
+// int badge = NotificationsNative.GetBadgeNumber(); if (badge != shown) { shown = badge; Debug.Log("badge " + badge); }
+void Game_NotificationBadgeProbe_Update(Game_NotificationBadgeProbe* receiver, const VmMethodRecord*)
+{
+    const int32_t badge = Game_NotificationsNative_GetBadgeNumber(nullptr);
+    if (badge == receiver->shown)
+        return;
+    receiver->shown = badge;
+    VelmoEngine_Debug_LogMessage(&Managed("badge " + std::to_string(badge))->object, nullptr);
+}

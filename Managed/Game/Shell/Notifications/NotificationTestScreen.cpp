@@ -1,6 +1,10 @@
-// Bodies of Game.NotificationTestScreen's actions. Its panels and its server requests are drawn and sent by parts
-// this build does not have; the actions run behind the developer switch, so a player build never offers them.
+// Bodies of Game.NotificationTestScreen's start, events and actions (its panels: NotificationTestScreenGUI.cpp). The
+// actions run behind the developer switch, so a player build never offers them.
 #include "Managed/Game/Shell/Notifications/NotificationSupport.h"
+#include "Managed/Game/Shell/Notifications/NotificationTestScreenTexts.h"
+
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
 
 using namespace game_notifications;
 
@@ -15,7 +19,80 @@ System_Collections_Hashtable* SampleUserData(VmClassRecord* hashtable)
     System_Collections_Hashtable_Add(data, &Managed("sample")->object, &Managed("value")->object, nullptr);
     return data;
 }
+
+using ReceivedList = System_Collections_Generic_List_1_Object;
+
+ReceivedList* Received(Game_NotificationTestScreen* screen)
+{
+    return reinterpret_cast<ReceivedList*>(screen->receivedNotifications);
+}
+
+template<class Handler>
+Handler* HandlerOver(VmClassRecord* klass, Game_NotificationTestScreen* target, const VmMethodRecord* method)
+{
+    auto* made = reinterpret_cast<Handler*>(corvan::vm::AllocateManagedObject(klass));
+    corvan::vm::ConstructDelegate(&made->object, &target->object, reinterpret_cast<intptr_t>(method));
+    return made;
+}
 } // namespace
+
+// registrationStatus = "..."; requestStatus = "..."; footer = "..."; receivedNotifications = new List<ReceivedNotification>();
+void Game_NotificationTestScreen_ctor(Game_NotificationTestScreen* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_NotificationTestScreen_ctor_Uses();
+    VelmoEngine_ZiviDozavadod_ctor(corvan::vm::AsBase<VelmoEngine_ZiviDozavadod>(receiver), nullptr);
+    receiver->serverAddress = Managed("");
+    receiver->registrationStatus = Managed(notification_screen_texts::kRegistrationStatus);
+    receiver->requestStatus = Managed(notification_screen_texts::kRequestStatus);
+    receiver->footer = Managed(notification_screen_texts::kFooter);
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Game_ReceivedNotification>(uses.System_Collections_Generic_List_1_Game_ReceivedNotification);
+    System_Collections_Generic_List_1_Object_ctor_0(reinterpret_cast<ReceivedList*>(list), nullptr);
+    receiver->receivedNotifications = list;
+}
+
+// if (!developerSwitch) return; manager = manager ?? NotificationManager.Instance as IOSNotificationManager;
+// manager.OnRegistrationId += OnRegistrationId; ...; if (serverAddress is empty) serverAddress =
+// PlayerPrefs.GetString(TestServerAddressKey, ""); if (serverAddress is not empty) InitializeAction();
+void Game_NotificationTestScreen_Start(Game_NotificationTestScreen* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_NotificationTestScreen_Start_Uses();
+    if (!receiver->developerSwitch)
+        return;
+    if (receiver->manager == nullptr)
+        receiver->manager = reinterpret_cast<Game_IOSNotificationManager*>(
+            corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(Game_NotificationManager_get_Instance(nullptr)), uses.IOSNotificationManager));
+    if (receiver->manager == nullptr)
+    {
+        LogError("Notification test screen: the notification manager is not the platform's");
+        return;
+    }
+    Game_NotificationManager* events = Base(receiver->manager);
+    Game_NotificationManager_add_OnRegistrationId(
+        events, HandlerOver<Game_NotificationManager_RegistrationIdHandler>(uses.RegistrationIdHandler, receiver, uses.NotificationTestScreen_OnRegistrationId), nullptr);
+    Game_NotificationManager_add_OnClicked(events, HandlerOver<Game_NotificationManager_ClickedHandler>(uses.ClickedHandler, receiver, uses.NotificationTestScreen_OnClicked), nullptr);
+    Game_NotificationManager_add_OnReceived(events, HandlerOver<Game_NotificationManager_ReceivedHandler>(uses.ReceivedHandler, receiver, uses.NotificationTestScreen_OnReceived), nullptr);
+    if (IsNullOrEmpty(receiver->serverAddress))
+        receiver->serverAddress = VelmoEngine_PlayerPrefs_GetString(Managed(notification_screen_texts::kServerAddressKey), Managed(""), nullptr);
+    if (!IsNullOrEmpty(receiver->serverAddress))
+        Game_NotificationTestScreen_InitializeAction(receiver, nullptr);
+}
+
+void Game_NotificationTestScreen_OnRegistrationId(Game_NotificationTestScreen*, ManagedStringHeader*, ManagedStringHeader*, const VmMethodRecord*)
+{
+}
+
+void Game_NotificationTestScreen_OnClicked(Game_NotificationTestScreen* receiver, Game_ReceivedNotification* notification, const VmMethodRecord*)
+{
+    receiver->clickedNotification = notification;
+}
+
+// receivedNotifications.AddRange(list);
+void Game_NotificationTestScreen_OnReceived(Game_NotificationTestScreen* receiver, System_Collections_Generic_List_1_Game_ReceivedNotification* list,
+                                            const VmMethodRecord*)
+{
+    if (list != nullptr)
+        System_Collections_Generic_List_1_Object_AddRange(Received(receiver), &reinterpret_cast<ReceivedList*>(list)->object, nullptr);
+}
 
 void Game_NotificationTestScreen_InitializeAction(Game_NotificationTestScreen* receiver, const VmMethodRecord*)
 {
@@ -31,6 +108,7 @@ void Game_NotificationTestScreen_CancelAllAction(Game_NotificationTestScreen* re
     Game_IOSNotificationManager* manager = corvan::vm::CodegenNullCheck(receiver)->manager;
     Game_IOSNotificationManager_CancelAll(manager, nullptr);
     Game_IOSNotificationManager_SetBadge(manager, 0, nullptr);
+    System_Collections_Generic_List_1_Object_Clear(Received(receiver), nullptr);
 }
 
 bool Game_NotificationTestScreen_PressRow(Game_NotificationTestScreen* receiver, int32_t row, const VmMethodRecord*)
