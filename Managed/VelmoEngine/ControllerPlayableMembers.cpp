@@ -162,6 +162,16 @@ VelmoEngine_AnimatorStateInfo VelmoEngine_Animations_AnimatorControllerPlayable_
     return info;
 }
 
+int32_t VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(Controller* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorClipInfoCountInternal(&receiver->m_Handle, layerIndex, true, nullptr);
+}
+
+int32_t VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfoCount(Controller* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorClipInfoCountInternal(&receiver->m_Handle, layerIndex, false, nullptr);
+}
+
 // ---- State changes ----------------------------------------------------------------------------------------------
 
 void VelmoEngine_Animations_AnimatorControllerPlayable_CrossFadeInFixedTime_ID(Controller* receiver, int32_t stateNameHash, float transitionDuration, int32_t layer, float fixedTime, const VmMethodRecord*)

@@ -154,6 +154,11 @@ void GetNextStateInfo(PlayableHandle& handle, int32_t layer, ManagedStateInfo& r
         result = ToManagedStateInfo(info);
 }
 
+int32_t GetClipInfoCount(PlayableHandle& handle, int32_t layer, bool current)
+{
+    return ControllerOf(handle).GetClipInfoCount(layer, current);
+}
+
 // The state changes: fixed time or normalised, with or without a transition, the further float always 0.
 void CrossFadeInFixedTime(PlayableHandle& handle, int32_t state, float duration, int32_t layer, float fixedTime)
 {
@@ -210,6 +215,7 @@ void RegisterControllerPlayableInternalCalls()
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetParameterCountInternal", GetParameterCount),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal", GetCurrentStateInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal", GetNextStateInfo),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal", GetClipInfoCount),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_CrossFadeInFixedTimeInternal", CrossFadeInFixedTime),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_CrossFadeInternal", CrossFade),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_PlayInFixedTimeInternal", PlayInFixedTime),

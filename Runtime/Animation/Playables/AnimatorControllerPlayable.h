@@ -81,6 +81,8 @@ public:
     bool IsInTransition(int32_t layer) const;
     // Whether a state of the layer's machine has the id as its full, path or short name hash.
     bool HasState(int32_t layer, int32_t stateId) const;
+    // The clips of weight other than 0 in the layer's current or next state.
+    int32_t GetClipInfoCount(int32_t layer, bool current) const;
 
     // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
     // of minus infinity replays nothing when the state is current and no transition runs.

@@ -170,15 +170,18 @@ TEST_F(ControllerPlayableBindingsTest, LayersAndStatesAreAnsweredThroughTheContr
     EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorStateInfo(&value, 0, nullptr).m_FullPath, 0);
     EXPECT_TRUE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, 0, int32_t(Hash("Base Layer.Jump")), nullptr));
     EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, 0, int32_t(Hash("Base Layer.Fall")), nullptr));
+    // The clip table holds no clip objects: the states' clip playables hold nothing to count.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(&value, 0, nullptr), 0);
     EXPECT_TRUE(Warnings(log).empty());
 
     // A layer past the count answers the defaults with its warning, once per call.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfoCount(&value, 1, nullptr), 0);
     EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerWeight(&value, 2, nullptr), 0.0f);
     EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, -1, int32_t(Hash("Base Layer.Jump")), nullptr));
     EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorStateInfo(&value, 1, nullptr).m_FullPath, 0);
     EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerName(&value, 1, nullptr)), "");
-    EXPECT_EQ(Warnings(log), (std::vector<std::string>{"Invalid Layer Index '2'", "Invalid Layer Index '-1'", "Invalid Layer Index '1'",
-                                                         "Invalid Layer Index '1'"}));
+    EXPECT_EQ(Warnings(log), (std::vector<std::string>{"Invalid Layer Index '1'", "Invalid Layer Index '2'", "Invalid Layer Index '-1'",
+                                                         "Invalid Layer Index '1'", "Invalid Layer Index '1'"}));
 }
 
 TEST_F(ControllerPlayableBindingsTest, StateChangesAreStoredAsTheLayersRequest)
