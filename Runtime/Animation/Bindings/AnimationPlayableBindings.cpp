@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Bindings/ControllerPlayableBindings.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
+#include "Runtime/Animation/Bindings/TypedPlayableAccess.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
@@ -34,18 +36,6 @@ PlayableGraph& GraphOf(const PlayableGraphHandle& handle)
 {
     ValidatePlayableGraph(handle);
     return *static_cast<PlayableGraph*>(handle.Target());
-}
-
-// The playable behind a validated handle as the kind the call is for; another kind raises, since the managed value
-// was checked at construction and only a forged one can get here.
-template<class T>
-T& PlayableAs(const PlayableHandle& handle)
-{
-    ValidatePlayableHandle(handle, false);
-    auto* typed = dynamic_cast<T*>(AsAnimationPlayable(static_cast<Playable*>(handle.Target())));
-    if (typed == nullptr)
-        RaiseArgumentException("%s", "The playable passed as an argument is not of the kind this call is for.");
-    return *typed;
 }
 
 template<class T>
@@ -207,5 +197,6 @@ ScriptingClassPtr ManagedClassOfAnimationPlayable(const Playable& playable)
 
 bool InstallAnimationPlayableBindings()
 {
-    return InstallPlayableHandleBindings() && AddInternalCallRegistrar(&RegisterAnimationPlayableInternalCalls);
+    return InstallPlayableHandleBindings() && InstallControllerPlayableBindings() &&
+           AddInternalCallRegistrar(&RegisterAnimationPlayableInternalCalls);
 }

@@ -288,7 +288,7 @@ void AnimatorControllerPlayable::ReportParameterStatus(int32_t status, const cha
     }
 }
 
-bool AnimatorControllerPlayable::CheckLayerIndex(int32_t layer) const
+bool AnimatorControllerPlayable::IsLayerIndexValid(int32_t layer) const
 {
     if (!IsInitialised())
         return false;
@@ -309,14 +309,14 @@ int32_t AnimatorControllerPlayable::GetLayerCount() const
 
 float AnimatorControllerPlayable::GetLayerWeight(int32_t layer) const
 {
-    if (!CheckLayerIndex(layer))
+    if (!IsLayerIndexValid(layer))
         return layer == 0 ? 1.0f : 0.0f;
     return m_Memory->m_LayerWeights[size_t(layer)];
 }
 
 void AnimatorControllerPlayable::SetLayerWeight(int32_t layer, float weight)
 {
-    if (CheckLayerIndex(layer))
+    if (IsLayerIndexValid(layer))
         m_Memory->m_LayerWeights[size_t(layer)] = weight;
 }
 
@@ -374,7 +374,7 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateId, bool 
             }
         }
     }
-    if (!CheckLayerIndex(layer))
+    if (!IsLayerIndexValid(layer))
         return false;
     const LayerConstant& target = *m_Constant->m_LayerArray[size_t(layer)].record;
     if (target.stateMachineIndex >= machineCount)
@@ -411,6 +411,64 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateId, bool 
 const GotoStateRequest* AnimatorControllerPlayable::GotoRequest(int32_t layer) const
 {
     return IsInitialised() && layer >= 0 && layer < GetLayerCount() ? &m_Input->gotoRequests[size_t(layer)] : nullptr;
+}
+
+int32_t AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) const
+{
+    if (!IsInitialised())
+        return kParameterStatusNotInitialised;
+    return FindValueIndex(m_Constant->m_Values.Get(), id) < 0 ? kParameterStatusMissing : kParameterStatusDone;
+}
+
+int32_t AnimatorControllerPlayable::GetParameterCount() const
+{
+    const ValueArrayConstant* values = IsInitialised() ? m_Constant->m_Values.Get() : nullptr;
+    return values != nullptr ? int32_t(values->values.size()) : 0;
+}
+
+const char* AnimatorControllerPlayable::ResolveHash(uint32_t hash) const
+{
+    const char* text = m_Controller != nullptr ? m_Controller->ResolveHash(hash) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+const char* AnimatorControllerPlayable::GetLayerName(int32_t layer) const
+{
+    return IsLayerIndexValid(layer) ? ResolveHash(m_Constant->m_LayerArray[size_t(layer)].record->binding) : "";
+}
+
+bool AnimatorControllerPlayable::IsInTransition(int32_t layer) const
+{
+    if (!IsLayerIndexValid(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[size_t(layer)].record;
+    return target.stateMachineIndex < m_Constant->m_StateMachineArray.size() &&
+           m_Memory->m_StateMachineMemory[target.stateMachineIndex].record->m_InTransition != 0;
+}
+
+bool AnimatorControllerPlayable::HasState(int32_t layer, int32_t stateId) const
+{
+    if (!IsLayerIndexValid(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[size_t(layer)].record;
+    if (target.stateMachineIndex >= m_Constant->m_StateMachineArray.size())
+        return false;
+    for (const RecordPointer<StateConstant>& state : m_Constant->m_StateMachineArray[target.stateMachineIndex].record->m_States)
+        if (StateHasId(*state.record, stateId))
+            return true;
+    return false;
+}
+
+int32_t AnimatorControllerPlayable::GetClipInfoCount(int32_t layer, bool current) const
+{
+    if (!IsLayerIndexValid(layer))
+        return 0;
+    const StateSlot slot = current ? kCurrentSlot : kNextSlot;
+    int32_t count = 0;
+    for (uint32_t input = 0; input < m_Subgraph.StateInputCount(uint32_t(layer), slot); ++input)
+        if (m_Subgraph.HoldsAnimationClip(uint32_t(layer), slot, input) && m_Subgraph.StateInputWeight(uint32_t(layer), slot, input) != 0.0f)
+            ++count;
+    return count;
 }
 
 namespace

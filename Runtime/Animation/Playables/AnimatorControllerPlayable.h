@@ -27,6 +27,8 @@ public:
     virtual int32_t GetInstanceID() const = 0;
     // The controller's state-machine behaviours by state and layer; none by default.
     virtual const StateBehaviourTable* GetBehaviours() const { return nullptr; }
+    // The controller's text of a name hash (layer, state and parameter names); none by default.
+    virtual const char* ResolveHash(uint32_t) const { return nullptr; }
 
 protected:
     ~AnimatorControllerObject() = default;
@@ -62,6 +64,10 @@ public:
     int32_t SetBool(uint32_t id, bool value);
     int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
     int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    // No curve drives a parameter in this system (no clip binds a parameter curve), so 16 is never answered: 8, 4
+    // or 1.
+    int32_t IsParameterControlledByCurve(uint32_t id) const;
+    int32_t GetParameterCount() const;
     // Logs the texts of the status bits as warnings with the controller as context ("Hash %d" names an id).
     void ReportParameterStatus(int32_t status, const char* name) const;
 
@@ -69,6 +75,14 @@ public:
     float GetLayerWeight(int32_t layer) const;
     void SetLayerWeight(int32_t layer, float weight);
     int32_t GetLayerIndex(const char* name) const;
+    // The controller's text for a hash; empty without a controller or a text.
+    const char* ResolveHash(uint32_t hash) const;
+    const char* GetLayerName(int32_t layer) const;
+    bool IsInTransition(int32_t layer) const;
+    // Whether a state of the layer's machine has the id as its full, path or short name hash.
+    bool HasState(int32_t layer, int32_t stateId) const;
+    // The clips of weight other than 0 in the layer's current or next state.
+    int32_t GetClipInfoCount(int32_t layer, bool current) const;
 
     // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
     // of minus infinity replays nothing when the state is current and no transition runs.
@@ -99,8 +113,10 @@ public:
     const movrel::StateMachineOutput* GetStateMachineOutput(uint32_t machine) const;
     const movrel::ControllerConstant* GetConstant() const { return m_Constant; }
 
+    // False without a controller; an index out of range also logs "Invalid Layer Index '%d'".
+    bool IsLayerIndexValid(int32_t layer) const;
+
 private:
-    bool CheckLayerIndex(int32_t layer) const;
     // The value element of a parameter id and its type, or the failing status.
     int32_t Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const movrel::ValueConstant*& element) const;
     void ReleaseRecords();

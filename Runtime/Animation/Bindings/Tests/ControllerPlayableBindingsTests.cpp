@@ -1,0 +1,239 @@
+// AnimatorControllerPlayable's members as managed code calls them: parameters by name and by hash with the
+// warnings of their statuses, layers and states through the controller's texts, state changes stored as requests,
+// and the answers of a playable without a controller.
+#include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
+
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace movrel;
+using namespace movrel::testing;
+using Controller = VelmoEngine_Animations_AnimatorControllerPlayable;
+
+uint32_t Hash(const char* text)
+{
+    return CRC32Table::Of(text, std::strlen(text));
+}
+
+ManagedStringHeader* Text(const char* text)
+{
+    return corvan::vm::NewStringFromUtf8(text);
+}
+
+std::string Utf8(ManagedStringHeader* text)
+{
+    return ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(text)).c_str();
+}
+
+// A controller with texts for its names, as a controller asset would hold them.
+struct NamedController final : AnimatorControllerObject
+{
+    const ControllerConstant* constant = nullptr;
+    std::map<uint32_t, std::string> texts;
+    const ControllerConstant* GetConstant() const override { return constant; }
+    ClipList GetClipTable() const override { return ClipList{}; }
+    const char* GetName() const override { return "Named Controller"; }
+    int32_t GetInstanceID() const override { return 7; }
+    const char* ResolveHash(uint32_t hash) const override
+    {
+        const auto found = texts.find(hash);
+        return found != texts.end() ? found->second.c_str() : nullptr;
+    }
+};
+
+// One layer; "Idle" (full path "Base Layer.Idle") goes to "Jump" when the trigger "Leap" is set; parameters
+// "Speed" (float), "Grounded" (bool), "Leap" (trigger), "Count" (int).
+class ControllerPlayableBindingsTest : public PlayableBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayableBindingsTest::SetUp();
+        MachineSource source;
+        source.states.resize(2);
+        source.states[0].id = Hash("Base Layer.Idle");
+        source.states[1].id = Hash("Base Layer.Jump");
+        TransitionSource leap;
+        leap.destination = 1;
+        leap.conditions = {{1, Hash("Leap")}};
+        source.states[0].transitions = {leap};
+        controller.constant = records.Build(source, {{Hash("Speed"), kFloatType, 0}, {Hash("Grounded"), kBoolType, 0},
+                                                      {Hash("Leap"), kTriggerType, 1}, {Hash("Count"), kIntType, 0}});
+        for (const char* name : {"Base Layer", "Base Layer.Idle", "Base Layer.Jump", "Speed"})
+            controller.texts[Hash(name)] = name;
+        native = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&value, ToManaged<VelmoEngine_Playables_PlayableHandle>(native->GetHandle()), nullptr);
+    }
+
+    // The texts logged since the last look (the capture keeps everything since it began).
+    std::vector<std::string> Warnings(LogCapture& log)
+    {
+        const std::vector<CapturedLogEntry> entries = log.Take();
+        std::vector<std::string> texts;
+        for (size_t k = seen; k < entries.size(); ++k)
+            texts.push_back(entries[k].message.c_str());
+        seen = entries.size();
+        return texts;
+    }
+    size_t seen = 0;
+
+    OneLayerController records;
+    NamedController controller;
+    AnimatorControllerPlayable* native = nullptr;
+    Controller value{};
+};
+
+TEST_F(ControllerPlayableBindingsTest, WithoutAControllerEveryMemberAnswersNotInitialised)
+{
+    LogCapture log;
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetFloat_String(&value, Text("Speed"), nullptr), 0.0f);
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetTrigger_ID(&value, 3, nullptr);
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_IsParameterControlledByCurve_String(&value, Text("Speed"), nullptr));
+    EXPECT_EQ(Warnings(log), std::vector<std::string>(3, "Animator has not been initialized."));
+
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerCount(&value, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerWeight(&value, 0, nullptr), 1.0f);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerWeight(&value, 1, nullptr), 0.0f);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerIndex(&value, Text("Base Layer"), nullptr), -1);
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerName(&value, 0, nullptr)), "");
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_ResolveHash(&value, int32_t(Hash("Speed")), nullptr)), "");
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetParameterCount(&value, nullptr), 0);
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, 0, int32_t(Hash("Base Layer.Idle")), nullptr));
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_IsInTransition(&value, 0, nullptr));
+    const VelmoEngine_AnimatorStateInfo info = VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorStateInfo(&value, 0, nullptr);
+    EXPECT_EQ(info.m_FullPath, 0);
+    EXPECT_EQ(info.m_Speed, 0.0f);
+    VelmoEngine_Animations_AnimatorControllerPlayable_Play_String(&value, Text("Base Layer.Jump"), -1, 0.0f, nullptr);
+    // Layer queries and state changes stay silent without a controller.
+    EXPECT_TRUE(Warnings(log).empty());
+}
+
+TEST_F(ControllerPlayableBindingsTest, ParametersByNameAndHashReportTheirStatuses)
+{
+    native->SetController(&controller);
+    LogCapture log;
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetFloat_String(&value, Text("Speed"), 2.5f, nullptr);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetFloat_ID(&value, int32_t(Hash("Speed")), nullptr), 2.5f);
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetInteger_ID(&value, int32_t(Hash("Count")), 7, nullptr);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetInteger_String(&value, Text("Count"), nullptr), 7);
+    // Bools and triggers take each other's calls.
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetTrigger_String(&value, Text("Grounded"), nullptr);
+    EXPECT_TRUE(VelmoEngine_Animations_AnimatorControllerPlayable_GetBool_String(&value, Text("Grounded"), nullptr));
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetBool_ID(&value, int32_t(Hash("Leap")), true, nullptr);
+    VelmoEngine_Animations_AnimatorControllerPlayable_ResetTrigger_String(&value, Text("Leap"), nullptr);
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_GetBool_ID(&value, int32_t(Hash("Leap")), nullptr));
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_IsParameterControlledByCurve_String(&value, Text("Speed"), nullptr));
+    EXPECT_TRUE(Warnings(log).empty());
+
+    // A getter of the wrong type answers 0; the hash forms name the parameter by its hash.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetInteger_String(&value, Text("Speed"), nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetFloat_ID(&value, -5, nullptr), 0.0f);
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetBool_String(&value, Text("Count"), true, nullptr);
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_IsParameterControlledByCurve_String(&value, Text("Nope"), nullptr));
+    EXPECT_EQ(Warnings(log), (std::vector<std::string>{"Parameter type 'Speed' does not match.", "Parameter 'Hash -5' does not exist.",
+                                                         "Parameter type 'Count' does not match.", "Parameter 'Nope' does not exist."}));
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetParameterCount(&value, nullptr), 4);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_StringToHash(Text("Speed"), nullptr), int32_t(Hash("Speed")));
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_StringToHash(nullptr, nullptr), 0);
+}
+
+TEST_F(ControllerPlayableBindingsTest, LayersAndStatesAreAnsweredThroughTheControllersTexts)
+{
+    native->SetController(&controller);
+    native->EvaluateStateMachines(0.1f);
+    LogCapture log;
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerCount(&value, nullptr), 1);
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerName(&value, 0, nullptr)), "Base Layer");
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerIndex(&value, Text("Base Layer"), nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerIndex(&value, Text("Other"), nullptr), -1);
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_ResolveHash(&value, int32_t(Hash("Speed")), nullptr)), "Speed");
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_ResolveHash(&value, 12345, nullptr)), "");
+    VelmoEngine_Animations_AnimatorControllerPlayable_SetLayerWeight(&value, 0, 0.5f, nullptr);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerWeight(&value, 0, nullptr), 0.5f);
+
+    const VelmoEngine_AnimatorStateInfo idle = VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorStateInfo(&value, 0, nullptr);
+    EXPECT_EQ(idle.m_FullPath, int32_t(Hash("Base Layer.Idle")));
+    EXPECT_EQ(idle.m_Speed, 1.0f);
+    EXPECT_TRUE(VelmoEngine_AnimatorStateInfo_IsName(const_cast<VelmoEngine_AnimatorStateInfo*>(&idle), Text("Base Layer.Idle"), nullptr));
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_IsInTransition(&value, 0, nullptr));
+    // No transition runs: the next state stays the zero record.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorStateInfo(&value, 0, nullptr).m_FullPath, 0);
+    EXPECT_TRUE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, 0, int32_t(Hash("Base Layer.Jump")), nullptr));
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, 0, int32_t(Hash("Base Layer.Fall")), nullptr));
+    // The clip table holds no clip objects: the states' clip playables hold nothing to count.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(&value, 0, nullptr), 0);
+    EXPECT_TRUE(Warnings(log).empty());
+
+    // A layer past the count answers the defaults with its warning, once per call.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfoCount(&value, 1, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerWeight(&value, 2, nullptr), 0.0f);
+    EXPECT_FALSE(VelmoEngine_Animations_AnimatorControllerPlayable_HasState(&value, -1, int32_t(Hash("Base Layer.Jump")), nullptr));
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorStateInfo(&value, 1, nullptr).m_FullPath, 0);
+    EXPECT_EQ(Utf8(VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerName(&value, 1, nullptr)), "");
+    EXPECT_EQ(Warnings(log), (std::vector<std::string>{"Invalid Layer Index '1'", "Invalid Layer Index '2'", "Invalid Layer Index '-1'",
+                                                         "Invalid Layer Index '1'", "Invalid Layer Index '1'"}));
+}
+
+TEST_F(ControllerPlayableBindingsTest, StateChangesAreStoredAsTheLayersRequest)
+{
+    native->SetController(&controller);
+    const int32_t jump = int32_t(Hash("Base Layer.Jump"));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool fixed;
+        float normalized, offset, duration;
+    };
+    const Case cases[] = {
+        {"play by name", [&] { VelmoEngine_Animations_AnimatorControllerPlayable_Play_String(&value, Text("Base Layer.Jump"), -1, 0.25f, nullptr); }, false, 0.25f, 0.0f, 0.0f},
+        {"play in fixed time", [&] { VelmoEngine_Animations_AnimatorControllerPlayable_PlayInFixedTime_ID(&value, jump, 0, 0.75f, nullptr); }, true, 0.0f, 0.75f, 0.0f},
+        {"cross-fade", [&] { VelmoEngine_Animations_AnimatorControllerPlayable_CrossFade_ID(&value, jump, 0.3f, -1, 0.5f, nullptr); }, false, 0.5f, 0.0f, 0.3f},
+        {"cross-fade in fixed time by name", [&] { VelmoEngine_Animations_AnimatorControllerPlayable_CrossFadeInFixedTime_String(&value, Text("Base Layer.Jump"), 0.2f, 0, 1.5f, nullptr); }, true, 0.0f, 1.5f, 0.2f},
+        // Minus infinity on a state that is not playing starts it at 0.
+        {"play from the current time", [&] { VelmoEngine_Animations_AnimatorControllerPlayable_Play_ID(&value, jump, 0, -INFINITY, nullptr); }, false, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        c.call();
+        const GotoStateRequest* request = native->GotoRequest(0);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->stateID, jump) << c.what;
+        EXPECT_EQ(request->fixedDuration, c.fixed ? 1 : 0) << c.what;
+        EXPECT_EQ(request->normalizedTime, c.normalized) << c.what;
+        EXPECT_EQ(request->timeOffset, c.offset) << c.what;
+        EXPECT_EQ(request->transitionDuration, c.duration) << c.what;
+    }
+    // A state no layer has is refused with its warning and leaves the request.
+    LogCapture log;
+    VelmoEngine_Animations_AnimatorControllerPlayable_Play_String(&value, Text("Base Layer.Fall"), -1, 0.0f, nullptr);
+    EXPECT_EQ(Warnings(log), std::vector<std::string>{"Animator.GotoState: State could not be found"});
+    EXPECT_EQ(native->GotoRequest(0)->stateID, jump);
+}
+
+TEST_F(ControllerPlayableBindingsTest, AValueOfADestroyedControllerRaises)
+{
+    native->SetController(&controller);
+    PlayableGraph::DestroyPlayable(*graph, native->GetHandle());
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    const std::string deleted = "InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted.";
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_SetFloat_String(&value, Text("Speed"), 1.0f, nullptr); }), deleted);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetLayerCount(&value, nullptr); }), deleted);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_Play_ID(&value, 1, -1, 0.0f, nullptr); }), deleted);
+    // A value forged over a mixer's handle is refused by the engine, not read as a controller.
+    Controller forged{};
+    forged.m_Handle = ToManaged<VelmoEngine_Playables_PlayableHandle>(CreateAnimationPlayable<AnimationMixerPlayable>(*graph)->GetHandle());
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetBool_ID(&forged, 1, nullptr); }),
+              "ArgumentException: The playable passed as an argument is not of the kind this call is for.");
+}
+} // namespace
