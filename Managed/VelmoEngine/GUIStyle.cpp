@@ -158,6 +158,21 @@ bool VelmoEngine_GUIStyle_get_heightDependsOnWidth(VelmoEngine_GUIStyle* receive
            VelmoEngine_GUIStyle_get_imagePosition(receiver, nullptr) != 2;
 }
 
+VelmoEngine_Vector2 VelmoEngine_GUIStyle_ScreenSizeFor(VelmoEngine_GUIStyle* receiver, VelmoEngine_Vector2 contentSize, const VmMethodRecord*)
+{
+    VelmoEngine_RectOffset* padding = VelmoEngine_GUIStyle_get_padding(receiver, nullptr);
+    const float fixedWidth = VelmoEngine_GUIStyle_get_fixedWidth(receiver, nullptr);
+    const float fixedHeight = VelmoEngine_GUIStyle_get_fixedHeight(receiver, nullptr);
+    VelmoEngine_Vector2 size{};
+    size.x = fixedWidth != 0.0f ? fixedWidth
+                                : std::ceil(contentSize.x + float(VelmoEngine_RectOffset_get_left(padding, nullptr)) +
+                                            float(VelmoEngine_RectOffset_get_right(padding, nullptr)));
+    size.y = fixedHeight != 0.0f ? fixedHeight
+                                 : std::ceil(contentSize.y + float(VelmoEngine_RectOffset_get_top(padding, nullptr)) +
+                                             float(VelmoEngine_RectOffset_get_bottom(padding, nullptr)));
+    return size;
+}
+
 VelmoEngine_Vector2 VelmoEngine_GUIStyle_MeasureContent(VelmoEngine_GUIStyle* receiver, VelmoEngine_GUIContent* content, const VmMethodRecord*)
 {
     VelmoEngine_Vector2 size{};
@@ -189,6 +204,12 @@ void VelmoEngine_GUIStyle_DrawControl(VelmoEngine_GUIStyle* receiver, VelmoEngin
                                       int32_t controlID, bool on, const VmMethodRecord*)
 {
     VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_Draw2(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, controlID, on, nullptr);
+}
+
+void VelmoEngine_GUIStyle_DrawPrefixLabel(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
+                                          int32_t controlID, bool on, const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, &position, content, controlID, on, nullptr);
 }
 
 void VelmoEngine_GUIStyle_DrawContent(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content, bool isHover, bool isActive,
@@ -324,4 +345,24 @@ void VelmoEngine_GUIStyle_DrawTextWithSelection(VelmoEngine_GUIStyle* receiver, 
                                                 int32_t first, int32_t last, const VmMethodRecord*)
 {
     VelmoEngine_GUIStyle_DrawTextWithSelectionComposition(receiver, position, content, controlID, first, last, false, nullptr);
+}
+
+// --- Conversion from a name and the text form -----------------------------------------------------------------------
+
+VelmoEngine_GUIStyle* VelmoEngine_GUIStyle_op_Implicit(ManagedStringHeader* str, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIStyle_op_Implicit_Uses();
+    VelmoEngine_GUISkin* active = corvan::vm::StaticFieldsOf<VelmoEngine_GUISkin_StaticFields>(uses.GUISkin)->activeSkin;
+    if (active == nullptr)
+    {
+        VelmoEngine_Debug_LogErrorMessage(&uses.Str_There_is_no_active_GUISk->object, nullptr);
+        return VelmoEngine_GUISkin_get_fallbackStyle(nullptr);
+    }
+    return VelmoEngine_GUISkin_StyleByName(active, str, nullptr);
+}
+
+ManagedStringHeader* VelmoEngine_GUIStyle_ToString(VelmoEngine_GUIStyle* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIStyle_ToString_Uses();
+    return System_String_Concat_String_String_String(uses.Str_GUIStyle, VelmoEngine_GUIStyle_get_name(receiver, nullptr), uses.Str_x, nullptr);
 }

@@ -73,5 +73,10 @@ inline constexpr std::string_view kGuiSkinDestroyedText = "GUISkin is destroyed:
 inline constexpr std::string_view kGuiSkinMissingStyleText = "Unable to find style '";
 inline constexpr std::string_view kGuiSkinMissingStyleInSkinText = "' in skin '";
 inline constexpr std::string_view kGuiSkinMissingStyleEventText = "' during event ";
+// A style named by a string while no skin is active (the error of the name conversion), and the style's text form
+// (its name is put between the two parts).
+inline constexpr std::string_view kGuiStyleNoActiveSkinText = "There is no active GUISkin: a style cannot be looked up by its name outside OnGUI.";
+inline constexpr std::string_view kGuiStyleTextFormHead = "GUIStyle '";
+inline constexpr std::string_view kGuiStyleTextFormTail = "'";
 // A button grid given fewer than one button a row.
 inline constexpr std::string_view kGuiGridNoColumnsText = "A button grid needs at least one button a row.";

@@ -162,6 +162,40 @@ TEST_F(GUISkinBindingsTest, CustomStylesShadowBuiltInOnesAndAMissingNameGivesThe
     EXPECT_EQ(gone[0].message, std::string(kGuiSkinDestroyedText));
 }
 
+// A style named by a string is the active skin's (ignoring case, the red fallback for a missing name); without an
+// active skin it is the fallback with one error. The text form names the style.
+TEST_F(GUISkinBindingsTest, AStyleNameConvertsThroughTheActiveSkinAndTheTextFormNamesTheStyle)
+{
+    Skin* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_GUISkin_StaticFields>(FindEngineClassByName("GUISkin"));
+    ASSERT_EQ(statics->activeSkin, nullptr);
+    std::vector<CapturedLogEntry> noSkin;
+    Style* converted = nullptr;
+    {
+        LogCapture log;
+        converted = VelmoEngine_GUIStyle_op_Implicit(Text("button"), nullptr);
+        noSkin = log.Take();
+    }
+    EXPECT_EQ(converted, VelmoEngine_GUISkin_get_fallbackStyle(nullptr));
+    ASSERT_EQ(noSkin.size(), 1u);
+    EXPECT_EQ(noSkin[0].message, std::string(kGuiStyleNoActiveSkinText));
+
+    statics->activeSkin = skin;
+    EXPECT_EQ(VelmoEngine_GUIStyle_op_Implicit(Text("BUTTON"), nullptr), skin->buttonStyle);
+    std::vector<CapturedLogEntry> missing;
+    {
+        LogCapture log;
+        EXPECT_EQ(VelmoEngine_GUIStyle_op_Implicit(Text("nothing"), nullptr), VelmoEngine_GUISkin_get_fallbackStyle(nullptr));
+        EXPECT_EQ(VelmoEngine_GUIStyle_op_Implicit(nullptr, nullptr), VelmoEngine_GUISkin_get_fallbackStyle(nullptr)) << "a null name";
+        missing = log.Take();
+    }
+    EXPECT_EQ(missing.size(), 2u) << "a warning for each missing name";
+
+    EXPECT_EQ(Utf8(VelmoEngine_GUIStyle_ToString(skin->buttonStyle, nullptr)),
+              std::string(kGuiStyleTextFormHead) + "button" + std::string(kGuiStyleTextFormTail));
+}
+
 TEST_F(GUISkinBindingsTest, TheActiveSkinsFontIsTheStylesDefaultFontAndAnotherSkinsIsNot)
 {
     Skin* active = NewSkin("Active");

@@ -12,6 +12,9 @@
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/Tests/GuiTestEvent.h"
+#include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
 namespace
@@ -27,9 +30,10 @@ public:
     Vector2f TextSize(const GUIStyle&, const GuiContent& content, float) override { return Vector2f(6.0f * float(content.text.size()), 10.0f); }
     float LineHeight(const GUIStyle&) override { return lineHeight; }
     void DrawTexture(const GuiRect&, Texture*, const ColorRGBAf&, const GUITextureBorders&) override {}
-    void DrawText(const GuiRect&, const GUIStyle&, const GuiContent&, const ColorRGBAf&) override {}
+    void DrawText(const GuiRect&, const GUIStyle&, const GuiContent&, const ColorRGBAf& color) override { textColors.push_back(color); }
     void SetClipRect(const GuiRect&) override {}
     float lineHeight = 0.0f;
+    std::vector<ColorRGBAf> textColors;
 };
 
 class GUIStyleBindingsTest : public ScriptingRuntimeTest
@@ -200,5 +204,59 @@ TEST_F(GUIStyleBindingsTest, GridButtonsLieRowByRowAndAPointOutsidePicksTheNeare
             << c.x << "," << c.y << (c.nearest ? " nearest" : "");
     ManagedArrayHeader* none = corvan::vm::NewVectorOf(FindEngineClassByName("Rect"), 0);
     EXPECT_EQ(VelmoEngine_GUI_GridButtonAt(none, VelmoEngine_Vector2{0, 0}, true, nullptr), -1);
+}
+} // namespace
+
+namespace
+{
+// The size a control takes: whole pixels of content plus padding on each axis, a fixed size where one is set.
+TEST_F(GUIStyleBindingsTest, ScreenSizeIsTheContentAndPaddingRoundedUpOrTheFixedSize)
+{
+    VelmoEngine_GUIStyle* style = NewStyle();
+    Record(style).padding = RectOffset{2, 2, 1, 1};
+    const struct
+    {
+        float fixedWidth, fixedHeight, contentX, contentY, x, y;
+    } cases[] = {{0, 0, 10.2f, 5, 15, 7}, {0, 0, 0, 0, 4, 2}, {30, 0, 10.2f, 5, 30, 7}, {0, 12.5f, 10.2f, 5.1f, 15, 12.5f}};
+    for (const auto& c : cases)
+    {
+        Record(style).fixedWidth = c.fixedWidth;
+        Record(style).fixedHeight = c.fixedHeight;
+        const VelmoEngine_Vector2 size = VelmoEngine_GUIStyle_ScreenSizeFor(style, VelmoEngine_Vector2{c.contentX, c.contentY}, nullptr);
+        EXPECT_EQ((std::vector<float>{size.x, size.y}), (std::vector<float>{c.x, c.y})) << c.contentX << "x" << c.contentY;
+    }
+    VelmoEngine_GUIStyle_Cleanup(style, nullptr);
+    EXPECT_EQ(Raised([style] { VelmoEngine_GUIStyle_ScreenSizeFor(style, VelmoEngine_Vector2{1, 1}, nullptr); }), "NullReferenceException: GetRef")
+        << "a freed style";
+}
+
+// A prefix label draws as the control of the same id does, through its own registered call; a freed style raises.
+TEST_F(GUIStyleBindingsTest, APrefixLabelDrawsAsItsControlWould)
+{
+    CreateGuiStates();
+    VelmoEngine_GUIStyle* style = NewStyle();
+    Record(style).states[GUIStyle::kNormal].textColor = ColorRGBAf(0, 0, 1, 1);
+    auto* content = reinterpret_cast<VelmoEngine_GUIContent*>(ScriptingObjectNew(FindEngineClassByName("GUIContent")));
+    VelmoEngine_GUIContent_ctor_Text(content, corvan::vm::NewStringFromUtf8("Name"), nullptr);
+    const VelmoEngine_Rect rect{10, 10, 100, 20};
+
+    GuiDisplayState* state = GetGuiDisplayState(0);
+    GuiControlIdList ids;
+    SetTestEvent(*state, kGuiRepaint, 20, 15);
+    state->BeginOnGUI(ids);
+    VelmoEngine_GUIUtility_BeginGUI(0, 0, 0, nullptr);
+    const std::string raised = Raised([&] {
+        VelmoEngine_GUIStyle_DrawControl(style, rect, content, 5, false, nullptr);
+        VelmoEngine_GUIStyle_DrawPrefixLabel(style, rect, content, 5, false, nullptr);
+    });
+    VelmoEngine_GUIStyle_Cleanup(style, nullptr);
+    const std::string freed = Raised([&] { VelmoEngine_GUIStyle_DrawPrefixLabel(style, rect, content, 5, false, nullptr); });
+    state->EndOnGUI();
+    DestroyGuiStates();
+    EXPECT_EQ(raised, "");
+    EXPECT_EQ(freed, "NullReferenceException: GetRef");
+    ASSERT_EQ(renderer.textColors.size(), 2u) << "the label's text was drawn";
+    EXPECT_EQ(renderer.textColors[1], renderer.textColors[0]) << "the same state as the control";
+    EXPECT_EQ(renderer.textColors[1], ColorRGBAf(0, 0, 1, 1));
 }
 } // namespace

@@ -254,6 +254,8 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", corvan::vm::InternalCallOf<&StyleGetCursorPixelPosition>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", corvan::vm::InternalCallOf<&StyleGetCursorStringIndex>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", corvan::vm::InternalCallOf<&StyleDrawForControl>()},
+        // A prefix label draws as its control would: the same state choice for the same id.
+        {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawPrefixLabel", corvan::vm::InternalCallOf<&StyleDrawForControl>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawStates", corvan::vm::InternalCallOf<&StyleDrawStates>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawWithTextSelection", corvan::vm::InternalCallOf<&StyleDrawWithTextSelection>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", corvan::vm::InternalCallOf<&StyleDrawCursor>()},
