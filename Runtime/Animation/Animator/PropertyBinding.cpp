@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -95,6 +96,7 @@ BoundProperty PropertyBindingCache::BindProperty(const ClipCurveBinding& binding
         {
             bound.kind = kBoundActive;
             bound.object = &gameObject;
+            bound.objectInstanceID = gameObject.GetInstanceID();
         }
         return bound;
     }
@@ -112,11 +114,20 @@ BoundProperty PropertyBindingCache::BindProperty(const ClipCurveBinding& binding
     bound.target = reinterpret_cast<uint8_t*>(component) + it->offset;
     bound.kind = it->kind;
     bound.object = component;
+    bound.objectInstanceID = component->GetInstanceID();
     return bound;
+}
+
+bool BoundPropertyLives(const BoundProperty& bound)
+{
+    // A property made by hand without an object (tests, a plain value) has nothing to outlive.
+    return bound.object == nullptr || PPtrBase::Resolve(bound.objectInstanceID) == bound.object;
 }
 
 float ReadBoundFloat(const BoundProperty& bound)
 {
+    if (!BoundPropertyLives(bound))
+        return 0.0f;
     switch (bound.kind)
     {
         case kBoundFloat: return *static_cast<const float*>(bound.target);
@@ -128,6 +139,8 @@ float ReadBoundFloat(const BoundProperty& bound)
 
 bool WriteBoundFloat(const BoundProperty& bound, float value)
 {
+    if (!BoundPropertyLives(bound))
+        return false;
     switch (bound.kind)
     {
         case kBoundFloat:

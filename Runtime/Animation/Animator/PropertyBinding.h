@@ -23,8 +23,10 @@ struct BoundProperty
 {
     void* target = nullptr;
     int32_t kind = kBoundNone;
-    // The game object for kBoundActive.
+    // The game object for kBoundActive, else the component holding the field; its instance ID is checked before
+    // every read and write, since the component may be removed while the binding is kept.
     Object* object = nullptr;
+    int32_t objectInstanceID = 0;
 };
 
 struct PropertyEntry
@@ -61,6 +63,8 @@ private:
 // CRC-32 of "m_IsActive": the one property a curve on a GameObject binds.
 uint32_t ActivePropertyHash();
 PropertyTable* BuildPropertyTable(Object& object);
+// Whether the object still lives; a property whose object is gone reads 0 and writes nothing.
+bool BoundPropertyLives(const BoundProperty& bound);
 float ReadBoundFloat(const BoundProperty& bound);
 // Whether the stored value changed.
 bool WriteBoundFloat(const BoundProperty& bound, float value);

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
@@ -481,6 +482,12 @@ TEST_F(AnimatorEvaluationTest, FloatCurvesDriveTheFieldsTheyNameAndLeaveWhatThey
     EXPECT_NEAR(player->GetSampleRate(), 59.97f, 1e-3f);
     EXPECT_FALSE(tile->GetGameObject()->IsSelfActive());
     EXPECT_TRUE(animator->GetGameObject()->IsSelfActive());
+
+    // The component goes while its binding is kept: the next frames write nowhere.
+    DestroyObjectChecked(player, false);
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_FALSE(tile->GetGameObject()->IsSelfActive());
 }
 
 TEST_F(AnimatorEvaluationTest, AFloatCurveWeightedBelowOneTakesTheRestFromTheFieldAsBindingFoundIt)
