@@ -64,6 +64,32 @@ void ReadDefaults(const AnimatorBoundValues& values, movrel::ValueArray& default
     }
 }
 
+// Each float binding goes to the first node below the root with its path.
+void BindFloatProperties(AnimatorBoundValues& values, Transform& root)
+{
+    dynamic_array<VisitedTransform> visited(kMemTempAlloc);
+    VisitHierarchy(root, visited);
+    values.floats.resize_initialized(values.set->floatBindings.size(), BoundProperty());
+    for (size_t i = 0; i < values.set->floatBindings.size(); ++i)
+    {
+        const ClipCurveBinding& binding = values.set->floatBindings[i];
+        for (const VisitedTransform& node : visited)
+            if (node.pathHash == binding.pathHash)
+            {
+                if (GameObject* go = node.transform->GetGameObject())
+                    values.floats[i] = values.properties.BindProperty(binding, *go);
+                break;
+            }
+    }
+}
+
+void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)
+{
+    for (size_t i = 0; i < values.floats.size() && i < defaults.floats.size(); ++i)
+        if (values.floats[i].kind != kBoundNone)
+            defaults.floats[uint32_t(i)] = ReadBoundFloat(values.floats[i]);
+}
+
 void UnbindClips(AnimatorBoundValues& values)
 {
     for (const PlayableHandle& handle : values.boundClips)
@@ -106,6 +132,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
                                     values->set->constantStart, values->set->constantValues.begin()};
     BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+    BindFloatProperties(*values, *root);
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
     values->output = movrel::CreateAnimationNodeOutput(*constant, false, false, true, values->allocator);
@@ -115,6 +142,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
         return nullptr;
     }
     ReadDefaults(*values, *values->defaults);
+    ReadFloatDefaults(*values, *values->defaults);
     movrel::CopyValues(*values->defaults, *values->output->values);
 
     AnimatorBindingSnapshot& snapshot = values->snapshot;
@@ -205,6 +233,9 @@ void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool appl
         const movrel::float4& s = v.scales[uint32_t(t.rootScale)];
         root.WriteLocalScaleSilently(Vector3f(s.x, s.y, s.z));
     }
+    for (size_t i = 0; i < values.floats.size() && i < v.floats.size(); ++i)
+        if (values.floats[i].kind != kBoundNone)
+            WriteBoundFloat(values.floats[i], v.floats[uint32_t(i)]);
     // Every bound Transform lies below the root: one walk of its subtree commits them all.
     root.FlushPendingChanges();
 }

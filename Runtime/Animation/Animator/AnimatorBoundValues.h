@@ -4,6 +4,7 @@
 // before the set it points into goes.
 #pragma once
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Animator/PropertyBinding.h"
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
@@ -16,6 +17,9 @@ struct AnimatorBoundValues
     AnimationSetBindings* set = nullptr;
     dynamic_array<TransformBinding> transformList{kMemAnimation};
     BoundTransforms transforms;
+    // One per float binding of the set, in its order (kind 0 where nothing was found).
+    PropertyBindingCache properties;
+    dynamic_array<BoundProperty> floats{kMemAnimation};
     movrel::ValueArray* defaults = nullptr;
     movrel::AnimationNodeOutput* output = nullptr;
     AnimatorBindingSnapshot snapshot;
@@ -32,6 +36,6 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
 // several blended over each other by weight; values no tree drives keep their defaults.
 struct AnimatorJob;
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
-// Silent writes of the evaluated values into the bound Transforms, the root's too (its scale only with root motion
+// Silent writes of the evaluated values into the bound Transforms and float properties, the root's too (its scale only with root motion
 // applied: the motion places and turns it), then the root's subtree commits its changes.
 void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion);

@@ -6,6 +6,10 @@
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Animator/PropertyBinding.h"
+#include "Runtime/Animation/Animator/SampledClipPlayer.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
@@ -42,6 +46,16 @@ ClipCurveBinding Binding(const char* path, uint32_t attribute, uint8_t customTyp
     binding.pathHash = TransformPathHash(path);
     binding.attribute = attribute;
     binding.customType = customType;
+    return binding;
+}
+
+// A float curve on a component type's field, by the CRC-32 of its name.
+ClipCurveBinding FloatBinding(const char* path, const TypeRecord* type, const char* field)
+{
+    ClipCurveBinding binding;
+    binding.pathHash = TransformPathHash(path);
+    binding.attribute = CRC32Table::OfText(field);
+    binding.classID = type->classID;
     return binding;
 }
 
@@ -436,3 +450,122 @@ TEST_F(AnimatorEvaluationTest, AStateMachineTransitionCrossFadesTheTransformBetw
     EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 10.0f);
 }
 }  // namespace
+
+TEST_F(AnimatorEvaluationTest, FloatCurvesDriveTheFieldsTheyNameAndLeaveWhatTheyCannotFindAlone)
+{
+    auto* player = static_cast<SampledClipPlayer*>(
+        AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_NE(player, nullptr);
+    const TypeRecord* playerType = SampledClipPlayer::GetTypeRecordStatic();
+    // Sample rate 0 → 60, the loop byte 0 → 1, the Tile active 1 → 0; then what binds to nothing: a field the type
+    // lacks, a type the node lacks, a path that is not there, and the Animator's own active flag.
+    m_Clips.emplace_back(DenseClip::Make(
+        {FloatBinding("Tile", playerType, "m_SampleRate"), FloatBinding("Tile", playerType, "m_Loop"),
+         FloatBinding("Tile", GameObject::GetTypeRecordStatic(), "m_IsActive"),
+         FloatBinding("Tile", playerType, "m_NoSuchField"), FloatBinding("", playerType, "m_SampleRate"),
+         FloatBinding("Gone", playerType, "m_SampleRate"), FloatBinding("", GameObject::GetTypeRecordStatic(), "m_IsActive")},
+        {0, 0, 1, 5, 5, 5, 0}, {60, 1, 0, 5, 5, 5, 0}));
+    AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+    clip->SetClip(m_Clips.back().get());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(player->GetSampleRate(), 15.0f);
+    EXPECT_TRUE(player->GetLoop());
+    EXPECT_TRUE(tile->GetGameObject()->IsSelfActive());
+    EXPECT_TRUE(animator->GetGameObject()->IsSelfActive());
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(player->GetSampleRate(), 45.0f);
+    EXPECT_TRUE(tile->GetGameObject()->IsSelfActive());
+    // The active flag goes off only once the curve is within 0.001 of 0.
+    Frame(0.2495);
+    EXPECT_NEAR(player->GetSampleRate(), 59.97f, 1e-3f);
+    EXPECT_FALSE(tile->GetGameObject()->IsSelfActive());
+    EXPECT_TRUE(animator->GetGameObject()->IsSelfActive());
+
+    // The component goes while its binding is kept: the next frames write nowhere.
+    DestroyObjectChecked(player, false);
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_FALSE(tile->GetGameObject()->IsSelfActive());
+}
+
+TEST_F(AnimatorEvaluationTest, AFloatCurveWeightedBelowOneTakesTheRestFromTheFieldAsBindingFoundIt)
+{
+    auto* player = static_cast<SampledClipPlayer*>(
+        AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_NE(player, nullptr);
+    ASSERT_FLOAT_EQ(player->GetSampleRate(), 30.0f);
+    m_Clips.emplace_back(DenseClip::Make({FloatBinding("Tile", SampledClipPlayer::GetTypeRecordStatic(), "m_SampleRate")},
+                                         {10}, {10}));
+    AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+    mixer->SetInputCount(1);
+    AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+    clip->SetClip(m_Clips.back().get());
+    ASSERT_TRUE(PlayableGraph::Connect(clip, 0, mixer, 0));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+    mixer->SetInputWeight(0, 0.25f);
+    Frame(0.0);
+    EXPECT_NEAR(player->GetSampleRate(), 0.25f * 10 + 0.75f * 30, 1e-4f);
+}
+
+TEST_F(AnimatorEvaluationTest, APropertyTableHoldsTheFloatAndBoolLeavesAtTheirOffsetsSortedByHash)
+{
+    auto* player = static_cast<SampledClipPlayer*>(
+        AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_NE(player, nullptr);
+    PropertyBindingCache cache;
+    const PropertyTable& table = cache.TableOf(*player);
+    EXPECT_EQ(&cache.TableOf(*player), &table);
+    const PropertyEntry* rate = nullptr;
+    const PropertyEntry* loop = nullptr;
+    for (size_t i = 0; i < table.entries.size(); ++i)
+    {
+        if (i > 0)
+        {
+            EXPECT_LT(table.entries[i - 1].hash, table.entries[i].hash);
+        }
+        if (table.entries[i].hash == CRC32Table::OfText("m_SampleRate"))
+            rate = &table.entries[i];
+        if (table.entries[i].hash == CRC32Table::OfText("m_Loop"))
+            loop = &table.entries[i];
+        // Arrays and their elements live outside the object.
+        EXPECT_NE(table.entries[i].hash, CRC32Table::OfText("m_Samples"));
+    }
+    ASSERT_NE(rate, nullptr);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(rate->kind, kBoundFloat);
+    EXPECT_EQ(loop->kind, kBoundBool);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(player);
+    EXPECT_EQ(*reinterpret_cast<const float*>(bytes + rate->offset), player->GetSampleRate());
+    player->SetLoop(true);
+    EXPECT_EQ(bytes[loop->offset], 1);
+    player->SetLoop(false);
+    EXPECT_EQ(bytes[loop->offset], 0);
+}
+
+TEST(PropertyBinding, BoundWritesStoreTheValueAndReportWhetherItChanged)
+{
+    struct Case
+    {
+        float value;
+        bool stored;
+    };
+    uint8_t byte = 0;
+    const BoundProperty boolProperty{&byte, kBoundBool, nullptr};
+    for (const Case& c : {Case{0.0005f, false}, Case{-0.002f, true}, Case{0.002f, true}, Case{-0.0005f, false}})
+    {
+        byte = c.stored ? 0 : 1;
+        EXPECT_TRUE(WriteBoundFloat(boolProperty, c.value)) << c.value;
+        EXPECT_EQ(byte != 0, c.stored) << c.value;
+        EXPECT_FALSE(WriteBoundFloat(boolProperty, c.value)) << c.value;
+        EXPECT_EQ(ReadBoundFloat(boolProperty), c.stored ? 1.0f : 0.0f);
+    }
+    float number = 2.0f;
+    const BoundProperty floatProperty{&number, kBoundFloat, nullptr};
+    EXPECT_FALSE(WriteBoundFloat(floatProperty, 2.0f));
+    EXPECT_TRUE(WriteBoundFloat(floatProperty, -3.5f));
+    EXPECT_EQ(ReadBoundFloat(floatProperty), -3.5f);
+    EXPECT_FALSE(WriteBoundFloat(BoundProperty(), 1.0f));
+    EXPECT_EQ(ReadBoundFloat(BoundProperty()), 0.0f);
+}
