@@ -65,12 +65,18 @@ bool MTKBlitCommandEncoder::Usable(const char* call) const
 }
 
 bool MTKBlitCommandEncoder::TextureRegion(const char* call, const MTKTexture* texture, uint32_t slice, uint32_t level, MTKOrigin origin,
-                                          MTKSize size) const
+                                          MTKSize size, bool wholeBlocks) const
 {
+    // Texture-to-texture copies of a block-compressed level smaller than a block name the whole block.
+    uint64_t width = texture != nullptr ? texture->levelWidth(level) : 0, height = texture != nullptr ? texture->levelHeight(level) : 0;
+    if (wholeBlocks && texture != nullptr && MTKPixelFormatIsCompressed(texture->pixelFormat()))
+    {
+        width = (width + 3) / 4 * 4;
+        height = (height + 3) / 4 * 4;
+    }
     if (texture == nullptr || level >= texture->mipmapLevelCount() || slice >= texture->sliceCount() || texture->sampleCount() > 1 ||
-        size.width == 0 || size.height == 0 || size.depth != 1 || origin.z != 0 ||
-        static_cast<uint64_t>(origin.x) + size.width > texture->levelWidth(level) ||
-        static_cast<uint64_t>(origin.y) + size.height > texture->levelHeight(level))
+        size.width == 0 || size.height == 0 || size.depth != 1 || origin.z != 0 || static_cast<uint64_t>(origin.x) + size.width > width ||
+        static_cast<uint64_t>(origin.y) + size.height > height)
     {
         MTKReportValidationError("%s: region (%u, %u, %ux%u) of slice %u level %u lies outside the texture or it is multisampled", call, origin.x,
                                  origin.y, size.width, size.height, slice, level);
@@ -115,8 +121,8 @@ void MTKBlitCommandEncoder::copyFromTexture(MTKTexture* source, uint32_t sourceS
                                             MTKTexture* destination, uint32_t destinationSlice, uint32_t destinationLevel, MTKOrigin destinationOrigin)
 {
     const char* call = "copyFromTexture";
-    if (!Usable(call) || !TextureRegion(call, source, sourceSlice, sourceLevel, sourceOrigin, size) ||
-        !TextureRegion(call, destination, destinationSlice, destinationLevel, destinationOrigin, size))
+    if (!Usable(call) || !TextureRegion(call, source, sourceSlice, sourceLevel, sourceOrigin, size, true) ||
+        !TextureRegion(call, destination, destinationSlice, destinationLevel, destinationOrigin, size, true))
         return;
     if (source->pixelFormat() != destination->pixelFormat())
     {
@@ -130,7 +136,10 @@ void MTKBlitCommandEncoder::copyFromTexture(MTKTexture* source, uint32_t sourceS
     copy.srcOffset = {static_cast<int32_t>(sourceOrigin.x), static_cast<int32_t>(sourceOrigin.y), 0};
     copy.dstSubresource = {CopyAspect(destination), destinationLevel, destinationSlice, 1};
     copy.dstOffset = {static_cast<int32_t>(destinationOrigin.x), static_cast<int32_t>(destinationOrigin.y), 0};
-    copy.extent = {size.width, size.height, 1};
+    // Vulkan takes a block that runs past the level as the extent reaching the level's edge.
+    const auto clamp = [](uint32_t extent, uint32_t origin, uint32_t edge) { return origin + extent > edge ? edge - origin : extent; };
+    copy.extent = {clamp(size.width, sourceOrigin.x, source->levelWidth(sourceLevel)), clamp(size.height, sourceOrigin.y, source->levelHeight(sourceLevel)),
+                   1};
     VkCommandBuffer commands = m_Buffer->recording();
     MTKVulkan::FullBarrier(commands);
     vkCmdCopyImage(commands, source->image(), VK_IMAGE_LAYOUT_GENERAL, destination->image(), VK_IMAGE_LAYOUT_GENERAL, 1, &copy);

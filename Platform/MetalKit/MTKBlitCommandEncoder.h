@@ -30,7 +30,8 @@ private:
     explicit MTKBlitCommandEncoder(MTKCommandBuffer* buffer);
     ~MTKBlitCommandEncoder() override;
     bool Usable(const char* call) const;
-    bool TextureRegion(const char* call, const MTKTexture* texture, uint32_t slice, uint32_t level, MTKOrigin origin, MTKSize size) const;
+    bool TextureRegion(const char* call, const MTKTexture* texture, uint32_t slice, uint32_t level, MTKOrigin origin, MTKSize size,
+                       bool wholeBlocks = false) const;
     bool BufferImageCopy(const char* call, MTKTexture* texture, uint32_t slice, uint32_t level, MTKOrigin origin, MTKSize size, MTKBuffer* buffer,
                          size_t offset, size_t bytesPerRow, bool toTexture);
 

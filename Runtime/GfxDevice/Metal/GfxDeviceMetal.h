@@ -26,6 +26,7 @@ class GpuProgramMetal;
 class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
+struct MetalTextureCopy;
 struct MetalClearShaderResources;
 
 // The frame counters the completion of command buffers reads and writes from the layer's completion thread.
@@ -109,6 +110,10 @@ public:
     void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
+    void CopyTexture(int32_t source, int32_t destination) override;
+    void CopyTextureElement(int32_t source, int sourceElement, int sourceMip, int32_t destination, int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
+                           int destinationMip, int destinationX, int destinationY) override;
     void DeleteTexture(int32_t textureID) override;
     // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
@@ -223,6 +228,11 @@ private:
     bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
     // Ends the open pass so that work after a read or a copy loads what the pass drew.
     void SuspendRenderPass();
+    // One slice and level, whole (no region) or a rectangle of it.
+    void CopyTextureElementPart(int32_t source, int sourceElement, int sourceMip, const RectInt* region, int32_t destination, int destinationElement,
+                                int destinationMip, int destinationX, int destinationY);
+    // Checks and encodes a texture copy (the request is described in the copies' file).
+    void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();

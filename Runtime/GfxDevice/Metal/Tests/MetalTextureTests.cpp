@@ -1,6 +1,7 @@
 // Textures and samplers on the Metal device: uploads in the layer's formats (converted where it has none), checked
 // before anything reaches the layer; sub-region uploads; samplers shared by setting; and a textured draw through
 // the pass's table, which reads the zero texture once the id's record is gone.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "Platform/MetalKit/MTKSamplerState.h"
@@ -405,5 +406,125 @@ TEST_F(MetalTextures, DamagedUploadsAreRefusedWithAMessageOrFitTheirBytes)
         }
     }
     EXPECT_EQ(m_ExpectedValidationErrors, 0);
+}
+std::vector<uint8_t> Slice(const MTKTexture* texture, uint32_t level, uint32_t slice)
+{
+    const uint32_t w = texture->levelWidth(level), h = texture->levelHeight(level);
+    std::vector<uint8_t> bytes(size_t(w) * h * 4);
+    EXPECT_TRUE(texture->getBytes(bytes.data(), w * 4, MTKRegion::Make2D(0, 0, w, h), level, slice));
+    return bytes;
+}
+
+std::vector<uint8_t> Pattern(size_t size, int seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + size_t(seed) * 31 + 1);
+    return bytes;
+}
+
+TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
+{
+    const size_t chain = size_t(16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4;
+    const std::vector<uint8_t> zeros(chain * 6, 0);
+    device->UploadTexture2D(1, Upload(8, 16, 16, 5, Pattern(chain, 1)));
+    device->UploadTexture2D(2, Upload(8, 16, 16, 5, zeros));
+    device->UploadTexture2D(3, Upload(8, 16, 16, 5, zeros));
+    device->UploadTextureCube(4, Upload(8, 16, 16, 5, Pattern(chain * 6, 2)));
+    device->UploadTextureCube(5, Upload(8, 16, 16, 5, zeros));
+    device->UploadTexture2D(6, Upload(4, 16, 16, 5, zeros));  // sRGB: another pixel format
+    const MTKTexture* source = device->FindTexture(1)->texture;
+    const MTKTexture* cube = device->FindTexture(4)->texture;
+    Console().clear();
+
+    device->CopyTexture(1, 2);
+    device->CopyTexture(4, 5);
+    device->CopyTextureElement(1, 0, 2, 3, 0, 1);  // a 4x4 level into the top-left of an 8x8 one
+    device->CopyTextureRegion(1, 0, 0, RectInt{1, 2, 3, 4}, 3, 0, 0, 10, 11);
+    device->FinishRendering();
+    EXPECT_EQ(Console(), "");
+    for (uint32_t level = 0; level < 5; ++level)
+    {
+        EXPECT_EQ(Slice(device->FindTexture(2)->texture, level, 0), Slice(source, level, 0)) << "whole copy, level " << level;
+        for (uint32_t face = 0; face < 6; ++face)
+            EXPECT_EQ(Slice(device->FindTexture(5)->texture, level, face), Slice(cube, level, face)) << "cube face " << face << " level " << level;
+    }
+    const MTKTexture* target = device->FindTexture(3)->texture;
+    const std::vector<uint8_t> level2 = Slice(source, 2, 0), level0 = Slice(source, 0, 0);
+    std::vector<uint8_t> expected1(8 * 8 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        memcpy(expected1.data() + size_t(y) * 8 * 4, level2.data() + size_t(y) * 4 * 4, 4 * 4);
+    EXPECT_EQ(Slice(target, 1, 0), expected1) << "element copy";
+    std::vector<uint8_t> expected0(16 * 16 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        memcpy(expected0.data() + (size_t(11 + y) * 16 + 10) * 4, level0.data() + (size_t(2 + y) * 16 + 1) * 4, 3 * 4);
+    EXPECT_EQ(Slice(target, 0, 0), expected0) << "region copy";
+
+    struct Bad
+    {
+        const char* what;
+        int sourceElement, sourceMip, destinationElement, destinationMip;
+        RectInt region;  // empty: an element copy
+        int x, y;
+        int32_t destination;
+        const char* message;
+    } bad[] = {
+        {"a slice a 2D texture lacks", 1, 0, 0, 0, {}, 0, 0, 3, "leaves a texture"},
+        {"a level past the chain", 0, 5, 0, 5, {}, 0, 0, 3, "leaves a texture"},
+        {"a bigger level into a smaller", 0, 0, 0, 1, {}, 0, 0, 3, "leaves a texture"},
+        {"a negative level", 0, -1, 0, 0, {}, 0, 0, 3, "refused"},
+        {"a rectangle past the source", 0, 0, 0, 0, {14, 0, 3, 1}, 0, 0, 3, "leaves a texture"},
+        {"a rectangle past the destination", 0, 0, 0, 0, {0, 0, 3, 1}, 14, 0, 3, "leaves a texture"},
+        {"an empty rectangle", 0, 0, 0, 0, {0, 0, 0, 1}, 0, 0, 3, "refused"},
+        {"another pixel format", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported, nothing copied"},
+    };
+    for (const Bad& b : bad)
+    {
+        Console().clear();
+        if (b.region.width == 0 && b.region.height == 0)
+            device->CopyTextureElement(1, b.sourceElement, b.sourceMip, b.destination, b.destinationElement, b.destinationMip);
+        else
+            device->CopyTextureRegion(1, b.sourceElement, b.sourceMip, b.region, b.destination, b.destinationElement, b.destinationMip, b.x, b.y);
+        EXPECT_NE(Console().find(b.message), std::string::npos) << b.what << ": " << Console();
+    }
+    // Copies with a missing texture do nothing and say nothing.
+    Console().clear();
+    device->CopyTexture(1, 77);
+    device->CopyTexture(77, 1);
+    device->FinishRendering();
+    EXPECT_EQ(Console(), "");
+    EXPECT_EQ(Slice(target, 0, 0), expected0);
+    EXPECT_EQ(Slice(device->FindTexture(6)->texture, 0, 0), std::vector<uint8_t>(16 * 16 * 4, 0));
+}
+TEST_F(MetalTextures, CompressedLevelsAreCopiedInWholeBlocks)
+{
+    // DXT5 256x256 with its 9 levels: 16 bytes per 4x4 block, levels below 4x4 still one block.
+    size_t chain = 0;
+    for (int level = 0; level < 9; ++level)
+    {
+        const size_t blocks = size_t(std::max(1, (256 >> level) / 4));
+        chain += blocks * blocks * 16;
+    }
+    device->UploadTexture2D(1, Upload(94, 256, 256, 9, Pattern(chain, 3)));
+    device->UploadTexture2D(2, Upload(94, 256, 256, 9, std::vector<uint8_t>(chain, 0)));
+    ASSERT_NE(device->FindTexture(2), nullptr);
+    Console().clear();
+    device->CopyTextureElement(1, 0, 3, 2, 0, 3);
+    device->CopyTextureElement(1, 0, 7, 2, 0, 7);
+    device->FinishRendering();
+    EXPECT_EQ(Console(), "");
+    const MTKTexture* source = device->FindTexture(1)->texture;
+    const MTKTexture* target = device->FindTexture(2)->texture;
+    for (uint32_t level : {3u, 7u, 5u})
+    {
+        const uint32_t side = std::max(1u, 256u >> level), blocks = std::max(1u, side / 4), row = blocks * 16;
+        std::vector<uint8_t> from(size_t(row) * blocks), to(from.size());
+        ASSERT_TRUE(source->getBytes(from.data(), row, MTKRegion::Make2D(0, 0, side, side), level));
+        ASSERT_TRUE(target->getBytes(to.data(), row, MTKRegion::Make2D(0, 0, side, side), level));
+        if (level == 5)
+            EXPECT_EQ(to, std::vector<uint8_t>(to.size(), 0)) << "a level not asked for stays as it was";
+        else
+            EXPECT_EQ(to, from) << "level " << level;
+    }
 }
 }  // namespace
