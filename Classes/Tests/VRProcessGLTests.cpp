@@ -3,7 +3,8 @@
 // With "-vrmode testhmd" the camera renders each eye into the headset's eye textures with the eye's offset view, and
 // the mirror puts the left eye on the left half of the screen and the right eye on the right half: the quad shows
 // twice, right of the left half's centre and left of the right half's. With no eye-texture sets the eyes draw into
-// the back buffer's halves directly, the same picture. A settings file the headset cannot read refuses the device, and
+// the back buffer's halves directly, the same picture. The headset's occlusion mesh blacks out each eye's
+// lower-left corner and leaves the rest of the eye as it was. A settings file the headset cannot read refuses the device, and
 // so does the Cardboard device without its library, the next requested name being loaded instead.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -159,6 +160,25 @@ TEST_F(VRProcess, TheLensDistortionMirrorBendsEachEyeIntoItsHalf)
     for (const uint32_t x : {4u, 370u, 380u, 745u})
         EXPECT_TRUE(frame.Black(x, 4) && frame.Black(x, frame.height - 5)) << "corner at x " << x;
     EXPECT_TRUE(frame.Green(259, y - 250)) << "the quad's upper part bends but stays in the left eye";
+}
+
+TEST_F(VRProcess, TheOcclusionMeshMasksEachEyesLowerLeftCorner)
+{
+    const Frame plain = Run("unmasked", "-vrmode testhmd");
+    const Frame masked = Run("masked", "-vrmode testhmd -testhmdSettings '" + Settings("masked", "occlusionMesh = true\n") + "'");
+    ASSERT_EQ(masked.width, plain.width);
+    const uint32_t half = masked.width / 2, h = masked.height;
+    // The png's rows run top down: the eye's lower-left corner is at the bottom of each half.
+    for (uint32_t left : {0u, half})
+    {
+        const uint32_t x = left + half / 40, y = h - 1 - h / 40;
+        EXPECT_FALSE(plain.Black(x, y)) << left;
+        EXPECT_TRUE(masked.Black(x, y)) << left;
+        // Above the mask's diagonal the eye is drawn as without it.
+        const size_t outside = size_t(4 * ((h / 2) * masked.width + left + half / 40));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(masked.rgba[outside + c], plain.rgba[outside + c]) << left;
+    }
 }
 
 TEST_F(VRProcess, AHeadsetWhoseSettingsCannotBeReadIsRefused)

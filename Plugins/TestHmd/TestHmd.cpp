@@ -40,6 +40,16 @@ void BuildDistortionMesh(int, int columns, int rows, float* positions, float* uv
 
 TestHmdSettings s_Settings;
 
+// One triangle over each eye's lower-left corner, in the eye's normalized viewport.
+void OcclusionMesh(int, const float** vertices, const uint16_t** indices, int* indexCount)
+{
+    static const float kCorner[6] = {0.0f, 0.0f, 0.25f, 0.0f, 0.0f, 0.25f};
+    static const uint16_t kTriangle[3] = {0, 1, 2};
+    *vertices = kCorner;
+    *indices = kTriangle;
+    *indexCount = 3;
+}
+
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -130,6 +140,7 @@ bool Initialize(VRDeviceConfiguration* configuration)
     configuration->queryControllers = &QueryControllers;
     configuration->queryModel = &QueryModel;
     configuration->buildDistortionMesh = &BuildDistortionMesh;
+    configuration->occlusionMesh = s_Settings.occlusionMesh ? &OcclusionMesh : nullptr;
     return true;
 }
 }  // namespace
@@ -178,10 +189,10 @@ bool ReadTestHmdSettings(const std::string& path, TestHmdSettings& settings, std
             settings.syncMode = static_cast<int32_t>(whole);
         else if (key == "renderScaleOffset")
             read = ReadFloat(value, settings.renderScaleOffset) && settings.renderScaleOffset > -1.0f && settings.renderScaleOffset <= 9.0f;
-        else if (key == "trackedNodes")
+        else if (key == "trackedNodes" || key == "occlusionMesh")
         {
             read = value == "true" || value == "false";
-            settings.trackedNodes = value == "true";
+            (key == "trackedNodes" ? settings.trackedNodes : settings.occlusionMesh) = value == "true";
         }
         else if (key == "eyeOffset")
             read = ReadFloat(value, settings.eyeOffset) && settings.eyeOffset >= 0.0f && settings.eyeOffset < 1.0f;

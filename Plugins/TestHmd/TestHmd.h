@@ -21,6 +21,7 @@ struct TestHmdSettings
     bool trackedNodes = false;
     float eyeOffset = 0.032f;  // metres from the centre eye, with tracked nodes
     std::string controller;    // a controller's name (none when empty)
+    bool occlusionMesh = false; // masks each eye's lower-left corner (below the line from (0, 0.25) to (0.25, 0))
 };
 
 // Reads "key = value" lines; false with the line in error for a line it cannot read or an unknown key.

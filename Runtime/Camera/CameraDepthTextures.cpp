@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
@@ -128,6 +129,7 @@ void RenderCameraDepthTextures(GfxDevice& device, Camera& camera, const CullResu
         if (RenderTexture* texture = BeginDepthTarget(device, camera, kRTFormatDepth, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1)))
         {
             camera.AssignDepthTexture(texture);
+            DrawVROcclusionMesh(camera);
             RunCameraEvent(camera, kCameraEventBeforeDepthTexture);
             if (passState != nullptr)
                 RenderDepthOfRecords(device, results, ReplacementInfo(), *passState);

@@ -340,6 +340,15 @@ void BlitVRMirror(GfxDevice& device, VRDevice& vr)
     }
 }
 
+void DrawVROcclusionMesh(const Camera& camera)
+{
+    VRDevice* vr = GetVRDeviceInstance();
+    if (vr == nullptr)
+        return;
+    const CameraRect& rect = camera.GetNormalizedViewportRect();
+    vr->DrawOcclusionMesh(VRRect{rect.x, rect.y, rect.width, rect.height});
+}
+
 bool Camera::IsStereoEnabled() const
 {
     if (GetTargetTexture() != nullptr && !m_IsRenderingStereo)

@@ -32,6 +32,8 @@ struct MirrorRect
 void FitMirrorEye(float eyeWidth, float eyeHeight, float screenWidth, float screenHeight, bool keepAspect, MirrorRect& source,
                   MirrorRect& destination);
 // The device's hooks into the cameras and their transforms (stereo cameras follow the centre eye).
+// Before the camera draws an eye: the VR device (when there is one) masks what its lenses never show.
+void DrawVROcclusionMesh(const Camera& camera);
 void InstallCameraVRHooks();
 // A transform's local or world pose by instance id as float arrays (false when the id does not resolve), and
 // writing its local pose (its scale kept).

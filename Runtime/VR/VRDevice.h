@@ -75,6 +75,8 @@ public:
     VRRect BeginEye(const VRRect& cameraViewport, int eye, bool fullWidth);
     void EndEye(int eye);
     int GetCurrentEye() const { return m_CurrentEye; }
+    // Masks what the lenses never show of the current eye, for a camera drawing the eye's whole viewport.
+    void DrawOcclusionMesh(const VRRect& cameraViewport);
     VRRect GetEyeViewport(const VRRect& viewport, int eye, bool fullWidth, int layout) const;
     Matrix4x4f GetEyeViewMatrix(const VRCameraParams& camera, int eye) const;
     Matrix4x4f GetEyeProjectionMatrix(const VRCameraParams& camera, int eye) const;

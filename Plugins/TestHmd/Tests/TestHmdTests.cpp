@@ -26,7 +26,8 @@ TEST(TestHmdSettings, AWholeFileSetsEveryKey)
     std::string error;
     ASSERT_TRUE(ReadTestHmdSettings(Write("whole",
                                           "# a headset\neyeWidth = 640\neyeHeight=480\nsetCount = 3\nlayoutMask = 3\nmirrorMode = 1\n"
-                                          "syncMode = 2\nrenderScaleOffset = -0.25\ntrackedNodes = true\neyeOffset = 0.03\ncontroller = Pad A\n"),
+                                          "syncMode = 2\nrenderScaleOffset = -0.25\ntrackedNodes = true\neyeOffset = 0.03\ncontroller = Pad A\n"
+                                          "occlusionMesh = true\n"),
                                     settings, error))
         << error;
     EXPECT_EQ(settings.eyeWidth, 640u);
@@ -39,6 +40,7 @@ TEST(TestHmdSettings, AWholeFileSetsEveryKey)
     EXPECT_TRUE(settings.trackedNodes);
     EXPECT_FLOAT_EQ(settings.eyeOffset, 0.03f);
     EXPECT_EQ(settings.controller, "Pad A");
+    EXPECT_TRUE(settings.occlusionMesh);
 }
 
 TEST(TestHmdSettings, ALineItCannotReadIsNamed)
@@ -57,6 +59,7 @@ TEST(TestHmdSettings, ALineItCannotReadIsNamed)
         {"\n# fine\nsize = 3\n", ":3: unknown key \"size\""},
         {"eyeWidth 640\n", ":1: no \"key = value\""},
         {"trackedNodes = yes\n", ":1: bad value"},
+        {"occlusionMesh = 1\n", ":1: bad value"},
         {"renderScaleOffset = -1\n", ":1: bad value"},
         {"eyeHeight = 99999999999999999999\n", ":1: bad value"},
     };

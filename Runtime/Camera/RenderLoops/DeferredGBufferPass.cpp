@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraCull.h"
@@ -375,6 +376,7 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
     if (gbuffer.count > cleared)
         BindTargets(device, gbuffer, 0, gbuffer.count);
 
+    DrawVROcclusionMesh(camera);
     const int32_t id = camera.GetInstanceID();
     RunCameraEvent(camera, kCameraEventBeforeGBuffer);
     if (ResolveCamera(id) == nullptr || gPassShaderState == nullptr)

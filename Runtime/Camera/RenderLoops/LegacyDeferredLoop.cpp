@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/LegacyDeferredLoop.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraShaderValues.h"
@@ -41,6 +42,7 @@ bool DrawBasePass(GfxDevice& device, Camera& camera, const CullResults& results,
     BindDeferredTarget(device, baseTarget->GetColorSurface(), gbuffer);
     // Clear flags 4 (nothing) keeps the previous depth and stencil.
     device.Clear(camera.GetClearFlags() == 4 ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    DrawVROcclusionMesh(camera);
     const int32_t id = camera.GetInstanceID();
     RunCameraEvent(camera, kCameraEventBeforeGBuffer);
     if (ResolveCamera(id) == nullptr)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraSkybox.h"
@@ -169,6 +170,7 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     Camera* current = live();
     if (current == nullptr)
         return opaqueCount;
+    DrawVROcclusionMesh(*current);
     RunCameraEvent(*current, kCameraEventBeforeForwardOpaque);
     if (deferred)
         DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);

@@ -224,14 +224,7 @@ void ClearRenderTarget(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf&
 void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* properties)
 {
     uint32_t channelMask = 0;
-    const Matrix4x4f world = device.GetWorldMatrix();
-    const Matrix4x4f view = device.GetViewMatrix();
-    const Matrix4x4f projection = device.GetProjectionMatrix();
-    Matrix4x4f ortho;
-    ortho.SetOrthographic(0, 1, 0, 1, -1, 100);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f());
-    device.SetWorldMatrix(Matrix4x4f());
+    const UnitOrthoMatrices matrices(device);
     if (s_ClearPass(device, int(clearFlags & 7), properties, channelMask))
     {
         const bool wireframe = device.GetWireframe();
@@ -245,9 +238,23 @@ void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& col
         device.ImmediateEnd();
         device.SetWireframe(wireframe);
     }
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(world);
+}
+
+UnitOrthoMatrices::UnitOrthoMatrices(GfxDevice& device)
+    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+    Matrix4x4f ortho;
+    ortho.SetOrthographic(0, 1, 0, 1, -1, 100);
+    device.SetProjectionMatrix(ortho);
+    device.SetViewMatrix(Matrix4x4f());
+    device.SetWorldMatrix(Matrix4x4f());
+}
+
+UnitOrthoMatrices::~UnitOrthoMatrices()
+{
+    m_Device.SetProjectionMatrix(m_Projection);
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
 }
 
 bool BuildFullscreenQuad(GfxDevice& device, bool flip, const FullscreenQuadRect& uv, DynamicVBOChunkHandle& chunk)

@@ -55,6 +55,21 @@ typedef bool (*ClearPassHook)(GfxDevice& device, int pass, const ShaderPropertyS
 void SetClearPassHook(ClearPassHook hook);
 void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* properties);
 
+// Screen-space drawing in the unit square: identity world and view, an orthographic 0..1 projection with the clear
+// shader's near -1 and far 100; the device's matrices are put back when the scope ends.
+class UnitOrthoMatrices
+{
+public:
+    explicit UnitOrthoMatrices(GfxDevice& device);
+    ~UnitOrthoMatrices();
+    UnitOrthoMatrices(const UnitOrthoMatrices&) = delete;
+    UnitOrthoMatrices& operator=(const UnitOrthoMatrices&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
+
 struct FullscreenQuadRect
 {
     float x, y, width, height;

@@ -314,3 +314,62 @@ TEST(VRDevice, InTheBackgroundAPauseSwitchesRenderingOffInstead)
     EXPECT_TRUE(device.GetRenderingEnabled());
     EXPECT_NE(device.GetEyeTexture(0), nullptr);
 }
+
+namespace
+{
+void NoteOcclusionMesh(int eye, const float** vertices, const uint16_t** indices, int* count)
+{
+    static const float kVertices[6] = {0, 0, 1, 0, 0, 1};
+    static const uint16_t kIndices[4] = {0, 1, 2, 0};
+    vrtest::Note("mesh", eye, 0);
+    *vertices = kVertices;
+    *indices = kIndices;
+    *count = 4;  // not whole triangles: the last index is left out
+}
+void NotePrepareOcclusionMesh(int eye)
+{
+    vrtest::Note("prepare", eye, 0);
+}
+}  // namespace
+
+TEST(VRDevice, TheOcclusionMeshIsAskedForOnlyWhenTheCameraDrawsTheEyesWholeViewport)
+{
+    struct Case
+    {
+        const char* what;
+        float scale;
+        bool overrideViewport;
+        VRRect camera;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the whole eye", 1.0f, false, {0, 0, 1, 1}, true},
+        {"the scaled eye", 0.8f, false, {0, 0, 0.8f, 0.8f}, true},
+        {"a camera on part of the eye", 1.0f, false, {0, 0, 0.5f, 1}, false},
+        {"the integration's viewport", 1.0f, true, {0.1f, 0.2f, 0.5f, 0.6f}, true},
+        {"the full eye beside the integration's viewport", 1.0f, true, {0, 0, 1, 1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        vrtest::Scope scope({"hmd"});
+        VRDeviceConfiguration& setup = vrtest::Setup();
+        setup.occlusionMesh = &NoteOcclusionMesh;
+        setup.prepareOcclusionMesh = &NotePrepareOcclusionMesh;
+        setup.useViewportOverride = c.overrideViewport;
+        const float override[4] = {0.1f, 0.2f, 0.5f, 0.6f};
+        std::memcpy(setup.viewportOverride, override, sizeof(override));
+        VRDevice& device = scope.Activated(vrtest::MakeDefinition("hmd"));
+        device.SetRenderViewportScale(c.scale);
+        device.DrawOcclusionMesh(c.camera);
+        EXPECT_TRUE(vrtest::Taken("mesh").empty()) << c.what << ": outside an eye nothing is masked";
+        device.BeginFrame();
+        device.BeginCamera(false);
+        device.BeginEye(VRRect(), 1, false);
+        vrtest::Taken();
+        device.DrawOcclusionMesh(c.camera);
+        const Lines expected = c.drawn ? Lines{"prepare 1 0", "mesh 1 0"} : Lines{};
+        EXPECT_EQ(vrtest::Taken(), expected) << c.what;
+        device.EndEye(1);
+        device.EndFrame();
+    }
+}
