@@ -186,6 +186,9 @@ public:
     // the stencil reference is sent either way.
     MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
     int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
+    // Ends the open pass (later passes load what it drew) and answers the command buffer, for work in an encoder
+    // of its own (the final blit); null when no command buffer can be had.
+    MTKCommandBuffer* CommandBufferOutsidePass();
 
     // The programs the next draw uses (the pass's programs once programs are applied on this device).
     void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
@@ -233,6 +236,9 @@ private:
                                 int destinationMip, int destinationX, int destinationY);
     // Checks and encodes a texture copy (the request is described in the copies' file).
     void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
+    // A copy between pixel formats: each whole image of the request drawn through the final blit; refused with a
+    // message where a draw cannot do it (a rectangle, a destination that is not a colour target, volumes).
+    void BlitTextureCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();

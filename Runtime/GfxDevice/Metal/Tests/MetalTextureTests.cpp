@@ -476,7 +476,7 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
         {"a rectangle past the source", 0, 0, 0, 0, {14, 0, 3, 1}, 0, 0, 3, "leaves a texture"},
         {"a rectangle past the destination", 0, 0, 0, 0, {0, 0, 3, 1}, 14, 0, 3, "leaves a texture"},
         {"an empty rectangle", 0, 0, 0, 0, {0, 0, 0, 1}, 0, 0, 3, "refused"},
-        {"another pixel format", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported, nothing copied"},
+        {"into another pixel format it cannot draw into", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported for a destination not made as a render target"},
     };
     for (const Bad& b : bad)
     {
