@@ -115,6 +115,13 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     void DeleteTexture(int32_t textureID) override;
+    // A render texture's levels made from its first on the GPU (surfaces with mipmaps only).
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // Debug names: the layer objects' labels (a render surface's resolve and stencil textures too).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
     void UnregisterNativeTexture(int32_t textureID) override;
