@@ -264,6 +264,8 @@ private:
     void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
     // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
     bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
+    // An unindexed quad range's vertices as triangle indices (32-bit past vertex 65535) in the main scratch buffer.
+    bool QuadVerticesAsTriangles(const DrawBuffersRange& range, ScratchAllocation& out, bool& wideIndices);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
