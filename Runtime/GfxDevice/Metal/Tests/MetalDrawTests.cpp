@@ -341,9 +341,11 @@ TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
     EXPECT_EQ(at(kWidth - 2, 1), 0) << "the stencil clear wrote no colour";
 }
 
-// The slots the Metal device leaves to the base device answer its defaults.
+// The slots the Metal device leaves to the base device answer its defaults; a walk through the table's slots
+// that answer without a draw.
 TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
 {
+    const auto base = [&]() -> GfxDevice& { return *device; };
     struct Slot
     {
         const char* name;
@@ -366,6 +368,38 @@ TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
                                  surface->textureID == 0 && device->RenderSurfaceStructSize(true) >= sizeof(RenderSurfaceBase);
              device->DeallocRenderSurface(surface);
              return zeroed;
+         }},
+        // Reached through the base interface, as the engine calls them.
+        {"GetContextLevel is 0", [&] { return base().GetContextLevel() == 0; }},
+        {"GetFixedLimit128 is 128", [&] { return base().GetFixedLimit128() == 128; }},
+        {"HandleInvalidState answers true", [&] { return base().HandleInvalidState(); }},
+        {"the CPU fences are 0", [&] { return base().InsertCPUFence() == 0 && base().GetNextCPUFence() == 0; }},
+        {"a sparse texture's tiles are 1x1",
+         [&] {
+             int32_t w = 0, h = 0;
+             base().CreateSparseTexture(1, 64, 64, 4, 1, w, h);
+             return w == 1 && h == 1;
+         }},
+        {"the default render-target formats are 0 and 2",
+         [&] { return base().GetDefaultRenderTargetFormat() == 0 && base().GetDefaultHDRRenderTargetFormat() == 2; }},
+        {"a surface maps to itself", [&] {
+             RenderSurfaceBase* surface = base().AllocRenderSurface(true);
+             const bool same = base().GetRealRenderSurface(surface) == surface;
+             base().DeallocRenderSurface(surface);
+             return same;
+         }},
+        {"IsReadyForFrame and IsValidState answer true", [&] { return base().IsReadyForFrame() && base().IsValidState(); }},
+        {"GetNativeDevice is the layer's device", [&] { return base().GetNativeDevice() == layerDevice; }},
+        {"GenerateMips of no surface does nothing", [&] {
+             base().GenerateMips(nullptr);
+             return Console().find("Metal: ") == std::string::npos;
+         }},
+        {"the name slots accept unknown objects", [&] {
+             base().SetTextureName(12345, "none");
+             base().SetRenderSurfaceName(nullptr, "none");
+             base().SetBufferName(nullptr, "none");
+             base().SetGpuProgramName(nullptr, "none");
+             return true;
          }},
     };
     for (const Slot& slot : slots)
