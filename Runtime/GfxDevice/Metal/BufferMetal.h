@@ -21,6 +21,9 @@ class BufferMetal : public GfxBuffer
 public:
     // A size of 0 is reported and the buffer continues with 1 byte.
     BufferMetal(MTKDevice* device, const GfxBufferDesc& desc, const void* initialData, ComputeBufferMap* computeBuffers);
+    // A short-lived view of a region someone else allocated (the dynamic VBO's chunks), so a draw can take it as a
+    // buffer: it retains the region's layer buffer and owns no storage; it is never written through.
+    BufferMetal(const GfxBufferDesc& desc, const ScratchAllocation& region);
     ~BufferMetal() override;
 
     // length 0: the whole region. Copies length bytes (at most the region) and marks the buffer written this frame.
