@@ -57,6 +57,16 @@ public:
     // A region past the level, a row pitch too small or a multisampled texture is a validation error.
     bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0, size_t bytesPerImage = 0) const;
     bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage = 0);
+    // Several replaceRegion calls in one copy to the GPU (one staging buffer, one submission): each write is checked
+    // as replaceRegion checks it, and nothing is written unless all of them pass.
+    struct RegionWrite
+    {
+        MTKRegion region;
+        uint32_t level = 0, slice = 0;
+        const void* bytes = nullptr;
+        size_t bytesPerRow = 0, bytesPerImage = 0;
+    };
+    bool replaceRegions(const RegionWrite* writes, size_t count);
 
     // A new texture (owned by the caller) reading levelCount levels from level and sliceCount slices from slice of
     // this one's image, as the given type; it keeps this texture alive. The layer's views keep the texture's pixel
