@@ -12,26 +12,6 @@
 
 namespace
 {
-// One dispatch's descriptor pool, sized for exactly its kernel's set; the command buffer holds it until it
-// completes, as it holds what the set names.
-class DispatchDescriptorPool : public MTKObject
-{
-public:
-    DispatchDescriptorPool(MTKDevice* device, VkDescriptorPool pool) : MTKObject(kMTKKindDescriptorPool), m_Device(device), m_Pool(pool)
-    {
-        device->retain();
-    }
-
-private:
-    ~DispatchDescriptorPool() override
-    {
-        vkDestroyDescriptorPool(m_Device->vulkan().Device(), m_Pool, nullptr);
-        m_Device->release();
-    }
-    MTKDevice* m_Device;
-    VkDescriptorPool m_Pool;
-};
-
 bool SameSize(MTKSize a, const uint32_t* b)
 {
     return a.width == b[0] && a.height == b[1] && a.depth == b[2];
@@ -114,117 +94,10 @@ bool MTKComputeCommandEncoder::PrepareDispatch(const char* call, MTKSize threads
                                  threads.height, threads.depth, local[0], local[1], local[2], m_Pipeline->maxTotalThreadsPerThreadgroup());
         return false;
     }
-    MTKDevice* device = m_Pipeline->device();
-    MTKVulkan& vulkan = device->vulkan();
-    const VkPhysicalDeviceLimits& limits = vulkan.Properties().limits;
-    const std::vector<MTKComputeResource>& resources = m_Pipeline->resources();
-    std::vector<VkDescriptorBufferInfo> bufferInfos(resources.size());
-    std::vector<VkDescriptorImageInfo> imageInfos(resources.size());
-    std::vector<VkWriteDescriptorSet> writes(resources.size());
-    std::vector<VkDescriptorPoolSize> sizes;
-    for (size_t i = 0; i < resources.size(); ++i)
-    {
-        const MTKComputeResource& resource = resources[i];
-        VkWriteDescriptorSet& write = writes[i];
-        write = MTKVkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        write.dstBinding = resource.binding;
-        write.descriptorCount = 1;
-        write.descriptorType = resource.type;
-        bool sized = false;
-        for (VkDescriptorPoolSize& size : sizes)
-            if (size.type == resource.type)
-                ++size.descriptorCount, sized = true;
-        if (!sized)
-            sizes.push_back({resource.type, 1});
-        if (resource.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || resource.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER)
-        {
-            const bool uniform = resource.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-            MTKBuffer* buffer = m_Buffers[resource.binding];
-            const size_t offset = m_Offsets[resource.binding];
-            const VkDeviceSize alignment = uniform ? limits.minUniformBufferOffsetAlignment : limits.minStorageBufferOffsetAlignment;
-            if (buffer == nullptr || (alignment != 0 && offset % alignment != 0))
-            {
-                MTKReportValidationError("%s: the kernel reads buffer index %u, which has %s", call, resource.binding,
-                                         buffer == nullptr ? "no buffer set" : "an offset not aligned for the device");
-                return false;
-            }
-            VkDeviceSize range = buffer->length() - offset;
-            if (uniform && range > limits.maxUniformBufferRange)
-                range = limits.maxUniformBufferRange;
-            bufferInfos[i] = {buffer->handle(), offset, range};
-            write.pBufferInfo = &bufferInfos[i];
-            continue;
-        }
-        const uint32_t index = resource.binding - kMTKComputeTextureBinding;
-        MTKTexture* texture = m_Textures[index];
-        if (resource.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER)
-        {
-            const VkImageView view = texture != nullptr ? texture->sampledView() : VK_NULL_HANDLE;
-            if (view == VK_NULL_HANDLE || m_Samplers[index] == nullptr)
-            {
-                MTKReportValidationError("%s: the kernel samples texture %u, which has no %s set", call, index,
-                                         view == VK_NULL_HANDLE ? "texture" : "sampler");
-                return false;
-            }
-            imageInfos[i] = {m_Samplers[index]->sampler(), view, VK_IMAGE_LAYOUT_GENERAL};
-        }
-        else
-        {
-            // A written texture is level 0 of a single-sample 2D colour texture made for shader writes.
-            if (texture == nullptr || (texture->usage() & kMTKTextureUsageShaderWrite) == 0 || texture->textureType() != kMTKTextureType2D ||
-                texture->sampleCount() != 1 || MTKPixelFormatIsCompressed(texture->pixelFormat()) || MTKPixelFormatIsDepth(texture->pixelFormat()))
-            {
-                MTKReportValidationError("%s: the kernel writes texture %u, which is %s", call, index,
-                                         texture == nullptr ? "not set" : "not a 2D colour texture made with the shader-write usage");
-                return false;
-            }
-            VkImageViewCreateInfo viewInfo = MTKVkStruct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-            viewInfo.image = texture->image();
-            viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-            viewInfo.format = texture->vulkanFormat();
-            viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-            VkImageView view = VK_NULL_HANDLE;
-            if (vkCreateImageView(vulkan.Device(), &viewInfo, nullptr, &view) != VK_SUCCESS)
-            {
-                MTKReportValidationError("%s: no view of texture %u could be made", call, index);
-                return false;
-            }
-            m_Buffer->HoldView(view);
-            imageInfos[i] = {VK_NULL_HANDLE, view, VK_IMAGE_LAYOUT_GENERAL};
-        }
-        write.pImageInfo = &imageInfos[i];
-    }
-
     VkDescriptorSet set = VK_NULL_HANDLE;
-    if (!resources.empty())
-    {
-        VkDescriptorPoolCreateInfo poolInfo = MTKVkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        poolInfo.maxSets = 1;
-        poolInfo.poolSizeCount = static_cast<uint32_t>(sizes.size());
-        poolInfo.pPoolSizes = sizes.data();
-        VkDescriptorPool pool = VK_NULL_HANDLE;
-        if (vkCreateDescriptorPool(vulkan.Device(), &poolInfo, nullptr, &pool) != VK_SUCCESS)
-        {
-            MTKReportValidationError("%s: no descriptor pool could be made", call);
-            return false;
-        }
-        DispatchDescriptorPool* holder = new DispatchDescriptorPool(device, pool);
-        m_Buffer->Hold(holder);
-        holder->release();
-        const VkDescriptorSetLayout layout = m_Pipeline->setLayout();
-        VkDescriptorSetAllocateInfo allocate = MTKVkStruct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-        allocate.descriptorPool = pool;
-        allocate.descriptorSetCount = 1;
-        allocate.pSetLayouts = &layout;
-        if (vkAllocateDescriptorSets(vulkan.Device(), &allocate, &set) != VK_SUCCESS)
-        {
-            MTKReportValidationError("%s: no descriptor set could be made", call);
-            return false;
-        }
-        for (VkWriteDescriptorSet& write : writes)
-            write.dstSet = set;
-        vkUpdateDescriptorSets(vulkan.Device(), static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
-    }
+    const MTKResourceBindings bindings{m_Buffers, m_Offsets, m_Textures, m_Samplers};
+    if (!MTKWriteResourceSet(call, m_Buffer, m_Pipeline->device(), m_Pipeline->setLayout(), m_Pipeline->resources(), bindings, set))
+        return false;
     VkCommandBuffer commands = m_Buffer->recording();
     MTKVulkan::FullBarrier(commands);
     vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, m_Pipeline->pipeline());

@@ -45,12 +45,6 @@ MTKComputePipelineState* MTKComputePipelineState::Create(MTKDevice* device, MTKF
     }
     MTKVulkan& vulkan = device->vulkan();
     const VkDevice vk = vulkan.Device();
-    std::vector<VkDescriptorSetLayoutBinding> bindings;
-    for (const MTKComputeResource& resource : state->m_Resources)
-        bindings.push_back({resource.binding, resource.type, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr});
-    VkDescriptorSetLayoutCreateInfo setInfo = MTKVkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    setInfo.bindingCount = static_cast<uint32_t>(bindings.size());
-    setInfo.pBindings = bindings.data();
     VkPipelineLayoutCreateInfo layoutInfo = MTKVkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
     layoutInfo.setLayoutCount = 1;
     layoutInfo.pSetLayouts = &state->m_SetLayout;
@@ -59,7 +53,8 @@ MTKComputePipelineState* MTKComputePipelineState::Create(MTKDevice* device, MTKF
     info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
     info.stage.module = function->module();
     info.stage.pName = function->code().entryPoint.c_str();
-    if (vkCreateDescriptorSetLayout(vk, &setInfo, nullptr, &state->m_SetLayout) != VK_SUCCESS ||
+    state->m_SetLayout = MTKMakeResourceSetLayout(device, state->m_Resources, VK_SHADER_STAGE_COMPUTE_BIT);
+    if (state->m_SetLayout == VK_NULL_HANDLE ||
         vkCreatePipelineLayout(vk, &layoutInfo, nullptr, &state->m_Layout) != VK_SUCCESS)
     {
         state->release();

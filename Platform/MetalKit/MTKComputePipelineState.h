@@ -18,16 +18,43 @@ const uint32_t kMTKComputeTextureBinding = 32;
 const uint32_t kMTKComputeBufferCount = 31;
 const uint32_t kMTKComputeTextureCount = 16;
 
+class MTKCommandBuffer;
+class MTKBuffer;
+class MTKTexture;
+class MTKSamplerState;
+
 struct MTKComputeResource
 {
     uint32_t binding;
     VkDescriptorType type;
+    uint32_t set = 0;
 };
 
-// A kernel's resources and thread-group size from its SPIR-V; false (with the reason) when the module is not
-// readable or declares something the layer cannot bind.
+// The resources a module declares (with their sets) and its thread-group size (0s when it has none) from its
+// SPIR-V; false (with the reason) when the module is not readable or declares something the layer cannot bind.
+bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
+                               std::string& reason);
+// A kernel's: every resource in set 0 and a fixed thread-group size.
 bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
                               std::string& reason);
+
+// What a descriptor set of declared resources is written from: the buffer and offset bound at a buffer index,
+// the texture and sampler at a texture index (binding - 32).
+struct MTKResourceBindings
+{
+    MTKBuffer* const* buffers;
+    const size_t* offsets;
+    MTKTexture* const* textures;
+    MTKSamplerState* const* samplers;
+};
+
+// A descriptor set of the layout, made from a pool the command buffer holds until it completes, with every
+// resource written from the bindings; false (with a validation message naming the call) when one is missing or
+// cannot be bound that way. No resources: true with VK_NULL_HANDLE.
+bool MTKWriteResourceSet(const char* call, MTKCommandBuffer* commands, MTKDevice* device, VkDescriptorSetLayout layout,
+                         const std::vector<MTKComputeResource>& resources, const MTKResourceBindings& bindings, VkDescriptorSet& out);
+// The set layout of the resources, for the given stages; VK_NULL_HANDLE when the device refused it.
+VkDescriptorSetLayout MTKMakeResourceSetLayout(MTKDevice* device, const std::vector<MTKComputeResource>& resources, VkShaderStageFlags stages);
 
 class MTKComputePipelineState : public MTKObject
 {

@@ -25,8 +25,8 @@ const uint32_t kStorageStorageBuffer = 12;
 const uint32_t kDimBuffer = 5;
 }
 
-bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
-                              std::string& reason)
+bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
+                               std::string& reason)
 {
     resources.clear();
     localSize[0] = localSize[1] = localSize[2] = 0;
@@ -88,8 +88,6 @@ bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MT
             variables.push_back({w[2], w[1], w[3]});
         at += wordCount;
     }
-    if (localSize[0] == 0 || localSize[1] == 0 || localSize[2] == 0)
-        return reason = "the kernel has no fixed thread-group size", false;
     for (const Variable& variable : variables)
     {
         if (variable.storage != kStorageUniformConstant && variable.storage != kStorageUniform && variable.storage != kStorageStorageBuffer)
@@ -103,8 +101,7 @@ bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MT
         if (found == types.end() || binding == bindingOf.end())
             continue;
         const std::string where = "binding " + std::to_string(binding->second);
-        if (setOf.count(variable.id) != 0 && setOf[variable.id] != 0)
-            return reason = where + " is not in descriptor set 0", false;
+        const uint32_t set = setOf.count(variable.id) != 0 ? setOf[variable.id] : 0;
         const Type& type = found->second;
         VkDescriptorType descriptor;
         const bool texture = type.opcode != kOpTypeStruct;
@@ -123,9 +120,22 @@ bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MT
         if (texture ? (b < kMTKComputeTextureBinding || b >= kMTKComputeTextureBinding + kMTKComputeTextureCount) : b >= kMTKComputeBufferCount)
             return reason = where + (texture ? " is outside the texture bindings 32 to 47" : " is outside the buffer bindings 0 to 30"), false;
         for (const MTKComputeResource& other : resources)
-            if (other.binding == b)
+            if (other.binding == b && other.set == set)
                 return reason = where + " is declared twice", false;
-        resources.push_back({b, descriptor});
+        resources.push_back({b, descriptor, set});
     }
+    return true;
+}
+
+bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
+                              std::string& reason)
+{
+    if (!MTKSpirvResourceInterface(spirv, resources, localSize, reason))
+        return false;
+    for (const MTKComputeResource& resource : resources)
+        if (resource.set != 0)
+            return reason = "binding " + std::to_string(resource.binding) + " is not in descriptor set 0", false;
+    if (localSize[0] == 0 || localSize[1] == 0 || localSize[2] == 0)
+        return reason = "the kernel has no fixed thread-group size", false;
     return true;
 }

@@ -171,7 +171,7 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
                              int32_t argumentsBufferID, uint32_t argumentsOffset) override;
     void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
-    // Kept for compute and fragment writes (which come with compute dispatch); an index above 7 is warned about.
+    // Bound at each draw as the fragment stage's texture or buffer at their index; an index above 7 is warned about.
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
     void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
     void ClearRandomWriteTargets() override;
@@ -270,6 +270,9 @@ private:
     void RecordComputeWriter(int32_t bufferID);
     void WaitForComputeWriter(int32_t bufferID);
     void ReleaseComputeWriters();
+    // The random-write targets in use as the fragment stage's texture or buffer at their index (a buffer recorded
+    // as written by the current command buffer).
+    void BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder);
     // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
                                              uint32_t* outFirstBuffer = nullptr);

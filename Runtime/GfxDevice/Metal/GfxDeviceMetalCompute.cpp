@@ -11,6 +11,7 @@
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKError.h"
 #include "Platform/MetalKit/MTKLibrary.h"
+#include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKSamplerState.h"
 #include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
@@ -400,4 +401,24 @@ void GfxDeviceMetal::CopyComputeBufferCount(int32_t sourceID, int32_t destinatio
     source->second->MarkUsedThisFrame();
     to->MarkUsedThisFrame();
     RecordComputeWriter(destinationID);
+}
+
+void GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder)
+{
+    for (int index = 0; index < 8; ++index)
+    {
+        if (m_RandomWriteTextures[index] != 0)
+        {
+            const MetalTextureRecord* record = FindTexture(m_RandomWriteTextures[index]);
+            encoder->setFragmentTexture(record != nullptr ? record->texture : nullptr, uint32_t(index));
+            continue;
+        }
+        auto found = m_RandomWriteBuffers[index] != 0 ? m_ComputeBuffers.find(uint32_t(m_RandomWriteBuffers[index])) : m_ComputeBuffers.end();
+        if (found == m_ComputeBuffers.end() || found->second->Allocation().buffer == nullptr)
+            continue;
+        BufferMetal* buffer = found->second;
+        buffer->MarkUsedThisFrame();
+        encoder->setFragmentBuffer(buffer->Allocation().buffer, buffer->Allocation().offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
+        RecordComputeWriter(m_RandomWriteBuffers[index]);
+    }
 }
