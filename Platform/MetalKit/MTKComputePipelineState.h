@@ -30,9 +30,10 @@ struct MTKComputeResource
     uint32_t set = 0;
 };
 
-// The resources a module declares (with their sets) and its thread-group size (0s when it has none) from its
-// SPIR-V; false (with the reason) when the module is not readable or declares something the layer cannot bind.
-bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
+// The resources a module declares in one set (onlySet, or every set for -1; others are not looked at) and its
+// thread-group size (0s when it has none) from its SPIR-V; false (with the reason) when the module is not readable
+// or those resources hold something the layer cannot bind.
+bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, int onlySet, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
                                std::string& reason);
 // A kernel's: every resource in set 0 and a fixed thread-group size.
 bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],

@@ -239,15 +239,14 @@ MTKRenderPipelineState* MTKRenderPipelineState::Create(MTKDevice* device, const 
         std::vector<MTKComputeResource> resources;
         uint32_t localSize[3];
         std::string reason;
-        if (!MTKSpirvResourceInterface(fragment->code().spirv, resources, localSize, reason))
+        // Only set 1: set 0 is the common layout's (where the bundle's programs may leave unused textures sharing a binding).
+        if (!MTKSpirvResourceInterface(fragment->code().spirv, 1, resources, localSize, reason))
         {
             state->release();
             return Fail(error, "the fragment function's resources: " + reason), nullptr;
         }
         for (const MTKComputeResource& resource : resources)
         {
-            if (resource.set != 1)
-                continue;
             if (resource.type != VK_DESCRIPTOR_TYPE_STORAGE_BUFFER && resource.type != VK_DESCRIPTOR_TYPE_STORAGE_IMAGE)
             {
                 state->release();

@@ -25,7 +25,7 @@ const uint32_t kStorageStorageBuffer = 12;
 const uint32_t kDimBuffer = 5;
 }
 
-bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
+bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, int onlySet, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
                                std::string& reason)
 {
     resources.clear();
@@ -102,6 +102,8 @@ bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<M
             continue;
         const std::string where = "binding " + std::to_string(binding->second);
         const uint32_t set = setOf.count(variable.id) != 0 ? setOf[variable.id] : 0;
+        if (onlySet >= 0 && set != uint32_t(onlySet))
+            continue;
         const Type& type = found->second;
         VkDescriptorType descriptor;
         const bool texture = type.opcode != kOpTypeStruct;
@@ -130,7 +132,7 @@ bool MTKSpirvResourceInterface(const std::vector<uint32_t>& spirv, std::vector<M
 bool MTKSpirvComputeInterface(const std::vector<uint32_t>& spirv, std::vector<MTKComputeResource>& resources, uint32_t localSize[3],
                               std::string& reason)
 {
-    if (!MTKSpirvResourceInterface(spirv, resources, localSize, reason))
+    if (!MTKSpirvResourceInterface(spirv, -1, resources, localSize, reason))
         return false;
     for (const MTKComputeResource& resource : resources)
         if (resource.set != 0)
