@@ -287,6 +287,35 @@ TEST_F(MetalCompute, ADispatchWritesTheBufferAndTheTextureAtSlotThreeAndReadingW
             EXPECT_NEAR(texels[size_t(t.y * 16 + t.x) * 4 + size_t(c)], t.rgba[c], 1) << "texel " << t.x << "," << t.y << " channel " << c;
 }
 
+// A dispatch in the middle of a frame, before the frame's pass opened or inside it: the frame keeps its clear and
+// is presented, and the kernel's writes are read back.
+TEST_F(MetalCompute, ADispatchMidFrameKeepsTheFramesClear)
+{
+    MakeProgram();
+    MakeTarget();
+    MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
+    struct Case
+    {
+        const char* name;
+        bool passOpen;
+    };
+    for (const Case& c : {Case{"clear pending", false}, Case{"pass open", true}})
+    {
+        device->BeginFrame();
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        if (c.passOpen)
+            device->EnsureRenderPass();
+        Bind();
+        device->DispatchComputeProgram(program, 2, 1, 1);
+        const std::vector<uint8_t> pixels = PresentAndRead();
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4)) << c.name;
+        // BGRA: blue first.
+        EXPECT_EQ(int(pixels[0]), 255) << c.name;
+        EXPECT_EQ(int(pixels[(kWidth * kHeight - 1) * 4]), 255) << c.name;
+        EXPECT_EQ(Written(Values(16 * 8 * 8)), 16u * 8 * 8) << c.name;
+    }
+}
+
 TEST_F(MetalCompute, ATextureBoundAtAnotherSlotIsNotTheOneTheKernelWrites)
 {
     MakeProgram();
