@@ -12,6 +12,7 @@
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
 #include "Runtime/GfxDevice/Metal/ComputeProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+#include "Tools/ContentBuilder/MetalComputeProgramBuilder.h"
 
 namespace
 {
@@ -313,6 +314,45 @@ TEST_F(MetalCompute, ADispatchMidFrameKeepsTheFramesClear)
         EXPECT_EQ(int(pixels[0]), 255) << c.name;
         EXPECT_EQ(int(pixels[(kWidth * kHeight - 1) * 4]), 255) << c.name;
         EXPECT_EQ(Written(Values(16 * 8 * 8)), 16u * 8 * 8) << c.name;
+    }
+}
+
+// The content builder makes the kernel from its GLSL ES text (the blob and the layer's program), and the device
+// runs what it made; text the tools refuse gives a reason, no program.
+TEST_F(MetalCompute, TheContentBuilderMakesAKernelFromItsGlslEsTextThatTheDeviceRuns)
+{
+    const std::string source = metalkit_test::ReadFile(velmo_test_paths::TestPath("VELMO_METAL_TEST_KERNEL_SOURCE"));
+    ASSERT_FALSE(source.empty());
+    MetalComputeProgram built;
+    std::string error;
+    ASSERT_TRUE(BuildMetalComputeProgram(source, built, error)) << error;
+    EXPECT_EQ(built.threadGroupSize[0] * 100 + built.threadGroupSize[1] * 10 + built.threadGroupSize[2], 888);
+    EXPECT_NE(built.text.find("kernel void computeMain("), std::string::npos);
+    MTKShaderFunctionCode code;
+    code.name = "computeMain";
+    code.type = kMTKFunctionTypeKernel;
+    code.entryPoint = "main";
+    code.spirv = built.spirv;
+    MTKShaderTable::Register(built.text.data(), built.text.size(), {code});
+    program = Create(MetalComputeProgramBlob(built));
+    ASSERT_NE(program, nullptr) << Console();
+    MakeTarget();
+    MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
+    Bind();
+    device->DispatchComputeProgram(program, 2, 1, 1);
+    EXPECT_EQ(Written(Values(16 * 8 * 8)), 16u * 8 * 8);
+
+    const char* refused[] = {
+        "#version 310 es\nlayout(local_size_x = 4) in;\nvoid main() { undefinedName = 1; }\n",
+        "not a program at all",
+        "#version 310 es\nprecision highp float;\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n",
+    };
+    for (const char* text : refused)
+    {
+        MetalComputeProgram none;
+        error.clear();
+        EXPECT_FALSE(BuildMetalComputeProgram(text, none, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
     }
 }
 
