@@ -69,18 +69,20 @@ void BindFloatProperties(AnimatorBoundValues& values, Transform& root)
 {
     dynamic_array<VisitedTransform> visited(kMemTempAlloc);
     VisitHierarchy(root, visited);
+    const auto nodeOf = [&visited](uint32_t pathHash) -> GameObject* {
+        for (const VisitedTransform& node : visited)
+            if (node.pathHash == pathHash)
+                return node.transform->GetGameObject();
+        return nullptr;
+    };
     values.floats.resize_initialized(values.set->floatBindings.size(), BoundProperty());
     for (size_t i = 0; i < values.set->floatBindings.size(); ++i)
-    {
-        const ClipCurveBinding& binding = values.set->floatBindings[i];
-        for (const VisitedTransform& node : visited)
-            if (node.pathHash == binding.pathHash)
-            {
-                if (GameObject* go = node.transform->GetGameObject())
-                    values.floats[i] = values.properties.BindProperty(binding, *go);
-                break;
-            }
-    }
+        if (GameObject* go = nodeOf(values.set->floatBindings[i].pathHash))
+            values.floats[i] = values.properties.BindProperty(values.set->floatBindings[i], *go);
+    values.references.resize_initialized(values.set->referenceBindings.size(), BoundProperty());
+    for (size_t i = 0; i < values.set->referenceBindings.size(); ++i)
+        if (GameObject* go = nodeOf(values.set->referenceBindings[i].pathHash))
+            values.references[i] = values.properties.BindReferenceProperty(values.set->referenceBindings[i], *go);
 }
 
 void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)
@@ -88,6 +90,9 @@ void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& de
     for (size_t i = 0; i < values.floats.size() && i < defaults.floats.size(); ++i)
         if (values.floats[i].kind != kBoundNone)
             defaults.floats[uint32_t(i)] = ReadBoundFloat(values.floats[i]);
+    for (size_t i = 0; i < values.references.size() && i < defaults.ints.size(); ++i)
+        if (values.references[i].kind != kBoundNone)
+            defaults.ints[uint32_t(i)] = ReadBoundReference(values.references[i]);
 }
 
 void UnbindClips(AnimatorBoundValues& values)
@@ -233,9 +238,8 @@ void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool appl
         const movrel::float4& s = v.scales[uint32_t(t.rootScale)];
         root.WriteLocalScaleSilently(Vector3f(s.x, s.y, s.z));
     }
-    for (size_t i = 0; i < values.floats.size() && i < v.floats.size(); ++i)
-        if (values.floats[i].kind != kBoundNone)
-            WriteBoundFloat(values.floats[i], v.floats[uint32_t(i)]);
+    WriteFloatValues(values.floats, v);
+    WriteReferenceValues(values.references, v);
     // Every bound Transform lies below the root: one walk of its subtree commits them all.
     root.FlushPendingChanges();
 }

@@ -20,6 +20,8 @@ struct AnimatorBoundValues
     // One per float binding of the set, in its order (kind 0 where nothing was found).
     PropertyBindingCache properties;
     dynamic_array<BoundProperty> floats{kMemAnimation};
+    // One per object-reference binding of the set, in its order; their values are the int values (instance IDs).
+    dynamic_array<BoundProperty> references{kMemAnimation};
     movrel::ValueArray* defaults = nullptr;
     movrel::AnimationNodeOutput* output = nullptr;
     AnimatorBindingSnapshot snapshot;
@@ -36,6 +38,10 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
 // several blended over each other by weight; values no tree drives keep their defaults.
 struct AnimatorJob;
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
+// The float and reference values into their bound properties; an object whose values changed gets its PostLoad once
+// its run of writes is over. Whether any value changed.
+bool WriteFloatValues(const dynamic_array<BoundProperty>& floats, const movrel::ValueArray& values);
+bool WriteReferenceValues(const dynamic_array<BoundProperty>& references, const movrel::ValueArray& values);
 // Silent writes of the evaluated values into the bound Transforms and float properties, the root's too (its scale only with root motion
 // applied: the motion places and turns it), then the root's subtree commits its changes.
 void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion);

@@ -26,6 +26,12 @@ public:
         count = 0;
         return nullptr;
     }
+    // The instance IDs an object-reference curve picks from (its sampled value is the index).
+    virtual const int32_t* GetObjectReferences(uint32_t& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
 
 protected:
     ~AnimationClipObject() = default;

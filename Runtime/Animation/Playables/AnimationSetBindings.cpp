@@ -254,6 +254,11 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         table.scales = NewTable(uint32_t(counts[kKindScale]), allocator);
         table.floats = NewTable(uint32_t(counts[kKindFloat]), allocator);
         table.ints = NewTable(uint32_t(counts[kKindReference]), allocator);
+        uint32_t referenceCount = 0;
+        const int32_t* references = clips[c]->GetObjectReferences(referenceCount);
+        // An empty table is none: a reference curve then keeps the default instead of reading past it.
+        table.intTable = referenceCount != 0 ? reinterpret_cast<const uint8_t*>(references) : nullptr;
+        table.intTableCount = table.intTable != nullptr ? referenceCount : 0;
         uint32_t h = 0;
         uint32_t toSample = 0;
         for (int32_t i = 0; i < count; ++i)
