@@ -11,7 +11,8 @@
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
+#include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -59,8 +60,16 @@ ScriptingObjectPtr WrapperOf(Object* object)
 
 PropertyTable* BuildScriptPropertyTable(ZiviDozavadod& behaviour)
 {
+    // The behaviour's own tree describes its native part only: the script's fields are generated from its instance,
+    // under a root of their own, where each lies in it.
     TypeTree tree(kMemTempAlloc);
-    GenerateTypeTree(static_cast<Object&>(behaviour), tree, 0);
+    {
+        // The generator places a field only when it has an object; one of no size leaves every place to the instance.
+        TypeTreeGenerateTransfer transfer(tree, 0, behaviour.Instance(), 0);
+        transfer.BeginField("Base", "ZiviDozavadod", nullptr, 0);
+        TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(), nullptr);
+        transfer.EndField();
+    }
     auto* table = VELMO_NEW(PropertyTable, kMemAnimation)();
     table->type = behaviour.GetTypeRecord();
     table->scriptClass = behaviour.ScriptClass();
@@ -87,7 +96,7 @@ PropertyTable* BuildScriptPropertyTable(ZiviDozavadod& behaviour)
         }
         const bool leaf = i + 1 == count || tree.GetNode(uint32_t(i + 1)).m_Level <= level;
         const uint32_t offset = uint32_t(tree.GetByteOffset(ref));
-        // Only values inside the managed instance: the behaviour's own native fields are not the script's.
+        // Only values with a place in the instance (not those of arrays, lists or referenced objects).
         if (!leaf || tree.GetByteOffset(ref) == -1 || (offset & kInstanceOffset) == 0)
             continue;
         const int32_t kind = AnimatableLeafKind(node, typeName);
