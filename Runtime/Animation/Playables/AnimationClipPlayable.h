@@ -87,6 +87,8 @@ public:
     AnimationEventRange EventRange(const AnimationEvent* events, int32_t count, float weight) const;
 
 private:
+    // The clip's motion between its previous and current time (none without root or motion curves).
+    void EvaluateClipMotion(const movrel::ClipSampleInput& sample, movrel::MotionOutput& motion);
     void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
 
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};

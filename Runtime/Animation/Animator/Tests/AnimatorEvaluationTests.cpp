@@ -770,3 +770,76 @@ TEST_F(AnimatorEvaluationTest, OnlyAFieldWriteThatChangesTheValueGivesItsObjectA
     EXPECT_FALSE(player->GetEnabled());
     EXPECT_FALSE(player->IsAddedToManager());
 }
+
+namespace
+{
+// Position x of "Tile" at 5, and root curves that carry the root 2 forward (z) over the second; the root's own
+// Transform is named by no curve.
+FixtureClip* WalkingForward()
+{
+    ClipSource source;
+    source.denseCurves = 10;
+    source.dense = {5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 2, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        source.attributes.emplace_back(7 + i, 3 + i);
+    return new FixtureClip({Binding("Tile", kCurvePosition)}, source);
+}
+}  // namespace
+
+TEST_F(AnimatorEvaluationTest, RootMotionIsComputedInTheWorldAndMovesTheTransformOnlyWhenApplied)
+{
+    struct Case
+    {
+        const char* name;
+        bool apply;
+        float weight;
+        Quaternionf turn;
+        float scale;
+        double step;
+        Vector3f moved;
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        // Two steps of a quarter second at 2 a second.
+        {"applied", true, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 1.0f)},
+        // Reported but not applied: the Transform stays.
+        {"not applied", false, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 0)},
+        // Half the weight through a mixer: half the motion.
+        {"half weight", true, 0.5f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 0.5f)},
+        // Turned a quarter about y and scaled twice: forward is world x, twice as far.
+        {"turned and scaled", true, 1.0f, Quaternionf(0, half, 0, half), 2.0f, 0.25, Vector3f(2.0f, 0, 0)},
+        // No time passes: no motion.
+        {"no time", true, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.0, Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* root = RootTransform();
+        root->WriteLocalPosition(Vector3f(0, 0, 0));
+        root->WriteLocalRotation(c.turn);
+        root->WriteLocalScale(Vector3f(c.scale, c.scale, c.scale));
+        animator->SetApplyRootMotion(c.apply);
+        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(1);
+        AnimationClipPlayable* clip = ClipOf(WalkingForward());
+        ASSERT_TRUE(PlayableGraph::Connect(clip, 0, mixer, 0));
+        mixer->SetInputWeight(0, c.weight);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+        const uint32_t offered = animator->Counts().builtinRootMotions;
+        Frame(c.step);
+        const Vector3f perStep = animator->Motion().deltaPosition;
+        Frame(c.step);
+        const Vector3f p = root->ComputeWorldPosition();
+        EXPECT_NEAR(p.x, c.moved.x, 1e-4f);
+        EXPECT_NEAR(p.y, c.moved.y, 1e-4f);
+        EXPECT_NEAR(p.z, c.moved.z, 1e-4f);
+        // The motion of a step is reported whether or not it is applied, in the world.
+        const float expected = 2.0f * c.weight * c.scale * float(c.step);
+        EXPECT_NEAR(Magnitude(perStep), expected, 1e-4f);
+        EXPECT_NEAR(Magnitude(animator->Motion().velocity), c.step > 0.0 ? 2.0f * c.weight * c.scale : 0.0f, 1e-3f);
+        // Built-in motion is offered once a frame while applied.
+        EXPECT_EQ(animator->Counts().builtinRootMotions - offered, c.apply ? 2u : 0u);
+        // The tile is written by the write pass all the same.
+        EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 5.0f);
+    }
+}
