@@ -670,11 +670,13 @@ TEST_F(AnimatorCustomBindingTest, AFloatCurveWithACustomByteGoesToTheBindingRegi
         {"another kind", playerType, 24, false, 1.0f, {}},
         {"refused", playerType, 23, true, 1.0f, {}},
         {"another type", Transform::GetTypeRecordStatic(), 23, false, 1.0f, {}},
+        // A module's kind that is also a field kind's number still goes to the module, never to a field pointer.
+        {"kind of a float field", playerType, 5, false, 1.0f, {{101, 15.0f}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        animation.registered = {{c.registeredType, 23, &binding}};
+        animation.registered = {{c.registeredType, c.curveKind == 5 ? 5 : 23, &binding}};
         binding.refuses = c.refuses;
         binding.floats.clear();
         Play(DenseClip::Make({CustomBinding("Tile", playerType, 100, c.curveKind, false)}, {10}, {20}), c.weight, 0.5);
