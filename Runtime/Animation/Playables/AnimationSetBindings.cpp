@@ -160,7 +160,8 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         const movrel::ClipConstant* constant = CompiledConstant(clips[c]);
         int32_t count = 0;
         const ClipCurveBinding* bindings = constant != nullptr ? clips[c]->GetCurveBindings(count) : nullptr;
-        if (bindings == nullptr || !BindingsFitCurves(*constant, bindings, count))
+        // A clip of root curves alone names no binding and still moves the root.
+        if (constant == nullptr || (bindings == nullptr && count != 0) || !BindingsFitCurves(*constant, bindings, count))
             continue;
         if (movrel::HasRootCurves(*constant) || movrel::HasMotionCurves(*constant))
             clipSet->further |= 1u;
@@ -244,7 +245,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         const movrel::ClipConstant* constant = CompiledConstant(clips[c]);
         int32_t count = 0;
         const ClipCurveBinding* bindings = constant != nullptr ? clips[c]->GetCurveBindings(count) : nullptr;
-        if (bindings == nullptr || !BindingsFitCurves(*constant, bindings, count))
+        if (constant == nullptr || (bindings == nullptr && count != 0) || !BindingsFitCurves(*constant, bindings, count))
             continue;
         movrel::ClipBindingTable& table = clipSet->entries[c].table;
         table.positions = NewTable(uint32_t(counts[kKindPosition]), allocator);
