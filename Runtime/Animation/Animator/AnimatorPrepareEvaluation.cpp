@@ -72,6 +72,9 @@ void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool
 {
     const movrel::ValueArray& v = *values.output->values;
     const BoundTransforms& t = values.transforms;
+    // No root value: nothing to write or commit (a motion that moved the Transform committed itself).
+    if (t.rootPosition < 0 && t.rootRotation < 0 && t.rootScale < 0)
+        return;
     if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
         root.WriteLocalPositionSilently(V3(v.positions[uint32_t(t.rootPosition)]));
     if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())
