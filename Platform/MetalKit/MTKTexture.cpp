@@ -148,10 +148,20 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
                  (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
                   : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
                                                                      : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
-    // Kernels write single-sample colour textures made with the shader-write usage (storage images).
+    // Kernels write single-sample colour textures made with the shader-write usage (storage images), in formats the
+    // device can store to: an sRGB colour format cannot be, and asking for it would refuse the whole texture (the
+    // shell's sRGB target asks for writes), so such a texture is made without and refused when bound for writing.
     if ((descriptor.usage & kMTKTextureUsageShaderWrite) != 0 && !MTKPixelFormatIsCompressed(descriptor.pixelFormat) && !depthOrStencil &&
         samples == 1)
-        info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+    {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(vulkan.Physical(), format, &features);
+        if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0)
+        {
+            info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+            texture->m_ShaderWritable = true;
+        }
+    }
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;

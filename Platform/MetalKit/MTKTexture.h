@@ -49,6 +49,8 @@ public:
     // Slices of the image: 6 per cube, arrayLength for arrays, 1 otherwise.
     uint32_t sliceCount() const;
     uint32_t usage() const { return m_Descriptor.usage; }
+    // Whether shaders can write the image (the shader-write usage in a format the device stores to; views share it).
+    bool shaderWritable() const { return m_Parent != nullptr ? m_Parent->shaderWritable() : m_ShaderWritable; }
     void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
     const char* label() const { return m_Label.c_str(); }
 
@@ -112,6 +114,7 @@ private:
     mutable std::mutex m_ViewMutex;
     std::string m_Label;
     MTKTexture* m_Parent = nullptr;
+    bool m_ShaderWritable = false;
     uint32_t m_BaseLevel = 0, m_BaseSlice = 0;
 };
 
