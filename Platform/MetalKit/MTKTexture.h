@@ -49,6 +49,7 @@ public:
     // Slices of the image: 6 per cube, arrayLength for arrays, 1 otherwise.
     uint32_t sliceCount() const;
     uint32_t usage() const { return m_Descriptor.usage; }
+    MTKStorageMode storageMode() const { return m_Descriptor.storageMode; }
     void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
     const char* label() const { return m_Label.c_str(); }
 
