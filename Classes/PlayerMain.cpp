@@ -4,8 +4,6 @@
 #include "Classes/VideoLoader/VideoDirectAudioOutput.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include "Platform/MetalKit/MTKDrawable.h"
-#include "Platform/MetalKit/MTKDevice.h"
-#include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -307,21 +305,6 @@ void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
     }
 }
 
-// After a run on Metal (the engine and its graphics device have shut down): the displays' surfaces and the shell's
-// device go, then every object of the layer should be gone.
-void ReportMetalLayerObjects(int32_t atStart)
-{
-    if (ShellState().metalDevice == nullptr)
-        return;
-    DisplayManager::Destroy();
-    MTKReleaseAndClear(ShellState().metalDevice);
-    std::string kinds;
-    for (int kind = 0; kind < kMTKKindCount; ++kind)
-        if (const int32_t live = MTKLiveObjectCount(static_cast<MTKObjectKind>(kind)))
-            kinds += " kind " + std::to_string(kind) + ": " + std::to_string(live) + ";";
-    printf("velmo-player: Metal layer objects live: %d at start, %d at exit%s\n", atStart, MTKLiveObjectTotal(), kinds.c_str());
-}
-
 int Fail(const std::string& problem)
 {
     fprintf(stderr, "velmo-player: %s (see --help)\n", problem.c_str());
@@ -439,8 +422,6 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     InstallScreenCaptureHooks(&kCaptureHooks);
     SetScreenCaptureLoopRequest(&RequestAtCaptureSlot);
 
-    // The layer's objects that outlive the run are leaks: the count is printed at the end against this one.
-    const int32_t layerObjectsAtStart = MTKLiveObjectTotal();
     // The process entry in the platform's order.
     StartRealtimeClock();
     InitShellProcess();
@@ -563,7 +544,6 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         printf("velmo-player: audio mixed %llu frames at %d Hz, peak %.4f\n", static_cast<unsigned long long>(mixed.frames), mixed.sampleRate,
                static_cast<double>(mixed.peak));
     EndAudioPlayerRun();
-    ReportMetalLayerObjects(layerObjectsAtStart);
     fflush(stdout);
     return screenshotFailed ? kPlayerExitScreenshotNotWritten : kPlayerExitOk;
 }

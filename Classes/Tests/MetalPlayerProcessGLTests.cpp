@@ -1,7 +1,8 @@
 // The player on the Metal layer: "--graphics-api metal" takes the layer's device on Vulkan and plays the game as the
 // OpenGL ES 3 device does. The same bundle, touch script and fixed clock run on both; the first frame and the frame
 // after level 0 is solved agree in every pixel within 2 per channel, the layer (and Vulkan's validation layer, when
-// the run asks for it) reports no misuse and the Metal device logs nothing of its own.
+// the run asks for it) reports no misuse, the Metal device logs nothing of its own and no layer object outlives
+// the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,6 +77,10 @@ protected:
         EXPECT_EQ(metal.output.find("MetalKit validation"), std::string::npos) << what << ": the layer reported misuse\n" << metal.output;
         EXPECT_EQ(metal.output.find("Metal: "), std::string::npos) << what << ": the Metal device logged\n" << metal.output;
         EXPECT_EQ(es3.output.find("Initializing Metal device caps"), std::string::npos);
+        // Every object of the layer is gone once the engine and the shell's device are (none existed before).
+        EXPECT_NE(metal.output.find("Metal layer objects live after shutdown: 0\n"), std::string::npos)
+            << what << ": " << metal.output.substr(metal.output.size() > 800 ? metal.output.size() - 800 : 0);
+        EXPECT_EQ(es3.output.find("Metal layer objects live"), std::string::npos);
         // Metal's shot is the engine's capture at slot 97, read back from the device; OpenGL ES reads at present.
         EXPECT_NE(metal.output.find(kCapturedFromDevice), std::string::npos) << what << "\n" << metal.output;
         EXPECT_EQ(es3.output.find(kCapturedFromDevice), std::string::npos) << what;

@@ -24,7 +24,7 @@ using metal_player_shots::Difference;
 using metal_player_shots::Shot;
 
 const char* const kMetalCaps = "Initializing Metal device caps: ";
-const char* const kNoLayerObjectLeft = "velmo-player: Metal layer objects live: 0 at start, 0 at exit\n";
+const char* const kNoLayerObjectLeft = "Metal layer objects live after shutdown: 0\n";
 
 class MetalPlayerTargetsProcess : public ::testing::Test
 {

@@ -76,7 +76,7 @@ bool AttachmentView(MTKCommandBuffer* buffer, const MTKRenderPassAttachmentDescr
     info.image = texture->image();
     info.viewType = VK_IMAGE_VIEW_TYPE_2D;
     info.format = texture->vulkanFormat();
-    info.subresourceRange = {texture->aspects(), level, 1, layer, 1};
+    info.subresourceRange = {texture->aspects(), texture->baseLevel() + level, 1, texture->baseSlice() + layer, 1};
     if (vkCreateImageView(buffer->device()->vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
     {
         MTKReportValidationError("render pass: the %s view could not be made", what);

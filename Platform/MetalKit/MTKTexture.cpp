@@ -30,7 +30,9 @@ MTKTexture::~MTKTexture()
     VkDevice vk = m_Device->vulkan().Device();
     if (m_SampledView != VK_NULL_HANDLE)
         vkDestroyImageView(vk, m_SampledView, nullptr);
-    if (m_Image != VK_NULL_HANDLE)
+    if (m_Parent != nullptr)
+        m_Parent->release();  // a view's image is its parent's
+    else if (m_Image != VK_NULL_HANDLE)
         vkDestroyImage(vk, m_Image, nullptr);
     if (m_Memory != VK_NULL_HANDLE)
         vkFreeMemory(vk, m_Memory, nullptr);
@@ -77,8 +79,8 @@ VkImageView MTKTexture::sampledView() const
         info.components = {VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_R};
     // A depth-and-stencil texture samples its depth.
     const VkImageAspectFlags all = aspects();
-    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all, 0,
-                             m_Descriptor.mipmapLevelCount, 0, sliceCount()};
+    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all,
+                             m_BaseLevel, m_Descriptor.mipmapLevelCount, m_BaseSlice, sliceCount()};
     if (vkCreateImageView(m_Device->vulkan().Device(), &info, nullptr, &m_SampledView) != VK_SUCCESS)
         m_SampledView = VK_NULL_HANDLE;
     return m_SampledView;
@@ -197,6 +199,42 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
     return texture;
 }
 
+MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType type, uint32_t level, uint32_t levelCount, uint32_t slice,
+                                       uint32_t sliceCount)
+{
+    const uint32_t slices = this->sliceCount();
+    const bool sliceTypes = type == kMTKTextureType2D || type == kMTKTextureType2DArray || type == kMTKTextureTypeCube;
+    const bool fromSlices = m_Descriptor.textureType == kMTKTextureType2D || m_Descriptor.textureType == kMTKTextureType2DArray ||
+                            m_Descriptor.textureType == kMTKTextureTypeCube;
+    const uint32_t wantSlices = type == kMTKTextureTypeCube ? 6u : type == kMTKTextureType2D ? 1u : sliceCount;
+    if (format != m_Descriptor.pixelFormat || !sliceTypes || !fromSlices || levelCount == 0 || sliceCount == 0 || sliceCount != wantSlices ||
+        uint64_t(level) + levelCount > m_Descriptor.mipmapLevelCount || uint64_t(slice) + sliceCount > slices ||
+        (type == kMTKTextureTypeCube && m_Descriptor.textureType != kMTKTextureTypeCube))
+    {
+        MTKReportValidationError("newTextureView: format %u type %u of levels %u+%u and slices %u+%u of a texture of format %u type %u (%u levels, "
+                                 "%u slices) cannot be made",
+                                 format, type, level, levelCount, slice, sliceCount, m_Descriptor.pixelFormat, m_Descriptor.textureType,
+                                 m_Descriptor.mipmapLevelCount, slices);
+        return nullptr;
+    }
+    MTKTextureSettings settings = m_Descriptor;
+    settings.textureType = type;
+    settings.width = levelWidth(level);
+    settings.height = levelHeight(level);
+    settings.depth = 1;
+    settings.mipmapLevelCount = levelCount;
+    settings.arrayLength = type == kMTKTextureType2DArray ? sliceCount : 1;
+    MTKTexture* view = new MTKTexture(m_Device, settings);
+    MTKTexture* root = m_Parent != nullptr ? m_Parent : this;
+    root->retain();
+    view->m_Parent = root;
+    view->m_Image = m_Image;
+    view->m_Format = m_Format;
+    view->m_BaseLevel = m_BaseLevel + level;
+    view->m_BaseSlice = m_BaseSlice + slice;
+    return view;
+}
+
 bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const
 {
     const uint32_t bytes = MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat);
@@ -250,8 +288,8 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
         copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
                                            : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
                                                                                                : VK_IMAGE_ASPECT_COLOR_BIT;
-        copy.imageSubresource.mipLevel = level;
-        copy.imageSubresource.baseArrayLayer = slice;
+        copy.imageSubresource.mipLevel = m_BaseLevel + level;
+        copy.imageSubresource.baseArrayLayer = m_BaseSlice + slice;
         copy.imageSubresource.layerCount = 1;
         copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
         copy.imageExtent = {region.size.width, region.size.height, planes};

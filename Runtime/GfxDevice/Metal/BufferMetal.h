@@ -31,6 +31,13 @@ public:
     // A draw of this frame reads the region: a later write moves it unless the GPU has completed this frame.
     void MarkUsedThisFrame();
 
+    // The debug name, kept and given to the region's buffer (again after each move).
+    void SetLabel(const char* label)
+    {
+        m_Label = label != nullptr ? label : "";
+        ApplyLabel();
+    }
+    const std::string& Label() const { return m_Label; }
     const ScratchAllocation& Allocation() const { return m_Allocation; }
     bool IsDynamic() const { return m_IsDynamic; }
     uint64_t CounterPrefixBytes() const { return m_CounterPrefix; }

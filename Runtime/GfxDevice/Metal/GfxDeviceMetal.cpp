@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Metal/MetalCaps.h"
 #include "Runtime/GfxDevice/Metal/MetalClasses.h"
 #include "Runtime/GfxDevice/Metal/MetalDisplay.h"
+#include "Runtime/GfxDevice/Metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
@@ -129,6 +130,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (s_Current == this)
         s_Current = nullptr;
     ReleaseClearShader();
+    ReleaseFinalBlitter();
     CleanupSharedState();
     CloseRenderPass();
     m_Commands.Commit(true);

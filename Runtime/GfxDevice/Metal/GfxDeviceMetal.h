@@ -122,6 +122,13 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     void DeleteTexture(int32_t textureID) override;
+    // A render texture's levels made from its first on the GPU (surfaces with mipmaps only).
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // Debug names: the layer objects' labels (a render surface's resolve and stencil textures too).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
     void UnregisterNativeTexture(int32_t textureID) override;
@@ -201,6 +208,9 @@ public:
     // the stencil reference is sent either way.
     MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
     int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
+    // Ends the open pass (later passes load what it drew) and answers the command buffer, for work in an encoder
+    // of its own (the final blit); null when no command buffer can be had.
+    MTKCommandBuffer* CommandBufferOutsidePass();
 
     // The programs the next draw uses (the pass's programs once programs are applied on this device).
     void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
@@ -252,6 +262,9 @@ private:
                                 int destinationMip, int destinationX, int destinationY);
     // Checks and encodes a texture copy (the request is described in the copies' file).
     void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
+    // A copy between pixel formats: each whole image of the request drawn through the final blit; refused with a
+    // message where a draw cannot do it (a rectangle, a destination that is not a colour target, volumes).
+    void BlitTextureCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
@@ -270,6 +283,8 @@ private:
     void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
     // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
     bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
+    // An unindexed quad range's vertices as triangle indices (32-bit past vertex 65535) in the main scratch buffer.
+    bool QuadVerticesAsTriangles(const DrawBuffersRange& range, ScratchAllocation& out, bool& wideIndices);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();

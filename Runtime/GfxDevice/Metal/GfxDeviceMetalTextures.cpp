@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Metal/MetalTextureRecordPool.h"
 #include "Runtime/Graphics/GfxFormat.h"
 #include "Runtime/Graphics/Image/GfxImageConversion.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
@@ -25,15 +26,6 @@ int Shifted(int size, int level)
 uint64_t LevelSize(uint32_t format, int width, int height, int depth = 1)
 {
     return ComputeGfxImageSize3D(width, height, depth, format);
-}
-
-int FullChain(int width, int height, int depth)
-{
-    int levels = 1;
-    int side = width > height ? width : height;
-    for (side = side > depth ? side : depth; side > 1; side >>= 1)
-        ++levels;
-    return levels;
 }
 }
 
@@ -114,8 +106,7 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
-    const int chain = FullChain(upload.width, upload.height, depth);
-    const int levels = upload.mipCount < chain ? upload.mipCount : chain;
+    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, faces == 6);
     // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
     // level holds all its planes.
     uint64_t faceBytes = 0;
@@ -142,6 +133,9 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     const uint32_t uploadFormat = format.convertTo != 0 ? format.convertTo : upload.format;
+    // A block format the device cannot sample is decoded while it is uploaded, and says so.
+    if (format.convertTo != 0 && IsCompressedGfxFormat(upload.format))
+        WarnTextureFormatDecompressed(TextureFormat(GfxFormatToTextureFormat(upload.format)));
     const uint8_t* face = static_cast<const uint8_t*>(upload.data);
     std::vector<uint8_t> converted;
     for (int f = 0; f < faces; ++f, face += faceBytes)
