@@ -190,21 +190,25 @@ TEST_F(MetalPlayerTargetsProcess, AMultisampledMainSurfaceLooksAsOnOpenGLES3)
 }
 
 // The game's bundle for 60 frames with the device called on the main thread and behind the threaded client's worker:
-// the same frame, and both runs as clean.
-TEST_F(MetalPlayerTargetsProcess, SixtyFramesDirectAndThreadedGiveTheSameFrame)
+// the same frames (the twentieth and the last), and every run as clean.
+TEST_F(MetalPlayerTargetsProcess, SixtyFramesDirectAndThreadedGiveTheSameFrames)
 {
-    const std::string arguments = "--frames 60 --graphics-api metal";
-    const Shot direct = Run("direct", VELMO_BUNDLE_PATH, arguments + " -force-gfx-direct");
-    if (NoMetal(direct))
-        GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
-    const Shot threaded = Run("threaded", VELMO_BUNDLE_PATH, arguments + " -force-gfx-mt");
-    ExpectCleanMetalRun(direct, "-force-gfx-direct");
-    ExpectCleanMetalRun(threaded, "-force-gfx-mt");
-    EXPECT_EQ(direct.output.find("GfxDevice: creating device client"), std::string::npos) << direct.output;
-    EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1"), std::string::npos) << threaded.output;
-    ASSERT_TRUE(SameSize(direct, threaded));
-    const Difference d = Compare(direct, threaded);
-    std::printf("direct and threaded: largest difference %d (channel %d) at pixel (%u, %u)\n", d.largest, d.channel, d.x, d.y);
-    EXPECT_EQ(d.largest, 0) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    for (int frame : {20, 60})
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::string arguments = "--frames 60 --graphics-api metal --screenshot-frame " + std::to_string(frame);
+        const Shot direct = Run("direct", VELMO_BUNDLE_PATH, arguments + " -force-gfx-direct");
+        if (NoMetal(direct))
+            GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
+        const Shot threaded = Run("threaded", VELMO_BUNDLE_PATH, arguments + " -force-gfx-mt");
+        ExpectCleanMetalRun(direct, "-force-gfx-direct");
+        ExpectCleanMetalRun(threaded, "-force-gfx-mt");
+        EXPECT_EQ(direct.output.find("GfxDevice: creating device client"), std::string::npos) << direct.output;
+        EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1"), std::string::npos) << threaded.output;
+        ASSERT_TRUE(SameSize(direct, threaded));
+        const Difference d = Compare(direct, threaded);
+        std::printf("frame %d direct and threaded: largest difference %d (channel %d) at pixel (%u, %u)\n", frame, d.largest, d.channel, d.x, d.y);
+        EXPECT_EQ(d.largest, 0) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    }
 }
 }  // namespace
