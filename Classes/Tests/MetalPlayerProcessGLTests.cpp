@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/MetalPlayerShots.h"
 #include "Classes/Tests/SavedProgressRuns.h"
 #include "Platform/EGL/PngReadback.h"
 
@@ -18,37 +19,11 @@ namespace
 {
 using level_tool_output::RunCommand;
 
-struct Shot
-{
-    std::string output;
-    uint32_t width = 0, height = 0;
-    dynamic_array<uint8_t> pixels;
-};
+using metal_player_shots::Compare;
+using metal_player_shots::Difference;
+using metal_player_shots::Shot;
 
 const char* const kCapturedFromDevice = "captured from the device's back buffer before present";
-
-// The largest difference of one channel between two shots of one size, and the first pixel that has it.
-struct Difference
-{
-    int largest = 0;
-    uint32_t x = 0, y = 0;
-    int channel = 0;
-};
-
-Difference Compare(const Shot& a, const Shot& b)
-{
-    Difference d;
-    for (uint32_t y = 0; y < a.height; ++y)
-        for (uint32_t x = 0; x < a.width; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                const size_t at = (size_t(y) * a.width + x) * 4 + size_t(c);
-                const int difference = std::abs(int(a.pixels[at]) - int(b.pixels[at]));
-                if (difference > d.largest)
-                    d = Difference{difference, x, y, c};
-            }
-    return d;
-}
 
 class MetalPlayerProcessTest : public ::testing::Test
 {

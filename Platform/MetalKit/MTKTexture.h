@@ -51,6 +51,7 @@ public:
     uint32_t usage() const { return m_Descriptor.usage; }
     // Whether shaders can write the image (the shader-write usage in a format the device stores to; views share it).
     bool shaderWritable() const { return m_Parent != nullptr ? m_Parent->shaderWritable() : m_ShaderWritable; }
+    MTKStorageMode storageMode() const { return m_Descriptor.storageMode; }
     void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
     const char* label() const { return m_Label.c_str(); }
 

@@ -32,6 +32,7 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
@@ -1739,6 +1740,19 @@ private:
             if (!Numbers(field, 4, v))
                 return false;
             camera.AssignNormalizedRect(CameraRect{v[0], v[1], v[2], v[3]});
+            return true;
+        }
+        if (field.name == "targetTexture")
+        {
+            if (field.value.kind == TextValue::kNull)
+            {
+                camera.AssignTargetTextureID(0);
+                return true;
+            }
+            RenderTexture* texture = Reference<RenderTexture>(field, "render texture");
+            if (texture == nullptr)
+                return false;
+            camera.AssignTargetTextureID(texture->GetInstanceID());
             return true;
         }
         return NoField(camera, field);

@@ -47,6 +47,13 @@ struct MetalAttachmentPlace
 };
 MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels);
 
+// What an external surface takes from the display: size, samples (0 means 1) and surface flags (sRGB and the like).
+struct MetalExternalSurfaceDesc
+{
+    int width = 0, height = 0, samples = 1;
+    uint32_t flags = 0;
+};
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -157,6 +164,14 @@ public:
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
 
+    // External surfaces: records over textures made elsewhere (the display's drawables), with no textures of their
+    // own. Setup makes the record when given none; samples are clamped to 1..4. RegisterExternalTexture puts the
+    // texture under the surface's texture id, giving the surface a new id when it has none, and answers the id (0,
+    // with a message, without a surface or a texture).
+    RenderSurfaceMetal* CreateExternalSurface(bool color, int width, int height);
+    RenderSurfaceMetal* SetupExternalSurface(RenderSurfaceMetal* surface, bool color, int32_t textureID, const MetalExternalSurfaceDesc& desc);
+    int32_t RegisterExternalTexture(RenderSurfaceMetal* surface, MTKTexture* texture);
+
     // Frame.
     bool IsReadyForFrame() const override { return true; }
     void BeginFrame() override;
@@ -253,6 +268,10 @@ private:
     // the surface into the destination and goes on in a new command buffer; false, destination untouched, when
     // the rectangle leaves the surface or the surface cannot be read.
     bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
+    // A grab between pixel formats: the rectangle is read back (the GPU waited for), converted into the target's
+    // format and written into the target's texture at (0, 0); refused with a message for a target format no engine
+    // image has.
+    void GrabConverting(RenderSurfaceMetal& source, MTKTexture& destination, int x, int y, int width, int height);
     // Ends the open pass so that work after a read or a copy loads what the pass drew.
     void SuspendRenderPass();
     // One slice and level, whole (no region) or a rectangle of it.
@@ -364,6 +383,8 @@ private:
     MetalSamplerCache m_Samplers;
     MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
     MTKSamplerState* m_ZeroSampler = nullptr;
+    // Rows of the last read-back, kept for the next.
+    dynamic_array<uint8_t> m_ReadbackRows{kMemGfxDevice};
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};
     // The program of the open compute encoder, the pipeline last sent to it, and by compute buffer id the command

@@ -149,6 +149,11 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Prefabs/HexTile.prefab", "points = [", "pointz = [", kAtTheChange, "a PolygonCollider2D has no field 'pointz'"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", kAtTheChange,
          "material refers to a Mesh, not a material"},
+        // A camera's target is a render texture of the content.
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = @\"Materials/RenderTexture-Screen\"", kAtTheChange,
+         "targetTexture refers to a Material, not a render texture"},
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = 3", kAtTheChange,
+         "targetTexture needs a reference to a render texture"},
         {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", kAtTheChange, "no script class 'Game.NoSuchView' in Game.dll"},
         {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", kAtTheChange, "a SpriteRenderer has no field 'sortingOrdr'"},
         {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", kAtTheChange, "color components are from 0 to 1"},
