@@ -110,6 +110,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIControlInternalCalls();
     RegisterGUIWindowInternalCalls();
     RegisterGUISkinInternalCalls();
+    RegisterGUILayerInternalCalls();
 }
 } // namespace
 
