@@ -155,7 +155,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "anchor = 0", "anchor = 9", kAtTheChange, "anchor needs a whole number from 0 to 8"},
         {"Tests/GUIText.scene", "text = \"Tap here\"", "text = 3", kAtTheChange, "text needs a text"},
         {"Tests/GUIText.scene", "alignment = 1", "alignment = 3", kAtTheChange, "alignment needs a whole number from 0 to 2"},
-        {"Tests/GUIText.scene", "anchor = 4", "fontSize = 4", kAtTheChange, "a GUIText has no field 'fontSize'"},
+        {"Tests/GUIText.scene", "text = \"Not here\"", "fontSize = 4", kAtTheChange, "a GUIText has no field 'fontSize'"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", kAtTheChange, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", kAtTheChange, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         // A stored listener's record sits in a list of a record of a record: its faults are found there too.
