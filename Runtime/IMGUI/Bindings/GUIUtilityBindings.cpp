@@ -139,6 +139,7 @@ void InstallGUIManagedCalls()
     calls.makeMasterEventCurrent = &MakeMasterEventCurrent;
     calls.takeCapture = &TakeCapture;
     calls.removeCapture = &RemoveCapture;
+    calls.guiTargetDisplays = &ManagedGUITargetDisplays;
     InstallGUIWindowManagedCalls();
 }
 

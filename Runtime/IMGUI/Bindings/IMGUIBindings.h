@@ -22,6 +22,9 @@ void RegisterGUISkinInternalCalls();
 void RegisterGUILayerInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
+// The displays of a behaviour's class: GUITargetAttribute.GetGUITargetAttrValue(type, "OnGUI"); 1 (display 0) for
+// a null class, without the method, or when it raises.
+int32_t ManagedGUITargetDisplays(void* scriptClass);
 // The window's entry points (handles and CallWindowDelegate), filled by InstallGUIManagedCalls.
 void InstallGUIWindowManagedCalls();
 
