@@ -154,9 +154,16 @@ private:
     int32_t SetTriggerValue(int32_t id, bool value);
     bool IsActiveInHierarchy() const;
 
-    dynamic_array<BoundOutputEntry> m_BoundOutputs;
+    // What both passes read and mark for every Animator, sourceless or not, side by side after the Behaviour's
+    // update-list byte: an idle frame touches one or two cache lines of each Animator rather than three.
+    uint32_t m_PassMark = 0;
+    int32_t m_PassJob = -1;
+    bool m_PassJoined = false;
+    uint8_t m_AvatarBound = 0;
     uint8_t m_Visible = 0;
     int32_t m_CullingMode = kCullingNone;
+    PassCounts m_Counts;
+    dynamic_array<BoundOutputEntry> m_BoundOutputs;
     int32_t m_UpdateMode = kAnimatorUpdateNormal;
     int32_t m_GuardFlags = 0;
     // Instance IDs of the avatar and controller references (no class answers for them in this system).
@@ -166,14 +173,9 @@ private:
     uint8_t m_LinearVelocityBlending = 0;
     uint8_t m_HasTransformHierarchy = 1;
     uint8_t m_AllowConstantClipSamplingOptimization = 1;
-    uint8_t m_AvatarBound = 0;
     float m_Speed = 1.0f;
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_Output;
-    PassCounts m_Counts;
-    uint32_t m_PassMark = 0;
-    bool m_PassJoined = false;
-    int32_t m_PassJob = -1;
     uint8_t m_FireEvents = 1;
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;

@@ -142,7 +142,9 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
     // With a motion output: clips with root or motion curves hand the prepare pass their root motion through it.
     values->output = movrel::CreateAnimationNodeOutput(*constant, true, false, true, values->allocator);
-    if (values->defaults == nullptr || values->output == nullptr)
+    values->rootOutput = movrel::CreateAnimationNodeOutput(*constant, true, false, true, values->allocator);
+    values->rootMask = movrel::CreateValueArrayMask(*constant, values->allocator);
+    if (values->defaults == nullptr || values->output == nullptr || values->rootOutput == nullptr || values->rootMask == nullptr)
     {
         ReleaseAnimatorBoundValues(values);
         return nullptr;
@@ -160,6 +162,9 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     snapshot.root.position = t.rootPosition >= 0 ? uint32_t(t.rootPosition) : movrel::kNoIndex;
     snapshot.root.quaternion = t.rootRotation >= 0 ? uint32_t(t.rootRotation) : movrel::kNoIndex;
     snapshot.root.scale = t.rootScale >= 0 ? uint32_t(t.rootScale) : movrel::kNoIndex;
+    movrel::SetMask(*values->rootMask, 0);
+    movrel::SetTransformMask(snapshot.root, *values->rootMask, 1);
+    movrel::CopyValues(*values->defaults, *values->rootOutput->values);
 
     for (const BoundOutputEntry& entry : animator.GetBoundOutputs())
         if (auto* tree = AsAnimationPlayable(Animator::RootPlayableOf(entry)))
@@ -173,6 +178,8 @@ void ReleaseAnimatorBoundValues(AnimatorBoundValues* values)
         return;
     UnbindClips(*values);
     movrel::DestroyAnimationNodeOutput(values->output, values->allocator);
+    movrel::DestroyAnimationNodeOutput(values->rootOutput, values->allocator);
+    movrel::DestroyValueArrayMask(values->rootMask, values->allocator);
     movrel::DestroyValueArray(values->defaults, values->allocator);
     ReleaseAnimationSetBindings(values->set, values->allocator);
     VELMO_DELETE(values, kMemAnimation);
@@ -191,11 +198,13 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values)
             BindTreeWithValues(*input, values);
 }
 
-void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
+namespace
 {
-    movrel::AnimationNodeOutput& output = *values.output;
+// The job's root playables into the node: one input of weight 1 straight into it, several layered by weight.
+void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const AnimationPassInput& input,
+                   movrel::AnimationNodeOutput& output)
+{
     const AnimatorBindingSnapshot& snapshot = values.snapshot;
-    const AnimationPassInput input;
     movrel::SetMask(*output.mask, 0);
     if (output.motion != nullptr)
         movrel::InitMotionOutput(*output.motion);
@@ -221,7 +230,26 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
             }
         DestroyScratchNodeOutput(snapshot, layer);
     }
-    CopyUndrivenDefaults(*values.defaults, output);
+}
+}  // namespace
+
+void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
+{
+    EvaluateTrees(job, values, AnimationPassInput(), *values.output);
+    CopyUndrivenDefaults(*values.defaults, *values.output);
+}
+
+void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& values)
+{
+    AnimationPassInput input;
+    input.evaluated = values.rootMask;
+    movrel::AnimationNodeOutput& node = *values.rootOutput;
+    EvaluateTrees(job, values, input, node);
+    // Root values no tree drove take their defaults; then only the root's values reach the output.
+    movrel::InvertMask(*node.mask);
+    movrel::AndMask(*values.rootMask, *node.mask);
+    movrel::CopyValuesMasked(*values.defaults, *node.values, *node.mask);
+    movrel::CopyTransformValues(values.snapshot.root, *node.values, *values.output->values);
 }
 
 void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root)

@@ -24,6 +24,10 @@ struct AnimatorBoundValues
     dynamic_array<BoundProperty> references{kMemAnimation};
     movrel::ValueArray* defaults = nullptr;
     movrel::AnimationNodeOutput* output = nullptr;
+    // The prepare pass evaluates into a node of its own, only the root's values selected by the mask, so what the
+    // write pass made of the other values stays in the output until it evaluates them.
+    movrel::AnimationNodeOutput* rootOutput = nullptr;
+    movrel::ValueArrayMask* rootMask = nullptr;
     AnimatorBindingSnapshot snapshot;
     // The clip playables bound against the set: unbound again before it is released, wherever they are by then.
     dynamic_array<PlayableHandle> boundClips{kMemAnimation};
@@ -38,6 +42,9 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
 // several blended over each other by weight; values no tree drives keep their defaults.
 struct AnimatorJob;
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
+// The prepare pass's evaluation: only the root's values (and the motion) into the root node, those values then copied
+// into the output; the trees' other values are neither sampled into it nor changed in the output.
+void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& values);
 // The float and reference values into their bound properties; an object whose values changed gets its PostLoad once
 // its run of writes is over. Whether any value changed.
 bool WriteFloatValues(const dynamic_array<BoundProperty>& floats, const movrel::ValueArray& values);

@@ -49,8 +49,8 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
     AnimatorBoundValues* values = animator.GetBoundValues();
     if (values == nullptr || animator.ValuesNeedRebuilding() || !RootNeedsPrepareEvaluation(*values))
         return;
-    EvaluateAnimatorValues(job, *values);
-    movrel::MotionOutput* m = values->output->motion;
+    EvaluateAnimatorRootValues(job, *values);
+    movrel::MotionOutput* m = values->rootOutput->motion;
     if (m == nullptr)
         return;
     // The motion's velocities over the frame's step, turned and scaled into the world by the avatar transform.

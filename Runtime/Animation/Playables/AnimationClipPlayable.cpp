@@ -120,7 +120,8 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
         defaults = output.values;
     // An additive input drives only what the clip animates: nothing of the defaults is added.
     const uint8_t defaultsDriven = m_UseDefaults != 0 && !input.additive ? 1 : 0;
-    movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, defaultsDriven, nullptr);
+    movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, defaultsDriven,
+                                   input.evaluated);
     if (input.additive)
         SubtractClipReference(snapshot, output);
 }

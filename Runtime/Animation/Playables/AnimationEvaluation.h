@@ -27,6 +27,8 @@ struct AnimationPassInput
     // The values an input that keeps unanimated values keeps (null: none).
     const movrel::ValueArray* current = nullptr;
     bool additive = false;
+    // The values this pass evaluates (null: every one): the prepare pass asks for the root's only.
+    const movrel::ValueArrayMask* evaluated = nullptr;
 };
 
 // The defaults a blend completes with: none for an additive input, else the override, else the snapshot's.

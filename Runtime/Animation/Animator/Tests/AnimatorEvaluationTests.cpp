@@ -845,3 +845,79 @@ TEST_F(AnimatorEvaluationTest, RootMotionIsComputedInTheWorldAndMovesTheTransfor
         EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 5.0f);
     }
 }
+
+TEST_F(AnimatorEvaluationTest, ThePreparePassEvaluatesOnlyTheRootsValuesAndTheWritePassTheRest)
+{
+    // One clip moves the root (y 0 to 6) and the tile (x 0 to 2); at half a second they are at 3 and 1. The tile
+    // stands at x 4 in the scene, which is its default.
+    struct Case
+    {
+        const char* what;
+        int shape; // 0 the clip alone, 1 a mixer of two copies at half each, 2 a layer mixer over a parked layer
+    };
+    const Case cases[] = {
+        {"one clip", 0},
+        {"a mixer", 1},
+        {"a layer mixer", 2},
+    };
+    auto bothMoving = [] {
+        return DenseClip::Make({Binding("", kCurvePosition), Binding("Tile", kCurvePosition)}, {0, 0, 0, 0, 0, 0},
+                               {0, 6, 0, 2, 0, 0});
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RootTransform()->WriteLocalPosition(Vector3f(0, 0, 0));
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        AnimationClipPlayable* moving = ClipOf(bothMoving());
+        moving->SetTime(0.5);
+        AnimationPlayable* source = moving;
+        if (c.shape == 1)
+        {
+            auto* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+            mixer->SetInputCount(2);
+            AnimationClipPlayable* twin = ClipOf(bothMoving());
+            twin->SetTime(0.5);
+            ASSERT_TRUE(PlayableGraph::Connect(moving, 0, mixer, 0));
+            ASSERT_TRUE(PlayableGraph::Connect(twin, 0, mixer, 1));
+            mixer->SetInputWeight(0, 0.5f);
+            mixer->SetInputWeight(1, 0.5f);
+            source = mixer;
+        }
+        else if (c.shape == 2)
+        {
+            auto* mixer = CreateAnimationPlayable<AnimationLayerMixerPlayable>(GraphOf(*animator));
+            mixer->SetInputCount(2);
+            AnimationClipPlayable* parked = ClipOf(ParkedTile());
+            parked->SetTime(0.5);
+            ASSERT_TRUE(PlayableGraph::Connect(parked, 0, mixer, 0));
+            ASSERT_TRUE(PlayableGraph::Connect(moving, 0, mixer, 1));
+            mixer->SetInputWeight(0, 1.0f);
+            mixer->SetInputWeight(1, 1.0f);
+            source = mixer;
+        }
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(source));
+        animator->BindValues();
+        const AnimatorBoundValues* values = animator->GetBoundValues();
+        ASSERT_NE(values, nullptr);
+        const uint32_t rootIndex = values->snapshot.root.position;
+        ASSERT_NE(rootIndex, movrel::kNoIndex);
+        const uint32_t tileIndex = rootIndex == 0 ? 1u : 0u;
+        const movrel::ValueArray& out = *values->output->values;
+        ASSERT_EQ(out.positions.size(), 2u);
+
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        outputs.push_back(&OutputOf(*animator));
+        AnimatorPreparePass(outputs);
+        // The root's value is evaluated and written; the tile's value in the output is still its default.
+        EXPECT_NEAR(out.positions[rootIndex].y, 3.0f, 1e-5f);
+        EXPECT_NEAR(RootTransform()->ReadLocalPosition().y, 3.0f, 1e-5f);
+        EXPECT_NEAR(out.positions[tileIndex].x, 4.0f, 1e-5f);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, 4.0f, 1e-5f);
+
+        AnimatorWritePass(outputs);
+        EXPECT_NEAR(out.positions[tileIndex].x, 1.0f, 1e-5f);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(RootTransform()->ReadLocalPosition().y, 3.0f, 1e-5f);
+    }
+}

@@ -1,7 +1,8 @@
 // Curves on a script's fields: a float or bool curve binds to the field of the script its binding names, at its place
 // in the behaviour's managed instance (through value-type fields too); reference curves bind only object-reference
 // fields and store wrappers of objects of the field's class; a behaviour that got another instance, or went, is no
-// longer written; and a clip played through the Animator's passes drives the field.
+// longer written; and a clip played through the Animator's passes drives the field. A bool inside a value-type field
+// binds at its place in the struct; the fields of a referenced object are never bound through this script.
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -224,5 +226,112 @@ TEST_F(ScriptPropertyBindingTest, AClipPlayedByTheAnimatorDrivesTheScriptsFields
         EXPECT_EQ(Field<uint8_t>("flag") != 0, step.flag) << step.time;
         EXPECT_FLOAT_EQ(MatrixElement(0, 0), step.element) << step.time;
     }
+}
+
+// A script holding a bool and a float in a value-type field ("toggle") and the same in a referenced object ("box").
+class NestedScriptFieldTest : public ScriptPropertyBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptPropertyBindingTest::SetUp();
+        holderScript = Script("ToggleHolder");
+        holder = Attach(*owner, holderScript);
+        ASSERT_NE(holder->Instance(), nullptr);
+        // The referenced object exists, so its fields have memory a wrong binding could write into.
+        const ScriptingClassPtr boxClass = ScriptingClassFromType(ScriptingFieldType(HolderField("box")));
+        ASSERT_NE(boxClass, nullptr);
+        box = ScriptingObjectNew(boxClass);
+        ASSERT_NE(box, nullptr);
+        std::memcpy(HolderAt("box"), &box, sizeof(box));
+    }
+    ScriptingFieldPtr HolderField(const char* name) const { return ScriptingClassFieldByName(holder->ScriptClass(), name); }
+    char* HolderAt(const char* name) const
+    {
+        return reinterpret_cast<char*>(holder->Instance()) + ScriptingFieldOffset(HolderField(name));
+    }
+    // A field of the toggle struct, at its place inside the holder: a value type's field offsets count its boxed
+    // header, so each is taken from the lower of the two (the field that starts the struct).
+    char* ToggleAt(const char* name) const
+    {
+        const ScriptingClassPtr toggle = ScriptingClassFromType(ScriptingFieldType(HolderField("toggle")));
+        const int32_t start = std::min(ScriptingFieldOffset(ScriptingClassFieldByName(toggle, "level")),
+                                       ScriptingFieldOffset(ScriptingClassFieldByName(toggle, "on")));
+        return HolderAt("toggle") + (ScriptingFieldOffset(ScriptingClassFieldByName(toggle, name)) - start);
+    }
+    char* BoxAt(const char* name) const
+    {
+        const ScriptingClassPtr boxClass = ScriptingObjectGetClass(box);
+        return reinterpret_cast<char*>(box) + ScriptingFieldOffset(ScriptingClassFieldByName(boxClass, name));
+    }
+
+    MonoScript* holderScript = nullptr;
+    ZiviDozavadod* holder = nullptr;
+    ScriptingObjectPtr box = nullptr;
+};
+
+TEST_F(NestedScriptFieldTest, ABoolInsideAValueTypeFieldBindsAndOneInsideAReferencedObjectDoesNot)
+{
+    struct Case
+    {
+        const char* path;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"toggle.on", kBoundBool},
+        {"toggle.level", kBoundFloat},
+        // The struct itself is no value of a curve.
+        {"toggle", kBoundNone},
+        // A referenced object's fields lie in another object: this script's curves never reach them.
+        {"box.on", kBoundNone},
+        {"box.level", kBoundNone},
+        {"box", kBoundNone},
+        {"toggle.missing", kBoundNone},
+    };
+    for (const Case& c : cases)
+    {
+        const BoundProperty bound = cache.BindProperty(Curve(c.path, holderScript), *owner);
+        EXPECT_EQ(bound.kind, c.kind) << c.path;
+        if (c.kind != kBoundNone)
+        {
+            EXPECT_EQ(bound.object, holder) << c.path;
+        }
+    }
+}
+
+TEST_F(NestedScriptFieldTest, WritesToTheNestedBoolLandInsideTheStructAndNowhereElse)
+{
+    const BoundProperty on = cache.BindProperty(Curve("toggle.on", holderScript), *owner);
+    const BoundProperty level = cache.BindProperty(Curve("toggle.level", holderScript), *owner);
+    ASSERT_EQ(on.kind, kBoundBool);
+    ASSERT_EQ(level.kind, kBoundFloat);
+    EXPECT_EQ(on.target, ToggleAt("on"));
+    EXPECT_EQ(level.target, ToggleAt("level"));
+    struct Case
+    {
+        float value;
+        bool on;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.0005f, false}, Case{-0.002f, true}, Case{0.0f, false}})
+    {
+        WriteBoundFloat(on, c.value);
+        EXPECT_EQ(*ToggleAt("on") != 0, c.on) << c.value;
+        EXPECT_EQ(ReadBoundFloat(on), c.on ? 1.0f : 0.0f) << c.value;
+    }
+    EXPECT_TRUE(WriteBoundFloat(level, 0.75f));
+    float held = 0.0f;
+    std::memcpy(&held, ToggleAt("level"), sizeof(held));
+    EXPECT_EQ(held, 0.75f);
+    // Neither the neighbouring field nor the referenced object changed.
+    int32_t count = -1;
+    std::memcpy(&count, HolderAt("count"), sizeof(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(*BoxAt("on"), 0);
+    float boxLevel = -1.0f;
+    std::memcpy(&boxLevel, BoxAt("level"), sizeof(boxLevel));
+    EXPECT_EQ(boxLevel, 0.0f);
+    ScriptingObjectPtr stillBox = nullptr;
+    std::memcpy(&stillBox, HolderAt("box"), sizeof(stillBox));
+    EXPECT_EQ(stillBox, box);
 }
 }  // namespace
