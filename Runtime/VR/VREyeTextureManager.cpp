@@ -28,6 +28,7 @@ VREyeTextureManager::VREyeTextureManager(const VRDeviceConfiguration& configurat
       m_Samples(samples < 1 ? 1 : samples),
       m_SRGB(srgb)
 {
+    m_DeviceAllocates = configuration.createEyeSurface != nullptr;
 }
 
 VREyeTextureManager::~VREyeTextureManager()
@@ -166,7 +167,8 @@ RenderTexture* VREyeTextureManager::MakeEyeTexture(int layout, int eye, int inde
     desc.depthFormat = deviceSet && m_SeparateRenderSet ? 0 : DepthBufferFormat();
     desc.antiAliasing = samples;
     desc.vrUsage = layout == kVRLayoutTwoTextures ? 1 : 2;
-    desc.flags = kRTEyeTexture | (srgb ? kRTSRGB : 0u) | ((m_Flags & kVRFlagNoFlippedProjection) == 0 ? kRTFlipOnBottomOrigin : 0u);
+    desc.flags = kRTEyeTexture | (srgb ? kRTSRGB : 0u) | ((m_Flags & kVRFlagNoFlippedProjection) == 0 ? kRTFlipOnBottomOrigin : 0u) |
+                 (deviceSet && m_DeviceAllocates ? kRTVRDeviceAllocated : 0u);
     if (layout == kVRLayoutArray)
     {
         desc.dimension = kRTDimension2DArray;

@@ -71,6 +71,8 @@ private:
     uint32_t m_LayoutMask, m_EyeWidth, m_EyeHeight, m_SetCount;
     int32_t m_ColorFormat, m_DepthCode;
     uint32_t m_Flags;
+    // The integration supplies the device sets' colour storage (createEyeSurface).
+    bool m_DeviceAllocates = false;
     RenderSurfaceBase* m_NativeColor[2] = {nullptr, nullptr};
     RenderSurfaceBase* m_NativeDepth[2] = {nullptr, nullptr};
     float m_Scale = 1.0f;
