@@ -176,6 +176,8 @@ public:
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // Lets the VR device give the GL texture of a surface it allocates; true when it did (no storage made here).
+    bool OfferSurfaceToVRDevice(RenderSurfaceGLES& surface, TextureRecordGLES& record);
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t newTextureID) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     void SetStereoTarget(int eye) override;
