@@ -1,4 +1,5 @@
 #include "Platform/GoogleVR/GvrLibrary.h"
+#include "Platform/GoogleVR/GvrDisplay.h"
 #include "Platform/GoogleVR/GvrSwapChain.h"
 #include <time.h>
 #include <cstring>
@@ -33,6 +34,7 @@ void* CreateContext()
 
 void DestroyContext(void* context)
 {
+    gvr_display::Release();
     delete static_cast<Context*>(context);
 }
 
@@ -169,6 +171,23 @@ void Distort(void*, int, const float* point, float* distorted)
     distorted[1] = 0.5f + y * scale;
 }
 
+// Shows the frame (each eye's viewport names its buffer and source area) through the lens, then gives it back.
+void SubmitFrame(void** frame, const void* list, const float* headPose)
+{
+    if (frame != nullptr && *frame != nullptr && list != nullptr)
+    {
+        gvr_display::EyeSource eyes[2];
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            const Viewport& viewport = static_cast<const ViewportList*>(list)->eyes[eye];
+            eyes[eye].texture = gvr_swap_chain::FrameTexture(*frame, viewport.buffer);
+            std::memcpy(eyes[eye].uv, viewport.uv, sizeof(viewport.uv));
+        }
+        gvr_display::Present(eyes, &Distort, nullptr);
+    }
+    gvr_swap_chain::SubmitFrame(frame, list, headPose);
+}
+
 template<class F>
 void Put(GvrFunctionTable& table, int index, F function)
 {
@@ -214,7 +233,7 @@ bool LoadVelmoGvrLibrary(GvrFunctionTable* table, const char* library)
     Put(*table, kGvrAcquireFrame, static_cast<GvrAcquireFrameFunction>(&AcquireFrame));
     Put(*table, kGvrFrameBindBuffer, static_cast<GvrFrameBindBufferFunction>(&BindBuffer));
     Put(*table, kGvrFrameFramebuffer, static_cast<GvrFrameFramebufferFunction>(&FrameFramebuffer));
-    Put(*table, kGvrSubmitFrame, static_cast<GvrSubmitFrameFunction>(&SubmitFrame));
+    Put(*table, kGvrSubmitFrame, static_cast<GvrSubmitFrameFunction>(&::SubmitFrame));
     Put(*table, kGvrNowNanoseconds, static_cast<GvrNowNanosecondsFunction>(&NowNanoseconds));
     Put(*table, kGvrHeadPoseAt, static_cast<GvrHeadPoseAtFunction>(&HeadPoseAt));
     Put(*table, kGvrAdjustPose, static_cast<GvrAdjustPoseFunction>(&AdjustPose));

@@ -186,6 +186,14 @@ uint32_t FrameFramebuffer(const void* frame, int buffer)
     return out->chain->buffers[buffer].framebuffer;
 }
 
+uint32_t FrameTexture(const void* frame, int buffer)
+{
+    const Frame* out = static_cast<const Frame*>(frame);
+    if (out == nullptr || out->chain == nullptr || buffer < 0 || buffer >= out->chain->bufferCount)
+        return 0;
+    return out->chain->buffers[buffer].texture;
+}
+
 void SubmitFrame(void** frame, const void*, const float*)
 {
     if (frame == nullptr || *frame == nullptr)

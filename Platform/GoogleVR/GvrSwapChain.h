@@ -26,6 +26,8 @@ void DestroySwapChain(void** chain);
 void* AcquireFrame(void* chain);
 void BindBuffer(void* frame, int buffer);
 uint32_t FrameFramebuffer(const void* frame, int buffer);
+// The colour texture of a buffer, 0 for a buffer the frame does not have.
+uint32_t FrameTexture(const void* frame, int buffer);
 void SubmitFrame(void** frame, const void* list, const float* headPose);
 
 // What the chain did, for tests: frames submitted, and whether the next acquires are refused (a stalled display).

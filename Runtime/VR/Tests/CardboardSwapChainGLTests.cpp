@@ -5,6 +5,7 @@
 #include <cstring>
 #include "Platform/EGL/EaglContext.h"
 #include "Platform/GoogleVR/GvrFunctionTable.h"
+#include "Platform/GoogleVR/GvrDisplay.h"
 #include "Platform/GoogleVR/GvrLibrary.h"
 #include "Platform/GoogleVR/GvrSwapChain.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -315,4 +316,116 @@ TEST_F(CardboardGLTest, APausedWindowSubmitsNothingAndActivationIsAnnounced)
     Main(kVREventActivated);
     Main(kVREventDeactivated);
     EXPECT_EQ(Statuses(), (std::vector<bool>{true, false}));
+}
+
+namespace
+{
+GLuint s_DisplayFramebuffer = 0;
+uint32_t DisplayFramebuffer()
+{
+    return s_DisplayFramebuffer;
+}
+
+// A texture of one colour.
+GLuint Filled(int width, int height, float r, float g, float b)
+{
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return texture;
+}
+}  // namespace
+
+// A submitted frame shows each eye's buffer through the lens in its half of the display: the middles keep the eyes'
+// colours, the lens leaves the halves' corners and the line between them black, and the GL state the engine had
+// bound comes back.
+TEST_F(GvrContextTest, ASubmittedFrameShowsEachEyeThroughTheLensInItsHalf)
+{
+    const int width = 200, height = 100;
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &s_DisplayFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_DisplayFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    InstallGvrDisplayFramebuffer(&DisplayFramebuffer);
+
+    void* specs[2] = {Spec(32, 32), Spec(32, 32)};
+    void* chain = At<GvrCreateSwapChainFunction>(kGvrCreateSwapChain)(nullptr, const_cast<const void**>(specs), 2);
+    Free(specs[0]);
+    Free(specs[1]);
+    ASSERT_NE(chain, nullptr);
+    void* frame = At<GvrAcquireFrameFunction>(kGvrAcquireFrame)(chain);
+    const float colors[2][3] = {{1, 0, 0}, {0, 1, 0}};
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        At<GvrFrameBindBufferFunction>(kGvrFrameBindBuffer)(frame, eye);
+        glClearColor(colors[eye][0], colors[eye][1], colors[eye][2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void* context = At<GvrCreateContextFunction>(kGvrCreateContext)();
+    void* list = At<GvrCreateViewportListFunction>(kGvrCreateViewportList)(context);
+    void* viewport = At<GvrCreateViewportFunction>(kGvrCreateViewport)(context);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        At<GvrViewportSetIndexFunction>(kGvrViewportSetTargetBuffer)(viewport, eye);
+        At<GvrViewportListSetFunction>(kGvrViewportListSet)(list, eye, viewport);
+    }
+    // What the engine had bound before the submit.
+    const GLuint engineTexture = Filled(4, 4, 0, 0, 1);
+    glBindTexture(GL_TEXTURE_2D, engineTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(3, 4, 5, 6);
+    glEnable(GL_SCISSOR_TEST);
+    At<GvrSubmitFrameFunction>(kGvrSubmitFrame)(&frame, list, nullptr);
+    GLint bound = -1, viewportNow[4] = {};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewportNow);
+    EXPECT_EQ(GLuint(bound), engineTexture);
+    EXPECT_EQ(viewportNow[2], 5);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    glDisable(GL_SCISSOR_TEST);
+
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_DisplayFramebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto at = [&](int x, int y) { return &pixels[size_t(4 * (y * width + x))]; };
+    struct Sample
+    {
+        const char* what;
+        int x, y;
+        uint8_t r, g, b;
+    };
+    const Sample samples[] = {
+        {"left eye's middle", 50, 50, 255, 0, 0},      {"right eye's middle", 150, 50, 0, 255, 0},
+        {"left half's lower left", 1, 1, 0, 0, 0},     {"left half's upper right", 98, 98, 0, 0, 0},
+        {"between the eyes", 99, 50, 0, 0, 0},         {"right half's lower right", 198, 1, 0, 0, 0},
+        {"left eye's top middle", 50, 98, 0, 0, 0},
+    };
+    for (const Sample& s : samples)
+    {
+        const uint8_t* p = at(s.x, s.y);
+        EXPECT_TRUE(p[0] == s.r && p[1] == s.g && p[2] == s.b) << s.what << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    InstallGvrDisplayFramebuffer(nullptr);
+    At<GvrDestroyViewportFunction>(kGvrDestroyViewport)(&viewport);
+    At<GvrDestroyViewportListFunction>(kGvrDestroyViewportList)(&list);
+    At<GvrDestroyObjectFunction>(kGvrDestroySwapChain)(&chain);
+    At<GvrDestroyContextFunction>(kGvrDestroyContext)(context);
+    glDeleteTextures(1, &engineTexture);
+    glDeleteFramebuffers(1, &s_DisplayFramebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    s_DisplayFramebuffer = 0;
 }
