@@ -2,6 +2,7 @@
 // render-thread side (CardboardRenderThread.cpp). The main thread publishes the render state by copying it whole at
 // the GPU sync; the render thread reads only that copy and its own swap-chain state.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "Platform/GoogleVR/GvrFunctionTable.h"
 #include "Runtime/VR/VRIntegrationInterface.h"
@@ -33,7 +34,8 @@ struct CardboardSwapChainState
     void* viewports[2] = {nullptr, nullptr};
     uint32_t framebuffers[3] = {0, 0, 0};  // the first buffer's framebuffer per eye-texture set
     int failedAcquires = 0;  // frames in a row the chain gave none
-    bool lost = false;       // the chain gave no frame too often: the device answers not present
+    // The chain gave no frame too often: the device answers not present (read on the main thread).
+    std::atomic<bool> lost{false};
 };
 
 struct Cardboard
