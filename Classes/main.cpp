@@ -21,6 +21,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
@@ -31,6 +32,9 @@
 #include "Runtime/Lighting/ForwardLighting.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Platform/GoogleVR/GvrDisplay.h"
+#include "Platform/GoogleVR/GvrLibrary.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/VR/Bindings/VRBindings.h"
 #include "Runtime/Connect/CloudServiceSettings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -63,6 +67,15 @@ namespace
 void LoadTestHmd()
 {
     TestHmdPluginLoad(GetPluginInterfaceRegistry());
+}
+
+// The phone viewer's library is our own: "-vrmode cardboard" runs over it, and each submitted frame is shown in the
+// OpenGL ES device's back buffer. "-noViewerLibrary" leaves it out, as on a phone without it.
+void InstallViewerLibrary()
+{
+    const bool without = CommandLine::HasArgument("noViewerLibrary");
+    InstallPlatformVRLoader(without ? nullptr : &LoadVelmoGvrLibrary);
+    InstallGvrDisplayFramebuffer(without ? nullptr : &GfxDeviceGLESDisplayFramebuffer);
 }
 }  // namespace
 
@@ -128,6 +141,7 @@ int main(int argc, const char** argv)
     // device. The test headset is one of the plug-ins it may load.
     InstallVRModule();
     GetEngineCallbacks().beforeGfxDeviceCreated.Register(&LoadTestHmd);
+    GetEngineCallbacks().beforeGfxDeviceCreated.Register(&InstallViewerLibrary);
     CameraSceneClasses(linkedClasses);
     // 2D physics: the settings and colliders of the content load as themselves, the manager comes up before the
     // native classes, and the managed Physics2D queries ask its world.

@@ -5,7 +5,9 @@
 // twice, right of the left half's centre and left of the right half's. With no eye-texture sets the eyes draw into
 // the back buffer's halves directly, the same picture. The headset's occlusion mesh blacks out each eye's
 // lower-left corner and leaves the rest of the eye as it was. A settings file the headset cannot read refuses the device, and
-// so does the Cardboard device without its library, the next requested name being loaded instead.
+// so does the Cardboard device without its library, the next requested name being loaded instead. With the library
+// (our own phone viewer), "-vrmode cardboard" renders the eyes into the library's swap chain and the library shows
+// them through its lenses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -192,10 +194,40 @@ TEST_F(VRProcess, AHeadsetWhoseSettingsCannotBeReadIsRefused)
 
 TEST_F(VRProcess, CardboardWithoutItsLibraryIsRefusedAndTheNextNameIsLoaded)
 {
-    const Frame frame = Run("cardboard", "-vrmode cardboard,testhmd");
+    const Frame frame = Run("cardboard", "-vrmode cardboard,testhmd -noViewerLibrary");
     EXPECT_EQ(frame.output.find("Successfully created device cardboard"), std::string::npos) << frame.output;
     EXPECT_NE(frame.output.find("[VRDevice] Successfully created device testhmd."), std::string::npos) << frame.output;
     ExpectTwoEyes(frame);
+}
+
+// Over the phone viewer's library the eyes render into the library's buffers (the eye textures wrap them) and each
+// submitted frame shows them through the lenses: each eye's quad stands off its half's centre towards the nose, the
+// halves' corners and the line between them are black, and the lens bends the eyes' top edges (the middle of a half
+// reaches higher than its sides). Behind the threaded client the library runs on the worker, in the frame's order.
+TEST_F(VRProcess, CardboardShowsBothEyesThroughTheViewersLenses)
+{
+    for (const char* threading : {"", "--gfx-client -force-gfx-mt"})
+    {
+        SCOPED_TRACE(threading);
+        const Frame frame = Run("cardboard-lenses", std::string("-vrmode cardboard ") + threading);
+        EXPECT_NE(frame.output.find("[VRDevice] Successfully created device cardboard."), std::string::npos) << frame.output;
+        EXPECT_NE(frame.output.find("VR probe: enabled True"), std::string::npos) << frame.output;
+        ASSERT_EQ(frame.width, 750u);
+        const uint32_t y = frame.height / 2;
+        EXPECT_TRUE(frame.Green(221, y) && frame.Green(221, y - 210) && frame.Green(221, y + 210)) << "the left eye's quad";
+        EXPECT_TRUE(frame.Green(528, y)) << "the right eye's quad";
+        EXPECT_TRUE(frame.Ground(187, y) && frame.Ground(562, y)) << "the halves' middles";
+        EXPECT_TRUE(frame.Ground(259, y) && frame.Ground(490, y)) << "where the mirrored test headset's quads stand";
+        EXPECT_TRUE(frame.Black(375, y)) << "between the lenses";
+        for (const uint32_t x : {4u, 370u, 380u, 745u})
+            EXPECT_TRUE(frame.Black(x, 4) && frame.Black(x, frame.height - 5)) << "corner at x " << x;
+        for (const uint32_t middle : {187u, 562u})
+        {
+            EXPECT_TRUE(frame.Ground(middle, 55)) << "the top edge bulges up in the middle of the half at " << middle;
+            EXPECT_TRUE(frame.Black(middle - 157, 55)) << "and stays lower at its side";
+            EXPECT_TRUE(frame.Black(middle, 20));
+        }
+    }
 }
 
 // The splash bundle names a VR splash picture: with the test headset its camera's black room shows first and the

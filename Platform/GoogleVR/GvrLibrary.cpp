@@ -1,4 +1,6 @@
 #include "Platform/GoogleVR/GvrLibrary.h"
+#include "Platform/GoogleVR/GvrDisplay.h"
+#include "Platform/GoogleVR/GvrSwapChain.h"
 #include <time.h>
 #include <cstring>
 
@@ -14,6 +16,10 @@ struct Context
 struct Viewport
 {
     float fov[4] = {};
+    // The source rectangle in the target buffer (left, right, bottom, top in 0..1), the buffer and its layer.
+    float uv[4] = {0, 1, 0, 1};
+    int buffer = 0;
+    int layer = 0;
 };
 
 struct ViewportList
@@ -28,6 +34,7 @@ void* CreateContext()
 
 void DestroyContext(void* context)
 {
+    gvr_display::Release();
     delete static_cast<Context*>(context);
 }
 
@@ -73,6 +80,37 @@ void ViewportListGet(const void* list, int index, void* viewport)
 {
     if (index == 0 || index == 1)
         *static_cast<Viewport*>(viewport) = static_cast<const ViewportList*>(list)->eyes[index];
+}
+
+void ViewportListSet(void* list, int index, const void* viewport)
+{
+    if ((index == 0 || index == 1) && list != nullptr && viewport != nullptr)
+        static_cast<ViewportList*>(list)->eyes[index] = *static_cast<const Viewport*>(viewport);
+}
+
+void ViewportSetSourceUv(void* viewport, const float* uv)
+{
+    std::memcpy(static_cast<Viewport*>(viewport)->uv, uv, sizeof(Viewport::uv));
+}
+
+void ViewportSetSourceFov(void* viewport, const float* fov)
+{
+    std::memcpy(static_cast<Viewport*>(viewport)->fov, fov, sizeof(Viewport::fov));
+}
+
+void ViewportSetTargetBuffer(void* viewport, int buffer)
+{
+    static_cast<Viewport*>(viewport)->buffer = buffer;
+}
+
+void ViewportSetTargetLayer(void* viewport, int layer)
+{
+    static_cast<Viewport*>(viewport)->layer = layer;
+}
+
+// The GL side needs nothing set up before its first swap chain.
+void InitializeGl(void*)
+{
 }
 
 int64_t NowNanoseconds(void*)
@@ -133,6 +171,23 @@ void Distort(void*, int, const float* point, float* distorted)
     distorted[1] = 0.5f + y * scale;
 }
 
+// Shows the frame (each eye's viewport names its buffer and source area) through the lens, then gives it back.
+void SubmitFrame(void** frame, const void* list, const float* headPose)
+{
+    if (frame != nullptr && *frame != nullptr && list != nullptr)
+    {
+        gvr_display::EyeSource eyes[2];
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            const Viewport& viewport = static_cast<const ViewportList*>(list)->eyes[eye];
+            eyes[eye].texture = gvr_swap_chain::FrameTexture(*frame, viewport.buffer);
+            std::memcpy(eyes[eye].uv, viewport.uv, sizeof(viewport.uv));
+        }
+        gvr_display::Present(eyes, &Distort, nullptr);
+    }
+    gvr_swap_chain::SubmitFrame(frame, list, headPose);
+}
+
 template<class F>
 void Put(GvrFunctionTable& table, int index, F function)
 {
@@ -159,6 +214,26 @@ bool LoadVelmoGvrLibrary(GvrFunctionTable* table, const char* library)
     Put(*table, kGvrCreateViewportList, static_cast<GvrCreateViewportListFunction>(&Make<ViewportList>));
     Put(*table, kGvrDestroyViewportList, static_cast<GvrDestroyViewportListFunction>(&Free<ViewportList>));
     Put(*table, kGvrViewportListGet, static_cast<GvrViewportListGetFunction>(&ViewportListGet));
+    Put(*table, kGvrViewportListSet, static_cast<GvrViewportListSetFunction>(&ViewportListSet));
+    Put(*table, kGvrViewportSetSourceUv, static_cast<GvrViewportSetRectFunction>(&ViewportSetSourceUv));
+    Put(*table, kGvrViewportSetSourceFov, static_cast<GvrViewportSetRectFunction>(&ViewportSetSourceFov));
+    Put(*table, kGvrViewportSetTargetBuffer, static_cast<GvrViewportSetIndexFunction>(&ViewportSetTargetBuffer));
+    Put(*table, kGvrViewportSetTargetLayer, static_cast<GvrViewportSetIndexFunction>(&ViewportSetTargetLayer));
+    Put(*table, kGvrInitializeGl, static_cast<GvrContextFunction>(&InitializeGl));
+    using namespace gvr_swap_chain;
+    Put(*table, kGvrCreateBufferSpec, static_cast<GvrCreateBufferSpecFunction>(&CreateSpec));
+    Put(*table, kGvrDestroyBufferSpec, static_cast<GvrDestroyObjectFunction>(&DestroySpec));
+    Put(*table, kGvrBufferSpecSetSize, static_cast<GvrBufferSpecSetSizeFunction>(&SetSpecSize));
+    Put(*table, kGvrBufferSpecSetSamples, static_cast<GvrBufferSpecSetIntFunction>(&SetSpecSamples));
+    Put(*table, kGvrBufferSpecSetColorFormat, static_cast<GvrBufferSpecSetIntFunction>(&SetSpecColorFormat));
+    Put(*table, kGvrBufferSpecSetDepthStencilFormat, static_cast<GvrBufferSpecSetIntFunction>(&SetSpecDepthStencilFormat));
+    Put(*table, kGvrBufferSpecSetLayers, static_cast<GvrBufferSpecSetIntFunction>(&SetSpecLayers));
+    Put(*table, kGvrCreateSwapChain, static_cast<GvrCreateSwapChainFunction>(&CreateSwapChain));
+    Put(*table, kGvrDestroySwapChain, static_cast<GvrDestroyObjectFunction>(&DestroySwapChain));
+    Put(*table, kGvrAcquireFrame, static_cast<GvrAcquireFrameFunction>(&AcquireFrame));
+    Put(*table, kGvrFrameBindBuffer, static_cast<GvrFrameBindBufferFunction>(&BindBuffer));
+    Put(*table, kGvrFrameFramebuffer, static_cast<GvrFrameFramebufferFunction>(&FrameFramebuffer));
+    Put(*table, kGvrSubmitFrame, static_cast<GvrSubmitFrameFunction>(&::SubmitFrame));
     Put(*table, kGvrNowNanoseconds, static_cast<GvrNowNanosecondsFunction>(&NowNanoseconds));
     Put(*table, kGvrHeadPoseAt, static_cast<GvrHeadPoseAtFunction>(&HeadPoseAt));
     Put(*table, kGvrAdjustPose, static_cast<GvrAdjustPoseFunction>(&AdjustPose));

@@ -1,7 +1,8 @@
 // The phone-viewer library of our own behind the function table ("gvr"): a context, the recommended viewports with
 // each eye's field of view, viewport lists, the render target size, the head pose (a viewer without sensors looks
 // straight ahead; prediction times on CLOCK_MONOTONIC), tracking pause and resume, the viewer's vendor and model,
-// the eyes 0.064 m apart and a radial lens distortion. The swap chain of GL framebuffers is not part of it yet.
+// the eyes 0.064 m apart, a radial lens distortion, buffer specifications and a swap chain of GL framebuffers
+// (GvrSwapChain.h).
 #pragma once
 #include "Platform/GoogleVR/GvrFunctionTable.h"
 

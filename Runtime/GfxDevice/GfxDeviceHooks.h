@@ -51,6 +51,11 @@ struct GfxDeviceHooks
     uint32_t (*meshFrameIndex)() = nullptr;
     void (*releaseShaderState)() = nullptr;
     void (*issueVRDeviceEvent)(int eventType, intptr_t data) = nullptr;
+    // A colour surface the VR device allocates (surface flag 0x400): the device may give the GL texture that holds
+    // it (replacing *glName); true when it did, so the back end makes no storage. The release tells the device its
+    // surface is going; true when the device owned it.
+    bool (*createVRSurfaceTexture)(uint32_t* glName, struct RenderSurfaceBase* surface) = nullptr;
+    bool (*releaseVRSurfaceTexture)(struct RenderSurfaceBase* surface) = nullptr;
     // Calls every registered render plug-in's callback with the event data (between plug-in brackets).
     void (*invokeRenderPluginCallbacks)(GfxDevice& apiDevice, int eventData) = nullptr;
     // Meshes: binds a node's mesh buffers for a channel mask and fills the sub-mesh's draw range.

@@ -1,5 +1,11 @@
 #include "Runtime/VR/CardboardIntegration.h"
 #include "Runtime/VR/VRSplashScreen.h"
+#include "Runtime/VR/CardboardState.h"
+#include "Runtime/VR/VRDeviceHooks.h"
+#include "Runtime/VR/VRDeviceRegistry.h"
+#include "Runtime/VR/VREyeTextureManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,18 +23,7 @@ constexpr float kDegreesToRadians = 3.1415927f / 360.0f * 2.0f;
 // The search gives up on a point after this many steps (a distortion it cannot invert keeps its last guess).
 constexpr int kMaxDistortionSteps = 100;
 
-struct Cardboard
-{
-    GvrFunctionTable table;
-    void* context = nullptr;
-    // Each eye's field of view in degrees (left, right, bottom, top), from the recommended viewports.
-    float eyeFov[2][4] = {};
-    // The latest predicted head pose (column-major).
-    float headPose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    uint64_t nodeId = 0;
-    bool distortionChanged = false;
-};
-Cardboard* s_Cardboard = nullptr;
+Cardboard*& s_Cardboard = CardboardInstance();
 
 void* Entry(int index)
 {
@@ -39,6 +34,8 @@ void Release()
 {
     if (s_Cardboard == nullptr)
         return;
+    if (s_Cardboard->swap.swapChain != nullptr || s_Cardboard->swap.viewportList != nullptr)
+        CardboardReleaseSwapChain();
     if (s_Cardboard->context != nullptr)
         if (auto destroy = reinterpret_cast<void (*)(void*)>(Entry(kGvrDestroyContext)))
             destroy(s_Cardboard->context);
@@ -101,6 +98,42 @@ void EyeFromHead(int eye, float* matrix)
         s_Cardboard->table.eyeFromHead(s_Cardboard->context, eye, matrix);
 }
 
+int QualityAntiAliasing()
+{
+    const VRDeviceHooks& hooks = GetVRDeviceHooks();
+    return hooks.qualityAntiAliasing != nullptr ? hooks.qualityAntiAliasing() : -1;
+}
+
+// The render state goes to the render thread whole; the render thread's eye size and buffer index come back into the
+// configuration, and a changed render target size has the eye textures made again.
+void GpuSynced()
+{
+    s_Cardboard->renderState.antiAliasing = QualityAntiAliasing();
+    PredictHeadPose(33000000);
+    s_Cardboard->publishedState = s_Cardboard->renderState;
+    std::memcpy(s_Cardboard->publishedHeadPose, s_Cardboard->headPose, sizeof(s_Cardboard->headPose));
+    s_Cardboard->renderState.viewportScaleChanged = false;
+    VRDeviceConfiguration* configuration = s_Cardboard->configuration;
+    CardboardSwapChainState& swap = s_Cardboard->swap;
+    if (configuration == nullptr)
+        return;
+    configuration->eyeWidth = static_cast<uint32_t>(swap.eyeWidth);
+    configuration->eyeHeight = static_cast<uint32_t>(swap.eyeHeight);
+    configuration->frameIndex = static_cast<uint32_t>(swap.currentBuffer >= 0 ? swap.currentBuffer : 0);
+    if (swap.multiview)
+    {
+        configuration->layoutMask |= 4u;
+        configuration->flags |= 4u;
+    }
+    if (swap.sizeChanged)
+    {
+        swap.sizeChanged = false;
+        VRDeviceRegistrationInterface& registration = VRDeviceRegistry::RegistrationInterface();
+        if (registration.requestEyeTextureRecreation != nullptr)
+            registration.requestEyeTextureRecreation();
+    }
+}
+
 void OnEvent(int code, uint32_t data)
 {
     if (s_Cardboard == nullptr)
@@ -108,7 +141,16 @@ void OnEvent(int code, uint32_t data)
     switch (code)
     {
         case kVREventUpdateTracking: PredictHeadPose(50000000); break;
-        case kVREventGpuSynced: PredictHeadPose(33000000); break;
+        case kVREventGpuSynced: GpuSynced(); break;
+        case kVREventViewportScale:
+            std::memcpy(&s_Cardboard->renderState.viewportScale, &data, sizeof(float));
+            s_Cardboard->renderState.viewportScaleChanged = true;
+            break;
+        case kVREventActivated:
+        case kVREventDeactivated:
+            if (const GvrEnableStatusListener listener = FindPlatformVREnableStatusListener())
+                listener(code == kVREventActivated);
+            break;
         case kVREventRecreateWindow:
             if (data == 0)
                 s_Cardboard->distortionChanged = true;
@@ -180,11 +222,23 @@ bool DistortionChanged(void*)
     return true;
 }
 
+// A swap chain that gave no frame too often answers not present, which deactivates the device.
 bool CardboardPresent()
 {
-    return true;
+    return s_Cardboard == nullptr || !s_Cardboard->swap.lost;
+}
+
+bool IsMetal()
+{
+    return HasGfxDevice() && GetGfxDevice().GetRenderer() == 16;
 }
 }  // namespace
+
+Cardboard*& CardboardInstance()
+{
+    static Cardboard* s_Instance = nullptr;
+    return s_Instance;
+}
 
 VRDeviceDefinition CardboardDefinition()
 {
@@ -234,6 +288,9 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
         Release();
         return false;
     }
+    s_Cardboard->configuration = configuration;
+    configuration->skipPresentWait = false;
+    configuration->devicePresents = false;
     configuration->syncMode = 2;
     configuration->hasTrackedNodes = true;
     configuration->deviceFieldOfView = true;
@@ -241,6 +298,7 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
     configuration->deviceSeparation = true;
     configuration->renderScaleOffset = -0.3f;
     configuration->userData = s_Cardboard->context;
+    configuration->mirrorMode = IsMetal() ? 4 : 0;
     configuration->layoutMask = kVRLayoutTwoTextures;
     configuration->setCount = 1;
     // The viewer's entry of the player settings' "vrSettings" gives the depth buffer; "use32BitDisplayBuffer" the
@@ -248,7 +306,11 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
     const PlayerSettings* settings = PlayerSettingsInstance();
     configuration->depthFormat = CardboardDepthCode(settings != nullptr ? settings->m_VrSettings.cardboard.depthFormat : 0);
     configuration->colorFormat = settings != nullptr && settings->m_Use32BitDisplayBuffer ? 0 : 4;
+    configuration->flags = 0;
     configuration->onEvent = &OnEvent;
+    configuration->onRenderThreadEvent = &CardboardRenderThreadEvent;
+    configuration->createEyeSurface = &CardboardCreateEyeSurface;
+    configuration->releaseEyeSurface = &CardboardReleaseEyeSurface;
     configuration->updateNodes = &UpdateNodes;
     configuration->overrideProjection = &OverrideProjection;
     configuration->queryModel = &QueryModel;
@@ -258,6 +320,14 @@ bool CardboardInitialize(VRDeviceConfiguration* configuration)
     configuration->nodeId = CardboardNodeId(model != nullptr ? model(s_Cardboard->context) : nullptr);
     s_Cardboard->nodeId = configuration->nodeId;
     ReadEyeFieldsOfView();
+    // What the render thread keeps of the player: the quality's anti-aliasing, the display buffer depth and
+    // whether the stereo path is single pass.
+    s_Cardboard->renderState = CardboardRenderState();
+    s_Cardboard->renderState.antiAliasing = QualityAntiAliasing();
+    s_Cardboard->renderState.use32BitDisplayBuffer = settings != nullptr && settings->m_Use32BitDisplayBuffer;
+    s_Cardboard->renderState.singlePass = VREyeTextureManager::EffectiveStereoPath() != 0;
+    s_Cardboard->renderState.metal = IsMetal();
+    s_Cardboard->publishedState = s_Cardboard->renderState;
     return true;
 }
 

@@ -33,8 +33,11 @@ void DeliverVRRenderThreadEvent(int code, intptr_t data)
         device->HandleRenderThreadEvent(code, static_cast<uint32_t>(data));
 }
 
-VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Definition(definition)
+VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Definition(&m_OwnDefinition)
 {
+    // A copy: the registry replaces an entry registered again (a second graphics start registers the built-in
+    // devices anew), which would leave a pointer into it dangling.
+    m_OwnDefinition = *definition;
     std::memset(&m_Configuration, 0, sizeof(m_Configuration));
     const int requested = Ask(s_Hooks.requestedOrientation, 0);
     m_SavedOrientation = requested != 0 ? requested : Ask(s_Hooks.currentOrientation, 0);

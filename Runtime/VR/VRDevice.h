@@ -155,6 +155,7 @@ private:
     void SendRenderThreadEvent(int code, uint32_t data);
     static uint32_t FloatBits(float value);
 
+    VRDeviceDefinition m_OwnDefinition;
     const VRDeviceDefinition* m_Definition;
     VRDeviceConfiguration m_Configuration;
     VRTrackedNodeManager* m_TrackedNodes = nullptr;

@@ -162,7 +162,9 @@ void VRDeviceManager::EnsureDeviceLoaded()
     {
         // Names compare without letter case, as the registry's.
         const core::string first = RequestedFirstName();
-        if (VRDeviceRegistry::Find(first) != &device->GetDefinition())
+        // The device keeps a copy of its definition: the registry's entry of the first name is compared by name.
+        const VRDeviceDefinition* wanted = VRDeviceRegistry::Find(first);
+        if (wanted == nullptr || VRDefinitionName(*wanted) != device->GetDeviceName())
             UnloadDevice();
     }
     if (!m_Initialized)
@@ -172,6 +174,10 @@ void VRDeviceManager::EnsureDeviceLoaded()
             m_Initialized = InitializeDevice(*device);
             if (!m_Initialized)
                 UnloadDevice();
+            else
+                // A device made before the graphics device and initialised now is created as much as one loaded
+                // initialised: the player's line says so either way.
+                ConsolePrintf("[VRDevice] Successfully created device %s.\n", device->GetDeviceName().c_str());
         }
         if (!m_Initialized)
             LoadDevice(CollectRequestedVRDevices(), true);

@@ -28,6 +28,7 @@ VREyeTextureManager::VREyeTextureManager(const VRDeviceConfiguration& configurat
       m_Samples(samples < 1 ? 1 : samples),
       m_SRGB(srgb)
 {
+    m_DeviceAllocates = configuration.createEyeSurface != nullptr;
 }
 
 VREyeTextureManager::~VREyeTextureManager()
@@ -166,7 +167,8 @@ RenderTexture* VREyeTextureManager::MakeEyeTexture(int layout, int eye, int inde
     desc.depthFormat = deviceSet && m_SeparateRenderSet ? 0 : DepthBufferFormat();
     desc.antiAliasing = samples;
     desc.vrUsage = layout == kVRLayoutTwoTextures ? 1 : 2;
-    desc.flags = kRTEyeTexture | (srgb ? kRTSRGB : 0u) | ((m_Flags & kVRFlagNoFlippedProjection) == 0 ? kRTFlipOnBottomOrigin : 0u);
+    desc.flags = kRTEyeTexture | (srgb ? kRTSRGB : 0u) | ((m_Flags & kVRFlagNoFlippedProjection) == 0 ? kRTFlipOnBottomOrigin : 0u) |
+                 (deviceSet && m_DeviceAllocates ? kRTVRDeviceAllocated : 0u);
     if (layout == kVRLayoutArray)
     {
         desc.dimension = kRTDimension2DArray;
@@ -193,6 +195,12 @@ bool VREyeTextureManager::MakeSet(VREyeTextureSet& set, int layout, int index, i
     {
         RenderTexture* texture = MakeEyeTexture(layout, eye, index, width, samples, deviceSet, srgb);
         set.eyes[eye] = texture;
+        if (texture != nullptr && deviceSet)
+        {
+            m_EyeIdsLock.Lock();
+            m_EyeIds.push_back(EyeTextureId{texture->GetTextureID(), index, eye});
+            m_EyeIdsLock.Unlock();
+        }
         if (texture == nullptr || CheckMemory(m_Scale) == 0)
             return false;
         bool created;
@@ -221,7 +229,9 @@ bool VREyeTextureManager::Build(float s)
     const int effective = EffectiveLayout(m_RequestedLayout, m_LayoutMask);
     m_SeparateRenderSet = !(effective == m_RequestedLayout && (m_Flags & kVRFlagSeparateRenderSet) == 0);
     const bool deviceSRGB = m_SRGB && (m_Flags & kVRFlagDeviceSetsNotSRGB) == 0;
+    m_EyeIdsLock.Lock();
     m_Sets.resize(m_SetCount);
+    m_EyeIdsLock.Unlock();
     bool ok = true;
     for (uint32_t k = 0; k < m_SetCount && ok; ++k)
         ok = MakeSet(m_Sets[k], m_SeparateRenderSet ? effective : m_RequestedLayout, static_cast<int>(k), m_SeparateRenderSet ? 1 : m_Samples,
@@ -357,19 +367,24 @@ RenderTexture* VREyeTextureManager::EyeTexture(int eye) const
 
 bool VREyeTextureManager::FindEye(int32_t textureId, int& setIndex, int& eye) const
 {
-    for (size_t k = 0; k < m_Sets.size(); ++k)
-        for (int e = 0; e < 2; ++e)
-            if (m_Sets[k].eyes[e] != nullptr && m_Sets[k].eyes[e]->GetTextureID() == textureId)
-            {
-                setIndex = static_cast<int>(k);
-                eye = e;
-                return true;
-            }
-    return false;
+    m_EyeIdsLock.Lock();
+    bool found = false;
+    for (const EyeTextureId& id : m_EyeIds)
+        if (id.textureId == textureId)
+        {
+            setIndex = id.setIndex;
+            eye = id.eye;
+            found = true;
+            break;
+        }
+    m_EyeIdsLock.Unlock();
+    return found;
 }
 
 void VREyeTextureManager::RecordSurface(int setIndex, int eye, const void* descriptor)
 {
+    m_EyeIdsLock.Lock();
     if (setIndex >= 0 && static_cast<size_t>(setIndex) < m_Sets.size() && (eye == 0 || eye == 1))
         m_Sets[setIndex].surfaces[eye] = descriptor;
+    m_EyeIdsLock.Unlock();
 }

@@ -2,6 +2,7 @@
 // double-wide texture or a two-slice array), in sets that rotate frame by frame; with a layout the cameras need but
 // the device does not take, the cameras render into a separate set that is copied into the device's each frame.
 #pragma once
+#include "Runtime/Foundation/Threads/FastMutex.h"
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -53,7 +54,8 @@ public:
     const VREyeTextureSet* CurrentRenderSet() const { return m_CurrentRenderSet; }
     const VREyeTextureSet* CurrentDeviceSet() const { return m_CurrentDeviceSet; }
     RenderTexture* EyeTexture(int eye) const;
-    // The set and eye whose texture has this instance id; false when none.
+    // The device set and eye whose texture has this texture id; false when none. Safe on the render thread: the ids
+    // are kept apart from the sets from the textures' making until the manager goes.
     bool FindEye(int32_t textureId, int& setIndex, int& eye) const;
     void RecordSurface(int setIndex, int eye, const void* descriptor);
 
@@ -71,10 +73,18 @@ private:
     uint32_t m_LayoutMask, m_EyeWidth, m_EyeHeight, m_SetCount;
     int32_t m_ColorFormat, m_DepthCode;
     uint32_t m_Flags;
+    // The integration supplies the device sets' colour storage (createEyeSurface).
+    bool m_DeviceAllocates = false;
     RenderSurfaceBase* m_NativeColor[2] = {nullptr, nullptr};
     RenderSurfaceBase* m_NativeDepth[2] = {nullptr, nullptr};
     float m_Scale = 1.0f;
     int32_t m_Samples = 1;
     bool m_SeparateRenderSet = false;
+    struct EyeTextureId
+    {
+        int32_t textureId, setIndex, eye;
+    };
+    dynamic_array<EyeTextureId> m_EyeIds{kMemVR};
+    mutable FastMutex m_EyeIdsLock;
     bool m_SRGB = false;
 };

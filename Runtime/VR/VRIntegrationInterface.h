@@ -101,6 +101,8 @@ struct VRDeviceConfiguration
     void (*onRenderThreadEvent)(int code, uint32_t data);
     void (*updateNodes)(VRNodeState* states, int count);
     void (*queryModel)(VRDeviceConfiguration* configuration);
+    // On OpenGL ES surface is the uint32_t GL texture name the surface takes (written when answering true) and
+    // descriptor the engine's RenderSurfaceBase (size, samples, colour or depth).
     bool (*createEyeSurface)(int eye, int setIndex, void* surface, int layout, const void* descriptor, void* extra);
     bool (*releaseEyeSurface)(int eye, int setIndex, void* surface);
     bool (*overrideProjection)(int eye, float zNear, float zFar, float* outMatrix);

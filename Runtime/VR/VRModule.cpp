@@ -127,6 +127,20 @@ void FrameStep()
         manager->FrameStep();
 }
 
+// The back end's eye-surface hooks: a colour surface of an eye texture the device allocates takes the device's GL
+// texture (by the surface's texture id).
+bool CreateVRSurfaceTexture(uint32_t* glName, RenderSurfaceBase* surface)
+{
+    VRDevice* device = GetVRDeviceInstance();
+    return device != nullptr && surface != nullptr && device->CreateEyeSurface(surface->textureID, glName, surface, nullptr, nullptr);
+}
+
+bool ReleaseVRSurfaceTexture(RenderSurfaceBase* surface)
+{
+    VRDevice* device = GetVRDeviceInstance();
+    return device != nullptr && surface != nullptr && device->ReleaseEyeSurface(surface->textureID, surface);
+}
+
 // Before the graphics device exists: the built-in devices register under the build's filter and the requested
 // device is made (not initialised), so the device object exists while the graphics device is created.
 void BeforeGfxDeviceCreated()
@@ -139,6 +153,8 @@ void BeforeGfxDeviceCreated()
     RegisterBuiltinVRDevices();
     InstallVRFrameStepSlot(&FrameStep);
     GetGfxDeviceHooks().issueVRDeviceEvent = &DeliverVRRenderThreadEvent;
+    GetGfxDeviceHooks().createVRSurfaceTexture = &CreateVRSurfaceTexture;
+    GetGfxDeviceHooks().releaseVRSurfaceTexture = &ReleaseVRSurfaceTexture;
     VRDeviceManager::Instance()->LoadDevice(CollectRequestedVRDevices(), false);
 }
 
@@ -183,6 +199,10 @@ void PlayerShutdown()
     VRDeviceManager::Destroy();
     if (GetGfxDeviceHooks().issueVRDeviceEvent == &DeliverVRRenderThreadEvent)
         GetGfxDeviceHooks().issueVRDeviceEvent = nullptr;
+    if (GetGfxDeviceHooks().createVRSurfaceTexture == &CreateVRSurfaceTexture)
+        GetGfxDeviceHooks().createVRSurfaceTexture = nullptr;
+    if (GetGfxDeviceHooks().releaseVRSurfaceTexture == &ReleaseVRSurfaceTexture)
+        GetGfxDeviceHooks().releaseVRSurfaceTexture = nullptr;
     // Integrations register again at the next start.
     VRDeviceRegistry::Clear();
 }

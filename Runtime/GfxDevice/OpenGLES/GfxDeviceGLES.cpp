@@ -1,6 +1,7 @@
 // GfxDeviceGLES: creation, set-up, the context table, plug-in brackets, frames, thread ownership,
 // context loss and destruction.
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include <new>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -264,6 +265,17 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 FramebufferManagerGLES& GfxDeviceGLES::GetCurrentFramebufferManager()
 {
     return m_ContextTable->current->framebuffers;
+}
+
+uint32_t GfxDeviceGLES::DisplayFramebuffer()
+{
+    return m_ContextTable != nullptr && m_ContextTable->current != nullptr ? GetCurrentFramebufferManager().DefaultFramebuffer().name : 0;
+}
+
+uint32_t GfxDeviceGLESDisplayFramebuffer()
+{
+    GfxDeviceGLES* device = HasGfxDevice() ? dynamic_cast<GfxDeviceGLES*>(&ApiGfxDevice()) : nullptr;
+    return device != nullptr ? device->DisplayFramebuffer() : 0;
 }
 
 GLVertexArrayName GfxDeviceGLES::GetCurrentVertexArray()

@@ -176,6 +176,10 @@ public:
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // Lets the VR device give the GL texture of a surface it allocates; true when it did (no storage made here).
+    bool OfferSurfaceToVRDevice(RenderSurfaceGLES& surface, TextureRecordGLES& record);
+    // The framebuffer of the back buffer in the current context, 0 without one.
+    uint32_t DisplayFramebuffer();
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t newTextureID) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     void SetStereoTarget(int eye) override;
@@ -371,3 +375,7 @@ GfxDevice* CreateGfxDeviceGLES(int requestedRenderer);
 const char* GLFeatureLevelName(int32_t level, bool clamped);
 // Installs the factory and the GLSL program builder into the device hooks.
 void InstallGfxDeviceGLES();
+
+// The back buffer's framebuffer of the graphics-thread device when it is the OpenGL ES device (the window a
+// headset library presents into), else 0.
+uint32_t GfxDeviceGLESDisplayFramebuffer();

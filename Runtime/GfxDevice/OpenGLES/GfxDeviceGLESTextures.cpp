@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
@@ -384,6 +385,23 @@ void GfxDeviceGLES::CopyTextureRegion(int32_t source, int sourceElement, int sou
     CopyTextureImpl(source, destination, 2, sourceElement, sourceMip, &region, destinationElement, destinationMip, destinationX, destinationY);
 }
 
+bool GfxDeviceGLES::OfferSurfaceToVRDevice(RenderSurfaceGLES& surface, TextureRecordGLES& record)
+{
+    const auto create = GetGfxDeviceHooks().createVRSurfaceTexture;
+    uint32_t name = record.glName;
+    if (create == nullptr || !create(&name, &surface))
+        return false;
+    if (name != record.glName)
+    {
+        // The device's texture stands in for the one made here.
+        m_GL.DeleteTexture(record.glName);
+        record.glName = name;
+    }
+    record.mipCount = 1;
+    surface.vrStorage = true;
+    return true;
+}
+
 bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int renderTextureFormat)
 {
     RenderSurfaceGLES* surface = AsGLES(base);
@@ -406,6 +424,8 @@ bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int rend
         record->width = uint32_t(surface->width);
         record->height = uint32_t(surface->height);
         record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : uint32_t(surface->depth < 1 ? 1 : surface->depth);
+        if ((surface->flags & kSurfaceMultiview) != 0 && OfferSurfaceToVRDevice(*surface, *record))
+            return true;
         record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, surface->format, mips, surface->width, surface->height,
                                                          surface->depth < 1 ? 1 : surface->depth));
         if (target == GL_TEXTURE_2D)
@@ -478,7 +498,16 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
         if (surface->refCount != nullptr)
             VELMO_DELETE(surface->refCount, kMemGfxDevice);
         surface->refCount = nullptr;
-        if (surface->textureID != 0)
+        if (surface->vrStorage)
+        {
+            // The VR device's texture outlives the surface (its library frees it); only the record goes.
+            if (const auto release = GetGfxDeviceHooks().releaseVRSurfaceTexture)
+                release(surface);
+            surface->vrStorage = false;
+            if (surface->textureID != 0)
+                UnregisterNativeTexture(surface->textureID);
+        }
+        else if (surface->textureID != 0)
             DeleteTexture(surface->textureID);
         m_GL.DeleteRenderbuffer(surface->renderbuffer);
         m_GL.DeleteRenderbuffer(surface->stencilRenderbuffer);

@@ -26,6 +26,7 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t renderbuffer;          // MSAA colour or depth storage, 0 for none
     uint32_t stencilRenderbuffer;   // separate stencil storage, 0 for none
     uint32_t glTexture;             // a shell display surface's own GL texture, 0 otherwise
+    bool vrStorage;                 // the texture is the VR device's: released by unregistering, never deleted
 };
 
 inline RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }

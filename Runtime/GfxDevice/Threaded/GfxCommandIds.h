@@ -127,6 +127,7 @@ enum GfxCommandId : int32_t
     kGfxCmdDrawIndexedNullGeometryIndirect = 10171,
     kGfxCmdDestroyGpuProgram = 10173,
     kGfxCmdSetStereoTarget = 10174,
+    kGfxCmdIssueVRDeviceEvent = 10176,
     kGfxCmdCreateGpuProgram = 10180,
     kGfxCmdSetTextureName = 10181,
     kGfxCmdSetRenderSurfaceName = 10182,

@@ -203,6 +203,9 @@ public:
     void CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth, int32_t& outTileHeight) override;
     void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int rowPitch) override;
     void IssuePluginEvent(PluginEventCallback callback, int eventID) override;
+    // In the stream with the frame's other commands, so the VR device's render-thread side runs on the worker with
+    // its context, after the eyes' draws.
+    void IssueVRDeviceEvent(int eventType, intptr_t data) override;
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
     void SetComputeBufferCounterValue(int32_t id, uint32_t value) override;

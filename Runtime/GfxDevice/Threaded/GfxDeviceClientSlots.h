@@ -70,7 +70,7 @@ enum GfxClientSlotKind
     X(205, UpdateComputeResources, R) X(206, SetComputeProgram, R) X(207, DispatchComputeProgram, R) \
     X(208, DispatchComputeProgramIndirect, R) X(209, DrawNullGeometry, R) X(210, DrawNullGeometryIndirect, R) \
     X(211, DrawIndexedNullGeometry, R) X(212, DrawIndexedNullGeometryIndirect, R) X(213, SetStereoTarget, R) X(214, SetSinglePassStereo, B) \
-    X(215, IssueVRDeviceEvent, B) X(216, QueryDeviceFlag, F) X(217, GetDeviceCacheTag, L) X(218, GetActiveDisplay, B) \
+    X(215, IssueVRDeviceEvent, R) X(216, QueryDeviceFlag, F) X(217, GetDeviceCacheTag, L) X(218, GetActiveDisplay, B) \
     X(219, SetActiveDisplay, R) X(220, UpdateAsyncResourceUploads, B) X(221, SyncAsyncResourceUpload, B) X(222, HasPendingAsyncWork, B) \
     X(223, NeedsJobSyncAtFrameEnd, L) X(224, SaveDeviceState, B) X(225, RestoreDeviceState, B) X(226, CopyStateFrom, B) \
     X(227, ExecuteAsync, B) X(228, CreateRenderSurfaceHandle, B) X(229, InitRenderSurfaceHandle, B) X(230, DeleteRenderSurfaceHandle, B) \

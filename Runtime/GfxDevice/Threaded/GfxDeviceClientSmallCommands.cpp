@@ -53,6 +53,17 @@ void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int eventID
         [&](GfxDevice& d) { d.IssuePluginEvent(callback, eventID); });
 }
 
+void GfxDeviceClient::IssueVRDeviceEvent(int eventType, intptr_t data)
+{
+    RecordOrRun(
+        kGfxCmdIssueVRDeviceEvent, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, int32_t(eventType));
+            Write(q, int32_t(data));
+        },
+        [&](GfxDevice& d) { d.IssueVRDeviceEvent(eventType, data); });
+}
+
 void GfxDeviceClient::SetComputeBufferCounterValue(int32_t id, uint32_t value)
 {
     RecordOrRun(

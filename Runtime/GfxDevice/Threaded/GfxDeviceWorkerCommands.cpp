@@ -218,6 +218,12 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             d.IssuePluginEvent(callback, Read<int32_t>(s));
             return true;
         }
+        case kGfxCmdIssueVRDeviceEvent:
+        {
+            const int32_t eventType = Read<int32_t>(s);
+            d.IssueVRDeviceEvent(eventType, Read<int32_t>(s));
+            return true;
+        }
         case kGfxCmdSetComputeBufferCounterValue:
         {
             const int32_t id = Read<int32_t>(s);

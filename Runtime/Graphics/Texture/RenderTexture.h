@@ -22,6 +22,9 @@ enum RenderTextureFlags : uint32_t
     kRTDepthFlag = 1u << 6,
     kRTFlipOnBottomOrigin = 1u << 7,
     kRTBindMultisampled = 1u << 8,
+    // The VR device supplies the colour storage (its eye textures over a headset library's buffers); set by the
+    // device when it makes the texture, never stored.
+    kRTVRDeviceAllocated = 1u << 9,
 };
 
 enum RenderTextureDimension

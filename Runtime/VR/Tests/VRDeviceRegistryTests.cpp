@@ -158,3 +158,24 @@ TEST(VRDeviceManager, APendingLoadHappensAtTheNextFrameStepAndActivates)
     EXPECT_FALSE(manager.GetEnablePending());
     EXPECT_FALSE(manager.GetLoadPending());
 }
+
+// Registering a name again replaces its entry and moves the later ones up (a second graphics start registers the
+// built-in devices anew): the device made from the old entry keeps its own definition, not a pointer into the moved
+// entries.
+TEST(VRDeviceManager, ADeviceKeepsItsDefinitionWhenTheRegistryReplacesTheEntry)
+{
+    vrtest::Scope scope({"hmd", "other"});
+    VRDeviceRegistry::Register(vrtest::MakeDefinition("hmd"));
+    VRDeviceRegistry::Register(vrtest::MakeDefinition("other"));
+    VRDeviceManager::Create();
+    VRDeviceManager& manager = *VRDeviceManager::Instance();
+    manager.LoadDevice(Names({"hmd"}), false);
+    VRDevice* device = GetVRDeviceInstance();
+    ASSERT_NE(device, nullptr);
+    VRDeviceDefinition again = vrtest::MakeDefinition("hmd");
+    std::snprintf(again.familyName, sizeof(again.familyName), "%s", "Again");
+    VRDeviceRegistry::Register(again);
+    EXPECT_EQ(device->GetDeviceName(), core::string("hmd"));
+    EXPECT_EQ(VRFixedName(device->GetDefinition().familyName, kVRNameLength), core::string(""));
+    EXPECT_TRUE(device->Initialize(true));
+}

@@ -145,3 +145,64 @@ TEST(VREyeTextures, ZeroEyeSizesTakeHalfTheScreenAndTheFullHeight)
     ASSERT_NE(device.GetEyeTexture(0), nullptr);
     EXPECT_EQ(device.GetEyeTexture(0)->GetWidth(), 400);
 }
+
+namespace
+{
+struct SurfaceRequest
+{
+    int eye, setIndex, width;
+    bool color;
+};
+std::vector<SurfaceRequest>& SurfaceRequests()
+{
+    static std::vector<SurfaceRequest> requests;
+    return requests;
+}
+
+bool SupplySurface(int eye, int setIndex, void* surface, int, const void* descriptor, void*)
+{
+    const RenderSurfaceBase* wanted = static_cast<const RenderSurfaceBase*>(descriptor);
+    SurfaceRequests().push_back({eye, setIndex, wanted->width, wanted->colorSurface});
+    *static_cast<uint32_t*>(surface) = 77;
+    return true;
+}
+}  // namespace
+
+// Only an integration that supplies eye surfaces gets its device sets' colour surfaces marked for it (0x400, which
+// the OpenGL ES back end offers to the device); depth stays the engine's. The device finds the set and eye of a
+// surface by its texture id and hands the integration the surface record.
+TEST(VREyeTextures, DeviceSetsColourSurfacesAreTheIntegrationsWhenItSuppliesThem)
+{
+    for (const bool supplies : {false, true})
+    {
+        vrtest::Scope scope({"hmd"});
+        vrtest::Setup() = Eyes(64, 32, kVRLayoutTwoTextures);
+        vrtest::Setup().setCount = 2;
+        vrtest::Setup().createEyeSurface = supplies ? &SupplySurface : nullptr;
+        VRDevice& device = scope.Activated(vrtest::MakeDefinition("hmd"));
+        VREyeTextureManager* textures = device.GetEyeTextures();
+        ASSERT_NE(textures, nullptr);
+        for (size_t set = 0; set < 2; ++set)
+            for (int eye = 0; eye < 2; ++eye)
+            {
+                const RenderTexture* texture = textures->Sets()[set].eyes[eye];
+                ASSERT_NE(texture, nullptr);
+                EXPECT_EQ((texture->GetColorSurface()->flags & 0x400u) != 0, supplies) << set << " " << eye;
+                EXPECT_EQ(texture->GetDepthSurface()->flags & 0x400u, 0u);
+            }
+        SurfaceRequests().clear();
+        RenderTexture* right = textures->Sets()[1].eyes[1];
+        uint32_t name = 0;
+        EXPECT_EQ(device.CreateEyeSurface(right->GetTextureID(), &name, right->GetColorSurface(), nullptr, nullptr), supplies);
+        EXPECT_FALSE(device.CreateEyeSurface(-5, &name, right->GetColorSurface(), nullptr, nullptr)) << "no eye texture has that id";
+        if (supplies)
+        {
+            ASSERT_EQ(SurfaceRequests().size(), 1u);
+            EXPECT_EQ(SurfaceRequests()[0].eye, 1);
+            EXPECT_EQ(SurfaceRequests()[0].setIndex, 1);
+            EXPECT_EQ(SurfaceRequests()[0].width, 64);
+            EXPECT_TRUE(SurfaceRequests()[0].color);
+            EXPECT_EQ(name, 77u);
+        }
+    }
+}

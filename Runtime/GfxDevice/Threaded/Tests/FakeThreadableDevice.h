@@ -93,6 +93,7 @@ public:
         if (callback != nullptr)
             callback(eventID);
     }
+    void IssueVRDeviceEvent(int eventType, intptr_t data) override { Log(Line("IssueVRDeviceEvent", {eventType, int(data)})); }
     void SetComputeBufferCounterValue(int32_t id, uint32_t value) override { Log(Line("SetComputeBufferCounterValue", {id, int(value)})); }
     void CopyComputeBufferCount(int32_t source, int32_t destination, uint32_t offset) override
     {

@@ -335,6 +335,7 @@ const std::vector<SmallCommand>& SmallCommands()
         {[](GfxDevice& d) { d.SetGlobalDepthBias(0.5f, 2.0f); }, "SetGlobalDepthBias(50,200)"},
         {[](GfxDevice& d) { d.InvokeRenderPluginCallbacks(7); }, "InvokeRenderPluginCallbacks(7)"},
         {[](GfxDevice& d) { d.IssuePluginEvent(&CountPluginEvent, 5); }, "IssuePluginEvent(5)"},
+        {[](GfxDevice& d) { d.IssueVRDeviceEvent(2, 7); }, "IssueVRDeviceEvent(2,7)"},
         {[](GfxDevice& d) { d.SetComputeBufferCounterValue(3, 99); }, "SetComputeBufferCounterValue(3,99)"},
         {[](GfxDevice& d) { d.CopyComputeBufferCount(3, 4, 16); }, "CopyComputeBufferCount(3,4,16)"},
         {[](GfxDevice& d) { d.SetRandomWriteTargetTexture(1, 21); }, "SetRandomWriteTargetTexture(1,21)"},
