@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/Playables/ControllerPlayableRecords.h"
 #include "Runtime/Animation/Playables/StateBehaviourSender.h"
 #include "Runtime/Animation/RecordMemory/RecordAllocator.h"
 #include "Runtime/Animation/Records/ControllerRecords.h"
@@ -83,6 +84,10 @@ public:
     bool HasState(int32_t layer, int32_t stateId) const;
     // The clips of weight other than 0 in the layer's current or next state.
     int32_t GetClipInfoCount(int32_t layer, bool current) const;
+    // The transition the layer runs; false (the record untouched) for an invalid layer or one not in transition.
+    bool GetTransitionInfo(int32_t layer, AnimatorTransitionInfo& out) const;
+    // One record per parameter in the controller's order with its text and default; none without a controller.
+    void GetParameters(std::vector<ControllerParameter>& out) const;
 
     // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
     // of minus infinity replays nothing when the state is current and no transition runs.
