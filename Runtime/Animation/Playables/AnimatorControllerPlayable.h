@@ -56,6 +56,14 @@ public:
     void AdvanceFirstEvaluation();
     void EvaluateStateMachines(float dt);
 
+    // Recording playback: the memory moved into one block of its own (kept while the recording plays), a recorded
+    // copy taken in (the machines then stop stepping themselves: the Animator steps them along the recorded time),
+    // and the machines let go again.
+    void DetachControllerMemory();
+    void RestoreControllerMemory(const movrel::ControllerMemory& saved);
+    void EndPlayback();
+    movrel::ControllerMemory* MutableMemory() { return m_Memory; }
+
     // Parameters by id (the name's hash): 1 done, 2 type mismatch, 4 no such parameter, 8 not initialised, 16 curve.
     int32_t GetFloat(uint32_t id, float& out) const;
     int32_t SetFloat(uint32_t id, float value);
@@ -133,6 +141,8 @@ private:
     const movrel::ControllerConstant* m_Constant = nullptr;
     movrel::ControllerInput* m_Input = nullptr;
     movrel::ControllerMemory* m_Memory = nullptr;
+    // The length of the memory's own block once detached; 0 while the allocator owns it record by record.
+    size_t m_MemoryLength = 0;
     movrel::ControllerWorkspace* m_Workspace = nullptr;
     ControllerSubgraph m_Subgraph;
     std::vector<StateMachineView> m_Views;
