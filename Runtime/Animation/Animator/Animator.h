@@ -123,14 +123,17 @@ public:
     // controller playable: without one the call is refused with a warning and answers false.
     enum RecorderMode : int32_t { kRecorderOff = 0, kRecorderPlayback = 1, kRecorderRecording = 2 };
     // frameCount 1 and more: a ring of that many frames, the oldest replaced; 0: a list that grows. Starts empty.
+    // A ring larger than kMaxRecordedFrames is refused with a warning (its empty frames are made at once).
+    enum : int32_t { kMaxRecordedFrames = 100000 };
     bool StartRecording(int32_t frameCount);
     // Ends recording or playback; the frames stay for a later playback.
     void StopRecording();
     // Plays the recording from its oldest frame; refused without frames.
     bool StartPlayback();
     void StopPlayback();
-    // Moves a playback to a time on the recording's time line (the latest frame not after it).
-    void SetPlaybackTime(float time);
+    // Moves a playback to a time on the recording's time line (the latest frame not after it); false when not
+    // playing back, and for a time that is not finite (with a warning).
+    bool SetPlaybackTime(float time);
     float GetPlaybackTime() const { return m_PlaybackTime; }
     float GetPlaybackDelta() const { return m_PlaybackDelta; }
     int32_t GetRecorderMode() const { return m_RecorderMode; }

@@ -11,6 +11,8 @@
 #include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
+#include <cmath>
+
 void Animator::SetControllerObject(const AnimatorControllerObject* controller)
 {
     if (controller == m_ControllerObject)
@@ -80,6 +82,12 @@ bool Animator::RequireOwnedController(const char* what) const
 
 bool Animator::StartRecording(int32_t frameCount)
 {
+    if (frameCount > kMaxRecordedFrames)
+    {
+        ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__,
+                               "Animator.StartRecording: %d frames is more than a recording holds (%d).", frameCount, kMaxRecordedFrames);
+        return false;
+    }
     if (!RequireOwnedController("Animator.StartRecording"))
         return false;
     if (AnimatorControllerPlayable* controller = GetOwnedControllerPlayable())
@@ -118,10 +126,18 @@ void Animator::StopPlayback()
         controller->EndPlayback();
 }
 
-void Animator::SetPlaybackTime(float time)
+bool Animator::SetPlaybackTime(float time)
 {
-    if (IsPlayingBack())
-        SeekPlayback(time);
+    if (!std::isfinite(time))
+    {
+        ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "Animator.SetPlaybackTime: the time %g is not a number of seconds.",
+                               double(time));
+        return false;
+    }
+    if (!IsPlayingBack())
+        return false;
+    SeekPlayback(time);
+    return true;
 }
 
 bool Animator::IsPlayingBack() const

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,29 @@ TEST_F(AnimatorRecordingTest, WithoutAControllerOfItsOwnRecordingIsRefused)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_STREQ(entries[0].message.c_str(), "Animator.StartRecording: the Animator plays no controller of its own.");
     EXPECT_STREQ(entries[1].message.c_str(), "Animator.StartPlayback: the Animator plays no controller of its own.");
+}
+
+TEST_F(AnimatorRecordingTest, BadRecorderArgumentsAreRefusedWithAWarning)
+{
+    animator->SetControllerObject(&controller);
+    LogCapture log;
+    EXPECT_FALSE(animator->StartRecording(Animator::kMaxRecordedFrames + 1));
+    EXPECT_EQ(animator->GetRecorderMode(), Animator::kRecorderOff);
+    EXPECT_EQ(animator->GetRecording().GetFrameCount(), 0u);
+    // Not playing back: a time is not taken.
+    EXPECT_FALSE(animator->SetPlaybackTime(0.5f));
+    ASSERT_TRUE(animator->StartRecording(0));
+    Frame(0.5);
+    Frame(0.5);
+    ASSERT_TRUE(animator->StartPlayback());
+    for (float bad : {NAN, INFINITY, -INFINITY})
+        EXPECT_FALSE(animator->SetPlaybackTime(bad)) << bad;
+    EXPECT_EQ(animator->GetPlaybackTime(), 0.0f);
+    EXPECT_TRUE(animator->SetPlaybackTime(0.5f));
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_STREQ(entries[0].message.c_str(), "Animator.StartRecording: 100001 frames is more than a recording holds (100000).");
+    EXPECT_STREQ(entries[1].message.c_str(), "Animator.SetPlaybackTime: the time nan is not a number of seconds.");
 }
 
 TEST_F(AnimatorRecordingTest, TheOwnedControllerPlayableIsTheOwnOutputsSource)
