@@ -116,6 +116,9 @@ public:
     // Animator owns its controller playable, the source of its own output. Null removes it.
     void SetControllerObject(const AnimatorControllerObject* controller);
     AnimatorControllerPlayable* GetOwnedControllerPlayable() const;
+    // The controller changed: the bindings are cleared and the owned controller playable destroyed (the graph keeps
+    // playing); binding makes a new one.
+    void OnControllerModified();
     // The avatar's per-Animator memory (the default avatar's while bound), kept between frames and recorded.
     movrel::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
 

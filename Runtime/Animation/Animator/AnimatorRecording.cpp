@@ -23,6 +23,12 @@ void Animator::SetControllerObject(const AnimatorControllerObject* controller)
         CreateControllerPlayable();
 }
 
+void Animator::OnControllerModified()
+{
+    ClearBindings();
+    DestroyControllerPlayable();
+}
+
 AnimatorControllerPlayable* Animator::GetOwnedControllerPlayable() const
 {
     if (DirectorManager::Instance() == nullptr)
