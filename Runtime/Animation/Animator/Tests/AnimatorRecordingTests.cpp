@@ -9,8 +9,10 @@
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,5 +234,47 @@ TEST_F(AnimatorRecordingTest, GivingUpTheOwnedControllerStopsTheRecorder)
         PlayableGraph::Evaluate(GraphOf(*subject), 0.5);
         EXPECT_EQ(subject->GetRecording().GetStartIndex(), -1) << c.what;
     }
+}
+
+// Random sequences of recorder calls, speeds, frames and controller changes: after each step the recording's indices
+// stay inside its frames, a mode other than off has its controller playable, and the machines' times stay finite.
+TEST_F(AnimatorRecordingTest, RandomRecorderSequencesKeepTheRecordingSound)
+{
+    std::mt19937 random(20261230);
+    int32_t recorded = 0;
+    bool playedBack = false;
+    animator->SetControllerObject(&controller);
+    for (int step = 0; step < 600; ++step)
+    {
+        switch (random() % 9)
+        {
+        case 0: animator->StartRecording(int32_t(random() % 5)); break;
+        case 1: animator->StopRecording(); break;
+        case 2: animator->StartPlayback(); break;
+        case 3: animator->SetPlaybackTime(float(int(random() % 40) - 10) * 0.1f); break;
+        case 4: animator->SetSpeed(float(int(random() % 5) - 2) * 0.5f); break;
+        case 5: animator->SetTrigger(3); break;
+        case 6: animator->SetControllerObject(random() % 4 == 0 ? nullptr : &controller); break;
+        default: Frame(double(random() % 4) * 0.25); break;
+        }
+        const AvatarPlayback& recording = animator->GetRecording();
+        const int32_t frames = int32_t(recording.GetFrameCount());
+        for (int32_t index : {recording.GetStartIndex(), recording.GetLastIndex(), recording.GetCurrentIndex()})
+            ASSERT_TRUE(index >= -1 && index < frames) << step << ": " << index << " of " << frames;
+        if (animator->GetRecorderMode() != Animator::kRecorderOff)
+        {
+            ASSERT_NE(Owned(), nullptr) << step;
+        }
+        if (Owned() != nullptr && Owned()->IsInitialised())
+        {
+            ASSERT_TRUE(std::isfinite(Machine().m_CurrentStatePreviousTime)) << step;
+        }
+        ASSERT_TRUE(std::isfinite(animator->GetPlaybackTime())) << step;
+        recorded = std::max(recorded, frames);
+        playedBack |= animator->IsPlayingBack() && recording.GetStartIndex() >= 0;
+    }
+    // The sequence reached both halves of the recorder.
+    EXPECT_GT(recorded, 2);
+    EXPECT_TRUE(playedBack);
 }
 } // namespace
