@@ -532,3 +532,10 @@ void ScriptingTests_MisnamedCallbackPlayable_PrepareFrame(ScriptingTests_Misname
 {
     corvan::vm::AsBase<ScriptingTests_CountingPlayable>(receiver)->frames += 1000 * count;
 }
+
+void ScriptingTests_ThrowingPlayable_ProcessFrame(ScriptingTests_ThrowingPlayable* receiver, VelmoEngine_Playables_Playable,
+                                                  VelmoEngine_Playables_FrameData, CorvanObject*, const VmMethodRecord*)
+{
+    ++corvan::vm::AsBase<ScriptingTests_CountingPlayable>(receiver)->frames;
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "playable boom"));
+}

@@ -9,6 +9,9 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableOutput.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+
+#include <string>
 
 namespace
 {
@@ -99,5 +102,28 @@ TEST_F(ManagedPlayableScriptHostTest, TheHostsClassesAreTheManagedOnes)
     EXPECT_FALSE(held.HasHandle());
     EXPECT_EQ(host.TargetOf(held), nullptr);
     EXPECT_EQ(host.NewInstance(nullptr).HasHandle(), false);
+}
+
+TEST_F(ManagedPlayableScriptHostTest, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn)
+{
+    ScriptingClassPtr throwing = FindClassInAssembly("ScriptingTests.dll", "ScriptingTests", "ThrowingPlayable");
+    ASSERT_NE(throwing, nullptr);
+    Playable* root = PlayableGraph::CreatePlayable(*graph);
+    root->SetInputCount(2);
+    Playable* raises = PlayableGraph::CreatePlayable(*graph, throwing);
+    Playable* after = PlayableGraph::CreatePlayable(*graph, counting);
+    PlayableGraph::Connect(raises, 0, root, 0);
+    PlayableGraph::Connect(after, 0, root, 1);
+    ScriptPlayableOutput::Create(*graph, "raising")->SetSourcePlayable(root);
+    PlayableGraph::Play(*graph);
+    LogCapture log;
+    Frame();
+    Frame();
+    EXPECT_EQ(BehaviourOf(*raises)->frames, 2);
+    EXPECT_EQ(BehaviourOf(*after)->frames, 2);
+    size_t logged = 0;
+    for (const CapturedLogEntry& entry : log.Take())
+        logged += std::string(entry.message.c_str()).find("playable boom") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(logged, 2u);
 }
 } // namespace
