@@ -145,6 +145,10 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
                  (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
                   : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
                                                                      : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+    // Kernels write single-sample colour textures made with the shader-write usage (storage images).
+    if ((descriptor.usage & kMTKTextureUsageShaderWrite) != 0 && !MTKPixelFormatIsCompressed(descriptor.pixelFormat) && !depthOrStencil &&
+        samples == 1)
+        info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;

@@ -957,10 +957,18 @@ private:
         return false;
     }
 
-    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete) and update mode (0 normal,
-    // 1 physics, 2 unscaled time). No controller or avatar asset exists to refer to.
+    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
+    // 1 physics, 2 unscaled time) and whether it applies root motion. No controller or avatar asset exists to refer to.
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
+        if (field.name == "applyRootMotion")
+        {
+            bool apply = false;
+            if (!Flag(field, apply))
+                return false;
+            animator.SetApplyRootMotion(apply);
+            return true;
+        }
         int64_t number = 0;
         if (field.name == "cullingMode" || field.name == "updateMode")
         {
@@ -976,7 +984,8 @@ private:
     }
 
     // A sampled clip: `sampleRate` (frames a second), `loop`, and `curves = [{ path = "Arm/Hand", property =
-    // "position" | "scale" | "eulerAngles", frames = [(x, y, z), ...] }, ...]`, every curve with as many frames.
+    // "position" | "scale" | "eulerAngles" | "rootPosition", frames = [(x, y, z), ...] }, ...]`, every curve with as
+    // many frames; a "rootPosition" curve (path "") moves the Animator's object as root motion.
     bool SetSampledClipField(SampledClipPlayer& player, const TextField& field)
     {
         if (field.name == "sampleRate")
@@ -995,8 +1004,9 @@ private:
         }
         if (field.name != "curves")
             return NoField(player, field);
-        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", "
-                            "frames = [(x, y, z), ...] }, ...], every curve with as many frames";
+        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
+                            "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and "
+                            "at most one rootPosition";
         if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
             return Fail(field.line, shape);
         dynamic_array<uint32_t> paths(kMemTempAlloc);
@@ -1028,6 +1038,8 @@ private:
                 attribute = kCurveScale;
             else if (property->text == "eulerAngles")
                 attribute = kCurveEuler;
+            else if (property->text == "rootPosition")
+                attribute = kSampledRootPosition;
             if (attribute == 0)
                 return Fail(line, shape);
             std::vector<float> values;

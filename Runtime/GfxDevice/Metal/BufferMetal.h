@@ -1,7 +1,8 @@
 // BufferMetal: a device buffer whose storage is a region of a scratch buffer of its own, so that a dynamic buffer
 // rewritten while the GPU may still read its previous contents moves to a fresh region (keeping the bytes the write
 // leaves alone) instead of writing under the GPU. A static buffer has one region, written in place. Compute
-// buffers keep a 32-bit counter in front of their data, start zeroed and are labelled "Compute_<id>".
+// buffers keep a 32-bit counter in front of their data (padded to the storage-buffer offset alignment), start
+// zeroed and are labelled "Compute_<id>".
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ public:
     const ScratchAllocation& Allocation() const { return m_Allocation; }
     bool IsDynamic() const { return m_IsDynamic; }
     uint64_t CounterPrefixBytes() const { return m_CounterPrefix; }
+    bool HasCounter() const { return m_HasCounter; }
 
 private:
     void MoveToFreshRegion();

@@ -142,6 +142,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_FrameSemaphore.Wait();
     m_FrameSemaphore.Release(kFramesInFlight);
     ReleaseTextures();
+    ReleaseComputeWriters();
     m_States.Clear();
     ReleaseRenderSurfaceTextures(m_BackColor);
     ReleaseRenderSurfaceTextures(m_BackDepth);

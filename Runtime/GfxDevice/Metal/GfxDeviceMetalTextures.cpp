@@ -297,7 +297,7 @@ MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
     return zero;
 }
 
-void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+MTKSamplerState* GfxDeviceMetal::ZeroSampler()
 {
     if (m_ZeroSampler == nullptr)
     {
@@ -308,6 +308,12 @@ void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
         MTKSamplerState* state = m_Samplers.Get(m_LayerDevice, desc);
         m_ZeroSampler = state != nullptr ? static_cast<MTKSamplerState*>(state->retain()) : nullptr;
     }
+    return m_ZeroSampler;
+}
+
+void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+{
+    ZeroSampler();
     for (int s = 0; s < 2; ++s)
     {
         const GpuProgramParamTable* table = m_StageTables[s];
