@@ -252,6 +252,21 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--script-playables")
+        {
+            std::string v;
+            if (!value(v))
+                return false;
+            int first = 0, last = 0;
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%d:%d%c", &first, &last, &rest) != 2 || first < 1 || last <= first)
+            {
+                error = "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"" + v + "\"";
+                return false;
+            }
+            out.scriptPlayablesFirst = first;
+            out.scriptPlayablesLast = last;
+        }
         else if (arg == "--scene")
         {
             if (!value(out.firstScene))
@@ -540,6 +555,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         none, the document store is unavailable)\n"
          "  --scene NAME           start with the build settings' scene NAME, such as Editor, the level\n"
          "                         editor (default: the first scene)\n"
+         "  --script-playables F:L build the native test graph of script playables (behaviours of\n"
+         "                         Game.PlayableProbe) before tick F, stop it before tick L (default: none)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "VR: -vrmode NAME[,NAME...] tries those devices first (testhmd, cardboard; docs/vr.md);\n"

@@ -42,6 +42,8 @@ struct PlayerCommandLine
     // whether its worker gets a thread); default: OpenGL ES is used directly.
     bool gfxClient = false;
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
+    int scriptPlayablesFirst = 0;  // --script-playables FIRST:LAST: the native test graph's ticks; 0: none
+    int scriptPlayablesLast = 0;
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script

@@ -1,4 +1,5 @@
 #include "Classes/PlayerMain.h"
+#include "Classes/ScriptPlayableTestGraph.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Classes/VideoClipPlayback.h"
 #include "Classes/VideoLoader/VideoDirectAudioOutput.h"
@@ -503,6 +504,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                 if (e.frame == deliveredTick)
                     HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
             DeliverTouchesForTick(options.touches, deliveredTick);
+            StepScriptPlayableTestGraph(options.scriptPlayablesFirst, options.scriptPlayablesLast, deliveredTick);
             for (const HostMessageScriptEvent& m : options.messages)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
@@ -520,6 +522,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     });
     if (videoClip)
         videoClip->AbandonEngineObjects();
+    EndScriptPlayableTestGraph();
     movie.reset();
     controllerMovie.reset();
     videoClip.reset();

@@ -13,6 +13,7 @@
 #include "Classes/StartupLevel.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
+#include "Runtime/Animation/Bindings/ManagedPlayableScriptHost.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Audio/Director/Bindings/AudioPlayableBindings.h"
 #include "Runtime/Bindings/AndroidJNIBindings.h"
@@ -122,6 +123,8 @@ int main(int argc, const char** argv)
     InstallAudioPlayableBindings();
     // The managed Animator's internal calls, and with them the director's player-loop slots and the Animator class.
     InstallAnimatorBindings();
+    // Script playables reach their managed behaviours through the runtime.
+    InstallManagedPlayableScriptHost();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
     InstallCanvasBindings();
     // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that

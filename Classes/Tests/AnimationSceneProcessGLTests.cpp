@@ -102,4 +102,33 @@ TEST(AnimationSceneProcessTest, AnAnimatorWithoutControllerAnswersAsOne)
         }
     }
 }
+
+// The native test graph: three behaviours below a mixer (A at 0.5 with C at 0.5 below it, B at 0.75), played by a
+// script output and an animation output on the scene's Animator. Each behaviour sees the graph start and its play,
+// then its frames with its port weight and the product of the weights down to it, then the pause before the stop.
+TEST(AnimationSceneProcessTest, ScriptPlayablesGetTheirCallbacksInOrder)
+{
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
+                                          " --scene Animation --fixed-fps 30 --frames 60 --screen 256x256@1 --script-playables 3:50");
+    ASSERT_EQ(LinesWith(output, "velmo-player: script playable graph built on Animated Tile").size(), 1u) << output;
+    std::vector<std::string> calls;
+    for (const std::string& line : LinesWith(output, "Playable probe "))
+        calls.push_back(line.substr(line.find("Playable probe ") + std::strlen("Playable probe ")));
+    const std::vector<std::string> expected = {
+        "OnGraphStart", "OnBehaviourPlay", "OnGraphStart", "OnBehaviourPlay", "OnGraphStart", "OnBehaviourPlay",
+        "PrepareFrame weight 0.5 effective 0.5", "PrepareFrame weight 0.5 effective 0.25", "PrepareFrame weight 0.75 effective 0.75",
+        "ProcessFrame weight 0.5 effective 0.5", "ProcessFrame weight 0.5 effective 0.25", "ProcessFrame weight 0.75 effective 0.75",
+        "OnBehaviourPause", "OnGraphStop", "OnBehaviourPause", "OnGraphStop", "OnBehaviourPause", "OnGraphStop",
+    };
+    EXPECT_EQ(calls, expected) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: script playable graph destroyed").size(), 1u) << output;
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    for (const std::string& line : LinesWith(output, "rror"))
+    {
+        if (line.rfind("-> level 0 parameters: ", 0) != 0)
+        {
+            EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+        }
+    }
+}
 }  // namespace

@@ -310,6 +310,13 @@ TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
     EXPECT_NE(usage.find("frame <n> <began|moved|stationary|ended|cancelled> <id> <x> <y>"), std::string::npos);
     EXPECT_NE(usage.find("exit codes"), std::string::npos);
     EXPECT_NE(usage.find("  --scene NAME "), std::string::npos);
+    EXPECT_NE(usage.find("  --script-playables F:L "), std::string::npos);
+    const char* graph[] = {"velmo-player", "--script-playables", "3:50"};
+    PlayerCommandLine withGraph;
+    ASSERT_TRUE(ParsePlayerCommandLine(3, graph, "/b", withGraph, error));
+    EXPECT_EQ(withGraph.scriptPlayablesFirst, 3);
+    EXPECT_EQ(withGraph.scriptPlayablesLast, 50);
+    EXPECT_EQ(defaults.scriptPlayablesFirst, 0) << "no test graph";
 }
 
 TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
@@ -330,6 +337,10 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
         {{"--net-server", "70000"}, "--net-server needs a port from 1 to 65535, not \"70000\""},
         {{"--net-connect", "127.0.0.1"}, "--net-connect needs HOST:PORT, not \"127.0.0.1\""},
         {{"--net-connect", ":5"}, "--net-connect needs HOST:PORT, not \":5\""},
+        {{"--script-playables", "5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"5\""},
+        {{"--script-playables", "0:5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"0:5\""},
+        {{"--script-playables", "5:5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"5:5\""},
+        {{"--script-playables", "3:9x"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"3:9x\""},
     };
     for (const auto& c : cases)
     {

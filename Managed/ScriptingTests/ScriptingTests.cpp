@@ -512,3 +512,30 @@ void ScriptingTests_RaisingStateReceiver_OnStateEnter(ScriptingTests_RaisingStat
     Trace(receiver, "OnStateEnter raises");
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "raised in OnStateEnter"));
 }
+
+// ---- CountingPlayable ---------------------------------------------------------------------------------------------
+
+void ScriptingTests_CountingPlayable_OnGraphStart(ScriptingTests_CountingPlayable* receiver, VelmoEngine_Playables_Playable, const VmMethodRecord*)
+{
+    ++receiver->starts;
+}
+
+void ScriptingTests_CountingPlayable_ProcessFrame(ScriptingTests_CountingPlayable* receiver, VelmoEngine_Playables_Playable playable,
+                                                  VelmoEngine_Playables_FrameData info, CorvanObject*, const VmMethodRecord*)
+{
+    ++receiver->frames;
+    receiver->lastWeight = info.m_EffectiveWeight;
+    receiver->lastVersion = playable.m_Version;
+}
+
+void ScriptingTests_MisnamedCallbackPlayable_PrepareFrame(ScriptingTests_MisnamedCallbackPlayable* receiver, int32_t count, const VmMethodRecord*)
+{
+    corvan::vm::AsBase<ScriptingTests_CountingPlayable>(receiver)->frames += 1000 * count;
+}
+
+void ScriptingTests_ThrowingPlayable_ProcessFrame(ScriptingTests_ThrowingPlayable* receiver, VelmoEngine_Playables_Playable,
+                                                  VelmoEngine_Playables_FrameData, CorvanObject*, const VmMethodRecord*)
+{
+    ++corvan::vm::AsBase<ScriptingTests_CountingPlayable>(receiver)->frames;
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "playable boom"));
+}

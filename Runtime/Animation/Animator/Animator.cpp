@@ -45,6 +45,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label
 Animator::~Animator()
 {
     ReleaseValues();
+    ReleaseAvatarMemory();
     DestroyGraph();
 }
 
@@ -198,7 +199,9 @@ void Animator::BindAll()
     if (!m_HasTransformHierarchy)
         return;
     m_AvatarBound = 1;
+    CreateAvatarMemory();
     CreateGraph();
+    CreateControllerPlayable();
     if (IsAddedToManager())
         if (PlayableGraph* graph = OwnGraph())
             PlayableGraph::Play(*graph);
@@ -210,9 +213,14 @@ void Animator::ClearBindings()
         return;
     m_AvatarBound = 0;
     ReleaseValues();
+    ReleaseAvatarMemory();
     if (!IsAddedToManager())
         if (PlayableGraph* graph = OwnGraph())
+        {
             PlayableGraph::Stop(*graph);
+            DestroyControllerPlayable();
+        }
+    m_RecorderMode = kRecorderOff;
 }
 
 bool Animator::EnsureBound()
@@ -225,6 +233,8 @@ bool Animator::EnsureBound()
 void Animator::EnterUpdateLists()
 {
     CreateGraph();
+    if (IsBound())
+        CreateControllerPlayable();
     if (PlayableGraph* graph = OwnGraph())
         PlayableGraph::Play(*graph);
 }
@@ -244,6 +254,7 @@ void Animator::OnDeactivated(int mode)
 void Animator::ReleaseBeforeDestroy()
 {
     ClearBindings();
+    DestroyControllerPlayable();
     DestroyGraph();
 }
 
@@ -270,6 +281,12 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
         if (m_BoundOutputs[i].output == handle)
         {
+            // The owned controller playable stays in the graph, no longer owned; a recording needs it.
+            if (m_OwnedController.IsValid() && m_BoundOutputs[i].source == m_OwnedController)
+            {
+                m_OwnedController = PlayableHandle();
+                m_RecorderMode = kRecorderOff;
+            }
             m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
             m_ValuesDirty = true;
             return;

@@ -6,6 +6,7 @@
 #pragma once
 #include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>
+#include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -16,6 +17,7 @@ class AnimationPlayableOutput;
 #include "Runtime/Animation/Playables/AnimationEvents.h"
 class Playable;
 class AnimatorControllerPlayable;
+class AnimatorControllerObject;
 class PlayableGraph;
 struct AnimatorBoundValues;
 
@@ -107,9 +109,50 @@ public:
     int32_t GetControllerReference() const { return m_Controller; }
     const PlayableGraphHandle& GetGraphHandle() const { return m_Graph; }
     const PlayableOutputHandle& GetOutputHandle() const { return m_Output; }
+    float GetSpeed() const { return m_Speed; }
+    // Speeds below 0 play a recording back instead of recording (Animator speeds are otherwise unused here).
+    void SetSpeed(float speed) { m_Speed = speed; }
+
+    // The controller the Animator plays (no controller class is registered: the engine or a test hands one in); the
+    // Animator owns its controller playable, the source of its own output. Null removes it.
+    void SetControllerObject(const AnimatorControllerObject* controller);
+    AnimatorControllerPlayable* GetOwnedControllerPlayable() const;
+    // The controller changed: the bindings are cleared and the owned controller playable destroyed (the graph keeps
+    // playing); binding makes a new one.
+    void OnControllerModified();
+    // The avatar's per-Animator memory (the default avatar's while bound), kept between frames and recorded.
+    movrel::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+
+    // Recording (AnimatorRecording.cpp). Recorder modes: 0 off, 1 playback, 2 recording. Each needs the owned
+    // controller playable: without one the call is refused with a warning and answers false.
+    enum RecorderMode : int32_t { kRecorderOff = 0, kRecorderPlayback = 1, kRecorderRecording = 2 };
+    // frameCount 1 and more: a ring of that many frames, the oldest replaced; 0: a list that grows. Starts empty.
+    // A ring larger than kMaxRecordedFrames is refused with a warning (its empty frames are made at once).
+    enum : int32_t { kMaxRecordedFrames = 100000 };
+    bool StartRecording(int32_t frameCount);
+    // Ends recording or playback; the frames stay for a later playback.
+    void StopRecording();
+    // Plays the recording from its oldest frame; refused without frames.
+    bool StartPlayback();
+    void StopPlayback();
+    // Moves a playback to a time on the recording's time line (the latest frame not after it); false when not
+    // playing back, and for a time that is not finite (with a warning).
+    bool SetPlaybackTime(float time);
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    float GetPlaybackDelta() const { return m_PlaybackDelta; }
+    int32_t GetRecorderMode() const { return m_RecorderMode; }
+    bool IsPlayingBack() const;
+    const AvatarPlayback& GetRecording() const { return m_Playback; }
+    // The passes' recorder steps: the frame's time step as the evaluation takes it (the playback delta while
+    // playing back), the controller stepped along a playback, and a frame recorded after the write.
+    void SetFrameTime(float timeStep);
+    float GetFrameTimeStep() const { return m_FrameTimeStep; }
+    void PlaybackControllerStep(float timeStep);
+    void RecordStep(float timeStep);
+    void SeekPlayback(float time);
+
     int32_t GetGuardFlags() const { return m_GuardFlags; }
     void SetGuardFlag(int32_t flag, bool on) { m_GuardFlags = on ? (m_GuardFlags | flag) : (m_GuardFlags & ~flag); }
-    float GetSpeed() const { return m_Speed; }
     bool GetFireEvents() const { return m_FireEvents != 0; }
     void SetFireEvents(bool on) { m_FireEvents = on ? 1 : 0; }
 
@@ -150,6 +193,13 @@ public:
 private:
     void CreateGraph();
     void DestroyGraph();
+    void CreateControllerPlayable();
+    void DestroyControllerPlayable();
+    void CreateAvatarMemory();
+    void ReleaseAvatarMemory();
+    // Moves the avatar and controller memories into blocks of their own, so recorded copies can be taken in.
+    void DetachMemories();
+    bool RequireOwnedController(const char* what) const;
     PlayableGraph* OwnGraph() const;
     int32_t SetTriggerValue(int32_t id, bool value);
     bool IsActiveInHierarchy() const;
@@ -180,6 +230,18 @@ private:
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;
     AnimatorMotion m_Motion;
+
+    const AnimatorControllerObject* m_ControllerObject = nullptr;
+    PlayableHandle m_OwnedController;
+    movrel::memory::MovrelAllocator m_RecordAllocator{kMemAnimation};
+    movrel::AvatarMemory* m_AvatarMemory = nullptr;
+    // The length of the avatar memory's own block (a restored recorded copy); 0 while the allocator made it.
+    size_t m_AvatarMemoryLength = 0;
+    AvatarPlayback m_Playback{kMemAnimation};
+    int32_t m_RecorderMode = kRecorderOff;
+    float m_PlaybackDelta = 0.0f;
+    float m_PlaybackTime = 0.0f;
+    float m_FrameTimeStep = 0.0f;
 };
 
 enum AnimatorGuardFlags : int32_t

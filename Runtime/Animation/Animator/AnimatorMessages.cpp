@@ -18,10 +18,16 @@ namespace
 constexpr int32_t kRendererClassID = 25;
 
 // What the Animator bound from its controller, clips or avatar is stale: it binds again when it next needs to.
-// An Animator here owns no controller playable, no override clips and no dependents, so clearing is all there is.
+// An Animator here has no override clips and no dependents, so clearing is all there is.
 void ClearAnimatorBindings(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+// A changed controller also takes the controller playable the Animator made for it: binding makes it again.
+void DropAnimatorController(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->OnControllerModified();
 }
 
 // A renderer added to the GameObject changes what the Animator's culling watches.
@@ -39,7 +45,7 @@ void RegisterAnimatorMessageHandlers()
 {
     MessageHandlerTable& table = MessageHandlerTableInstance();
     const TypeRecord* animator = Animator::GetTypeRecordStatic();
-    table.RegisterHandler(animator, kOnDidModifyAnimatorController, &ClearAnimatorBindings, nullptr);
+    table.RegisterHandler(animator, kOnDidModifyAnimatorController, &DropAnimatorController, nullptr);
     table.RegisterHandler(animator, kOnDidModifyOverrideClip, &ClearAnimatorBindings, nullptr);
     table.RegisterHandler(animator, kOnDidModifyMotion, &ClearAnimatorBindings, nullptr);
     table.RegisterHandler(animator, kOnDidDeleteMotion, &ClearAnimatorBindings, nullptr);

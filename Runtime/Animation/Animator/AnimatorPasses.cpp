@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -33,6 +34,12 @@ AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, Animator* animator)
 Animator* LiveAnimator(const AnimatorJob& job)
 {
     return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
+}
+
+// The frame's time step: the last delta time of the first output's graph.
+float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs)
+{
+    return outputs.empty() || outputs[0] == nullptr ? 0.0f : float(outputs[0]->GetGraph().GetLastDeltaTime());
 }
 }  // namespace
 
@@ -106,8 +113,13 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, true, jobs);
+    const float timeStep = FrameTimeStep(outputs);
     for (AnimatorJob& job : jobs)
     {
+        // A recording being played back takes the time step from the recorded time and steps the controller itself.
+        job.animator->SetFrameTime(timeStep);
+        if (job.animator->IsPlayingBack())
+            job.animator->PlaybackControllerStep(job.animator->GetFrameTimeStep());
         // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
         // every tree is bound with them.
         bool rebind = job.animator->ValuesNeedRebuilding();
@@ -191,4 +203,10 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
         if (Animator* still = LiveAnimator(job))
             still->SetGuardFlag(kAnimatorGuardWriting, false);
     }
+    // Each Animator records the frame it wrote.
+    const float timeStep = FrameTimeStep(outputs);
+    ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
+    for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job))
+            animator->RecordStep(timeStep);
 }

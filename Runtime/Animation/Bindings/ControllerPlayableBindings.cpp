@@ -5,10 +5,12 @@
 #include "Runtime/Animation/Bindings/TypedPlayableAccess.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -154,6 +156,38 @@ void GetNextStateInfo(PlayableHandle& handle, int32_t layer, ManagedStateInfo& r
         result = ToManagedStateInfo(info);
 }
 
+// The record stays zero unless the layer runs a transition.
+void GetTransitionInfo(PlayableHandle& handle, int32_t layer, AnimatorTransitionInfo& result)
+{
+    AnimatorControllerPlayable& controller = ControllerOf(handle);
+    result = AnimatorTransitionInfo();
+    controller.GetTransitionInfo(layer, result);
+}
+
+// A new managed record per parameter in the controller's order; the class is looked up on each call.
+ScriptingArrayPtr GetParametersArray(PlayableHandle& handle)
+{
+    AnimatorControllerPlayable& controller = ControllerOf(handle);
+    std::vector<ControllerParameter> parameters;
+    controller.GetParameters(parameters);
+    ScriptingClassPtr klass = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "AnimatorControllerParameter");
+    ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(ScriptingObjectPtr), int64_t(parameters.size()));
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        ScriptingObjectPtr record = ScriptingObjectNew(klass);
+        if (record == nullptr)
+            continue;
+        const ControllerParameter& parameter = parameters[i];
+        ScriptingSetFieldByName(record, klass, "m_Name", ScriptingStringFromUtf8(parameter.name.c_str()));
+        ScriptingSetFieldByName(record, klass, "m_Type", parameter.type);
+        ScriptingSetFieldByName(record, klass, "m_DefaultFloat", parameter.defaultFloat);
+        ScriptingSetFieldByName(record, klass, "m_DefaultInt", parameter.defaultInt);
+        ScriptingSetFieldByName(record, klass, "m_DefaultBool", parameter.defaultBool);
+        ScriptingArraySetObject(array, i, record);
+    }
+    return array;
+}
+
 int32_t GetClipInfoCount(PlayableHandle& handle, int32_t layer, bool current)
 {
     return ControllerOf(handle).GetClipInfoCount(layer, current);
@@ -216,6 +250,8 @@ void RegisterControllerPlayableInternalCalls()
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal", GetCurrentStateInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal", GetNextStateInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal", GetClipInfoCount),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorTransitionInfoInternal", GetTransitionInfo),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArray),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_CrossFadeInFixedTimeInternal", CrossFadeInFixedTime),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_CrossFadeInternal", CrossFade),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_PlayInFixedTimeInternal", PlayInFixedTime),

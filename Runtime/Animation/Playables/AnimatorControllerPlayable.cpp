@@ -24,7 +24,11 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 void AnimatorControllerPlayable::ReleaseRecords()
 {
     DestroyControllerWorkspace(m_Workspace, m_Allocator);
-    DestroyControllerMemory(m_Memory, m_Allocator);
+    if (m_MemoryLength != 0)
+        m_Allocator.Deallocate(m_Memory);
+    else
+        DestroyControllerMemory(m_Memory, m_Allocator);
+    m_MemoryLength = 0;
     DestroyControllerInput(m_Input, m_Allocator);
     m_Workspace = nullptr;
     m_Memory = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/Playables/ControllerPlayableRecords.h"
 #include "Runtime/Animation/Playables/StateBehaviourSender.h"
 #include "Runtime/Animation/RecordMemory/RecordAllocator.h"
 #include "Runtime/Animation/Records/ControllerRecords.h"
@@ -55,6 +56,14 @@ public:
     void AdvanceFirstEvaluation();
     void EvaluateStateMachines(float dt);
 
+    // Recording playback: the memory moved into one block of its own (kept while the recording plays), a recorded
+    // copy taken in (the machines then stop stepping themselves: the Animator steps them along the recorded time),
+    // and the machines let go again.
+    void DetachControllerMemory();
+    void RestoreControllerMemory(const movrel::ControllerMemory& saved);
+    void EndPlayback();
+    movrel::ControllerMemory* MutableMemory() { return m_Memory; }
+
     // Parameters by id (the name's hash): 1 done, 2 type mismatch, 4 no such parameter, 8 not initialised, 16 curve.
     int32_t GetFloat(uint32_t id, float& out) const;
     int32_t SetFloat(uint32_t id, float value);
@@ -83,6 +92,10 @@ public:
     bool HasState(int32_t layer, int32_t stateId) const;
     // The clips of weight other than 0 in the layer's current or next state.
     int32_t GetClipInfoCount(int32_t layer, bool current) const;
+    // The transition the layer runs; false (the record untouched) for an invalid layer or one not in transition.
+    bool GetTransitionInfo(int32_t layer, AnimatorTransitionInfo& out) const;
+    // One record per parameter in the controller's order with its text and default; none without a controller.
+    void GetParameters(std::vector<ControllerParameter>& out) const;
 
     // Stores the layer's goto-state request (layer -1: the layer that has the state; id 0 there means layer 0). A time
     // of minus infinity replays nothing when the state is current and no transition runs.
@@ -128,6 +141,8 @@ private:
     const movrel::ControllerConstant* m_Constant = nullptr;
     movrel::ControllerInput* m_Input = nullptr;
     movrel::ControllerMemory* m_Memory = nullptr;
+    // The length of the memory's own block once detached; 0 while the allocator owns it record by record.
+    size_t m_MemoryLength = 0;
     movrel::ControllerWorkspace* m_Workspace = nullptr;
     ControllerSubgraph m_Subgraph;
     std::vector<StateMachineView> m_Views;

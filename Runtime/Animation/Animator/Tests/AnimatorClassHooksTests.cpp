@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animator/AnimatorClassHooks.h"
 #include "Runtime/Animation/Animator/AnimatorMessages.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Playables/Tests/FixtureController.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Animation/Records/AnimationNameTables.h"
 #include "Runtime/Animation/Records/HumanTraitNames.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -65,5 +67,29 @@ TEST_F(AnimatorClassHooksTest, ChangeMessagesDropTheBindingsAndTheRebindHookRest
     EXPECT_TRUE(a->IsBound());
     EXPECT_TRUE(b->IsBound());
     EXPECT_EQ(a->GetGuardFlags() & 0x40, 0);
+}
+
+TEST_F(AnimatorClassHooksTest, AModifiedControllerTakesTheOwnedControllerPlayableUntilTheAnimatorBindsAgain)
+{
+    movrel::testing::OneLayerController records;
+    movrel::testing::MachineSource source;
+    source.states.resize(1);
+    source.states[0].id = 10;
+    FixtureController controller;
+    controller.constant = records.Build(source, {});
+    Animator* a = NewAnimator("a");
+    a->SetControllerObject(&controller);
+    AnimatorControllerPlayable* first = a->GetOwnedControllerPlayable();
+    ASSERT_NE(first, nullptr);
+    MessageData data;
+    a->GetGameObject()->SendMessageAny(kOnDidModifyAnimatorController, data);
+    EXPECT_FALSE(a->IsBound());
+    EXPECT_EQ(a->GetOwnedControllerPlayable(), nullptr);
+    EXPECT_EQ(static_cast<AnimationPlayableOutput*>(a->GetOutputHandle().Target())->GetSourcePlayable(), nullptr);
+    // The graph still plays; binding again plays the controller through a new playable.
+    EXPECT_TRUE(static_cast<PlayableGraph*>(a->GetGraphHandle().Target())->HasFlag(kGraphPlaying));
+    ASSERT_TRUE(a->EnsureBound());
+    ASSERT_NE(a->GetOwnedControllerPlayable(), nullptr);
+    EXPECT_TRUE(a->GetOwnedControllerPlayable()->IsInitialised());
 }
 } // namespace

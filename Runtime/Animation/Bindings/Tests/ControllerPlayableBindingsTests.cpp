@@ -221,6 +221,178 @@ TEST_F(ControllerPlayableBindingsTest, StateChangesAreStoredAsTheLayersRequest)
     EXPECT_EQ(native->GotoRequest(0)->stateID, jump);
 }
 
+// Transitions out of "Idle": to "Jump" (1 s, on the trigger "Leap") with its names, and from the any-state to "Fall"
+// (1 s, on the trigger "Drop"); a cross-fade a script asks for has no transition record.
+TEST_F(ControllerPlayableBindingsTest, ATransitionIsAnsweredWithItsNamesTimeAndKind)
+{
+    struct Case
+    {
+        const char* what;
+        const char* trigger;
+        bool crossFade;
+        uint32_t fullPath, user, name;
+        bool anyState;
+    };
+    const Case cases[] = {
+        {"state transition", "Leap", false, Hash("Base Layer.Idle -> Jump"), Hash("Hop"), Hash("Idle -> Jump"), false},
+        {"any-state transition", "Drop", false, Hash("Base Layer.Any -> Fall"), Hash("Plunge"), Hash("Any -> Fall"), true},
+        {"cross-fade", nullptr, true, 0, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        OneLayerController records;
+        MachineSource source;
+        source.states.resize(3);
+        source.states[0].id = Hash("Base Layer.Idle");
+        source.states[1].id = Hash("Base Layer.Jump");
+        source.states[2].id = Hash("Base Layer.Fall");
+        auto named = [](uint32_t destination, const char* trigger, const char* fullName, const char* name, const char* user) {
+            TransitionSource t;
+            t.destination = destination;
+            t.duration = 1.0f;
+            t.conditions = {{1, Hash(trigger)}};
+            t.fullNameID = Hash(fullName);
+            t.nameID = Hash(name);
+            t.userID = Hash(user);
+            return t;
+        };
+        source.states[0].transitions = {named(1, "Leap", "Base Layer.Idle -> Jump", "Idle -> Jump", "Hop")};
+        const TransitionSource drop = named(2, "Drop", "Base Layer.Any -> Fall", "Any -> Fall", "Plunge");
+        source.anyState = {drop};
+        NamedController controller;
+        controller.constant = records.Build(source, {{Hash("Leap"), kTriggerType, 0}, {Hash("Drop"), kTriggerType, 1}});
+        auto* native = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        Controller value{};
+        VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&value, ToManaged<VelmoEngine_Playables_PlayableHandle>(native->GetHandle()), nullptr);
+        native->SetController(&controller);
+        native->EvaluateStateMachines(0.1f);
+
+        // Before any transition the record stays zero.
+        VelmoEngine_AnimatorTransitionInfo info = VelmoEngine_Animations_AnimatorControllerPlayable_GetAnimatorTransitionInfo(&value, 0, nullptr);
+        EXPECT_EQ(info.m_PathHash, 0) << c.what;
+        EXPECT_FALSE(info.m_IsAnyState) << c.what;
+
+        if (c.crossFade)
+            VelmoEngine_Animations_AnimatorControllerPlayable_CrossFade_String(&value, Text("Base Layer.Jump"), 1.0f, 0, 0.0f, nullptr);
+        else
+            native->SetTrigger(Hash(c.trigger));
+        native->EvaluateStateMachines(0.1f);
+        native->EvaluateStateMachines(0.25f);
+        ASSERT_TRUE(native->IsInTransition(0)) << c.what;
+        info = VelmoEngine_Animations_AnimatorControllerPlayable_GetAnimatorTransitionInfo(&value, 0, nullptr);
+        const StateMachineMemory& memory = *native->Memory()->m_StateMachineMemory[0].record;
+        EXPECT_EQ(info.m_PathHash, int32_t(c.fullPath)) << c.what;
+        EXPECT_EQ(info.m_UserNameHash, int32_t(c.user)) << c.what;
+        EXPECT_EQ(info.m_TransitionNameHash, int32_t(c.name)) << c.what;
+        EXPECT_EQ(info.m_IsAnyState, c.anyState) << c.what;
+        EXPECT_GT(info.m_NormalisedTime, 0.0f) << c.what;
+        EXPECT_EQ(info.m_NormalisedTime, memory.m_TransitionTime) << c.what;
+        EXPECT_EQ(info.m_TransitionTypeBits, c.crossFade ? 0 : int32_t(memory.m_TransitionType)) << c.what;
+        if (!c.crossFade)
+        {
+            // The names are matched by hash: the short name or the full path, and the user name on its own.
+            EXPECT_TRUE(VelmoEngine_AnimatorTransitionInfo_IsName(&info, Text(c.name == Hash("Idle -> Jump") ? "Idle -> Jump" : "Base Layer.Any -> Fall"), nullptr)) << c.what;
+            EXPECT_FALSE(VelmoEngine_AnimatorTransitionInfo_IsName(&info, Text(c.user == Hash("Hop") ? "Hop" : "Plunge"), nullptr)) << c.what;
+            EXPECT_TRUE(VelmoEngine_AnimatorTransitionInfo_IsUserName(&info, Text(c.user == Hash("Hop") ? "Hop" : "Plunge"), nullptr)) << c.what;
+        }
+        PlayableGraph::DestroyPlayable(*graph, native->GetHandle());
+        PlayableGraph::FlushDestroyedPlayables(*graph);
+    }
+}
+
+TEST(ManagedTransitionInfo, TypeBitsAreAskedOneByOne)
+{
+    const struct
+    {
+        int32_t bits;
+        bool two, four;
+    } cases[] = {{0, false, false}, {2, true, false}, {4, false, true}, {6, true, true}, {1 | 8, false, false}};
+    for (const auto& c : cases)
+    {
+        VelmoEngine_AnimatorTransitionInfo info{};
+        info.m_TransitionTypeBits = c.bits;
+        EXPECT_EQ(VelmoEngine_AnimatorTransitionInfo_get_hasTypeBit2(&info, nullptr), c.two) << c.bits;
+        EXPECT_EQ(VelmoEngine_AnimatorTransitionInfo_get_hasTypeBit4(&info, nullptr), c.four) << c.bits;
+    }
+}
+
+TEST_F(ControllerPlayableBindingsTest, AnInvalidLayerAnswersTheZeroTransitionWithItsWarning)
+{
+    native->SetController(&controller);
+    LogCapture log;
+    const VelmoEngine_AnimatorTransitionInfo info = VelmoEngine_Animations_AnimatorControllerPlayable_GetAnimatorTransitionInfo(&value, 3, nullptr);
+    EXPECT_EQ(info.m_PathHash, 0);
+    EXPECT_FALSE(info.m_IsAnyState);
+    EXPECT_EQ(Warnings(log), std::vector<std::string>{"Invalid Layer Index '3'"});
+}
+
+TEST_F(ControllerPlayableBindingsTest, ParametersComeAsRecordsInTheControllersOrderWithTheirDefaults)
+{
+    // The constant holds its own copy of the defaults, as a built controller would.
+    ValueArray& defaults = *const_cast<ValueArray*>(controller.constant->m_DefaultValues.Get());
+    defaults.floats[0] = 2.5f;
+    defaults.ints[0] = 7;
+    defaults.bools[0] = 1;
+    defaults.bools[1] = 1;
+    controller.texts[Hash("Grounded")] = "Grounded";
+    controller.texts[Hash("Leap")] = "Leap";
+    native->SetController(&controller);
+    const struct
+    {
+        const char* name;
+        int32_t type;
+        float defaultFloat;
+        int32_t defaultInt;
+        bool defaultBool;
+    } expected[] = {{"Speed", 1, 2.5f, 0, false}, {"Grounded", 4, 0.0f, 0, true}, {"Leap", 9, 0.0f, 0, false}, {"", 3, 0.0f, 7, false}};
+    ASSERT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetParameterCount(&value, nullptr), 4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        VelmoEngine_AnimatorControllerParameter* parameter = VelmoEngine_Animations_AnimatorControllerPlayable_GetParameter(&value, i, nullptr);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(Utf8(VelmoEngine_AnimatorControllerParameter_get_name(parameter, nullptr)), expected[i].name) << i;
+        EXPECT_EQ(VelmoEngine_AnimatorControllerParameter_get_type(parameter, nullptr), expected[i].type) << i;
+        EXPECT_EQ(VelmoEngine_AnimatorControllerParameter_get_defaultFloat(parameter, nullptr), expected[i].defaultFloat) << i;
+        EXPECT_EQ(VelmoEngine_AnimatorControllerParameter_get_defaultInt(parameter, nullptr), expected[i].defaultInt) << i;
+        EXPECT_EQ(VelmoEngine_AnimatorControllerParameter_get_defaultBool(parameter, nullptr), expected[i].defaultBool) << i;
+    }
+    for (const int32_t outside : {4, -1})
+        EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetParameter(&value, outside, nullptr); }).rfind("IndexOutOfRangeException", 0), 0u) << outside;
+}
+
+TEST_F(ControllerPlayableBindingsTest, WithoutAControllerTheParameterArrayIsEmpty)
+{
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetParameter(&value, 0, nullptr); }).rfind("IndexOutOfRangeException", 0), 0u);
+}
+
+TEST_F(ControllerPlayableBindingsTest, ParameterRecordsAreEqualByAllFiveValues)
+{
+    native->SetController(&controller);
+    auto speed = [&] { return VelmoEngine_Animations_AnimatorControllerPlayable_GetParameter(&value, 0, nullptr); };
+    VelmoEngine_AnimatorControllerParameter* a = speed();
+    EXPECT_NE(a, speed());
+    EXPECT_TRUE(VelmoEngine_AnimatorControllerParameter_Equals(a, reinterpret_cast<CorvanObject*>(speed()), nullptr));
+    EXPECT_EQ(VelmoEngine_AnimatorControllerParameter_GetHashCode(a, nullptr), VelmoEngine_AnimatorControllerParameter_GetHashCode(speed(), nullptr));
+    const std::function<void(VelmoEngine_AnimatorControllerParameter*)> changes[] = {
+        [](auto* p) { p->m_Name = Text("Other"); },
+        [](auto* p) { p->m_Type = 3; },
+        [](auto* p) { p->m_DefaultFloat = 0.5f; },
+        [](auto* p) { p->m_DefaultInt = 1; },
+        [](auto* p) { p->m_DefaultBool = true; },
+    };
+    for (size_t k = 0; k < std::size(changes); ++k)
+    {
+        VelmoEngine_AnimatorControllerParameter* b = speed();
+        changes[k](b);
+        EXPECT_FALSE(VelmoEngine_AnimatorControllerParameter_Equals(a, reinterpret_cast<CorvanObject*>(b), nullptr)) << k;
+    }
+    // Another class and null are never equal; a record without a name has no hash code.
+    EXPECT_FALSE(VelmoEngine_AnimatorControllerParameter_Equals(a, reinterpret_cast<CorvanObject*>(Text("Speed")), nullptr));
+    EXPECT_FALSE(VelmoEngine_AnimatorControllerParameter_Equals(a, nullptr, nullptr));
+    a->m_Name = nullptr;
+    EXPECT_EQ(Raised([&] { VelmoEngine_AnimatorControllerParameter_GetHashCode(a, nullptr); }).rfind("NullReferenceException", 0), 0u);
+}
+
 TEST_F(ControllerPlayableBindingsTest, AValueOfADestroyedControllerRaises)
 {
     native->SetController(&controller);

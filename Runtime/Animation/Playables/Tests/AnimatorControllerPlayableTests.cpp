@@ -4,6 +4,7 @@
 #include <cmath>
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/Tests/FixtureController.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
@@ -12,14 +13,7 @@ namespace
 using namespace movrel;
 using namespace movrel::testing;
 
-struct TestController final : AnimatorControllerObject
-{
-    const ControllerConstant* constant = nullptr;
-    const ControllerConstant* GetConstant() const override { return constant; }
-    ClipList GetClipTable() const override { return ClipList{}; }
-    const char* GetName() const override { return "Test Controller"; }
-    int32_t GetInstanceID() const override { return 42; }
-};
+using TestController = FixtureController;
 
 class AnimatorControllerPlayableTest : public ::testing::Test
 {

@@ -31,6 +31,10 @@ struct TransitionSource
     int32_t interruptSource = 0;
     bool ordered = false;
     bool selfAllowed = false;
+    // The transition's full path, short and user name hashes.
+    uint32_t fullNameID = 0;
+    uint32_t nameID = 0;
+    uint32_t userID = 0;
 };
 struct StateSource
 {
@@ -158,6 +162,9 @@ private:
             t.m_InterruptSource = s.interruptSource;
             t.m_InterruptOrdered = s.ordered ? 1 : 0;
             t.m_SelfAllowed = s.selfAllowed ? 1 : 0;
+            t.m_TransitionFullNameID = s.fullNameID;
+            t.m_TransitionNameID = s.nameID;
+            t.m_TransitionUserID = s.userID;
             list[i].record = &t;
         }
         TransitionList result;
