@@ -680,6 +680,9 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
             const Binding& binding = m_Bindings[stage][index];
             if (binding.buffer == nullptr || (stage == 0 && (vertexMask & (1u << index)) != 0))
                 continue;
+            // A buffer the fragment function writes is bound in the pipeline's set 1 below.
+            if (stage == 1 && (m_Pipeline->fragmentWriteBufferMask() & (1u << index)) != 0)
+                continue;
             if (index >= kMTKStageBindingCount)
             {
                 MTKReportValidationError("%s: constant buffer at index %u of stage %d: the layer carries constants at 0 to %u", call, index, stage,
@@ -727,6 +730,24 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
         vkUpdateDescriptorSets(vulkan.Device(), writeCount, writes, 0, nullptr);
         vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, 1, &set, 0, nullptr);
         m_BindingsChanged = false;
+    }
+    // The fragment function's written buffers and textures: a set of their own for every draw (set 0 stays valid,
+    // the pipeline's layout begins with the common one).
+    if (!m_Pipeline->fragmentWrites().empty())
+    {
+        MTKBuffer* buffers[kMTKMaxBufferIndex] = {};
+        size_t offsets[kMTKMaxBufferIndex] = {};
+        for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
+        {
+            buffers[index] = m_Bindings[1][index].buffer;
+            offsets[index] = m_Bindings[1][index].offset;
+        }
+        const MTKResourceBindings bound{buffers, offsets, m_Textures, m_Samplers};
+        VkDescriptorSet writeSet = VK_NULL_HANDLE;
+        if (!MTKWriteResourceSet(call, m_Buffer, m_Buffer->device(), m_Pipeline->fragmentWriteSetLayout(), m_Pipeline->fragmentWrites(), bound,
+                                 writeSet))
+            return false;
+        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_Pipeline->layout(vulkan.CommonLayout()), 1, 1, &writeSet, 0, nullptr);
     }
     vkCmdSetPrimitiveTopology(commands, Topology(type));
     return true;

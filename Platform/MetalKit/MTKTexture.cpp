@@ -1,5 +1,6 @@
 #include "Platform/MetalKit/MTKTexture.h"
 #include <cstring>
+#include <vector>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKValidation.h"
@@ -147,6 +148,20 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
                  (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
                   : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
                                                                      : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+    // Kernels write single-sample colour textures made with the shader-write usage (storage images), in formats the
+    // device can store to: an sRGB colour format cannot be, and asking for it would refuse the whole texture (the
+    // shell's sRGB target asks for writes), so such a texture is made without and refused when bound for writing.
+    if ((descriptor.usage & kMTKTextureUsageShaderWrite) != 0 && !MTKPixelFormatIsCompressed(descriptor.pixelFormat) && !depthOrStencil &&
+        samples == 1)
+    {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(vulkan.Physical(), format, &features);
+        if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0)
+        {
+            info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+            texture->m_ShaderWritable = true;
+        }
+    }
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;
@@ -320,4 +335,52 @@ bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t
     if (bytes == nullptr || !CheckRegion("replaceRegion", region, level, slice, bytesPerRow))
         return false;
     return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, bytesPerImage, region, level, slice);
+}
+
+bool MTKTexture::replaceRegions(const RegionWrite* writes, size_t count)
+{
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RegionWrite& w = writes[i];
+        if (w.bytes == nullptr || !CheckRegion("replaceRegion", w.region, w.level, w.slice, w.bytesPerRow))
+            return false;
+        // Each write's rows start 16-byte aligned in the staging buffer (Vulkan wants the texel size's multiple).
+        total = (total + 15) / 16 * 16 +
+                MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, w.region.size.width) * MTKPixelFormatRowCount(m_Descriptor.pixelFormat, w.region.size.height) *
+                    w.region.size.depth;
+    }
+    if (count == 0)
+        return true;
+    const VkImageAspectFlags aspect = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                      : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
+                                                                                          : VK_IMAGE_ASPECT_COLOR_BIT;
+    return m_Device->vulkan().WithStaging(total, [&](uint8_t* mapped, VkBuffer buffer) {
+        std::vector<VkBufferImageCopy> copies(count);
+        size_t at = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const RegionWrite& w = writes[i];
+            at = (at + 15) / 16 * 16;
+            const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, w.region.size.width);
+            const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, w.region.size.height);
+            const size_t planeStride = w.bytesPerImage != 0 ? w.bytesPerImage : w.bytesPerRow * rows;
+            VkBufferImageCopy& copy = copies[i];
+            copy = VkBufferImageCopy{};
+            copy.bufferOffset = at;
+            for (uint32_t plane = 0; plane < w.region.size.depth; ++plane)
+                for (uint32_t row = 0; row < rows; ++row, at += rowBytes)
+                    memcpy(mapped + at, static_cast<const uint8_t*>(w.bytes) + plane * planeStride + row * w.bytesPerRow, rowBytes);
+            copy.imageSubresource.aspectMask = aspect;
+            copy.imageSubresource.mipLevel = m_BaseLevel + w.level;
+            copy.imageSubresource.baseArrayLayer = m_BaseSlice + w.slice;
+            copy.imageSubresource.layerCount = 1;
+            copy.imageOffset = {static_cast<int32_t>(w.region.origin.x), static_cast<int32_t>(w.region.origin.y), static_cast<int32_t>(w.region.origin.z)};
+            copy.imageExtent = {w.region.size.width, w.region.size.height, w.region.size.depth};
+        }
+        const VkImage image = m_Image;
+        return m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, uint32_t(copies.size()), copies.data());
+        });
+    });
 }

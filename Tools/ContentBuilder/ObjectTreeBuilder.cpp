@@ -29,6 +29,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -59,7 +60,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -209,6 +210,11 @@ private:
                     made.object = Produce<AudioListener>();
                 else if (block.className == "TextMesh")
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
+                else if (block.className == "GUIText")
+                {
+                    made.object = Produce<TextRenderingPrivate::GUIText>();
+                    static_cast<TextRenderingPrivate::GUIText*>(made.object)->RestoreDefaults();
+                }
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
                 else if (block.className == "ReflectionProbe")
@@ -659,6 +665,8 @@ private:
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<TextRenderingPrivate::TextMesh>())
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
+        if (component.Is<TextRenderingPrivate::GUIText>())
+            return SetGUITextField(static_cast<TextRenderingPrivate::GUIText&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
         if (component.Is<ReflectionProbe>())
@@ -958,10 +966,18 @@ private:
         return false;
     }
 
-    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete) and update mode (0 normal,
-    // 1 physics, 2 unscaled time). No controller or avatar asset exists to refer to.
+    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
+    // 1 physics, 2 unscaled time) and whether it applies root motion. No controller or avatar asset exists to refer to.
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
+        if (field.name == "applyRootMotion")
+        {
+            bool apply = false;
+            if (!Flag(field, apply))
+                return false;
+            animator.SetApplyRootMotion(apply);
+            return true;
+        }
         int64_t number = 0;
         if (field.name == "cullingMode" || field.name == "updateMode")
         {
@@ -977,7 +993,8 @@ private:
     }
 
     // A sampled clip: `sampleRate` (frames a second), `loop`, and `curves = [{ path = "Arm/Hand", property =
-    // "position" | "scale" | "eulerAngles", frames = [(x, y, z), ...] }, ...]`, every curve with as many frames.
+    // "position" | "scale" | "eulerAngles" | "rootPosition", frames = [(x, y, z), ...] }, ...]`, every curve with as
+    // many frames; a "rootPosition" curve (path "") moves the Animator's object as root motion.
     bool SetSampledClipField(SampledClipPlayer& player, const TextField& field)
     {
         if (field.name == "sampleRate")
@@ -996,8 +1013,9 @@ private:
         }
         if (field.name != "curves")
             return NoField(player, field);
-        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", "
-                            "frames = [(x, y, z), ...] }, ...], every curve with as many frames";
+        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
+                            "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and "
+                            "at most one rootPosition";
         if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
             return Fail(field.line, shape);
         dynamic_array<uint32_t> paths(kMemTempAlloc);
@@ -1029,6 +1047,8 @@ private:
                 attribute = kCurveScale;
             else if (property->text == "eulerAngles")
                 attribute = kCurveEuler;
+            else if (property->text == "rootPosition")
+                attribute = kSampledRootPosition;
             if (attribute == 0)
                 return Fail(line, shape);
             std::vector<float> values;
@@ -1300,6 +1320,36 @@ private:
                 return false;
             const auto byte = [](float c) { return static_cast<uint8_t>(std::lround(c * 255.0f)); };
             text.SetColor(ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+            return true;
+        }
+        return NoField(text, field);
+    }
+
+    // A screen-space text: its text, anchor (0 to 8), alignment (0 to 2) and pixel offset; it lies where its transform's
+    // position says in viewport units and draws with the default font.
+    bool SetGUITextField(TextRenderingPrivate::GUIText& text, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "text")
+        {
+            if (field.value.kind != TextValue::kText)
+                return Fail(field.line, "text needs a text");
+            text.SetText(core::string(field.value.text.c_str()));
+            return true;
+        }
+        if (field.name == "anchor" || field.name == "alignment")
+        {
+            if (!Integer(field, 0, field.name == "anchor" ? 8 : 2, number))
+                return false;
+            field.name == "anchor" ? text.SetAnchor(static_cast<int16_t>(number)) : text.SetAlignment(static_cast<int16_t>(number));
+            return true;
+        }
+        if (field.name == "pixelOffset")
+        {
+            float offset[2];
+            if (!Numbers(field, 2, offset))
+                return false;
+            text.SetPixelOffset(Vector2f(offset[0], offset[1]));
             return true;
         }
         return NoField(text, field);

@@ -160,4 +160,33 @@ TEST_F(MetalKitTextureViews, GeneratedLevelsAverageTheLevelAboveOnEverySlice)
     cube->release();
     queue->release();
 }
+// Several writes in one copy: each lands in its level and slice; one bad write and none is made.
+TEST_F(MetalKitTextureViews, RegionWritesInOneCopyLandEachInItsImageOrNoneDoes)
+{
+    MTKTexture* cube = Make(kMTKTextureTypeCube, 8, 2);
+    ASSERT_NE(cube, nullptr);
+    const std::vector<uint8_t> a(8 * 8 * 4, 0x11), b(4 * 4 * 4, 0x22);
+    MTKTexture::RegionWrite writes[2];
+    writes[0].region = MTKRegion::Make2D(0, 0, 8, 8);
+    writes[0].slice = 5;
+    writes[0].bytes = a.data();
+    writes[0].bytesPerRow = 8 * 4;
+    writes[1].region = MTKRegion::Make2D(0, 0, 4, 4);
+    writes[1].level = 1;
+    writes[1].slice = 2;
+    writes[1].bytes = b.data();
+    writes[1].bytesPerRow = 4 * 4;
+    ASSERT_TRUE(cube->replaceRegions(writes, 2));
+    EXPECT_EQ(Read(cube, 0, 5), a);
+    EXPECT_EQ(Read(cube, 1, 2), b);
+    EXPECT_EQ(NewErrors(), 0);
+
+    Fill(cube, 0, 0, 0);
+    writes[0].slice = 0;
+    writes[1].region = MTKRegion::Make2D(2, 2, 4, 4);  // leaves the 4x4 level
+    EXPECT_FALSE(cube->replaceRegions(writes, 2));
+    EXPECT_EQ(NewErrors(), 1);
+    EXPECT_EQ(Read(cube, 0, 0), std::vector<uint8_t>(8 * 8 * 4, 0)) << "the good write was not made either";
+    cube->release();
+}
 }  // namespace

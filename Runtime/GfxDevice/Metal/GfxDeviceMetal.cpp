@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Metal/MetalCaps.h"
 #include "Runtime/GfxDevice/Metal/MetalClasses.h"
 #include "Runtime/GfxDevice/Metal/MetalDisplay.h"
+#include "Runtime/GfxDevice/Metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/Metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -152,6 +153,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_FrameSemaphore.Wait();
     m_FrameSemaphore.Release(kFramesInFlight);
     ReleaseTextures();
+    ReleaseComputeWriters();
     m_States.Clear();
     ReleaseRenderSurfaceTextures(m_BackColor);
     ReleaseRenderSurfaceTextures(m_BackDepth);
@@ -263,5 +265,5 @@ void GfxDeviceMetal::FinishRendering()
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return VELMO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 32 * 1024, 16 * 1024);
+    return VELMO_NEW(MetalDynamicVBO, kMemGfxDevice)(*this);
 }

@@ -26,6 +26,8 @@ class GpuProgramMetal;
 class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
+class MTKComputePipelineState;
+struct ComputeProgramMetal;
 struct MetalTextureCopy;
 struct MetalClearShaderResources;
 
@@ -111,6 +113,21 @@ public:
     // A compute buffer's data by id; a range outside its data is refused with a message.
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
+    // Compute (GfxDeviceMetalCompute.cpp): a program's blob is its Metal text and then its thread-group size.
+    // SetComputeProgram opens the compute encoder the next dispatch uses and ends; reading a buffer a kernel
+    // wrote waits for the command buffer that wrote it (committing the current one when it is that one).
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* blob, size_t size) override;
+    void DestroyComputeProgram(GpuComputeProgram*& program) override;
+    void SetComputeProgram(GpuComputeProgram* program) override;
+    void UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override;
+    // CPU-read arguments (without GPU indirect support) and GPU-read ones alike must lie inside the buffer's data.
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t bufferID, uint32_t offset) override;
+    void SetComputeBufferCounterValue(int32_t bufferID, uint32_t value) override;
+    // The source's counter into the destination's data on the GPU, after the kernels recorded before it.
+    void CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset) override;
     // Uploads check the format and the bytes each level needs before anything reaches the layer; a refused upload
     // logs why and leaves the texture as it was.
     void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override;
@@ -176,7 +193,7 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
                              int32_t argumentsBufferID, uint32_t argumentsOffset) override;
     void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
-    // Kept for compute and fragment writes (which come with compute dispatch); an index above 7 is warned about.
+    // Bound at each draw as the fragment stage's texture or buffer at their index; an index above 7 is warned about.
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
     void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
     void ClearRandomWriteTargets() override;
@@ -270,6 +287,8 @@ private:
     void ReleaseTextures();
     void ReleaseTextureRecord(int32_t textureID, MetalTextureRecord* record);
     MTKTexture* ZeroTexture(int dimension);
+    // Point, clamped: the sampler a texture without a record of its own is read with.
+    MTKSamplerState* ZeroSampler();
     void BindStageTextures(MTKRenderCommandEncoder* encoder);
     void ApplyStageStream(int stage, const uint8_t* stream, size_t length = 0);
     void WritePerDrawMatrices();
@@ -277,6 +296,15 @@ private:
     uint32_t VertexInputMask() const;
     bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
     void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
+    bool SendComputePipeline();
+    BufferMetal* BindComputeBuffer(int32_t bufferID, int index, bool written);
+    void BindComputeTexture(int32_t textureID, int index, int samplerIndex, bool written);
+    void RecordComputeWriter(int32_t bufferID);
+    void WaitForComputeWriter(int32_t bufferID);
+    void ReleaseComputeWriters();
+    // The random-write targets in use as the fragment stage's texture or buffer at their index (a buffer recorded
+    // as written by the current command buffer).
+    void BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder);
     // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
                                              uint32_t* outFirstBuffer = nullptr);
@@ -359,6 +387,11 @@ private:
     dynamic_array<uint8_t> m_ReadbackRows{kMemGfxDevice};
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};
+    // The program of the open compute encoder, the pipeline last sent to it, and by compute buffer id the command
+    // buffer (retained) that last wrote it on the GPU.
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    MTKComputePipelineState* m_LastComputePipeline = nullptr;
+    std::map<int32_t, MTKCommandBuffer*> m_ComputeWriters;
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

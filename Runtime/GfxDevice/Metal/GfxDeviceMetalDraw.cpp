@@ -260,6 +260,8 @@ MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayo
         return nullptr;
     MTKRenderCommandEncoder* encoder = m_Commands.RenderEncoder();
     WritePerDrawMatrices();
+    // Before the constants and textures: an index the program reads those at is theirs.
+    BindDrawRandomWriteTargets(encoder);
     if (!SendConstants(encoder))
         return nullptr;
     BindStageTextures(encoder);

@@ -137,7 +137,10 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
     if (format.convertTo != 0 && IsCompressedGfxFormat(upload.format))
         WarnTextureFormatDecompressed(TextureFormat(GfxFormatToTextureFormat(upload.format)));
     const uint8_t* face = static_cast<const uint8_t*>(upload.data);
-    std::vector<uint8_t> converted;
+    // Every level of every face goes to the GPU in one copy (a copy per level costs a submission and a wait each).
+    std::vector<MTKTexture::RegionWrite> writes;
+    writes.reserve(size_t(faces) * size_t(levels));
+    std::vector<std::vector<uint8_t>> converted(format.convertTo != 0 ? size_t(faces) * size_t(levels) : 0);
     for (int f = 0; f < faces; ++f, face += faceBytes)
     {
         const uint8_t* level = face;
@@ -147,26 +150,33 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
             const uint8_t* bytes = level;
             if (format.convertTo != 0)
             {
-                converted.resize(size_t(LevelSize(uploadFormat, w, h, d)));
-                if (!ConvertGfxImage(upload.format, level, uploadFormat, converted.data(), w, h, d))
+                std::vector<uint8_t>& out = converted[size_t(f) * size_t(levels) + size_t(l)];
+                out.resize(size_t(LevelSize(uploadFormat, w, h, d)));
+                if (!ConvertGfxImage(upload.format, level, uploadFormat, out.data(), w, h, d))
                 {
                     ConsolePrintf("Metal: %s data of %dx%d could not be converted, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), w,
                                   h, textureID);
                     texture->release();
                     return false;
                 }
-                bytes = converted.data();
+                bytes = out.data();
             }
-            const size_t rowBytes = size_t(LevelSize(uploadFormat, w, 1));
-            MTKRegion region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
-            region.size.depth = uint32_t(d);
-            if (!texture->replaceRegion(region, uint32_t(l), uint32_t(f), bytes, rowBytes, size_t(LevelSize(uploadFormat, w, h))))
-            {
-                texture->release();
-                return false;
-            }
+            MTKTexture::RegionWrite write;
+            write.region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
+            write.region.size.depth = uint32_t(d);
+            write.level = uint32_t(l);
+            write.slice = uint32_t(f);
+            write.bytes = bytes;
+            write.bytesPerRow = size_t(LevelSize(uploadFormat, w, 1));
+            write.bytesPerImage = size_t(LevelSize(uploadFormat, w, h));
+            writes.push_back(write);
             level += LevelSize(upload.format, w, h, d);
         }
+    }
+    if (!texture->replaceRegions(writes.data(), writes.size()))
+    {
+        texture->release();
+        return false;
     }
     MetalTextureRecord& record = TextureRecordFor(textureID);
     // Command buffers that bound the old texture hold it until they complete.
@@ -291,7 +301,7 @@ MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
     return zero;
 }
 
-void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+MTKSamplerState* GfxDeviceMetal::ZeroSampler()
 {
     if (m_ZeroSampler == nullptr)
     {
@@ -302,6 +312,12 @@ void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
         MTKSamplerState* state = m_Samplers.Get(m_LayerDevice, desc);
         m_ZeroSampler = state != nullptr ? static_cast<MTKSamplerState*>(state->retain()) : nullptr;
     }
+    return m_ZeroSampler;
+}
+
+void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+{
+    ZeroSampler();
     for (int s = 0; s < 2; ++s)
     {
         const GpuProgramParamTable* table = m_StageTables[s];

@@ -121,19 +121,26 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         const char* error;
     };
     constexpr int kAtTheChange = 0;
+    constexpr char kCurvesForm[] = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | \"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and at most one rootPosition";
     constexpr char kPointsForm[] = "points needs a list of 3 to 1000 points (x, y), each number finite and at most 1000000 from 0";
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, "
-         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
+         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
         // A sampled clip's curves all have as many frames, of three numbers, and a property it knows.
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)] }]", "frames = [(-2, -2, 0), (2, -2, 0)] }, { path = \"A\", property = \"scale\", frames = [(1, 1, 1)] }]",
-         kAtTheChange, "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+         kAtTheChange, kCurvesForm},
         {"Tests/Animation.scene", "property = \"position\"", "property = \"color\"", kAtTheChange,
-         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+         kCurvesForm},
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)]", "frames = [(-2, -2), (2, -2, 0)]", kAtTheChange,
-         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
-        {"Tests/Animation.scene", "sampleRate = 0.5", "sampleRate = 0", kAtTheChange, "sampleRate needs a number above 0 and at most 1000"},
+         kCurvesForm},
+        {"Tests/Animation.scene", "sampleRate = 0.5\nloop = false\ncurves = [{ path = \"\", property = \"position\"",
+         "sampleRate = 0\nloop = false\ncurves = [{ path = \"\", property = \"position\"", kAtTheChange,
+         "sampleRate needs a number above 0 and at most 1000"},
+        // One root moves as root motion; a second has nowhere to go.
+        {"Tests/Animation.scene", "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }]",
+         "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }, { path = \"\", property = \"rootPosition\", frames = [(0, 0, 0), (1, 0, 0)] }]",
+         kAtTheChange, kCurvesForm},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
         {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},
@@ -158,6 +165,9 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "text = \"Arial\"", "text = 5", kAtTheChange, "text needs a text"},
         {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", kAtTheChange, "fontSize needs a whole number from 0 to 500"},
         {"Tests/Board.scene", "anchor = 0", "anchor = 9", kAtTheChange, "anchor needs a whole number from 0 to 8"},
+        {"Tests/GUIText.scene", "text = \"Tap here\"", "text = 3", kAtTheChange, "text needs a text"},
+        {"Tests/GUIText.scene", "alignment = 1", "alignment = 3", kAtTheChange, "alignment needs a whole number from 0 to 2"},
+        {"Tests/GUIText.scene", "text = \"Not here\"", "fontSize = 4", kAtTheChange, "a GUIText has no field 'fontSize'"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", kAtTheChange, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", kAtTheChange, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         // A stored listener's record sits in a list of a record of a record: its faults are found there too.

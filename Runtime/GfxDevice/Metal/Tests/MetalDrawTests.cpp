@@ -406,3 +406,39 @@ TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
         EXPECT_TRUE(slot.answers()) << slot.name;
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MetalDraws, ARandomWriteBufferTargetIsWrittenByTheDrawsFragmentsAndReadAfterThem)
+{
+    const std::string text = metalkit_test::RegisterBuiltShader("write.frag", kMTKFunctionTypeFragment);
+    GpuProgramMetal* writer = GpuProgramMetal::CreateFromSource(layerDevice, 2, text.data(), text.size(), "main0");
+    ASSERT_NE(writer, nullptr);
+    std::swap(fragment, writer);
+    GfxBufferDesc desc;
+    desc.size = kWidth * kHeight * 4;
+    desc.target = 0x20;
+    desc.computeID = 91;
+    GfxBuffer* hits = device->CreateBuffer(desc, nullptr, 0);
+    device->BeginFrame();
+    // Fragment buffer index 2, where the program writes; the quad covers the left quarter.
+    device->SetRandomWriteTargetBuffer(2, 91);
+    const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+    Apply(left);
+    DrawQuad();
+    std::vector<uint32_t> words(kWidth * kHeight, 7);
+    // The draw is still being recorded: the read commits and waits for it.
+    device->GetComputeBufferData(91, words.data(), words.size() * 4, 0);
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            wrong += words[y * kWidth + x] != (x < kWidth / 4 ? 1u : 0u) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "first row: " << words[0] << words[1] << words[2] << words[3] << words[4];
+    device->ClearRandomWriteTargets();
+    device->EndFrame();
+    device->PresentFrame();
+    device->DeleteBuffer(hits);
+    std::swap(fragment, writer);
+    VELMO_DELETE(writer, kMemShader);
+}
+}
