@@ -190,10 +190,11 @@ TEST_F(MetalPlayerTargetsProcess, AMultisampledMainSurfaceLooksAsOnOpenGLES3)
 }
 
 // The game's bundle for 60 frames with the device called on the main thread and behind the threaded client's worker:
-// the same frames (the twentieth and the last), and every run as clean.
+// the same frames (the first, drawn by no clearing camera over the frame's cleared drawable; the twentieth; the
+// last), and every run as clean.
 TEST_F(MetalPlayerTargetsProcess, SixtyFramesDirectAndThreadedGiveTheSameFrames)
 {
-    for (int frame : {20, 60})
+    for (int frame : {1, 20, 60})
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         const std::string arguments = "--frames 60 --graphics-api metal --screenshot-frame " + std::to_string(frame);

@@ -30,6 +30,18 @@ GfxDevice* CreateBackend(int renderer, uint32_t flags)
     return s_PreviousBackend != nullptr ? s_PreviousBackend(renderer, flags) : nullptr;
 }
 
+// The back buffer as the only target, with no cube face as the engine binds it: the engine's first binding of the
+// frame then keeps this one and the clear pending on it.
+void BindBackBufferAlone(GfxDevice& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device.SetRenderTargets(setup);
+}
+
 // The factory's Metal branch: the program of the blob on the running Metal device, with the variant's vertex-input
 // locations (eight signed values, -1 for a channel the program does not read).
 GpuProgram* CreateMetalProgram(int programType, const char* source, size_t length, const void* channelLocations)
@@ -103,11 +115,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTKDevice* device)
         SetBackBufferColorDepthSurface(display->ColorSurface(), display->DepthSurface());
     m_BackColor.loadAction = kMetalLoadClear;
     m_BackDepth.loadAction = kMetalLoadClear;
-    RenderTargetSetup setup;
-    setup.color[0] = &m_BackColor;
-    setup.depth = &m_BackDepth;
-    setup.colorCount = 1;
-    SetRenderTargets(setup);
+    BindBackBufferAlone(*this, &m_BackColor, &m_BackDepth);
     s_Current = this;
     SendPluginDeviceEvent(kPluginDeviceEventInitialize, kRendererMetal);
 }
@@ -245,11 +253,7 @@ void GfxDeviceMetal::StartNextFrame()
         m_BackColor.metalFlags &= ~uint32_t(kMetalSurfaceMSAAContinuation);
         m_BackDepth.metalFlags &= ~uint32_t(kMetalSurfaceMSAAContinuation);
     }
-    RenderTargetSetup setup;
-    setup.color[0] = &m_BackColor;
-    setup.depth = &m_BackDepth;
-    setup.colorCount = 1;
-    SetRenderTargets(setup);
+    BindBackBufferAlone(*this, &m_BackColor, &m_BackDepth);
 }
 
 void GfxDeviceMetal::FinishRendering()

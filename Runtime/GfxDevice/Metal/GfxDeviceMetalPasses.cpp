@@ -41,6 +41,16 @@ void TakePendingActions(RenderSurfaceBase* base, uint8_t& load, uint8_t& store)
     surface->loadAction = 0;
     surface->storeAction = 0;
 }
+
+// A clear the binding took from a surface but no pass served goes back to the surface, so the next binding that
+// takes it clears it: rebinding the back buffer before the frame's first draw must not turn its clear into a load
+// of whatever the drawable held.
+void HandBackUnservedClear(RenderSurfaceBase* base, uint8_t load)
+{
+    RenderSurfaceMetal* surface = static_cast<RenderSurfaceMetal*>(base);
+    if (surface != nullptr && load == kMetalLoadClear && surface->loadAction == 0)
+        surface->loadAction = kMetalLoadClear;
+}
 }
 
 MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels)
@@ -72,6 +82,12 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& requested)
     RenderTargetSetup setup = requested;
     const int count = setup.colorCount < 0 ? 0 : setup.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets : setup.colorCount;
     setup.colorCount = count;
+    if (!m_RenderPassOpen && (!SameTargets(setup, m_Active) || (setup.flags & kRenderTargetBindNow) != 0))
+    {
+        for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
+            HandBackUnservedClear(m_Active.color[i], m_Active.colorLoadAction[i]);
+        HandBackUnservedClear(m_Active.depth, m_Active.depthLoadAction);
+    }
     for (int i = 0; i < count; ++i)
         TakePendingActions(setup.color[i], setup.colorLoadAction[i], setup.colorStoreAction[i]);
     TakePendingActions(setup.depth, setup.depthLoadAction, setup.depthStoreAction);
@@ -369,6 +385,12 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    // A surface gone gets no clear handed back from the binding.
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (m_Active.color[i] == surface)
+            m_Active.colorLoadAction[i] = kMetalLoadKeep;
+    if (m_Active.depth == surface)
+        m_Active.depthLoadAction = kMetalLoadKeep;
     RenderSurfaceMetal& metal = *static_cast<RenderSurfaceMetal*>(surface);
     ForgetSurfaceTexture(metal);
     ReleaseRenderSurfaceTextures(metal);

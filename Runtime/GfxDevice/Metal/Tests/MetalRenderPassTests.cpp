@@ -73,6 +73,71 @@ TEST_F(MetalRenderPass, TheFramesFirstBackBufferPassClearsToTransparentBlack)
     EXPECT_EQ(pixels[3], 0) << "alpha 0";
 }
 
+// However the engine binds before the frame's first draw into the back buffer (its own "no cube face", a restore
+// that asks face 0, a render texture first), that draw clears: a load would show whatever the drawable held.
+TEST_F(MetalRenderPass, TheFramesClearSurvivesRebindingBeforeTheFirstBackBufferDraw)
+{
+    enum Step
+    {
+        kEnd,
+        kBackNoFace,     // the back buffer, cube face -1
+        kBackFaceZero,   // the back buffer, cube face 0
+        kBackBindNow,    // the back buffer again, bound now
+        kTexture,        // a render texture
+        kDraw,           // a pass opened on what is bound
+    };
+    struct Case
+    {
+        const char* name;
+        Step steps[6];
+        MTKLoadAction expected;
+    };
+    const Case cases[] = {
+        {"the back buffer with no cube face", {kBackNoFace}, kMTKLoadActionClear},
+        {"no cube face, then face 0 (a restore)", {kBackNoFace, kBackFaceZero}, kMTKLoadActionClear},
+        {"face 0, then no cube face, then face 0", {kBackFaceZero, kBackNoFace, kBackFaceZero}, kMTKLoadActionClear},
+        {"the same targets bound now", {kBackNoFace, kBackBindNow}, kMTKLoadActionClear},
+        {"a render texture bound, never drawn", {kTexture, kBackNoFace}, kMTKLoadActionClear},
+        {"a render texture drawn into first", {kTexture, kDraw, kBackNoFace}, kMTKLoadActionClear},
+        {"the back buffer drawn, then a render texture", {kBackNoFace, kDraw, kTexture, kDraw, kBackNoFace}, kMTKLoadActionLoad},
+    };
+    RenderSurfaceBase* texture = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame();
+        for (Step step : c.steps)
+        {
+            if (step == kEnd)
+                break;
+            RenderTargetSetup setup = BackBufferSetup();
+            setup.cubemapFace = step == kBackFaceZero ? 0 : -1;
+            if (step == kBackBindNow)
+                setup.flags = kRenderTargetBindNow;
+            if (step == kTexture)
+            {
+                setup.color[0] = texture;
+                setup.depth = nullptr;
+            }
+            if (step == kDraw)
+                device->EnsureRenderPass();
+            else
+                device->SetRenderTargets(setup);
+        }
+        device->EnsureRenderPass();
+        ASSERT_NE(Pass(), nullptr);
+        ASSERT_EQ(Pass()->colorAttachments[0].texture(), display->ColorSurface()->texture) << "a pass on the back buffer";
+        EXPECT_EQ(Pass()->colorAttachments[0].loadAction, c.expected);
+        EXPECT_EQ(Pass()->depthAttachment.loadAction, c.expected);
+        EXPECT_EQ(Pass()->stencilAttachment.loadAction, c.expected);
+        device->EndFrame();
+        device->PresentFrame();
+    }
+    RenderSurfaceHandle handle = texture;
+    device->DestroyRenderSurface(handle);
+}
+
 TEST_F(MetalRenderPass, ClosingAPassBindsTheBackBufferAloneWithAFullViewport)
 {
     device->BeginFrame();
