@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class MTKComputePipelineState;
+class MTKTexture;
 
 struct ComputeProgramMetal
 {
@@ -23,3 +24,18 @@ struct MetalComputeBlob
 // False, with a "Metal: …" message, for a blob too short to hold the group size, an empty text, or a group
 // size with a dimension below 1.
 bool ParseMetalComputeBlob(const uint8_t* blob, size_t size, MetalComputeBlob& out);
+
+// What the open compute encoder has bound at each of the kernel's indices since SetComputeProgram. Textures are
+// kept by id (a texture may be deleted before the dispatch) and looked up again when they are checked; -1 is the
+// zero texture bound for a sampled id without a record.
+struct MetalComputeBound
+{
+    bool buffers[31] = {};
+    int32_t textureIDs[16] = {};
+    bool samplers[16] = {};
+};
+
+// True when every resource the kernel declares can be taken from what is bound: a buffer at each buffer index,
+// a texture and sampler at each sampled index, and a single-sample 2D colour texture made with the shader-write
+// usage at each written one. Otherwise false with a "Metal: …" message naming the first that cannot.
+bool MetalComputeResourcesFit(const MTKComputePipelineState& pipeline, const MetalComputeBound& bound, MTKTexture* const textures[16]);

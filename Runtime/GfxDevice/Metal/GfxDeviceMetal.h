@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 #include "Runtime/GfxDevice/Metal/BufferMetal.h"
+#include "Runtime/GfxDevice/Metal/ComputeProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
@@ -27,7 +28,6 @@ class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
 class MTKComputePipelineState;
-struct ComputeProgramMetal;
 struct MetalTextureCopy;
 struct MetalClearShaderResources;
 
@@ -267,6 +267,7 @@ private:
     bool SendComputePipeline();
     BufferMetal* BindComputeBuffer(int32_t bufferID, int index, bool written);
     void BindComputeTexture(int32_t textureID, int index, int samplerIndex, bool written);
+    bool BoundComputeResourcesFit(const ComputeProgramMetal& program);
     void RecordComputeWriter(int32_t bufferID);
     void WaitForComputeWriter(int32_t bufferID);
     void ReleaseComputeWriters();
@@ -356,6 +357,8 @@ private:
     ComputeProgramMetal* m_ComputeProgram = nullptr;
     MTKComputePipelineState* m_LastComputePipeline = nullptr;
     std::map<int32_t, MTKCommandBuffer*> m_ComputeWriters;
+    // What the open compute encoder has bound, checked against the kernel before a dispatch.
+    MetalComputeBound m_ComputeBound;
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

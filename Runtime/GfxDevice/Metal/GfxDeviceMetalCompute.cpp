@@ -13,6 +13,7 @@
 #include "Platform/MetalKit/MTKLibrary.h"
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKSamplerState.h"
+#include "Platform/MetalKit/MTKTexture.h"
 #include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -61,6 +62,48 @@ bool ParseMetalComputeBlob(const uint8_t* blob, size_t size, MetalComputeBlob& o
         ConsolePrintf("Metal: compute program refused: thread-group size %d x %d x %d\n", out.threadGroupSize[0], out.threadGroupSize[1],
                       out.threadGroupSize[2]);
         return false;
+    }
+    return true;
+}
+
+bool MetalComputeResourcesFit(const MTKComputePipelineState& pipeline, const MetalComputeBound& bound, MTKTexture* const textures[16])
+{
+    for (const MTKComputeResource& resource : pipeline.resources())
+    {
+        if (resource.binding < kMTKComputeTextureBinding)
+        {
+            if (resource.binding >= kMTKComputeBufferCount || !bound.buffers[resource.binding])
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel reads buffer index %u, which has no buffer bound\n", resource.binding);
+                return false;
+            }
+            continue;
+        }
+        const uint32_t index = resource.binding - kMTKComputeTextureBinding;
+        const MTKTexture* texture = index < kMTKComputeTextureCount ? textures[index] : nullptr;
+        if (resource.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER)
+        {
+            if (texture == nullptr || !bound.samplers[index])
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel samples texture index %u, which has no %s bound\n", index,
+                              texture == nullptr ? "texture" : "sampler");
+                return false;
+            }
+            continue;
+        }
+        // Written textures are storage images: level 0 of a single-sample 2D colour texture made for shader writes.
+        const char* unfit = texture == nullptr                                              ? "no texture is bound"
+                            : (texture->usage() & kMTKTextureUsageShaderWrite) == 0         ? "the texture was not made for random writes"
+                            : texture->textureType() != kMTKTextureType2D                   ? "the texture is not 2D"
+                            : texture->sampleCount() != 1                                   ? "the texture is multisampled"
+                            : MTKPixelFormatIsCompressed(texture->pixelFormat()) ||
+                                      MTKPixelFormatIsDepth(texture->pixelFormat())         ? "the texture is not a colour texture"
+                                                                                            : nullptr;
+        if (unfit != nullptr)
+        {
+            ConsolePrintf("Metal: compute dispatch skipped: the kernel writes texture index %u, but %s\n", index, unfit);
+            return false;
+        }
     }
     return true;
 }
@@ -150,6 +193,7 @@ void GfxDeviceMetal::SetComputeProgram(GpuComputeProgram* handle)
         SuspendRenderPass();
     m_ComputeProgram = m_Commands.BeginCompute() != nullptr ? program : nullptr;
     m_LastComputePipeline = nullptr;
+    m_ComputeBound = MetalComputeBound{};
 }
 
 bool GfxDeviceMetal::SendComputePipeline()
@@ -190,6 +234,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const int32_t*, uin
         }
         memcpy(memory, data + offsets[i], sizes[i]);
         encoder->setBuffer(allocation.buffer, allocation.offset, uint32_t(bindings[i]));
+        m_ComputeBound.buffers[bindings[i]] = true;
         ReleaseScratchAllocation(allocation);
     }
 }
@@ -210,6 +255,7 @@ BufferMetal* GfxDeviceMetal::BindComputeBuffer(int32_t bufferID, int index, bool
         return nullptr;
     buffer->MarkUsedThisFrame();
     m_Commands.ComputeEncoder()->setBuffer(region.buffer, region.offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
+    m_ComputeBound.buffers[index] = true;
     if (written)
         RecordComputeWriter(bufferID);
     return buffer;
@@ -229,6 +275,7 @@ void GfxDeviceMetal::BindComputeTexture(int32_t textureID, int index, int sample
     if (texture == nullptr && !written)
         texture = ZeroTexture(2);
     encoder->setTexture(texture, uint32_t(index));
+    m_ComputeBound.textureIDs[index] = record == nullptr && texture != nullptr ? -1 : textureID;
     if (written || samplerIndex < 0)
         return;
     if (samplerIndex >= int(kMTKComputeTextureCount))
@@ -237,6 +284,7 @@ void GfxDeviceMetal::BindComputeTexture(int32_t textureID, int index, int sample
         return;
     }
     encoder->setSamplerState(record != nullptr && record->sampler != nullptr ? record->sampler : ZeroSampler(), uint32_t(samplerIndex));
+    m_ComputeBound.samplers[samplerIndex] = true;
 }
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)
@@ -268,6 +316,18 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindi
     }
 }
 
+bool GfxDeviceMetal::BoundComputeResourcesFit(const ComputeProgramMetal& program)
+{
+    MTKTexture* textures[kMTKComputeTextureCount] = {};
+    for (uint32_t i = 0; i < kMTKComputeTextureCount; ++i)
+    {
+        const int32_t id = m_ComputeBound.textureIDs[i];
+        const MetalTextureRecord* record = id > 0 ? FindTexture(id) : nullptr;
+        textures[i] = id == -1 ? ZeroTexture(2) : record != nullptr ? record->texture : nullptr;
+    }
+    return MetalComputeResourcesFit(*program.pipeline, m_ComputeBound, textures);
+}
+
 void GfxDeviceMetal::DispatchComputeProgram(GpuComputeProgram* handle, int x, int y, int z)
 {
     ComputeProgramMetal* program = AsMetal(handle);
@@ -277,7 +337,7 @@ void GfxDeviceMetal::DispatchComputeProgram(GpuComputeProgram* handle, int x, in
         return;
     if (x < 1 || y < 1 || z < 1)
         ConsolePrintf("Metal: compute dispatch of %d x %d x %d groups skipped\n", x, y, z);
-    else if (SendComputePipeline())
+    else if (SendComputePipeline() && BoundComputeResourcesFit(*program))
         encoder->dispatchThreadgroups(MTKSize{uint32_t(x), uint32_t(y), uint32_t(z)}, GroupSize(*program));
     m_Commands.EndCompute();
     m_ComputeProgram = nullptr;
@@ -297,7 +357,7 @@ void GfxDeviceMetal::DispatchComputeProgramIndirect(GpuComputeProgram* handle, i
         ConsolePrintf("Metal: indirect dispatch refused: 12 bytes of arguments at %u do not fit buffer %d (%llu bytes)\n", offset, bufferID,
                       static_cast<unsigned long long>(size));
     }
-    else if (SendComputePipeline())
+    else if (SendComputePipeline() && BoundComputeResourcesFit(*program))
     {
         buffer->MarkUsedThisFrame();
         const ScratchAllocation& region = buffer->Allocation();

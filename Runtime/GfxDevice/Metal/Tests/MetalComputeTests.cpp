@@ -87,7 +87,7 @@ protected:
     }
     // SetComputeProgram, the constants and the kernel's buffer and texture as the engine's compute shaders bind
     // them: values as random-write buffer at index 1, the texture as random write with the top bit.
-    void Bind(uint32_t textureWord = 0x80000003u)
+    void Bind(uint32_t textureWord = 0x80000003u, bool bindValues = true)
     {
         device->SetComputeProgram(program);
         const uint32_t constants[4] = {kScale, kBias, 0, 0};
@@ -95,7 +95,7 @@ protected:
         const uint32_t sizes[1] = {16}, offsets[1] = {0};
         const int32_t slots[1] = {0};
         device->UpdateComputeConstantBuffers(1, ids, 1, reinterpret_cast<const uint8_t*>(constants), sizes, offsets, slots);
-        const int32_t bufferIDs[2] = {int32_t(kValuesID), 0};
+        const int32_t bufferIDs[2] = {bindValues ? int32_t(kValuesID) : 0, 0};
         const int32_t textureIDs[2] = {0, kTargetTextureID};
         const int32_t words[2] = {1, int32_t(textureWord)};
         ComputeResourceBindings bindings;
@@ -361,11 +361,65 @@ TEST_F(MetalCompute, ATextureBoundAtAnotherSlotIsNotTheOneTheKernelWrites)
     MakeProgram();
     MakeTarget();
     MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
-    // Slot 2: the kernel's texture 3 has nothing bound, so the layer refuses the dispatch.
+    // Slot 2: the kernel's texture 3 has nothing bound, so the device skips the dispatch before the layer sees it.
     Bind(0x80000002u);
     device->DispatchComputeProgram(program, 2, 1, 1);
-    m_ExpectedValidationErrors = 1;
     EXPECT_EQ(Written(Values(16 * 8 * 8)), 0u);
+    EXPECT_NE(Console().find("Metal: compute dispatch skipped: the kernel writes texture index 3, but no texture is bound"), std::string::npos)
+        << Console();
+}
+
+// A render texture made for random writes is a texture kernels write; resources the kernel cannot take are
+// refused by the device with a message, and nothing is dispatched (the layer never sees the dispatch).
+TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipTheDispatch)
+{
+    MakeProgram();
+    struct Case
+    {
+        const char* name;
+        int format;
+        uint32_t surfaceFlags;  // 0x10: made for random writes
+        int samples;
+        bool bindValues;
+        const char* message;  // null: dispatched
+    };
+    const Case cases[] = {
+        {"a random-write render texture", 7, 0x10, 1, true, nullptr},
+        {"a render texture without random writes", 7, 0, 1, true, "writes texture index 3, but the texture was not made for random writes"},
+        {"no buffer at the kernel's buffer index", 7, 0x10, 1, false, "reads buffer index 1, which has no buffer bound"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle surface = device->CreateRenderColorSurface(c.samples > 1 ? 0 : kTargetTextureID, 16, 16, c.samples, 1, 2, c.format,
+                                                                       c.surfaceFlags);
+        ASSERT_NE(surface, nullptr) << Console();
+        MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
+        const std::vector<uint32_t> zeros(16 * 8 * 8, 0);
+        device->SetComputeBufferData(int32_t(kValuesID), zeros.data(), zeros.size() * 4, 0);
+        Console().clear();
+        Bind(0x80000003u, c.bindValues);
+        device->DispatchComputeProgram(program, 2, 1, 1);
+        EXPECT_EQ(Written(Values(zeros.size())), c.message == nullptr ? zeros.size() : 0u);
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(Console(), "");
+            const MetalTextureRecord* record = device->FindTexture(kTargetTextureID);
+            ASSERT_NE(record, nullptr);
+            std::vector<uint8_t> texels(16 * 16 * 4);
+            ASSERT_TRUE(record->texture->getBytes(texels.data(), 16 * 4, MTKRegion::Make2D(0, 0, 16, 16), 0));
+            // The kernel's first group writes its 8x8 corner: (x / 7, y / 7, 1, 1).
+            EXPECT_NEAR(texels[(7 * 16 + 7) * 4 + 0], 255, 1);
+            EXPECT_NEAR(texels[(7 * 16 + 7) * 4 + 1], 255, 1);
+            EXPECT_NEAR(texels[7 * 4 + 0], 255, 1);
+            EXPECT_NEAR(texels[7 * 4 + 1], 0, 1);
+        }
+        else
+            EXPECT_EQ(Console().find(std::string("Metal: compute dispatch skipped: the kernel ") + c.message), 0u) << Console();
+        device->DestroyRenderSurface(surface);
+        device->DeleteBuffer(buffers.back());
+        buffers.pop_back();
+    }
 }
 
 TEST_F(MetalCompute, ASecondDispatchWithoutSetComputeProgramIsNotEncoded)
