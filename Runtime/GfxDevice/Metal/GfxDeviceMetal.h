@@ -273,7 +273,8 @@ private:
     void ReleaseComputeWriters();
     // The random-write targets in use as the fragment stage's texture or buffer at their index (a buffer recorded
     // as written by the current command buffer).
-    void BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder);
+    // False, with a message, when the fragment function writes a target that is not set or cannot be written.
+    bool BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder, const MTKRenderPipelineState& pipeline);
     // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
                                              uint32_t* outFirstBuffer = nullptr);

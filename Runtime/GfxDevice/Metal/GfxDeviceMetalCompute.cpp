@@ -11,6 +11,7 @@
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKError.h"
 #include "Platform/MetalKit/MTKLibrary.h"
+#include "Platform/MetalKit/MTKPipelineStates.h"
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKSamplerState.h"
 #include "Platform/MetalKit/MTKTexture.h"
@@ -66,15 +67,38 @@ bool ParseMetalComputeBlob(const uint8_t* blob, size_t size, MetalComputeBlob& o
     return true;
 }
 
+const char* MetalWrittenTextureUnfit(const MTKTexture* texture)
+{
+    // Written textures are storage images: level 0 of a single-sample 2D colour texture made for shader writes.
+    if (texture == nullptr)
+        return "no texture is bound";
+    if ((texture->usage() & kMTKTextureUsageShaderWrite) == 0)
+        return "the texture was not made for random writes";
+    if (texture->textureType() != kMTKTextureType2D)
+        return "the texture is not 2D";
+    if (texture->sampleCount() != 1)
+        return "the texture is multisampled";
+    if (MTKPixelFormatIsCompressed(texture->pixelFormat()) || MTKPixelFormatIsDepth(texture->pixelFormat()))
+        return "the texture is not a colour texture";
+    return nullptr;
+}
+
 bool MetalComputeResourcesFit(const MTKComputePipelineState& pipeline, const MetalComputeBound& bound, MTKTexture* const textures[16])
 {
     for (const MTKComputeResource& resource : pipeline.resources())
     {
         if (resource.binding < kMTKComputeTextureBinding)
         {
-            if (resource.binding >= kMTKComputeBufferCount || !bound.buffers[resource.binding])
+            const uint64_t bytes = resource.binding < kMTKComputeBufferCount ? bound.bufferBytes[resource.binding] : 0;
+            if (bytes == 0)
             {
                 ConsolePrintf("Metal: compute dispatch skipped: the kernel reads buffer index %u, which has no buffer bound\n", resource.binding);
+                return false;
+            }
+            if (bytes < resource.minimumBytes)
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel reads %llu bytes at buffer index %u, but the buffer bound there has %llu\n",
+                              static_cast<unsigned long long>(resource.minimumBytes), resource.binding, static_cast<unsigned long long>(bytes));
                 return false;
             }
             continue;
@@ -91,14 +115,7 @@ bool MetalComputeResourcesFit(const MTKComputePipelineState& pipeline, const Met
             }
             continue;
         }
-        // Written textures are storage images: level 0 of a single-sample 2D colour texture made for shader writes.
-        const char* unfit = texture == nullptr                                              ? "no texture is bound"
-                            : (texture->usage() & kMTKTextureUsageShaderWrite) == 0         ? "the texture was not made for random writes"
-                            : texture->textureType() != kMTKTextureType2D                   ? "the texture is not 2D"
-                            : texture->sampleCount() != 1                                   ? "the texture is multisampled"
-                            : MTKPixelFormatIsCompressed(texture->pixelFormat()) ||
-                                      MTKPixelFormatIsDepth(texture->pixelFormat())         ? "the texture is not a colour texture"
-                                                                                            : nullptr;
+        const char* unfit = MetalWrittenTextureUnfit(texture);
         if (unfit != nullptr)
         {
             ConsolePrintf("Metal: compute dispatch skipped: the kernel writes texture index %u, but %s\n", index, unfit);
@@ -234,7 +251,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const int32_t*, uin
         }
         memcpy(memory, data + offsets[i], sizes[i]);
         encoder->setBuffer(allocation.buffer, allocation.offset, uint32_t(bindings[i]));
-        m_ComputeBound.buffers[bindings[i]] = true;
+        m_ComputeBound.bufferBytes[bindings[i]] = sizes[i];
         ReleaseScratchAllocation(allocation);
     }
 }
@@ -255,7 +272,7 @@ BufferMetal* GfxDeviceMetal::BindComputeBuffer(int32_t bufferID, int index, bool
         return nullptr;
     buffer->MarkUsedThisFrame();
     m_Commands.ComputeEncoder()->setBuffer(region.buffer, region.offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
-    m_ComputeBound.buffers[index] = true;
+    m_ComputeBound.bufferBytes[index] = buffer->GetSize();
     if (written)
         RecordComputeWriter(bufferID);
     return buffer;
@@ -463,14 +480,17 @@ void GfxDeviceMetal::CopyComputeBufferCount(int32_t sourceID, int32_t destinatio
     RecordComputeWriter(destinationID);
 }
 
-void GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder)
+bool GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder, const MTKRenderPipelineState& pipeline)
 {
+    MTKTexture* textures[8] = {};
+    bool buffers[8] = {};
     for (int index = 0; index < 8; ++index)
     {
         if (m_RandomWriteTextures[index] != 0)
         {
             const MetalTextureRecord* record = FindTexture(m_RandomWriteTextures[index]);
-            encoder->setFragmentTexture(record != nullptr ? record->texture : nullptr, uint32_t(index));
+            textures[index] = record != nullptr ? record->texture : nullptr;
+            encoder->setFragmentTexture(textures[index], uint32_t(index));
             continue;
         }
         auto found = m_RandomWriteBuffers[index] != 0 ? m_ComputeBuffers.find(uint32_t(m_RandomWriteBuffers[index])) : m_ComputeBuffers.end();
@@ -479,6 +499,25 @@ void GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder
         BufferMetal* buffer = found->second;
         buffer->MarkUsedThisFrame();
         encoder->setFragmentBuffer(buffer->Allocation().buffer, buffer->Allocation().offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
+        buffers[index] = true;
         RecordComputeWriter(m_RandomWriteBuffers[index]);
     }
+    // What the fragment function writes must be a target set for it; the layer would refuse the draw otherwise.
+    for (const MTKComputeResource& resource : pipeline.fragmentWrites())
+    {
+        const bool isBuffer = resource.binding < kMTKComputeTextureBinding;
+        const uint32_t index = isBuffer ? resource.binding : resource.binding - kMTKComputeTextureBinding;
+        if (isBuffer && (index >= 8 || !buffers[index]))
+        {
+            ConsolePrintf("Metal: draw skipped: the fragment program writes buffer index %u, which has no random-write buffer set\n", index);
+            return false;
+        }
+        const char* unfit = isBuffer ? nullptr : MetalWrittenTextureUnfit(index < 8 ? textures[index] : nullptr);
+        if (unfit != nullptr)
+        {
+            ConsolePrintf("Metal: draw skipped: the fragment program writes texture index %u, but %s\n", index, unfit);
+            return false;
+        }
+    }
+    return true;
 }

@@ -87,12 +87,12 @@ protected:
     }
     // SetComputeProgram, the constants and the kernel's buffer and texture as the engine's compute shaders bind
     // them: values as random-write buffer at index 1, the texture as random write with the top bit.
-    void Bind(uint32_t textureWord = 0x80000003u, bool bindValues = true)
+    void Bind(uint32_t textureWord = 0x80000003u, bool bindValues = true, uint32_t constantBytes = 16)
     {
         device->SetComputeProgram(program);
         const uint32_t constants[4] = {kScale, kBias, 0, 0};
         const int32_t ids[1] = {0};
-        const uint32_t sizes[1] = {16}, offsets[1] = {0};
+        const uint32_t sizes[1] = {constantBytes}, offsets[1] = {0};
         const int32_t slots[1] = {0};
         device->UpdateComputeConstantBuffers(1, ids, 1, reinterpret_cast<const uint8_t*>(constants), sizes, offsets, slots);
         const int32_t bufferIDs[2] = {bindValues ? int32_t(kValuesID) : 0, 0};
@@ -381,12 +381,14 @@ TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipT
         uint32_t surfaceFlags;  // 0x10: made for random writes
         int samples;
         bool bindValues;
+        uint32_t constantBytes;
         const char* message;  // null: dispatched
     };
     const Case cases[] = {
-        {"a random-write render texture", 7, 0x10, 1, true, nullptr},
-        {"a render texture without random writes", 7, 0, 1, true, "writes texture index 3, but the texture was not made for random writes"},
-        {"no buffer at the kernel's buffer index", 7, 0x10, 1, false, "reads buffer index 1, which has no buffer bound"},
+        {"a random-write render texture", 7, 0x10, 1, true, 16, nullptr},
+        {"a render texture without random writes", 7, 0, 1, true, 16, "writes texture index 3, but the texture was not made for random writes"},
+        {"no buffer at the kernel's buffer index", 7, 0x10, 1, false, 16, "reads buffer index 1, which has no buffer bound"},
+        {"constants shorter than the kernel's block", 7, 0x10, 1, true, 8, "reads 16 bytes at buffer index 0, but the buffer bound there has 8"},
     };
     for (const Case& c : cases)
     {
@@ -398,7 +400,7 @@ TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipT
         const std::vector<uint32_t> zeros(16 * 8 * 8, 0);
         device->SetComputeBufferData(int32_t(kValuesID), zeros.data(), zeros.size() * 4, 0);
         Console().clear();
-        Bind(0x80000003u, c.bindValues);
+        Bind(0x80000003u, c.bindValues, c.constantBytes);
         device->DispatchComputeProgram(program, 2, 1, 1);
         EXPECT_EQ(Written(Values(zeros.size())), c.message == nullptr ? zeros.size() : 0u);
         if (c.message == nullptr)
@@ -498,6 +500,8 @@ TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode
     EXPECT_EQ(byBinding[0], VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
     EXPECT_EQ(byBinding[1], VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
     EXPECT_EQ(byBinding[35], VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
+    for (const MTKComputeResource& r : resources)
+        EXPECT_EQ(r.minimumBytes, r.binding == 0 ? 16u : 0u) << "binding " << r.binding << ": a runtime array alone needs no bytes";
     // Cut anywhere inside an instruction, or with the magic damaged, the module is refused, never read past.
     for (size_t words : {size_t(0), size_t(4), size_t(6), spirv.size() / 2 + 1})
     {
@@ -506,5 +510,23 @@ TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode
             cut.back() = 0xFFFF0000u | (cut.back() & 0xFFFFu);  // a word count past the end
         EXPECT_FALSE(MTKSpirvComputeInterface(cut, resources, local, reason)) << words << " words";
     }
+}
+
+// The bytes a block's fixed members take, from the member offsets, array and matrix strides and row-major
+// decorations of its code: what a bound buffer must hold at least.
+TEST(MetalComputeKernelInterface, ABlocksFixedMembersGiveTheBytesItsBufferMustHold)
+{
+    const std::string bytes = metalkit_test::ReadFile(std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/blocks.comp.spv");
+    ASSERT_FALSE(bytes.empty());
+    std::vector<uint32_t> spirv(bytes.size() / 4);
+    memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
+    std::vector<MTKComputeResource> resources;
+    uint32_t local[3];
+    std::string reason;
+    ASSERT_TRUE(MTKSpirvComputeInterface(spirv, resources, local, reason)) << reason;
+    std::map<uint32_t, uint64_t> minimum;
+    for (const MTKComputeResource& r : resources)
+        minimum[r.binding] = r.minimumBytes;
+    EXPECT_EQ(minimum, (std::map<uint32_t, uint64_t>{{0, 176}, {2, 16}}));
 }
 }
