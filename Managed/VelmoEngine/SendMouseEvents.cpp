@@ -14,8 +14,9 @@ namespace
 using HitInfo = VelmoEngine_SendMouseEvents_HitInfo;
 using Statics = VelmoEngine_SendMouseEvents_StaticFields;
 
-// Hit 0 is the GUI layer's (none here), then the physics and the 2D physics hits.
+// Hit 0 is the GUI layer's, then the physics and the 2D physics hits.
 constexpr int32_t kHitCount = 3;
+constexpr int32_t kGUILayerHit = 0;
 constexpr int32_t kPhysicsHit = 1;
 constexpr int32_t kPhysics2DHit = 2;
 
@@ -90,7 +91,17 @@ void VelmoEngine_SendMouseEvents_DoSendMouseEvents(int32_t skipRTCameras, const 
             VelmoEngine_Rect pixelRect = VelmoEngine_Camera_get_pixelRect(camera, nullptr);
             if (!VelmoEngine_Rect_ContainsPoint_Vector3(&pixelRect, mousePosition, nullptr))
                 continue;
-            // No GUI-layer class reaches managed code in this engine: the GUI-layer hit stays cleared.
+            // A camera with a GUI layer: the element under the pointer, or nothing, is the GUI-layer hit.
+            auto* layer = reinterpret_cast<VelmoEngine_GUILayer*>(corvan::vm::CallMethod<CorvanObject*>(
+                uses.Component_GetComponent_VelmoEngine_GUILayer_Void, corvan::vm::AsBase<VelmoEngine_Component>(camera)));
+            if (Exists(corvan::vm::AsBase<VelmoEngine_Object>(layer)))
+            {
+                VelmoEngine_GUIElement* element = VelmoEngine_GUILayer_HitTest(layer, mousePosition, nullptr);
+                HitAt(statics->currentHits, kGUILayerHit) =
+                    Exists(corvan::vm::AsBase<VelmoEngine_Object>(element))
+                        ? HitInfo{VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(element), nullptr), camera}
+                        : HitInfo{nullptr, nullptr};
+            }
             const int32_t eventMask = VelmoEngine_Camera_get_eventMask(camera, nullptr);
             if (eventMask == 0)
                 continue;

@@ -26,6 +26,10 @@ public:
                                  MTKBuffer* destination, size_t destinationOffset, size_t bytesPerRow);
     void copyFromBufferToTexture(MTKBuffer* source, size_t sourceOffset, size_t bytesPerRow, MTKSize size, MTKTexture* destination,
                                  uint32_t destinationSlice, uint32_t destinationLevel, MTKOrigin destinationOrigin);
+    // Each level after the first made from the one above with a linear filter, every slice (volumes by depth
+    // plane too). A compressed, depth, multisampled or single-level texture, or a format the device cannot
+    // filter, is a validation error.
+    void generateMipmapsForTexture(MTKTexture* texture);
     void endEncoding();
     bool ended() const { return m_Ended; }
 

@@ -76,7 +76,7 @@ bool AttachmentView(MTKCommandBuffer* buffer, const MTKRenderPassAttachmentDescr
     info.image = texture->image();
     info.viewType = VK_IMAGE_VIEW_TYPE_2D;
     info.format = texture->vulkanFormat();
-    info.subresourceRange = {texture->aspects(), level, 1, layer, 1};
+    info.subresourceRange = {texture->aspects(), texture->baseLevel() + level, 1, texture->baseSlice() + layer, 1};
     if (vkCreateImageView(buffer->device()->vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
     {
         MTKReportValidationError("render pass: the %s view could not be made", what);
@@ -200,14 +200,30 @@ bool MTKRenderCommandEncoder::Begin(const MTKRenderPassDescriptor& descriptor)
             MTKReportValidationError("render pass: the depth attachment has format %u, no depth", depthTexture->pixelFormat());
             return false;
         }
-        if (Resolves(attachment.storeAction))
-        {
-            MTKReportValidationError("render pass: depth resolve is not carried by this layer");
-            return false;
-        }
         if (!agree(depthTexture, attachment.level, "depth") ||
             !AttachmentView(m_Buffer, attachment, depthTexture, attachment.level, attachment.slice, attachment.depthPlane, "depth", depth.imageView))
             return false;
+        if (Resolves(attachment.storeAction))
+        {
+            // The platform's default depth resolve filter takes sample 0.
+            MTKTexture* resolve = attachment.resolveTexture();
+            if (depthTexture->sampleCount() < 2 || resolve == nullptr || resolve->sampleCount() != 1 || resolve->pixelFormat() != depthTexture->pixelFormat() ||
+                resolve->levelWidth(attachment.resolveLevel) != depthTexture->width() ||
+                resolve->levelHeight(attachment.resolveLevel) != depthTexture->height())
+            {
+                MTKReportValidationError("render pass: the depth attachment resolves without a matching single-sample resolve texture");
+                return false;
+            }
+            if (!AttachmentView(m_Buffer, attachment, resolve, attachment.resolveLevel, attachment.resolveSlice, 0, "depth resolve", depth.resolveImageView))
+                return false;
+            depth.resolveMode = VK_RESOLVE_MODE_SAMPLE_ZERO_BIT;
+            depth.resolveImageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        }
+        else if (attachment.resolveTexture() != nullptr && depthTexture->sampleCount() < 2)
+        {
+            MTKReportValidationError("render pass: the depth attachment has a resolve texture but is not multisampled");
+            return false;
+        }
         depth.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         depth.loadOp = LoadOp(attachment.loadAction);
         depth.storeOp = Stores(attachment.storeAction) ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
@@ -229,7 +245,14 @@ bool MTKRenderCommandEncoder::Begin(const MTKRenderPassDescriptor& descriptor)
             return false;
         }
         if (depthTexture == stencilTexture)
+        {
             stencil.imageView = depth.imageView;
+            // One view holds both, and Vulkan resolves both aspects of it alike: the depth attachment's resolve
+            // (sample 0) serves the stencil too.
+            stencil.resolveMode = depth.resolveMode;
+            stencil.resolveImageView = depth.resolveImageView;
+            stencil.resolveImageLayout = depth.resolveImageLayout;
+        }
         else if (!agree(stencilTexture, attachment.level, "stencil") ||
                  !AttachmentView(m_Buffer, attachment, stencilTexture, attachment.level, attachment.slice, attachment.depthPlane, "stencil", stencil.imageView))
             return false;

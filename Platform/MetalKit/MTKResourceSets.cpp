@@ -106,7 +106,8 @@ bool MTKWriteResourceSet(const char* call, MTKCommandBuffer* commands, MTKDevice
         else
         {
             // A written texture is level 0 of a single-sample 2D colour texture made for shader writes.
-            if (texture == nullptr || (texture->usage() & kMTKTextureUsageShaderWrite) == 0 || texture->textureType() != kMTKTextureType2D ||
+            if (texture == nullptr || (texture->usage() & kMTKTextureUsageShaderWrite) == 0 || !texture->shaderWritable() ||
+                texture->textureType() != kMTKTextureType2D ||
                 texture->sampleCount() != 1 || MTKPixelFormatIsCompressed(texture->pixelFormat()) || MTKPixelFormatIsDepth(texture->pixelFormat()))
             {
                 MTKReportValidationError("%s: the function writes texture %u, which is %s", call, index,

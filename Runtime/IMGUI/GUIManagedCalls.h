@@ -17,6 +17,9 @@ struct GuiManagedCalls
     void (*releaseHandle)(uint32_t handle) = nullptr;
     // Runs the window's function (CallWindowDelegate); an exception it raised is ended and logged by the call.
     void (*callWindowDelegate)(GuiWindow& window, GuiDisplayState& state) = nullptr;
+    // The displays a behaviour's class draws its OnGUI on (a bit a display; GetGUITargetAttrValue); without it,
+    // display 0 only.
+    int32_t (*guiTargetDisplays)(void* scriptClass) = nullptr;
 };
 
 GuiManagedCalls& GetGuiManagedCalls();

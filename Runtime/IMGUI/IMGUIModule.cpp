@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIOnGUICall.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Player/EngineEventHooks.h"
@@ -27,7 +28,11 @@ public:
     }
     // The managed GUI classes come with the managed GUI: until then a style field is read as plain data.
     void* GetGUIStyleClass() override { return nullptr; }
-    int32_t GetGUITargetDisplays(void*) override { return 1; }
+    int32_t GetGUITargetDisplays(void* scriptClass) override
+    {
+        const GuiManagedCalls& calls = GetGuiManagedCalls();
+        return calls.guiTargetDisplays != nullptr ? calls.guiTargetDisplays(scriptClass) : 1;
+    }
 
 };
 

@@ -29,9 +29,11 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
@@ -58,7 +60,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -208,6 +210,11 @@ private:
                     made.object = Produce<AudioListener>();
                 else if (block.className == "TextMesh")
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
+                else if (block.className == "GUIText")
+                {
+                    made.object = Produce<TextRenderingPrivate::GUIText>();
+                    static_cast<TextRenderingPrivate::GUIText*>(made.object)->RestoreDefaults();
+                }
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
                 else if (block.className == "ReflectionProbe")
@@ -658,6 +665,8 @@ private:
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<TextRenderingPrivate::TextMesh>())
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
+        if (component.Is<TextRenderingPrivate::GUIText>())
+            return SetGUITextField(static_cast<TextRenderingPrivate::GUIText&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
         if (component.Is<ReflectionProbe>())
@@ -1316,6 +1325,36 @@ private:
         return NoField(text, field);
     }
 
+    // A screen-space text: its text, anchor (0 to 8), alignment (0 to 2) and pixel offset; it lies where its transform's
+    // position says in viewport units and draws with the default font.
+    bool SetGUITextField(TextRenderingPrivate::GUIText& text, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "text")
+        {
+            if (field.value.kind != TextValue::kText)
+                return Fail(field.line, "text needs a text");
+            text.SetText(core::string(field.value.text.c_str()));
+            return true;
+        }
+        if (field.name == "anchor" || field.name == "alignment")
+        {
+            if (!Integer(field, 0, field.name == "anchor" ? 8 : 2, number))
+                return false;
+            field.name == "anchor" ? text.SetAnchor(static_cast<int16_t>(number)) : text.SetAlignment(static_cast<int16_t>(number));
+            return true;
+        }
+        if (field.name == "pixelOffset")
+        {
+            float offset[2];
+            if (!Numbers(field, 2, offset))
+                return false;
+            text.SetPixelOffset(Vector2f(offset[0], offset[1]));
+            return true;
+        }
+        return NoField(text, field);
+    }
+
     bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)
     {
         if (field.name == "radius")
@@ -1739,6 +1778,19 @@ private:
             if (!Numbers(field, 4, v))
                 return false;
             camera.AssignNormalizedRect(CameraRect{v[0], v[1], v[2], v[3]});
+            return true;
+        }
+        if (field.name == "targetTexture")
+        {
+            if (field.value.kind == TextValue::kNull)
+            {
+                camera.AssignTargetTextureID(0);
+                return true;
+            }
+            RenderTexture* texture = Reference<RenderTexture>(field, "render texture");
+            if (texture == nullptr)
+                return false;
+            camera.AssignTargetTextureID(texture->GetInstanceID());
             return true;
         }
         return NoField(camera, field);

@@ -286,10 +286,10 @@ protected:
         auto* linear = vertical ? corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(behaviour))
                                 : corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_HorizontalLayoutGroup>(behaviour));
         auto* group = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear);
-        group->m_Padding->m_Left = c.left;
-        group->m_Padding->m_Right = c.right;
-        group->m_Padding->m_Top = c.top;
-        group->m_Padding->m_Bottom = c.bottom;
+        VelmoEngine_RectOffset_set_left(group->m_Padding, c.left, nullptr);
+        VelmoEngine_RectOffset_set_right(group->m_Padding, c.right, nullptr);
+        VelmoEngine_RectOffset_set_top(group->m_Padding, c.top, nullptr);
+        VelmoEngine_RectOffset_set_bottom(group->m_Padding, c.bottom, nullptr);
         group->m_ChildPlacement = c.placement;
         linear->m_Spacing = c.spacing;
         linear->m_ResizeChildWidth = c.resizeWidth;
@@ -527,7 +527,7 @@ TEST_F(UiLayoutRecordTest, AChangeBetweenTheHorizontalAndVerticalWalksIsPlacedAs
              VelmoEngine_UI_LayoutElement_OnDidApplyAnimationProperties(elements[1], nullptr);
          }},
         {"the group's spacing written", [linear] { linear()->m_Spacing = 7; }},
-        {"the group's top padding written", [linear] { corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear())->m_Padding->m_Top = 5; }},
+        {"the group's top padding written", [linear] { VelmoEngine_RectOffset_set_top(corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear())->m_Padding, 5, nullptr); }},
         {"the group's expand flag written", [linear] { linear()->m_ExpandChildHeight = true; }},
     };
     // The rows' poses and, after them, the group's three vertical totals (what a parent's vote reads of it).

@@ -73,8 +73,8 @@ protected:
         VelmoEngine_UI_ImageGraphic_set_sprite(image, reinterpret_cast<VelmoEngine_Sprite*>(ScriptingWrapperForObject(sprite)), nullptr);
         auto* inner = Add<VelmoEngine_UI_HorizontalLayoutGroup>(child, "HorizontalLayoutGroup");
         VelmoEngine_RectOffset* padding = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(inner)->m_Padding;
-        padding->m_Left = 25;
-        padding->m_Right = 25;
+        VelmoEngine_RectOffset_set_left(padding, 25, nullptr);
+        VelmoEngine_RectOffset_set_right(padding, 25, nullptr);
         return child;
     }
     // A laid-out column of a padded group (30 high while the group is enabled) above an image: where the image sits
@@ -92,7 +92,7 @@ protected:
         corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(outer)->m_ExpandChildHeight = false;
         UI::RectTransform* padded = Rect("Padded", 10, 10, column);
         auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(padded, "HorizontalLayoutGroup");
-        corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding->m_Top = 30;
+        VelmoEngine_RectOffset_set_top(corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_Padding, 30, nullptr);
         UI::RectTransform* below = SizedChild("Below", column);
         column->GetGameObject()->Activate();
         VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
@@ -108,8 +108,8 @@ TEST_F(UiLayoutTest, AHorizontalGroupShrinksBetweenMinAndPreferredAndSharesExtra
     auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(row, "HorizontalLayoutGroup");
     auto* linear = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group);
     auto* base = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group);
-    base->m_Padding->m_Left = 10;
-    base->m_Padding->m_Right = 10;
+    VelmoEngine_RectOffset_set_left(base->m_Padding, 10, nullptr);
+    VelmoEngine_RectOffset_set_right(base->m_Padding, 10, nullptr);
     linear->m_Spacing = 10;
     linear->m_ExpandChildWidth = false;
     UI::RectTransform* first = SizedChild("First", row);

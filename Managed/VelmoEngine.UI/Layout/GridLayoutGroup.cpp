@@ -35,7 +35,7 @@ float Padding(Grid* grid, int axis)
     VelmoEngine_RectOffset* p = AsGroup(grid)->m_Padding;
     if (p == nullptr)
         return 0.0f;
-    return float(axis == 0 ? p->m_Left + p->m_Right : p->m_Top + p->m_Bottom);
+    return float(axis == 0 ? VelmoEngine_RectOffset_get_left(p, nullptr) + VelmoEngine_RectOffset_get_right(p, nullptr) : VelmoEngine_RectOffset_get_top(p, nullptr) + VelmoEngine_RectOffset_get_bottom(p, nullptr));
 }
 
 float Pitch(Grid* grid, int axis)

@@ -27,13 +27,13 @@ float PaddingSum(Group* group, int axis)
     VelmoEngine_RectOffset* p = group->m_Padding;
     if (p == nullptr)
         return 0.0f;
-    return float(axis == 0 ? p->m_Left + p->m_Right : p->m_Top + p->m_Bottom);
+    return float(axis == 0 ? VelmoEngine_RectOffset_get_left(p, nullptr) + VelmoEngine_RectOffset_get_right(p, nullptr) : VelmoEngine_RectOffset_get_top(p, nullptr) + VelmoEngine_RectOffset_get_bottom(p, nullptr));
 }
 
 float LeadingPadding(Group* group, int axis)
 {
     VelmoEngine_RectOffset* p = group->m_Padding;
-    return p == nullptr ? 0.0f : float(axis == 0 ? p->m_Left : p->m_Top);
+    return p == nullptr ? 0.0f : float(axis == 0 ? VelmoEngine_RectOffset_get_left(p, nullptr) : VelmoEngine_RectOffset_get_top(p, nullptr));
 }
 
 float& Component(VelmoEngine_Vector2& v, int axis)

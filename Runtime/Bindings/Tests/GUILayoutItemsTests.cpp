@@ -161,8 +161,8 @@ TEST_F(GUILayoutItemsTest, FacingMarginsCollapseToTheLargerOneAcrossSpacers)
         // Placing puts the spacing after every child, the spacer's included, where measuring counts it once a child.
         EXPECT_EQ(last->rect.m_XMin, 30 + gap + (withSpacer ? 2.0f : 0.0f)) << withSpacer;
         // An unstyled row passes its outer margins up to its parent instead of padding.
-        EXPECT_EQ(row->collapsedMargin->m_Left, 1);
-        EXPECT_EQ(row->collapsedMargin->m_Right, 3);
+        EXPECT_EQ(VelmoEngine_RectOffset_get_left(row->collapsedMargin, nullptr), 1);
+        EXPECT_EQ(VelmoEngine_RectOffset_get_right(row->collapsedMargin, nullptr), 3);
         EXPECT_EQ(row->minWidth, 30 + gap + 20);
     }
 }
@@ -224,8 +224,8 @@ TEST_F(GUILayoutItemsTest, UnstyledStacksPassMarginsUpUnlessHinted)
         Add(row, NewItem(20, 20, 10, 10, NewStyle({0, 5, 0, 0})));
         VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(Base(row));
         EXPECT_EQ(row->minWidth, hinted ? 58.0f : 50.0f) << hinted;
-        EXPECT_EQ(row->collapsedMargin->m_Left, hinted ? 0 : 3) << hinted;
-        EXPECT_EQ(row->collapsedMargin->m_Right, hinted ? 0 : 5) << hinted;
+        EXPECT_EQ(VelmoEngine_RectOffset_get_left(row->collapsedMargin, nullptr), hinted ? 0 : 3) << hinted;
+        EXPECT_EQ(VelmoEngine_RectOffset_get_right(row->collapsedMargin, nullptr), hinted ? 0 : 5) << hinted;
     }
 
     VelmoEngine_GUILayoutStack* column = NewStack(true);
@@ -235,7 +235,7 @@ TEST_F(GUILayoutItemsTest, UnstyledStacksPassMarginsUpUnlessHinted)
     Add(column, stretching);
     Add(column, capped);
     LayOutAcross(column, 100);
-    EXPECT_EQ(column->collapsedMargin->m_Left, 2);
+    EXPECT_EQ(VelmoEngine_RectOffset_get_left(column->collapsedMargin, nullptr), 2);
     EXPECT_EQ(stretching->rect.m_XMin, 0.0f) << "the column's own left margin is outside it";
     EXPECT_EQ(stretching->rect.m_Width, 100.0f + 6.0f - 6.0f);
     EXPECT_EQ(capped->rect.m_Width, 20.0f) << "a child that does not stretch stops at its max";

@@ -310,3 +310,55 @@ TEST_F(GUISkinBindingsTest, ALaidOutToolbarIsSizedFromItsVariantsWidestButtonAnd
     EXPECT_EQ(recorded(1), std::make_pair(30.0f + 1 + 1, 20.0f)) << "one button: the style itself";
 }
 } // namespace
+
+namespace
+{
+// The skin's styles through System.Collections.IEnumerator: the table's order (a custom style in the place of the
+// built-in one it shadows, new names after the built-in ones), the table built first when there is none, Current
+// only inside the walk, a changed table raising at the next step, and Reset walking again.
+TEST_F(GUISkinBindingsTest, EnumerateStylesWalksTheTableThroughTheNonGenericEnumerator)
+{
+    Skin* skin = NewSkin("Walked");
+    ASSERT_NE(skin, nullptr);
+    Style* extra = NewStyle("Extra");
+    Style* button = NewStyle("BUTTON");
+    ManagedArrayHeader* custom = corvan::vm::NewVectorOf(FindEngineClassByName("GUIStyle"), 2);
+    corvan::vm::StoreArrayReference(custom, 0, &extra->object);
+    corvan::vm::StoreArrayReference(custom, 1, &button->object);
+    VelmoEngine_GUISkin_set_customStyles(skin, custom, nullptr);
+    skin->styleTable = nullptr;
+
+    // box, button, toggle, label, window, text field, text area, then the rest in field order; then the new names.
+    std::vector<Style*> expected = {skin->boxStyle, button, skin->toggleStyle, skin->labelStyle, skin->windowStyle, skin->textFieldStyle,
+                                    skin->textAreaStyle, skin->horizontalSliderStyle, skin->horizontalSliderThumbStyle, skin->verticalSliderStyle,
+                                    skin->verticalSliderThumbStyle, skin->horizontalScrollbarStyle, skin->horizontalScrollbarThumbStyle,
+                                    skin->horizontalScrollbarLeftButtonStyle, skin->horizontalScrollbarRightButtonStyle, skin->verticalScrollbarStyle,
+                                    skin->verticalScrollbarThumbStyle, skin->verticalScrollbarUpButtonStyle, skin->verticalScrollbarDownButtonStyle,
+                                    skin->scrollViewStyle, extra};
+    CorvanObject* walker = VelmoEngine_GUISkin_EnumerateStyles(skin, nullptr);
+    ASSERT_NE(walker, nullptr);
+    EXPECT_NE(skin->styleTable, nullptr) << "the table was built for the walk";
+    const auto walk = [walker] {
+        std::vector<Style*> styles;
+        while (System_Collections_IEnumerator_MoveNext_Interface(walker))
+            styles.push_back(reinterpret_cast<Style*>(System_Collections_IEnumerator_get_Current_Interface(walker)));
+        return styles;
+    };
+    EXPECT_EQ(Raised([walker] { System_Collections_IEnumerator_get_Current_Interface(walker); }),
+              "InvalidOperationException: Enumeration has not started. Call MoveNext.");
+    EXPECT_EQ(walk(), expected);
+    EXPECT_FALSE(System_Collections_IEnumerator_MoveNext_Interface(walker)) << "the end stays the end";
+    EXPECT_EQ(Raised([walker] { System_Collections_IEnumerator_get_Current_Interface(walker); }),
+              "InvalidOperationException: Enumeration already finished.");
+    System_Collections_IEnumerator_Reset_Interface(walker);
+    EXPECT_EQ(walk(), expected) << "Reset walks again";
+
+    // The table rebuilt by a setter during a walk: the walk keeps the table it started on; a change to that table
+    // raises at the next step instead of walking stale entries.
+    System_Collections_IEnumerator_Reset_Interface(walker);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walker));
+    auto* table = reinterpret_cast<System_Collections_Generic_Dictionary_2_Object_Object*>(skin->styleTable);
+    System_Collections_Generic_Dictionary_2_Object_Object_set_Item(table, &Text("late")->object, &NewStyle("late")->object, nullptr);
+    EXPECT_EQ(Raised([walker] { System_Collections_IEnumerator_MoveNext_Interface(walker); }).rfind("InvalidOperationException", 0), 0u);
+}
+} // namespace

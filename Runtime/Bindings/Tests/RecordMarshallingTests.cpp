@@ -128,5 +128,8 @@ TEST_F(RecordMarshallingTest, ARectOffsetsSourceStyleCrossesAsItsComIdentity)
     EXPECT_EQ(native.m_Ptr, reinterpret_cast<void*>(0x7890));
     EXPECT_EQ(native.m_SourceStyle, nullptr);
     style.failIdentity = false;
+    // The made-up addresses are no record: the offset's finaliser must find none to free.
+    offset->m_Ptr = 0;
+    offset->m_SourceStyle = nullptr;
 }
 } // namespace

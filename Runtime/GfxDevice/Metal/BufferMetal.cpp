@@ -66,6 +66,14 @@ BufferMetal::BufferMetal(MTKDevice* device, const GfxBufferDesc& desc, const voi
         Update(initialData, size_t(m_Desc.size));
 }
 
+BufferMetal::BufferMetal(const GfxBufferDesc& desc, const ScratchAllocation& region) : GfxBuffer(WithSize(desc)), m_Allocation(region)
+{
+    if (m_Allocation.buffer != nullptr)
+        m_Allocation.buffer->retain();
+    m_ByteCount = region.size;
+    m_IsDynamic = true;
+}
+
 BufferMetal::~BufferMetal()
 {
     // Only the entry this buffer made goes: a later buffer of the same id was never registered.
@@ -106,7 +114,8 @@ void* BufferMetal::BeginWrite(size_t offset, size_t length)
     const uint64_t dataSize = m_ByteCount - m_CounterPrefix;
     if (length == 0 && offset <= dataSize)
         length = size_t(dataSize - offset);
-    if (offset > dataSize || length > dataSize - offset)
+    // A view of another's region (no storage of its own) is never written through.
+    if (offset > dataSize || length > dataSize - offset || m_Scratch == nullptr)
         return nullptr;
     // The GPU may still read the region of a frame it has not completed.
     if (m_IsDynamic && (m_Allocation.buffer == nullptr || m_Allocation.frame >= CompletedFrame()))

@@ -47,6 +47,13 @@ struct MetalAttachmentPlace
 };
 MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels);
 
+// What an external surface takes from the display: size, samples (0 means 1) and surface flags (sRGB and the like).
+struct MetalExternalSurfaceDesc
+{
+    int width = 0, height = 0, samples = 1;
+    uint32_t flags = 0;
+};
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -132,6 +139,13 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     void DeleteTexture(int32_t textureID) override;
+    // A render texture's levels made from its first on the GPU (surfaces with mipmaps only).
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // Debug names: the layer objects' labels (a render surface's resolve and stencil textures too).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
     void UnregisterNativeTexture(int32_t textureID) override;
@@ -149,6 +163,14 @@ public:
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int depthKind) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+
+    // External surfaces: records over textures made elsewhere (the display's drawables), with no textures of their
+    // own. Setup makes the record when given none; samples are clamped to 1..4. RegisterExternalTexture puts the
+    // texture under the surface's texture id, giving the surface a new id when it has none, and answers the id (0,
+    // with a message, without a surface or a texture).
+    RenderSurfaceMetal* CreateExternalSurface(bool color, int width, int height);
+    RenderSurfaceMetal* SetupExternalSurface(RenderSurfaceMetal* surface, bool color, int32_t textureID, const MetalExternalSurfaceDesc& desc);
+    int32_t RegisterExternalTexture(RenderSurfaceMetal* surface, MTKTexture* texture);
 
     // Frame.
     bool IsReadyForFrame() const override { return true; }
@@ -203,6 +225,9 @@ public:
     // the stencil reference is sent either way.
     MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
     int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
+    // Ends the open pass (later passes load what it drew) and answers the command buffer, for work in an encoder
+    // of its own (the final blit); null when no command buffer can be had.
+    MTKCommandBuffer* CommandBufferOutsidePass();
 
     // The programs the next draw uses (the pass's programs once programs are applied on this device).
     void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
@@ -243,6 +268,10 @@ private:
     // the surface into the destination and goes on in a new command buffer; false, destination untouched, when
     // the rectangle leaves the surface or the surface cannot be read.
     bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
+    // A grab between pixel formats: the rectangle is read back (the GPU waited for), converted into the target's
+    // format and written into the target's texture at (0, 0); refused with a message for a target format no engine
+    // image has.
+    void GrabConverting(RenderSurfaceMetal& source, MTKTexture& destination, int x, int y, int width, int height);
     // Ends the open pass so that work after a read or a copy loads what the pass drew.
     void SuspendRenderPass();
     // One slice and level, whole (no region) or a rectangle of it.
@@ -250,6 +279,9 @@ private:
                                 int destinationMip, int destinationX, int destinationY);
     // Checks and encodes a texture copy (the request is described in the copies' file).
     void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
+    // A copy between pixel formats: each whole image of the request drawn through the final blit; refused with a
+    // message where a draw cannot do it (a rectangle, a destination that is not a colour target, volumes).
+    void BlitTextureCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
@@ -281,6 +313,8 @@ private:
     void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
     // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
     bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
+    // An unindexed quad range's vertices as triangle indices (32-bit past vertex 65535) in the main scratch buffer.
+    bool QuadVerticesAsTriangles(const DrawBuffersRange& range, ScratchAllocation& out, bool& wideIndices);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
@@ -351,6 +385,8 @@ private:
     MetalSamplerCache m_Samplers;
     MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
     MTKSamplerState* m_ZeroSampler = nullptr;
+    // Rows of the last read-back, kept for the next.
+    dynamic_array<uint8_t> m_ReadbackRows{kMemGfxDevice};
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};
     // The program of the open compute encoder, the pipeline last sent to it, and by compute buffer id the command

@@ -74,6 +74,8 @@ const char* MetalWrittenTextureUnfit(const MTKTexture* texture)
         return "no texture is bound";
     if ((texture->usage() & kMTKTextureUsageShaderWrite) == 0)
         return "the texture was not made for random writes";
+    if (!texture->shaderWritable())
+        return "the device cannot write the texture's format from shaders";
     if (texture->textureType() != kMTKTextureType2D)
         return "the texture is not 2D";
     if (texture->sampleCount() != 1)

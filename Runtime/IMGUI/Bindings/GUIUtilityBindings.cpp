@@ -110,6 +110,7 @@ void RegisterIMGUIInternalCalls()
     RegisterGUIControlInternalCalls();
     RegisterGUIWindowInternalCalls();
     RegisterGUISkinInternalCalls();
+    RegisterGUILayerInternalCalls();
 }
 } // namespace
 
@@ -138,6 +139,7 @@ void InstallGUIManagedCalls()
     calls.makeMasterEventCurrent = &MakeMasterEventCurrent;
     calls.takeCapture = &TakeCapture;
     calls.removeCapture = &RemoveCapture;
+    calls.guiTargetDisplays = &ManagedGUITargetDisplays;
     InstallGUIWindowManagedCalls();
 }
 

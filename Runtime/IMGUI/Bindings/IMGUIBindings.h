@@ -1,7 +1,7 @@
 // The internal calls of the managed Event (its GUI side: the type seen through the display's GUI state, the type for
 // a control, positions, use, the record made current) and GUIUtility (control ids, hot and keyboard control, depth,
-// mouse used), GUIClip, GUIStyle and GUIStyleState over their records, GUI's native controls, and the managed entry
-// points the native GUI calls by name.
+// mouse used), GUIClip, GUIStyle and GUIStyleState over their records, GUI's native controls, GUILayer's hit test,
+// and the managed entry points the native GUI calls by name.
 #pragma once
 #include <cstdint>
 
@@ -19,8 +19,12 @@ void RegisterGUIStyleRecordInternalCalls();
 void RegisterGUIControlInternalCalls();
 void RegisterGUIWindowInternalCalls();
 void RegisterGUISkinInternalCalls();
+void RegisterGUILayerInternalCalls();
 // The entry points' fill.
 void InstallGUIManagedCalls();
+// The displays of a behaviour's class: GUITargetAttribute.GetGUITargetAttrValue(type, "OnGUI"); 1 (display 0) for
+// a null class, without the method, or when it raises.
+int32_t ManagedGUITargetDisplays(void* scriptClass);
 // The window's entry points (handles and CallWindowDelegate), filled by InstallGUIManagedCalls.
 void InstallGUIWindowManagedCalls();
 

@@ -129,8 +129,7 @@ TEST_F(JsonWrappedValueTest, OffsetsAndGradientsReachTheirObjects)
               "");
     ScriptingObjectPtr offset = ManagedField<ScriptingObjectPtr>(holder, "offset");
     ASSERT_NE(offset, nullptr);
-    EXPECT_EQ(ManagedField<int32_t>(offset, "m_Left"), 3);
-    EXPECT_EQ(ManagedField<int32_t>(offset, "m_Bottom"), -1);
+    EXPECT_EQ(Value<RectOffset>(offset), (RectOffset{3, 0, 0, -1})) << "the offset's own record";
     const Gradient& gradient = Value<Gradient>(ManagedField<ScriptingObjectPtr>(holder, "gradient"));
     // Version 1 keys are bytes; no colour keys become two.
     EXPECT_EQ(gradient.m_Keys[0].r, 1.0f);

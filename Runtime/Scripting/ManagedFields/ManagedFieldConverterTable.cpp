@@ -247,39 +247,19 @@ void* ManagedWrappedNativeValue(ScriptingObjectPtr object)
     return object != nullptr ? ScriptingObjectToNative(object) : nullptr;
 }
 
-RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object)
+ScriptingObjectPtr ManagedRectOffsetSourceStyle(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return nullptr;
-    // Per thread for the last class asked about: the offset of m_Left (-1 when the four fields are not in order) and
-    // of m_Ptr (-1 without one).
-    thread_local ScriptingClassPtr t_Class = nullptr;
-    thread_local int32_t t_Offset = -1;
-    thread_local int32_t t_PtrOffset = -1;
-    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
-    if (klass != t_Class)
-    {
-        static const char* const kNames[4] = {"m_Left", "m_Right", "m_Top", "m_Bottom"};
-        int32_t first = -1;
-        bool inOrder = true;
-        for (int i = 0; i < 4 && inOrder; ++i)
-        {
-            ScriptingFieldPtr field = ScriptingClassFieldByName(klass, kNames[i]);
-            const int32_t offset = field != nullptr ? ScriptingFieldOffset(field) : -1;
-            if (i == 0)
-                first = offset;
-            inOrder = offset >= 0 && offset == first + 4 * i;
-        }
-        ScriptingFieldPtr ptrField = ScriptingClassFieldByName(klass, "m_Ptr");
-        t_Class = klass;
-        t_Offset = inOrder ? first : -1;
-        t_PtrOffset = ptrField != nullptr ? ScriptingFieldOffset(ptrField) : -1;
-    }
-    // A style's offset keeps its values in the style's record (the address in m_Ptr), a stand-alone one in its fields.
-    if (t_PtrOffset >= 0)
-        if (void* record = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(object) + t_PtrOffset))
-            return static_cast<RectOffset*>(record);
-    return t_Offset >= 0 ? reinterpret_cast<RectOffset*>(reinterpret_cast<uint8_t*>(object) + t_Offset) : nullptr;
+    return *reinterpret_cast<ScriptingObjectPtr const*>(reinterpret_cast<const uint8_t*>(object) + kRectOffsetSourceStyleOffset);
+}
+
+RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object)
+{
+    ScriptingObjectPtr style = ManagedRectOffsetSourceStyle(object);
+    if (style != nullptr && ScriptingObjectToNative(style) == nullptr)
+        return nullptr;
+    return static_cast<RectOffset*>(ScriptingObjectToNative(object));
 }
 
 void CallGUIStyleOnAfterDeserialize(ScriptingObjectPtr style)

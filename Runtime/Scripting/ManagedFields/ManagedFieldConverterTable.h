@@ -3,6 +3,7 @@
 // buffer of the type, and the table-level operations (callbacks, arrays, nested classes, engine references).
 #pragma once
 #include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -117,8 +118,12 @@ ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t opti
 // The engine value behind a managed curve, gradient or style: the address its object holds; null for a null object or
 // one without its value.
 void* ManagedWrappedNativeValue(ScriptingObjectPtr object);
-// A managed rect offset keeps its four offsets in its own fields (the UI's layout reads them there): those fields are
-// its engine value. Null for a null object or a class without the four fields in order.
+// A managed rect offset holds the address of its record (its own, or its style's border, margin, padding or overflow)
+// first and the style it belongs to second (null for a stand-alone offset).
+constexpr size_t kRectOffsetSourceStyleOffset = kScriptingNativePointerOffset + sizeof(void*);
+ScriptingObjectPtr ManagedRectOffsetSourceStyle(ScriptingObjectPtr object);
+// The record of a managed rect offset; null for a null object, one without a record, or a style's offset whose style
+// has freed its record (never an address into freed memory).
 RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object);
 template<class V>
 V* ManagedWrappedValue(ScriptingObjectPtr object)

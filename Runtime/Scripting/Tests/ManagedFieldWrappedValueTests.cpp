@@ -244,17 +244,20 @@ TEST_F(WrappedValueTest, TheWrappedClassesConstructorsMakeTheirEngineValues)
     EXPECT_EQ(style.stretchHeight, 0);
     EXPECT_EQ(style.states[GUIStyle::kOnFocused].textColor.a, 1.0f);
     EXPECT_EQ(Value<AnimationCurve>(NewWrapped("AnimationCurve")).GetPreInfinity(), kCurveWrapClamp);
-    // A rect offset's value is its own four fields.
+    // A rect offset's value is the record its constructor made, all zeros.
     ScriptingObjectPtr offset = NewWrapped("RectOffset");
-    Value<RectOffset>(offset) = RectOffset{1, 2, 3, 4};
-    EXPECT_EQ(ManagedField<int32_t>(offset, "m_Top"), 3);
-    // A style's offset is the offset in the style's record its m_Ptr names, not its own fields.
-    RectOffset record{5, 6, 7, 8};
-    ScriptingObjectPtr styleOffset = NewWrapped("RectOffset");
-    ManagedField<void*>(styleOffset, "m_Ptr") = &record;
-    EXPECT_EQ(&Value<RectOffset>(styleOffset), &record);
-    EXPECT_EQ(ManagedField<int32_t>(styleOffset, "m_Top"), 0);
-    ManagedField<void*>(styleOffset, "m_Ptr") = nullptr;
+    EXPECT_EQ(&Value<RectOffset>(offset), ManagedField<void*>(offset, "m_Ptr"));
+    EXPECT_EQ(Value<RectOffset>(offset), RectOffset());
+    // A style's offset is the offset in the style's record its m_Ptr names, and none once the style freed its record.
+    ScriptingObjectPtr guiStyle = NewWrapped("GUIStyle");
+    GUIStyle* record = &Value<GUIStyle>(guiStyle);
+    ScriptingObjectPtr styleOffset = ScriptingObjectNew(FindEngineClassByName("RectOffset"));
+    ManagedField<void*>(styleOffset, "m_Ptr") = &record->margin;
+    ManagedField<ScriptingObjectPtr>(styleOffset, "m_SourceStyle") = guiStyle;
+    EXPECT_EQ(ManagedWrappedValue<RectOffset>(styleOffset), &record->margin);
+    ScriptingSetNativePointer(guiStyle, nullptr);
+    EXPECT_EQ(ManagedWrappedValue<RectOffset>(styleOffset), nullptr) << "never an address into a freed style";
+    ScriptingSetNativePointer(guiStyle, record);
 }
 
 TEST_F(WrappedValueTest, EveryWrappedFieldHasACommandAndOnlyStylesAreRemapped)

@@ -126,7 +126,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, "
-         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
+         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
         // A sampled clip's curves all have as many frames, of three numbers, and a property it knows.
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)] }]", "frames = [(-2, -2, 0), (2, -2, 0)] }, { path = \"A\", property = \"scale\", frames = [(1, 1, 1)] }]",
          kAtTheChange, kCurvesForm},
@@ -149,6 +149,11 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Prefabs/HexTile.prefab", "points = [", "pointz = [", kAtTheChange, "a PolygonCollider2D has no field 'pointz'"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", kAtTheChange,
          "material refers to a Mesh, not a material"},
+        // A camera's target is a render texture of the content.
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = @\"Materials/RenderTexture-Screen\"", kAtTheChange,
+         "targetTexture refers to a Material, not a render texture"},
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = 3", kAtTheChange,
+         "targetTexture needs a reference to a render texture"},
         {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", kAtTheChange, "no script class 'Game.NoSuchView' in Game.dll"},
         {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", kAtTheChange, "a SpriteRenderer has no field 'sortingOrdr'"},
         {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", kAtTheChange, "color components are from 0 to 1"},
@@ -160,6 +165,9 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "text = \"Arial\"", "text = 5", kAtTheChange, "text needs a text"},
         {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", kAtTheChange, "fontSize needs a whole number from 0 to 500"},
         {"Tests/Board.scene", "anchor = 0", "anchor = 9", kAtTheChange, "anchor needs a whole number from 0 to 8"},
+        {"Tests/GUIText.scene", "text = \"Tap here\"", "text = 3", kAtTheChange, "text needs a text"},
+        {"Tests/GUIText.scene", "alignment = 1", "alignment = 3", kAtTheChange, "alignment needs a whole number from 0 to 2"},
+        {"Tests/GUIText.scene", "text = \"Not here\"", "fontSize = 4", kAtTheChange, "a GUIText has no field 'fontSize'"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", kAtTheChange, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", kAtTheChange, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         // A stored listener's record sits in a list of a record of a record: its faults are found there too.
