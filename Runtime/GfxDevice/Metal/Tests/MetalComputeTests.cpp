@@ -378,7 +378,7 @@ TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipT
     {
         const char* name;
         int format;
-        uint32_t surfaceFlags;  // 0x10: made for random writes
+        uint32_t surfaceFlags;  // 0x10: made for random writes, 0x4: sRGB
         int samples;
         bool bindValues;
         uint32_t constantBytes;
@@ -387,6 +387,7 @@ TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipT
     const Case cases[] = {
         {"a random-write render texture", 7, 0x10, 1, true, 16, nullptr},
         {"a render texture without random writes", 7, 0, 1, true, 16, "writes texture index 3, but the texture was not made for random writes"},
+        {"an sRGB random-write render texture", 7, 0x14, 1, true, 16, "writes texture index 3, but the device cannot write the texture's format from shaders"},
         {"no buffer at the kernel's buffer index", 7, 0x10, 1, false, 16, "reads buffer index 1, which has no buffer bound"},
         {"constants shorter than the kernel's block", 7, 0x10, 1, true, 8, "reads 16 bytes at buffer index 0, but the buffer bound there has 8"},
     };
