@@ -482,13 +482,19 @@ TEST_F(MetalCompute, CopyCountCopiesTheCounterOnTheGpuAndRefusesPlacesOutsideThe
     }
 }
 
-TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode)
+// The SPIR-V the build made of one of the layer's test kernels (empty when it is missing).
+std::vector<uint32_t> BuiltSpirv(const char* name)
 {
-    const std::string base = std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/fill.comp.spv";
-    const std::string bytes = metalkit_test::ReadFile(base);
-    ASSERT_FALSE(bytes.empty());
+    const std::string bytes = metalkit_test::ReadFile(std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/" + name);
     std::vector<uint32_t> spirv(bytes.size() / 4);
     memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
+    return spirv;
+}
+
+TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode)
+{
+    const std::vector<uint32_t> spirv = BuiltSpirv("fill.comp.spv");
+    ASSERT_FALSE(spirv.empty());
     std::vector<MTKComputeResource> resources;
     uint32_t local[3];
     std::string reason;
@@ -517,10 +523,8 @@ TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode
 // decorations of its code: what a bound buffer must hold at least.
 TEST(MetalComputeKernelInterface, ABlocksFixedMembersGiveTheBytesItsBufferMustHold)
 {
-    const std::string bytes = metalkit_test::ReadFile(std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/blocks.comp.spv");
-    ASSERT_FALSE(bytes.empty());
-    std::vector<uint32_t> spirv(bytes.size() / 4);
-    memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
+    const std::vector<uint32_t> spirv = BuiltSpirv("blocks.comp.spv");
+    ASSERT_FALSE(spirv.empty());
     std::vector<MTKComputeResource> resources;
     uint32_t local[3];
     std::string reason;
