@@ -28,6 +28,8 @@ struct MTKComputeResource
     uint32_t binding;
     VkDescriptorType type;
     uint32_t set = 0;
+    // Buffers: the bytes the block's fixed members take (a runtime array at its end adds none).
+    uint64_t minimumBytes = 0;
 };
 
 // The resources a module declares in one set (onlySet, or every set for -1; others are not looked at) and its

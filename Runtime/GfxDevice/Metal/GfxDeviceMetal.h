@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/LayoutVertexDeclarationCache.h"
 #include "Runtime/GfxDevice/Metal/BufferMetal.h"
+#include "Runtime/GfxDevice/Metal/ComputeProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/Metal/MetalScratchBuffer.h"
@@ -27,7 +28,6 @@ class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
 class MTKComputePipelineState;
-struct ComputeProgramMetal;
 struct MetalTextureCopy;
 struct MetalClearShaderResources;
 
@@ -299,12 +299,14 @@ private:
     bool SendComputePipeline();
     BufferMetal* BindComputeBuffer(int32_t bufferID, int index, bool written);
     void BindComputeTexture(int32_t textureID, int index, int samplerIndex, bool written);
+    bool BoundComputeResourcesFit(const ComputeProgramMetal& program);
     void RecordComputeWriter(int32_t bufferID);
     void WaitForComputeWriter(int32_t bufferID);
     void ReleaseComputeWriters();
     // The random-write targets in use as the fragment stage's texture or buffer at their index (a buffer recorded
     // as written by the current command buffer).
-    void BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder);
+    // False, with a message, when the fragment function writes a target that is not set or cannot be written.
+    bool BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder, const MTKRenderPipelineState& pipeline);
     // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
                                              uint32_t* outFirstBuffer = nullptr);
@@ -392,6 +394,8 @@ private:
     ComputeProgramMetal* m_ComputeProgram = nullptr;
     MTKComputePipelineState* m_LastComputePipeline = nullptr;
     std::map<int32_t, MTKCommandBuffer*> m_ComputeWriters;
+    // What the open compute encoder has bound, checked against the kernel before a dispatch.
+    MetalComputeBound m_ComputeBound;
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

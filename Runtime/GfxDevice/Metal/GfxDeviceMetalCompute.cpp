@@ -11,8 +11,10 @@
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKError.h"
 #include "Platform/MetalKit/MTKLibrary.h"
+#include "Platform/MetalKit/MTKPipelineStates.h"
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKSamplerState.h"
+#include "Platform/MetalKit/MTKTexture.h"
 #include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -61,6 +63,66 @@ bool ParseMetalComputeBlob(const uint8_t* blob, size_t size, MetalComputeBlob& o
         ConsolePrintf("Metal: compute program refused: thread-group size %d x %d x %d\n", out.threadGroupSize[0], out.threadGroupSize[1],
                       out.threadGroupSize[2]);
         return false;
+    }
+    return true;
+}
+
+const char* MetalWrittenTextureUnfit(const MTKTexture* texture)
+{
+    // Written textures are storage images: level 0 of a single-sample 2D colour texture made for shader writes.
+    if (texture == nullptr)
+        return "no texture is bound";
+    if ((texture->usage() & kMTKTextureUsageShaderWrite) == 0)
+        return "the texture was not made for random writes";
+    if (!texture->shaderWritable())
+        return "the device cannot write the texture's format from shaders";
+    if (texture->textureType() != kMTKTextureType2D)
+        return "the texture is not 2D";
+    if (texture->sampleCount() != 1)
+        return "the texture is multisampled";
+    if (MTKPixelFormatIsCompressed(texture->pixelFormat()) || MTKPixelFormatIsDepth(texture->pixelFormat()))
+        return "the texture is not a colour texture";
+    return nullptr;
+}
+
+bool MetalComputeResourcesFit(const MTKComputePipelineState& pipeline, const MetalComputeBound& bound, MTKTexture* const textures[16])
+{
+    for (const MTKComputeResource& resource : pipeline.resources())
+    {
+        if (resource.binding < kMTKComputeTextureBinding)
+        {
+            const uint64_t bytes = resource.binding < kMTKComputeBufferCount ? bound.bufferBytes[resource.binding] : 0;
+            if (bytes == 0)
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel reads buffer index %u, which has no buffer bound\n", resource.binding);
+                return false;
+            }
+            if (bytes < resource.minimumBytes)
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel reads %llu bytes at buffer index %u, but the buffer bound there has %llu\n",
+                              static_cast<unsigned long long>(resource.minimumBytes), resource.binding, static_cast<unsigned long long>(bytes));
+                return false;
+            }
+            continue;
+        }
+        const uint32_t index = resource.binding - kMTKComputeTextureBinding;
+        const MTKTexture* texture = index < kMTKComputeTextureCount ? textures[index] : nullptr;
+        if (resource.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER)
+        {
+            if (texture == nullptr || !bound.samplers[index])
+            {
+                ConsolePrintf("Metal: compute dispatch skipped: the kernel samples texture index %u, which has no %s bound\n", index,
+                              texture == nullptr ? "texture" : "sampler");
+                return false;
+            }
+            continue;
+        }
+        const char* unfit = MetalWrittenTextureUnfit(texture);
+        if (unfit != nullptr)
+        {
+            ConsolePrintf("Metal: compute dispatch skipped: the kernel writes texture index %u, but %s\n", index, unfit);
+            return false;
+        }
     }
     return true;
 }
@@ -150,6 +212,7 @@ void GfxDeviceMetal::SetComputeProgram(GpuComputeProgram* handle)
         SuspendRenderPass();
     m_ComputeProgram = m_Commands.BeginCompute() != nullptr ? program : nullptr;
     m_LastComputePipeline = nullptr;
+    m_ComputeBound = MetalComputeBound{};
 }
 
 bool GfxDeviceMetal::SendComputePipeline()
@@ -190,6 +253,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const int32_t*, uin
         }
         memcpy(memory, data + offsets[i], sizes[i]);
         encoder->setBuffer(allocation.buffer, allocation.offset, uint32_t(bindings[i]));
+        m_ComputeBound.bufferBytes[bindings[i]] = sizes[i];
         ReleaseScratchAllocation(allocation);
     }
 }
@@ -210,6 +274,7 @@ BufferMetal* GfxDeviceMetal::BindComputeBuffer(int32_t bufferID, int index, bool
         return nullptr;
     buffer->MarkUsedThisFrame();
     m_Commands.ComputeEncoder()->setBuffer(region.buffer, region.offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
+    m_ComputeBound.bufferBytes[index] = buffer->GetSize();
     if (written)
         RecordComputeWriter(bufferID);
     return buffer;
@@ -229,6 +294,7 @@ void GfxDeviceMetal::BindComputeTexture(int32_t textureID, int index, int sample
     if (texture == nullptr && !written)
         texture = ZeroTexture(2);
     encoder->setTexture(texture, uint32_t(index));
+    m_ComputeBound.textureIDs[index] = record == nullptr && texture != nullptr ? -1 : textureID;
     if (written || samplerIndex < 0)
         return;
     if (samplerIndex >= int(kMTKComputeTextureCount))
@@ -237,6 +303,7 @@ void GfxDeviceMetal::BindComputeTexture(int32_t textureID, int index, int sample
         return;
     }
     encoder->setSamplerState(record != nullptr && record->sampler != nullptr ? record->sampler : ZeroSampler(), uint32_t(samplerIndex));
+    m_ComputeBound.samplers[samplerIndex] = true;
 }
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)
@@ -268,6 +335,18 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindi
     }
 }
 
+bool GfxDeviceMetal::BoundComputeResourcesFit(const ComputeProgramMetal& program)
+{
+    MTKTexture* textures[kMTKComputeTextureCount] = {};
+    for (uint32_t i = 0; i < kMTKComputeTextureCount; ++i)
+    {
+        const int32_t id = m_ComputeBound.textureIDs[i];
+        const MetalTextureRecord* record = id > 0 ? FindTexture(id) : nullptr;
+        textures[i] = id == -1 ? ZeroTexture(2) : record != nullptr ? record->texture : nullptr;
+    }
+    return MetalComputeResourcesFit(*program.pipeline, m_ComputeBound, textures);
+}
+
 void GfxDeviceMetal::DispatchComputeProgram(GpuComputeProgram* handle, int x, int y, int z)
 {
     ComputeProgramMetal* program = AsMetal(handle);
@@ -277,7 +356,7 @@ void GfxDeviceMetal::DispatchComputeProgram(GpuComputeProgram* handle, int x, in
         return;
     if (x < 1 || y < 1 || z < 1)
         ConsolePrintf("Metal: compute dispatch of %d x %d x %d groups skipped\n", x, y, z);
-    else if (SendComputePipeline())
+    else if (SendComputePipeline() && BoundComputeResourcesFit(*program))
         encoder->dispatchThreadgroups(MTKSize{uint32_t(x), uint32_t(y), uint32_t(z)}, GroupSize(*program));
     m_Commands.EndCompute();
     m_ComputeProgram = nullptr;
@@ -297,7 +376,7 @@ void GfxDeviceMetal::DispatchComputeProgramIndirect(GpuComputeProgram* handle, i
         ConsolePrintf("Metal: indirect dispatch refused: 12 bytes of arguments at %u do not fit buffer %d (%llu bytes)\n", offset, bufferID,
                       static_cast<unsigned long long>(size));
     }
-    else if (SendComputePipeline())
+    else if (SendComputePipeline() && BoundComputeResourcesFit(*program))
     {
         buffer->MarkUsedThisFrame();
         const ScratchAllocation& region = buffer->Allocation();
@@ -403,14 +482,17 @@ void GfxDeviceMetal::CopyComputeBufferCount(int32_t sourceID, int32_t destinatio
     RecordComputeWriter(destinationID);
 }
 
-void GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder)
+bool GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder, const MTKRenderPipelineState& pipeline)
 {
+    MTKTexture* textures[8] = {};
+    bool buffers[8] = {};
     for (int index = 0; index < 8; ++index)
     {
         if (m_RandomWriteTextures[index] != 0)
         {
             const MetalTextureRecord* record = FindTexture(m_RandomWriteTextures[index]);
-            encoder->setFragmentTexture(record != nullptr ? record->texture : nullptr, uint32_t(index));
+            textures[index] = record != nullptr ? record->texture : nullptr;
+            encoder->setFragmentTexture(textures[index], uint32_t(index));
             continue;
         }
         auto found = m_RandomWriteBuffers[index] != 0 ? m_ComputeBuffers.find(uint32_t(m_RandomWriteBuffers[index])) : m_ComputeBuffers.end();
@@ -419,6 +501,25 @@ void GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder
         BufferMetal* buffer = found->second;
         buffer->MarkUsedThisFrame();
         encoder->setFragmentBuffer(buffer->Allocation().buffer, buffer->Allocation().offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
+        buffers[index] = true;
         RecordComputeWriter(m_RandomWriteBuffers[index]);
     }
+    // What the fragment function writes must be a target set for it; the layer would refuse the draw otherwise.
+    for (const MTKComputeResource& resource : pipeline.fragmentWrites())
+    {
+        const bool isBuffer = resource.binding < kMTKComputeTextureBinding;
+        const uint32_t index = isBuffer ? resource.binding : resource.binding - kMTKComputeTextureBinding;
+        if (isBuffer && (index >= 8 || !buffers[index]))
+        {
+            ConsolePrintf("Metal: draw skipped: the fragment program writes buffer index %u, which has no random-write buffer set\n", index);
+            return false;
+        }
+        const char* unfit = isBuffer ? nullptr : MetalWrittenTextureUnfit(index < 8 ? textures[index] : nullptr);
+        if (unfit != nullptr)
+        {
+            ConsolePrintf("Metal: draw skipped: the fragment program writes texture index %u, but %s\n", index, unfit);
+            return false;
+        }
+    }
+    return true;
 }

@@ -256,13 +256,13 @@ MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayo
     for (int i = 0; i < count; ++i)
         strides[i] = streams[i].stride;
     uint32_t firstBuffer = 0;
-    if (PrepareDraw(layout, strides, count, VertexInputMask(), &firstBuffer) == nullptr)
+    const MTKRenderPipelineState* pipeline = PrepareDraw(layout, strides, count, VertexInputMask(), &firstBuffer);
+    if (pipeline == nullptr)
         return nullptr;
     MTKRenderCommandEncoder* encoder = m_Commands.RenderEncoder();
     WritePerDrawMatrices();
     // Before the constants and textures: an index the program reads those at is theirs.
-    BindDrawRandomWriteTargets(encoder);
-    if (!SendConstants(encoder))
+    if (!BindDrawRandomWriteTargets(encoder, *pipeline) || !SendConstants(encoder))
         return nullptr;
     BindStageTextures(encoder);
     // The stream of four 1.0 floats read for channels the mesh lacks (see the pipeline cache).

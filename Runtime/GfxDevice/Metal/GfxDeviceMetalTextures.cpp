@@ -126,12 +126,28 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
     settings.height = uint32_t(upload.height);
     settings.depth = uint32_t(depth);
     settings.mipmapLevelCount = uint32_t(levels);
-    MTKTexture* texture = MTKTexture::Create(m_LayerDevice, settings);
+    // The texture of an earlier upload of the same shape is written again in place when only the record holds it
+    // (command buffers that bound it hold it too, so none can still read it): a new image costs fresh memory and a
+    // submission of its own.
+    const MetalTextureRecord* existing = FindTexture(textureID);
+    MTKTexture* const reusable = existing != nullptr ? existing->texture : nullptr;
+    const bool reused = reusable != nullptr && reusable->retainCount() == 1 && reusable->textureType() == settings.textureType &&
+                        reusable->pixelFormat() == settings.pixelFormat && reusable->width() == settings.width &&
+                        reusable->height() == settings.height && reusable->depth() == settings.depth &&
+                        reusable->mipmapLevelCount() == settings.mipmapLevelCount && reusable->sampleCount() == settings.sampleCount &&
+                        reusable->arrayLength() == settings.arrayLength && reusable->usage() == settings.usage &&
+                        reusable->storageMode() == settings.storageMode;
+    MTKTexture* texture = reused ? reusable : MTKTexture::Create(m_LayerDevice, settings);
     if (texture == nullptr)
     {
         ConsolePrintf("Metal: texture %d of %dx%d could not be made\n", textureID, upload.width, upload.height);
         return false;
     }
+    // Failures below keep an in-place texture as it was (nothing is written unless every level can be).
+    const auto dropNew = [&]() {
+        if (!reused)
+            texture->release();
+    };
     const uint32_t uploadFormat = format.convertTo != 0 ? format.convertTo : upload.format;
     // A block format the device cannot sample is decoded while it is uploaded, and says so.
     if (format.convertTo != 0 && IsCompressedGfxFormat(upload.format))
@@ -156,7 +172,7 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
                 {
                     ConsolePrintf("Metal: %s data of %dx%d could not be converted, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), w,
                                   h, textureID);
-                    texture->release();
+                    dropNew();
                     return false;
                 }
                 bytes = out.data();
@@ -175,14 +191,17 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
     }
     if (!texture->replaceRegions(writes.data(), writes.size()))
     {
-        texture->release();
+        dropNew();
         return false;
     }
     MetalTextureRecord& record = TextureRecordFor(textureID);
-    // Command buffers that bound the old texture hold it until they complete.
-    if (record.texture != nullptr)
-        record.texture->release();
-    record.texture = texture;
+    if (!reused)
+    {
+        // Command buffers that bound the old texture hold it until they complete.
+        if (record.texture != nullptr)
+            record.texture->release();
+        record.texture = texture;
+    }
     record.engineFormat = upload.format;
     record.dimension = dimension;
     return true;

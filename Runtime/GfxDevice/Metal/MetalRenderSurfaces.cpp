@@ -107,6 +107,10 @@ bool SurfaceDescriptor(const MTKDevice& device, const RenderSurfaceMetal& surfac
     if ((surface.flags & kMetalSurfaceHasMips) != 0 && out.sampleCount == 1)
         out.mipmapLevelCount = FullChain(out.width, out.height, out.textureType == kMTKTextureType3D ? out.depth : 1);
     out.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
+    // Only textures made for random writes get the shader-write usage: the layer makes them storage images, which
+    // not every format the others use can be.
+    if ((surface.flags & kMetalSurfaceRandomWrite) != 0)
+        out.usage |= kMTKTextureUsageShaderWrite;
     // Memoryless storage where the device has it (the capability follows its OS version); elsewhere the surface
     // gets ordinary storage and keeps its pixels.
     if ((surface.flags & kMetalSurfaceMemoryless) != 0 && GraphicsCapsInstance().hasMemorylessRenderTextures)
@@ -122,7 +126,7 @@ MTKTexture* ResolveTexture(MTKDevice* device, const MTKTextureSettings& descript
     MTKTextureSettings single = descriptor;
     single.sampleCount = 1;
     single.textureType = kMTKTextureType2D;
-    single.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
+    single.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget | (descriptor.usage & kMTKTextureUsageShaderWrite);
     if (single.storageMode == kMTKStorageModeMemoryless)
         single.storageMode = kMTKStorageModePrivate;
     MTKTexture* resolve = MTKTexture::Create(device, single);

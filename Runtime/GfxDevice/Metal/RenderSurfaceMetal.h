@@ -15,6 +15,8 @@ enum { kMetalStoreKeep = 0, kMetalStoreDontCare = 1 };
 enum { kMetalSurfaceMSAAContinuation = 4 };
 // Surface flags read here: bit 1 has mipmaps, bit 7 generates them, bit 6 wraps a texture the device did not make.
 enum { kMetalSurfaceHasMips = 0x2, kMetalSurfaceExternal = 0x40, kMetalSurfaceAutoMips = 0x80 };
+// Made for random writes: kernels and fragment functions may write the texture.
+enum { kMetalSurfaceRandomWrite = 0x10 };
 
 struct RenderSurfaceMetal : RenderSurfaceBase
 {

@@ -57,6 +57,7 @@ enum : uint32_t
 {
     kSurfaceMips = 0x2,
     kSurfaceSRGB = 0x4,
+    kSurfaceRandomWrite = 0x10,
     kSurfaceGenerateMips = 0x80,
     kSurfaceShadowMap = 0x100,
     kSurfaceVRDeviceAllocated = 0x400,
@@ -414,7 +415,7 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
     const bool mips = (m_Desc.flags & kRTMipMap) != 0;
     const bool srgb = (m_Desc.flags & kRTSRGB) != 0 && GetActiveColorSpace() == 1 && format != device.GetDefaultHDRRenderTargetFormat();
     uint32_t colourFlags = ((m_Desc.flags & kRTGenerateMips) != 0 ? kSurfaceGenerateMips : 0u) | (mips ? kSurfaceMips : 0u) |
-                           (srgb ? kSurfaceSRGB : 0u) |
+                           (srgb ? kSurfaceSRGB : 0u) | ((m_Desc.flags & kRTRandomWrite) != 0 ? kSurfaceRandomWrite : 0u) |
                            ((m_Desc.memorylessMode & 1) != 0 ? kSurfaceMemoryless : 0u) |
                            ((m_Desc.flags & kRTVRDeviceAllocated) != 0 ? kSurfaceVRDeviceAllocated : 0u);
     const int samples = m_Desc.antiAliasing;

@@ -87,15 +87,15 @@ protected:
     }
     // SetComputeProgram, the constants and the kernel's buffer and texture as the engine's compute shaders bind
     // them: values as random-write buffer at index 1, the texture as random write with the top bit.
-    void Bind(uint32_t textureWord = 0x80000003u)
+    void Bind(uint32_t textureWord = 0x80000003u, bool bindValues = true, uint32_t constantBytes = 16)
     {
         device->SetComputeProgram(program);
         const uint32_t constants[4] = {kScale, kBias, 0, 0};
         const int32_t ids[1] = {0};
-        const uint32_t sizes[1] = {16}, offsets[1] = {0};
+        const uint32_t sizes[1] = {constantBytes}, offsets[1] = {0};
         const int32_t slots[1] = {0};
         device->UpdateComputeConstantBuffers(1, ids, 1, reinterpret_cast<const uint8_t*>(constants), sizes, offsets, slots);
-        const int32_t bufferIDs[2] = {int32_t(kValuesID), 0};
+        const int32_t bufferIDs[2] = {bindValues ? int32_t(kValuesID) : 0, 0};
         const int32_t textureIDs[2] = {0, kTargetTextureID};
         const int32_t words[2] = {1, int32_t(textureWord)};
         ComputeResourceBindings bindings;
@@ -361,11 +361,68 @@ TEST_F(MetalCompute, ATextureBoundAtAnotherSlotIsNotTheOneTheKernelWrites)
     MakeProgram();
     MakeTarget();
     MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
-    // Slot 2: the kernel's texture 3 has nothing bound, so the layer refuses the dispatch.
+    // Slot 2: the kernel's texture 3 has nothing bound, so the device skips the dispatch before the layer sees it.
     Bind(0x80000002u);
     device->DispatchComputeProgram(program, 2, 1, 1);
-    m_ExpectedValidationErrors = 1;
     EXPECT_EQ(Written(Values(16 * 8 * 8)), 0u);
+    EXPECT_NE(Console().find("Metal: compute dispatch skipped: the kernel writes texture index 3, but no texture is bound"), std::string::npos)
+        << Console();
+}
+
+// A render texture made for random writes is a texture kernels write; resources the kernel cannot take are
+// refused by the device with a message, and nothing is dispatched (the layer never sees the dispatch).
+TEST_F(MetalCompute, KernelsWriteRandomWriteRenderTexturesAndUnfitResourcesSkipTheDispatch)
+{
+    MakeProgram();
+    struct Case
+    {
+        const char* name;
+        int format;
+        uint32_t surfaceFlags;  // 0x10: made for random writes, 0x4: sRGB
+        int samples;
+        bool bindValues;
+        uint32_t constantBytes;
+        const char* message;  // null: dispatched
+    };
+    const Case cases[] = {
+        {"a random-write render texture", 7, 0x10, 1, true, 16, nullptr},
+        {"a render texture without random writes", 7, 0, 1, true, 16, "writes texture index 3, but the texture was not made for random writes"},
+        {"an sRGB random-write render texture", 7, 0x14, 1, true, 16, "writes texture index 3, but the device cannot write the texture's format from shaders"},
+        {"no buffer at the kernel's buffer index", 7, 0x10, 1, false, 16, "reads buffer index 1, which has no buffer bound"},
+        {"constants shorter than the kernel's block", 7, 0x10, 1, true, 8, "reads 16 bytes at buffer index 0, but the buffer bound there has 8"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle surface = device->CreateRenderColorSurface(c.samples > 1 ? 0 : kTargetTextureID, 16, 16, c.samples, 1, 2, c.format,
+                                                                       c.surfaceFlags);
+        ASSERT_NE(surface, nullptr) << Console();
+        MakeBuffer(kValuesID, 16 * 8 * 8 * 4);
+        const std::vector<uint32_t> zeros(16 * 8 * 8, 0);
+        device->SetComputeBufferData(int32_t(kValuesID), zeros.data(), zeros.size() * 4, 0);
+        Console().clear();
+        Bind(0x80000003u, c.bindValues, c.constantBytes);
+        device->DispatchComputeProgram(program, 2, 1, 1);
+        EXPECT_EQ(Written(Values(zeros.size())), c.message == nullptr ? zeros.size() : 0u);
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(Console(), "");
+            const MetalTextureRecord* record = device->FindTexture(kTargetTextureID);
+            ASSERT_NE(record, nullptr);
+            std::vector<uint8_t> texels(16 * 16 * 4);
+            ASSERT_TRUE(record->texture->getBytes(texels.data(), 16 * 4, MTKRegion::Make2D(0, 0, 16, 16), 0));
+            // The kernel's first group writes its 8x8 corner: (x / 7, y / 7, 1, 1).
+            EXPECT_NEAR(texels[(7 * 16 + 7) * 4 + 0], 255, 1);
+            EXPECT_NEAR(texels[(7 * 16 + 7) * 4 + 1], 255, 1);
+            EXPECT_NEAR(texels[7 * 4 + 0], 255, 1);
+            EXPECT_NEAR(texels[7 * 4 + 1], 0, 1);
+        }
+        else
+            EXPECT_EQ(Console().find(std::string("Metal: compute dispatch skipped: the kernel ") + c.message), 0u) << Console();
+        device->DestroyRenderSurface(surface);
+        device->DeleteBuffer(buffers.back());
+        buffers.pop_back();
+    }
 }
 
 TEST_F(MetalCompute, ASecondDispatchWithoutSetComputeProgramIsNotEncoded)
@@ -425,13 +482,19 @@ TEST_F(MetalCompute, CopyCountCopiesTheCounterOnTheGpuAndRefusesPlacesOutsideThe
     }
 }
 
-TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode)
+// The SPIR-V the build made of one of the layer's test kernels (empty when it is missing).
+std::vector<uint32_t> BuiltSpirv(const char* name)
 {
-    const std::string base = std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/fill.comp.spv";
-    const std::string bytes = metalkit_test::ReadFile(base);
-    ASSERT_FALSE(bytes.empty());
+    const std::string bytes = metalkit_test::ReadFile(std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/" + name);
     std::vector<uint32_t> spirv(bytes.size() / 4);
     memcpy(spirv.data(), bytes.data(), spirv.size() * 4);
+    return spirv;
+}
+
+TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode)
+{
+    const std::vector<uint32_t> spirv = BuiltSpirv("fill.comp.spv");
+    ASSERT_FALSE(spirv.empty());
     std::vector<MTKComputeResource> resources;
     uint32_t local[3];
     std::string reason;
@@ -444,6 +507,8 @@ TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode
     EXPECT_EQ(byBinding[0], VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
     EXPECT_EQ(byBinding[1], VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
     EXPECT_EQ(byBinding[35], VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
+    for (const MTKComputeResource& r : resources)
+        EXPECT_EQ(r.minimumBytes, r.binding == 0 ? 16u : 0u) << "binding " << r.binding << ": a runtime array alone needs no bytes";
     // Cut anywhere inside an instruction, or with the magic damaged, the module is refused, never read past.
     for (size_t words : {size_t(0), size_t(4), size_t(6), spirv.size() / 2 + 1})
     {
@@ -452,5 +517,21 @@ TEST(MetalComputeKernelInterface, TheKernelsResourcesAndGroupSizeComeFromItsCode
             cut.back() = 0xFFFF0000u | (cut.back() & 0xFFFFu);  // a word count past the end
         EXPECT_FALSE(MTKSpirvComputeInterface(cut, resources, local, reason)) << words << " words";
     }
+}
+
+// The bytes a block's fixed members take, from the member offsets, array and matrix strides and row-major
+// decorations of its code: what a bound buffer must hold at least.
+TEST(MetalComputeKernelInterface, ABlocksFixedMembersGiveTheBytesItsBufferMustHold)
+{
+    const std::vector<uint32_t> spirv = BuiltSpirv("blocks.comp.spv");
+    ASSERT_FALSE(spirv.empty());
+    std::vector<MTKComputeResource> resources;
+    uint32_t local[3];
+    std::string reason;
+    ASSERT_TRUE(MTKSpirvComputeInterface(spirv, resources, local, reason)) << reason;
+    std::map<uint32_t, uint64_t> minimum;
+    for (const MTKComputeResource& r : resources)
+        minimum[r.binding] = r.minimumBytes;
+    EXPECT_EQ(minimum, (std::map<uint32_t, uint64_t>{{0, 176}, {2, 16}}));
 }
 }

@@ -442,3 +442,64 @@ TEST_F(MetalDraws, ARandomWriteBufferTargetIsWrittenByTheDrawsFragmentsAndReadAf
     VELMO_DELETE(writer, kMemShader);
 }
 }
+
+namespace
+{
+// A fragment program that writes buffer index 2 draws only when a random-write buffer is set there; otherwise the
+// device skips the draw with a message (the layer never sees it) and the frame goes on.
+TEST_F(MetalDraws, ADrawWhoseFragmentWritesHaveNoFittingTargetIsSkippedWithAMessage)
+{
+    const std::string text = metalkit_test::RegisterBuiltShader("write.frag", kMTKFunctionTypeFragment);
+    GpuProgramMetal* writer = GpuProgramMetal::CreateFromSource(layerDevice, 2, text.data(), text.size(), "main0");
+    ASSERT_NE(writer, nullptr);
+    std::swap(fragment, writer);
+    GfxBufferDesc desc;
+    desc.size = kWidth * kHeight * 4;
+    desc.target = 0x20;
+    desc.computeID = 92;
+    GfxBuffer* hits = device->CreateBuffer(desc, nullptr, 0);
+    struct Case
+    {
+        const char* name;
+        int bufferIndex;   // -1: none
+        int textureIndex;  // -1: none
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the buffer at index 2", 2, -1, true},
+        {"the buffer at index 3", 3, -1, false},
+        {"nothing set", -1, -1, false},
+        {"a texture at index 2", -1, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> zeros(kWidth * kHeight, 0);
+        device->SetComputeBufferData(92, zeros.data(), zeros.size() * 4, 0);
+        device->BeginFrame();
+        if (c.bufferIndex >= 0)
+            device->SetRandomWriteTargetBuffer(c.bufferIndex, 92);
+        if (c.textureIndex >= 0)
+            device->SetRandomWriteTargetTexture(c.textureIndex, 5);
+        Console().clear();
+        const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+        Apply(left);
+        DrawQuad();
+        std::vector<uint32_t> words(kWidth * kHeight, 7);
+        device->GetComputeBufferData(92, words.data(), words.size() * 4, 0);
+        EXPECT_EQ(words[0], c.drawn ? 1u : 0u);
+        if (c.drawn)
+            EXPECT_EQ(Console().find("Metal: draw skipped"), std::string::npos) << Console();
+        else
+            EXPECT_NE(Console().find("Metal: draw skipped: the fragment program writes buffer index 2, which has no random-write buffer set"),
+                      std::string::npos)
+                << Console();
+        device->ClearRandomWriteTargets();
+        device->EndFrame();
+        device->PresentFrame();
+    }
+    device->DeleteBuffer(hits);
+    std::swap(fragment, writer);
+    VELMO_DELETE(writer, kMemShader);
+}
+}

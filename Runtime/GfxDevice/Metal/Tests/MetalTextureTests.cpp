@@ -571,3 +571,46 @@ TEST_F(MetalTextures, PvrtcDropsTheLevelsBelowItsBlockAndIsDecodedWithAWarning)
     EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
 }
 }  // namespace
+
+namespace
+{
+// Uploading an id again writes its texture in place only when nothing but the record holds it and the shape is the
+// same; a texture something else holds (a command buffer that bound it) keeps what it had, and the id gets a new one.
+TEST_F(MetalTextures, AnUploadAgainWritesInPlaceOnlyATextureNothingElseHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        bool held;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"same shape, held by the record alone", 2, false, true},
+        {"same shape, held elsewhere", 2, true, false},
+        {"another size", 4, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> first(2 * 2 * 4, 11), second(size_t(c.width) * size_t(c.width) * 4, 22);
+        device->UploadTexture2D(40, Upload(8, 2, 2, 1, first));
+        const MetalTextureRecord* record = device->FindTexture(40);
+        ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+        MTKTexture* before = record->texture;
+        if (c.held)
+            before->retain();
+        device->UploadTexture2D(40, Upload(8, c.width, c.width, 1, second));
+        record = device->FindTexture(40);
+        ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+        EXPECT_EQ(record->texture == before, c.inPlace);
+        EXPECT_EQ(Level(record->texture, 0), second);
+        if (c.held)
+        {
+            EXPECT_EQ(Level(before, 0), first) << "what held the old texture still reads its texels";
+            before->release();
+        }
+        device->DeleteTexture(40);
+    }
+}
+}

@@ -199,6 +199,42 @@ TEST(RenderTexture, MemoryIsCountedWhileSurfacesExistAndCamerasHearOfReleases)
     SetRenderTextureHooks(nullptr);
 }
 
+// The random-write flag reaches the colour surfaces the kernels write (the resolved one when multisampled) as
+// surface flag 0x10, and never the depth surface.
+TEST(RenderTexture, RandomWriteReachesTheColourSurfaces)
+{
+    RenderTextureCaps caps;
+    ScopedTextureDevice scope;
+    struct Case
+    {
+        bool randomWrite;
+        int antiAliasing;
+    };
+    const Case cases[] = {{true, 1}, {false, 1}, {true, 2}, {false, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "random write " << c.randomWrite << ", anti-aliasing " << c.antiAliasing);
+        RenderTexture* texture = NewRenderTexture(32, 32);
+        RenderTextureDesc desc = texture->GetDescriptor();
+        desc.flags = c.randomWrite ? (desc.flags | kRTRandomWrite) : (desc.flags & ~uint32_t(kRTRandomWrite));
+        desc.antiAliasing = c.antiAliasing;
+        texture->SetDescriptor(desc);
+        ASSERT_TRUE(texture->Create());
+        const uint32_t expected = c.randomWrite ? 0x10u : 0u;
+        EXPECT_EQ(texture->GetColorSurface()->flags & 0x10u, expected);
+        if (c.antiAliasing > 1)
+        {
+            ASSERT_NE(texture->GetResolvedColorSurface(), nullptr);
+            EXPECT_EQ(texture->GetResolvedColorSurface()->flags & 0x10u, expected);
+        }
+        if (texture->GetDepthSurface() != nullptr)
+        {
+            EXPECT_EQ(texture->GetDepthSurface()->flags & 0x10u, 0u);
+        }
+        DestroyObjectChecked(texture, false);
+    }
+}
+
 TEST(RenderTexture, BindingSetsTheWholeMipLevelAsViewport)
 {
     RenderTextureCaps caps;
