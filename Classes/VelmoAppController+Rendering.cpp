@@ -203,7 +203,11 @@ void VelmoAppController::processTouchEvents()
 void VelmoAppController::callbackGfxInited()
 {
     if (ShellState().selectedRenderingAPI == apiMetal)
+    {
         ProbeMetalFeatures(*ShellState().metalDevice);
+        // Every Metal device renders 4 samples, so the quality level's anti-aliasing reaches the main surface.
+        ShellState().msaaSupported = true;
+    }
     else
         InitRenderingGLES();
     ShellState().gfxInited = true;

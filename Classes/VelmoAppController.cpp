@@ -1,9 +1,11 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Classes/UI/Keyboard.h"
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include "Classes/CrashReporter.h"
 #include "Classes/UI/LaunchScreen.h"
 #include "Classes/UI/VelmoView.h"
@@ -49,6 +51,26 @@ void ResetShellState()
     // The Metal device the shell took is released, not dropped (a Metal graphics device keeps its own reference).
     MTKReleaseAndClear(s_Shell.metalDevice);
     s_Shell = VelmoShellState{};
+}
+
+void ReleaseShellMetalDevice()
+{
+    if (s_Shell.metalDevice == nullptr)
+        return;
+    // The displays' Metal surfaces (drawables, queue, depth) are the engine's no longer.
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->enumerateDisplaysWithBlock([](DisplayConnection* c) { c->releaseMetalSurface(); });
+    MTKReleaseAndClear(s_Shell.metalDevice);
+    // Every layer object goes with the engine and this device; the completion thread lets go of the last command
+    // buffers shortly after their fences signal.
+    int32_t live = MTKLiveObjectTotal();
+    for (int i = 0; i < 200 && live != 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        live = MTKLiveObjectTotal();
+    }
+    printf("Metal layer objects live after shutdown: %d\n", int(live));
+    fflush(stdout);
 }
 
 bool SystemVersionAtLeast(const char* version, const char* minimum)
@@ -279,6 +301,7 @@ void VelmoAppController::WillTerminate()
 {
     LogLifecycle("-> applicationWillTerminate()");
     ShutdownPlayer();
+    ReleaseShellMetalDevice();
 }
 
 bool VelmoAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)

@@ -40,6 +40,9 @@ struct VelmoShellState
 };
 VelmoShellState& ShellState();
 void ResetShellState();
+// At termination, after the engine is shut down: releases the Metal device the shell took and prints how many of
+// the layer's objects are still alive ("Metal layer objects live after shutdown: N"; none on a sound exit).
+void ReleaseShellMetalDevice();
 
 // Numeric version comparison: true when version is not ordered before minimum ("10.0" >= "9.1").
 bool SystemVersionAtLeast(const char* version, const char* minimum);

@@ -1,7 +1,7 @@
 // The tests' animation scene in a player process (--scene Animation at 30 fixed frames a second): an Animator without
 // controller answers as one: its trigger names hash to zlib's CRC-32, no playable is bound, a trigger transition
-// over it reports its duration, and a tap on a UI button with the Animator transition passes without a word. Below it a sampled clip slides a second tile from x -2 to 2 in two seconds: the
-// frames of two ticks show it where the clip puts it.
+// over it reports its duration, and a tap on a UI button with the Animator transition passes without a word. Below it a sampled clip slides a second tile from x -2 to 2 in two seconds, and above it a
+// third walks the same way by its clip's root motion: the frames of two ticks show both where their clips put them.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
 
@@ -40,7 +40,7 @@ TEST(AnimationSceneProcessTest, ASampledClipSlidesItsTileAcrossTheScreen)
     const std::string folder = mkdtemp(pattern);
     // 256 x 256 at scale 1, the camera over x and y -4 .. 4: 32 pixels a unit, 0 in the middle. The still tile at
     // (0, 0) covers columns 111..132 of rows 117..132; the sliding one is at y -2 (rows 181..196), at x -2 + 2t after t
-    // seconds.
+    // seconds; the walking one, moved by its root motion alone, at y 2 (rows 53..68) and the same x.
     struct Tick
     {
         int tick;
@@ -65,6 +65,9 @@ TEST(AnimationSceneProcessTest, ASampledClipSlidesItsTileAcrossTheScreen)
         EXPECT_EQ(sliding.second - sliding.first, 21) << t.tick;
         EXPECT_NEAR(sliding.first, 111 + 32.0 * t.x, 3.2) << t.tick;
         EXPECT_EQ(BrightColumns(pixels, 256, 170, 180), std::make_pair(-1, -1)) << t.tick;
+        const std::pair<int, int> walking = BrightColumns(pixels, 256, 45, 75);
+        EXPECT_EQ(walking.second - walking.first, 21) << t.tick;
+        EXPECT_NEAR(walking.first, 111 + 32.0 * t.x, 3.2) << t.tick;
     }
     std::filesystem::remove_all(folder);
 }

@@ -3,6 +3,7 @@
 // of labels taller than it (Managed/Game/Framework/IMGUIProbe.cpp); taps and a drag of the view's bar print the
 // probe's lines, and the screenshot shows the skin's pictures and text, cut at the view's clip.
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/ScreenshotPixels.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/GuiSkinPainter.h"
 
@@ -72,15 +73,10 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(s_Read) << *s_Output; }
 
-    static int Channel(int x, int y, int c) { return (*s_Pixels)[(size_t(y) * s_Width + size_t(x)) * 4 + size_t(c)]; }
-    // How many pixels of the rectangle are brighter than the skin's text colour's half (text coverage).
+    static int Channel(int x, int y, int c) { return screenshot_pixels::Channel(*s_Pixels, s_Width, x, y, c); }
     static int BrightPixels(int x0, int y0, int width, int height)
     {
-        int bright = 0;
-        for (int y = y0; y < y0 + height; ++y)
-            for (int x = x0; x < x0 + width; ++x)
-                bright += Channel(x, y, 0) > 150 && Channel(x, y, 1) > 150 ? 1 : 0;
-        return bright;
+        return screenshot_pixels::BrightPixels(*s_Pixels, s_Width, x0, y0, width, height);
     }
 
     static inline std::string* s_Output = nullptr;

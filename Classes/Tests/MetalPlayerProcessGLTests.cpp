@@ -1,7 +1,8 @@
 // The player on the Metal layer: "--graphics-api metal" takes the layer's device on Vulkan and plays the game as the
 // OpenGL ES 3 device does. The same bundle, touch script and fixed clock run on both; the first frame and the frame
 // after level 0 is solved agree in every pixel within 2 per channel, the layer (and Vulkan's validation layer, when
-// the run asks for it) reports no misuse and the Metal device logs nothing of its own.
+// the run asks for it) reports no misuse, the Metal device logs nothing of its own and no layer object outlives
+// the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/MetalPlayerShots.h"
 #include "Classes/Tests/SavedProgressRuns.h"
 #include "Platform/EGL/PngReadback.h"
 
@@ -17,37 +19,11 @@ namespace
 {
 using level_tool_output::RunCommand;
 
-struct Shot
-{
-    std::string output;
-    uint32_t width = 0, height = 0;
-    dynamic_array<uint8_t> pixels;
-};
+using metal_player_shots::Compare;
+using metal_player_shots::Difference;
+using metal_player_shots::Shot;
 
 const char* const kCapturedFromDevice = "captured from the device's back buffer before present";
-
-// The largest difference of one channel between two shots of one size, and the first pixel that has it.
-struct Difference
-{
-    int largest = 0;
-    uint32_t x = 0, y = 0;
-    int channel = 0;
-};
-
-Difference Compare(const Shot& a, const Shot& b)
-{
-    Difference d;
-    for (uint32_t y = 0; y < a.height; ++y)
-        for (uint32_t x = 0; x < a.width; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                const size_t at = (size_t(y) * a.width + x) * 4 + size_t(c);
-                const int difference = std::abs(int(a.pixels[at]) - int(b.pixels[at]));
-                if (difference > d.largest)
-                    d = Difference{difference, x, y, c};
-            }
-    return d;
-}
 
 class MetalPlayerProcessTest : public ::testing::Test
 {
@@ -101,6 +77,10 @@ protected:
         EXPECT_EQ(metal.output.find("MetalKit validation"), std::string::npos) << what << ": the layer reported misuse\n" << metal.output;
         EXPECT_EQ(metal.output.find("Metal: "), std::string::npos) << what << ": the Metal device logged\n" << metal.output;
         EXPECT_EQ(es3.output.find("Initializing Metal device caps"), std::string::npos);
+        // Every object of the layer is gone once the engine and the shell's device are (none existed before).
+        EXPECT_NE(metal.output.find("Metal layer objects live after shutdown: 0\n"), std::string::npos)
+            << what << ": " << metal.output.substr(metal.output.size() > 800 ? metal.output.size() - 800 : 0);
+        EXPECT_EQ(es3.output.find("Metal layer objects live"), std::string::npos);
         // Metal's shot is the engine's capture at slot 97, read back from the device; OpenGL ES reads at present.
         EXPECT_NE(metal.output.find(kCapturedFromDevice), std::string::npos) << what << "\n" << metal.output;
         EXPECT_EQ(es3.output.find(kCapturedFromDevice), std::string::npos) << what;

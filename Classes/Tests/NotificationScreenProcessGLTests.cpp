@@ -4,6 +4,7 @@
 // (and so initialises the manager), and three taps on row 6 raise the badge to 3. Rows follow the screen's layout:
 // row height H / 10 = 80, gap H / 160 = 5, row k at (16, 37 + 85 k, 448, 80).
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/ScreenshotPixels.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/GuiSkinPainter.h"
 
@@ -123,14 +124,10 @@ protected:
         ASSERT_TRUE(s_Read) << *s_Second;
     }
 
-    static int Channel(int x, int y, int c) { return (*s_Pixels)[(size_t(y) * s_Width + size_t(x)) * 4 + size_t(c)]; }
+    static int Channel(int x, int y, int c) { return screenshot_pixels::Channel(*s_Pixels, s_Width, x, y, c); }
     static int BrightPixels(int x0, int y0, int width, int height)
     {
-        int bright = 0;
-        for (int y = y0; y < y0 + height; ++y)
-            for (int x = x0; x < x0 + width; ++x)
-                bright += Channel(x, y, 0) > 150 && Channel(x, y, 1) > 150 ? 1 : 0;
-        return bright;
+        return screenshot_pixels::BrightPixels(*s_Pixels, s_Width, x0, y0, width, height);
     }
 
     static inline std::string *s_Folder = nullptr, *s_First = nullptr, *s_Second = nullptr, *s_Preferences = nullptr;

@@ -1,5 +1,8 @@
 #include "Classes/Velmo/CVTextureCache.h"
+#include "Classes/Velmo/CVTextureCacheMetal.h"
+#include "Classes/Velmo/DisplaySurface.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <EGL/egl.h>
@@ -19,6 +22,8 @@ bool HasBGRAExtension()
 
 VideoTextureCache* CreateVideoTextureCache()
 {
+    if (ShellSelectedRenderingAPI() == apiMetal)
+        return CreateVideoTextureCacheMetal(ShellState().metalDevice);
     if (eglGetCurrentContext() == EGL_NO_CONTEXT || !HasBGRAExtension())
     {
         printf("Error at CVOpenGLESTextureCacheCreate: %d\n", kStatusInvalid);
@@ -29,6 +34,7 @@ VideoTextureCache* CreateVideoTextureCache()
 
 void FlushVideoTextureCache(VideoTextureCache* cache)
 {
+    FlushVideoTextureCacheMetal(cache);
     if (cache == nullptr || cache->freeNames.empty())
         return;
     glDeleteTextures(static_cast<GLsizei>(cache->freeNames.size()), cache->freeNames.data());
@@ -41,6 +47,7 @@ void ReleaseVideoTextureCache(VideoTextureCache* cache)
     if (cache != nullptr)
         for (VideoCacheTexture* record : cache->freeRecords)
             delete record;
+    ReleaseVideoTextureCacheMetal(cache);
     delete cache;
 }
 
@@ -53,6 +60,8 @@ VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const M
         printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kStatusInvalid);
         return nullptr;
     }
+    if (cache->metalDevice != nullptr)
+        return CreateMetalTextureFromVideoImage(cache, *image);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint name = 0;
@@ -95,12 +104,14 @@ void ReleaseVideoCacheTexture(VideoCacheTexture* texture)
         return;
     if (texture->cache == nullptr)
     {
+        ReleaseMetalCacheTexture(*texture);
         delete texture;
         return;
     }
     if (texture->name != 0)
         texture->cache->freeNames.push_back(texture->name);
     texture->name = 0;
+    ReleaseMetalCacheTexture(*texture);
     texture->cache->freeRecords.push_back(texture);
 }
 
@@ -111,6 +122,9 @@ uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)
 
 int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture)
 {
+    // A Metal texture's handle is the layer texture, as the device registers native textures.
+    if (texture != nullptr && texture->metalTexture != nullptr)
+        return static_cast<int64_t>(reinterpret_cast<intptr_t>(texture->metalTexture));
     return static_cast<int64_t>(GetGLTextureFromCVTextureCache(texture));
 }
 

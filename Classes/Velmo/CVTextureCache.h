@@ -7,9 +7,15 @@
 #include "Platform/MediaKit/MediaPixelBuffer.h"
 
 struct VideoCacheTexture;
+class MTKDevice;
+class MTKTexture;
 
 struct VideoTextureCache
 {
+    // With Metal selected: the layer device the cache's textures are made on (retained); null on OpenGL ES.
+    MTKDevice* metalDevice = nullptr;
+    // Metal textures let go of (retained), handed out again for pictures of their size.
+    std::vector<MTKTexture*> freeMetalTextures;
     std::vector<uint32_t> freeNames;
     // Texture records given back, handed out again: a warm cache allocates nothing per frame.
     std::vector<VideoCacheTexture*> freeRecords;
@@ -21,10 +27,17 @@ struct VideoCacheTexture
 {
     VideoTextureCache* cache = nullptr;
     uint32_t name = 0;
+    MTKTexture* metalTexture = nullptr;  // retained; the Metal cache's texture
 };
 
-// Null (with "Error at CVOpenGLESTextureCacheCreate: %d") without a current context or the BGRA extension.
+// Null (with "Error at CVOpenGLESTextureCacheCreate: %d") without a current context or the BGRA extension; with
+// Metal selected, the Metal cache over the shell's layer device.
 VideoTextureCache* CreateVideoTextureCache();
+// The Metal cache: pictures become BGRA8 layer textures holding the picture's bytes. Null, with the same
+// "Error at CVOpenGLESTextureCacheCreate: %d" text, without a device.
+VideoTextureCache* CreateVideoTextureCacheMetal(MTKDevice* device);
+// The layer texture of a Metal cache's texture (null for an OpenGL ES one).
+MTKTexture* GetMetalTextureFromCVTextureCache(const VideoCacheTexture* texture);
 void ReleaseVideoTextureCache(VideoTextureCache* cache);
 // Frees the names kept for reuse.
 void FlushVideoTextureCache(VideoTextureCache* cache);

@@ -206,6 +206,12 @@ void DisplayConnection::requestRenderingResolution(HostSize size)
     _needRecreateSurface = true;
 }
 
+void DisplayConnection::releaseMetalSurface()
+{
+    if (_surface != nullptr && _surface->api == apiMetal)
+        releaseSurface();
+}
+
 void DisplayConnection::releaseSurface()
 {
     if (!_surface)

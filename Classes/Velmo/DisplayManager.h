@@ -36,6 +36,9 @@ public:
     void recreateSurface(RenderingSurfaceParams params);
     void present();
     void requestRenderingResolution(HostSize size);
+    // At termination: destroys a Metal surface (its drawables, queue and depth texture), so none of the layer's
+    // objects outlives the engine; a GL surface is left to the context's teardown.
+    void releaseMetalSurface();
 
 private:
     void releaseSurface();

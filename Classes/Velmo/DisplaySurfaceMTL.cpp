@@ -4,6 +4,8 @@
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKDrawable.h"
 #include "Platform/MetalKit/MTKTexture.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
 
 namespace
@@ -251,6 +253,16 @@ void EndSurfaceFrameMTL(VelmoDisplaySurfaceMTL* s)
 
 void ShowDrawableMTL(VelmoDisplaySurfaceMTL* s, MTKCommandBuffer* buffer)
 {
+    // The engine drew into an off-screen target (another size than the drawable, or a texture-cache target): the
+    // final blit copies it into this frame's drawable, fetched now when no pass drew into it.
+    GfxDeviceMetal* device = GfxDeviceMetal::Current();
+    if (s->targetColorRT != nullptr && buffer != nullptr && device != nullptr)
+    {
+        if (s->drawable == nullptr)
+            FetchDrawableMTL(s);
+        if (s->drawable != nullptr && PrepareFinalBlit(s->drawable->texture()))
+            DrawFinalBlit(*device, s->targetColorRT, 0, 0, 0, 0);
+    }
     if (s->drawable != nullptr && buffer != nullptr)
         buffer->presentDrawable(s->drawable);
 }

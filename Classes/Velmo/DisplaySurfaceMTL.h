@@ -57,7 +57,8 @@ void BeginSurfaceFrameMTL(VelmoDisplaySurfaceMTL* surface);
 // The layer's next drawable becomes the shown texture; answers it, or null (the placeholder stays).
 MTKTexture* FetchDrawableMTL(VelmoDisplaySurfaceMTL* surface);
 void EndSurfaceFrameMTL(VelmoDisplaySurfaceMTL* surface);
-// Presents the frame's drawable (when one was fetched) on the command buffer.
+// Presents the frame's drawable (when one was fetched) on the command buffer; an off-screen target is first drawn
+// into the drawable by the final blit.
 void ShowDrawableMTL(VelmoDisplaySurfaceMTL* surface, MTKCommandBuffer* buffer);
 
 // The Metal device's view of a shell surface.

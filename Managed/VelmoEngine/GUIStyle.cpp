@@ -185,6 +185,12 @@ float VelmoEngine_GUIStyle_MeasureHeightAt(VelmoEngine_GUIStyle* receiver, Velmo
     return VelmoEngine_GUIStyle_Internal_CalcHeight(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, content, width, nullptr);
 }
 
+void VelmoEngine_GUIStyle_MeasureWidthRange(VelmoEngine_GUIStyle* receiver, VelmoEngine_GUIContent* content, float* minWidth, float* maxWidth,
+                                            const VmMethodRecord*)
+{
+    VelmoEngine_GUIStyle_Internal_CalcMinMaxWidth(corvan::vm::CodegenNullCheck(receiver)->m_Ptr, content, minWidth, maxWidth, nullptr);
+}
+
 VelmoEngine_Vector2 VelmoEngine_GUIStyle_CaretPixelPosition(VelmoEngine_GUIStyle* receiver, VelmoEngine_Rect position, VelmoEngine_GUIContent* content,
                                                              int32_t cursorStringIndex, const VmMethodRecord*)
 {

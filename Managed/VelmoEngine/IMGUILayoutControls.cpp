@@ -50,8 +50,8 @@ VelmoEngine_GUILayoutHint* StretchHint(VmClassRecord* hintClass, VmClassRecord* 
 }
 } // namespace
 
-// Used event: the placeholder. Layout event: an item sized for the content (a WidthAtMost or HeightAtMost hint caps the
-// measured size), the placeholder. Other events: the next recorded item's rect.
+// Used event: the placeholder. Layout event: a wrapped-text item when the style's height depends on its width, else an
+// item sized for the content (a WidthAtMost or HeightAtMost hint caps the measured size), the placeholder. Other events: the next recorded item's rect.
 VelmoEngine_Rect VelmoEngine_GUILayoutUtility_ReserveContentRect(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
                                                                  const VmMethodRecord*)
 {
@@ -64,6 +64,13 @@ VelmoEngine_Rect VelmoEngine_GUILayoutUtility_ReserveContentRect(VelmoEngine_GUI
     VelmoEngine_GUILayoutCache* active = statics->activeCache;
     if (type != kLayoutEvent)
         return VelmoEngine_GUILayoutStack_TakeNext(corvan::vm::CodegenNullCheck(active->topStack), nullptr)->rect;
+    if (VelmoEngine_GUIStyle_get_heightDependsOnWidth(corvan::vm::CodegenNullCheck(style), nullptr))
+    {
+        auto* wrapped = corvan::vm::NewObject<VelmoEngine_GUIWrappedTextItem>(uses.GUIWrappedTextItem);
+        VelmoEngine_GUIWrappedTextItem_ctor(wrapped, style, content, hints, nullptr);
+        VelmoEngine_GUILayoutStack_Append(corvan::vm::CodegenNullCheck(active->topStack), corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(wrapped), nullptr);
+        return statics->placeholderRect;
+    }
     VelmoEngine_Vector2 limit{0.0f, 0.0f};
     const int32_t count = hints != nullptr ? corvan::vm::ArrayLength(hints) : 0;
     for (int32_t i = 0; i < count; ++i)

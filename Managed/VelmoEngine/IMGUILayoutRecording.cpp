@@ -355,10 +355,20 @@ ManagedArrayHeader* OneHint(VmClassRecord* hintClass, VmClassRecord* hintArrayCl
 
 System_Type* TypeObjectOf(VmClassRecord* klass) { return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(klass->byval_arg)); }
 
-void BeginLine(ManagedArrayHeader* hints, VmClassRecord* stackClass, bool vertical)
+VelmoEngine_GUIContent* NoContent(VmClassRecord* contentClass)
 {
-    // The hints-only form is unstyled with empty content, so it draws no box.
-    VelmoEngine_GUILayoutUtility_BeginStack(VelmoEngine_GUIStyle_get_blank(nullptr), hints, TypeObjectOf(stackClass), nullptr)->vertical = vertical;
+    return corvan::vm::StaticFieldsOf<VelmoEngine_GUIContent_StaticFields>(contentClass)->none;
+}
+
+// GUILayoutStack stack = BeginStack(style, hints, typeof(GUILayoutStack)); stack.vertical = vertical;
+// if (style != GUIStyle.blank || content != GUIContent.none) GUI.BoxControl(stack.rect, content, style);
+void BeginLine(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints, VmClassRecord* stackClass,
+               VelmoEngine_GUIContent* none, bool vertical)
+{
+    Stack* stack = VelmoEngine_GUILayoutUtility_BeginStack(style, hints, TypeObjectOf(stackClass), nullptr);
+    stack->vertical = vertical;
+    if (style != VelmoEngine_GUIStyle_get_blank(nullptr) || content != none)
+        VelmoEngine_GUI_BoxControl(AsItem(stack)->rect, content, style, nullptr);
 }
 }  // namespace
 
@@ -388,16 +398,34 @@ void VelmoEngine_GUIAutoLayout_AddFlexibleSpace(const VmMethodRecord*)
     VelmoEngine_GUILayoutUtility_ReserveFixedRect(0.0f, 0.0f, VelmoEngine_GUILayoutUtility_get_spacerStyle(nullptr), hints, nullptr);
 }
 
+// The hints-only form is unstyled with empty content, so it draws no box.
 void VelmoEngine_GUIAutoLayout_BeginRow(ManagedArrayHeader* hints, const VmMethodRecord*)
 {
-    BeginLine(hints, VelmoEngine_GUIAutoLayout_BeginRow_Uses().GUILayoutStack, false);
+    const auto uses = VelmoEngine_GUIAutoLayout_BeginRow_Uses();
+    VelmoEngine_GUIContent* none = NoContent(uses.GUIContent);
+    BeginLine(none, VelmoEngine_GUIStyle_get_blank(nullptr), hints, uses.GUILayoutStack, none, false);
+}
+
+void VelmoEngine_GUIAutoLayout_BeginRow_Styled(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_BeginRow_Styled_Uses();
+    BeginLine(content, style, hints, uses.GUILayoutStack, NoContent(uses.GUIContent), false);
 }
 
 void VelmoEngine_GUIAutoLayout_EndRow(const VmMethodRecord*) { VelmoEngine_GUILayoutUtility_EndStack(nullptr); }
 
 void VelmoEngine_GUIAutoLayout_BeginColumn(ManagedArrayHeader* hints, const VmMethodRecord*)
 {
-    BeginLine(hints, VelmoEngine_GUIAutoLayout_BeginColumn_Uses().GUILayoutStack, true);
+    const auto uses = VelmoEngine_GUIAutoLayout_BeginColumn_Uses();
+    VelmoEngine_GUIContent* none = NoContent(uses.GUIContent);
+    BeginLine(none, VelmoEngine_GUIStyle_get_blank(nullptr), hints, uses.GUILayoutStack, none, true);
+}
+
+void VelmoEngine_GUIAutoLayout_BeginColumn_Styled(VelmoEngine_GUIContent* content, VelmoEngine_GUIStyle* style, ManagedArrayHeader* hints,
+                                                  const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_GUIAutoLayout_BeginColumn_Styled_Uses();
+    BeginLine(content, style, hints, uses.GUILayoutStack, NoContent(uses.GUIContent), true);
 }
 
 void VelmoEngine_GUIAutoLayout_EndColumn(const VmMethodRecord*) { VelmoEngine_GUILayoutUtility_EndStack(nullptr); }

@@ -132,9 +132,9 @@ void MTKBlitCommandEncoder::copyFromTexture(MTKTexture* source, uint32_t sourceS
     m_Buffer->Hold(source);
     m_Buffer->Hold(destination);
     VkImageCopy copy{};
-    copy.srcSubresource = {CopyAspect(source), sourceLevel, sourceSlice, 1};
+    copy.srcSubresource = {CopyAspect(source), source->baseLevel() + sourceLevel, source->baseSlice() + sourceSlice, 1};
     copy.srcOffset = {static_cast<int32_t>(sourceOrigin.x), static_cast<int32_t>(sourceOrigin.y), 0};
-    copy.dstSubresource = {CopyAspect(destination), destinationLevel, destinationSlice, 1};
+    copy.dstSubresource = {CopyAspect(destination), destination->baseLevel() + destinationLevel, destination->baseSlice() + destinationSlice, 1};
     copy.dstOffset = {static_cast<int32_t>(destinationOrigin.x), static_cast<int32_t>(destinationOrigin.y), 0};
     // Vulkan takes a block that runs past the level as the extent reaching the level's edge.
     const auto clamp = [](uint32_t extent, uint32_t origin, uint32_t edge) { return origin + extent > edge ? edge - origin : extent; };
@@ -165,7 +165,7 @@ bool MTKBlitCommandEncoder::BufferImageCopy(const char* call, MTKTexture* textur
     VkBufferImageCopy copy{};
     copy.bufferOffset = offset;
     copy.bufferRowLength = static_cast<uint32_t>(bytesPerRow / pixel);
-    copy.imageSubresource = {CopyAspect(texture), level, slice, 1};
+    copy.imageSubresource = {CopyAspect(texture), texture->baseLevel() + level, texture->baseSlice() + slice, 1};
     copy.imageOffset = {static_cast<int32_t>(origin.x), static_cast<int32_t>(origin.y), 0};
     copy.imageExtent = {size.width, size.height, 1};
     VkCommandBuffer commands = m_Buffer->recording();

@@ -1,5 +1,6 @@
-// The blit encoder (copies between buffers and textures, buffer fills) and the compute encoder (opened and
-// ended; dispatch comes with compute pipelines). Copies are Vulkan copy commands between full barriers.
+// The blit encoder (copies between buffers and textures, buffer fills) and the compute encoder (a kernel's
+// resources and its dispatches, in MTKComputeCommandEncoder.cpp). Copies and dispatches are Vulkan commands
+// between full barriers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 class MTKCommandBuffer;
 class MTKBuffer;
 class MTKTexture;
+class MTKSamplerState;
+class MTKComputePipelineState;
 
 class MTKBlitCommandEncoder : public MTKObject
 {
@@ -23,6 +26,10 @@ public:
                                  MTKBuffer* destination, size_t destinationOffset, size_t bytesPerRow);
     void copyFromBufferToTexture(MTKBuffer* source, size_t sourceOffset, size_t bytesPerRow, MTKSize size, MTKTexture* destination,
                                  uint32_t destinationSlice, uint32_t destinationLevel, MTKOrigin destinationOrigin);
+    // Each level after the first made from the one above with a linear filter, every slice (volumes by depth
+    // plane too). A compressed, depth, multisampled or single-level texture, or a format the device cannot
+    // filter, is a validation error.
+    void generateMipmapsForTexture(MTKTexture* texture);
     void endEncoding();
     bool ended() const { return m_Ended; }
 
@@ -43,13 +50,32 @@ class MTKComputeCommandEncoder : public MTKObject
 {
 public:
     static MTKComputeCommandEncoder* Create(MTKCommandBuffer* buffer);
+    void setComputePipelineState(MTKComputePipelineState* state);
+    // Buffers at indices 0 to 30, textures and samplers at 0 to 15 (null unbinds).
+    void setBuffer(MTKBuffer* buffer, size_t offset, uint32_t index);
+    void setTexture(MTKTexture* texture, uint32_t index);
+    void setSamplerState(MTKSamplerState* sampler, uint32_t index);
+    // The thread-group size must be the kernel's own (Vulkan fixes it in the module).
+    void dispatchThreadgroups(MTKSize groups, MTKSize threadsPerThreadgroup);
+    // Three 32-bit group counts read by the GPU at offset (a multiple of 4, 12 bytes inside the buffer).
+    void dispatchThreadgroupsWithIndirectBuffer(MTKBuffer* buffer, size_t offset, MTKSize threadsPerThreadgroup);
     void endEncoding();
     bool ended() const { return m_Ended; }
+    uint32_t dispatchCount() const { return m_DispatchCount; }
 
 private:
     explicit MTKComputeCommandEncoder(MTKCommandBuffer* buffer);
     ~MTKComputeCommandEncoder() override;
+    bool Usable(const char* call) const;
+    // Checks the pipeline and group size, writes one descriptor set of the kernel's resources and binds both.
+    bool PrepareDispatch(const char* call, MTKSize threadsPerThreadgroup);
 
     MTKCommandBuffer* m_Buffer;
     bool m_Ended = false;
+    MTKComputePipelineState* m_Pipeline = nullptr;
+    MTKBuffer* m_Buffers[31] = {};
+    size_t m_Offsets[31] = {};
+    MTKTexture* m_Textures[16] = {};
+    MTKSamplerState* m_Samplers[16] = {};
+    uint32_t m_DispatchCount = 0;
 };

@@ -21,6 +21,8 @@ class MTKDepthStencilState;
 class MTKDepthStencilDescriptor;
 class MTKSamplerState;
 class MTKSamplerDescriptor;
+class MTKFunction;
+class MTKComputePipelineState;
 
 class MTKDevice : public MTKObject
 {
@@ -47,6 +49,8 @@ public:
     MTKRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTKRenderPipelineDescriptor* descriptor, MTKError** error);
     MTKDepthStencilState* newDepthStencilStateWithDescriptor(const MTKDepthStencilDescriptor* descriptor);
     MTKSamplerState* newSamplerStateWithDescriptor(const MTKSamplerDescriptor* descriptor);
+    // A compute pipeline of a kernel function (defined with the pipeline state).
+    MTKComputePipelineState* newComputePipelineStateWithFunction(MTKFunction* function, MTKError** error);
 
     MTKVulkan& vulkan() const { return *m_Vulkan; }
 

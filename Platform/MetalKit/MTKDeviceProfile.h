@@ -21,4 +21,6 @@ struct MTKDeviceProfile
     bool hasTextureDescriptorUsage = true;
     // Bytes of physical memory; 0 takes the host's.
     uint64_t physicalMemory = 0;
+    // The most threads a compute pipeline runs in one thread group; 0 takes the Vulkan device's limit.
+    uint32_t maxThreadsPerThreadgroup = 0;
 };

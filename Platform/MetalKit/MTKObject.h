@@ -24,6 +24,8 @@ enum MTKObjectKind
     kMTKKindDrawableSource,
     kMTKKindDescriptor,
     kMTKKindError,
+    kMTKKindComputePipelineState,
+    kMTKKindDescriptorPool,
     kMTKKindCount
 };
 

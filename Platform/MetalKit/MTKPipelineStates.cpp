@@ -82,6 +82,10 @@ MTKRenderPipelineState::~MTKRenderPipelineState()
 {
     if (m_Pipeline != VK_NULL_HANDLE)
         vkDestroyPipeline(m_Device->vulkan().Device(), m_Pipeline, nullptr);
+    if (m_WriteLayout != VK_NULL_HANDLE)
+        vkDestroyPipelineLayout(m_Device->vulkan().Device(), m_WriteLayout, nullptr);
+    if (m_WriteSetLayout != VK_NULL_HANDLE)
+        vkDestroyDescriptorSetLayout(m_Device->vulkan().Device(), m_WriteSetLayout, nullptr);
     m_Device->release();
 }
 
@@ -229,6 +233,46 @@ MTKRenderPipelineState* MTKRenderPipelineState::Create(MTKDevice* device, const 
     info.layout = device->vulkan().CommonLayout();
 
     MTKRenderPipelineState* state = new MTKRenderPipelineState(device);
+    // A fragment function's random-write targets are set 1 of a layout of the pipeline's own.
+    if (fragment != nullptr)
+    {
+        std::vector<MTKComputeResource> resources;
+        uint32_t localSize[3];
+        std::string reason;
+        // Only set 1: set 0 is the common layout's (where the bundle's programs may leave unused textures sharing a binding).
+        if (!MTKSpirvResourceInterface(fragment->code().spirv, 1, resources, localSize, reason))
+        {
+            state->release();
+            return Fail(error, "the fragment function's resources: " + reason), nullptr;
+        }
+        for (const MTKComputeResource& resource : resources)
+        {
+            if (resource.type != VK_DESCRIPTOR_TYPE_STORAGE_BUFFER && resource.type != VK_DESCRIPTOR_TYPE_STORAGE_IMAGE)
+            {
+                state->release();
+                return Fail(error, "set 1 of the fragment function holds binding " + std::to_string(resource.binding) + ", not a written buffer or texture"),
+                       nullptr;
+            }
+            state->m_FragmentWrites.push_back(resource);
+            if (resource.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER)
+                state->m_WriteBufferMask |= 1u << resource.binding;
+        }
+        if (!state->m_FragmentWrites.empty())
+        {
+            state->m_WriteSetLayout = MTKMakeResourceSetLayout(device, state->m_FragmentWrites, VK_SHADER_STAGE_FRAGMENT_BIT);
+            const VkDescriptorSetLayout sets[2] = {device->vulkan().SetLayout(), state->m_WriteSetLayout};
+            VkPipelineLayoutCreateInfo layoutInfo = MTKVkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+            layoutInfo.setLayoutCount = 2;
+            layoutInfo.pSetLayouts = sets;
+            if (state->m_WriteSetLayout == VK_NULL_HANDLE ||
+                vkCreatePipelineLayout(device->vulkan().Device(), &layoutInfo, nullptr, &state->m_WriteLayout) != VK_SUCCESS)
+            {
+                state->release();
+                return Fail(error, "the fragment function's written resources were refused by the device"), nullptr;
+            }
+            info.layout = state->m_WriteLayout;
+        }
+    }
     if (vkCreateGraphicsPipelines(device->vulkan().Device(), VK_NULL_HANDLE, 1, &info, nullptr, &state->m_Pipeline) != VK_SUCCESS)
     {
         state->release();
@@ -244,6 +288,10 @@ MTKRenderPipelineState* MTKRenderPipelineState::Create(MTKDevice* device, const 
     state->m_SampleCount = samples;
     state->m_VertexBufferMask = bufferMask;
     state->m_TextureMask = (vertex != nullptr ? vertex->textureMask() : 0) | (fragment != nullptr ? fragment->textureMask() : 0);
+    // Written textures are not sampled: they need no sampler.
+    for (const MTKComputeResource& resource : state->m_FragmentWrites)
+        if (resource.type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE)
+            state->m_TextureMask &= ~(1u << (resource.binding - kMTKComputeTextureBinding));
     state->m_Label = descriptor.label;
     return state;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <vulkan/vulkan.h>
 #include <string>
+#include <vector>
+#include "Platform/MetalKit/MTKComputePipelineState.h"
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKPipelineDescriptors.h"
 
@@ -25,6 +27,13 @@ public:
     // The textures its functions sample: bit i fragment texture index i, bit 16 + i vertex texture index i.
     uint32_t textureMask() const { return m_TextureMask; }
     bool blendingEnabled(uint32_t index) const { return index < kMTKMaxColorAttachments && m_Blending[index]; }
+    // What the fragment function writes (random-write targets): storage buffers at fragment buffer index i
+    // (binding i) and storage images at fragment texture index i (binding 32 + i), in descriptor set 1; the
+    // pipeline then has a layout of its own whose set 0 is the common one.
+    const std::vector<MTKComputeResource>& fragmentWrites() const { return m_FragmentWrites; }
+    VkDescriptorSetLayout fragmentWriteSetLayout() const { return m_WriteSetLayout; }
+    // Bit i: fragment buffer index i is written, not read as constants.
+    uint32_t fragmentWriteBufferMask() const { return m_WriteBufferMask; }
 
 private:
     explicit MTKRenderPipelineState(MTKDevice* device);
@@ -40,6 +49,14 @@ private:
     uint32_t m_TextureMask = 0;
     bool m_Blending[kMTKMaxColorAttachments] = {};
     std::string m_Label;
+    std::vector<MTKComputeResource> m_FragmentWrites;
+    VkDescriptorSetLayout m_WriteSetLayout = VK_NULL_HANDLE;
+    VkPipelineLayout m_WriteLayout = VK_NULL_HANDLE;
+    uint32_t m_WriteBufferMask = 0;
+
+public:
+    // The layout draws bind sets with: the common one, or the pipeline's own when its fragment function writes.
+    VkPipelineLayout layout(VkPipelineLayout common) const { return m_WriteLayout != VK_NULL_HANDLE ? m_WriteLayout : common; }
 };
 
 class MTKDepthStencilState : public MTKObject

@@ -24,7 +24,8 @@ const FormatRow kFormats[] = {
     {kMTKPixelFormatRGB10A2Unorm, VK_FORMAT_A2B10G10R10_UNORM_PACK32, 4, true},
     {kMTKPixelFormatRG32Float, VK_FORMAT_R32G32_SFLOAT, 8, true},
     {kMTKPixelFormatRGBA16Float, VK_FORMAT_R16G16B16A16_SFLOAT, 8, true},
-    {kMTKPixelFormatRGBA32Float, VK_FORMAT_R32G32B32A32_SFLOAT, 16, true},
+    // The devices the layer stands for cannot blend 32-bit float RGBA.
+    {kMTKPixelFormatRGBA32Float, VK_FORMAT_R32G32B32A32_SFLOAT, 16, false},
     // Block formats: bytes of one 4x4 block.
     {kMTKPixelFormatBC1_RGBA, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, 8, false},
     {kMTKPixelFormatBC1_RGBA_sRGB, VK_FORMAT_BC1_RGBA_SRGB_BLOCK, 8, false},

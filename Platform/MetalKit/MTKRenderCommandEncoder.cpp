@@ -76,7 +76,7 @@ bool AttachmentView(MTKCommandBuffer* buffer, const MTKRenderPassAttachmentDescr
     info.image = texture->image();
     info.viewType = VK_IMAGE_VIEW_TYPE_2D;
     info.format = texture->vulkanFormat();
-    info.subresourceRange = {texture->aspects(), level, 1, layer, 1};
+    info.subresourceRange = {texture->aspects(), texture->baseLevel() + level, 1, texture->baseSlice() + layer, 1};
     if (vkCreateImageView(buffer->device()->vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
     {
         MTKReportValidationError("render pass: the %s view could not be made", what);
@@ -200,14 +200,30 @@ bool MTKRenderCommandEncoder::Begin(const MTKRenderPassDescriptor& descriptor)
             MTKReportValidationError("render pass: the depth attachment has format %u, no depth", depthTexture->pixelFormat());
             return false;
         }
-        if (Resolves(attachment.storeAction))
-        {
-            MTKReportValidationError("render pass: depth resolve is not carried by this layer");
-            return false;
-        }
         if (!agree(depthTexture, attachment.level, "depth") ||
             !AttachmentView(m_Buffer, attachment, depthTexture, attachment.level, attachment.slice, attachment.depthPlane, "depth", depth.imageView))
             return false;
+        if (Resolves(attachment.storeAction))
+        {
+            // The platform's default depth resolve filter takes sample 0.
+            MTKTexture* resolve = attachment.resolveTexture();
+            if (depthTexture->sampleCount() < 2 || resolve == nullptr || resolve->sampleCount() != 1 || resolve->pixelFormat() != depthTexture->pixelFormat() ||
+                resolve->levelWidth(attachment.resolveLevel) != depthTexture->width() ||
+                resolve->levelHeight(attachment.resolveLevel) != depthTexture->height())
+            {
+                MTKReportValidationError("render pass: the depth attachment resolves without a matching single-sample resolve texture");
+                return false;
+            }
+            if (!AttachmentView(m_Buffer, attachment, resolve, attachment.resolveLevel, attachment.resolveSlice, 0, "depth resolve", depth.resolveImageView))
+                return false;
+            depth.resolveMode = VK_RESOLVE_MODE_SAMPLE_ZERO_BIT;
+            depth.resolveImageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        }
+        else if (attachment.resolveTexture() != nullptr && depthTexture->sampleCount() < 2)
+        {
+            MTKReportValidationError("render pass: the depth attachment has a resolve texture but is not multisampled");
+            return false;
+        }
         depth.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         depth.loadOp = LoadOp(attachment.loadAction);
         depth.storeOp = Stores(attachment.storeAction) ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
@@ -229,7 +245,14 @@ bool MTKRenderCommandEncoder::Begin(const MTKRenderPassDescriptor& descriptor)
             return false;
         }
         if (depthTexture == stencilTexture)
+        {
             stencil.imageView = depth.imageView;
+            // One view holds both, and Vulkan resolves both aspects of it alike: the depth attachment's resolve
+            // (sample 0) serves the stencil too.
+            stencil.resolveMode = depth.resolveMode;
+            stencil.resolveImageView = depth.resolveImageView;
+            stencil.resolveImageLayout = depth.resolveImageLayout;
+        }
         else if (!agree(stencilTexture, attachment.level, "stencil") ||
                  !AttachmentView(m_Buffer, attachment, stencilTexture, attachment.level, attachment.slice, attachment.depthPlane, "stencil", stencil.imageView))
             return false;
@@ -657,6 +680,9 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
             const Binding& binding = m_Bindings[stage][index];
             if (binding.buffer == nullptr || (stage == 0 && (vertexMask & (1u << index)) != 0))
                 continue;
+            // A buffer the fragment function writes is bound in the pipeline's set 1 below.
+            if (stage == 1 && (m_Pipeline->fragmentWriteBufferMask() & (1u << index)) != 0)
+                continue;
             if (index >= kMTKStageBindingCount)
             {
                 MTKReportValidationError("%s: constant buffer at index %u of stage %d: the layer carries constants at 0 to %u", call, index, stage,
@@ -704,6 +730,24 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
         vkUpdateDescriptorSets(vulkan.Device(), writeCount, writes, 0, nullptr);
         vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, 1, &set, 0, nullptr);
         m_BindingsChanged = false;
+    }
+    // The fragment function's written buffers and textures: a set of their own for every draw (set 0 stays valid,
+    // the pipeline's layout begins with the common one).
+    if (!m_Pipeline->fragmentWrites().empty())
+    {
+        MTKBuffer* buffers[kMTKMaxBufferIndex] = {};
+        size_t offsets[kMTKMaxBufferIndex] = {};
+        for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
+        {
+            buffers[index] = m_Bindings[1][index].buffer;
+            offsets[index] = m_Bindings[1][index].offset;
+        }
+        const MTKResourceBindings bound{buffers, offsets, m_Textures, m_Samplers};
+        VkDescriptorSet writeSet = VK_NULL_HANDLE;
+        if (!MTKWriteResourceSet(call, m_Buffer, m_Buffer->device(), m_Pipeline->fragmentWriteSetLayout(), m_Pipeline->fragmentWrites(), bound,
+                                 writeSet))
+            return false;
+        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_Pipeline->layout(vulkan.CommonLayout()), 1, 1, &writeSet, 0, nullptr);
     }
     vkCmdSetPrimitiveTopology(commands, Topology(type));
     return true;

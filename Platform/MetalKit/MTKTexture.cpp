@@ -1,5 +1,6 @@
 #include "Platform/MetalKit/MTKTexture.h"
 #include <cstring>
+#include <vector>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKValidation.h"
@@ -30,7 +31,9 @@ MTKTexture::~MTKTexture()
     VkDevice vk = m_Device->vulkan().Device();
     if (m_SampledView != VK_NULL_HANDLE)
         vkDestroyImageView(vk, m_SampledView, nullptr);
-    if (m_Image != VK_NULL_HANDLE)
+    if (m_Parent != nullptr)
+        m_Parent->release();  // a view's image is its parent's
+    else if (m_Image != VK_NULL_HANDLE)
         vkDestroyImage(vk, m_Image, nullptr);
     if (m_Memory != VK_NULL_HANDLE)
         vkFreeMemory(vk, m_Memory, nullptr);
@@ -77,8 +80,8 @@ VkImageView MTKTexture::sampledView() const
         info.components = {VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_R};
     // A depth-and-stencil texture samples its depth.
     const VkImageAspectFlags all = aspects();
-    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all, 0,
-                             m_Descriptor.mipmapLevelCount, 0, sliceCount()};
+    info.subresourceRange = {(all & VK_IMAGE_ASPECT_DEPTH_BIT) != 0 ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : all,
+                             m_BaseLevel, m_Descriptor.mipmapLevelCount, m_BaseSlice, sliceCount()};
     if (vkCreateImageView(m_Device->vulkan().Device(), &info, nullptr, &m_SampledView) != VK_SUCCESS)
         m_SampledView = VK_NULL_HANDLE;
     return m_SampledView;
@@ -145,6 +148,20 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
                  (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
                   : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
                                                                      : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+    // Kernels write single-sample colour textures made with the shader-write usage (storage images), in formats the
+    // device can store to: an sRGB colour format cannot be, and asking for it would refuse the whole texture (the
+    // shell's sRGB target asks for writes), so such a texture is made without and refused when bound for writing.
+    if ((descriptor.usage & kMTKTextureUsageShaderWrite) != 0 && !MTKPixelFormatIsCompressed(descriptor.pixelFormat) && !depthOrStencil &&
+        samples == 1)
+    {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(vulkan.Physical(), format, &features);
+        if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0)
+        {
+            info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+            texture->m_ShaderWritable = true;
+        }
+    }
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     VkImageFormatProperties properties;
@@ -195,6 +212,42 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
         return nullptr;
     }
     return texture;
+}
+
+MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType type, uint32_t level, uint32_t levelCount, uint32_t slice,
+                                       uint32_t sliceCount)
+{
+    const uint32_t slices = this->sliceCount();
+    const bool sliceTypes = type == kMTKTextureType2D || type == kMTKTextureType2DArray || type == kMTKTextureTypeCube;
+    const bool fromSlices = m_Descriptor.textureType == kMTKTextureType2D || m_Descriptor.textureType == kMTKTextureType2DArray ||
+                            m_Descriptor.textureType == kMTKTextureTypeCube;
+    const uint32_t wantSlices = type == kMTKTextureTypeCube ? 6u : type == kMTKTextureType2D ? 1u : sliceCount;
+    if (format != m_Descriptor.pixelFormat || !sliceTypes || !fromSlices || levelCount == 0 || sliceCount == 0 || sliceCount != wantSlices ||
+        uint64_t(level) + levelCount > m_Descriptor.mipmapLevelCount || uint64_t(slice) + sliceCount > slices ||
+        (type == kMTKTextureTypeCube && m_Descriptor.textureType != kMTKTextureTypeCube))
+    {
+        MTKReportValidationError("newTextureView: format %u type %u of levels %u+%u and slices %u+%u of a texture of format %u type %u (%u levels, "
+                                 "%u slices) cannot be made",
+                                 format, type, level, levelCount, slice, sliceCount, m_Descriptor.pixelFormat, m_Descriptor.textureType,
+                                 m_Descriptor.mipmapLevelCount, slices);
+        return nullptr;
+    }
+    MTKTextureSettings settings = m_Descriptor;
+    settings.textureType = type;
+    settings.width = levelWidth(level);
+    settings.height = levelHeight(level);
+    settings.depth = 1;
+    settings.mipmapLevelCount = levelCount;
+    settings.arrayLength = type == kMTKTextureType2DArray ? sliceCount : 1;
+    MTKTexture* view = new MTKTexture(m_Device, settings);
+    MTKTexture* root = m_Parent != nullptr ? m_Parent : this;
+    root->retain();
+    view->m_Parent = root;
+    view->m_Image = m_Image;
+    view->m_Format = m_Format;
+    view->m_BaseLevel = m_BaseLevel + level;
+    view->m_BaseSlice = m_BaseSlice + slice;
+    return view;
 }
 
 bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const
@@ -250,8 +303,8 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
         copy.imageSubresource.aspectMask = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
                                            : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
                                                                                                : VK_IMAGE_ASPECT_COLOR_BIT;
-        copy.imageSubresource.mipLevel = level;
-        copy.imageSubresource.baseArrayLayer = slice;
+        copy.imageSubresource.mipLevel = m_BaseLevel + level;
+        copy.imageSubresource.baseArrayLayer = m_BaseSlice + slice;
         copy.imageSubresource.layerCount = 1;
         copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y), static_cast<int32_t>(region.origin.z)};
         copy.imageExtent = {region.size.width, region.size.height, planes};
@@ -282,4 +335,52 @@ bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t
     if (bytes == nullptr || !CheckRegion("replaceRegion", region, level, slice, bytesPerRow))
         return false;
     return CopyWithStaging(true, const_cast<void*>(bytes), bytesPerRow, bytesPerImage, region, level, slice);
+}
+
+bool MTKTexture::replaceRegions(const RegionWrite* writes, size_t count)
+{
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RegionWrite& w = writes[i];
+        if (w.bytes == nullptr || !CheckRegion("replaceRegion", w.region, w.level, w.slice, w.bytesPerRow))
+            return false;
+        // Each write's rows start 16-byte aligned in the staging buffer (Vulkan wants the texel size's multiple).
+        total = (total + 15) / 16 * 16 +
+                MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, w.region.size.width) * MTKPixelFormatRowCount(m_Descriptor.pixelFormat, w.region.size.height) *
+                    w.region.size.depth;
+    }
+    if (count == 0)
+        return true;
+    const VkImageAspectFlags aspect = MTKPixelFormatIsDepth(m_Descriptor.pixelFormat)     ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                      : MTKPixelFormatIsStencil(m_Descriptor.pixelFormat) ? VK_IMAGE_ASPECT_STENCIL_BIT
+                                                                                          : VK_IMAGE_ASPECT_COLOR_BIT;
+    return m_Device->vulkan().WithStaging(total, [&](uint8_t* mapped, VkBuffer buffer) {
+        std::vector<VkBufferImageCopy> copies(count);
+        size_t at = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const RegionWrite& w = writes[i];
+            at = (at + 15) / 16 * 16;
+            const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, w.region.size.width);
+            const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, w.region.size.height);
+            const size_t planeStride = w.bytesPerImage != 0 ? w.bytesPerImage : w.bytesPerRow * rows;
+            VkBufferImageCopy& copy = copies[i];
+            copy = VkBufferImageCopy{};
+            copy.bufferOffset = at;
+            for (uint32_t plane = 0; plane < w.region.size.depth; ++plane)
+                for (uint32_t row = 0; row < rows; ++row, at += rowBytes)
+                    memcpy(mapped + at, static_cast<const uint8_t*>(w.bytes) + plane * planeStride + row * w.bytesPerRow, rowBytes);
+            copy.imageSubresource.aspectMask = aspect;
+            copy.imageSubresource.mipLevel = m_BaseLevel + w.level;
+            copy.imageSubresource.baseArrayLayer = m_BaseSlice + w.slice;
+            copy.imageSubresource.layerCount = 1;
+            copy.imageOffset = {static_cast<int32_t>(w.region.origin.x), static_cast<int32_t>(w.region.origin.y), static_cast<int32_t>(w.region.origin.z)};
+            copy.imageExtent = {w.region.size.width, w.region.size.height, w.region.size.depth};
+        }
+        const VkImage image = m_Image;
+        return m_Device->vulkan().RunNow([&](VkCommandBuffer commands) {
+            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, uint32_t(copies.size()), copies.data());
+        });
+    });
 }

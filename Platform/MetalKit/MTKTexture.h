@@ -49,6 +49,9 @@ public:
     // Slices of the image: 6 per cube, arrayLength for arrays, 1 otherwise.
     uint32_t sliceCount() const;
     uint32_t usage() const { return m_Descriptor.usage; }
+    // Whether shaders can write the image (the shader-write usage in a format the device stores to; views share it).
+    bool shaderWritable() const { return m_Parent != nullptr ? m_Parent->shaderWritable() : m_ShaderWritable; }
+    MTKStorageMode storageMode() const { return m_Descriptor.storageMode; }
     void setLabel(const char* label) { m_Label = label != nullptr ? label : ""; }
     const char* label() const { return m_Label.c_str(); }
 
@@ -57,6 +60,29 @@ public:
     // A region past the level, a row pitch too small or a multisampled texture is a validation error.
     bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0, size_t bytesPerImage = 0) const;
     bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage = 0);
+    // Several replaceRegion calls in one copy to the GPU (one staging buffer, one submission): each write is checked
+    // as replaceRegion checks it, and nothing is written unless all of them pass.
+    struct RegionWrite
+    {
+        MTKRegion region;
+        uint32_t level = 0, slice = 0;
+        const void* bytes = nullptr;
+        size_t bytesPerRow = 0, bytesPerImage = 0;
+    };
+    bool replaceRegions(const RegionWrite* writes, size_t count);
+
+    // A new texture (owned by the caller) reading levelCount levels from level and sliceCount slices from slice of
+    // this one's image, as the given type; it keeps this texture alive. The layer's views keep the texture's pixel
+    // format (a view of another format would need the image made mutable); another format, a range outside the
+    // texture, a type the slices cannot be seen as, or a view of a volume or multisampled texture is a validation
+    // error and null.
+    MTKTexture* newTextureView(MTKPixelFormat format, MTKTextureType type, uint32_t level, uint32_t levelCount, uint32_t slice,
+                               uint32_t sliceCount);
+    // The texture a view reads (null for a texture of its own) and where the view starts in its image: every
+    // Vulkan call on image() adds these to the view's own level and slice.
+    MTKTexture* parentTexture() const { return m_Parent; }
+    uint32_t baseLevel() const { return m_BaseLevel; }
+    uint32_t baseSlice() const { return m_BaseSlice; }
 
     MTKDevice* device() const { return m_Device; }
     VkImage image() const { return m_Image; }
@@ -88,6 +114,9 @@ private:
     mutable VkImageView m_SampledView = VK_NULL_HANDLE;
     mutable std::mutex m_ViewMutex;
     std::string m_Label;
+    MTKTexture* m_Parent = nullptr;
+    bool m_ShaderWritable = false;
+    uint32_t m_BaseLevel = 0, m_BaseSlice = 0;
 };
 
 // The Vulkan format of a pixel format, VK_FORMAT_UNDEFINED for one the layer does not carry.

@@ -124,6 +124,8 @@ bool MTKVulkan::Init()
     features.features.independentBlend = supported.independentBlend;
     features.features.samplerAnisotropy = supported.samplerAnisotropy;
     features.features.textureCompressionBC = supported.textureCompressionBC;
+    // Fragment functions may write buffers and textures (random-write targets).
+    features.features.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
     m_SamplerAnisotropy = supported.samplerAnisotropy == VK_TRUE;
     VkDeviceCreateInfo deviceInfo = MTKVkStruct<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     deviceInfo.pNext = &features;

@@ -56,4 +56,11 @@ public:
     virtual void RegisterCustomBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
     // Forgets the binding of a kind, so that a module freeing its binding leaves nothing dangling.
     virtual void UnregisterCustomBinding(const TypeRecord* type, int32_t bindingKind) = 0;
+    // The binding registered for the type (or a type it derives from) and kind; null when none.
+    virtual IAnimationBinding* FindCustomBinding(const TypeRecord* type, int32_t bindingKind) const
+    {
+        (void)type;
+        (void)bindingKind;
+        return nullptr;
+    }
 };

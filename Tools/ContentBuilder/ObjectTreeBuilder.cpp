@@ -33,6 +33,7 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
@@ -965,10 +966,18 @@ private:
         return false;
     }
 
-    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete) and update mode (0 normal,
-    // 1 physics, 2 unscaled time). No controller or avatar asset exists to refer to.
+    // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
+    // 1 physics, 2 unscaled time) and whether it applies root motion. No controller or avatar asset exists to refer to.
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
+        if (field.name == "applyRootMotion")
+        {
+            bool apply = false;
+            if (!Flag(field, apply))
+                return false;
+            animator.SetApplyRootMotion(apply);
+            return true;
+        }
         int64_t number = 0;
         if (field.name == "cullingMode" || field.name == "updateMode")
         {
@@ -984,7 +993,8 @@ private:
     }
 
     // A sampled clip: `sampleRate` (frames a second), `loop`, and `curves = [{ path = "Arm/Hand", property =
-    // "position" | "scale" | "eulerAngles", frames = [(x, y, z), ...] }, ...]`, every curve with as many frames.
+    // "position" | "scale" | "eulerAngles" | "rootPosition", frames = [(x, y, z), ...] }, ...]`, every curve with as
+    // many frames; a "rootPosition" curve (path "") moves the Animator's object as root motion.
     bool SetSampledClipField(SampledClipPlayer& player, const TextField& field)
     {
         if (field.name == "sampleRate")
@@ -1003,8 +1013,9 @@ private:
         }
         if (field.name != "curves")
             return NoField(player, field);
-        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", "
-                            "frames = [(x, y, z), ...] }, ...], every curve with as many frames";
+        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
+                            "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and "
+                            "at most one rootPosition";
         if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
             return Fail(field.line, shape);
         dynamic_array<uint32_t> paths(kMemTempAlloc);
@@ -1036,6 +1047,8 @@ private:
                 attribute = kCurveScale;
             else if (property->text == "eulerAngles")
                 attribute = kCurveEuler;
+            else if (property->text == "rootPosition")
+                attribute = kSampledRootPosition;
             if (attribute == 0)
                 return Fail(line, shape);
             std::vector<float> values;
@@ -1765,6 +1778,19 @@ private:
             if (!Numbers(field, 4, v))
                 return false;
             camera.AssignNormalizedRect(CameraRect{v[0], v[1], v[2], v[3]});
+            return true;
+        }
+        if (field.name == "targetTexture")
+        {
+            if (field.value.kind == TextValue::kNull)
+            {
+                camera.AssignTargetTextureID(0);
+                return true;
+            }
+            RenderTexture* texture = Reference<RenderTexture>(field, "render texture");
+            if (texture == nullptr)
+                return false;
+            camera.AssignTargetTextureID(texture->GetInstanceID());
             return true;
         }
         return NoField(camera, field);

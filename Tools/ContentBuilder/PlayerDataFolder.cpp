@@ -53,6 +53,7 @@
 #include "Tools/ContentBuilder/LayeredTextureImport.h"
 #include "Tools/ContentBuilder/TextureGalleryMaterials.h"
 #include "Tools/ContentBuilder/VideoScreenMaterial.h"
+#include "Tools/ContentBuilder/RenderTextureContent.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
@@ -759,6 +760,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         // Only a bundle with the video scene holds its screen.
         if (std::find(scenePaths.begin(), scenePaths.end(), std::string("Tests/Video")) != scenePaths.end())
             AddVideoScreenMaterial(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects);
+        // Likewise the render-texture scene's target and the material showing it.
+        if (std::find(scenePaths.begin(), scenePaths.end(), std::string("Tests/RenderTexture")) != scenePaths.end())
+            AddRenderTextureContent(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects);
     }
     // The sounds and mixers come before the text sources, which may name them.
     if (shared != nullptr && !AddContentSounds(writer, made, objects, data))

@@ -154,4 +154,41 @@ TEST_F(MetalSurface, TheDeviceFetchesTheDrawableAtItsFirstBackBufferPassAndDrops
     SetMainMetalDisplay(nullptr);
     ResetGraphicsCaps();
 }
+
+// With an off-screen target of another size the engine draws there; presenting copies it into the drawable
+// through the final blit (without it the drawable would show nothing the engine drew).
+TEST_F(MetalSurface, AnOffscreenTargetIsDrawnIntoTheDrawableWhenTheFrameIsPresented)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 0, 8)))
+        GTEST_SKIP() << "no Vulkan device";
+    ASSERT_NE(surface->targetColorRT, nullptr);
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    metal->BeginFrame();
+    metal->Clear(1, ColorRGBAf{0, 1, 0, 1}, 1.0f, 0);
+    metal->EndFrame();
+    metal->PresentFrame();
+    MTKTexture* presented = nullptr;
+    for (int i = 0; i < 200 && presented == nullptr; ++i)
+    {
+        presented = surface->layer->newPresentedTexture();
+        if (presented == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(presented, nullptr);
+    EXPECT_EQ(presented->width(), 16u) << "the drawable, not the 8-wide target";
+    for (uint32_t x : {0u, 7u, 15u})
+    {
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(presented->getBytes(pixel, 4, MTKRegion::Make2D(x, 4, 1, 1), 0));
+        EXPECT_EQ(pixel[1], 255) << "green across the whole drawable, x " << x;
+        EXPECT_EQ(pixel[2], 0) << "x " << x;
+    }
+    presented->release();
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+}
 }

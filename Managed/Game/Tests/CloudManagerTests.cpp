@@ -54,15 +54,6 @@ Delegate* Handler(VmClassRecord* delegateClass, CorvanObject* target, const VmMe
     return reinterpret_cast<Delegate*>(made);
 }
 
-VmClassRecord* NestedClass(VmClassRecord* outer, const char* name)
-{
-    void* iterator = nullptr;
-    while (VmClassRecord* nested = EmbedApiClassGetNestedTypes(outer, &iterator))
-        if (std::strcmp(nested->name, name) == 0)
-            return nested;
-    return nullptr;
-}
-
 Game_iCloudManager* Manager(VmClassRecord* managerClass)
 {
     return reinterpret_cast<Game_iCloudManager*>(
@@ -115,8 +106,8 @@ void CloudManagerTest::Body()
     const VmMethodRecord* noArgument = MethodNamed(ClassOf("mscorlib", "System", "Object"), "GetHashCode");
     ASSERT_TRUE(oneArgument != nullptr && noArgument != nullptr);
     VmClassRecord* managerClass = ClassOf("Game", "Game", "iCloudManager");
-    VmClassRecord* keysClass = NestedClass(managerClass, "KeyValueStoreChangedHandler");
-    VmClassRecord* documentsClass = NestedClass(managerClass, "DocumentStoreUpdatedHandler");
+    VmClassRecord* keysClass = NestedClassOf(managerClass, "KeyValueStoreChangedHandler");
+    VmClassRecord* documentsClass = NestedClassOf(managerClass, "DocumentStoreUpdatedHandler");
     ASSERT_TRUE(keysClass != nullptr && documentsClass != nullptr);
     static bool s_ClassStarted = false;
     const bool classStartedBefore = s_ClassStarted;

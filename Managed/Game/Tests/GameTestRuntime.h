@@ -2,6 +2,7 @@
 // engine's random calls registered (recording their draws when asked) and the error log captured; helpers that make
 // coordinate lists, tiles and maps as the game's code does.
 #pragma once
+#include <cstring>
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -103,6 +104,16 @@ inline CoordList* List(const Coords& items)
 inline VmClassRecord* ClassOf(const char* assembly, const char* ns, const char* name)
 {
     return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)), ns, name);
+}
+
+// The class nested in `outer` under `name`; null when there is none.
+inline VmClassRecord* NestedClassOf(VmClassRecord* outer, const char* name)
+{
+    void* iterator = nullptr;
+    while (VmClassRecord* nested = EmbedApiClassGetNestedTypes(outer, &iterator))
+        if (std::strcmp(nested->name, name) == 0)
+            return nested;
+    return nullptr;
 }
 
 // The class name and message of what `call` raised; empty when it raised nothing.

@@ -307,6 +307,27 @@ TEST_F(NotificationManagerTest, TheTestScreensBadgeRowPressedThreeTimesLeavesThe
     EXPECT_EQ(ApplicationIconBadgeNumber(), 3);
 }
 
+// Without a server address the registration upload says so in its caption and sends nothing; neither request to the
+// test server can be restarted.
+TEST_F(NotificationManagerTest, TheRegistrationUploadWithoutAnAddressSendsNothingAndNoRequestRestarts)
+{
+    VmClassRecord* screenClass = GameClass("NotificationTestScreen");
+    auto* screen = corvan::vm::NewObject<Game_NotificationTestScreen>(screenClass);
+    Game_NotificationTestScreen_ctor(screen, nullptr);
+    auto* upload = corvan::vm::NewObject<Game_NotificationTestScreen_RegistrationUpload>(NestedClassOf(screenClass, "RegistrationUpload"));
+    upload->screen = screen;
+    upload->registrationId = corvan::vm::NewStringFromUtf8("token");
+    EXPECT_FALSE(Game_NotificationTestScreen_RegistrationUpload_MoveNext(upload, nullptr));
+    EXPECT_EQ(corvan::vm::StringToUtf8(screen->registrationStatus), "No test server address: the registration was not sent");
+    EXPECT_EQ(upload->request, nullptr) << "no request made";
+    EXPECT_FALSE(Game_NotificationTestScreen_RegistrationUpload_MoveNext(upload, nullptr)) << "finished";
+
+    auto* request = corvan::vm::NewObject<Game_NotificationTestScreen_ServerRequest>(NestedClassOf(screenClass, "ServerRequest"));
+    for (const auto& raised : {RaisedBy([&] { Game_NotificationTestScreen_RegistrationUpload_Reset(upload, nullptr); }),
+                               RaisedBy([&] { Game_NotificationTestScreen_ServerRequest_Reset(request, nullptr); })})
+        EXPECT_EQ(raised.first, "NotSupportedException") << raised.second;
+}
+
 // Row k of the screen's main panel: x 16, y = 32 + gap + k (H / 10 + gap), gap H / 160, width W - 32, integer divisions.
 TEST_F(NotificationManagerTest, TheTestScreensRowsFollowTheScreensSize)
 {

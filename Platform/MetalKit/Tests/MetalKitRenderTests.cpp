@@ -8,6 +8,7 @@
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
 #include "Platform/MetalKit/MTKRenderPassDescriptor.h"
 #include "Platform/MetalKit/MTKTexture.h"
+#include "Platform/MetalKit/MTKVulkan.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
 
 namespace
@@ -57,10 +58,10 @@ protected:
     }
 
     // The tests' solid-colour pipeline: position (float2) and colour (float4) from buffer 0, stride 24.
-    MTKRef<MTKRenderPipelineState> SolidPipeline(MTKPixelFormat format)
+    MTKRef<MTKRenderPipelineState> SolidPipeline(MTKPixelFormat format, const char* fragmentStem = "solid.frag")
     {
         const std::string vertexText = metalkit_test::RegisterBuiltShader("solid.vert", kMTKFunctionTypeVertex);
-        const std::string fragmentText = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
+        const std::string fragmentText = metalkit_test::RegisterBuiltShader(fragmentStem, kMTKFunctionTypeFragment);
         EXPECT_FALSE(vertexText.empty());
         MTKError* error = nullptr;
         MTKRef<MTKLibrary> vertexLibrary = MTKRef<MTKLibrary>::Adopt(device->newLibraryWithSource(vertexText.c_str(), &error));
@@ -197,4 +198,26 @@ TEST_F(MetalKitRender, UploadedRegionsReadBackUnchanged)
     ASSERT_TRUE(texture->getBytes(back, 8, MTKRegion::Make2D(0, 0, 2, 2), 2));
     EXPECT_EQ(memcmp(bytes, back, sizeof(bytes)), 0);
 }
+
+// A fragment function's written buffers and textures (set 1) are the pipeline's own; set 0 stays the common one,
+// where two textures at one binding are not a fault.
+TEST_F(MetalKitRender, OnlySetOneOfAFragmentFunctionIsWhatItWrites)
+{
+    struct Case
+    {
+        const char* fragment;
+        size_t writes;
+        uint32_t bufferMask;
+    };
+    const Case cases[] = {{"solid.frag", 0, 0}, {"write.frag", 1, 1u << 2}, {"shared.frag", 0, 0}};
+    for (const Case& c : cases)
+    {
+        MTKRef<MTKRenderPipelineState> state = SolidPipeline(kMTKPixelFormatRGBA8Unorm, c.fragment);
+        ASSERT_TRUE(state) << c.fragment;
+        EXPECT_EQ(state->fragmentWrites().size(), c.writes) << c.fragment;
+        EXPECT_EQ(state->fragmentWriteBufferMask(), c.bufferMask) << c.fragment;
+        EXPECT_EQ(state->layout(device->vulkan().CommonLayout()) == device->vulkan().CommonLayout(), c.writes == 0) << c.fragment;
+    }
 }
+}
+

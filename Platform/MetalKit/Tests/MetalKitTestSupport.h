@@ -25,7 +25,7 @@ inline std::string ReadFile(const std::string& path)
 }
 
 // Registers one built shader under its Metal text and gives the text back ("" when the build made none).
-inline std::string RegisterBuiltShader(const char* stem, MTKFunctionType type)
+inline std::string RegisterBuiltShader(const char* stem, MTKFunctionType type, const char* functionName = "main0")
 {
     const std::string base = std::string(velmo_test_paths::TestPath("VELMO_METALKIT_TEST_SHADERS")) + "/" + stem;
     const std::string metal = ReadFile(base + ".metal");
@@ -33,7 +33,7 @@ inline std::string RegisterBuiltShader(const char* stem, MTKFunctionType type)
     if (metal.empty() || spirv.size() % 4 != 0 || spirv.empty())
         return "";
     MTKShaderFunctionCode code;
-    code.name = "main0";
+    code.name = functionName;
     code.type = type;
     code.entryPoint = "main";
     code.spirv.resize(spirv.size() / 4);

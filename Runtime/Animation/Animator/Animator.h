@@ -4,6 +4,7 @@
 // avatar class is registered in this system, so an Animator binds the default avatar, has no controller playable
 // and animates only what script-built graphs bind to it.
 #pragma once
+#include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -129,6 +130,9 @@ public:
     // applied, the built-in motion offered to the component that moves the object ("OnAnimatorMoveBuiltin").
     void RootMotionStep();
     void ApplyBuiltinRootMotion();
+    // The root motion of the frame (reset and computed again by every prepare pass).
+    AnimatorMotion& Motion() { return m_Motion; }
+    const AnimatorMotion& Motion() const { return m_Motion; }
 
     // Counts of the passes' work, for tests and the player probe.
     struct PassCounts
@@ -173,6 +177,7 @@ private:
     uint8_t m_FireEvents = 1;
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;
+    AnimatorMotion m_Motion;
 };
 
 enum AnimatorGuardFlags : int32_t

@@ -69,18 +69,20 @@ void BindFloatProperties(AnimatorBoundValues& values, Transform& root)
 {
     dynamic_array<VisitedTransform> visited(kMemTempAlloc);
     VisitHierarchy(root, visited);
+    const auto nodeOf = [&visited](uint32_t pathHash) -> GameObject* {
+        for (const VisitedTransform& node : visited)
+            if (node.pathHash == pathHash)
+                return node.transform->GetGameObject();
+        return nullptr;
+    };
     values.floats.resize_initialized(values.set->floatBindings.size(), BoundProperty());
     for (size_t i = 0; i < values.set->floatBindings.size(); ++i)
-    {
-        const ClipCurveBinding& binding = values.set->floatBindings[i];
-        for (const VisitedTransform& node : visited)
-            if (node.pathHash == binding.pathHash)
-            {
-                if (GameObject* go = node.transform->GetGameObject())
-                    values.floats[i] = values.properties.BindProperty(binding, *go);
-                break;
-            }
-    }
+        if (GameObject* go = nodeOf(values.set->floatBindings[i].pathHash))
+            values.floats[i] = values.properties.BindProperty(values.set->floatBindings[i], *go);
+    values.references.resize_initialized(values.set->referenceBindings.size(), BoundProperty());
+    for (size_t i = 0; i < values.set->referenceBindings.size(); ++i)
+        if (GameObject* go = nodeOf(values.set->referenceBindings[i].pathHash))
+            values.references[i] = values.properties.BindReferenceProperty(values.set->referenceBindings[i], *go);
 }
 
 void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)
@@ -88,6 +90,9 @@ void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& de
     for (size_t i = 0; i < values.floats.size() && i < defaults.floats.size(); ++i)
         if (values.floats[i].kind != kBoundNone)
             defaults.floats[uint32_t(i)] = ReadBoundFloat(values.floats[i]);
+    for (size_t i = 0; i < values.references.size() && i < defaults.ints.size(); ++i)
+        if (values.references[i].kind != kBoundNone)
+            defaults.ints[uint32_t(i)] = ReadBoundReference(values.references[i]);
 }
 
 void UnbindClips(AnimatorBoundValues& values)
@@ -135,7 +140,8 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     BindFloatProperties(*values, *root);
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
-    values->output = movrel::CreateAnimationNodeOutput(*constant, false, false, true, values->allocator);
+    // With a motion output: clips with root or motion curves hand the prepare pass their root motion through it.
+    values->output = movrel::CreateAnimationNodeOutput(*constant, true, false, true, values->allocator);
     if (values->defaults == nullptr || values->output == nullptr)
     {
         ReleaseAnimatorBoundValues(values);
@@ -191,12 +197,14 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
     const AnimatorBindingSnapshot& snapshot = values.snapshot;
     const AnimationPassInput input;
     movrel::SetMask(*output.mask, 0);
+    if (output.motion != nullptr)
+        movrel::InitMotionOutput(*output.motion);
     if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
     {
         if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(job.inputs[0].playable.Target())))
             tree->EvaluateAnimation(snapshot, input, output);
     }
-    else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot))
+    else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot, output.motion != nullptr))
     {
         // Each input is layered over what the ones before it made, over the defaults where they made nothing.
         movrel::CopyValues(*values.defaults, *output.values);
@@ -204,38 +212,25 @@ void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
             if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(in.playable.Target())))
             {
                 movrel::SetMask(*layer->mask, 0);
+                if (layer->motion != nullptr)
+                    movrel::InitMotionOutput(*layer->motion);
                 tree->EvaluateAnimation(snapshot, input, *layer);
                 movrel::BlendLayer(*output.values, *layer->values, *layer->mask, false, *output.values, *output.mask, in.weight);
+                if (layer->motion != nullptr)
+                    movrel::LerpMotionOutput(*output.motion, *layer->motion, RootMotionFlags(), in.weight);
             }
         DestroyScratchNodeOutput(snapshot, layer);
     }
     CopyUndrivenDefaults(*values.defaults, output);
 }
 
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion)
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root)
 {
     const movrel::ValueArray& v = *values.output->values;
+    // The root's own values were written by the prepare pass's root-motion step.
     WriteTransformValues(values.transforms, v, root);
-    const BoundTransforms& t = values.transforms;
-    // With root motion applied the root's place and turn are the motion's, only its scale is written.
-    if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
-    {
-        const movrel::float4& p = v.positions[uint32_t(t.rootPosition)];
-        root.WriteLocalPositionSilently(Vector3f(p.x, p.y, p.z));
-    }
-    if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())
-    {
-        const movrel::float4& q = v.quaternions[uint32_t(t.rootRotation)];
-        root.WriteLocalRotationSilently(Quaternionf(q.x, q.y, q.z, q.w));
-    }
-    if (t.rootScale >= 0 && uint32_t(t.rootScale) < v.scales.size())
-    {
-        const movrel::float4& s = v.scales[uint32_t(t.rootScale)];
-        root.WriteLocalScaleSilently(Vector3f(s.x, s.y, s.z));
-    }
-    for (size_t i = 0; i < values.floats.size() && i < v.floats.size(); ++i)
-        if (values.floats[i].kind != kBoundNone)
-            WriteBoundFloat(values.floats[i], v.floats[uint32_t(i)]);
+    WriteFloatValues(values.floats, v);
+    WriteReferenceValues(values.references, v);
     // Every bound Transform lies below the root: one walk of its subtree commits them all.
     root.FlushPendingChanges();
 }

@@ -20,6 +20,8 @@ struct AnimatorBoundValues
     // One per float binding of the set, in its order (kind 0 where nothing was found).
     PropertyBindingCache properties;
     dynamic_array<BoundProperty> floats{kMemAnimation};
+    // One per object-reference binding of the set, in its order; their values are the int values (instance IDs).
+    dynamic_array<BoundProperty> references{kMemAnimation};
     movrel::ValueArray* defaults = nullptr;
     movrel::AnimationNodeOutput* output = nullptr;
     AnimatorBindingSnapshot snapshot;
@@ -36,6 +38,15 @@ void BindTreeWithValues(AnimationPlayable& root, AnimatorBoundValues& values);
 // several blended over each other by weight; values no tree drives keep their defaults.
 struct AnimatorJob;
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values);
-// Silent writes of the evaluated values into the bound Transforms and float properties, the root's too (its scale only with root motion
-// applied: the motion places and turns it), then the root's subtree commits its changes.
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root, bool applyRootMotion);
+// The float and reference values into their bound properties; an object whose values changed gets its PostLoad once
+// its run of writes is over. Whether any value changed.
+bool WriteFloatValues(const dynamic_array<BoundProperty>& floats, const movrel::ValueArray& values);
+bool WriteReferenceValues(const dynamic_array<BoundProperty>& references, const movrel::ValueArray& values);
+// Silent writes of the evaluated values into the bound Transforms below the root and the float and reference
+// properties, then the root's subtree commits its changes.
+void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root);
+// The root's own values, silently: with root motion applied only its scale (the motion places and turns it), else its
+// position, rotation and scale where the clips drive them; then the root's subtree commits its changes.
+void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool applyRootMotion);
+// Whether the root's values or its motion come out of the trees: the prepare pass evaluates them only then.
+bool RootNeedsPrepareEvaluation(const AnimatorBoundValues& values);

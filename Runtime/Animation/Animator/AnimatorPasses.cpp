@@ -87,6 +87,11 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
+float JobTimeStep(const AnimatorJob& job)
+{
+    const auto* root = job.inputs.empty() ? nullptr : static_cast<Playable*>(job.inputs[0].playable.Target());
+    return root != nullptr && root->GetGraph() != nullptr ? float(root->GetGraph()->GetLastDeltaTime()) : 0.0f;
+}
 
 void CollectJobAnimationEvents(AnimatorJob& job)
 {
@@ -111,6 +116,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();
+        EvaluateAnimatorPrepare(job, JobTimeStep(job));
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.
@@ -180,7 +186,7 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
         if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
             continue;
         animator->SetGuardFlag(kAnimatorGuardWriting, true);
-        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()), animator->GetApplyRootMotion());
+        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()));
         // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
         if (Animator* still = LiveAnimator(job))
             still->SetGuardFlag(kAnimatorGuardWriting, false);

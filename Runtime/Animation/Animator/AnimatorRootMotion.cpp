@@ -1,6 +1,10 @@
-// The Animator's root-motion step. No playable tree of this system is ready and none evaluates motion yet, so the
-// motion offered is none: delta position zero, the object's own rotation, no gravity weight, velocities zero.
+// The Animator's root-motion step: "OnAnimatorMove" to the scripts that move the object themselves, the states'
+// move messages, then, with root motion applied and nobody else moving it, the frame's motion offered as built-in
+// motion ("OnAnimatorMoveBuiltin", which a body takes) and applied to the Transform when nobody took it; last the
+// root's own values. No tree is ready here (IsReady is false for every tree), so the evaluated root never replaces
+// the built-in motion.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -9,17 +13,12 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 
-#include <cmath>
-
 namespace
 {
-Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+Transform* TransformOf(Animator& animator)
 {
-    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (lengthSquared <= 1e-30f)
-        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    const float inverse = 1.0f / std::sqrt(lengthSquared);
-    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
+    GameObject* go = animator.GetGameObject();
+    return go != nullptr ? dynamic_cast<Transform*>(go->GetTransformComponent()) : nullptr;
 }
 } // namespace
 
@@ -42,10 +41,13 @@ void Animator::RootMotionStep()
         ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
         behaviourMoved = DispatchBehaviourMessages(8);
     }
-    // With no tree ready the evaluated root motion never replaces the built-in one. A script or behaviour that moved
-    // the object stops the built-in motion.
+    // A script or behaviour that moved the object stops the built-in motion; the root's values are written still.
     if (IsBound() && !scriptMoved && !behaviourMoved && m_ApplyRootMotion != 0)
         ApplyBuiltinRootMotion();
+    // The callbacks may have unbound the Animator or taken its values away.
+    if (IsBound() && m_Values != nullptr && !m_ValuesDirty)
+        if (Transform* transform = TransformOf(*this))
+            WriteRootTransform(*m_Values, *transform, m_ApplyRootMotion != 0);
     SetGuardFlag(kAnimatorGuardRootMotion, false);
 }
 
@@ -54,17 +56,29 @@ void Animator::ApplyBuiltinRootMotion()
     if ((m_GuardFlags & kAnimatorGuardRootMotion) == 0 || !IsBound())
         return;
     GameObject* go = GetGameObject();
-    auto* transform = go != nullptr ? dynamic_cast<Transform*>(go->GetTransformComponent()) : nullptr;
+    Transform* transform = TransformOf(*this);
     if (transform == nullptr)
+        return;
+    RootMotionData data{m_Motion.deltaPosition, NormalizedOrIdentity(m_Motion.movedRotation), m_Motion.gravityWeight, false};
+    MessageData message;
+    message.type = RootMotionDataValueType();
+    message.pointerValue = &data;
+    ++m_Counts.builtinRootMotions;
+    go->SendMessageAny(kOnAnimatorMoveBuiltin, message);
+    // A handler (a body) applied it, or there is no motion: the Transform stays where it is.
+    if (data.didApply)
+        return;
+    const Vector3f& v = m_Motion.velocity;
+    const Vector3f& w = m_Motion.angularVelocity;
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && w.x == 0.0f && w.y == 0.0f && w.z == 0.0f)
+        return;
+    // The handler may have destroyed the object's Transform (deferred) or unbound the Animator.
+    if (!IsBound() || TransformOf(*this) != transform)
         return;
     Vector3f position;
     Quaternionf rotation;
     transform->ComputeWorldPositionAndRotation(position, rotation);
-    RootMotionData motion{Vector3f(0.0f, 0.0f, 0.0f), NormalizedOrIdentity(rotation), 0.0f, false};
-    MessageData data;
-    data.type = RootMotionDataValueType();
-    data.pointerValue = &motion;
-    ++m_Counts.builtinRootMotions;
-    go->SendMessageAny(kOnAnimatorMoveBuiltin, data);
-    // Whether a handler applied it or not, zero velocities leave the Transform where it is.
+    const Quaternionf moved = NormalizedOrIdentity(m_Motion.movedRotation);
+    if (!(position == m_Motion.movedPosition) || !(rotation == moved))
+        transform->SetWorldPositionAndRotation(m_Motion.movedPosition, moved);
 }

@@ -1,11 +1,13 @@
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -14,19 +16,19 @@
 
 namespace
 {
-// UInt8 fields stored as booleans carry this meta flag.
-constexpr uint32_t kBoolMeta = 0x800000;
+// UInt8 fields stored as booleans carry one of these meta flags (the Behaviour's enabled byte the first).
+constexpr uint32_t kBoolMetaFlags = 0x100 | 0x800000;
 constexpr int kMaxDepth = 64;
+}  // namespace
 
-int32_t LeafKind(const TypeTreeNode& node, const char* typeName)
+int32_t AnimatableLeafKind(const TypeTreeNode& node, const char* typeName)
 {
     if (std::strcmp(typeName, "float") == 0)
         return kBoundFloat;
-    if (std::strcmp(typeName, "bool") == 0 || (std::strcmp(typeName, "UInt8") == 0 && (node.m_MetaFlag & kBoolMeta) != 0))
+    if (std::strcmp(typeName, "bool") == 0 || (std::strcmp(typeName, "UInt8") == 0 && (node.m_MetaFlag & kBoolMetaFlags) != 0))
         return kBoundBool;
     return kBoundNone;
 }
-}  // namespace
 
 uint32_t ActivePropertyHash()
 {
@@ -59,7 +61,7 @@ PropertyTable* BuildPropertyTable(Object& object)
         // Script fields (high bit) and values outside the object have no fixed place in it.
         if (!leaf || offset < 0)
             continue;
-        const int32_t kind = LeafKind(node, ref.TypeName());
+        const int32_t kind = AnimatableLeafKind(node, ref.TypeName());
         if (kind != kBoundNone)
             table->entries.push_back(PropertyEntry{CRC32Table::Finish(crc), uint32_t(offset), kind});
     }
@@ -72,6 +74,33 @@ PropertyBindingCache::~PropertyBindingCache()
 {
     for (PropertyTable* table : m_Tables)
         VELMO_DELETE(table, kMemAnimation);
+    ForgetScriptTables();
+}
+
+void PropertyBindingCache::ForgetScriptTables()
+{
+    for (PropertyTable* table : m_ScriptTables)
+        VELMO_DELETE(table, kMemAnimation);
+    m_ScriptTables.clear_elements();
+}
+
+const PropertyTable* PropertyBindingCache::ScriptTableOf(ZiviDozavadod& behaviour)
+{
+    const ScriptingClassPtr klass = behaviour.ScriptClass();
+    if (klass == nullptr || behaviour.Instance() == nullptr)
+        return nullptr;
+    for (const PropertyTable* table : m_ScriptTables)
+        if (table->scriptClass == klass)
+            return table;
+    m_ScriptTables.push_back(BuildScriptPropertyTable(behaviour));
+    return m_ScriptTables.back();
+}
+
+const PropertyEntry* FindPropertyEntry(const PropertyTable& table, uint32_t hash)
+{
+    const auto it = std::lower_bound(table.entries.begin(), table.entries.end(), hash,
+                                     [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
+    return it != table.entries.end() && it->hash == hash ? it : nullptr;
 }
 
 const PropertyTable& PropertyBindingCache::TableOf(Object& object)
@@ -83,12 +112,52 @@ const PropertyTable& PropertyBindingCache::TableOf(Object& object)
     return *m_Tables.back();
 }
 
+namespace
+{
+bool IsScriptType(const TypeRecord* type)
+{
+    return type->IsDerivedFrom(ZiviDozavadod::GetTypeRecordStatic());
+}
+
+// The component a non-GameObject curve names on the node: the script's component for a script curve, else the first
+// of the type.
+Object* CurveComponent(const ClipCurveBinding& binding, const TypeRecord* type, GameObject& gameObject)
+{
+    if (IsScriptType(type))
+        return FindScriptComponent(gameObject, binding.script);
+    return gameObject.FindComponentByType(type);
+}
+
+// A script field's entry of an accepted kind, bound into the behaviour's managed instance.
+BoundProperty BindScriptEntry(PropertyBindingCache& cache, const ClipCurveBinding& binding, ZiviDozavadod& behaviour,
+                              bool reference)
+{
+    BoundProperty bound;
+    const PropertyTable* table = cache.ScriptTableOf(behaviour);
+    const PropertyEntry* entry = table != nullptr ? FindPropertyEntry(*table, binding.attribute) : nullptr;
+    if (entry == nullptr || (reference ? entry->kind != kBoundReference : entry->kind == kBoundReference))
+        return bound;
+    bound.instance = behaviour.Instance();
+    bound.target = reinterpret_cast<uint8_t*>(bound.instance) + entry->offset;
+    bound.kind = entry->kind;
+    bound.object = &behaviour;
+    bound.objectInstanceID = behaviour.GetInstanceID();
+    bound.referenceClass = entry->referenceClass;
+    return bound;
+}
+}  // namespace
+
 BoundProperty PropertyBindingCache::BindProperty(const ClipCurveBinding& binding, GameObject& gameObject)
 {
     BoundProperty bound;
     const TypeRecord* type = FindTypeByClassID(binding.classID);
     if (type == nullptr)
         return bound;
+    if (binding.customType != 0 && type != GameObject::GetTypeRecordStatic())
+    {
+        Object* component = CurveComponent(binding, type, gameObject);
+        return component != nullptr ? BindCustomProperty(binding, *component) : bound;
+    }
     if (type == GameObject::GetTypeRecordStatic())
     {
         // The root's own active flag is not animated: deactivating it would stop the Animator.
@@ -103,31 +172,68 @@ BoundProperty PropertyBindingCache::BindProperty(const ClipCurveBinding& binding
     // An Animator's curves drive its parameters, which are bound elsewhere.
     if (type->IsDerivedFrom(Animator::GetTypeRecordStatic()))
         return bound;
+    if (IsScriptType(type))
+    {
+        ZiviDozavadod* behaviour = FindScriptComponent(gameObject, binding.script);
+        return behaviour != nullptr ? BindScriptEntry(*this, binding, *behaviour, false) : bound;
+    }
     Velmo::Component* component = gameObject.FindComponentByType(type);
     if (component == nullptr)
         return bound;
-    const PropertyTable& table = TableOf(*component);
-    const auto it = std::lower_bound(table.entries.begin(), table.entries.end(), binding.attribute,
-                                     [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
-    if (it == table.entries.end() || it->hash != binding.attribute)
+    const PropertyEntry* entry = FindPropertyEntry(TableOf(*component), binding.attribute);
+    // A native object's references are not reached through its fields.
+    if (entry == nullptr || entry->kind == kBoundReference)
         return bound;
-    bound.target = reinterpret_cast<uint8_t*>(component) + it->offset;
-    bound.kind = it->kind;
+    bound.target = reinterpret_cast<uint8_t*>(component) + entry->offset;
+    bound.kind = entry->kind;
     bound.object = component;
     bound.objectInstanceID = component->GetInstanceID();
     return bound;
 }
 
+BoundProperty PropertyBindingCache::BindReferenceProperty(const ClipCurveBinding& binding, GameObject& gameObject)
+{
+    BoundProperty bound;
+    const TypeRecord* type = FindTypeByClassID(binding.classID);
+    if (type == nullptr || type == GameObject::GetTypeRecordStatic())
+        return bound;
+    if (binding.customType != 0)
+    {
+        Object* component = CurveComponent(binding, type, gameObject);
+        return component != nullptr ? BindCustomProperty(binding, *component) : bound;
+    }
+    if (!IsScriptType(type))
+        return bound;
+    ZiviDozavadod* behaviour = FindScriptComponent(gameObject, binding.script);
+    return behaviour != nullptr ? BindScriptEntry(*this, binding, *behaviour, true) : bound;
+}
+
 bool BoundPropertyLives(const BoundProperty& bound)
 {
     // A property made by hand without an object (tests, a plain value) has nothing to outlive.
-    return bound.object == nullptr || PPtrBase::Resolve(bound.objectInstanceID) == bound.object;
+    if (bound.object == nullptr)
+        return true;
+    if (PPtrBase::Resolve(bound.objectInstanceID) != bound.object)
+        return false;
+    // A script field lies in the instance the behaviour had when it was bound; a new script gives it another one.
+    return bound.instance == nullptr || static_cast<ZiviDozavadod*>(bound.object)->Instance() == bound.instance;
 }
+
+namespace
+{
+BoundAnimationCurve CustomCurve(const BoundProperty& bound)
+{
+    return BoundAnimationCurve{bound.attribute, bound.object};
+}
+}  // namespace
 
 float ReadBoundFloat(const BoundProperty& bound)
 {
-    if (!BoundPropertyLives(bound))
+    if (bound.kind == kBoundNone || !BoundPropertyLives(bound))
         return 0.0f;
+    // A custom binding's own kind may be any number: the binding decides, not the kind.
+    if (bound.binding != nullptr)
+        return bound.binding->ReadFloat(CustomCurve(bound));
     switch (bound.kind)
     {
         case kBoundFloat: return *static_cast<const float*>(bound.target);
@@ -139,8 +245,14 @@ float ReadBoundFloat(const BoundProperty& bound)
 
 bool WriteBoundFloat(const BoundProperty& bound, float value)
 {
-    if (!BoundPropertyLives(bound))
+    if (bound.kind == kBoundNone || !BoundPropertyLives(bound))
         return false;
+    if (bound.binding != nullptr)
+    {
+        // The custom binding takes care of its object itself and reports no change.
+        bound.binding->WriteFloat(CustomCurve(bound), value);
+        return false;
+    }
     switch (bound.kind)
     {
         case kBoundFloat:
@@ -169,4 +281,25 @@ bool WriteBoundFloat(const BoundProperty& bound, float value)
         }
         default: return false;
     }
+}
+
+int32_t ReadBoundReference(const BoundProperty& bound)
+{
+    if (bound.kind == kBoundNone || !BoundPropertyLives(bound))
+        return 0;
+    if (bound.binding != nullptr)
+        return bound.binding->ReadObjectReference(CustomCurve(bound));
+    return bound.kind == kBoundReference ? ReadScriptReference(bound) : 0;
+}
+
+bool WriteBoundReference(const BoundProperty& bound, int32_t instanceID)
+{
+    if (bound.kind == kBoundNone || !BoundPropertyLives(bound))
+        return false;
+    if (bound.binding != nullptr)
+    {
+        bound.binding->WriteObjectReference(CustomCurve(bound), instanceID);
+        return false;
+    }
+    return bound.kind == kBoundReference && WriteScriptReference(bound, instanceID);
 }

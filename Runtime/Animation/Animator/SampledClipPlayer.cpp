@@ -20,8 +20,13 @@ constexpr uint8_t kEulerCustomType = 14;
 
 bool KnownAttribute(uint32_t attribute)
 {
-    return attribute == kCurvePosition || attribute == kCurveScale || attribute == kCurveEuler;
+    return attribute == kCurvePosition || attribute == kCurveScale || attribute == kCurveEuler ||
+           attribute == kSampledRootPosition;
 }
+
+// The clip's root curves are the human attributes 7 to 9 (position) and 10 to 13 (rotation, held at the identity).
+constexpr int kRootAttribute = 7;
+constexpr uint32_t kRootCurveCount = 7;
 
 // Every curve has an attribute the player knows (three samples a frame each), the samples make whole frames, and the
 // rate is a positive finite number.
@@ -30,9 +35,16 @@ bool CurvesFit(const dynamic_array<uint32_t>& pathHashes, const dynamic_array<ui
 {
     if (pathHashes.empty() || pathHashes.size() != attributes.size() || !(sampleRate > 0.0f) || !std::isfinite(sampleRate))
         return false;
+    size_t roots = 0;
     for (uint32_t attribute : attributes)
+    {
         if (!KnownAttribute(attribute))
             return false;
+        roots += attribute == kSampledRootPosition ? 1 : 0;
+    }
+    // One root: it has one place to be.
+    if (roots > 1)
+        return false;
     const size_t perFrame = pathHashes.size() * 3;
     return !samples.empty() && samples.size() % perFrame == 0 && samples.size() <= 0x7FFFFFFFu;
 }
@@ -129,16 +141,46 @@ void SampledClipPlayer::Compile()
     if (!CurvesFit(m_PathHashes, m_Attributes, m_Samples, m_SampleRate))
     {
         VELMO_LOG_ERROR_OBJECT("SampledClipPlayer: its stored curves do not fit together (a path and an attribute of 1, "
-                               "3 or 4 per curve, three samples per curve and frame, a positive sample rate); it plays "
-                               "nothing",
+                               "3, 4 or 5 per curve, at most one 5, three samples per curve and frame, a positive "
+                               "sample rate); it plays nothing",
                                GetInstanceID());
         return;
     }
-    m_Constant = BuildSampledClipConstant(m_Samples.begin(), uint32_t(m_Samples.size()), uint32_t(m_PathHashes.size() * 3),
-                                          m_SampleRate, m_Loop != 0, m_Allocator);
+    // The bound curves first, in their order, then the root's: the curves a binding names precede those it does not.
+    dynamic_array<uint32_t> bound(kMemTempAlloc);
+    int32_t root = -1;
+    for (size_t i = 0; i < m_Attributes.size(); ++i)
+        if (m_Attributes[i] == kSampledRootPosition)
+            root = int32_t(i);
+        else
+            bound.push_back(uint32_t(i));
+    const uint32_t boundCurves = uint32_t(bound.size()) * 3;
+    const uint32_t curveCount = boundCurves + (root >= 0 ? kRootCurveCount : 0);
+    const size_t frames = m_Samples.size() / (m_PathHashes.size() * 3);
+    dynamic_array<float> samples(kMemTempAlloc);
+    samples.reserve(frames * curveCount);
+    for (size_t f = 0; f < frames; ++f)
+    {
+        const float* frame = m_Samples.begin() + f * m_PathHashes.size() * 3;
+        for (uint32_t i : bound)
+            for (uint32_t k = 0; k < 3; ++k)
+                samples.push_back(frame[i * 3 + k]);
+        if (root >= 0)
+        {
+            for (int32_t k = 0; k < 3; ++k)
+                samples.push_back(frame[root * 3 + k]);
+            for (float q : {0.0f, 0.0f, 0.0f, 1.0f})
+                samples.push_back(q);
+        }
+    }
+    m_Constant = BuildSampledClipConstant(samples.begin(), uint32_t(samples.size()), curveCount, m_SampleRate,
+                                          m_Loop != 0, m_Allocator);
     if (m_Constant == nullptr)
         return;
-    for (size_t i = 0; i < m_PathHashes.size(); ++i)
+    if (root >= 0)
+        for (uint32_t k = 0; k < kRootCurveCount; ++k)
+            m_Constant->humanIndices[kRootAttribute + int(k)] = int32_t(boundCurves + k);
+    for (uint32_t i : bound)
     {
         ClipCurveBinding binding;
         binding.pathHash = m_PathHashes[i];

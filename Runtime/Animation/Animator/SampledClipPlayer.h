@@ -12,6 +12,9 @@
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+// The stored attribute of a curve that moves the Animator's root as root motion (its position; the path is not read).
+enum : uint32_t { kSampledRootPosition = 5 };
+
 class SampledClipPlayer final : public Behaviour, public AnimationClipObject
 {
     VELMO_NATIVE_CLASS(SampledClipPlayer)

@@ -14,7 +14,7 @@ public:
     void RegisterCustomBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding) override;
     void UnregisterCustomBinding(const TypeRecord* type, int32_t bindingKind) override;
     // Null when none is registered.
-    IAnimationBinding* FindCustomBinding(const TypeRecord* type, int32_t bindingKind) const;
+    IAnimationBinding* FindCustomBinding(const TypeRecord* type, int32_t bindingKind) const override;
     int CustomBindingCount() const { return m_Count; }
 
 private:

@@ -112,6 +112,8 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     sample.accumulateCycles = snapshot.allReady;
     sample.keepMotionFrame = m_RemoveStartOffset != 0;
     m_SampleResult = movrel::SampleClipAtTime(*m_Constant, sample, *m_ClipMemory, *m_ClipOutput, sample.time);
+    if (output.motion != nullptr)
+        EvaluateClipMotion(sample, *output.motion);
 
     const movrel::ValueArray* defaults = m_UseDefaults == 0 && !input.additive && input.current != nullptr ? input.current : snapshot.defaults;
     if (defaults == nullptr)
@@ -121,6 +123,25 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     movrel::CopyClipOutputToValues(*defaults, *m_ClipOutput, *m_Binding, 4, *output.values, *output.mask, defaultsDriven, nullptr);
     if (input.additive)
         SubtractClipReference(snapshot, output);
+}
+
+void AnimationClipPlayable::EvaluateClipMotion(const movrel::ClipSampleInput& sample, movrel::MotionOutput& motion)
+{
+    // Only a clip with root or motion curves moves the root; the others hand on no motion.
+    if (!movrel::HasRootCurves(*m_Constant) && !movrel::HasMotionCurves(*m_Constant))
+    {
+        movrel::InitMotionOutput(motion);
+        return;
+    }
+    movrel::ClipOutput* previous = movrel::CreateClipOutput(*m_Constant->curves, m_Allocator);
+    if (previous == nullptr)
+    {
+        movrel::InitMotionOutput(motion);
+        return;
+    }
+    movrel::SampleClipAtTime(*m_Constant, sample, *m_ClipMemory, *previous, sample.previousTime);
+    movrel::ComputeClipMotion(*m_Constant, sample, m_ClipOutput->values, previous->values, motion, false);
+    movrel::DestroyClipOutput(previous, m_Allocator);
 }
 
 void AnimationClipPlayable::SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const

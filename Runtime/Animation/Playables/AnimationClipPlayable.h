@@ -26,6 +26,12 @@ public:
         count = 0;
         return nullptr;
     }
+    // The instance IDs an object-reference curve picks from (its sampled value is the index).
+    virtual const int32_t* GetObjectReferences(uint32_t& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
 
 protected:
     ~AnimationClipObject() = default;
@@ -81,6 +87,8 @@ public:
     AnimationEventRange EventRange(const AnimationEvent* events, int32_t count, float weight) const;
 
 private:
+    // The clip's motion between its previous and current time (none without root or motion curves).
+    void EvaluateClipMotion(const movrel::ClipSampleInput& sample, movrel::MotionOutput& motion);
     void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
 
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};

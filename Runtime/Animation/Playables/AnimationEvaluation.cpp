@@ -7,11 +7,21 @@ const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot,
     return input.defaultsOverride != nullptr ? input.defaultsOverride : snapshot.defaults;
 }
 
-movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot)
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion)
 {
     if (snapshot.scratch == nullptr || snapshot.constant == nullptr)
         return nullptr;
-    return movrel::CreateAnimationNodeOutput(*snapshot.constant, false, false, true, *snapshot.scratch);
+    return movrel::CreateAnimationNodeOutput(*snapshot.constant, motion, false, true, *snapshot.scratch);
+}
+
+const movrel::MotionFlags& RootMotionFlags()
+{
+    static const movrel::MotionFlags flags = [] {
+        movrel::MotionFlags f;
+        f.motion = true;
+        return f;
+    }();
+    return flags;
 }
 
 void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output)

@@ -31,6 +31,9 @@ struct AnimationPassInput
 
 // The defaults a blend completes with: none for an additive input, else the override, else the snapshot's.
 const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input);
-// A node output shaped by the snapshot's constant, from its scratch allocator (null without one).
-movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot);
+// A node output shaped by the snapshot's constant, from its scratch allocator (null without one); with a motion output
+// when the node it serves carries one, so the motion of what is blended reaches it.
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion = false);
+// Blends of root motion handle the motion part only (no human avatar exists to blend poses for).
+const movrel::MotionFlags& RootMotionFlags();
 void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output);

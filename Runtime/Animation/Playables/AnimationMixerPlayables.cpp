@@ -42,7 +42,7 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
         at(0).playable->EvaluateAnimation(snapshot, input, output);
         return;
     }
-    movrel::AnimationNodeOutput* scratch = CreateScratchNodeOutput(snapshot);
+    movrel::AnimationNodeOutput* scratch = CreateScratchNodeOutput(snapshot, output.motion != nullptr);
     movrel::ValueArrayWeights* weights =
         scratch != nullptr ? movrel::CreateValueArrayWeights(*snapshot.constant, *snapshot.scratch) : nullptr;
     if (weights == nullptr)
@@ -53,13 +53,24 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
     }
     movrel::ClearMask(*output.mask);
     movrel::ClearValueArrayWeights(*weights);
+    const bool motion = output.motion != nullptr && scratch->motion != nullptr;
+    if (motion)
+        movrel::ClearMotionOutputForBlend(*output.motion);
+    float weightSum = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
         const WeightedInput& in = at(i);
         movrel::SetMask(*scratch->mask, 0);
+        if (motion)
+            movrel::InitMotionOutput(*scratch->motion);
         in.playable->EvaluateAnimation(snapshot, input, *scratch);
         movrel::AccumulateWeighted(*scratch->values, *scratch->mask, *output.values, *output.mask, *weights, in.weight);
+        if (motion)
+            movrel::AddMotionOutputWeighted(*output.motion, *scratch->motion, RootMotionFlags(), in.weight);
+        weightSum += in.weight;
     }
+    if (motion)
+        movrel::CompleteMotionOutputBlend(*output.motion, RootMotionFlags(), weightSum);
     movrel::CompleteWithDefaults(BlendDefaults(snapshot, input), *output.mask, *weights, *output.values);
     movrel::DestroyValueArrayWeights(weights, *snapshot.scratch);
     DestroyScratchNodeOutput(snapshot, scratch);
@@ -138,7 +149,7 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
     }
     movrel::SetMask(*output.mask, 0);
     const movrel::ValueArray* defaults = BlendDefaults(snapshot, AnimationPassInput{input.defaultsOverride, nullptr, false});
-    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutput(snapshot);
+    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutput(snapshot, output.motion != nullptr);
     movrel::ValueArray* below = layerOutput != nullptr ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch) : nullptr;
     if (below == nullptr || defaults == nullptr)
     {
@@ -160,9 +171,14 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
         layerInput.additive = IsLayerAdditive(i);
         layerInput.defaultsOverride = below;
         movrel::SetMask(*layerOutput->mask, 0);
+        if (layerOutput->motion != nullptr)
+            movrel::InitMotionOutput(*layerOutput->motion);
         layer->EvaluateAnimation(snapshot, layerInput, *layerOutput);
         movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
                            *output.mask, weight);
+        // Each overriding layer moves the root toward its own motion by its weight; an additive one adds none.
+        if (output.motion != nullptr && layerOutput->motion != nullptr && !layerInput.additive)
+            movrel::LerpMotionOutput(*output.motion, *layerOutput->motion, RootMotionFlags(), weight);
     }
     movrel::DestroyValueArray(below, *snapshot.scratch);
     DestroyScratchNodeOutput(snapshot, layerOutput);

@@ -160,7 +160,8 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         const movrel::ClipConstant* constant = CompiledConstant(clips[c]);
         int32_t count = 0;
         const ClipCurveBinding* bindings = constant != nullptr ? clips[c]->GetCurveBindings(count) : nullptr;
-        if (bindings == nullptr || !BindingsFitCurves(*constant, bindings, count))
+        // A clip of root curves alone names no binding and still moves the root.
+        if (constant == nullptr || (bindings == nullptr && count != 0) || !BindingsFitCurves(*constant, bindings, count))
             continue;
         if (movrel::HasRootCurves(*constant) || movrel::HasMotionCurves(*constant))
             clipSet->further |= 1u;
@@ -244,7 +245,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         const movrel::ClipConstant* constant = CompiledConstant(clips[c]);
         int32_t count = 0;
         const ClipCurveBinding* bindings = constant != nullptr ? clips[c]->GetCurveBindings(count) : nullptr;
-        if (bindings == nullptr || !BindingsFitCurves(*constant, bindings, count))
+        if (constant == nullptr || (bindings == nullptr && count != 0) || !BindingsFitCurves(*constant, bindings, count))
             continue;
         movrel::ClipBindingTable& table = clipSet->entries[c].table;
         table.positions = NewTable(uint32_t(counts[kKindPosition]), allocator);
@@ -254,6 +255,11 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
         table.scales = NewTable(uint32_t(counts[kKindScale]), allocator);
         table.floats = NewTable(uint32_t(counts[kKindFloat]), allocator);
         table.ints = NewTable(uint32_t(counts[kKindReference]), allocator);
+        uint32_t referenceCount = 0;
+        const int32_t* references = clips[c]->GetObjectReferences(referenceCount);
+        // An empty table is none: a reference curve then keeps the default instead of reading past it.
+        table.intTable = referenceCount != 0 ? reinterpret_cast<const uint8_t*>(references) : nullptr;
+        table.intTableCount = table.intTable != nullptr ? referenceCount : 0;
         uint32_t h = 0;
         uint32_t toSample = 0;
         for (int32_t i = 0; i < count; ++i)

@@ -19,6 +19,14 @@ public:
         registered.push_back({type, kind, binding});
     }
     void UnregisterCustomBinding(const TypeRecord* type, int32_t kind) override { unregistered.push_back({type, kind, nullptr}); }
+    // The last binding registered for the type and kind (unregistering is only recorded).
+    IAnimationBinding* FindCustomBinding(const TypeRecord* type, int32_t kind) const override
+    {
+        for (auto it = registered.rbegin(); it != registered.rend(); ++it)
+            if (it->type == type && it->kind == kind)
+                return it->binding;
+        return nullptr;
+    }
     // The first entry of a kind; null when there is none.
     static const Entry* Find(const std::vector<Entry>& entries, int32_t kind)
     {

@@ -12,10 +12,15 @@
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -304,5 +309,121 @@ TEST_F(GUILayoutItemsTest, AScrollStackAsksForLittleAndShowsABarWhenItsContentDo
         EXPECT_EQ(scroll->viewHeight, c.bar ? 40.0f : 45.0f) << "45 less the bar's 8 + 2 is too low for the content";
         EXPECT_EQ(scrollItem->rect.m_Height, 45.0f);
     }
+}
+
+// 6 pixels a unit; wrapped at a width, as many 10-pixel lines as the text needs.
+class WrappingRenderer final : public GuiStyleRenderer
+{
+public:
+    Texture* ResolveTexture(int32_t) override { return nullptr; }
+    Vector2f ImageSize(int32_t) override { return Vector2f(); }
+    Vector2f TextSize(const GUIStyle&, const GuiContent& content, float wrapWidth) override
+    {
+        const float oneLine = 6.0f * float(content.text.size());
+        if (wrapWidth <= 0.0f || oneLine <= wrapWidth)
+            return Vector2f(oneLine, 10.0f);
+        return Vector2f(wrapWidth, 10.0f * std::ceil(oneLine / wrapWidth));
+    }
+    float LineHeight(const GUIStyle&) override { return 10.0f; }
+    void DrawTexture(const GuiRect&, Texture*, const ColorRGBAf&, const GUITextureBorders&) override {}
+    void DrawText(const GuiRect&, const GUIStyle&, const GuiContent&, const ColorRGBAf&) override {}
+    void SetClipRect(const GuiRect&) override {}
+};
+
+class GUIWrappedTextItemTest : public GUILayoutItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        GUILayoutItemsTest::SetUp();
+        SetGuiStyleRenderer(&m_Renderer);
+    }
+    void TearDown() override
+    {
+        SetGuiStyleRenderer(nullptr);
+        GUILayoutItemsTest::TearDown();
+    }
+    static VelmoEngine_GUIContent* Content(const char* text)
+    {
+        auto* content = reinterpret_cast<VelmoEngine_GUIContent*>(ScriptingObjectNew(FindEngineClassByName("GUIContent")));
+        VelmoEngine_GUIContent_ctor_Text(content, corvan::vm::NewStringFromUtf8(text), nullptr);
+        return content;
+    }
+    static VelmoEngine_GUILayoutItem* Wrapped(VelmoEngine_GUIStyle* style, VelmoEngine_GUIContent* content, ManagedArrayHeader* hints)
+    {
+        auto* item = reinterpret_cast<VelmoEngine_GUIWrappedTextItem*>(ScriptingObjectNew(FindEngineClassByName("GUIWrappedTextItem")));
+        VelmoEngine_GUIWrappedTextItem_ctor(item, style, content, hints, nullptr);
+        return corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(item);
+    }
+    WrappingRenderer m_Renderer;
+};
+
+// Twenty units wrap: 32 to 120 wide across a column, then as high as the lines at the placed width need; sizes the
+// hints give are kept.
+TEST_F(GUIWrappedTextItemTest, WrappedTextIsMeasuredAcrossItsWidthRangeAndAsHighAsItsPlacedWidthNeeds)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<int32_t, HintValue>> hints;
+        float columnWidth;
+        float width, height;
+    } const kCases[] = {
+        {"two lines in 60", {}, 60, 60, 20},
+        {"one line, capped at its widest", {}, 200, 120, 10},
+        {"at least its narrowest 32: four lines", {}, 20, 32, 40},
+        {"a fixed width is kept", {{0, 90.0f}}, 200, 90, 20},
+        {"given heights are kept", {{4, 50.0f}}, 60, 60, 50},
+        {"a fixed height is kept", {{1, 15.0f}}, 60, 60, 15},
+    };
+    VelmoEngine_GUIStyle* style = NewStyle();
+    VelmoEngine_GUIStyle_set_wordWrap(style, true, nullptr);
+    VelmoEngine_GUIContent* content = Content("twenty units of text");
+    for (const Case& c : kCases)
+    {
+        VelmoEngine_GUILayoutItem* text = Wrapped(style, content, Hints(c.hints));
+        VelmoEngine_GUILayoutStack* column = NewStack(true);
+        Add(column, text);
+        VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(Base(column));
+        VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(Base(column), 0.0f, c.columnWidth);
+        VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(Base(column));
+        VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(Base(column), 0.0f, 100.0f);
+        EXPECT_EQ(text->rect.m_Width, c.width) << c.what;
+        EXPECT_EQ(text->rect.m_Height, c.height) << c.what;
+        EXPECT_EQ(column->minHeight, c.height) << c.what << ": the column holds the wrapped height";
+    }
+
+    // The item keeps a copy of its content: the shared temporary contents are refilled by every later call.
+    VelmoEngine_GUIContent* shown = Content("abc");
+    auto* item = reinterpret_cast<VelmoEngine_GUIWrappedTextItem*>(Wrapped(style, shown, nullptr));
+    EXPECT_NE(item->content, shown);
+    shown->m_Text = corvan::vm::NewStringFromUtf8("a much longer text than before");
+    VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(item));
+    EXPECT_EQ(corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(item)->maxWidth, 18.0f);
+}
+
+// The debugging text form: one line an item (style name or "(no style)", class, rect, sizes and stretch weights), a
+// stack's children after its line, 4 further in, and its closing brace at its own indent. Unstyled stacks take the
+// blank style, which stretches across.
+TEST_F(GUIWrappedTextItemTest, TheTextFormListsEveryEntryIndentedByItsDepth)
+{
+    VelmoEngine_GUIStyle* named = NewStyle();
+    VelmoEngine_GUIStyle_set_name(named, corvan::vm::NewStringFromUtf8("button"), nullptr);
+    VelmoEngine_GUILayoutStack* column = NewStack(true);
+    VelmoEngine_GUILayoutItem* item = NewItem(10, 20.5f, 5, 5, named);
+    item->stretchWidth = 1;
+    Add(column, item);
+    VelmoEngine_GUILayoutStack* row = NewStack(false);
+    Add(row, Wrapped(NewStyle(), Content("ab"), nullptr));
+    Add(column, Base(row));
+    const std::string text = corvan::vm::StringToUtf8(System_Object_ToString_Virtual(Base(column)));
+    EXPECT_EQ(text,
+              "(no style) GUILayoutStack (0, 0, 0, 0) width 0..0 x1 height 0..0 x0 {\n"
+              "    'button' GUILayoutItem (0, 0, 0, 0) width 10..20.5 x1 height 5..5 x0\n"
+              "    (no style) GUILayoutStack (0, 0, 0, 0) width 0..0 x1 height 0..0 x0 {\n"
+              "        (no style) GUIWrappedTextItem (0, 0, 0, 0) width 0..0 x0 height 0..0 x0\n"
+              "    }\n"
+              "}");
+    EXPECT_EQ(corvan::vm::StringToUtf8(System_Object_ToString_Virtual(Base(column))), text) << "the indent is back at 0";
 }
 } // namespace

@@ -15,7 +15,10 @@
 #include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
@@ -424,3 +427,158 @@ TEST_F(GUILayoutRecordingTest, AWindowsRecordIsItsOwnRootAndALaidOutWindowTakesI
     EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(6, true, nullptr)->topStack, root);
     EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(5, true, nullptr)->topStack, plain);
 }
+
+namespace
+{
+// Draws nothing; keeps the rect of every text drawn (a box's content).
+class TextRectRenderer final : public GuiStyleRenderer
+{
+public:
+    Texture* ResolveTexture(int32_t) override { return nullptr; }
+    Vector2f ImageSize(int32_t) override { return Vector2f(); }
+    Vector2f TextSize(const GUIStyle&, const GuiContent& content, float) override { return Vector2f(6.0f * float(content.text.size()), 10.0f); }
+    float LineHeight(const GUIStyle&) override { return 10.0f; }
+    void DrawTexture(const GuiRect&, Texture*, const ColorRGBAf&, const GUITextureBorders&) override {}
+    void DrawText(const GuiRect& rect, const GUIStyle&, const GuiContent&, const ColorRGBAf&) override { textRects.push_back(rect); }
+    void SetClipRect(const GuiRect&) override {}
+    std::vector<GuiRect> textRects;
+};
+
+// A whole GUI pass of the owner: BeginGUI with layout, the script, EndGUI (which lays out the top and the fixed areas
+// on the layout event).
+std::vector<VelmoEngine_Rect> GuiPass(int32_t type, const std::function<void(std::vector<VelmoEngine_Rect>&)>& script)
+{
+    VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), static_cast<VelmoEngine_EventType>(type), nullptr);
+    VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+    std::vector<VelmoEngine_Rect> rects;
+    script(rects);
+    VelmoEngine_GUIUtility_EndGUI(1, nullptr);
+    return rects;
+}
+
+// A fixed area is exactly its rect wherever the top stack places its own entries; its children are placed from 0
+// inside it, and its clip group is popped by its end on every event, the used one too.
+TEST_F(GUILayoutRecordingTest, AFixedAreaIsExactlyItsRectAndPlacesItsChildrenFromZero)
+{
+    const VelmoEngine_Rect area{50, 60, 80, 40};
+    const auto script = [&](std::vector<VelmoEngine_Rect>& rects) {
+        Entry(rects, 40, 20);
+        VelmoEngine_GUIAutoLayout_BeginFixedArea(area, nullptr);
+        Entry(rects, 30, 10);
+        VelmoEngine_GUIAutoLayout_AddSpace(5, nullptr);
+        Entry(rects, 20, 10);
+        VelmoEngine_GUIAutoLayout_EndFixedArea(nullptr);
+        Entry(rects, 25, 6);
+    };
+    GuiPass(kLayout, script);
+    VelmoEngine_GUILayoutCache* cache = VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
+    ASSERT_EQ(Count(cache->floatingStacks), 1) << "the area is a floating stack, not an entry of the top";
+    EXPECT_EQ(Count(cache->topStack), 2);
+    auto* areaStack = reinterpret_cast<VelmoEngine_GUILayoutItem*>(
+        System_Collections_Generic_List_1_Object_get_Item(reinterpret_cast<System_Collections_Generic_List_1_Object*>(cache->floatingStacks->items), 0, nullptr));
+    EXPECT_EQ(areaStack->rect.m_XMin, 50.0f);
+    EXPECT_EQ(areaStack->rect.m_YMin, 60.0f);
+    EXPECT_EQ(areaStack->rect.m_Width, 80.0f);
+    EXPECT_EQ(areaStack->rect.m_Height, 40.0f);
+
+    struct Expected
+    {
+        float x, y, width, height;
+    } const kRects[] = {{0, 0, 40, 20}, {0, 0, 30, 10}, {0, 15, 20, 10}, {0, 20, 25, 6}};
+    GuiDisplayState& display = *GetGuiDisplayState(0);
+    const size_t clipDepth = display.clipStack.entries.size();
+    const std::vector<VelmoEngine_Rect> placed = GuiPass(kRepaint, script);
+    ASSERT_EQ(placed.size(), std::size(kRects));
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        EXPECT_EQ(placed[i].m_XMin, kRects[i].x) << i;
+        EXPECT_EQ(placed[i].m_YMin, kRects[i].y) << i;
+        EXPECT_EQ(placed[i].m_Width, kRects[i].width) << i;
+        EXPECT_EQ(placed[i].m_Height, kRects[i].height) << i;
+    }
+    EXPECT_EQ(display.clipStack.entries.size(), clipDepth);
+
+    // A control inside the area that uses the event turns the event type to used before the area ends.
+    GuiPass(kLayout, script);
+    VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), static_cast<VelmoEngine_EventType>(kRepaint), nullptr);
+    VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+    std::vector<VelmoEngine_Rect> rects;
+    Entry(rects, 40, 20);
+    VelmoEngine_GUIAutoLayout_BeginFixedArea(area, nullptr);
+    Entry(rects, 30, 10);
+    VelmoEngine_Event_Use(VelmoEngine_Event_get_current(nullptr), nullptr);
+    VelmoEngine_GUIAutoLayout_EndFixedArea(nullptr);
+    EXPECT_EQ(display.clipStack.entries.size(), clipDepth) << "the area's clip is popped on the used event";
+    EXPECT_EQ(Active()->topStack, VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr)->topStack) << "the top is open again";
+    VelmoEngine_GUIUtility_EndGUI(1, nullptr);
+
+    // An end without its begin raises the class library's empty-stack error after the top was closed.
+    const std::string raised = Raised([&] {
+        GuiPass(kLayout, [](std::vector<VelmoEngine_Rect>&) {
+            VelmoEngine_GUIAutoLayout_EndFixedArea(nullptr);
+            VelmoEngine_GUIAutoLayout_EndFixedArea(nullptr);
+        });
+    });
+    EXPECT_EQ(raised.rfind("InvalidOperationException", 0), 0u) << raised;
+}
+
+// A styled row or column draws its box (here its content's text) over its placed rect, and its style's padding keeps
+// the children in; the hints-only forms draw nothing.
+TEST_F(GUILayoutRecordingTest, StyledRowsAndColumnsDrawTheirBoxOverTheirPlacedRect)
+{
+    TextRectRenderer renderer;
+    SetGuiStyleRenderer(&renderer);
+    VelmoEngine_GUIStyle* boxed = Fixed();
+    auto& record = *reinterpret_cast<GUIStyle*>(boxed->m_Ptr);
+    record.padding = RectOffset{4, 4, 3, 3};
+    auto* title = reinterpret_cast<VelmoEngine_GUIContent*>(ScriptingObjectNew(FindEngineClassByName("GUIContent")));
+    VelmoEngine_GUIContent_ctor_Text(title, corvan::vm::NewStringFromUtf8("t"), nullptr);
+    struct Case
+    {
+        const char* what;
+        bool vertical, styled;
+        float childX, childY;
+        size_t texts;
+    } const kCases[] = {
+        {"a styled row", false, true, 4, 3, 1},
+        {"a styled column", true, true, 4, 3, 1},
+        {"a plain row", false, false, 0, 0, 0},
+        {"a plain column", true, false, 0, 0, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        const auto script = [&](std::vector<VelmoEngine_Rect>& rects) {
+            if (c.styled && c.vertical)
+                VelmoEngine_GUIAutoLayout_BeginColumn_Styled(title, boxed, nullptr, nullptr);
+            else if (c.styled)
+                VelmoEngine_GUIAutoLayout_BeginRow_Styled(title, boxed, nullptr, nullptr);
+            else if (c.vertical)
+                VelmoEngine_GUIAutoLayout_BeginColumn(nullptr, nullptr);
+            else
+                VelmoEngine_GUIAutoLayout_BeginRow(nullptr, nullptr);
+            Entry(rects, 30, 10);
+            Entry(rects, 20, 10);
+            if (c.vertical)
+                VelmoEngine_GUIAutoLayout_EndColumn(nullptr);
+            else
+                VelmoEngine_GUIAutoLayout_EndRow(nullptr);
+        };
+        GuiPass(kLayout, script);
+        renderer.textRects.clear();
+        const std::vector<VelmoEngine_Rect> placed = GuiPass(kRepaint, script);
+        ASSERT_EQ(placed.size(), 2u) << c.what;
+        EXPECT_EQ(placed[0].m_XMin, c.childX) << c.what;
+        EXPECT_EQ(placed[0].m_YMin, c.childY) << c.what;
+        EXPECT_EQ(placed[1].m_XMin, c.childX + (c.vertical ? 0.0f : 30.0f)) << c.what;
+        EXPECT_EQ(placed[1].m_YMin, c.childY + (c.vertical ? 10.0f : 0.0f)) << c.what;
+        ASSERT_EQ(renderer.textRects.size(), c.texts) << c.what;
+        if (c.texts == 1)
+        {
+            // The box's content lies in the line's rect less the padding: the line starts at the top's origin.
+            EXPECT_EQ(renderer.textRects[0].x, 4.0f) << c.what;
+            EXPECT_EQ(renderer.textRects[0].y, 3.0f) << c.what;
+        }
+    }
+    SetGuiStyleRenderer(nullptr);
+}
+}  // namespace

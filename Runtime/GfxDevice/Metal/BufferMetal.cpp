@@ -4,6 +4,7 @@
 #include <cstring>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
+#include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -43,11 +44,13 @@ BufferMetal::BufferMetal(MTKDevice* device, const GfxBufferDesc& desc, const voi
     const bool compute = (desc.target & kComputeKinds) != 0;
     m_HasCounter = (desc.target & kCounterKinds) != 0;
     m_IsDynamic = desc.usage != 0 || compute;
-    m_CounterPrefix = compute ? 4 : 0;
+    // The counter word is padded to the device's storage-buffer offset alignment, so kernels can be given the
+    // data (which starts after it) as a buffer of their own.
+    m_CounterPrefix = compute ? std::max<uint64_t>(4, device->vulkan().Properties().limits.minStorageBufferOffsetAlignment) : 0;
     m_ByteCount = m_Desc.size + m_CounterPrefix;
     m_Scratch = new MetalScratchBuffer(device, compute ? 4 : 1, uint32_t(m_ByteCount), m_IsDynamic ? 16 : 1, m_IsDynamic ? 4 : 1);
     if (!m_IsDynamic || initialData == nullptr || compute)
-        m_Scratch->Allocate(size_t(m_ByteCount), &m_Allocation, 1);
+        m_Scratch->Allocate(size_t(m_ByteCount), &m_Allocation, compute ? uint32_t(m_CounterPrefix) : 1);
     if (compute)
     {
         char label[32];
@@ -61,6 +64,14 @@ BufferMetal::BufferMetal(MTKDevice* device, const GfxBufferDesc& desc, const voi
     }
     if (initialData != nullptr)
         Update(initialData, size_t(m_Desc.size));
+}
+
+BufferMetal::BufferMetal(const GfxBufferDesc& desc, const ScratchAllocation& region) : GfxBuffer(WithSize(desc)), m_Allocation(region)
+{
+    if (m_Allocation.buffer != nullptr)
+        m_Allocation.buffer->retain();
+    m_ByteCount = region.size;
+    m_IsDynamic = true;
 }
 
 BufferMetal::~BufferMetal()
@@ -87,7 +98,7 @@ void BufferMetal::MoveToFreshRegion()
     const ScratchAllocation previous = m_Allocation;
     m_Allocation = ScratchAllocation();
     m_Scratch->FrameTick();
-    m_Scratch->Allocate(size_t(m_ByteCount), &m_Allocation, 1);
+    m_Scratch->Allocate(size_t(m_ByteCount), &m_Allocation, m_CounterPrefix > 0 ? uint32_t(m_CounterPrefix) : 1);
     // A partial write keeps the rest of the data.
     if (previous.buffer != nullptr)
     {
@@ -103,7 +114,8 @@ void* BufferMetal::BeginWrite(size_t offset, size_t length)
     const uint64_t dataSize = m_ByteCount - m_CounterPrefix;
     if (length == 0 && offset <= dataSize)
         length = size_t(dataSize - offset);
-    if (offset > dataSize || length > dataSize - offset)
+    // A view of another's region (no storage of its own) is never written through.
+    if (offset > dataSize || length > dataSize - offset || m_Scratch == nullptr)
         return nullptr;
     // The GPU may still read the region of a frame it has not completed.
     if (m_IsDynamic && (m_Allocation.buffer == nullptr || m_Allocation.frame >= CompletedFrame()))
@@ -194,12 +206,13 @@ void GfxDeviceMetal::GetComputeBufferData(int32_t id, void* destination, size_t 
     if (found == m_ComputeBuffers.end() || destination == nullptr || size == 0)
         return;
     const BufferMetal* buffer = found->second;
+    WaitForComputeWriter(id);
     if (offset > buffer->GetSize() || size > buffer->GetSize() - offset || buffer->Allocation().base == nullptr)
     {
         ConsolePrintf("Metal: ComputeBuffer.GetData refused: %zu bytes at %zu do not fit a buffer of %llu bytes\n", size, offset,
                       static_cast<unsigned long long>(buffer->GetSize()));
         return;
     }
-    // The GPU's writes are complete once the frames that made them are (compute dispatch comes later).
+    // A kernel's writes are complete: the wait above.
     memcpy(destination, buffer->Allocation().base + buffer->Allocation().offset + buffer->CounterPrefixBytes() + offset, size);
 }

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/Metal/MetalCaps.h"
 #include "Runtime/GfxDevice/Metal/MetalClasses.h"
 #include "Runtime/GfxDevice/Metal/MetalDisplay.h"
+#include "Runtime/GfxDevice/Metal/MetalDynamicVBO.h"
+#include "Runtime/GfxDevice/Metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
@@ -129,6 +131,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (s_Current == this)
         s_Current = nullptr;
     ReleaseClearShader();
+    ReleaseFinalBlitter();
     CleanupSharedState();
     CloseRenderPass();
     m_Commands.Commit(true);
@@ -142,6 +145,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_FrameSemaphore.Wait();
     m_FrameSemaphore.Release(kFramesInFlight);
     ReleaseTextures();
+    ReleaseComputeWriters();
     m_States.Clear();
     ReleaseRenderSurfaceTextures(m_BackColor);
     ReleaseRenderSurfaceTextures(m_BackDepth);
@@ -257,5 +261,5 @@ void GfxDeviceMetal::FinishRendering()
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return VELMO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 32 * 1024, 16 * 1024);
+    return VELMO_NEW(MetalDynamicVBO, kMemGfxDevice)(*this);
 }

@@ -26,6 +26,8 @@ class GpuProgramMetal;
 class MTKRenderCommandEncoder;
 class MTKSamplerState;
 class MTKTexture;
+class MTKComputePipelineState;
+struct ComputeProgramMetal;
 struct MetalTextureCopy;
 struct MetalClearShaderResources;
 
@@ -44,6 +46,13 @@ struct MetalAttachmentPlace
     uint32_t level, slice, depthPlane;
 };
 MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels);
+
+// What an external surface takes from the display: size, samples (0 means 1) and surface flags (sRGB and the like).
+struct MetalExternalSurfaceDesc
+{
+    int width = 0, height = 0, samples = 1;
+    uint32_t flags = 0;
+};
 
 class GfxDeviceMetal : public GfxThreadableDevice
 {
@@ -104,6 +113,21 @@ public:
     // A compute buffer's data by id; a range outside its data is refused with a message.
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
+    // Compute (GfxDeviceMetalCompute.cpp): a program's blob is its Metal text and then its thread-group size.
+    // SetComputeProgram opens the compute encoder the next dispatch uses and ends; reading a buffer a kernel
+    // wrote waits for the command buffer that wrote it (committing the current one when it is that one).
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* blob, size_t size) override;
+    void DestroyComputeProgram(GpuComputeProgram*& program) override;
+    void SetComputeProgram(GpuComputeProgram* program) override;
+    void UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override;
+    // CPU-read arguments (without GPU indirect support) and GPU-read ones alike must lie inside the buffer's data.
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t bufferID, uint32_t offset) override;
+    void SetComputeBufferCounterValue(int32_t bufferID, uint32_t value) override;
+    // The source's counter into the destination's data on the GPU, after the kernels recorded before it.
+    void CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset) override;
     // Uploads check the format and the bytes each level needs before anything reaches the layer; a refused upload
     // logs why and leaves the texture as it was.
     void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override;
@@ -115,6 +139,13 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     void DeleteTexture(int32_t textureID) override;
+    // A render texture's levels made from its first on the GPU (surfaces with mipmaps only).
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // Debug names: the layer objects' labels (a render surface's resolve and stencil textures too).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // A layer texture made outside the device (retained) under an engine id; it binds like an uploaded one.
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
     void UnregisterNativeTexture(int32_t textureID) override;
@@ -132,6 +163,14 @@ public:
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int depthKind) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+
+    // External surfaces: records over textures made elsewhere (the display's drawables), with no textures of their
+    // own. Setup makes the record when given none; samples are clamped to 1..4. RegisterExternalTexture puts the
+    // texture under the surface's texture id, giving the surface a new id when it has none, and answers the id (0,
+    // with a message, without a surface or a texture).
+    RenderSurfaceMetal* CreateExternalSurface(bool color, int width, int height);
+    RenderSurfaceMetal* SetupExternalSurface(RenderSurfaceMetal* surface, bool color, int32_t textureID, const MetalExternalSurfaceDesc& desc);
+    int32_t RegisterExternalTexture(RenderSurfaceMetal* surface, MTKTexture* texture);
 
     // Frame.
     bool IsReadyForFrame() const override { return true; }
@@ -154,7 +193,7 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
                              int32_t argumentsBufferID, uint32_t argumentsOffset) override;
     void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
-    // Kept for compute and fragment writes (which come with compute dispatch); an index above 7 is warned about.
+    // Bound at each draw as the fragment stage's texture or buffer at their index; an index above 7 is warned about.
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
     void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
     void ClearRandomWriteTargets() override;
@@ -186,6 +225,9 @@ public:
     // the stencil reference is sent either way.
     MTKDepthStencilState* CurrentDepthStencilState(bool& sendState);
     int32_t FrameSemaphoreCount() const { return m_FrameSemaphore.Count(); }
+    // Ends the open pass (later passes load what it drew) and answers the command buffer, for work in an encoder
+    // of its own (the final blit); null when no command buffer can be had.
+    MTKCommandBuffer* CommandBufferOutsidePass();
 
     // The programs the next draw uses (the pass's programs once programs are applied on this device).
     void SetCurrentPrograms(const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
@@ -226,6 +268,10 @@ private:
     // the surface into the destination and goes on in a new command buffer; false, destination untouched, when
     // the rectangle leaves the surface or the surface cannot be read.
     bool ReadSurfaceInto(ImageReference& destination, RenderSurfaceMetal& surface, int left, int bottom, int width, int height);
+    // A grab between pixel formats: the rectangle is read back (the GPU waited for), converted into the target's
+    // format and written into the target's texture at (0, 0); refused with a message for a target format no engine
+    // image has.
+    void GrabConverting(RenderSurfaceMetal& source, MTKTexture& destination, int x, int y, int width, int height);
     // Ends the open pass so that work after a read or a copy loads what the pass drew.
     void SuspendRenderPass();
     // One slice and level, whole (no region) or a rectangle of it.
@@ -233,11 +279,16 @@ private:
                                 int destinationMip, int destinationX, int destinationY);
     // Checks and encodes a texture copy (the request is described in the copies' file).
     void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
+    // A copy between pixel formats: each whole image of the request drawn through the final blit; refused with a
+    // message where a draw cannot do it (a rectangle, a destination that is not a colour target, volumes).
+    void BlitTextureCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);
     // dimension 2 2D, 3 3D, 4 cube.
     bool UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension);
     void ReleaseTextures();
     void ReleaseTextureRecord(int32_t textureID, MetalTextureRecord* record);
     MTKTexture* ZeroTexture(int dimension);
+    // Point, clamped: the sampler a texture without a record of its own is read with.
+    MTKSamplerState* ZeroSampler();
     void BindStageTextures(MTKRenderCommandEncoder* encoder);
     void ApplyStageStream(int stage, const uint8_t* stream, size_t length = 0);
     void WritePerDrawMatrices();
@@ -245,12 +296,23 @@ private:
     uint32_t VertexInputMask() const;
     bool ReadIndirectArguments(int32_t bufferID, uint32_t offset, uint32_t words, uint32_t* out) const;
     void SetRandomWriteTarget(int index, int32_t textureID, int32_t bufferID);
+    bool SendComputePipeline();
+    BufferMetal* BindComputeBuffer(int32_t bufferID, int index, bool written);
+    void BindComputeTexture(int32_t textureID, int index, int samplerIndex, bool written);
+    void RecordComputeWriter(int32_t bufferID);
+    void WaitForComputeWriter(int32_t bufferID);
+    void ReleaseComputeWriters();
+    // The random-write targets in use as the fragment stage's texture or buffer at their index (a buffer recorded
+    // as written by the current command buffer).
+    void BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder);
     // The pipeline, constants, textures and default stream of a draw; the first vertex-buffer index of the streams.
     MTKRenderCommandEncoder* PrepareDrawCall(const VertexChannelLayout* layout, const VertexStreamSource* streams, int streamCount,
                                              uint32_t* outFirstBuffer = nullptr);
     void BindStreams(MTKRenderCommandEncoder* encoder, const VertexStreamSource* streams, int streamCount, uint32_t firstBuffer, int64_t baseVertex);
     // A quad range's indices as triangles in the main scratch buffer; false when they do not lie in the buffer.
     bool QuadIndicesAsTriangles(const BufferMetal* indices, bool wideIndices, const DrawBuffersRange& range, ScratchAllocation& out);
+    // An unindexed quad range's vertices as triangle indices (32-bit past vertex 65535) in the main scratch buffer.
+    bool QuadVerticesAsTriangles(const DrawBuffersRange& range, ScratchAllocation& out, bool& wideIndices);
 
     explicit GfxDeviceMetal(MTKDevice* device);
     void EnsureCommandBuffer();
@@ -321,8 +383,15 @@ private:
     MetalSamplerCache m_Samplers;
     MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
     MTKSamplerState* m_ZeroSampler = nullptr;
+    // Rows of the last read-back, kept for the next.
+    dynamic_array<uint8_t> m_ReadbackRows{kMemGfxDevice};
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};
+    // The program of the open compute encoder, the pipeline last sent to it, and by compute buffer id the command
+    // buffer (retained) that last wrote it on the GPU.
+    ComputeProgramMetal* m_ComputeProgram = nullptr;
+    MTKComputePipelineState* m_LastComputePipeline = nullptr;
+    std::map<int32_t, MTKCommandBuffer*> m_ComputeWriters;
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

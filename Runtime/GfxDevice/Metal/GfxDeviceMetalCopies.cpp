@@ -1,11 +1,14 @@
 // GfxDeviceMetal: copies between textures by id through one blit encoder: whole textures (every slice and level),
 // one slice and level, or a rectangle of one. Each copy is checked against both textures first, so a request
 // naming a slice, level or rectangle a texture does not have is refused with a message and copies nothing.
+// Textures of different pixel formats are copied image by image through the final blit, which draws the source
+// into the destination and so converts.
 #include "Platform/MetalKit/MTKBlitCommandEncoder.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKTexture.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalFinalBlit.h"
 
 struct MetalTextureCopy
 {
@@ -94,16 +97,14 @@ void GfxDeviceMetal::EncodeTextureCopy(int32_t source, int32_t destination, cons
         return;
     MTKTexture* src = from->texture;
     MTKTexture* dst = to->texture;
-    if (src->pixelFormat() != dst->pixelFormat())
-    {
-        // Copies between formats draw through the final blit, which this device does not have yet.
-        ConsolePrintf("Metal: texture copy from format %d into format %d is not supported, nothing copied\n", int(src->pixelFormat()),
-                      int(dst->pixelFormat()));
-        return;
-    }
     if (src->sampleCount() > 1 || dst->sampleCount() > 1)
     {
         ConsolePrintf("Metal: texture copy between multisampled textures is not supported, nothing copied\n");
+        return;
+    }
+    if (src->pixelFormat() != dst->pixelFormat())
+    {
+        BlitTextureCopy(src, dst, request);
         return;
     }
     const uint32_t block = MTKPixelFormatIsCompressed(src->pixelFormat()) ? 4 : 1;
@@ -141,4 +142,46 @@ void GfxDeviceMetal::EncodeTextureCopy(int32_t source, int32_t destination, cons
         }
     blit->endEncoding();
     blit->release();
+}
+
+void GfxDeviceMetal::BlitTextureCopy(MTKTexture* src, MTKTexture* dst, const MetalTextureCopy& request)
+{
+    const MTKPixelFormat to = dst->pixelFormat();
+    // The draw covers whole images, so a rectangle cannot be placed (copying the whole image instead would write
+    // pixels the caller did not ask for); the destination must be a colour target and both must be slice-typed.
+    const char* why = !request.whole                                                              ? "a rectangle between formats"
+                      : MTKPixelFormatIsCompressed(to) || MTKPixelFormatIsDepth(to) || MTKPixelFormatIsStencil(to) ? "a destination that cannot be drawn into"
+                      : (dst->usage() & kMTKTextureUsageRenderTarget) == 0                       ? "a destination not made as a render target"
+                      : src->textureType() == kMTKTextureType3D || dst->textureType() == kMTKTextureType3D ? "volumes between formats"
+                      : MTKPixelFormatIsDepth(src->pixelFormat()) || MTKPixelFormatIsStencil(src->pixelFormat()) ? "a depth source"
+                                                                                                           : nullptr;
+    if (why != nullptr)
+    {
+        ConsolePrintf("Metal: texture copy from format %d into format %d is not supported for %s, nothing copied\n", int(src->pixelFormat()),
+                      int(to), why);
+        return;
+    }
+    for (uint32_t slice = 0; slice < request.sliceCount; ++slice)
+        for (uint32_t level = 0; level < request.levelCount; ++level)
+            if (request.sourceSlice + slice >= src->sliceCount() || request.sourceLevel + level >= src->mipmapLevelCount() ||
+                request.destinationSlice + slice >= dst->sliceCount() || request.destinationLevel + level >= dst->mipmapLevelCount())
+            {
+                ConsolePrintf("Metal: texture copy from slice %u level %u to slice %u level %u leaves a texture, nothing copied\n",
+                              request.sourceSlice + slice, request.sourceLevel + level, request.destinationSlice + slice,
+                              request.destinationLevel + level);
+                return;
+            }
+    if (!PrepareFinalBlit(dst))
+        return;
+    for (uint32_t slice = 0; slice < request.sliceCount; ++slice)
+        for (uint32_t level = 0; level < request.levelCount; ++level)
+            DrawFinalBlit(*this, src, request.sourceSlice + slice, request.sourceLevel + level, request.destinationSlice + slice,
+                          request.destinationLevel + level);
+}
+
+MTKCommandBuffer* GfxDeviceMetal::CommandBufferOutsidePass()
+{
+    SuspendRenderPass();
+    EnsureCommandBuffer();
+    return m_Commands.CommandBuffer();
 }

@@ -260,6 +260,8 @@ MTKRenderCommandEncoder* GfxDeviceMetal::PrepareDrawCall(const VertexChannelLayo
         return nullptr;
     MTKRenderCommandEncoder* encoder = m_Commands.RenderEncoder();
     WritePerDrawMatrices();
+    // Before the constants and textures: an index the program reads those at is theirs.
+    BindDrawRandomWriteTargets(encoder);
     if (!SendConstants(encoder))
         return nullptr;
     BindStageTextures(encoder);
@@ -306,6 +308,33 @@ bool GfxDeviceMetal::QuadIndicesAsTriangles(const BufferMetal* indices, bool wid
     return true;
 }
 
+bool GfxDeviceMetal::QuadVerticesAsTriangles(const DrawBuffersRange& range, ScratchAllocation& out, bool& wideIndices)
+{
+    const uint64_t quads = uint64_t(range.vertexCount) / 4;
+    const uint64_t last = uint64_t(range.firstVertex) + quads * 4;
+    if (quads == 0)
+        return false;
+    wideIndices = last > 0x10000;
+    const size_t indexSize = wideIndices ? 4 : 2;
+    uint8_t* memory = static_cast<uint8_t*>(m_MainScratch.Allocate(size_t(quads) * 6 * indexSize, &out, 16));
+    if (memory == nullptr)
+        return false;
+    static const uint32_t kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (uint64_t q = 0; q < quads; ++q)
+        for (int k = 0; k < 6; ++k)
+        {
+            const uint32_t index = uint32_t(range.firstVertex) + uint32_t(q) * 4 + kOrder[k];
+            if (wideIndices)
+                memcpy(memory + (q * 6 + uint64_t(k)) * 4, &index, 4);
+            else
+            {
+                const uint16_t narrow = uint16_t(index);
+                memcpy(memory + (q * 6 + uint64_t(k)) * 2, &narrow, 2);
+            }
+        }
+    return true;
+}
+
 void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                                  int rangeCount, VertexDeclaration* declaration, uint32_t)
 {
@@ -348,7 +377,19 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         {
             if (r.firstVertex < 0 || r.vertexCount < 0)
                 continue;
-            encoder->drawPrimitives(type, uint32_t(r.firstVertex), uint32_t(r.vertexCount), instances, uint32_t(r.baseInstance));
+            if (r.topology == kPrimitiveQuads)
+            {
+                // Without indices a quad is four vertices in a row: drawn from triangle indices made for them.
+                ScratchAllocation converted;
+                bool wide = false;
+                if (!QuadVerticesAsTriangles(r, converted, wide))
+                    continue;
+                encoder->drawIndexedPrimitives(kMTKPrimitiveTypeTriangle, uint32_t(r.vertexCount / 4 * 6), wide ? kMTKIndexTypeUInt32 : kMTKIndexTypeUInt16,
+                                               converted.buffer, converted.offset, instances, 0, uint32_t(r.baseInstance));
+                ReleaseScratchAllocation(converted);
+            }
+            else
+                encoder->drawPrimitives(type, uint32_t(r.firstVertex), uint32_t(r.vertexCount), instances, uint32_t(r.baseInstance));
         }
         const int primitives = PrimitiveCount(r.topology, indices != nullptr ? r.indexCount : r.vertexCount) * int(instances);
         GfxDeviceStats::Counters& c = m_Stats.counters;

@@ -217,6 +217,13 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
             attachment.clearDepth = 1.0 - static_cast<double>(depth);
             attachment.loadAction = LoadAction((clearFlags & 2) != 0, m_Active.depthLoadAction);
             attachment.storeAction = m_Active.depthStoreAction == kMetalStoreDontCare ? kMTKStoreActionDontCare : kMTKStoreActionStore;
+            // A device that cannot store and resolve in one pass keeps multisampled depth by resolving it.
+            if (depthSurface->depthResolveTexture != nullptr && depthTexture->sampleCount() >= 2 && !continuation &&
+                GraphicsCapsInstance().metal.hasMSAADepthResolve && !storeAndResolve)
+            {
+                attachment.storeAction = kMTKStoreActionMultisampleResolve;
+                attachment.setResolveTexture(depthSurface->depthResolveTexture);
+            }
         }
         MTKTexture* stencilTexture =
             continuation && depthSurface->stencilResolveTexture != nullptr ? depthSurface->stencilResolveTexture : depthSurface->stencilTexture;

@@ -41,8 +41,9 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
     RenderSurfaceMetal* surface = ColorTarget0();
     if (surface == nullptr)
         return false;
-    // A memoryless surface keeps no pixels past its pass.
-    if ((surface->flags & kMetalSurfaceMemoryless) != 0)
+    // A memoryless surface keeps no pixels past its pass (one asked for on a device without memoryless storage has
+    // ordinary storage and reads).
+    if (IsMemorylessSurface(*surface))
         return false;
     ImageReference destination = image.SubRect(destX, destY, width, height);
     return ReadSurfaceInto(destination, *surface, left, bottom, width, height);
@@ -64,9 +65,10 @@ bool GfxDeviceMetal::ReadSurfaceInto(ImageReference& destination, RenderSurfaceM
                       (long long)surfaceHeight);
         return false;
     }
-    const uint32_t format = MetalReadbackFormatOf(texture->pixelFormat());
-    const int32_t pixelBytes = GetBytesPerPixel(TextureFormat(format));
-    if (int64_t(MTKPixelFormatBytesPerPixel(texture->pixelFormat())) != pixelBytes)
+    // Only pixels whose layout an engine format has read back: another layout taken as BGRA32 would be garbage.
+    const uint32_t format = MetalExactReadbackFormatOf(texture->pixelFormat());
+    const int32_t pixelBytes = format != 0 ? GetBytesPerPixel(TextureFormat(format)) : 0;
+    if (format == 0 || int64_t(MTKPixelFormatBytesPerPixel(texture->pixelFormat())) != pixelBytes)
     {
         ConsolePrintf("Metal: pixels of format %d cannot be read back\n", int(texture->pixelFormat()));
         return false;
@@ -78,20 +80,18 @@ bool GfxDeviceMetal::ReadSurfaceInto(ImageReference& destination, RenderSurfaceM
     // Texture rows run top down; the engine counts from the bottom.
     const uint32_t top = uint32_t(surfaceHeight - bottom - height);
     const size_t rowBytes = size_t(width) * size_t(pixelBytes);
-    std::vector<uint8_t> read(rowBytes * size_t(height));
-    const bool ok = texture->getBytes(read.data(), rowBytes, MTKRegion::Make2D(uint32_t(left), top, uint32_t(width), uint32_t(height)), 0);
+    // The device's own buffer, kept between reads: a frame-sized one made each time costs its page faults.
+    m_ReadbackRows.resize_uninitialized(rowBytes * size_t(height));
+    const bool ok = texture->getBytes(m_ReadbackRows.data(), rowBytes, MTKRegion::Make2D(uint32_t(left), top, uint32_t(width), uint32_t(height)), 0);
     EnsureCommandBuffer();
     if (!ok)
     {
         ConsolePrintf("Metal: the surface's pixels could not be read back\n");
         return false;
     }
-    // Bottom row first, as the engine's images hold them.
-    std::vector<uint8_t> flipped(read.size());
-    for (int row = 0; row < height; ++row)
-        memcpy(flipped.data() + size_t(row) * rowBytes, read.data() + size_t(height - 1 - row) * rowBytes, rowBytes);
-    const ImageReference source(width, height, int32_t(rowBytes), TextureFormat(format), flipped.data());
-    BlitImageFrom(destination, source, 0);
+    // Bottom row first, as the engine's images hold them: flipped while converted, in one pass.
+    const ImageReference source(width, height, int32_t(rowBytes), TextureFormat(format), m_ReadbackRows.data());
+    BlitImage(destination, 0, 0, source, 0, kImageBlitCopy, true);
     return true;
 }
 
@@ -134,8 +134,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     }
     if (source->pixelFormat() != destination->pixelFormat())
     {
-        ConsolePrintf("Metal: grab from format %d into format %d is not supported, nothing copied\n", int(source->pixelFormat()),
-                      int(destination->pixelFormat()));
+        GrabConverting(*active, *destination, x, y, width, height);
         return;
     }
     SuspendRenderPass();

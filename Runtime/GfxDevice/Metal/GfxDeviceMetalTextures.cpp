@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Metal/MetalTextureRecordPool.h"
 #include "Runtime/Graphics/GfxFormat.h"
 #include "Runtime/Graphics/Image/GfxImageConversion.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
@@ -25,15 +26,6 @@ int Shifted(int size, int level)
 uint64_t LevelSize(uint32_t format, int width, int height, int depth = 1)
 {
     return ComputeGfxImageSize3D(width, height, depth, format);
-}
-
-int FullChain(int width, int height, int depth)
-{
-    int levels = 1;
-    int side = width > height ? width : height;
-    for (side = side > depth ? side : depth; side > 1; side >>= 1)
-        ++levels;
-    return levels;
 }
 }
 
@@ -114,8 +106,7 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
-    const int chain = FullChain(upload.width, upload.height, depth);
-    const int levels = upload.mipCount < chain ? upload.mipCount : chain;
+    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, faces == 6);
     // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
     // level holds all its planes.
     uint64_t faceBytes = 0;
@@ -142,8 +133,14 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     const uint32_t uploadFormat = format.convertTo != 0 ? format.convertTo : upload.format;
+    // A block format the device cannot sample is decoded while it is uploaded, and says so.
+    if (format.convertTo != 0 && IsCompressedGfxFormat(upload.format))
+        WarnTextureFormatDecompressed(TextureFormat(GfxFormatToTextureFormat(upload.format)));
     const uint8_t* face = static_cast<const uint8_t*>(upload.data);
-    std::vector<uint8_t> converted;
+    // Every level of every face goes to the GPU in one copy (a copy per level costs a submission and a wait each).
+    std::vector<MTKTexture::RegionWrite> writes;
+    writes.reserve(size_t(faces) * size_t(levels));
+    std::vector<std::vector<uint8_t>> converted(format.convertTo != 0 ? size_t(faces) * size_t(levels) : 0);
     for (int f = 0; f < faces; ++f, face += faceBytes)
     {
         const uint8_t* level = face;
@@ -153,26 +150,33 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
             const uint8_t* bytes = level;
             if (format.convertTo != 0)
             {
-                converted.resize(size_t(LevelSize(uploadFormat, w, h, d)));
-                if (!ConvertGfxImage(upload.format, level, uploadFormat, converted.data(), w, h, d))
+                std::vector<uint8_t>& out = converted[size_t(f) * size_t(levels) + size_t(l)];
+                out.resize(size_t(LevelSize(uploadFormat, w, h, d)));
+                if (!ConvertGfxImage(upload.format, level, uploadFormat, out.data(), w, h, d))
                 {
                     ConsolePrintf("Metal: %s data of %dx%d could not be converted, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), w,
                                   h, textureID);
                     texture->release();
                     return false;
                 }
-                bytes = converted.data();
+                bytes = out.data();
             }
-            const size_t rowBytes = size_t(LevelSize(uploadFormat, w, 1));
-            MTKRegion region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
-            region.size.depth = uint32_t(d);
-            if (!texture->replaceRegion(region, uint32_t(l), uint32_t(f), bytes, rowBytes, size_t(LevelSize(uploadFormat, w, h))))
-            {
-                texture->release();
-                return false;
-            }
+            MTKTexture::RegionWrite write;
+            write.region = MTKRegion::Make2D(0, 0, uint32_t(w), uint32_t(h));
+            write.region.size.depth = uint32_t(d);
+            write.level = uint32_t(l);
+            write.slice = uint32_t(f);
+            write.bytes = bytes;
+            write.bytesPerRow = size_t(LevelSize(uploadFormat, w, 1));
+            write.bytesPerImage = size_t(LevelSize(uploadFormat, w, h));
+            writes.push_back(write);
             level += LevelSize(upload.format, w, h, d);
         }
+    }
+    if (!texture->replaceRegions(writes.data(), writes.size()))
+    {
+        texture->release();
+        return false;
     }
     MetalTextureRecord& record = TextureRecordFor(textureID);
     // Command buffers that bound the old texture hold it until they complete.
@@ -297,7 +301,7 @@ MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
     return zero;
 }
 
-void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+MTKSamplerState* GfxDeviceMetal::ZeroSampler()
 {
     if (m_ZeroSampler == nullptr)
     {
@@ -308,6 +312,12 @@ void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
         MTKSamplerState* state = m_Samplers.Get(m_LayerDevice, desc);
         m_ZeroSampler = state != nullptr ? static_cast<MTKSamplerState*>(state->retain()) : nullptr;
     }
+    return m_ZeroSampler;
+}
+
+void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
+{
+    ZeroSampler();
     for (int s = 0; s < 2; ++s)
     {
         const GpuProgramParamTable* table = m_StageTables[s];

@@ -18,4 +18,6 @@ void RegisterMetalBuiltinShaders()
 {
     RegisterOne(kMetalBuiltin_clear_vert, "mtlClearVertexShader", kMTKFunctionTypeVertex);
     RegisterOne(kMetalBuiltin_clear_frag, "mtlClearFragmentShader", kMTKFunctionTypeFragment);
+    RegisterOne(kMetalBuiltin_blit_vert, "vprog", kMTKFunctionTypeVertex);
+    RegisterOne(kMetalBuiltin_blit_frag, "fshader", kMTKFunctionTypeFragment);
 }

@@ -17,5 +17,9 @@ struct MetalBuiltinShader
 // "mtlClearFragmentShader" (writes the colour).
 extern const MetalBuiltinShader kMetalBuiltin_clear_vert;
 extern const MetalBuiltinShader kMetalBuiltin_clear_frag;
+// The final blit's vertex function "vprog" (attribute 0: x, y and the texture coordinate) and fragment function
+// "fshader" (samples texture 0 there).
+extern const MetalBuiltinShader kMetalBuiltin_blit_vert;
+extern const MetalBuiltinShader kMetalBuiltin_blit_frag;
 
 void RegisterMetalBuiltinShaders();

@@ -52,6 +52,8 @@ bool CreateDevice()
 {
     if (!MetalSelected())
         return s_Earlier.createDevice != nullptr && s_Earlier.createDevice();
+    // The surfaces made from here on follow the loaded settings (the quality level's anti-aliasing among them).
+    ReadRenderSurfaceSettingsFromPlayer();
     TextureIdMap::Initialize();
     RegisterBundlePrograms();
     if (GetShellFunctions().ShellInitMainScreenRendering != nullptr)

@@ -107,7 +107,9 @@ bool SurfaceDescriptor(const MTKDevice& device, const RenderSurfaceMetal& surfac
     if ((surface.flags & kMetalSurfaceHasMips) != 0 && out.sampleCount == 1)
         out.mipmapLevelCount = FullChain(out.width, out.height, out.textureType == kMTKTextureType3D ? out.depth : 1);
     out.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
-    if ((surface.flags & kMetalSurfaceMemoryless) != 0)
+    // Memoryless storage where the device has it (the capability follows its OS version); elsewhere the surface
+    // gets ordinary storage and keeps its pixels.
+    if ((surface.flags & kMetalSurfaceMemoryless) != 0 && GraphicsCapsInstance().hasMemorylessRenderTextures)
     {
         out.usage = kMTKTextureUsageRenderTarget;
         out.storageMode = kMTKStorageModeMemoryless;
@@ -136,6 +138,12 @@ void Refuse(const RenderSurfaceMetal& surface, const char* what, int format)
 }
 }
 
+bool IsMemorylessSurface(const RenderSurfaceMetal& surface)
+{
+    const MTKTexture* texture = surface.resolveTexture != nullptr ? surface.resolveTexture : surface.texture;
+    return texture != nullptr && texture->storageMode() == kMTKStorageModeMemoryless;
+}
+
 MTKPixelFormat MetalRenderTextureFormatOf(int renderTextureFormat, bool sRGB)
 {
     if (renderTextureFormat < 0 || renderTextureFormat >= 26)
@@ -157,6 +165,23 @@ uint32_t MetalReadbackFormatOf(MTKPixelFormat format)
         return 20;
     default:
         return 14;
+    }
+}
+
+uint32_t MetalExactReadbackFormatOf(MTKPixelFormat format)
+{
+    switch (format)
+    {
+    case kMTKPixelFormatBGRA8Unorm:
+    case kMTKPixelFormatBGRA8Unorm_sRGB:
+        return 14;
+    case kMTKPixelFormatRGBA8Unorm:
+    case kMTKPixelFormatRGBA8Unorm_sRGB:
+    case kMTKPixelFormatRGBA16Float:
+    case kMTKPixelFormatRGBA32Float:
+        return MetalReadbackFormatOf(format);
+    default:
+        return 0;
     }
 }
 
@@ -216,9 +241,23 @@ bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
     }
     if (depthKind == 2)
         surface.stencilTexture = MTKRetain(surface.texture);
-    // Without multisample depth resolve, a continued multisampled pass draws into single-sample depth instead.
-    if (surface.samples >= 2 && (surface.metalFlags & kMetalSurfaceMSAAContinuation) != 0 &&
-        !GraphicsCapsInstance().metal.hasMSAADepthResolve)
+    const bool depthResolve = GraphicsCapsInstance().metal.hasMSAADepthResolve;
+    // With multisample depth resolve, a multisampled depth surface resolves into single-sample depth (stencil with
+    // it: one texture holds both).
+    if (descriptor.sampleCount >= 2 && depthResolve)
+    {
+        surface.depthResolveTexture = ResolveTexture(device, descriptor, surface.texture);
+        if (surface.depthResolveTexture == nullptr)
+        {
+            ReleaseRenderSurfaceTextures(surface);
+            Refuse(surface, "depth", depthKind);
+            return false;
+        }
+        if (depthKind == 2)
+            surface.stencilResolveTexture = MTKRetain(surface.depthResolveTexture);
+    }
+    // Without it, a continued multisampled pass draws into single-sample depth instead.
+    if (surface.samples >= 2 && (surface.metalFlags & kMetalSurfaceMSAAContinuation) != 0 && !depthResolve)
     {
         surface.depthResolveTexture = ResolveTexture(device, descriptor, surface.texture);
         if (depthKind == 2)

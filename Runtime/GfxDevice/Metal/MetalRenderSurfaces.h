@@ -11,11 +11,17 @@ struct RenderSurfaceMetal;
 // Surface flag bit 13: the surface's pixels live only during its pass (memoryless storage), so it is never read.
 enum { kMetalSurfaceMemoryless = 0x2000 };
 
+// Whether the surface's pixels live only during its pass: what it renders into has memoryless storage.
+bool IsMemorylessSurface(const RenderSurfaceMetal& surface);
+
 // Render-texture formats 0 to 25 in the layer's pixel formats; Invalid for a format that has none, or that the
 // layer cannot make (never another format in its place).
 MTKPixelFormat MetalRenderTextureFormatOf(int renderTextureFormat, bool sRGB);
 // The engine texture format of pixels read back from a texture of this pixel format.
 uint32_t MetalReadbackFormatOf(MTKPixelFormat format);
+// The same where an engine format has the pixel format's own layout (RGBA8 4, BGRA8 14, RGBAHalf 17, RGBAFloat 20,
+// sRGB or not); 0 for every other pixel format, whose bytes cannot be read as an engine image.
+uint32_t MetalExactReadbackFormatOf(MTKPixelFormat format);
 
 // Surfaces have at most 4 samples, and the largest count below the one asked for that the device renders.
 // Make the textures a surface lacks (an external surface gets none). False, with a "Metal: …" message and the

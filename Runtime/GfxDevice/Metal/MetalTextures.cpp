@@ -77,6 +77,24 @@ MetalUploadFormat MetalUploadFormatOf(uint32_t engineFormat)
     return MetalUploadFormat{};
 }
 
+int MetalUploadLevelCount(uint32_t engineFormat, int width, int height, int depth, int mips, bool cube)
+{
+    int largest = width > height ? width : height;
+    largest = depth > largest ? depth : largest;
+    int chain = 1;
+    for (; largest > 1; largest >>= 1)
+        ++chain;
+    // The PVRTC texture formats: 30 and 31 two bits per pixel, 32 and 33 four.
+    const uint32_t textureFormat = engineFormat < kGfxFormatCount ? GfxFormatToTextureFormat(engineFormat) : 0;
+    int dropped = 0;
+    if (textureFormat == 30 || textureFormat == 31)
+        dropped = 4;
+    else if (textureFormat == 32 || textureFormat == 33)
+        dropped = cube ? 4 : 3;
+    const int kept = mips - dropped > 1 ? mips - dropped : 1;
+    return kept < chain ? kept : chain;
+}
+
 MTKSamplerState* MetalSamplerCache::Get(MTKDevice* device, const GfxSamplerDesc& desc)
 {
     const int32_t anisotropy = desc.anisotropy < 1 ? 1 : desc.anisotropy > 16 ? 16 : desc.anisotropy;

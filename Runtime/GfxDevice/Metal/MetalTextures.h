@@ -29,6 +29,11 @@ struct MetalUploadFormat
 // Invalid pixel format for a format the layer cannot sample and that cannot be converted to one it can.
 MetalUploadFormat MetalUploadFormatOf(uint32_t engineFormat);
 
+// Levels an upload gets: the requested count, without levels past the full chain of the size, and for the PVRTC
+// formats without the levels smaller than the format's smallest block (16 pixels for the 2-bit formats, 8 for the
+// 4-bit ones, 16 for 4-bit cubes): min(chain, max(1, mips - log2(edge))).
+int MetalUploadLevelCount(uint32_t engineFormat, int width, int height, int depth, int mips, bool cube);
+
 // One sampler state per distinct setting, labelled "Sampler_flt<filter>_wrap<u><v><w>"; anisotropy above 16 is
 // taken as 16.
 class MetalSamplerCache

@@ -180,7 +180,18 @@ void RGBAToBGRA(const PixelRowJob& j)
 {
     const uint8_t* s = j.source;
     uint8_t* d = j.destination;
-    for (uint64_t i = 0; i < j.count; ++i, s += 4, d += 4)
+    // A word at a time, in blocks the compiler turns into vector shuffles: screen read-backs run every pixel of a
+    // frame through here.
+    uint64_t i = 0;
+    for (; i + 8 <= j.count; i += 8, s += 32, d += 32)
+    {
+        uint32_t v[8];
+        std::memcpy(v, s, 32);
+        for (uint32_t& w : v)
+            w = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+        std::memcpy(d, v, 32);
+    }
+    for (; i < j.count; ++i, s += 4, d += 4)
     {
         d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; d[3] = s[3];
     }

@@ -12,6 +12,7 @@
 #include "Runtime/IMGUI/GUIDispatcher.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleTextSelection.h"
+#include "Runtime/IMGUI/GUIStyleWidthRange.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -144,6 +145,13 @@ float StyleCalcHeight(void* target, ScriptingObjectPtr content, float width)
     return CalcStyleHeight(NativeStyleAt(target), ToNativeContent(content), width);
 }
 
+void StyleCalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+{
+    const GuiWidthRange range = CalcStyleWidthRange(NativeStyleAt(target), ToNativeContent(content));
+    *minWidth = range.min;
+    *maxWidth = range.max;
+}
+
 void StyleGetCursorPixelPosition(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, ManagedVector2* value)
 {
     const Vector2f at = StyleCursorPixelPosition(NativeStyleAt(target), *position, ToNativeContent(content), index);
@@ -251,6 +259,7 @@ void RegisterGUIStyleRecordInternalCalls()
         {"VelmoEngine.GUIStyle::Internal_GetLineHeight", corvan::vm::InternalCallOf<&StyleGetLineHeight>()},
         {"VelmoEngine.GUIStyle::Internal_CalcSize", corvan::vm::InternalCallOf<&StyleCalcSize>()},
         {"VelmoEngine.GUIStyle::Internal_CalcHeight", corvan::vm::InternalCallOf<&StyleCalcHeight>()},
+        {"VelmoEngine.GUIStyle::Internal_CalcMinMaxWidth", corvan::vm::InternalCallOf<&StyleCalcMinMaxWidth>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", corvan::vm::InternalCallOf<&StyleGetCursorPixelPosition>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", corvan::vm::InternalCallOf<&StyleGetCursorStringIndex>()},
         {"VelmoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", corvan::vm::InternalCallOf<&StyleDrawForControl>()},

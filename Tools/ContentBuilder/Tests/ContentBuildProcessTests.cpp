@@ -121,6 +121,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         const char* error;
     };
     constexpr int kAtTheChange = 0;
+    constexpr char kCurvesForm[] = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | \"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and at most one rootPosition";
     constexpr char kPointsForm[] = "points needs a list of 3 to 1000 points (x, y), each number finite and at most 1000000 from 0";
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
@@ -128,12 +129,18 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
          "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
         // A sampled clip's curves all have as many frames, of three numbers, and a property it knows.
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)] }]", "frames = [(-2, -2, 0), (2, -2, 0)] }, { path = \"A\", property = \"scale\", frames = [(1, 1, 1)] }]",
-         kAtTheChange, "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+         kAtTheChange, kCurvesForm},
         {"Tests/Animation.scene", "property = \"position\"", "property = \"color\"", kAtTheChange,
-         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
+         kCurvesForm},
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)]", "frames = [(-2, -2), (2, -2, 0)]", kAtTheChange,
-         "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\", frames = [(x, y, z), ...] }, ...], every curve with as many frames"},
-        {"Tests/Animation.scene", "sampleRate = 0.5", "sampleRate = 0", kAtTheChange, "sampleRate needs a number above 0 and at most 1000"},
+         kCurvesForm},
+        {"Tests/Animation.scene", "sampleRate = 0.5\nloop = false\ncurves = [{ path = \"\", property = \"position\"",
+         "sampleRate = 0\nloop = false\ncurves = [{ path = \"\", property = \"position\"", kAtTheChange,
+         "sampleRate needs a number above 0 and at most 1000"},
+        // One root moves as root motion; a second has nowhere to go.
+        {"Tests/Animation.scene", "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }]",
+         "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }, { path = \"\", property = \"rootPosition\", frames = [(0, 0, 0), (1, 0, 0)] }]",
+         kAtTheChange, kCurvesForm},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
         {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},
@@ -142,6 +149,11 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Prefabs/HexTile.prefab", "points = [", "pointz = [", kAtTheChange, "a PolygonCollider2D has no field 'pointz'"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", kAtTheChange,
          "material refers to a Mesh, not a material"},
+        // A camera's target is a render texture of the content.
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = @\"Materials/RenderTexture-Screen\"", kAtTheChange,
+         "targetTexture refers to a Material, not a render texture"},
+        {"Tests/RenderTexture.scene", "targetTexture = @\"RenderTextures/CameraTarget\"   # cleared by this camera", "targetTexture = 3", kAtTheChange,
+         "targetTexture needs a reference to a render texture"},
         {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", kAtTheChange, "no script class 'Game.NoSuchView' in Game.dll"},
         {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", kAtTheChange, "a SpriteRenderer has no field 'sortingOrdr'"},
         {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", kAtTheChange, "color components are from 0 to 1"},

@@ -77,10 +77,6 @@ void Game_NotificationTestScreen_Start(Game_NotificationTestScreen* receiver, co
         Game_NotificationTestScreen_InitializeAction(receiver, nullptr);
 }
 
-void Game_NotificationTestScreen_OnRegistrationId(Game_NotificationTestScreen*, ManagedStringHeader*, ManagedStringHeader*, const VmMethodRecord*)
-{
-}
-
 void Game_NotificationTestScreen_OnClicked(Game_NotificationTestScreen* receiver, Game_ReceivedNotification* notification, const VmMethodRecord*)
 {
     receiver->clickedNotification = notification;

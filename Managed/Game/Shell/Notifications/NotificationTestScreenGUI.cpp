@@ -84,8 +84,8 @@ void Game_NotificationTestScreen_MainPanel(Game_NotificationTestScreen* receiver
         VelmoEngine_GUI_Label_SkinStyle(row(1), Managed(texts::kAddressHint), nullptr);
         return;
     }
-    // The server request needs the web requests this build does not send: the button draws and starts nothing.
-    Button(row(1), Utf8(receiver->requestStatus).c_str());
+    if (Button(row(1), Utf8(receiver->requestStatus).c_str()))
+        Game_NotificationTestScreen_StartServerRequest(receiver, nullptr);
     if (Button(row(2), Utf8(receiver->registrationStatus).c_str()))
         Game_NotificationTestScreen_PressRow(receiver, 2, nullptr);
     const char* captions[] = {texts::kPresentNow, texts::kScheduleSamples, texts::kCancelRepeating, texts::kAddToBadge, texts::kCancelAll};

@@ -25,4 +25,18 @@ inline constexpr const char* kEntrySeparator = ": ";
 inline constexpr const char* kEntryEnd = "\n";
 inline constexpr const char* kHideAll = "Hide all and go back";
 inline constexpr const char* kCancelAllAndBack = "Cancel all and go back";
+// The two requests to the test server: statuses shown as the buttons' captions, the registration form's fields and
+// path, and the server request's sample notification.
+inline constexpr const char* kUploadWithoutAddress = "No test server address: the registration was not sent";
+inline constexpr const char* kUploadSending = "Sending the registration to ";
+inline constexpr const char* kRequestSending = "Asking ";
+inline constexpr const char* kServerAnswered = "Server answered: ";
+inline constexpr const char* kErrorSeparator = " / ";
+inline constexpr const char* kDeviceIdField = "deviceId";
+inline constexpr const char* kProviderField = "provider";
+inline constexpr const char* kRegistrationIdField = "id";
+inline constexpr const char* kRegistrationPath = "/register";
+inline constexpr const char* kRequestTitle = "Test server notification";
+inline constexpr const char* kRequestTextPrefix = "Sent by the test server to ";
+inline constexpr const char* kRequestProfile = "reminder";
 } // namespace notification_screen_texts

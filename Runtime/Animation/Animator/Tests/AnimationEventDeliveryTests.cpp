@@ -1,7 +1,8 @@
 // Animation events reach the script components of the Animator's game object: the parameter class picks the event's
 // value, a wrong signature logs the error and calls nothing, every script with the function is called in component
 // order, and the prepare pass fires a playing clip's events until a function unbinds the Animator, then offers its
-// root motion to the scripts that move the object themselves or as built-in motion.
+// root motion to the scripts that move the object themselves or as built-in motion, whose root values are written
+// either way.
 #include "Runtime/Animation/Animator/AnimationEventDelivery.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -9,10 +10,12 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,53 @@ TEST_F(AnimationEventDeliveryTest, AScriptAnsweringOnAnimatorMoveStopsTheBuiltIn
         EXPECT_EQ(animator->Counts().builtinRootMotions - before, step.builtin);
         EXPECT_EQ(mover != nullptr ? CallsOf(*mover).size() : 0u, step.moves);
         EXPECT_EQ(animator->GetGuardFlags() & kAnimatorGuardRootMotion, 0);
+    }
+}
+
+TEST_F(AnimationEventDeliveryTest, AScriptThatMovesTheObjectStopsTheRootMotionButNotTheRootsValues)
+{
+    // The root's scale from 1 to 3 and its root motion 2 forward (z) over the second.
+    movrel::testing::ClipSource source;
+    source.denseCurves = 10;
+    source.dense = {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 0, 0, 2, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        source.attributes.emplace_back(7 + i, 3 + i);
+    ClipCurveBinding scale;
+    scale.attribute = kCurveScale;
+    const std::unique_ptr<FixtureClip> clip(new FixtureClip({scale}, source));
+    PlayableGraph& graph = *static_cast<PlayableGraph*>(animator->GetGraphHandle().Target());
+    AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(graph);
+    playable->SetClip(clip.get());
+    AnimationPlayableOutput& output = *static_cast<AnimationPlayableOutput*>(animator->GetOutputHandle().Target());
+    ASSERT_TRUE(output.SetSourcePlayable(playable));
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(&output);
+    auto* transform = static_cast<Transform*>(owner->GetTransformComponent());
+    struct Case
+    {
+        bool mover;
+        float z;
+    };
+    ZiviDozavadod* mover = nullptr;
+    animator->SetApplyRootMotion(true);
+    // Half a second: the motion moves the object 1 forward unless a script moves it; the scale is written either way.
+    for (const Case& c : {Case{false, 1.0f}, Case{true, 0.0f}})
+    {
+        if (c.mover)
+            mover = Attach(*owner, Script("MoveReceiver"));
+        transform->WriteLocalPosition(Vector3f(0, 0, 0));
+        transform->WriteLocalScale(Vector3f(1, 1, 1));
+        playable->SetTime(0.0);
+        // A frame of the graph gives the passes its time step (the graph does not play here: the clip stays at 0);
+        // then the clip moves from 0 to 0.5 and the prepare pass runs.
+        PlayableGraph::Evaluate(graph, 0.5);
+        transform->WriteLocalPosition(Vector3f(0, 0, 0));
+        ScriptTrace().clear();
+        playable->AdvanceTime(0.5);
+        AnimatorPreparePass(outputs);
+        EXPECT_NEAR(transform->ReadLocalPosition().z, c.z, 1e-4f) << c.mover;
+        EXPECT_NEAR(transform->ReadLocalScale().x, 2.0f, 1e-4f) << c.mover;
+        EXPECT_EQ(mover != nullptr ? CallsOf(*mover).size() : 0u, c.mover ? 1u : 0u);
     }
 }
 } // namespace

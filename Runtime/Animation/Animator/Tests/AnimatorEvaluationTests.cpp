@@ -16,6 +16,8 @@
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
 
 #include <cmath>
 #include <memory>
@@ -568,4 +570,278 @@ TEST(PropertyBinding, BoundWritesStoreTheValueAndReportWhetherItChanged)
     EXPECT_EQ(ReadBoundFloat(floatProperty), -3.5f);
     EXPECT_FALSE(WriteBoundFloat(BoundProperty(), 1.0f));
     EXPECT_EQ(ReadBoundFloat(BoundProperty()), 0.0f);
+}
+
+namespace
+{
+// A module's own binding: it reads a value of its own, records what it is given and picks attribute + 1 for it.
+struct RecordingCurveBinding final : IAnimationBinding
+{
+    float held = 7.0f;
+    int32_t heldReference = 0;
+    bool refuses = false;
+    mutable std::vector<std::pair<uint32_t, float>> floats;
+    mutable std::vector<int32_t> references;
+    mutable const Object* target = nullptr;
+
+    float ReadFloat(const BoundAnimationCurve&) const override { return held; }
+    void WriteFloat(const BoundAnimationCurve& curve, float value) const override
+    {
+        floats.emplace_back(curve.attribute, value);
+        target = curve.target;
+    }
+    void WriteObjectReference(const BoundAnimationCurve& curve, int32_t instanceID) const override
+    {
+        references.push_back(instanceID);
+        target = curve.target;
+    }
+    int32_t ReadObjectReference(const BoundAnimationCurve&) const override { return heldReference; }
+    bool ParsePath(const core::string&, int32_t, AnimationBindingDescription&) const override { return false; }
+    const TypeRecord* Bind(const AnimationBindingDescription& description, uint32_t& boundAttribute) const override
+    {
+        boundAttribute = description.attribute + 1;
+        return refuses ? nullptr : Object::GetTypeRecordStatic();
+    }
+};
+
+ClipCurveBinding CustomBinding(const char* path, const TypeRecord* type, uint32_t attribute, uint8_t kind, bool reference)
+{
+    ClipCurveBinding binding;
+    binding.pathHash = TransformPathHash(path);
+    binding.attribute = attribute;
+    binding.classID = type->classID;
+    binding.customType = kind;
+    binding.isReference = reference ? 1 : 0;
+    return binding;
+}
+
+class AnimatorCustomBindingTest : public AnimatorEvaluationTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorEvaluationTest::SetUp();
+        previous = GetAnimationInterface();
+        SetAnimationInterface(&animation);
+        player = static_cast<SampledClipPlayer*>(
+            AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        AnimatorEvaluationTest::TearDown();
+        SetAnimationInterface(previous);
+    }
+    // The clip at that time as the Animator's only source, through a mixer of that weight.
+    void Play(FixtureClip* made, float weight, double time)
+    {
+        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(1);
+        AnimationClipPlayable* clip = ClipOf(made);
+        clip->SetTime(time);
+        ASSERT_TRUE(PlayableGraph::Connect(clip, 0, mixer, 0));
+        mixer->SetInputWeight(0, weight);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+    }
+
+    IAnimation* previous = nullptr;
+    RecordingAnimation animation;
+    RecordingCurveBinding binding;
+    SampledClipPlayer* player = nullptr;
+};
+}  // namespace
+
+TEST_F(AnimatorCustomBindingTest, AFloatCurveWithACustomByteGoesToTheBindingRegisteredForItsTypeAndKind)
+{
+    struct Case
+    {
+        const char* name;
+        const TypeRecord* registeredType;
+        uint8_t curveKind;
+        bool refuses;
+        float weight;
+        std::vector<std::pair<uint32_t, float>> expected;
+    };
+    const TypeRecord* playerType = SampledClipPlayer::GetTypeRecordStatic();
+    const Case cases[] = {
+        // The clip is at 15 at half a second; the binding gets the attribute it chose.
+        {"registered", playerType, 23, false, 1.0f, {{101, 15.0f}}},
+        // Half the weight: the rest is the value the binding read when the values were built.
+        {"half weight", playerType, 23, false, 0.5f, {{101, 11.0f}}},
+        {"another kind", playerType, 24, false, 1.0f, {}},
+        {"refused", playerType, 23, true, 1.0f, {}},
+        {"another type", Transform::GetTypeRecordStatic(), 23, false, 1.0f, {}},
+        // A module's kind that is also a field kind's number still goes to the module, never to a field pointer.
+        {"kind of a float field", playerType, 5, false, 1.0f, {{101, 15.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        animation.registered = {{c.registeredType, c.curveKind == 5 ? 5 : 23, &binding}};
+        binding.refuses = c.refuses;
+        binding.floats.clear();
+        Play(DenseClip::Make({CustomBinding("Tile", playerType, 100, c.curveKind, false)}, {10}, {20}), c.weight, 0.5);
+        Frame(0.0);
+        ASSERT_EQ(binding.floats.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_EQ(binding.floats[i].first, c.expected[i].first);
+            EXPECT_NEAR(binding.floats[i].second, c.expected[i].second, 1e-4f);
+            EXPECT_EQ(binding.target, player);
+        }
+    }
+}
+
+TEST_F(AnimatorCustomBindingTest, AReferenceCurvePicksTheClipsObjectByItsSampledIndex)
+{
+    // The index curve runs 0 → 2 over the second; an index is taken whole (1.5 is the second object).
+    struct Case
+    {
+        double time;
+        std::vector<int32_t> table;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0.25, {101, 102, 103}, 101},
+        {0.75, {101, 102, 103}, 102},
+        {1.0, {101, 102, 103}, 103},
+        // Past the table the last object.
+        {1.0, {101, 102}, 102},
+        // A clip without objects writes the value the binding held when the values were built.
+        {0.75, {}, 55},
+    };
+    const TypeRecord* playerType = SampledClipPlayer::GetTypeRecordStatic();
+    animation.registered = {{playerType, 23, &binding}};
+    binding.heldReference = 55;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        binding.references.clear();
+        FixtureClip* made = DenseClip::Make({CustomBinding("Tile", playerType, 0, 23, true)}, {0}, {2});
+        made->WithReferences(c.table);
+        Play(made, 1.0f, c.time);
+        Frame(0.0);
+        ASSERT_EQ(binding.references.size(), 1u);
+        EXPECT_EQ(binding.references[0], c.expected);
+        EXPECT_EQ(binding.target, player);
+    }
+}
+
+TEST_F(AnimatorEvaluationTest, OnlyAFieldWriteThatChangesTheValueGivesItsObjectAPostLoad)
+{
+    // A playing SampledClipPlayer compiles its curves again in its PostLoad and so plays a new clip playable: the
+    // playable tells whether a PostLoad ran.
+    // It plays into the Animator of its own game object.
+    ASSERT_NE(AddComponents(*tile->GetGameObject(), Animator::GetTypeRecordStatic(), nullptr, nullptr), nullptr);
+    auto* player = static_cast<SampledClipPlayer*>(
+        AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->SetCurves(dynamic_array<uint32_t>(1, 0u, kMemTempAlloc), dynamic_array<uint32_t>(1, 1u, kMemTempAlloc),
+                                  dynamic_array<float>(6, 0.0f, kMemTempAlloc), 1.0f, true));
+    ASSERT_TRUE(player->IsAddedToManager());
+    const TypeRecord* playerType = SampledClipPlayer::GetTypeRecordStatic();
+    struct Case
+    {
+        const char* name;
+        float loop;
+        bool restarted;
+    };
+    // The loop byte is 1: a curve at 1 changes nothing, one at 0 clears it.
+    for (const Case& c : {Case{"unchanged", 1.0f, false}, Case{"changed", 0.0f, true}})
+    {
+        SCOPED_TRACE(c.name);
+        player->SetLoop(true);
+        const PlayableHandle before = player->GetClipPlayable();
+        m_Clips.emplace_back(DenseClip::Make({FloatBinding("Tile", playerType, "m_Loop")}, {c.loop}, {c.loop}));
+        AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        clip->SetClip(m_Clips.back().get());
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+        Frame(0.1);
+        EXPECT_EQ(player->GetLoop(), c.loop != 0.0f);
+        EXPECT_EQ(!(player->GetClipPlayable() == before), c.restarted);
+        // Once written, the value stands: no second PostLoad.
+        const PlayableHandle after = player->GetClipPlayable();
+        Frame(0.1);
+        EXPECT_TRUE(player->GetClipPlayable() == after);
+    }
+    // A curve on the enabled byte takes the behaviour out of its update lists through the same PostLoad.
+    m_Clips.emplace_back(DenseClip::Make({FloatBinding("Tile", playerType, "m_Enabled")}, {0}, {0}));
+    AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+    clip->SetClip(m_Clips.back().get());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+    Frame(0.1);
+    EXPECT_FALSE(player->GetEnabled());
+    EXPECT_FALSE(player->IsAddedToManager());
+}
+
+namespace
+{
+// Position x of "Tile" at 5, and root curves that carry the root 2 forward (z) over the second; the root's own
+// Transform is named by no curve.
+FixtureClip* WalkingForward()
+{
+    ClipSource source;
+    source.denseCurves = 10;
+    source.dense = {5, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 2, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        source.attributes.emplace_back(7 + i, 3 + i);
+    return new FixtureClip({Binding("Tile", kCurvePosition)}, source);
+}
+}  // namespace
+
+TEST_F(AnimatorEvaluationTest, RootMotionIsComputedInTheWorldAndMovesTheTransformOnlyWhenApplied)
+{
+    struct Case
+    {
+        const char* name;
+        bool apply;
+        float weight;
+        Quaternionf turn;
+        float scale;
+        double step;
+        Vector3f moved;
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        // Two steps of a quarter second at 2 a second.
+        {"applied", true, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 1.0f)},
+        // Reported but not applied: the Transform stays.
+        {"not applied", false, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 0)},
+        // Half the weight through a mixer: half the motion.
+        {"half weight", true, 0.5f, Quaternionf(0, 0, 0, 1), 1.0f, 0.25, Vector3f(0, 0, 0.5f)},
+        // Turned a quarter about y and scaled twice: forward is world x, twice as far.
+        {"turned and scaled", true, 1.0f, Quaternionf(0, half, 0, half), 2.0f, 0.25, Vector3f(2.0f, 0, 0)},
+        // No time passes: no motion.
+        {"no time", true, 1.0f, Quaternionf(0, 0, 0, 1), 1.0f, 0.0, Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* root = RootTransform();
+        root->WriteLocalPosition(Vector3f(0, 0, 0));
+        root->WriteLocalRotation(c.turn);
+        root->WriteLocalScale(Vector3f(c.scale, c.scale, c.scale));
+        animator->SetApplyRootMotion(c.apply);
+        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(1);
+        AnimationClipPlayable* clip = ClipOf(WalkingForward());
+        ASSERT_TRUE(PlayableGraph::Connect(clip, 0, mixer, 0));
+        mixer->SetInputWeight(0, c.weight);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+        const uint32_t offered = animator->Counts().builtinRootMotions;
+        Frame(c.step);
+        const Vector3f perStep = animator->Motion().deltaPosition;
+        Frame(c.step);
+        const Vector3f p = root->ComputeWorldPosition();
+        EXPECT_NEAR(p.x, c.moved.x, 1e-4f);
+        EXPECT_NEAR(p.y, c.moved.y, 1e-4f);
+        EXPECT_NEAR(p.z, c.moved.z, 1e-4f);
+        // The motion of a step is reported whether or not it is applied, in the world.
+        const float expected = 2.0f * c.weight * c.scale * float(c.step);
+        EXPECT_NEAR(Magnitude(perStep), expected, 1e-4f);
+        EXPECT_NEAR(Magnitude(animator->Motion().velocity), c.step > 0.0 ? 2.0f * c.weight * c.scale : 0.0f, 1e-3f);
+        // Built-in motion is offered once a frame while applied.
+        EXPECT_EQ(animator->Counts().builtinRootMotions - offered, c.apply ? 2u : 0u);
+        // The tile is written by the write pass all the same.
+        EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 5.0f);
+    }
 }

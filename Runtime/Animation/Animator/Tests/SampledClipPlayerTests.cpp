@@ -3,9 +3,11 @@
 // a clip that plays nothing, never a crash.
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Serialize/Tests/StoredFormFuzz.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +69,38 @@ TEST_F(SampledClipPlayerTest, WhileEnabledItsGraphMovesTheAnimatorsTransform)
     EXPECT_NE(GraphOfPlayer(*player), nullptr);
 }
 
+TEST_F(SampledClipPlayerTest, ARootCurveMovesTheObjectAsRootMotionWhenTheAnimatorAppliesIt)
+{
+    // Root motion of 4 forward (x) over two seconds beside a scale curve of the child "Tile"; the root's own place is
+    // named by no curve, so only root motion can move it.
+    struct Case
+    {
+        bool apply;
+        float x;
+    };
+    for (const Case& c : {Case{true, -1.0f}, Case{false, -2.0f}})
+    {
+        Animator* animator = NewAnimator("Walking");
+        animator->SetApplyRootMotion(c.apply);
+        GameObject* child = CreateGameObject("Tile", "Transform", nullptr);
+        auto* tile = static_cast<Transform*>(child->GetTransformComponent());
+        auto* transform = static_cast<Transform*>(animator->GetGameObject()->GetTransformComponent());
+        tile->SetParent(transform, Transform::kLocalPositionStays);
+        transform->WriteLocalPosition(Vector3f(-2, 0, 0));
+        SampledClipPlayer* player = NewPlayer(*animator);
+        ASSERT_TRUE(player->SetCurves(U32({0, TransformPathHash("Tile")}), U32({kSampledRootPosition, kCurveScale}),
+                                      Floats({0, 0, 0, 1, 1, 1, 4, 0, 0, 3, 3, 3}), 0.5f, false));
+        PlayableGraph* graph = GraphOfPlayer(*player);
+        ASSERT_NE(graph, nullptr);
+        PlayableGraph::Evaluate(*graph, 0.25);
+        PlayableGraph::Evaluate(*graph, 0.25);
+        EXPECT_NEAR(transform->ReadLocalPosition().x, c.x, 1e-4f) << c.apply;
+        EXPECT_NEAR(animator->Motion().deltaPosition.x, 0.5f, 1e-4f) << c.apply;
+        // The scale curve plays as before.
+        EXPECT_NEAR(tile->ReadLocalScale().x, 1.5f, 1e-4f) << c.apply;
+    }
+}
+
 TEST_F(SampledClipPlayerTest, CurvesThatDoNotFitTogetherAreRefused)
 {
     Animator* animator = NewAnimator("Refusing");
@@ -88,6 +122,7 @@ TEST_F(SampledClipPlayerTest, CurvesThatDoNotFitTogetherAreRefused)
         {"no frame", U32({0}), U32({kCurvePosition}), Floats({}), 1.0f},
         {"rate 0", U32({0}), U32({kCurvePosition}), Floats({1, 2, 3}), 0.0f},
         {"rate NaN", U32({0}), U32({kCurvePosition}), Floats({1, 2, 3}), nan},
+        {"two roots", U32({0, 0}), U32({kSampledRootPosition, kSampledRootPosition}), Floats({1, 2, 3, 4, 5, 6}), 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -115,7 +150,10 @@ TEST_F(SampledClipPlayerTest, DamagedStoredFormsLoadAsAClipThatPlaysNothingOrPla
         {
             int32_t count = 0;
             read->GetCurveBindings(count);
-            EXPECT_EQ(uint64_t(count) * 3, constant->curves->CurveCount());
+            // A root curve (a bit flip may make one) adds its 3 positions and 4 rotations behind the bound curves.
+            const dynamic_array<uint32_t>& attributes = read->GetAttributes();
+            const bool root = std::find(attributes.begin(), attributes.end(), uint32_t(kSampledRootPosition)) != attributes.end();
+            EXPECT_EQ(uint64_t(count) * 3 + (root ? 7 : 0), constant->curves->CurveCount());
             EXPECT_TRUE(std::isfinite(read->GetLength()));
         }
         else

@@ -105,5 +105,9 @@ TEST(MovrelAnimationTest, OneBindingPerTypeAndKind)
     EXPECT_EQ(animation.FindCustomBinding(type, 1), nullptr);
     EXPECT_EQ(animation.FindCustomBinding(type, 2), &first);
     EXPECT_EQ(animation.CustomBindingCount(), 1);
+    // The Animator asks through the engine's interface slot.
+    const IAnimation& slot = animation;
+    EXPECT_EQ(slot.FindCustomBinding(type, 2), &first);
+    EXPECT_EQ(slot.FindCustomBinding(type, 1), nullptr);
 }
 } // namespace

@@ -22,8 +22,20 @@ public:
         count = int32_t(m_Bindings.size());
         return m_Bindings.data();
     }
+    const int32_t* GetObjectReferences(uint32_t& count) const override
+    {
+        count = uint32_t(m_References.size());
+        return m_References.data();
+    }
+    // The instance IDs the clip's object-reference curves pick from by their sampled index.
+    FixtureClip* WithReferences(std::vector<int32_t> references)
+    {
+        m_References = std::move(references);
+        return this;
+    }
 
 private:
     std::vector<ClipCurveBinding> m_Bindings;
+    std::vector<int32_t> m_References;
     std::unique_ptr<movrel::testing::ClipFixture> m_Fixture;
 };

@@ -1,4 +1,4 @@
-// The Metal device a benchmark runs on: the layer's device, a 16x16 display over it and the device made as device
+// The Metal device a benchmark runs on: the layer's device, a display over it (16x16 unless given) and the device made as device
 // choice makes it, inside an autorelease pool; all gone with the object. No device where no Vulkan device runs the
 // layer.
 #pragma once
@@ -9,13 +9,13 @@
 
 struct MetalBenchmarkDevice
 {
-    MetalBenchmarkDevice()
+    explicit MetalBenchmarkDevice(uint32_t width = 16, uint32_t height = 16)
     {
         m_Pool = MTKAutoreleasePoolPush();
         layer = MTKDevice::CreateSystemDefaultDevice();
         if (layer == nullptr)
             return;
-        m_Display = new MetalLayerDisplay(layer, 16, 16, kMTKPixelFormatBGRA8Unorm);
+        m_Display = new MetalLayerDisplay(layer, width, height, kMTKPixelFormatBGRA8Unorm);
         SetMainMetalDisplay(m_Display);
         device = GfxDeviceMetal::Create();
     }

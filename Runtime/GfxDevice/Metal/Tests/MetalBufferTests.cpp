@@ -1,7 +1,9 @@
 // The Metal device's buffers: a buffer asked for with no size is reported and is a usable buffer of one byte; a dynamic
 // buffer rewritten under the GPU moves to a fresh region, a static one never does; compute buffers start zeroed.
 #include <cstring>
+#include <vector>
 #include "Platform/MetalKit/MTKBuffer.h"
+#include "Platform/MetalKit/MTKVulkan.h"
 #include "Runtime/GfxDevice/Metal/BufferMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 
@@ -127,12 +129,15 @@ TEST_F(MetalBufferRegions, ComputeBuffersStartZeroedLabelledAndADuplicateIdErase
     desc.computeID = 7;
     BufferMetal* first = static_cast<BufferMetal*>(device->CreateBuffer(desc, nullptr, 0));
     EXPECT_STREQ(first->Allocation().buffer->label(), "Compute_7");
-    EXPECT_EQ(first->CounterPrefixBytes(), 4u);
-    const uint8_t zeros[16] = {};
-    EXPECT_EQ(memcmp(Region(*first), zeros, 16), 0) << "counter and data";
+    // The counter word, padded so that the data may be bound to kernels at the storage-buffer alignment.
+    const uint64_t prefix = first->CounterPrefixBytes();
+    EXPECT_GE(prefix, 4u);
+    EXPECT_EQ(prefix % layerDevice->vulkan().Properties().limits.minStorageBufferOffsetAlignment, 0u);
+    const std::vector<uint8_t> zeros(size_t(prefix) + 12, 0);
+    EXPECT_EQ(memcmp(Region(*first), zeros.data(), zeros.size()), 0) << "counter and data";
     const uint8_t data[12] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     BufferMetal* second = static_cast<BufferMetal*>(device->CreateBuffer(desc, data, 0));
-    EXPECT_EQ(memcmp(Region(*second) + 4, data, 12), 0) << "initial data survives the zeroing";
+    EXPECT_EQ(memcmp(Region(*second) + prefix, data, 12), 0) << "initial data survives the zeroing";
     ASSERT_EQ(device->ComputeBuffers().count(7), 1u);
     EXPECT_EQ(device->ComputeBuffers().at(7), first);
     device->DeleteBuffer(second);

@@ -252,6 +252,45 @@ TEST_F(MetalDraws, TheBaseVertexMovesTheStreamsAndQuadIndicesDrawTwoTrianglesEac
     device->DeleteBuffer(far);
 }
 
+// Quads without an index buffer are four vertices each from the range's first vertex: drawn whole as two
+// triangles each (a triangle list of the four would cover half of each quad).
+TEST_F(MetalDraws, UnindexedQuadsDrawTwoTrianglesEachFromTheirFirstVertex)
+{
+    const uint32_t kStride = 24, kFirst = 5;
+    std::vector<float> bytes((kFirst + 4) * kStride / 4, 0.0f);
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        float* vertex = &bytes[(kFirst + v) * kStride / 4];
+        vertex[0] = corners[v][0];
+        vertex[1] = corners[v][1];
+        vertex[2] = 1.0f;  // red, opaque
+        vertex[5] = 1.0f;
+    }
+    GfxBufferDesc desc;
+    desc.size = bytes.size() * 4;
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* quads = device->CreateBuffer(desc, bytes.data(), 0);
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(whole);
+    const int trianglesBefore = device->GetFrameStats().counters.triangles;
+    VertexStreamSource stream{quads, kStride};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveQuads;
+    range.firstVertex = int32_t(kFirst);
+    range.vertexCount = 4;
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x5);
+    EXPECT_EQ(device->GetFrameStats().counters.triangles - trianglesBefore, 2) << "one quad is 2 triangles";
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    for (uint32_t y : {0u, kHeight - 1})
+        for (uint32_t x : {0u, kWidth - 1})
+            EXPECT_EQ(pixels[(y * kWidth + x) * 4 + 2], 255) << "corner " << x << "," << y << " of the quad";
+    device->DeleteBuffer(quads);
+}
+
 // A clear inside the pass draws with the device's own programs and states, then gives the caller's back: the next
 // draw reads the constants set before the clear.
 TEST_F(MetalDraws, AClearBetweenDrawsKeepsTheCallersProgramsAndConstants)
@@ -302,9 +341,11 @@ TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
     EXPECT_EQ(at(kWidth - 2, 1), 0) << "the stencil clear wrote no colour";
 }
 
-// The slots the Metal device leaves to the base device answer its defaults.
+// The slots the Metal device leaves to the base device answer its defaults; a walk through the table's slots
+// that answer without a draw.
 TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
 {
+    const auto base = [&]() -> GfxDevice& { return *device; };
     struct Slot
     {
         const char* name;
@@ -328,8 +369,76 @@ TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)
              device->DeallocRenderSurface(surface);
              return zeroed;
          }},
+        // Reached through the base interface, as the engine calls them.
+        {"GetContextLevel is 0", [&] { return base().GetContextLevel() == 0; }},
+        {"GetFixedLimit128 is 128", [&] { return base().GetFixedLimit128() == 128; }},
+        {"HandleInvalidState answers true", [&] { return base().HandleInvalidState(); }},
+        {"the CPU fences are 0", [&] { return base().InsertCPUFence() == 0 && base().GetNextCPUFence() == 0; }},
+        {"a sparse texture's tiles are 1x1",
+         [&] {
+             int32_t w = 0, h = 0;
+             base().CreateSparseTexture(1, 64, 64, 4, 1, w, h);
+             return w == 1 && h == 1;
+         }},
+        {"the default render-target formats are 0 and 2",
+         [&] { return base().GetDefaultRenderTargetFormat() == 0 && base().GetDefaultHDRRenderTargetFormat() == 2; }},
+        {"a surface maps to itself", [&] {
+             RenderSurfaceBase* surface = base().AllocRenderSurface(true);
+             const bool same = base().GetRealRenderSurface(surface) == surface;
+             base().DeallocRenderSurface(surface);
+             return same;
+         }},
+        {"IsReadyForFrame and IsValidState answer true", [&] { return base().IsReadyForFrame() && base().IsValidState(); }},
+        {"GetNativeDevice is the layer's device", [&] { return base().GetNativeDevice() == layerDevice; }},
+        {"GenerateMips of no surface does nothing", [&] {
+             base().GenerateMips(nullptr);
+             return Console().find("Metal: ") == std::string::npos;
+         }},
+        {"the name slots accept unknown objects", [&] {
+             base().SetTextureName(12345, "none");
+             base().SetRenderSurfaceName(nullptr, "none");
+             base().SetBufferName(nullptr, "none");
+             base().SetGpuProgramName(nullptr, "none");
+             return true;
+         }},
     };
     for (const Slot& slot : slots)
         EXPECT_TRUE(slot.answers()) << slot.name;
 }
 }  // namespace
+
+namespace
+{
+TEST_F(MetalDraws, ARandomWriteBufferTargetIsWrittenByTheDrawsFragmentsAndReadAfterThem)
+{
+    const std::string text = metalkit_test::RegisterBuiltShader("write.frag", kMTKFunctionTypeFragment);
+    GpuProgramMetal* writer = GpuProgramMetal::CreateFromSource(layerDevice, 2, text.data(), text.size(), "main0");
+    ASSERT_NE(writer, nullptr);
+    std::swap(fragment, writer);
+    GfxBufferDesc desc;
+    desc.size = kWidth * kHeight * 4;
+    desc.target = 0x20;
+    desc.computeID = 91;
+    GfxBuffer* hits = device->CreateBuffer(desc, nullptr, 0);
+    device->BeginFrame();
+    // Fragment buffer index 2, where the program writes; the quad covers the left quarter.
+    device->SetRandomWriteTargetBuffer(2, 91);
+    const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+    Apply(left);
+    DrawQuad();
+    std::vector<uint32_t> words(kWidth * kHeight, 7);
+    // The draw is still being recorded: the read commits and waits for it.
+    device->GetComputeBufferData(91, words.data(), words.size() * 4, 0);
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            wrong += words[y * kWidth + x] != (x < kWidth / 4 ? 1u : 0u) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "first row: " << words[0] << words[1] << words[2] << words[3] << words[4];
+    device->ClearRandomWriteTargets();
+    device->EndFrame();
+    device->PresentFrame();
+    device->DeleteBuffer(hits);
+    std::swap(fragment, writer);
+    VELMO_DELETE(writer, kMemShader);
+}
+}

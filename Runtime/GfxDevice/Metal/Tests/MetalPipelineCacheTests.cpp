@@ -93,6 +93,39 @@ TEST_F(MetalPipelines, ADefaultFirstEntryKeepsBlendingOffWithoutPerTargetBlendin
     EXPECT_FALSE(pipeline->blendingEnabled(0));
 }
 
+// Blending asked of an attachment whose format cannot blend (as on the devices the back end runs on) is left off with
+// the message; the pipeline is still made, so its draws write without blending.
+TEST_F(MetalPipelines, BlendingIsLeftOffWithAMessageWhereTheFormatCannotBlend)
+{
+    struct Row
+    {
+        MTKPixelFormat format;
+        bool blends;
+    };
+    const Row rows[] = {{kMTKPixelFormatBGRA8Unorm, true}, {kMTKPixelFormatRGBA16Float, true}, {kMTKPixelFormatR32Float, true},
+                        {kMTKPixelFormatRGBA32Float, false}};
+    GfxBlendState alpha;
+    alpha.srcBlend[0] = 5;
+    alpha.dstBlend[0] = 10;
+    const DeviceBlendState* blend = device->CreateBlendState(alpha);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "pixel format " << int(row.format));
+        MetalRenderPassFormatSet set;
+        memset(&set, 0, sizeof(set));
+        set.color[0] = row.format;
+        set.sampleCount = 1;
+        set.colorCount = 1;
+        formatSet = cache.FormatSetIndex(set);
+        metal_device_test::Console().clear();
+        MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(blend, 0x5, 1, 24));
+        ASSERT_NE(pipeline, nullptr) << metal_device_test::Console();
+        EXPECT_EQ(pipeline->blendingEnabled(0), row.blends);
+        const std::string message = "Metal: Blending not supported for format " + std::to_string(int(row.format)) + "\n";
+        EXPECT_EQ(metal_device_test::Console().find(message) != std::string::npos, !row.blends) << metal_device_test::Console();
+    }
+}
+
 TEST_F(MetalPipelines, AFailedKeyIsNotTriedAgain)
 {
     vertex->channelLocations[2] = -1;  // the shader reads location 1, which nothing then describes

@@ -5,6 +5,8 @@
 #include <vector>
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/Foundation/Math/Half.h"
+#include "Runtime/Graphics/Image/ImageBlitter.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
@@ -128,7 +130,8 @@ TEST_F(MetalReadback, RefusedReadsLeaveTheDestinationUntouched)
 TEST_F(MetalReadback, GrabCopiesARectangleOfTheActiveSurfaceIntoAnotherSurfacesTexture)
 {
     RenderSurfaceMetal* target = Color(2, 2, 1);
-    RenderSurfaceMetal* otherFormat = static_cast<RenderSurfaceMetal*>(device->CreateRenderColorSurface(0, 2, 2, 1, 1, 2, 2, 0));
+    // R32Float: no engine image has its layout, so no grab converts into it.
+    RenderSurfaceMetal* otherFormat = static_cast<RenderSurfaceMetal*>(device->CreateRenderColorSurface(0, 2, 2, 1, 1, 2, 14, 0));
     ASSERT_NE(target->texture, nullptr);
     ASSERT_NE(otherFormat->texture, nullptr);
     const uint8_t marker[4] = {9, 9, 9, 9};
@@ -144,7 +147,7 @@ TEST_F(MetalReadback, GrabCopiesARectangleOfTheActiveSurfaceIntoAnotherSurfacesT
     const std::vector<uint8_t> pattern = PatternBGRA(kWidth, kHeight);
     ASSERT_TRUE(back->replaceRegion(MTKRegion::Make2D(0, 0, kWidth, kHeight), 0, 0, pattern.data(), kWidth * 4));
 
-    // Refused: outside the source, larger than the target, another format. Nothing reaches the target.
+    // Refused: outside the source, larger than the target, a format no image holds. Nothing reaches the target.
     Console().clear();
     device->GrabIntoRenderTexture(target, nullptr, kWidth - 1, 0, 2, 2);
     device->GrabIntoRenderTexture(target, nullptr, 0, 0, 3, 2);
@@ -168,5 +171,46 @@ TEST_F(MetalReadback, GrabCopiesARectangleOfTheActiveSurfaceIntoAnotherSurfacesT
     EXPECT_EQ(0, memcmp(got.data(), expected, sizeof(expected)));
     Destroy(target);
     Destroy(otherFormat);
+}
+
+// A target of another format (RGBAHalf here) gets the rectangle converted: the GPU is waited for, the pixels read
+// back, converted and written into the target at (0, 0); the frame goes on and later draws still land.
+TEST_F(MetalReadback, AGrabIntoAnotherFormatConvertsThePixels)
+{
+    // The runtime's start-up fills the half-float tables; this test has no start-up.
+    InitializeHalfConversionTable();
+    RenderSurfaceMetal* target = static_cast<RenderSurfaceMetal*>(device->CreateRenderColorSurface(0, 2, 2, 1, 1, 2, 2, 0));
+    ASSERT_NE(target->texture, nullptr);
+    ASSERT_EQ(target->texture->pixelFormat(), kMTKPixelFormatRGBA16Float);
+    device->BeginFrame();
+    uint8_t sink[4];
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 1, 1, sink));
+    MTKTexture* back = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    const std::vector<uint8_t> pattern = PatternBGRA(kWidth, kHeight);
+    ASSERT_TRUE(back->replaceRegion(MTKRegion::Make2D(0, 0, kWidth, kHeight), 0, 0, pattern.data(), kWidth * 4));
+    Console().clear();
+    device->GrabIntoRenderTexture(target, nullptr, 3, 2, 2, 2);
+    EXPECT_EQ(Console(), "");
+    // The frame goes on after the read: the back buffer still takes a clear.
+    device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    const std::vector<uint8_t> shown = PresentAndRead();
+    ASSERT_EQ(shown.size(), size_t(kWidth * kHeight * 4));
+    EXPECT_EQ(shown[1], 255) << "the clear after the grab landed";
+
+    uint16_t halves[2 * 2 * 4];
+    ASSERT_TRUE(target->texture->getBytes(halves, 2 * 8, MTKRegion::Make2D(0, 0, 2, 2), 0));
+    // Texture row 0 of the target is the rectangle's top row: texture row kHeight - 2 - 2 of the source.
+    for (uint32_t row = 0; row < 2; ++row)
+        for (uint32_t column = 0; column < 2; ++column)
+        {
+            SCOPED_TRACE(testing::Message() << "target pixel " << column << ", " << row);
+            const uint16_t* p = &halves[(row * 2 + column) * 4];
+            const uint32_t sourceRow = kHeight - 2 - 2 + row, sourceColumn = 3 + column;
+            EXPECT_NEAR(HalfToFloat(p[0]), sourceColumn / 255.0f, 0.002f);
+            EXPECT_NEAR(HalfToFloat(p[1]), sourceRow / 255.0f, 0.002f);
+            EXPECT_NEAR(HalfToFloat(p[2]), 7 / 255.0f, 0.002f);
+            EXPECT_NEAR(HalfToFloat(p[3]), 1.0f, 0.002f);
+        }
+    Destroy(target);
 }
 }

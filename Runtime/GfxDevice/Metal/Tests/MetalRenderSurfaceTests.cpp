@@ -5,6 +5,8 @@
 #include <vector>
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 
 namespace
 {
@@ -21,6 +23,17 @@ protected:
     RenderSurfaceMetal* Depth(int32_t id, int width, int height, int samples, int kind)
     {
         return static_cast<RenderSurfaceMetal*>(device->CreateRenderDepthSurface(id, width, height, samples, 1, 2, kind, 0));
+    }
+    // A frame begins with the surfaces as the targets, cleared as the flags say (1 colour, 2 depth, 4 stencil).
+    void BeginFrameAndClear(RenderSurfaceMetal* color, RenderSurfaceMetal* depth, uint32_t flags, const ColorRGBAf& colour, float depthValue = 1.0f)
+    {
+        device->BeginFrame();
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        device->Clear(flags, colour, depthValue, 0);
     }
     void Destroy(RenderSurfaceMetal*& surface)
     {
@@ -210,13 +223,7 @@ TEST_F(MetalRenderSurfaces, APassIntoARenderTextureLandsThereAndItsIdSamplesIt)
     RenderSurfaceMetal* color = Color(id, 4, 2, 1, 0);
     RenderSurfaceMetal* depth = Depth(0, 4, 2, 1, 2);
     ASSERT_NE(color->texture, nullptr);
-    device->BeginFrame();
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = 1;
-    device->SetRenderTargets(setup);
-    device->Clear(1 | 2 | 4, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0);
+    BeginFrameAndClear(color, depth, 1 | 2 | 4, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_TRUE(device->IsRenderPassOpen());
     PresentAndRead();
 
@@ -240,12 +247,7 @@ TEST_F(MetalRenderSurfaces, ASurfaceDestroyedWhileItsFrameIsInFlightLivesUntilTh
 {
     RenderSurfaceMetal* color = Color(77, 64, 64, 4, 0);
     ASSERT_NE(color->texture, nullptr);
-    device->BeginFrame();
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = 1;
-    device->SetRenderTargets(setup);
-    device->Clear(1, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+    BeginFrameAndClear(color, nullptr, 1, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f});
     device->SetRenderTargets(RenderTargetSetup{});
     // The command buffer holds what its passes use: the textures go when it completes, not now.
     const int32_t live = MTKLiveObjectTotal();
@@ -254,5 +256,165 @@ TEST_F(MetalRenderSurfaces, ASurfaceDestroyedWhileItsFrameIsInFlightLivesUntilTh
     EXPECT_EQ(device->FindTexture(77), nullptr);
     PresentAndRead();
 }
+
+// An external surface (over a drawable the device did not make) has no textures of its own; the texture registered
+// for it goes under its texture id, a new one when it has none, and replaces the one registered before.
+TEST_F(MetalRenderSurfaces, ExternalSurfacesGetTheirTextureRegisteredUnderTheirId)
+{
+    MetalExternalSurfaceDesc desc;
+    desc.width = 32;
+    desc.height = 16;
+    desc.samples = 9;
+    desc.flags = 0x4;
+    RenderSurfaceMetal* surface = device->SetupExternalSurface(nullptr, true, 0, desc);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface->flags & kMetalSurfaceExternal, 0u);
+    EXPECT_NE(surface->flags & 0x4, 0u) << "the display's sRGB setting is kept";
+    EXPECT_EQ(surface->samples, 4) << "samples are clamped to 1..4";
+    EXPECT_EQ(surface->width, 32);
+    EXPECT_TRUE(device->CreateColorSurfacePlatform(surface, 0));
+    EXPECT_EQ(surface->texture, nullptr) << "an external surface gets no texture of its own";
+    desc.samples = 0;
+    EXPECT_EQ(device->SetupExternalSurface(surface, true, 0, desc), surface);
+    EXPECT_EQ(surface->samples, 1) << "0 samples means 1";
+
+    MTKTextureSettings settings;
+    settings.pixelFormat = kMTKPixelFormatBGRA8Unorm;
+    settings.width = 32;
+    settings.height = 16;
+    settings.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
+    MTKTexture* first = MTKTexture::Create(layerDevice, settings);
+    MTKTexture* second = MTKTexture::Create(layerDevice, settings);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const int32_t id = device->RegisterExternalTexture(surface, first);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(surface->textureID, id);
+    ASSERT_NE(device->FindTexture(id), nullptr);
+    EXPECT_EQ(device->FindTexture(id)->texture, first);
+    EXPECT_EQ(device->FindTexture(id)->engineFormat, 14u);
+    EXPECT_EQ(device->RegisterExternalTexture(surface, second), id) << "a surface with an id keeps it";
+    EXPECT_EQ(device->FindTexture(id)->texture, second);
+    Console().clear();
+    EXPECT_EQ(device->RegisterExternalTexture(surface, nullptr), 0);
+    EXPECT_EQ(device->RegisterExternalTexture(nullptr, first), 0);
+    EXPECT_NE(Console().find("Metal: an external texture needs a surface and a texture"), std::string::npos) << Console();
+    EXPECT_EQ(device->FindTexture(id)->texture, second) << "a refused registration leaves the record";
+    device->DeleteTexture(id);
+    first->release();
+    second->release();
+    Destroy(surface);
 }
 
+// Depth descriptors the layer cannot make are refused with a message and leave no texture, as colour ones are.
+TEST_F(MetalRenderSurfaces, DepthDescriptorsTheLayerCannotMakeAreRefusedWithAMessage)
+{
+    struct Row
+    {
+        int width, height, samples, dimension, kind;
+    };
+    const Row rows[] = {{0, 8, 1, 2, 1}, {8, -1, 1, 2, 2}, {8, 8, 1, 9, 1}, {8, 8, 4, 4, 2}, {8, 8, 1, 2, 3}, {8, 8, 1, 2, -1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << ", " << row.samples << " samples, dimension " << row.dimension
+                                        << ", kind " << row.kind);
+        Console().clear();
+        RenderSurfaceMetal* surface =
+            static_cast<RenderSurfaceMetal*>(device->CreateRenderDepthSurface(0, row.width, row.height, row.samples, 1, row.dimension, row.kind, 0));
+        EXPECT_EQ(surface->texture, nullptr);
+        EXPECT_EQ(surface->stencilTexture, nullptr);
+        EXPECT_EQ(surface->depthResolveTexture, nullptr);
+        EXPECT_NE(Console().find("Metal: depth surface"), std::string::npos) << Console();
+        Destroy(surface);
+    }
+}
+
+// Memoryless storage comes from the device: asked for on a device whose OS has none, a surface gets ordinary storage
+// and can be read back; on one that has it the surface is memoryless (its resolve texture, when multisampled, not).
+class MetalMemorylessSurfaces : public MetalRenderSurfaces, public testing::WithParamInterface<uint32_t>
+{
+protected:
+    MTKDeviceProfile Profile() const override
+    {
+        MTKDeviceProfile profile;
+        profile.osMajor = GetParam();
+        return profile;
+    }
+};
+
+TEST_P(MetalMemorylessSurfaces, TheDeviceDecidesWhetherASurfaceIsMemoryless)
+{
+    const bool memoryless = GetParam() >= 10;
+    EXPECT_EQ(GraphicsCapsInstance().hasMemorylessRenderTextures, memoryless);
+    RenderSurfaceMetal* single = Color(0, 4, 4, 1, 0, kMetalSurfaceMemoryless);
+    RenderSurfaceMetal* multi = Color(0, 4, 4, 4, 0, kMetalSurfaceMemoryless);
+    ASSERT_NE(single->texture, nullptr);
+    ASSERT_NE(multi->texture, nullptr);
+    ASSERT_NE(multi->resolveTexture, nullptr);
+    EXPECT_EQ(single->texture->storageMode() == kMTKStorageModeMemoryless, memoryless);
+    EXPECT_EQ(multi->texture->storageMode() == kMTKStorageModeMemoryless, memoryless);
+    EXPECT_NE(multi->resolveTexture->storageMode(), kMTKStorageModeMemoryless) << "a resolve texture keeps its pixels";
+    EXPECT_EQ(IsMemorylessSurface(*single), memoryless);
+    EXPECT_FALSE(IsMemorylessSurface(*multi)) << "its resolved pixels can be read";
+
+    BeginFrameAndClear(single, nullptr, 1, ColorRGBAf{0.0f, 0.0f, 1.0f, 1.0f});
+    Image image(4, 4, kTexFormatRGBA32);
+    memset(image.pixels, 0xAB, size_t(image.rowBytes) * 4);
+    EXPECT_EQ(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0), !memoryless);
+    EXPECT_EQ(image.pixels[2], memoryless ? 0xAB : 255) << "blue read back, or the destination untouched";
+    image.FreePixels();
+    device->SetRenderTargets(RenderTargetSetup{});
+    PresentAndRead();
+    Destroy(single);
+    Destroy(multi);
+}
+
+INSTANTIATE_TEST_SUITE_P(OSVersions, MetalMemorylessSurfaces, testing::Values(9u, 10u));
+
+// On a device with multisample depth resolve that cannot store and resolve in one pass, a multisampled depth surface
+// has a single-sample depth resolve texture, and a pass resolves its depth (sample 0) into it.
+class MetalDepthResolve : public MetalRenderSurfaces
+{
+protected:
+    MTKDeviceProfile Profile() const override
+    {
+        MTKDeviceProfile profile;
+        profile.featureSets = (1u << 1) | (1u << 4);  // GPU families 2 and 3, not the second version of 3
+        return profile;
+    }
+};
+
+TEST_F(MetalDepthResolve, APassResolvesMultisampledDepthIntoTheResolveTexture)
+{
+    ASSERT_TRUE(GraphicsCapsInstance().metal.hasMSAADepthResolve);
+    ASSERT_FALSE(GraphicsCapsInstance().metal.hasStoreAndMultisampleResolve);
+    for (int kind : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "depth kind " << kind);
+        RenderSurfaceMetal* color = Color(0, 4, 2, 4, 0);
+        RenderSurfaceMetal* depth = Depth(0, 4, 2, 4, kind);
+        ASSERT_NE(depth->texture, nullptr);
+        ASSERT_NE(depth->depthResolveTexture, nullptr);
+        EXPECT_EQ(depth->depthResolveTexture->sampleCount(), 1u);
+        EXPECT_EQ(depth->depthResolveTexture->pixelFormat(), depth->texture->pixelFormat());
+        EXPECT_EQ(depth->stencilResolveTexture != nullptr, kind == 2);
+        RenderSurfaceMetal* single = Depth(0, 4, 2, 1, kind);
+        EXPECT_EQ(single->depthResolveTexture, nullptr) << "a single-sample surface resolves nothing";
+
+        // Depth 0.25 is stored as 0.75: the depth range is reversed.
+        BeginFrameAndClear(color, depth, 1 | 2, ColorRGBAf{0.0f, 0.0f, 0.0f, 1.0f}, 0.25f);
+        device->SetRenderTargets(RenderTargetSetup{});
+        PresentAndRead();
+        if (kind == 1)
+        {
+            float resolved[4 * 2] = {};
+            ASSERT_TRUE(depth->depthResolveTexture->getBytes(resolved, 16, MTKRegion::Make2D(0, 0, 4, 2), 0));
+            for (float value : resolved)
+                EXPECT_FLOAT_EQ(value, 0.75f);
+        }
+        Destroy(color);
+        Destroy(depth);
+        Destroy(single);
+    }
+}
+}

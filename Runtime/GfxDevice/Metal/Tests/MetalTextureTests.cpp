@@ -476,7 +476,7 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
         {"a rectangle past the source", 0, 0, 0, 0, {14, 0, 3, 1}, 0, 0, 3, "leaves a texture"},
         {"a rectangle past the destination", 0, 0, 0, 0, {0, 0, 3, 1}, 14, 0, 3, "leaves a texture"},
         {"an empty rectangle", 0, 0, 0, 0, {0, 0, 0, 1}, 0, 0, 3, "refused"},
-        {"another pixel format", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported, nothing copied"},
+        {"into another pixel format it cannot draw into", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported for a destination not made as a render target"},
     };
     for (const Bad& b : bad)
     {
@@ -526,5 +526,48 @@ TEST_F(MetalTextures, CompressedLevelsAreCopiedInWholeBlocks)
         else
             EXPECT_EQ(to, from) << "level " << level;
     }
+}
+}  // namespace
+
+namespace
+{
+// PVRTC levels smaller than the format's smallest block are not made (4-bit: 8 pixels, 16 for a cube); the data
+// is decoded to RGBA8 while uploading, with the engine's warning.
+TEST_F(MetalTextures, PvrtcDropsTheLevelsBelowItsBlockAndIsDecodedWithAWarning)
+{
+    const GfxFormat rgba4 = GfxFormatOfTextureFormat(33, 0);
+    const GfxFormat rgba2 = GfxFormatOfTextureFormat(31, 0);
+    ASSERT_NE(rgba4, 0u);
+    struct Row
+    {
+        GfxFormat format;
+        int side, mips;
+        bool cube;
+        int levels;
+    } rows[] = {
+        {rgba4, 256, 9, false, 6}, {rgba4, 256, 9, true, 5}, {rgba2, 256, 9, false, 5}, {rgba4, 8, 4, false, 1},
+        {8, 256, 9, false, 9},     {8, 256, 12, false, 9},   {94, 256, 9, false, 9},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(MetalUploadLevelCount(row.format, row.side, row.side, 1, row.mips, row.cube), row.levels)
+            << "format " << row.format << " " << row.side << " with " << row.mips << (row.cube ? " as a cube" : "");
+
+    uint64_t chain = 0;
+    for (int level = 0; level < 9; ++level)
+        chain += ComputeGfxImageSize(256 >> level, 256 >> level, rgba4);
+    const std::vector<uint8_t> bytes(size_t(chain) * 6, 0x5A);
+    Console().clear();
+    device->UploadTexture2D(1, Upload(rgba4, 256, 256, 9, bytes));
+    device->UploadTextureCube(2, Upload(rgba4, 256, 256, 9, bytes));
+    for (int32_t id : {1, 2})
+    {
+        const MetalTextureRecord* record = device->FindTexture(id);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->texture, nullptr);
+        EXPECT_EQ(record->texture->mipmapLevelCount(), id == 1 ? 6u : 5u);
+        EXPECT_EQ(record->texture->pixelFormat(), kMTKPixelFormatRGBA8Unorm);
+    }
+    EXPECT_NE(Console().find("WARNING: PVRTC texture format is not supported, decompressing texture\n"), std::string::npos) << Console();
+    EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
 }
 }  // namespace

@@ -47,6 +47,29 @@ TEST(ImageBlitter, PixelConversions)
     (void)white;
 }
 
+// RGBA and BGRA swap red and blue over rows of every length (whole blocks of pixels and the rest), both ways, and
+// write nothing past the row.
+TEST(ImageBlitter, RedAndBlueSwapOverWholeRowsBothWays)
+{
+    for (int count : {1, 7, 8, 9, 17, 750})
+        for (TextureFormat from : {kTexFormatRGBA32, kTexFormatBGRA32})
+        {
+            SCOPED_TRACE(testing::Message() << count << " pixels from format " << int(from));
+            const TextureFormat to = from == kTexFormatRGBA32 ? kTexFormatBGRA32 : kTexFormatRGBA32;
+            std::vector<uint8_t> in(size_t(count) * 4), out(size_t(count) * 4 + 4, 0xEE);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = uint8_t(i * 7 + 3);
+            BlitImagePixels(ImageReference(count, 1, count * 4, from, in.data()), ImageReference(count, 1, count * 4, to, out.data()), kImageBlitCopy);
+            for (int p = 0; p < count; ++p)
+            {
+                const uint8_t* s = &in[size_t(p) * 4];
+                const uint8_t* d = &out[size_t(p) * 4];
+                ASSERT_EQ(std::vector<uint8_t>(d, d + 4), std::vector<uint8_t>({s[2], s[1], s[0], s[3]})) << "pixel " << p;
+            }
+            EXPECT_EQ(out[size_t(count) * 4], 0xEE) << "written past the row";
+        }
+}
+
 TEST(ImageBlitter, FormatsWithoutAConversionLeaveTheDestination)
 {
     const uint8_t pixel[2] = {1, 2};
