@@ -65,8 +65,13 @@ void GfxDeviceStats::AddDrawCall(int primitives, int vertices)
     counters.vertices += vertices;
 }
 
+namespace
+{
+std::atomic<uint64_t> s_LastDeviceSerial{0};
+}
+
 GfxDevice::GfxDevice(MemoryLabel label)
-    : m_MemoryLabel(label), m_WorldViewDirty(true), m_Recording(false), m_Threadable(false), m_PassOption(0), m_MatrixChangeMask(0),
+    : m_MemoryLabel(label), m_Serial(++s_LastDeviceSerial), m_WorldViewDirty(true), m_Recording(false), m_Threadable(false), m_PassOption(0), m_MatrixChangeMask(0),
       m_Renderer(kRendererNone), m_MaxBufferedFrames(1), m_MultisampleDefault(0), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr),
       m_Immediate(nullptr), m_GeometryJobs(nullptr), m_DynamicVBOGroup(nullptr), m_GeometryJobHandles(label), m_AsyncJobFences(label),
       m_AsyncJobFencesSecondary(label), m_DynamicVBO(nullptr)

@@ -397,6 +397,9 @@ public:
 
     // Shared state.
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }
+    // A number no other device of this process has had or will have (never 0), so a cache of objects made on a
+    // device can tell a device made again at the same address from the one it was filled for.
+    uint64_t GetSerial() const { return m_Serial; }
     BuiltinShaderValues& GetBuiltinValues() { return m_Builtins; }
     const BuiltinShaderValues& GetBuiltinValues() const { return m_Builtins; }
     GfxRenderStateBlock& GetRenderState() { return m_RenderState; }
@@ -433,6 +436,7 @@ protected:
     void CompletePreviousDynamicVBOGroup();
 
     MemoryLabel m_MemoryLabel;
+    uint64_t m_Serial;
     BuiltinShaderValues m_Builtins;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionAsSet;

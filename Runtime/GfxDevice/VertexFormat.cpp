@@ -99,6 +99,15 @@ VertexChannelLayout VertexFormat::BuildDeclarationLayout(uint32_t mask, const Ve
 
 VertexDeclaration* VertexFormat::GetDeclaration(uint32_t requestedMask, const VertexFormat* additional, bool compact)
 {
+    if (!HasGfxDevice())
+        return nullptr;
+    GfxDevice& device = usesApiDevice ? ApiGfxDevice() : GetGfxDevice();
+    if (device.GetSerial() != m_DeclarationsDevice)
+    {
+        // Made on a device that is gone: its declarations went with it.
+        m_Declarations.clear();
+        m_DeclarationsDevice = device.GetSerial();
+    }
     const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
     uint32_t mask = requestedMask & (m_ChannelMask | defaults | kVertexChannelMaskTexCoords);
     uint64_t key = uint64_t(mask) | (uint64_t(compact ? 1 : 0) << 24) | (additional != nullptr ? uint64_t(additional->GetId()) << 32 : 0);
@@ -106,9 +115,7 @@ VertexDeclaration* VertexFormat::GetDeclaration(uint32_t requestedMask, const Ve
     if (found != m_Declarations.end() && found->key == key)
         return found->declaration;
     VertexChannelLayout layout = BuildDeclarationLayout(mask, additional, compact);
-    VertexDeclaration* declaration = nullptr;
-    if (HasGfxDevice())
-        declaration = (usesApiDevice ? ApiGfxDevice() : GetGfxDevice()).GetVertexDeclaration(layout);
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
     size_t position = size_t(found - m_Declarations.begin());
     m_Declarations.insert(m_Declarations.begin() + position, Entry{key, declaration});
     return declaration;
@@ -194,6 +201,7 @@ void StaticVertexFormat::TruncateRegistrations(int count)
 
 namespace
 {
-// Formats live until the runtime clean-up; their declarations belong to the device.
+// Formats live until the runtime clean-up; their declarations belong to the device (GetDeclaration forgets them
+// when the device changes).
 RegisterRuntimeInitializeAndCleanup s_VertexFormatCacheRegistration(nullptr, [](void*) { VertexFormatCache::Instance().Clear(); });
 }

@@ -17,7 +17,9 @@ public:
     // 1 + the largest stream of the present channels (1 when none is present).
     int StreamCount() const;
     // The declaration for a requested channel mask, optionally with a second format's channels as further
-    // streams; channels the device must always get and the format lacks come from default streams.
+    // streams; channels the device must always get and the format lacks come from default streams. Null while
+    // there is no device. The declarations belong to the device they were made on: when another device is
+    // current (one destroyed and made again, even at the same address) the format asks the new one.
     VertexDeclaration* GetDeclaration(uint32_t requestedMask, const VertexFormat* additional = nullptr, bool compactDefaults = false);
     // The layout GetDeclaration asks the device for.
     VertexChannelLayout BuildDeclarationLayout(uint32_t reducedMask, const VertexFormat* additional, bool compactDefaults) const;
@@ -33,6 +35,7 @@ private:
     uint32_t m_ChannelMask;
     VertexChannelLayout m_Layout;
     dynamic_array<Entry> m_Declarations;
+    uint64_t m_DeclarationsDevice = 0;   // serial of the device m_Declarations were made on
 };
 
 class VertexFormatCache

@@ -13,8 +13,11 @@ enum { kMetalLoadKeep = 0, kMetalLoadClear = 1, kMetalLoadDontCare = 2 };
 enum { kMetalStoreKeep = 0, kMetalStoreDontCare = 1 };
 // Metal flags: bit 2 the MSAA continuation flag.
 enum { kMetalSurfaceMSAAContinuation = 4 };
-// Surface flags read here: bit 1 has mipmaps, bit 7 generates them, bit 6 wraps a texture the device did not make.
-enum { kMetalSurfaceHasMips = 0x2, kMetalSurfaceExternal = 0x40, kMetalSurfaceAutoMips = 0x80 };
+// Surface flags read here: bit 1 has mipmaps, bit 7 generates them, bit 16 wraps a texture the device did not make.
+// The external bit is the device's own and lives in no file: it stays clear of bit 6, which the device sets on a
+// surface whose platform creation failed (kSurfacePlatformFailed), so a display's surfaces are not taken as failed
+// and a failed surface is not taken as one whose textures someone else provides.
+enum { kMetalSurfaceHasMips = 0x2, kMetalSurfaceAutoMips = 0x80, kMetalSurfaceExternal = 0x10000 };
 // Made for random writes: kernels and fragment functions may write the texture.
 enum { kMetalSurfaceRandomWrite = 0x10 };
 

@@ -2,6 +2,8 @@
 // batchable-layout test.
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
+#include <vector>
 #include "Runtime/GfxDevice/MeshData/VertexData.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -30,6 +32,17 @@ protected:
         VertexFormatCache::Instance().Clear();
     }
     int32_t m_SavedDefaults = 0;
+};
+
+// A device that makes a declaration of its own for every layout it is asked for and keeps them.
+struct CountingDevice : RecordingGfxDevice
+{
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
+    {
+        made.push_back(std::make_unique<VertexDeclaration>(layout));
+        return made.back().get();
+    }
+    std::vector<std::unique_ptr<VertexDeclaration>> made;
 };
 }  // namespace
 
@@ -62,15 +75,7 @@ TEST_F(VertexFormatTest, InterningAndDeclarationLayouts)
     EXPECT_EQ(std::memcmp(&compact.channels[kShaderChannelNormal], &normal, 4), 0);
     EXPECT_EQ(std::memcmp(&compact.channels[kShaderChannelTangent], &tangent, 4), 0);
     // The device is asked once per reduced mask and compact flag; a repeat finds the stored declaration.
-    struct CountingDevice : RecordingGfxDevice
-    {
-        VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
-        {
-            made.push_back(std::make_unique<VertexDeclaration>(layout));
-            return made.back().get();
-        }
-        std::vector<std::unique_ptr<VertexDeclaration>> made;
-    } device;
+    CountingDevice device;
     SetGfxDevice(&device);
     VertexDeclaration* first = bare->GetDeclaration(0x83, nullptr, true);
     EXPECT_EQ(bare->GetDeclaration(0x83 | 0x100, nullptr, true), first);
@@ -79,6 +84,48 @@ TEST_F(VertexFormatTest, InterningAndDeclarationLayouts)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(std::memcmp(&first->GetLayout().channels[kShaderChannelTangent], &tangent, 4), 0);
     SetGfxDevice(nullptr);
+}
+
+// Declarations belong to the device they were made on: a device destroyed and made again in the same block (as
+// an allocator may give it back) is asked for its own, for formats drawn through the main device and through the
+// API device alike; with no device there is none and nothing is kept.
+TEST_F(VertexFormatTest, ADeviceMadeAgainInTheSameBlockIsAskedForItsOwnDeclarations)
+{
+    for (const bool throughApiDevice : {false, true})
+    {
+        SCOPED_TRACE(throughApiDevice ? "API device" : "main device");
+        VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(0x9));
+        format->usesApiDevice = throughApiDevice;
+        CountingDevice other;   // the device the format must not use
+        alignas(CountingDevice) unsigned char block[sizeof(CountingDevice)];
+        const auto publish = [&](CountingDevice* device) {
+            SetGfxDevice(throughApiDevice ? static_cast<GfxDevice*>(&other) : device);
+            SetApiGfxDevice(throughApiDevice ? device : nullptr);
+        };
+
+        CountingDevice* first = new (block) CountingDevice;
+        publish(first);
+        VertexDeclaration* fromFirst = format->GetDeclaration(0x9);
+        ASSERT_EQ(first->made.size(), 1u);
+        EXPECT_EQ(fromFirst, first->made[0].get());
+        first->~CountingDevice();
+        SetGfxDevice(nullptr);
+        SetApiGfxDevice(nullptr);
+        EXPECT_EQ(format->GetDeclaration(0x9), nullptr) << "no device, no declaration";
+
+        CountingDevice* second = new (block) CountingDevice;
+        publish(second);
+        VertexDeclaration* fromSecond = format->GetDeclaration(0x9);
+        ASSERT_EQ(second->made.size(), 1u) << "the new device is asked once";
+        EXPECT_EQ(fromSecond, second->made[0].get());
+        EXPECT_EQ(format->GetDeclaration(0x9), fromSecond) << "and its answer is kept";
+        EXPECT_EQ(second->made.size(), 1u);
+        EXPECT_TRUE(other.made.empty());
+        second->~CountingDevice();
+        SetGfxDevice(nullptr);
+        SetApiGfxDevice(nullptr);
+        VertexFormatCache::Instance().Clear();
+    }
 }
 
 TEST_F(VertexFormatTest, BatchableLayouts)

@@ -175,6 +175,48 @@ TEST_F(MetalRenderSurfaces, DescriptorsTheLayerCannotMakeAreRefusedWithAMessage)
     m_ExpectedValidationErrors = 1;
 }
 
+// The display's colour surface wraps the drawable, a texture the device did not make (its depth is the display's own
+// texture, which draws test and write as any depth surface's); a surface whose creation was refused carries the
+// failed flag. Neither is taken for the other: a display surface is not failed, and making a failed surface's
+// textures again is refused again instead of being skipped as someone else's.
+TEST_F(MetalRenderSurfaces, ExternalAndFailedSurfacesAreToldApart)
+{
+    struct Row
+    {
+        const char* what;
+        RenderSurfaceMetal* surface;
+        bool external;
+        bool failed;
+    };
+    RenderSurfaceMetal* refusedColor = Color(0, 0, 8, 1, 0);
+    RenderSurfaceMetal* refusedDepth = Depth(0, 0, 8, 1, 1);
+    RenderSurfaceMetal* madeColor = Color(0, 8, 8, 1, 0);
+    const Row rows[] = {
+        {"display colour", display->ColorSurface(), true, false},
+        {"display depth", display->DepthSurface(), false, false},
+        {"refused colour", refusedColor, false, true},
+        {"refused depth", refusedDepth, false, true},
+        {"made colour", madeColor, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.surface, nullptr);
+        EXPECT_EQ((row.surface->flags & kMetalSurfaceExternal) != 0, row.external);
+        EXPECT_EQ((row.surface->flags & kSurfacePlatformFailed) != 0, row.failed);
+    }
+    Console().clear();
+    EXPECT_FALSE(CreateMetalColorTextures(layerDevice, *refusedColor, 0));
+    EXPECT_EQ(refusedColor->texture, nullptr);
+    EXPECT_FALSE(CreateMetalDepthTextures(layerDevice, *refusedDepth, 1));
+    EXPECT_EQ(refusedDepth->texture, nullptr);
+    EXPECT_NE(Console().find("Metal: colour surface 0x8"), std::string::npos) << Console();
+    EXPECT_NE(Console().find("Metal: depth surface 0x8"), std::string::npos) << Console();
+    Destroy(refusedColor);
+    Destroy(refusedDepth);
+    Destroy(madeColor);
+}
+
 TEST_F(MetalRenderSurfaces, APassIntoARenderTextureLandsThereAndItsIdSamplesIt)
 {
     const int32_t id = 9001;

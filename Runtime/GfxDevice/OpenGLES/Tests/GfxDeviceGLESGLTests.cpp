@@ -11,7 +11,28 @@
 
 namespace
 {
-typedef GfxDeviceGLESTest GfxDeviceGLESGLTest;
+class GfxDeviceGLESGLTest : public GfxDeviceGLESTest
+{
+protected:
+    // The textured quad through immediate mode on the current device, checked and its objects destroyed again.
+    void DrawAndCheckImmediateQuad()
+    {
+        const int32_t texture = MakeTexture();
+        MakeTargetAndStates();
+        GlslProgramCreateInfo info;
+        GlslGpuProgramGLES* program = MakeProgram(info);
+        ASSERT_NE(program, nullptr);
+        Bind(program, Stream(program->GetParams(), texture));
+
+        DrawImmediateQuad(info.channelMask);
+        ExpectPicture();
+
+        device->DestroyGpuProgram(program);
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+        device->DeleteTexture(texture);
+    }
+};
 
 TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughDrawBuffersReadsBackExactly)
 {
@@ -65,27 +86,26 @@ TEST_F(GfxDeviceGLESGLTest, PropertySheetValuesReachTheBoundProgram)
 
 TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughImmediateModeReadsBackExactly)
 {
-    const int32_t texture = MakeTexture();
-    MakeTargetAndStates();
-    GlslProgramCreateInfo info;
-    GlslGpuProgramGLES* program = MakeProgram(info);
-    ASSERT_NE(program, nullptr);
-    Bind(program, Stream(program->GetParams(), texture));
+    DrawAndCheckImmediateQuad();
+}
 
-    device->ImmediateBegin(kPrimitiveQuads, int(info.channelMask));
-    const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
-    for (const auto& c : corners)
+// The shared vertex formats outlive a device: a device destroyed and made again in the same block draws the quad
+// through declarations of its own, not through the ones the first device deleted.
+TEST_F(GfxDeviceGLESGLTest, ADeviceMadeAgainInTheSameBlockDrawsThroughItsOwnDeclarations)
+{
     {
-        device->ImmediateTexCoordAll(c[2], c[3], 0.0f);
-        device->ImmediateVertex(c[0], c[1], 0.0f);
+        SCOPED_TRACE("the first device");
+        DrawAndCheckImmediateQuad();
     }
-    device->ImmediateEnd();
-    ExpectPicture();
-
-    device->DestroyGpuProgram(program);
-    device->DestroyRenderSurface(color);
-    device->DestroyRenderSurface(depth);
-    device->DeleteTexture(texture);
+    const GfxDevice* firstAddress = device;
+    keepDeviceBlock = true;
+    keepVertexFormats = true;
+    TearDown();
+    SetUp();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(static_cast<const GfxDevice*>(device), firstAddress);
+    SCOPED_TRACE("the device made again");
+    DrawAndCheckImmediateQuad();
 }
 
 TEST_F(GfxDeviceGLESGLTest, EqualDescriptionsGiveOneObjectAndMaskZeroIsTheNoColourObject)

@@ -71,7 +71,9 @@ protected:
         {
             // As the engine does before it destroys its device: owners drop what they made on it.
             InvokeGfxDeviceCleanupCallbacks();
-            VertexFormatCache::Instance().Clear();
+            if (!keepVertexFormats)
+                VertexFormatCache::Instance().Clear();
+            keepVertexFormats = false;
             SetGfxDevice(nullptr);
             SetApiGfxDevice(nullptr);
             device->~GfxDeviceGLES();
@@ -279,6 +281,19 @@ protected:
         device->DeleteBuffer(ib);
     }
 
+    // The same quad through immediate mode, whose vertices go through the shared immediate vertex format.
+    void DrawImmediateQuad(uint32_t channelMask)
+    {
+        device->ImmediateBegin(kPrimitiveQuads, int(channelMask));
+        const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+        for (const auto& c : corners)
+        {
+            device->ImmediateTexCoordAll(c[2], c[3], 0.0f);
+            device->ImmediateVertex(c[0], c[1], 0.0f);
+        }
+        device->ImmediateEnd();
+    }
+
     void ClearTarget()
     {
         device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
@@ -295,6 +310,8 @@ protected:
     // an allocator may give a freed block back.
     bool keepDeviceBlock = false;
     void* keptDeviceBlock = nullptr;
+    // Set by such a test to leave the shared vertex formats as they are, as the engine's device reset does.
+    bool keepVertexFormats = false;
     uint8_t texels[64];
     int32_t colorID = 0;
     RenderSurfaceHandle color = nullptr;
