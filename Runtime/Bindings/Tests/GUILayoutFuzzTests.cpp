@@ -1,7 +1,7 @@
 // Random event sequences (presses, drags, releases, keys, wheel steps, NaN positions, keyboard text with surrogate
 // pairs up to 100,000 characters) into a laid-out GUI pass holding a scroll area with a slider, a text field and a
-// button: every pass leaves the clip stack at its root and no layout stack open, raises nothing, keeps the field's
-// text within its limit and whole characters, and a release anywhere leaves no hot control behind.
+// button: every pass leaves the clip stack at its root (no clip error logged) and no layout stack open, raises
+// nothing, keeps the field's text within its limit and whole characters, and a release leaves no hot control behind.
 #include "Runtime/Bindings/Tests/TrackedObjectsTest.h"
 #include "VelmoEngine.gen.h"
 
@@ -13,6 +13,7 @@
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/HostKeyboardShell.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -141,6 +142,7 @@ std::u16string KeyboardText(std::mt19937& random)
 
 TEST_F(GUILayoutFuzzTest, RandomEventsKeepTheStacksBalancedTheTextWithinItsLimitAndNoHotControlAfterARelease)
 {
+    LogCapture log;
     std::mt19937 random(4321);
     const int64_t kTypes[] = {kGuiMouseDown, kGuiMouseUp, kGuiMouseMove, kGuiMouseDrag, kGuiKeyDown, kGuiKeyUp, kGuiScrollWheel, kGuiRepaint};
     const int32_t before = OpenStacks();
@@ -186,5 +188,7 @@ TEST_F(GUILayoutFuzzTest, RandomEventsKeepTheStacksBalancedTheTextWithinItsLimit
     EXPECT_EQ(GetGuiSharedState()->hotControl, 0) << "the control that held the mouse let go";
     EXPECT_TRUE(held) << "no press reached a control";
     EXPECT_TRUE(typedIn) << "the keyboard's text never reached the field";
+    for (const CapturedLogEntry& entry : log.Take())
+        EXPECT_EQ(entry.message.find("GUIClip"), std::string::npos) << entry.message;
 }
 } // namespace
