@@ -54,12 +54,14 @@ Stack* NewStack(VmClassRecord* stackClass)
 
 float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
 
-void LayOutTop(Stack* top, float width, float height)
+// Held to its own maximum, the top is placed in the smaller of the room and what it measured this pass: each extent is
+// read after its measuring, never the last pass's (stale on the first one).
+void LayOutTop(Stack* top, float width, float height, bool heldToMaximum)
 {
     VelmoEngine_GUILayoutItem_MeasureWidth_Virtual(AsItem(top));
-    VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(AsItem(top), 0.0f, width);
+    VelmoEngine_GUILayoutItem_PlaceHorizontally_Virtual(AsItem(top), 0.0f, heldToMaximum ? std::min(width, AsItem(top)->maxWidth) : width);
     VelmoEngine_GUILayoutItem_MeasureHeight_Virtual(AsItem(top));
-    VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(AsItem(top), 0.0f, height);
+    VelmoEngine_GUILayoutItem_PlaceVertically_Virtual(AsItem(top), 0.0f, heldToMaximum ? std::min(height, AsItem(top)->maxHeight) : height);
 }
 
 float ScreenWidthInPoints() { return float(VelmoEngine_Screen_get_width(nullptr)) / VelmoEngine_GUIUtility_get_pixelsPerPoint(nullptr); }
@@ -181,7 +183,7 @@ void VelmoEngine_GUILayoutUtility_RunLayout(const VmMethodRecord*)
     Cache* active = Statics(VelmoEngine_GUILayoutUtility_RunLayout_Uses().GUILayoutUtility)->activeCache;
     Stack* top = CodegenNullCheck(active->topStack);
     if (top->windowId == -1)
-        LayOutTop(top, std::min(ScreenWidthInPoints(), AsItem(top)->maxWidth), std::min(ScreenHeightInPoints(), AsItem(top)->maxHeight));
+        LayOutTop(top, ScreenWidthInPoints(), ScreenHeightInPoints(), true);
     else
         VelmoEngine_GUILayoutUtility_LayoutRoot(top, nullptr);
     VelmoEngine_GUILayoutUtility_LayoutFloating(active->floatingStacks, nullptr);
@@ -190,7 +192,7 @@ void VelmoEngine_GUILayoutUtility_RunLayout(const VmMethodRecord*)
 void VelmoEngine_GUILayoutUtility_RunLayoutFullScreen(const VmMethodRecord*)
 {
     Cache* active = Statics(VelmoEngine_GUILayoutUtility_RunLayoutFullScreen_Uses().GUILayoutUtility)->activeCache;
-    LayOutTop(CodegenNullCheck(active->topStack), ScreenWidthInPoints(), ScreenHeightInPoints());
+    LayOutTop(CodegenNullCheck(active->topStack), ScreenWidthInPoints(), ScreenHeightInPoints(), false);
     VelmoEngine_GUILayoutUtility_LayoutFloating(active->floatingStacks, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "Libraries/libcorvan/vm/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -185,7 +186,9 @@ float OnDrag(const Handler& h, VelmoEngine_SliderState* state)
         return h.value;
     VelmoEngine_GUI_set_changed(true, nullptr);
     VelmoEngine_Event_Use(CurrentEvent(), nullptr);
-    return ClampValue(h, state->pressValue + (PointerAlongTrack(h) - state->pressPosition) / PixelsPerValue(h));
+    // A pointer that is not a number (or a press that was not) would carry NaN into the caller's value: kept instead.
+    const float dragged = state->pressValue + (PointerAlongTrack(h) - state->pressPosition) / PixelsPerValue(h);
+    return std::isfinite(dragged) ? ClampValue(h, dragged) : h.value;
 }
 
 float OnRelease(const Handler& h)

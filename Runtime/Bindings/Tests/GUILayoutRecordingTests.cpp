@@ -11,7 +11,9 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
+#include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Tests/GuiTestEvent.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
@@ -248,6 +250,49 @@ TEST_F(GUILayoutRecordingTest, MisuseRaisesAndTheNextPassLaysOutAfresh)
 
 namespace
 {
+// A flexible space stretches with 10000 units against an ordinary stretching control's 1, so in a 200-wide row it
+// takes 10000 / 10001 of what is left: the stretching entry's share rounds to nothing.
+TEST_F(GUILayoutRecordingTest, AFlexibleSpaceTakesTenThousandOfTenThousandAndOneShares)
+{
+    enum Part { Flexible, Stretching, Fixed20 };
+    struct Case
+    {
+        const char* what;
+        std::vector<Part> parts;
+        float x, width;  // the one entry's placed rect
+    } const kCases[] = {
+        {"flexible space, then a stretching entry", {Flexible, Stretching}, 200, 0},
+        {"a stretching entry, then flexible space", {Stretching, Flexible}, 0, 0},
+        {"two flexible spaces, then a fixed entry", {Flexible, Flexible, Fixed20}, 180, 20},
+        {"a fixed entry between flexible spaces", {Flexible, Fixed20, Flexible}, 90, 20},
+    };
+    for (const Case& c : kCases)
+    {
+        const Script row = [&](std::vector<VelmoEngine_Rect>& rects) {
+            VelmoEngine_GUIAutoLayout_BeginRow(nullptr, nullptr);
+            for (Part part : c.parts)
+            {
+                if (part == Flexible)
+                    VelmoEngine_GUIAutoLayout_AddFlexibleSpace(nullptr);
+                else if (part == Fixed20)
+                    Entry(rects, 20, 10);
+                else
+                {
+                    VelmoEngine_GUIStyle* stretching = Fixed();
+                    VelmoEngine_GUIStyle_set_stretchWidth(stretching, true, nullptr);
+                    rects.push_back(VelmoEngine_GUILayoutUtility_ReserveFixedRect(0, 10, stretching, nullptr, nullptr));
+                }
+            }
+            VelmoEngine_GUIAutoLayout_EndRow(nullptr);
+        };
+        Pass(kLayout, row);
+        const std::vector<VelmoEngine_Rect> placed = Pass(kRepaint, row);
+        ASSERT_EQ(placed.size(), 1u) << c.what;
+        EXPECT_EQ(placed[0].m_XMin, c.x) << c.what;
+        EXPECT_EQ(placed[0].m_Width, c.width) << c.what;
+    }
+}
+
 // The pass's own begin and end: BeginGUI with layout starts the owner's record, EndGUI lays it out on the layout event.
 TEST_F(GUILayoutRecordingTest, TheGUIPassRecordsOnItsLayoutEventAndReplaysOnTheNext)
 {
@@ -267,6 +312,39 @@ TEST_F(GUILayoutRecordingTest, TheGUIPassRecordsOnItsLayoutEventAndReplaysOnTheN
         EXPECT_EQ(rects[2].m_YMin, 30.0f) << layoutType;
         EXPECT_EQ(rects[2].m_Height, 6.0f) << layoutType;
     }
+}
+
+// Mode 1 lays the top stack out in the screen held to the stack's own maximum; mode 2 in exactly the screen.
+TEST_F(GUILayoutRecordingTest, FullScreenLayoutPlacesTheTopStackInExactlyTheScreen)
+{
+    static const bool installed = InstallPlayerBindings();
+    ASSERT_TRUE(installed);
+    struct Screen : ScreenManager
+    {
+        int32_t GetWidth() const override { return 300; }
+        int32_t GetHeight() const override { return 170; }
+    } screen;
+    ScreenManager* previous = GetScreenManagerPointer();
+    SetScreenManager(&screen);
+    const float screenWidth = 300 / VelmoEngine_GUIUtility_get_pixelsPerPoint(nullptr);
+    const float screenHeight = 170 / VelmoEngine_GUIUtility_get_pixelsPerPoint(nullptr);
+    struct Case
+    {
+        int32_t layoutType;
+        float width, height;
+    } const kCases[] = {{1, 40, 20}, {2, screenWidth, screenHeight}};
+    for (const Case& c : kCases)
+    {
+        SetEventType(kLayout);
+        VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+        std::vector<VelmoEngine_Rect> rects;
+        Entry(rects, 40, 20);
+        VelmoEngine_GUIUtility_EndGUI(c.layoutType, nullptr);
+        const VelmoEngine_Rect top = corvan::vm::AsBase<VelmoEngine_GUILayoutItem>(Active()->topStack)->rect;
+        EXPECT_EQ(top.m_Width, c.width) << c.layoutType;
+        EXPECT_EQ(top.m_Height, c.height) << c.layoutType;
+    }
+    SetScreenManager(previous);
 }
 
 // A laid-out control's rect comes from its content's size in its style (a fixed 50 x 20 style here), capped by a

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -140,6 +141,8 @@ TEST_F(GUISliderBindingsTest, APlainSliderCentresItsThumbOnThePressAndDrags)
     EXPECT_FLOAT_EQ(Slider(kGuiMouseDown, 60, 10, rect, 0, 0, 0, 100, track, thumb), 55.0f);
     EXPECT_FLOAT_EQ(Slider(kGuiMouseDrag, 70, 10, rect, 55, 0, 0, 100, track, thumb), 65.0f);
     EXPECT_FLOAT_EQ(Slider(kGuiMouseDrag, 500, 10, rect, 65, 0, 0, 100, track, thumb), 100.0f) << "clamped to the end";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FLOAT_EQ(Slider(kGuiMouseDrag, nan, nan, rect, 100, 0, 0, 100, track, thumb), 100.0f) << "a pointer that is no number keeps the value";
     EXPECT_FLOAT_EQ(Slider(kGuiMouseDown, 60, 10, rect, 0, 0, 5, 5, track, thumb), 0.0f) << "a degenerate range takes no press";
 }
 

@@ -1,4 +1,5 @@
-// Bodies of Game.NotificationProbe: one line per finding, through the log, which the player prints.
+// Bodies of the tests' notification probes (Game.NotificationProbe, the badge probe) and the push switch: each
+// finding one line through the log, which the player prints.
 #include "Managed/Game/Shell/Notifications/NotificationSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
@@ -125,4 +126,15 @@ void Game_NotificationBadgeProbe_Update(Game_NotificationBadgeProbe* receiver, c
         return;
     receiver->shown = badge;
     VelmoEngine_Debug_LogMessage(&Managed("badge " + std::to_string(badge))->object, nullptr);
+}
+
+void Game_NotificationPushSwitch_ctor(Game_NotificationPushSwitch* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_ZiviDozavadod_ctor(corvan::vm::AsBase<VelmoEngine_ZiviDozavadod>(receiver), nullptr);
+}
+
+// NotificationSettings.Instance.PushNotificationsEnabled = pushNotificationsEnabled;
+void Game_NotificationPushSwitch_Awake(Game_NotificationPushSwitch* receiver, const VmMethodRecord*)
+{
+    Game_NotificationSettings_set_PushNotificationsEnabled(Game_NotificationSettings_get_Instance(nullptr), receiver->pushNotificationsEnabled, nullptr);
 }
