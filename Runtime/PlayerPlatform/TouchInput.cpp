@@ -1,5 +1,6 @@
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include <algorithm>
+#include <atomic>
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
@@ -22,7 +23,9 @@ struct TouchSlot
 
 struct TouchTable
 {
-    uint32_t frameCounter = 1;
+    // The motion sensors' thread reads the frame count to start each frame's acceleration events afresh;
+    // only the main thread changes it.
+    std::atomic<uint32_t> frameCounter{1};
     TouchSlot live[kMaxTouchSlots];
     uint32_t liveCount = 0;
     TouchSlot snapshot[kMaxTouchSlots];
@@ -142,7 +145,7 @@ void ForwardTouchesCancelled(const HostTouch* touches, int count, const HostTouc
 void ProcessTouches(const HostTouch* touches, int count, const HostTouchSet& event)
 {
     EnsureCapabilities();
-    const uint32_t frame = s_Table.frameCounter;
+    const uint32_t frame = s_Table.frameCounter.load(std::memory_order_relaxed);
     for (int t = 0; t < count; ++t)
     {
         const HostTouch& touch = touches[t];
@@ -244,12 +247,12 @@ void ClearTouchSlots()
 
 uint32_t GetTouchFrameCounter()
 {
-    return s_Table.frameCounter;
+    return s_Table.frameCounter.load(std::memory_order_relaxed);
 }
 
 void ResetTouchState()
 {
-    s_Table.frameCounter = 1;
+    s_Table.frameCounter.store(1, std::memory_order_relaxed);
     s_Table.capabilitiesKnown = false;
     ClearTouchSlots();
     ClearAccelerationEvents();
@@ -263,7 +266,7 @@ void ShutdownTouchInput()
 
 void UpdateTouchesForFrame()
 {
-    const uint32_t frame = s_Table.frameCounter;
+    const uint32_t frame = s_Table.frameCounter.load(std::memory_order_relaxed);
     for (uint32_t i = 0; i < s_Table.liveCount; ++i)
     {
         TouchSlot& slot = s_Table.live[i];
@@ -288,7 +291,7 @@ void UpdateTouchesForFrame()
             ++count;
         }
     s_Table.frame.count = count;
-    s_Table.frameCounter += 1;
+    s_Table.frameCounter.fetch_add(1, std::memory_order_relaxed);
     uint32_t highest = 0;
     for (uint32_t i = 0; i < s_Table.liveCount; ++i)
     {

@@ -74,14 +74,8 @@ GfxDeviceClient::~GfxDeviceClient()
         if (WorkerWaits())
             m_Worker->CommandsDone().WaitForSignal();
     }
-    for (ClientRecordingContext& context : m_Contexts)
-    {
-        context.commandStream->Destroy();
-        VELMO_DELETE(context.commandStream, kMemGfxThread);
-        context.commandStream = nullptr;
-    }
-    m_CurrentQueue = nullptr;
-    m_CurrentContext = nullptr;
+    // The worker goes first: its thread runs on after signalling the quit (it hands back the room it read
+    // at its next commit), so the streams it reads are freed only once deleting the worker has joined it.
     if (m_Worker != nullptr)
         VELMO_DELETE(m_Worker, kMemGfxDevice);
     else if (m_RealDevice != nullptr)
@@ -94,6 +88,14 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     m_Worker = nullptr;
     m_RealDevice = nullptr;
+    for (ClientRecordingContext& context : m_Contexts)
+    {
+        context.commandStream->Destroy();
+        VELMO_DELETE(context.commandStream, kMemGfxThread);
+        context.commandStream = nullptr;
+    }
+    m_CurrentQueue = nullptr;
+    m_CurrentContext = nullptr;
     VELMO_FREE(kMemGfxThread, m_BackBufferColor);
     VELMO_FREE(kMemGfxThread, m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;

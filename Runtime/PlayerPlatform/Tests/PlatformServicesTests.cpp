@@ -67,6 +67,30 @@ TEST(PlatformServices, SamplesFromAnotherThreadAreSerialisedAsSeenByThreadSaniti
     ResetTouchState();
 }
 
+// The sensor thread reads the touch frame count while the main thread resets the touches (a restart) and moves
+// to new frames; after the last frame only that frame's samples are listed.
+TEST(PlatformServices, SamplesFromAnotherThreadWhileTheTouchesAreResetAndFramesAdvance)
+{
+    ResetTouchState();
+    std::thread worker([] {
+        for (int i = 0; i < 1000; ++i)
+            AddAccelerationSample(1, 2, 3, 1.0 + i * 0.001);
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i % 50 == 0)
+            ResetTouchState();
+        UpdateTouchesForFrame();
+    }
+    worker.join();
+    UpdateTouchesForFrame();
+    AddAccelerationSample(4, 5, 6, 3.0);
+    AccelerationEvent events[kMaxAccelerationEventsPerFrame];
+    ASSERT_EQ(GetAccelerationEvents(events, kMaxAccelerationEventsPerFrame), 1);
+    EXPECT_EQ(events[0].x, 4.0f);
+    ResetTouchState();
+}
+
 TEST(PlatformServices, SystemLanguageCodes)
 {
     struct Case

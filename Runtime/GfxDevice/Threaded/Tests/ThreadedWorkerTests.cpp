@@ -157,6 +157,24 @@ TEST_F(ThreadedClientTest, TheWorkerHandsRoomBackEvery128Commands)
     EXPECT_EQ(Fake().cullModes.size(), 4000u);
 }
 
+// The worker commits its reads every 128 commands; a quit that lands on such a commit has the worker
+// thread touch the main queue after the client's wait for the quit is over, while the client is being
+// deleted. Creation leaves two commands in the queue, so 125 commands before the quit put it on the commit.
+TEST_F(ThreadedClientTest, DeletingTheClientRightAfterAQuitOnTheWorkersCommitLeavesItsQueueAlone)
+{
+    for (int before : {0, 124, 125, 126, 125 + 128})
+    {
+        SCOPED_TRACE(before);
+        Make(kGfxCreateThreaded);
+        for (int i = 0; i < before; ++i)
+            client->SetForceCullMode(i & 3);
+        VELMO_DELETE(client, kMemGfxDevice);
+        client = nullptr;
+        SetApiGfxDevice(nullptr);
+        SetGfxDeviceKind(kGfxDeviceKindNone);
+    }
+}
+
 TEST_F(ThreadedClientTest, NothingIsReadAfterQuit)
 {
     FakeThreadableDevice* fake = static_cast<FakeThreadableDevice*>(FakeThreadableDevice::Build(kRendererOpenGLES3, 0));
