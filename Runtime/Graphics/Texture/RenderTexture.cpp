@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -50,6 +51,14 @@ int32_t ResolveColorFormat(int32_t format)
 void LogCreateFailure(const char* message, int32_t instanceID)
 {
     VELMO_LOG_ERROR_OBJECT(message, instanceID);
+}
+
+// A failure naming the refused format, still attached to the texture so the log points at it.
+void LogFormatFailure(const char* format, int32_t colorFormat, int32_t instanceID)
+{
+    char message[128];
+    std::snprintf(message, sizeof(message), format, colorFormat);
+    LogCreateFailure(message, instanceID);
 }
 
 // Surface creation flags as the device layer reads them.
@@ -381,7 +390,14 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
     const int32_t format = ResolveColorFormat(m_Desc.colorFormat);
     if (format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "RenderTexture.Create failed: format unsupported - %d.", format);
+        LogFormatFailure("RenderTexture.Create failed: format unsupported - %d.", format, id);
+        return false;
+    }
+    const bool randomWrite = (m_Desc.flags & kRTRandomWrite) != 0;
+    // Only a device that binds random-write targets at all knows which formats shaders may write.
+    if (randomWrite && caps.HasRandomWriteTargets() && !caps.supportsRenderTextureFormatFlag2[format])
+    {
+        LogFormatFailure("RenderTexture.Create failed: format unsupported for random writes - %d.", format, id);
         return false;
     }
     const bool npot = !IsPowerOfTwo(m_Desc.width) || !IsPowerOfTwo(m_Desc.height);
@@ -411,11 +427,20 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
         return false;
     }
 
+    // A surface kept only in tile memory has nothing for a shader to write into, so random write wins.
+    if (randomWrite && (m_Desc.memorylessMode & 1) != 0)
+    {
+        VELMO_LOG_WARNING_OBJECT("RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not compatible, excluding "
+                                 "RenderTextureMemoryles.Color.",
+                                 id);
+        m_Desc.memorylessMode &= ~1u;
+    }
+
     const int32_t textureID = GetTextureID();
     const bool mips = (m_Desc.flags & kRTMipMap) != 0;
     const bool srgb = (m_Desc.flags & kRTSRGB) != 0 && GetActiveColorSpace() == 1 && format != device.GetDefaultHDRRenderTargetFormat();
     uint32_t colourFlags = ((m_Desc.flags & kRTGenerateMips) != 0 ? kSurfaceGenerateMips : 0u) | (mips ? kSurfaceMips : 0u) |
-                           (srgb ? kSurfaceSRGB : 0u) | ((m_Desc.flags & kRTRandomWrite) != 0 ? kSurfaceRandomWrite : 0u) |
+                           (srgb ? kSurfaceSRGB : 0u) | (randomWrite ? kSurfaceRandomWrite : 0u) |
                            ((m_Desc.memorylessMode & 1) != 0 ? kSurfaceMemoryless : 0u) |
                            ((m_Desc.flags & kRTVRDeviceAllocated) != 0 ? kSurfaceVRDeviceAllocated : 0u);
     const int samples = m_Desc.antiAliasing;

@@ -235,6 +235,72 @@ TEST(RenderTexture, RandomWriteReachesTheColourSurfaces)
     }
 }
 
+// A device that binds random-write targets refuses a random-write texture in a format shaders cannot write; a
+// device without them is not asked. Random write also drops memoryless colour, as a shader needs real memory.
+TEST(RenderTexture, RandomWriteChecksFormatAndMemorylessColour)
+{
+    RenderTextureCaps caps;
+    ScopedTextureDevice scope;
+    LogRecorder log;
+    const char* const kRefused = "RenderTexture.Create failed: format unsupported for random writes - 2.";
+    const char* const kExcluded =
+        "RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not compatible, excluding RenderTextureMemoryles.Color.";
+    struct Case
+    {
+        bool randomWrite;
+        int imageUnits;
+        bool formatWritable;
+        uint32_t memoryless;
+        bool created;
+        bool refused;
+        bool excluded;
+        uint32_t memorylessAfter;
+    };
+    const Case cases[] = {
+        {true, 8, false, 0, false, true, false, 0},
+        {true, 8, true, 0, true, false, false, 0},
+        {true, 0, false, 0, true, false, false, 0},
+        {false, 8, false, 0, true, false, false, 0},
+        {true, 8, true, 1, true, false, true, 0},
+        {true, 8, true, 3, true, false, true, 2},
+        {false, 8, true, 1, true, false, false, 1},
+        // The format refusal comes first: the memoryless mode is left as it was.
+        {true, 8, false, 1, false, true, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "random write " << c.randomWrite << ", image units " << c.imageUnits << ", writable "
+                                        << c.formatWritable << ", memoryless " << c.memoryless);
+        GraphicsCapsInstance().maxImageUnits = c.imageUnits;
+        GraphicsCapsInstance().supportsRenderTextureFormatFlag2[2] = c.formatWritable;
+        log.Clear();
+        RenderTexture* texture = NewRenderTexture(32, 32);
+        RenderTextureDesc desc = texture->GetDescriptor();
+        desc.colorFormat = 2;
+        desc.flags = c.randomWrite ? (desc.flags | kRTRandomWrite) : (desc.flags & ~uint32_t(kRTRandomWrite));
+        desc.memorylessMode = c.memoryless;
+        texture->SetDescriptor(desc);
+        EXPECT_EQ(texture->Create(), c.created);
+        EXPECT_EQ(texture->IsCreated(), c.created);
+        EXPECT_EQ(log.Contains(kRefused), c.refused) << log.text();
+        EXPECT_EQ(log.Contains(kExcluded), c.excluded) << log.text();
+        EXPECT_EQ(texture->GetDescriptor().memorylessMode, c.memorylessAfter);
+        EXPECT_EQ(texture->IsColorMemoryless(), (c.memorylessAfter & 1) != 0);
+        if (c.created)
+        {
+            ASSERT_NE(texture->GetColorSurface(), nullptr);
+            // The colour surface is made as the adjusted mode says: never memoryless beside random write.
+            EXPECT_EQ((texture->GetColorSurface()->flags & 0x2000u) != 0, (c.memorylessAfter & 1) != 0);
+        }
+        else
+        {
+            EXPECT_EQ(texture->GetColorSurface(), nullptr);
+            EXPECT_EQ(texture->GetDepthSurface(), nullptr);
+        }
+        DestroyObjectChecked(texture, false);
+    }
+}
+
 TEST(RenderTexture, BindingSetsTheWholeMipLevelAsViewport)
 {
     RenderTextureCaps caps;
