@@ -485,7 +485,7 @@ void GfxDeviceMetal::CopyComputeBufferCount(int32_t sourceID, int32_t destinatio
 bool GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder, const MTKRenderPipelineState& pipeline)
 {
     MTKTexture* textures[8] = {};
-    bool buffers[8] = {};
+    uint64_t bufferBytes[8] = {};  // 0: no buffer set there
     for (int index = 0; index < 8; ++index)
     {
         if (m_RandomWriteTextures[index] != 0)
@@ -501,17 +501,26 @@ bool GfxDeviceMetal::BindDrawRandomWriteTargets(MTKRenderCommandEncoder* encoder
         BufferMetal* buffer = found->second;
         buffer->MarkUsedThisFrame();
         encoder->setFragmentBuffer(buffer->Allocation().buffer, buffer->Allocation().offset + size_t(buffer->CounterPrefixBytes()), uint32_t(index));
-        buffers[index] = true;
+        bufferBytes[index] = buffer->GetSize();
         RecordComputeWriter(m_RandomWriteBuffers[index]);
     }
-    // What the fragment function writes must be a target set for it; the layer would refuse the draw otherwise.
+    // What the fragment function writes must be a target set for it (the layer would refuse the draw otherwise),
+    // holding at least the fixed members of a written buffer's block.
     for (const MTKComputeResource& resource : pipeline.fragmentWrites())
     {
         const bool isBuffer = resource.binding < kMTKComputeTextureBinding;
         const uint32_t index = isBuffer ? resource.binding : resource.binding - kMTKComputeTextureBinding;
-        if (isBuffer && (index >= 8 || !buffers[index]))
+        const uint64_t bytes = isBuffer && index < 8 ? bufferBytes[index] : 0;
+        if (isBuffer && bytes == 0)
         {
             ConsolePrintf("Metal: draw skipped: the fragment program writes buffer index %u, which has no random-write buffer set\n", index);
+            return false;
+        }
+        // As for kernels: a buffer shorter than the block's fixed members would be written past its end.
+        if (isBuffer && bytes < resource.minimumBytes)
+        {
+            ConsolePrintf("Metal: draw skipped: the fragment program writes %llu bytes at buffer index %u, but the random-write buffer set there has %llu\n",
+                          static_cast<unsigned long long>(resource.minimumBytes), index, static_cast<unsigned long long>(bytes));
             return false;
         }
         const char* unfit = isBuffer ? nullptr : MetalWrittenTextureUnfit(index < 8 ? textures[index] : nullptr);

@@ -445,37 +445,48 @@ TEST_F(MetalDraws, ARandomWriteBufferTargetIsWrittenByTheDrawsFragmentsAndReadAf
 
 namespace
 {
-// A fragment program that writes buffer index 2 draws only when a random-write buffer is set there; otherwise the
-// device skips the draw with a message (the layer never sees it) and the frame goes on.
+// A fragment program that writes buffer index 2 draws only when a random-write buffer is set there and holds the
+// block's fixed words; otherwise the device skips the draw with a message (the layer never sees it) and the frame
+// goes on.
 TEST_F(MetalDraws, ADrawWhoseFragmentWritesHaveNoFittingTargetIsSkippedWithAMessage)
 {
-    const std::string text = metalkit_test::RegisterBuiltShader("write.frag", kMTKFunctionTypeFragment);
-    GpuProgramMetal* writer = GpuProgramMetal::CreateFromSource(layerDevice, 2, text.data(), text.size(), "main0");
-    ASSERT_NE(writer, nullptr);
-    std::swap(fragment, writer);
-    GfxBufferDesc desc;
-    desc.size = kWidth * kHeight * 4;
-    desc.target = 0x20;
-    desc.computeID = 92;
-    GfxBuffer* hits = device->CreateBuffer(desc, nullptr, 0);
+    const char* const noBuffer = "Metal: draw skipped: the fragment program writes buffer index 2, which has no random-write buffer set";
+    const char* const shortBuffer =
+        "Metal: draw skipped: the fragment program writes 16 bytes at buffer index 2, but the random-write buffer set there has 12";
     struct Case
     {
         const char* name;
+        const char* program;  // write: a runtime array alone; header: 16 fixed bytes before it
+        uint32_t bytes;
         int bufferIndex;   // -1: none
         int textureIndex;  // -1: none
-        bool drawn;
+        const char* skipped;  // nullptr: drawn
     };
     const Case cases[] = {
-        {"the buffer at index 2", 2, -1, true},
-        {"the buffer at index 3", 3, -1, false},
-        {"nothing set", -1, -1, false},
-        {"a texture at index 2", -1, 2, false},
+        {"the buffer at index 2", "write.frag", kWidth * kHeight * 4, 2, -1, nullptr},
+        {"the buffer at index 3", "write.frag", kWidth * kHeight * 4, 3, -1, noBuffer},
+        {"nothing set", "write.frag", kWidth * kHeight * 4, -1, -1, noBuffer},
+        {"a texture at index 2", "write.frag", kWidth * kHeight * 4, -1, 2, noBuffer},
+        {"one word for a runtime array alone", "write.frag", 4, 2, -1, nullptr},
+        {"exactly the fixed words", "header.frag", 16, 2, -1, nullptr},
+        {"the fixed words and the array", "header.frag", kWidth * kHeight * 4, 2, -1, nullptr},
+        {"a word short of the fixed words", "header.frag", 12, 2, -1, shortBuffer},
+        {"no buffer for the fixed words", "header.frag", 16, -1, -1, noBuffer},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<uint32_t> zeros(kWidth * kHeight, 0);
-        device->SetComputeBufferData(92, zeros.data(), zeros.size() * 4, 0);
+        const std::string text = metalkit_test::RegisterBuiltShader(c.program, kMTKFunctionTypeFragment);
+        GpuProgramMetal* writer = GpuProgramMetal::CreateFromSource(layerDevice, 2, text.data(), text.size(), "main0");
+        ASSERT_NE(writer, nullptr);
+        std::swap(fragment, writer);
+        GfxBufferDesc desc;
+        desc.size = c.bytes;
+        desc.target = 0x20;
+        desc.computeID = 92;
+        GfxBuffer* hits = device->CreateBuffer(desc, nullptr, 0);
+        const std::vector<uint32_t> zeros(c.bytes / 4, 0);
+        device->SetComputeBufferData(92, zeros.data(), c.bytes, 0);
         device->BeginFrame();
         if (c.bufferIndex >= 0)
             device->SetRandomWriteTargetBuffer(c.bufferIndex, 92);
@@ -485,21 +496,21 @@ TEST_F(MetalDraws, ADrawWhoseFragmentWritesHaveNoFittingTargetIsSkippedWithAMess
         const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
         Apply(left);
         DrawQuad();
-        std::vector<uint32_t> words(kWidth * kHeight, 7);
-        device->GetComputeBufferData(92, words.data(), words.size() * 4, 0);
-        EXPECT_EQ(words[0], c.drawn ? 1u : 0u);
-        if (c.drawn)
+        // Word 0 is the first hit (write.frag) or the first fixed word (header.frag): 1 only when the draw ran.
+        std::vector<uint32_t> words(c.bytes / 4, 7);
+        device->GetComputeBufferData(92, words.data(), c.bytes, 0);
+        EXPECT_EQ(words[0], c.skipped == nullptr ? 1u : 0u);
+        if (c.skipped == nullptr)
             EXPECT_EQ(Console().find("Metal: draw skipped"), std::string::npos) << Console();
         else
-            EXPECT_NE(Console().find("Metal: draw skipped: the fragment program writes buffer index 2, which has no random-write buffer set"),
-                      std::string::npos)
-                << Console();
+            EXPECT_NE(Console().find(c.skipped), std::string::npos) << Console();
         device->ClearRandomWriteTargets();
         device->EndFrame();
         device->PresentFrame();
+        device->DeleteBuffer(hits);
+        std::swap(fragment, writer);
+        // Through the device: the next case's program may get this one's address, and must not find its pipeline.
+        device->DestroyGpuProgram(writer);
     }
-    device->DeleteBuffer(hits);
-    std::swap(fragment, writer);
-    VELMO_DELETE(writer, kMemShader);
 }
 }
