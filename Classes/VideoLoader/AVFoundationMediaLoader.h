@@ -87,7 +87,7 @@ public:
     void SetDirectAudioMute(bool mute, uint16_t track);
     bool GetDirectAudioMute(uint16_t track) const;
 
-    // The resource-loader delegate (Part of the private scheme): runs on whatever thread the layer reads on.
+    // The resource-loader delegate (part of the private scheme): runs on whatever thread the layer reads on.
     bool ShouldWaitForLoadingOfRequestedResource(MediaKit::MediaLoadingRequest& request) override;
 
     // The player's time step: notifications and the taps' audio (the owner calls it once per frame).

@@ -1,4 +1,4 @@
-// The costs every managed Part pays, measured in a started runtime over generated code (the end-to-end program)
+// The costs every managed call pays, measured in a started runtime over generated code (the end-to-end program)
 // against the C++ a game would write instead, in the same run: a 32-byte object against new/delete (also on eight
 // threads), a throw caught two managed frames up against a C++ throw, virtual and interface calls through the typed
 // stubs against a C++ virtual call, and a call through the embedding interface with a boxed result.
