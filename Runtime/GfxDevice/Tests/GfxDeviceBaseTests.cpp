@@ -277,6 +277,8 @@ bool StepUntilThird(GfxDevice&, int fence, int mode, int timeSliceMs, int buffer
 // manager there is nothing to wait for.
 TEST_F(GfxDeviceBaseTest, SyncingAnUploadStepsTheManagerUntilItIsDone)
 {
+    // The count starts afresh each run: a count left at 3 by a run before would be stepped round the whole int range.
+    s_UploadSteps = 0;
     device.SyncAsyncResourceUpload(7, 4, 16);
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.asyncResourceUploadStep = &StepUntilThird;
