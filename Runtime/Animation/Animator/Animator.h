@@ -147,6 +147,8 @@ public:
     // playing back), the controller stepped along a playback, and a frame recorded after the write.
     void SetFrameTime(float timeStep);
     float GetFrameTimeStep() const { return m_FrameTimeStep; }
+    // The avatar memory's first-evaluation byte stays set only through zero time steps.
+    void UpdateFirstEvaluation(float timeStep);
     void PlaybackControllerStep(float timeStep);
     void RecordStep(float timeStep);
     void SeekPlayback(float time);

@@ -150,6 +150,10 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
             animator->AdvanceControllerFirstEvaluation();
             if (animator->IsBound())
                 animator->RootMotionStep();
+            // An invisible Animator may skip its write, where the first evaluation would otherwise end; the root-motion
+            // step ran scripts, so the Animator is found again.
+            if (Animator* still = LiveAnimator(job); still != nullptr && !still->IsVisible())
+                still->UpdateFirstEvaluation(timeStep);
         }
 }
 
@@ -208,5 +212,9 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
     ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
+        {
             animator->RecordStep(timeStep);
+            // The frame recorded above still says it was the first; from a nonzero step on none is.
+            animator->UpdateFirstEvaluation(timeStep);
+        }
 }

@@ -169,6 +169,12 @@ void Animator::SetFrameTime(float timeStep)
     }
 }
 
+void Animator::UpdateFirstEvaluation(float timeStep)
+{
+    if (m_AvatarMemory != nullptr)
+        movrel::UpdateFirstEvaluation(*m_AvatarMemory, timeStep);
+}
+
 void Animator::RecordStep(float timeStep)
 {
     AnimatorControllerPlayable* controller = GetOwnedControllerPlayable();

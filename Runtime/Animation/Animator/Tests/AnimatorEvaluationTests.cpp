@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+#include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -210,6 +211,41 @@ TEST_F(AnimatorEvaluationTest, ACulledAnimatorWritesNothingAndADestroyedClipIsLe
 
 namespace
 {
+TEST_F(AnimatorEvaluationTest, TheFirstEvaluationEndsWithTheFirstNonzeroStepOfAPassTheAnimatorTakes)
+{
+    struct Case
+    {
+        const char* name;
+        AnimatorCullingMode culling;
+        bool visible;
+        std::vector<double> steps;
+        uint8_t firstEvaluation;
+    };
+    const Case cases[] = {
+        {"zero steps keep it", kCullingNone, true, {0.0, 0.0}, 1},
+        {"the write ends it", kCullingNone, true, {0.0, 0.25}, 0},
+        {"a later zero step does not bring it back", kCullingNone, true, {0.25, 0.0}, 0},
+        {"the written visible skipper", kCullingSkipWrites, true, {0.25}, 0},
+        // Invisible, the write is skipped: the prepare pass ends it instead.
+        {"the unwritten invisible skipper", kCullingSkipWrites, false, {0.25}, 0},
+        {"the invisible skipper at a zero step", kCullingSkipWrites, false, {0.0}, 1},
+        // Completely culled and invisible, no pass runs for it.
+        {"the completely culled", kCullingComplete, false, {0.25}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        animator = NewAnimator(c.name);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(ClipOf(SlidingTile()))) << c.name;
+        animator->SetCullingMode(c.culling);
+        animator->SetVisible(c.visible);
+        ASSERT_NE(animator->GetAvatarMemory(), nullptr) << c.name;
+        ASSERT_EQ(animator->GetAvatarMemory()->firstEval, 1) << c.name;
+        for (double dt : c.steps)
+            Frame(dt);
+        EXPECT_EQ(animator->GetAvatarMemory()->firstEval, c.firstEvaluation) << c.name;
+    }
+}
+
 TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
 {
     // The tile stands at x 4. At half a second the sliding clip is at 1, the parked one at 10, the rising one at 2 (an
