@@ -176,13 +176,13 @@ protected:
     void Render(int code, uint32_t data = 0) { configuration.onRenderThreadEvent(code, data); }
     void Main(int code, uint32_t data = 0) { configuration.onEvent(code, data); }
     // The native texture the device gives for an eye's colour surface of a set.
-    uint32_t EyeTexture(int eye, int set, int width, int height, bool color = true)
+    uint32_t EyeTexture(int eye, int set, int width, int height, bool color = true, int samples = 1)
     {
         RenderSurfaceBase descriptor;
         std::memset(&descriptor, 0, sizeof(descriptor));
         descriptor.width = width;
         descriptor.height = height;
-        descriptor.samples = 1;
+        descriptor.samples = samples;
         descriptor.colorSurface = color;
         uint32_t name = 0;
         return configuration.createEyeSurface(eye, set, &name, kVRLayoutTwoTextures, &descriptor, nullptr) ? name : 0;
@@ -253,6 +253,44 @@ TEST_F(CardboardGLTest, EyeSurfacesWrapTheChainsBuffersAndEachFrameEndGoesRoundT
         Main(kVREventGpuSynced);
         EXPECT_EQ(configuration.frameIndex, 0u);
     }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// With anti-aliasing the chain's buffers are multisampled, yet the eye surfaces are still the buffers' textures, and
+// what the engine draws into them is what the frame end submits.
+TEST_F(CardboardGLTest, MultisampledEyeSurfacesAreTheBuffersTexturesAndKeepTheEnginesDrawing)
+{
+    Render(kVRRenderActivated);
+    const uint32_t left = EyeTexture(0, 0, 64, 32, true, 4), right = EyeTexture(1, 0, 64, 32, true, 4);
+    ASSERT_NE(left, 0u);
+    ASSERT_NE(right, 0u);
+    EXPECT_EQ(Swap().samples, 4);
+    EXPECT_EQ(left, gvr_swap_chain::FrameTexture(Swap().frame, 0));
+    EXPECT_EQ(right, gvr_swap_chain::FrameTexture(Swap().frame, 1));
+    // The engine's drawing of each eye, through a framebuffer of its own.
+    GLuint framebuffers[2] = {};
+    glGenFramebuffers(2, framebuffers);
+    const uint32_t textures[2] = {left, right};
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[eye]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[eye], 0);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Render(kVRRenderFrameStart);
+    Render(kVRRenderFrameEnd);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        uint8_t pixel[4];
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[eye]);
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_TRUE(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255)
+            << "eye " << eye << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, framebuffers);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
