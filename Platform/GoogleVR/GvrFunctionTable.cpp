@@ -1,5 +1,6 @@
 #include "Platform/GoogleVR/GvrFunctionTable.h"
 #include <GLES3/gl3.h>
+#include "Platform/GoogleVR/GvrSwapChain.h"
 
 namespace
 {
@@ -31,6 +32,9 @@ uint32_t GvrFramebufferColorTexture(uint32_t framebuffer)
 {
     if (framebuffer == 0)
         return 0;
+    // A multisampled library buffer's framebuffer holds its storage, not its texture: the texture is what is drawn.
+    if (const uint32_t texture = gvr_swap_chain::TakeTextureOf(framebuffer))
+        return texture;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

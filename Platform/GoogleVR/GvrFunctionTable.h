@@ -109,5 +109,6 @@ typedef void (*GvrEnableStatusListener)(bool enabled);
 GvrEnableStatusListener FindPlatformVREnableStatusListener();
 void InstallPlatformVREnableStatusListener(GvrEnableStatusListener listener);
 
-// The GL name of the texture at a framebuffer's first colour attachment (the current context's), 0 for none.
+// The GL name of the texture at a framebuffer's first colour attachment (the current context's), 0 for none; for a
+// multisampled library buffer's framebuffer, the buffer's texture (which the caller then draws into directly).
 uint32_t GvrFramebufferColorTexture(uint32_t framebuffer);

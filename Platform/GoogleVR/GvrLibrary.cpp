@@ -174,6 +174,8 @@ void Distort(void*, int, const float* point, float* distorted)
 // Shows the frame (each eye's viewport names its buffer and source area) through the lens, then gives it back.
 void SubmitFrame(void** frame, const void* list, const float* headPose)
 {
+    if (frame != nullptr && *frame != nullptr)
+        gvr_swap_chain::ResolveFrame(*frame);
     if (frame != nullptr && *frame != nullptr && list != nullptr)
     {
         gvr_display::EyeSource eyes[2];

@@ -1,5 +1,6 @@
 // The library's swap chain of GL framebuffers: buffer specifications, a chain of up to three buffers (each a colour
-// texture behind a framebuffer object) with one frame that is acquired, bound per buffer and submitted. The frame
+// texture behind a framebuffer object; a spec of more than one sample adds multisampled colour storage behind the
+// buffer's framebuffer, resolved into the texture at submit) with one frame that is acquired, bound per buffer and submitted. The frame
 // is out between its acquire and its submit; acquiring then answers null.
 #pragma once
 #include <cstdint>
@@ -28,6 +29,11 @@ void BindBuffer(void* frame, int buffer);
 uint32_t FrameFramebuffer(const void* frame, int buffer);
 // The colour texture of a buffer, 0 for a buffer the frame does not have.
 uint32_t FrameTexture(const void* frame, int buffer);
+// Resolves the multisampled storage of each buffer bound for drawing since the last submit into its texture.
+void ResolveFrame(void* frame);
+// The colour texture of a multisampled buffer's framebuffer, 0 for any other framebuffer. The caller draws into the
+// texture directly from now on, so the frame no longer resolves that buffer's storage over it.
+uint32_t TakeTextureOf(uint32_t framebuffer);
 void SubmitFrame(void** frame, const void* list, const float* headPose);
 
 // What the chain did, for tests: frames submitted, and whether the next acquires are refused (a stalled display).

@@ -39,9 +39,10 @@ protected:
     {
         return reinterpret_cast<F>(table.entries[index]);
     }
-    void* Spec(int width, int height, int layers = 1, int colorFormat = 0)
+    void* Spec(int width, int height, int layers = 1, int colorFormat = 0, int samples = 1)
     {
         void* spec = At<GvrCreateBufferSpecFunction>(kGvrCreateBufferSpec)(nullptr);
+        At<GvrBufferSpecSetIntFunction>(kGvrBufferSpecSetSamples)(spec, samples);
         At<GvrBufferSpecSetSizeFunction>(kGvrBufferSpecSetSize)(spec, uint64_t(uint32_t(width)) | (uint64_t(uint32_t(height)) << 32));
         At<GvrBufferSpecSetIntFunction>(kGvrBufferSpecSetLayers)(spec, layers);
         At<GvrBufferSpecSetIntFunction>(kGvrBufferSpecSetColorFormat)(spec, colorFormat);
@@ -109,9 +110,11 @@ TEST_F(GvrContextTest, SpecificationsTheLibraryCannotMakeAreRefusedWithAnError)
     struct Case
     {
         const char* what;
-        int width, height, layers, colorFormat, count;
+        int width, height, layers, colorFormat, count, samples = 1;
     };
     const Case cases[] = {
+        {"no samples", 16, 16, 1, 0, 1, 0},
+        {"more samples than GL offers", 16, 16, 1, 0, 1, 1 << 12},
         {"no width", 0, 32, 1, 0, 1},
         {"negative height", 16, -4, 1, 0, 1},
         {"two layers (no multiview here)", 16, 16, 2, 0, 1},
@@ -124,7 +127,7 @@ TEST_F(GvrContextTest, SpecificationsTheLibraryCannotMakeAreRefusedWithAnError)
     {
         void* specs[4] = {};
         for (int k = 0; k < 4; ++k)
-            specs[k] = Spec(c.width, c.height, c.layers, c.colorFormat);
+            specs[k] = Spec(c.width, c.height, c.layers, c.colorFormat, c.samples);
         LogCapture log;
         void* chain = At<GvrCreateSwapChainFunction>(kGvrCreateSwapChain)(nullptr, const_cast<const void**>(specs), c.count);
         EXPECT_EQ(chain, nullptr) << c.what;
@@ -173,13 +176,13 @@ protected:
     void Render(int code, uint32_t data = 0) { configuration.onRenderThreadEvent(code, data); }
     void Main(int code, uint32_t data = 0) { configuration.onEvent(code, data); }
     // The native texture the device gives for an eye's colour surface of a set.
-    uint32_t EyeTexture(int eye, int set, int width, int height, bool color = true)
+    uint32_t EyeTexture(int eye, int set, int width, int height, bool color = true, int samples = 1)
     {
         RenderSurfaceBase descriptor;
         std::memset(&descriptor, 0, sizeof(descriptor));
         descriptor.width = width;
         descriptor.height = height;
-        descriptor.samples = 1;
+        descriptor.samples = samples;
         descriptor.colorSurface = color;
         uint32_t name = 0;
         return configuration.createEyeSurface(eye, set, &name, kVRLayoutTwoTextures, &descriptor, nullptr) ? name : 0;
@@ -250,6 +253,44 @@ TEST_F(CardboardGLTest, EyeSurfacesWrapTheChainsBuffersAndEachFrameEndGoesRoundT
         Main(kVREventGpuSynced);
         EXPECT_EQ(configuration.frameIndex, 0u);
     }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// With anti-aliasing the chain's buffers are multisampled, yet the eye surfaces are still the buffers' textures, and
+// what the engine draws into them is what the frame end submits.
+TEST_F(CardboardGLTest, MultisampledEyeSurfacesAreTheBuffersTexturesAndKeepTheEnginesDrawing)
+{
+    Render(kVRRenderActivated);
+    const uint32_t left = EyeTexture(0, 0, 64, 32, true, 4), right = EyeTexture(1, 0, 64, 32, true, 4);
+    ASSERT_NE(left, 0u);
+    ASSERT_NE(right, 0u);
+    EXPECT_EQ(Swap().samples, 4);
+    EXPECT_EQ(left, gvr_swap_chain::FrameTexture(Swap().frame, 0));
+    EXPECT_EQ(right, gvr_swap_chain::FrameTexture(Swap().frame, 1));
+    // The engine's drawing of each eye, through a framebuffer of its own.
+    GLuint framebuffers[2] = {};
+    glGenFramebuffers(2, framebuffers);
+    const uint32_t textures[2] = {left, right};
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[eye]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[eye], 0);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Render(kVRRenderFrameStart);
+    Render(kVRRenderFrameEnd);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        uint8_t pixel[4];
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[eye]);
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_TRUE(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255)
+            << "eye " << eye << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, framebuffers);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -428,4 +469,125 @@ TEST_F(GvrContextTest, ASubmittedFrameShowsEachEyeThroughTheLensInItsHalf)
     glDeleteFramebuffers(1, &s_DisplayFramebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
     s_DisplayFramebuffer = 0;
+}
+
+namespace
+{
+// Fills the lower-right half of the bound framebuffer white over black: the pixels along the diagonal are partly
+// covered, so only multisampled storage gives them a grey.
+void DrawDiagonal(int size)
+{
+    const char* vertexSource = "#version 300 es\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const char* fragmentSource = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const GLuint program = glCreateProgram();
+    const GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    glShaderSource(shaders[0], 1, &vertexSource, nullptr);
+    glShaderSource(shaders[1], 1, &fragmentSource, nullptr);
+    for (GLuint shader : shaders)
+    {
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glLinkProgram(program);
+    const float corners[] = {-1, -1, 1, -1, 1, 1};
+    glViewport(0, 0, size, size);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    glDeleteShader(shaders[0]);
+    glDeleteShader(shaders[1]);
+}
+
+// A square texture's pixels, RGBA rows from the bottom.
+std::vector<uint8_t> TexturePixels(GLuint texture, int size)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint8_t> pixels(size_t(size) * size * 4);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+// How many pixels are neither black nor white.
+int GreyPixels(const std::vector<uint8_t>& pixels)
+{
+    int grey = 0;
+    for (size_t k = 0; k < pixels.size(); k += 4)
+        grey += pixels[k] > 0 && pixels[k] < 255 ? 1 : 0;
+    return grey;
+}
+}  // namespace
+
+// A buffer drawn through its framebuffer shows in its texture once the frame is submitted; with more than one sample
+// the diagonal's pixels are resolved to greys, with one they are black or white.
+TEST_F(GvrContextTest, AMultisampledBufferIsResolvedIntoItsTextureAtSubmit)
+{
+    const int size = 32;
+    struct Case
+    {
+        const char* what;
+        int samples;
+        bool greys;
+    };
+    const Case cases[] = {{"one sample", 1, false}, {"four samples", 4, true}};
+    for (const Case& c : cases)
+    {
+        void* specs[1] = {Spec(size, size, 1, 0, c.samples)};
+        void* chain = At<GvrCreateSwapChainFunction>(kGvrCreateSwapChain)(nullptr, const_cast<const void**>(specs), 1);
+        Free(specs[0]);
+        ASSERT_NE(chain, nullptr) << c.what;
+        void* frame = At<GvrAcquireFrameFunction>(kGvrAcquireFrame)(chain);
+        const GLuint texture = gvr_swap_chain::FrameTexture(frame, 0);
+        At<GvrFrameBindBufferFunction>(kGvrFrameBindBuffer)(frame, 0);
+        DrawDiagonal(size);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        At<GvrSubmitFrameFunction>(kGvrSubmitFrame)(&frame, nullptr, nullptr);
+        const std::vector<uint8_t> pixels = TexturePixels(texture, size);
+        const int grey = GreyPixels(pixels);
+        EXPECT_EQ(grey > 0, c.greys) << c.what << ": " << grey << " grey pixels";
+        EXPECT_EQ(pixels[size_t(4 * (size - 1))], 255) << c.what << ": the covered corner reaches the texture";
+        At<GvrDestroyObjectFunction>(kGvrDestroySwapChain)(&chain);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.what;
+    }
+}
+
+// The engine asks for a multisampled buffer's texture and draws into it directly: the submit keeps that drawing
+// rather than resolving the untouched storage over it.
+TEST_F(GvrContextTest, ATextureTakenForDirectDrawingIsNotResolvedOver)
+{
+    void* specs[1] = {Spec(16, 16, 1, 0, 4)};
+    void* chain = At<GvrCreateSwapChainFunction>(kGvrCreateSwapChain)(nullptr, const_cast<const void**>(specs), 1);
+    Free(specs[0]);
+    ASSERT_NE(chain, nullptr);
+    void* frame = At<GvrAcquireFrameFunction>(kGvrAcquireFrame)(chain);
+    At<GvrFrameBindBufferFunction>(kGvrFrameBindBuffer)(frame, 0);
+    const uint32_t name = At<GvrFrameFramebufferFunction>(kGvrFrameFramebuffer)(frame, 0);
+    const uint32_t texture = GvrFramebufferColorTexture(name);
+    ASSERT_EQ(texture, gvr_swap_chain::FrameTexture(frame, 0));
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    At<GvrSubmitFrameFunction>(kGvrSubmitFrame)(&frame, nullptr, nullptr);
+    uint8_t pixel[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(pixel[2], 255);
+    EXPECT_EQ(pixel[0], 0);
+    At<GvrDestroyObjectFunction>(kGvrDestroySwapChain)(&chain);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
