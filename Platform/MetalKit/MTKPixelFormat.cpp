@@ -98,3 +98,9 @@ bool MTKPixelFormatIsBlendable(MTKPixelFormat format)
     const FormatRow* row = Find(format);
     return row != nullptr && row->blendable;
 }
+
+bool MTKPixelFormatReinterpretable(MTKPixelFormat format)
+{
+    return MTKPixelFormatBytesPerPixel(format) != 0 && !MTKPixelFormatIsCompressed(format) && !MTKPixelFormatIsDepth(format) &&
+           !MTKPixelFormatIsStencil(format);
+}

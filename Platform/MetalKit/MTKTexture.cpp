@@ -135,6 +135,13 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
         info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
     if (descriptor.textureType == kMTKTextureType3D)
         info.flags |= VK_IMAGE_CREATE_2D_ARRAY_COMPATIBLE_BIT;
+    // Views of another format of the same texel size need a mutable-format image; only the textures made for such
+    // views get one (it may cost the device its compressed storage), and never block or depth formats.
+    if ((descriptor.usage & kMTKTextureUsagePixelFormatView) != 0 && MTKPixelFormatReinterpretable(descriptor.pixelFormat))
+    {
+        info.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+        texture->m_MutableFormat = true;
+    }
     info.format = format;
     info.extent = {descriptor.width, descriptor.height, descriptor.textureType == kMTKTextureType3D ? descriptor.depth : 1};
     info.mipLevels = descriptor.mipmapLevelCount;
@@ -222,7 +229,7 @@ MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType typ
     const bool fromSlices = m_Descriptor.textureType == kMTKTextureType2D || m_Descriptor.textureType == kMTKTextureType2DArray ||
                             m_Descriptor.textureType == kMTKTextureTypeCube;
     const uint32_t wantSlices = type == kMTKTextureTypeCube ? 6u : type == kMTKTextureType2D ? 1u : sliceCount;
-    if (format != m_Descriptor.pixelFormat || !sliceTypes || !fromSlices || levelCount == 0 || sliceCount == 0 || sliceCount != wantSlices ||
+    if ((format != m_Descriptor.pixelFormat && !viewableAs(format)) || !sliceTypes || !fromSlices || levelCount == 0 || sliceCount == 0 || sliceCount != wantSlices ||
         uint64_t(level) + levelCount > m_Descriptor.mipmapLevelCount || uint64_t(slice) + sliceCount > slices ||
         (type == kMTKTextureTypeCube && m_Descriptor.textureType != kMTKTextureTypeCube))
     {
@@ -233,6 +240,7 @@ MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType typ
         return nullptr;
     }
     MTKTextureSettings settings = m_Descriptor;
+    settings.pixelFormat = format;
     settings.textureType = type;
     settings.width = levelWidth(level);
     settings.height = levelHeight(level);
@@ -244,10 +252,29 @@ MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType typ
     root->retain();
     view->m_Parent = root;
     view->m_Image = m_Image;
-    view->m_Format = m_Format;
+    view->m_Format = MTKVulkanFormat(format);
     view->m_BaseLevel = m_BaseLevel + level;
     view->m_BaseSlice = m_BaseSlice + slice;
     return view;
+}
+
+bool MTKTexture::viewableAs(MTKPixelFormat format) const
+{
+    const MTKTexture* root = m_Parent != nullptr ? m_Parent : this;
+    if (format == m_Descriptor.pixelFormat)
+        return true;
+    if (!root->m_MutableFormat || !MTKPixelFormatReinterpretable(format) || MTKVulkanFormat(format) == VK_FORMAT_UNDEFINED ||
+        MTKPixelFormatBytesPerPixel(format) != MTKPixelFormatBytesPerPixel(m_Descriptor.pixelFormat))
+        return false;
+    // Every view carries the image's usages: a storage image's view must be in a format the device stores to.
+    if (root->m_ShaderWritable)
+    {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(m_Device->vulkan().Physical(), MTKVulkanFormat(format), &features);
+        if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) == 0)
+            return false;
+    }
+    return true;
 }
 
 bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const

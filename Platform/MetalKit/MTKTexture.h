@@ -72,14 +72,16 @@ public:
     bool replaceRegions(const RegionWrite* writes, size_t count);
 
     // A new texture (owned by the caller) reading levelCount levels from level and sliceCount slices from slice of
-    // this one's image, as the given type; it keeps this texture alive. The layer's views keep the texture's pixel
-    // format (a view of another format would need the image made mutable); another format, a range outside the
-    // texture, a type the slices cannot be seen as, or a view of a volume or multisampled texture is a validation
-    // error and null.
+    // this one's image, as the given type and pixel format; it keeps this texture alive. Another format than the
+    // texture's needs viewableAs; that, a range outside the texture, a type the slices cannot be seen as, or a view
+    // of a volume or multisampled texture is a validation error and null.
     MTKTexture* newTextureView(MTKPixelFormat format, MTKTextureType type, uint32_t level, uint32_t levelCount, uint32_t slice,
                                uint32_t sliceCount);
     // The texture a view reads (null for a texture of its own) and where the view starts in its image: every
     // Vulkan call on image() adds these to the view's own level and slice.
+    // Whether a view in the given format can be made: the texture's own, or one of the same bytes per pixel when
+    // the image was made with the pixel-format-view usage (colour formats only, not block-compressed).
+    bool viewableAs(MTKPixelFormat format) const;
     MTKTexture* parentTexture() const { return m_Parent; }
     uint32_t baseLevel() const { return m_BaseLevel; }
     uint32_t baseSlice() const { return m_BaseSlice; }
@@ -116,6 +118,7 @@ private:
     std::string m_Label;
     MTKTexture* m_Parent = nullptr;
     bool m_ShaderWritable = false;
+    bool m_MutableFormat = false;
     uint32_t m_BaseLevel = 0, m_BaseSlice = 0;
 };
 

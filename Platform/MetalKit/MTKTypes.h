@@ -42,6 +42,8 @@ size_t MTKPixelFormatRowBytes(MTKPixelFormat format, uint32_t width);
 uint32_t MTKPixelFormatRowCount(MTKPixelFormat format, uint32_t height);
 bool MTKPixelFormatIsDepth(MTKPixelFormat format);
 bool MTKPixelFormatIsStencil(MTKPixelFormat format);
+// Whether texels of the format can be read as another format of the same size: known plain colour formats.
+bool MTKPixelFormatReinterpretable(MTKPixelFormat format);
 // Whether colour blending can be enabled on an attachment of this format.
 bool MTKPixelFormatIsBlendable(MTKPixelFormat format);
 

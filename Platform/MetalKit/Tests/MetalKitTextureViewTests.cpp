@@ -14,7 +14,8 @@ using metalkit_test::DeviceTest;
 class MetalKitTextureViews : public DeviceTest
 {
 protected:
-    MTKTexture* Make(MTKTextureType type, uint32_t side, uint32_t levels, uint32_t arrayLength = 1)
+    MTKTexture* Make(MTKTextureType type, uint32_t side, uint32_t levels, uint32_t arrayLength = 1,
+                     MTKPixelFormat format = kMTKPixelFormatRGBA8Unorm, uint32_t extraUsage = 0)
     {
         MTKTextureSettings settings;
         settings.textureType = type;
@@ -23,7 +24,8 @@ protected:
         settings.depth = type == kMTKTextureType3D ? side : 1;
         settings.mipmapLevelCount = levels;
         settings.arrayLength = arrayLength;
-        settings.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget;
+        settings.pixelFormat = format;
+        settings.usage = kMTKTextureUsageShaderRead | kMTKTextureUsageRenderTarget | extraUsage;
         return MTKTexture::Create(device, settings);
     }
     static std::vector<uint8_t> Read(const MTKTexture* texture, uint32_t level, uint32_t slice)
@@ -77,7 +79,9 @@ TEST_F(MetalKitTextureViews, ViewsTheImageCannotGiveAreRefused)
     MTKTexture* flat = Make(kMTKTextureType2D, 8, 4);
     MTKTexture* volume = Make(kMTKTextureType3D, 8, 1);
     MTKTexture* array = Make(kMTKTextureType2DArray, 8, 1, 6);
+    MTKTexture* mutableFlat = Make(kMTKTextureType2D, 8, 1, 1, kMTKPixelFormatRGBA8Unorm, kMTKTextureUsagePixelFormatView);
     ASSERT_NE(flat, nullptr);
+    ASSERT_NE(mutableFlat, nullptr);
     struct Row
     {
         const char* what;
@@ -86,7 +90,9 @@ TEST_F(MetalKitTextureViews, ViewsTheImageCannotGiveAreRefused)
         MTKTextureType type;
         uint32_t level, levelCount, slice, sliceCount;
     } rows[] = {
-        {"another pixel format", flat, kMTKPixelFormatBGRA8Unorm, kMTKTextureType2D, 0, 1, 0, 1},
+        {"another pixel format without the view usage", flat, kMTKPixelFormatBGRA8Unorm, kMTKTextureType2D, 0, 1, 0, 1},
+        {"a format of another texel size", mutableFlat, kMTKPixelFormatR8Unorm, kMTKTextureType2D, 0, 1, 0, 1},
+        {"a format of twice the texel size", mutableFlat, kMTKPixelFormatRGBA16Float, kMTKTextureType2D, 0, 1, 0, 1},
         {"levels past the chain", flat, kMTKPixelFormatRGBA8Unorm, kMTKTextureType2D, 3, 2, 0, 1},
         {"no levels", flat, kMTKPixelFormatRGBA8Unorm, kMTKTextureType2D, 0, 0, 0, 1},
         {"a slice a 2D texture lacks", flat, kMTKPixelFormatRGBA8Unorm, kMTKTextureType2D, 0, 1, 1, 1},
@@ -105,6 +111,58 @@ TEST_F(MetalKitTextureViews, ViewsTheImageCannotGiveAreRefused)
     flat->release();
     volume->release();
     array->release();
+    mutableFlat->release();
+}
+
+// A texture made with the pixel-format-view usage is seen in another format of its texel size: the view's texels
+// are the image's bytes unchanged, and a blit copy from a texture of the view's format lands in the image.
+TEST_F(MetalKitTextureViews, AViewOfAnotherFormatOfOneSizeReadsAndCopiesTheSameBytes)
+{
+    MTKTexture* target = Make(kMTKTextureType2D, 4, 2, 1, kMTKPixelFormatRGBA8Unorm, kMTKTextureUsagePixelFormatView);
+    MTKTexture* source = Make(kMTKTextureType2D, 4, 2, 1, kMTKPixelFormatBGRA8Unorm);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(source, nullptr);
+    std::vector<uint8_t> pattern(4 * 4 * 4);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 7 + 3);
+    ASSERT_TRUE(target->replaceRegion(MTKRegion::Make2D(0, 0, 4, 4), 0, 0, pattern.data(), 4 * 4));
+    struct Row
+    {
+        MTKPixelFormat format;
+        const char* what;
+    } rows[] = {{kMTKPixelFormatBGRA8Unorm, "swapped channels"}, {kMTKPixelFormatRGBA8Unorm_sRGB, "sRGB"}, {kMTKPixelFormatR32Float, "one float"}};
+    for (const Row& row : rows)
+    {
+        EXPECT_TRUE(target->viewableAs(row.format)) << row.what;
+        MTKTexture* view = target->newTextureView(row.format, kMTKTextureType2D, 0, 2, 0, 1);
+        ASSERT_NE(view, nullptr) << row.what;
+        EXPECT_EQ(view->pixelFormat(), row.format);
+        EXPECT_EQ(Read(view, 0, 0), pattern) << row.what << ": the same bytes";
+        view->release();
+    }
+    // Level 1 of the source, copied through a view in its format into level 1 of the target.
+    std::vector<uint8_t> small(2 * 2 * 4);
+    for (size_t i = 0; i < small.size(); ++i)
+        small[i] = uint8_t(200 - i);
+    ASSERT_TRUE(source->replaceRegion(MTKRegion::Make2D(0, 0, 2, 2), 1, 0, small.data(), 2 * 4));
+    MTKTexture* view = target->newTextureView(kMTKPixelFormatBGRA8Unorm, kMTKTextureType2D, 0, 2, 0, 1);
+    ASSERT_NE(view, nullptr);
+    MTKCommandQueue* queue = device->newCommandQueue();
+    MTKCommandBuffer* commands = queue->newCommandBuffer();
+    MTKBlitCommandEncoder* blit = commands->newBlitCommandEncoder();
+    blit->copyFromTexture(source, 0, 1, MTKOrigin{0, 0, 0}, MTKSize{2, 2, 1}, view, 0, 1, MTKOrigin{0, 0, 0});
+    blit->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(Read(target, 1, 0), small) << "the copy lands in the target's level";
+    EXPECT_EQ(Read(target, 0, 0), pattern) << "and nowhere else";
+    blit->release();
+    commands->release();
+    queue->release();
+    view->release();
+    target->release();
+    source->release();
+    EXPECT_EQ(NewErrors(), 0);
 }
 
 TEST_F(MetalKitTextureViews, GeneratedLevelsAverageTheLevelAboveOnEverySlice)

@@ -279,6 +279,8 @@ private:
                                 int destinationMip, int destinationX, int destinationY);
     // Checks and encodes a texture copy (the request is described in the copies' file).
     void EncodeTextureCopy(int32_t source, int32_t destination, const MetalTextureCopy& request);
+    // The copy between two textures: a blit-encoder copy when their formats are one, else the final blit.
+    void EncodeTexturesCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);
     // A copy between pixel formats: each whole image of the request drawn through the final blit; refused with a
     // message where a draw cannot do it (a rectangle, a destination that is not a colour target, volumes).
     void BlitTextureCopy(MTKTexture* source, MTKTexture* destination, const MetalTextureCopy& request);

@@ -1,8 +1,9 @@
 // GfxDeviceMetal: copies between textures by id through one blit encoder: whole textures (every slice and level),
 // one slice and level, or a rectangle of one. Each copy is checked against both textures first, so a request
 // naming a slice, level or rectangle a texture does not have is refused with a message and copies nothing.
-// Textures of different pixel formats are copied image by image through the final blit, which draws the source
-// into the destination and so converts.
+// Between pixel formats of one texel size a rectangle, or a destination the final blit cannot draw into, takes a
+// plain copy through a view of the destination in the source's format; other textures of different pixel formats
+// are copied image by image through the final blit, which draws the source into the destination and so converts.
 #include "Platform/MetalKit/MTKBlitCommandEncoder.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKTexture.h"
@@ -37,6 +38,19 @@ bool Fits(const MTKTexture* texture, uint32_t slice, uint32_t level, MTKOrigin o
     const uint64_t w = AtLevel(texture->width(), level, block), h = AtLevel(texture->height(), level, block);
     const uint64_t d = texture->levelDepth(level);
     return uint64_t(origin.x) + size.width <= w && uint64_t(origin.y) + size.height <= h && uint64_t(origin.z) + size.depth <= d;
+}
+// Why the final blit cannot copy between these textures, null when it can.
+const char* FinalBlitRefusal(const MTKTexture* src, const MTKTexture* dst, const MetalTextureCopy& request)
+{
+    const MTKPixelFormat to = dst->pixelFormat();
+    // The draw covers whole images, so a rectangle cannot be placed (copying the whole image instead would write
+    // pixels the caller did not ask for); the destination must be a colour target and both must be slice-typed.
+    return !request.whole                                                              ? "a rectangle between formats"
+                      : MTKPixelFormatIsCompressed(to) || MTKPixelFormatIsDepth(to) || MTKPixelFormatIsStencil(to) ? "a destination that cannot be drawn into"
+                      : (dst->usage() & kMTKTextureUsageRenderTarget) == 0                       ? "a destination not made as a render target"
+                      : src->textureType() == kMTKTextureType3D || dst->textureType() == kMTKTextureType3D ? "volumes between formats"
+                      : MTKPixelFormatIsDepth(src->pixelFormat()) || MTKPixelFormatIsStencil(src->pixelFormat()) ? "a depth source"
+                                                                                                           : nullptr;
 }
 }
 
@@ -97,6 +111,26 @@ void GfxDeviceMetal::EncodeTextureCopy(int32_t source, int32_t destination, cons
         return;
     MTKTexture* src = from->texture;
     MTKTexture* dst = to->texture;
+    // Between formats of one texel size, a view of the destination in the source's format takes a plain copy of
+    // the bits: for a rectangle (which the final blit cannot place) or a destination it cannot draw into. Every
+    // other pair is drawn through the final blit, which converts.
+    MTKTexture* view = nullptr;
+    if (src->pixelFormat() != dst->pixelFormat() && src->sampleCount() == 1 && dst->sampleCount() == 1 &&
+        dst->textureType() != kMTKTextureType3D && dst->viewableAs(src->pixelFormat()) &&
+        (!request.whole || FinalBlitRefusal(src, dst, request) != nullptr))
+    {
+        view = dst->newTextureView(src->pixelFormat(), dst->textureType(), 0, dst->mipmapLevelCount(), 0, dst->sliceCount());
+        if (view == nullptr)
+            return;
+        dst = view;
+    }
+    EncodeTexturesCopy(src, dst, request);
+    if (view != nullptr)
+        view->release();  // the encoded copy holds the image
+}
+
+void GfxDeviceMetal::EncodeTexturesCopy(MTKTexture* src, MTKTexture* dst, const MetalTextureCopy& request)
+{
     if (src->sampleCount() > 1 || dst->sampleCount() > 1)
     {
         ConsolePrintf("Metal: texture copy between multisampled textures is not supported, nothing copied\n");
@@ -147,14 +181,7 @@ void GfxDeviceMetal::EncodeTextureCopy(int32_t source, int32_t destination, cons
 void GfxDeviceMetal::BlitTextureCopy(MTKTexture* src, MTKTexture* dst, const MetalTextureCopy& request)
 {
     const MTKPixelFormat to = dst->pixelFormat();
-    // The draw covers whole images, so a rectangle cannot be placed (copying the whole image instead would write
-    // pixels the caller did not ask for); the destination must be a colour target and both must be slice-typed.
-    const char* why = !request.whole                                                              ? "a rectangle between formats"
-                      : MTKPixelFormatIsCompressed(to) || MTKPixelFormatIsDepth(to) || MTKPixelFormatIsStencil(to) ? "a destination that cannot be drawn into"
-                      : (dst->usage() & kMTKTextureUsageRenderTarget) == 0                       ? "a destination not made as a render target"
-                      : src->textureType() == kMTKTextureType3D || dst->textureType() == kMTKTextureType3D ? "volumes between formats"
-                      : MTKPixelFormatIsDepth(src->pixelFormat()) || MTKPixelFormatIsStencil(src->pixelFormat()) ? "a depth source"
-                                                                                                           : nullptr;
+    const char* why = FinalBlitRefusal(src, dst, request);
     if (why != nullptr)
     {
         ConsolePrintf("Metal: texture copy from format %d into format %d is not supported for %s, nothing copied\n", int(src->pixelFormat()),

@@ -126,6 +126,8 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
     settings.height = uint32_t(upload.height);
     settings.depth = uint32_t(depth);
     settings.mipmapLevelCount = uint32_t(levels);
+    // Copies from textures of another format of the same texel size reach it through a view in that format.
+    settings.usage = kMTKTextureUsageShaderRead | kMTKTextureUsagePixelFormatView;
     // The texture of an earlier upload of the same shape is written again in place when only the record holds it
     // (command buffers that bound it hold it too, so none can still read it): a new image costs fresh memory and a
     // submission of its own.

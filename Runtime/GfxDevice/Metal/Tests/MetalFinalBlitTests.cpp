@@ -159,6 +159,12 @@ TEST_F(MetalFinalBlit, CopiesBetweenFormatsDrawEveryFaceAndRefuseWhatADrawCannot
     }
     const std::vector<uint8_t> face4(cubeBytes.begin() + long(face * 4), cubeBytes.begin() + long(face * 5));
     EXPECT_LE(LargestDifference(Read(flat->texture, 0), AsBGRA(face4)), 1);
+    // A texture that is only sampled is not drawn into: one of the same texel size takes the bits unconverted.
+    Console().clear();
+    device->CopyTextureElement(11, 0, 0, 3, 0, 0);
+    device->FinishRendering();
+    EXPECT_EQ(Console(), "");
+    EXPECT_EQ(Read(device->FindTexture(3)->texture, 0), Read(flat->texture, 0)) << "the same bytes, in the destination's format";
 
     struct Bad
     {
@@ -169,7 +175,6 @@ TEST_F(MetalFinalBlit, CopiesBetweenFormatsDrawEveryFaceAndRefuseWhatADrawCannot
         const char* message;
     } bad[] = {
         {"a rectangle between formats", 2, 11, true, 0, "a rectangle between formats"},
-        {"into a texture that is only sampled", 11, 3, false, 0, "a destination not made as a render target"},
         {"a face the source lacks", 2, 11, false, 1, "leaves a texture"},
     };
     const std::vector<uint8_t> before = Read(flat->texture, 0);
@@ -185,7 +190,6 @@ TEST_F(MetalFinalBlit, CopiesBetweenFormatsDrawEveryFaceAndRefuseWhatADrawCannot
         EXPECT_NE(Console().find("nothing copied"), std::string::npos) << b.what;
     }
     EXPECT_EQ(Read(flat->texture, 0), before) << "a refused copy draws nothing";
-    EXPECT_EQ(Read(device->FindTexture(3)->texture, 0), std::vector<uint8_t>(face, 0));
 }
 
 class MetalFinalBlitWithoutViews : public MetalFinalBlit

@@ -432,7 +432,10 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
     device->UploadTexture2D(3, Upload(8, 16, 16, 5, zeros));
     device->UploadTextureCube(4, Upload(8, 16, 16, 5, Pattern(chain * 6, 2)));
     device->UploadTextureCube(5, Upload(8, 16, 16, 5, zeros));
-    device->UploadTexture2D(6, Upload(4, 16, 16, 5, zeros));  // sRGB: another pixel format
+    device->UploadTexture2D(6, Upload(4, 16, 16, 5, zeros));   // sRGB: another format of the same texel size
+    device->UploadTexture2D(7, Upload(66, 16, 16, 5, zeros));  // BGRA8: likewise
+    const std::vector<uint8_t> alphaZeros(size_t(16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1), 0);
+    device->UploadTexture2D(8, Upload(61, 16, 16, 5, alphaZeros));  // Alpha8: another texel size
     const MTKTexture* source = device->FindTexture(1)->texture;
     const MTKTexture* cube = device->FindTexture(4)->texture;
     Console().clear();
@@ -441,8 +444,14 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
     device->CopyTexture(4, 5);
     device->CopyTextureElement(1, 0, 2, 3, 0, 1);  // a 4x4 level into the top-left of an 8x8 one
     device->CopyTextureRegion(1, 0, 0, RectInt{1, 2, 3, 4}, 3, 0, 0, 10, 11);
+    // Between formats of one texel size the bits are copied through a view of the destination in the source's
+    // format: whole textures and rectangles alike.
+    device->CopyTexture(1, 6);
+    device->CopyTextureRegion(1, 0, 0, RectInt{1, 2, 3, 4}, 7, 0, 0, 10, 11);
     device->FinishRendering();
     EXPECT_EQ(Console(), "");
+    for (uint32_t level = 0; level < 5; ++level)
+        EXPECT_EQ(Slice(device->FindTexture(6)->texture, level, 0), Slice(source, level, 0)) << "copy into sRGB, level " << level;
     for (uint32_t level = 0; level < 5; ++level)
     {
         EXPECT_EQ(Slice(device->FindTexture(2)->texture, level, 0), Slice(source, level, 0)) << "whole copy, level " << level;
@@ -459,6 +468,9 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
     for (int y = 0; y < 4; ++y)
         memcpy(expected0.data() + (size_t(11 + y) * 16 + 10) * 4, level0.data() + (size_t(2 + y) * 16 + 1) * 4, 3 * 4);
     EXPECT_EQ(Slice(target, 0, 0), expected0) << "region copy";
+    EXPECT_EQ(Slice(device->FindTexture(7)->texture, 0, 0), expected0) << "region copy into BGRA8";
+    EXPECT_EQ(Slice(device->FindTexture(7)->texture, 1, 0), std::vector<uint8_t>(8 * 8 * 4, 0)) << "only its level";
+    EXPECT_EQ(device->FindTexture(6)->texture->pixelFormat(), kMTKPixelFormatRGBA8Unorm_sRGB) << "the destination keeps its format";
 
     struct Bad
     {
@@ -476,7 +488,9 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
         {"a rectangle past the source", 0, 0, 0, 0, {14, 0, 3, 1}, 0, 0, 3, "leaves a texture"},
         {"a rectangle past the destination", 0, 0, 0, 0, {0, 0, 3, 1}, 14, 0, 3, "leaves a texture"},
         {"an empty rectangle", 0, 0, 0, 0, {0, 0, 0, 1}, 0, 0, 3, "refused"},
-        {"into another pixel format it cannot draw into", 0, 0, 0, 0, {}, 0, 0, 6, "is not supported for a destination not made as a render target"},
+        {"into a format of another texel size it cannot draw into", 0, 0, 0, 0, {}, 0, 0, 8,
+         "is not supported for a destination not made as a render target"},
+        {"a rectangle into a format of another texel size", 0, 0, 0, 0, {0, 0, 2, 2}, 0, 0, 8, "is not supported for a rectangle between formats"},
     };
     for (const Bad& b : bad)
     {
@@ -494,7 +508,9 @@ TEST_F(MetalTextures, CopiesReachTheDestinationsPixelsAndBadOnesCopyNothing)
     device->FinishRendering();
     EXPECT_EQ(Console(), "");
     EXPECT_EQ(Slice(target, 0, 0), expected0);
-    EXPECT_EQ(Slice(device->FindTexture(6)->texture, 0, 0), std::vector<uint8_t>(16 * 16 * 4, 0));
+    std::vector<uint8_t> alpha(16 * 16, 0xFF);
+    EXPECT_TRUE(device->FindTexture(8)->texture->getBytes(alpha.data(), 16, MTKRegion::Make2D(0, 0, 16, 16), 0, 0));
+    EXPECT_EQ(alpha, std::vector<uint8_t>(16 * 16, 0)) << "refused copies write nothing";
 }
 TEST_F(MetalTextures, CompressedLevelsAreCopiedInWholeBlocks)
 {
