@@ -17,11 +17,20 @@ struct StaticVertexFormatTable
 };
 // Zero-initialised before any static initialiser runs, so modules may register from theirs.
 StaticVertexFormatTable s_StaticFormats;
+uint32_t s_LastFormatSerial = 0;
 }  // namespace
 
 VertexFormat::VertexFormat(uint32_t id, const VertexChannelLayout& layout)
-    : m_Id(id), m_ChannelMask(layout.GetChannelMask()), m_Layout(layout), m_Declarations(kMemGeometry)
+    : m_Id(id), m_Serial(++s_LastFormatSerial), m_ChannelMask(layout.GetChannelMask()), m_Layout(layout), m_Declarations(kMemGeometry)
 {
+}
+
+void VertexFormat::Renew(uint32_t id)
+{
+    m_Id = id;
+    usesApiDevice = false;
+    m_Declarations.clear();
+    m_DeclarationsDevice = 0;
 }
 
 int VertexFormat::StreamCount() const
@@ -110,7 +119,7 @@ VertexDeclaration* VertexFormat::GetDeclaration(uint32_t requestedMask, const Ve
     }
     const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
     uint32_t mask = requestedMask & (m_ChannelMask | defaults | kVertexChannelMaskTexCoords);
-    uint64_t key = uint64_t(mask) | (uint64_t(compact ? 1 : 0) << 24) | (additional != nullptr ? uint64_t(additional->GetId()) << 32 : 0);
+    uint64_t key = uint64_t(mask) | (uint64_t(compact ? 1 : 0) << 24) | (additional != nullptr ? uint64_t(additional->m_Serial) << 32 : 0);
     Entry* found = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key, [](const Entry& e, uint64_t k) { return e.key < k; });
     if (found != m_Declarations.end() && found->key == key)
         return found->declaration;
@@ -127,21 +136,34 @@ VertexFormatCache& VertexFormatCache::Instance()
     return s_Cache;
 }
 
+VertexFormatCache::~VertexFormatCache()
+{
+    for (auto& entry : m_Formats)
+        VELMO_DELETE(entry.second, kMemGeometry);
+}
+
 VertexFormat* VertexFormatCache::FindOrCreate(const VertexChannelLayout& layout)
 {
     auto found = m_Formats.find(layout);
     if (found != m_Formats.end())
-        return found->second;
+    {
+        VertexFormat* format = found->second;
+        if (format->m_Generation != m_Generation)
+        {
+            format->Renew(++m_LastId);
+            format->m_Generation = m_Generation;
+        }
+        return format;
+    }
     VertexFormat* format = VELMO_NEW(VertexFormat, kMemGeometry)(++m_LastId, layout);
+    format->m_Generation = m_Generation;
     m_Formats.emplace(layout, format);
     return format;
 }
 
 void VertexFormatCache::Clear()
 {
-    for (auto& entry : m_Formats)
-        VELMO_DELETE(entry.second, kMemGeometry);
-    m_Formats.clear();
+    ++m_Generation;
     m_LastId = 0;
     for (int i = 0; i < s_StaticFormats.count; ++i)
         s_StaticFormats.records[i]->format = nullptr;
@@ -201,7 +223,7 @@ void StaticVertexFormat::TruncateRegistrations(int count)
 
 namespace
 {
-// Formats live until the runtime clean-up; their declarations belong to the device (GetDeclaration forgets them
-// when the device changes).
+// The runtime clean-up starts the cache afresh; formats themselves live until the process ends, and their
+// declarations belong to the device (GetDeclaration forgets them when the device changes).
 RegisterRuntimeInitializeAndCleanup s_VertexFormatCacheRegistration(nullptr, [](void*) { VertexFormatCache::Instance().Clear(); });
 }

@@ -26,12 +26,19 @@ public:
     bool usesApiDevice = false;
 
 private:
+    friend class VertexFormatCache;
+    // Made fresh again after a cache clear: a new id, no per-device state.
+    void Renew(uint32_t id);
+
     struct Entry
     {
         uint64_t key;
         VertexDeclaration* declaration;
     };
     uint32_t m_Id;
+    // Never reused, unlike the id, so a format kept across a clear can never be taken for a newer one.
+    uint32_t m_Serial;
+    uint32_t m_Generation = 0;   // the cache generation the id was given in
     uint32_t m_ChannelMask;
     VertexChannelLayout m_Layout;
     dynamic_array<Entry> m_Declarations;
@@ -42,13 +49,18 @@ class VertexFormatCache
 {
 public:
     static VertexFormatCache& Instance();
+    ~VertexFormatCache();
     VertexFormat* FindOrCreate(const VertexChannelLayout& layout);
-    // Forgets every format (runtime clean-up and tests); declarations belong to the device.
+    // Starts the cache afresh (runtime clean-up and tests): ids count from 1 again and every format found
+    // afterwards starts without per-device state, and static formats resolve again. Formats are never freed
+    // before the process ends: meshes, sprites and GUI drawing keep their pointers across a clear, and a kept
+    // format stays valid (it is renewed in place when its layout is asked for again).
     void Clear();
 
 private:
     std::map<VertexChannelLayout, VertexFormat*> m_Formats;
     uint32_t m_LastId = 0;
+    uint32_t m_Generation = 0;
 };
 
 // A fixed CPU-side layout a module builds vertices in, registered before start-up and resolved to its

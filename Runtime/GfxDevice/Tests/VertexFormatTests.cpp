@@ -191,3 +191,43 @@ TEST_F(VertexFormatTest, StaticFormatsResolveAndAFullTableRefuses)
     EXPECT_EQ(records[0].format, nullptr);
     StaticVertexFormat::TruncateRegistrations(before);
 }
+
+// Meshes, sprites and GUI drawing keep their format pointers across a cache clear (the runtime clean-up and
+// test teardowns): a kept format must still describe its layout and make declarations, and one kept as a
+// second stream must not be taken for a newer format that got the same id.
+TEST_F(VertexFormatTest, AFormatKeptAcrossAClearStaysUsable)
+{
+    CountingDevice device;
+    SetGfxDevice(&device);
+    const VertexChannelLayout positionColor = BuildChannelLayout(0x5);
+    VertexFormat* kept = VertexFormatCache::Instance().FindOrCreate(positionColor);
+    VertexFormat* keptExtra = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(0x8));
+    VertexDeclaration* before = kept->GetDeclaration(0x5, keptExtra);
+    ASSERT_NE(before, nullptr);
+
+    VertexFormatCache::Instance().Clear();
+    // Churn the cache so a freed block would be handed out again.
+    VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(0x1));
+    VertexFormat* newer = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(0x3));
+    for (uint32_t mask : {0x7u, 0x9u, 0x11u, 0x89u})
+        VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(mask));
+    ASSERT_EQ(newer->GetId(), keptExtra->GetId()) << "ids count from 1 again after a clear";
+
+    EXPECT_EQ(kept->GetChannelMask(), 0x5u);
+    EXPECT_EQ(std::memcmp(&kept->GetLayout(), &positionColor, sizeof(positionColor)), 0);
+    EXPECT_EQ(kept->GetDeclaration(0x5, keptExtra), before) << "the kept pair finds its own declaration";
+    VertexDeclaration* withNewer = kept->GetDeclaration(0x5, newer);
+    ASSERT_NE(withNewer, nullptr);
+    EXPECT_NE(withNewer, before) << "a newer format with the same id is a different second stream";
+
+    // Asked for again, a kept format is the same object, made fresh: a new id and no state from before.
+    kept->usesApiDevice = true;
+    VertexFormat* again = VertexFormatCache::Instance().FindOrCreate(positionColor);
+    EXPECT_EQ(again, kept);
+    EXPECT_FALSE(again->usesApiDevice);
+    EXPECT_EQ(again->GetId(), 7u);
+    const size_t made = device.made.size();
+    EXPECT_NE(again->GetDeclaration(0x5), nullptr);
+    EXPECT_EQ(device.made.size(), made + 1) << "declarations from before the clear are asked for again";
+    SetGfxDevice(nullptr);
+}
