@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/PropertyPathWalk.h"
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -18,7 +19,6 @@ namespace
 {
 // UInt8 fields stored as booleans carry one of these meta flags (the Behaviour's enabled byte the first).
 constexpr uint32_t kBoolMetaFlags = 0x100 | 0x800000;
-constexpr int kMaxDepth = 64;
 }  // namespace
 
 int32_t AnimatableLeafKind(const TypeTreeNode& node, const char* typeName)
@@ -42,29 +42,15 @@ PropertyTable* BuildPropertyTable(Object& object)
     GenerateTypeTree(object, tree, 0);
     auto* table = VELMO_NEW(PropertyTable, kMemAnimation)();
     table->type = object.GetTypeRecord();
-    // The running CRC of the dotted path down to each level; level 0 is the object itself.
-    uint32_t states[kMaxDepth + 1] = {};
-    const size_t count = tree.GetNodeCount();
-    for (size_t i = 1; i < count; ++i)
-    {
-        const TypeTreeNode& node = tree.GetNode(uint32_t(i));
-        const int level = node.m_Level;
-        if (level < 1 || level > kMaxDepth)
-            continue;
-        const TypeTreeNodeRef ref(&tree, uint32_t(i));
-        uint32_t crc = level == 1 ? CRC32Table::kInitial : CRC32Table::Update(states[level - 1], ".", 1);
-        const char* name = ref.FieldName();
-        crc = CRC32Table::Update(crc, name, std::strlen(name));
-        states[level] = crc;
-        const bool leaf = i + 1 == count || tree.GetNode(uint32_t(i + 1)).m_Level <= level;
-        const int32_t offset = tree.GetByteOffset(ref);
+    WalkPropertyPaths(tree, [&](const PropertyPathField& field) {
+        const int32_t offset = tree.GetByteOffset(field.ref);
         // Script fields (high bit) and values outside the object have no fixed place in it.
-        if (!leaf || offset < 0)
-            continue;
-        const int32_t kind = AnimatableLeafKind(node, ref.TypeName());
+        if (!field.leaf || offset < 0)
+            return;
+        const int32_t kind = AnimatableLeafKind(field.node, field.ref.TypeName());
         if (kind != kBoundNone)
-            table->entries.push_back(PropertyEntry{CRC32Table::Finish(crc), uint32_t(offset), kind});
-    }
+            table->entries.push_back(PropertyEntry{field.hash, uint32_t(offset), kind});
+    });
     std::sort(table->entries.begin(), table->entries.end(),
               [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
     return table;

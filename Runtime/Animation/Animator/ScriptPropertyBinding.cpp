@@ -2,10 +2,10 @@
 // in the generated type tree at their offsets in the managed instance, references through the class's field of that
 // name), and the object-reference field's reads and writes as wrappers of engine objects.
 #include "Runtime/Animation/Animator/PropertyBinding.h"
+#include "Runtime/Animation/Animator/PropertyPathWalk.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -22,7 +22,6 @@ namespace
 {
 // Offsets inside the managed instance carry the high bit.
 constexpr uint32_t kInstanceOffset = 0x80000000u;
-constexpr int kMaxDepth = 64;
 
 // An engine object class a reference curve may set: not the base object class and not the script base, which name
 // no kind of object a curve could pick.
@@ -73,36 +72,24 @@ PropertyTable* BuildScriptPropertyTable(ZiviDozavadod& behaviour)
     auto* table = VELMO_NEW(PropertyTable, kMemAnimation)();
     table->type = behaviour.GetTypeRecord();
     table->scriptClass = behaviour.ScriptClass();
-    uint32_t states[kMaxDepth + 1] = {};
-    const size_t count = tree.GetNodeCount();
-    for (size_t i = 1; i < count; ++i)
-    {
-        const TypeTreeNode& node = tree.GetNode(uint32_t(i));
-        const int level = node.m_Level;
-        if (level < 1 || level > kMaxDepth)
-            continue;
-        const TypeTreeNodeRef ref(&tree, uint32_t(i));
-        uint32_t crc = level == 1 ? CRC32Table::kInitial : CRC32Table::Update(states[level - 1], ".", 1);
-        const char* name = ref.FieldName();
-        crc = CRC32Table::Update(crc, name, std::strlen(name));
-        states[level] = crc;
-        const char* typeName = ref.TypeName();
-        if (level == 1 && std::strncmp(typeName, "PPtr<$", 6) == 0)
+    WalkPropertyPaths(tree, [&](const PropertyPathField& field) {
+        const char* typeName = field.ref.TypeName();
+        if (field.level == 1 && std::strncmp(typeName, "PPtr<$", 6) == 0)
         {
             PropertyEntry entry;
-            if (ReferenceEntry(table->scriptClass, name, CRC32Table::Finish(crc), entry))
+            if (ReferenceEntry(table->scriptClass, field.ref.FieldName(), field.hash, entry))
                 table->entries.push_back(entry);
-            continue;
+            return;
         }
-        const bool leaf = i + 1 == count || tree.GetNode(uint32_t(i + 1)).m_Level <= level;
-        const uint32_t offset = uint32_t(tree.GetByteOffset(ref));
+        const int32_t placed = tree.GetByteOffset(field.ref);
+        const uint32_t offset = uint32_t(placed);
         // Only values with a place in the instance (not those of arrays, lists or referenced objects).
-        if (!leaf || tree.GetByteOffset(ref) == -1 || (offset & kInstanceOffset) == 0)
-            continue;
-        const int32_t kind = AnimatableLeafKind(node, typeName);
+        if (!field.leaf || placed == -1 || (offset & kInstanceOffset) == 0)
+            return;
+        const int32_t kind = AnimatableLeafKind(field.node, typeName);
         if (kind != kBoundNone)
-            table->entries.push_back(PropertyEntry{CRC32Table::Finish(crc), offset & ~kInstanceOffset, kind, nullptr});
-    }
+            table->entries.push_back(PropertyEntry{field.hash, offset & ~kInstanceOffset, kind, nullptr});
+    });
     std::sort(table->entries.begin(), table->entries.end(),
               [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
     return table;
