@@ -1,4 +1,5 @@
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
+#include "Classes/Velmo/CVTextureCache.h"
 #include "Platform/MetalKit/MTKClasses.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
@@ -155,9 +156,21 @@ void BuildTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
     const uint32_t format = s->srgb ? kFormatBGRA8sRGB : kFormatBGRA8;
     if (HasTarget(s))
     {
-        // Video texture caches come with the video work; the target is a plain texture until then.
-        s->targetColorRT = NewTexture(s->device, kMTKTextureType2D, format, s->targetW, s->targetH, 1,
-                                      kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget);
+        // A texture-cache target is a cache texture over a pixel buffer the frames render into (in the cache's
+        // BGRA8, whatever the sRGB flag); without a cache, a plain texture.
+        VideoTextureCache* cache = s->useCVTextureCache != 0 ? CreateVideoTextureCacheMetal(s->device) : nullptr;
+        s->cvTextureCache = cache;
+        if (cache != nullptr)
+        {
+            VideoPixelBuffer* pixelBuffer = nullptr;
+            VideoCacheTexture* texture = CreateCacheTextureWithPixelBuffer(cache, int32_t(s->targetW), int32_t(s->targetH), &pixelBuffer);
+            s->cvTextureCacheTexture = texture;
+            s->cvPixelBuffer = pixelBuffer;
+            s->targetColorRT = MTKRetain(GetMetalTextureFromCVTextureCache(texture));
+        }
+        if (s->targetColorRT == nullptr)
+            s->targetColorRT = NewTexture(s->device, kMTKTextureType2D, format, s->targetW, s->targetH, 1,
+                                          kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget);
         if (s->targetColorRT != nullptr)
             s->targetColorRT->setLabel("targetColorRT");
     }
@@ -175,6 +188,10 @@ void ReleaseTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
 {
     MTKReleaseAndClear(s->targetColorRT);
     MTKReleaseAndClear(s->targetAAColorRT);
+    ReleaseVideoCacheTexture(static_cast<VideoCacheTexture*>(s->cvTextureCacheTexture));
+    ReleaseVideoPixelBuffer(static_cast<VideoPixelBuffer*>(s->cvPixelBuffer));
+    ReleaseVideoTextureCache(static_cast<VideoTextureCache*>(s->cvTextureCache));
+    s->cvTextureCacheTexture = s->cvPixelBuffer = s->cvTextureCache = nullptr;
 }
 
 void BuildDepthBufferMTL(VelmoDisplaySurfaceMTL* s)
@@ -262,6 +279,7 @@ void ShowDrawableMTL(VelmoDisplaySurfaceMTL* s, MTKCommandBuffer* buffer)
             FetchDrawableMTL(s);
         if (s->drawable != nullptr && PrepareFinalBlit(s->drawable->texture()))
             DrawFinalBlit(*device, s->targetColorRT, 0, 0, 0, 0);
+        EncodeCopyIntoPixelBuffer(buffer, s->targetColorRT, static_cast<VideoPixelBuffer*>(s->cvPixelBuffer));
     }
     if (s->drawable != nullptr && buffer != nullptr)
         buffer->presentDrawable(s->drawable);

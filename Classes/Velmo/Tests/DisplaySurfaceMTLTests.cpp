@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
+#include "Classes/Velmo/CVTextureCache.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKDrawable.h"
@@ -43,9 +44,21 @@ protected:
         BuildEngineSurfacesMTL(surface);
         return true;
     }
-    static RenderingSurfaceParams Params(int samples, int srgb = 0, int width = 0)
+    static RenderingSurfaceParams Params(int samples, int srgb = 0, int width = 0, int textureCache = 0)
     {
-        return RenderingSurfaceParams{samples, width, 0, srgb, 0, 0};
+        return RenderingSurfaceParams{samples, width, 0, srgb, 0, textureCache};
+    }
+    // Waits for the layer's presented texture (the frame completed); null after a second.
+    MTKTexture* WaitForPresented()
+    {
+        MTKTexture* presented = nullptr;
+        for (int i = 0; i < 200 && presented == nullptr; ++i)
+        {
+            presented = surface->layer->newPresentedTexture();
+            if (presented == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return presented;
     }
 
     MTKDevice* device = nullptr;
@@ -190,5 +203,55 @@ TEST_F(MetalSurface, AnOffscreenTargetIsDrawnIntoTheDrawableWhenTheFrameIsPresen
     VELMO_DELETE(metal, kMemGfxDevice);
     SetMainMetalDisplay(nullptr);
     ResetGraphicsCaps();
+}
+
+// A texture-cache target is a cache texture over a pixel buffer: what the engine renders there reaches the pixel
+// buffer's bytes once the frame completes, and the drawable shows it too.
+TEST_F(MetalSurface, ATextureCacheTargetRendersIntoItsPixelBuffer)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 1, 0, 1)))
+        GTEST_SKIP() << "no Vulkan device";
+    ASSERT_NE(surface->cvTextureCache, nullptr);
+    ASSERT_NE(surface->cvTextureCacheTexture, nullptr);
+    const VideoPixelBuffer* pixels = static_cast<const VideoPixelBuffer*>(surface->cvPixelBuffer);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(surface->targetColorRT, nullptr) << "a target at the system size, for the cache";
+    EXPECT_EQ(surface->targetColorRT, GetMetalTextureFromCVTextureCache(static_cast<VideoCacheTexture*>(surface->cvTextureCacheTexture)));
+    EXPECT_EQ(surface->targetColorRT->pixelFormat(), kMTKPixelFormatBGRA8Unorm) << "the cache's format, sRGB asked or not";
+    EXPECT_STREQ(surface->targetColorRT->label(), "targetColorRT");
+    ASSERT_EQ(pixels->width, 16);
+    ASSERT_EQ(pixels->height, 8);
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    metal->BeginFrame();
+    metal->Clear(1, ColorRGBAf{1.0f, 0.0f, 0.5f, 1.0f}, 1.0f, 0);
+    metal->EndFrame();
+    metal->PresentFrame();
+    MTKTexture* presented = WaitForPresented();
+    ASSERT_NE(presented, nullptr);
+    uint8_t shown[4] = {};
+    EXPECT_TRUE(presented->getBytes(shown, 4, MTKRegion::Make2D(5, 5, 1, 1), 0));
+    presented->release();
+    EXPECT_EQ(shown[2], 255) << "the drawable shows the target";
+    const uint8_t* base = pixels->BaseAddress();
+    ASSERT_NE(base, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t* p = base + size_t(y) * pixels->bytesPerRow + size_t(x) * 4;
+            // BGRA bytes of (1, 0, 0.5, 1).
+            if (p[0] < 127 || p[0] > 128 || p[1] != 0 || p[2] != 255 || p[3] != 255)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "every pixel of the pixel buffer holds the clear colour";
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+    ReleaseTargetBuffersMTL(surface);
+    EXPECT_EQ(surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(surface->cvTextureCache, nullptr);
 }
 }
