@@ -23,7 +23,8 @@ void Assign(MTKTexture*& slot, MTKTexture* value)
     slot = value;
 }
 
-MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, uint32_t width, uint32_t height, uint32_t samples, uint32_t usage)
+MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, uint32_t width, uint32_t height, uint32_t samples, uint32_t usage,
+                       MTKStorageMode storage = kMTKStorageModePrivate)
 {
     MTKTextureSettings settings;
     settings.textureType = type;
@@ -33,7 +34,7 @@ MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, 
     settings.sampleCount = samples;
     // Without the usage property no usage is set, and the texture serves every use.
     settings.usage = MetalUsagePropertySupported() ? usage : (kMTKTextureUsageRenderTarget | kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite);
-    settings.storageMode = kMTKStorageModePrivate;
+    settings.storageMode = storage;
     return MTKTexture::Create(device, settings);
 }
 
@@ -168,9 +169,11 @@ void BuildTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
             s->cvPixelBuffer = pixelBuffer;
             s->targetColorRT = MTKRetain(GetMetalTextureFromCVTextureCache(texture));
         }
+        // Shared storage: the device reads the engine's frame back from it (screen captures).
         if (s->targetColorRT == nullptr)
             s->targetColorRT = NewTexture(s->device, kMTKTextureType2D, format, s->targetW, s->targetH, 1,
-                                          kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget);
+                                          kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget,
+                                          kMTKStorageModeShared);
         if (s->targetColorRT != nullptr)
             s->targetColorRT->setLabel("targetColorRT");
     }
