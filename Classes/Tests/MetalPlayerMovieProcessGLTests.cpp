@@ -1,7 +1,7 @@
-// A full-screen movie over the paused game on the Metal layer: the writer's clip played by both movie players on
-// metal and on es3, a screenshot mid-movie compared pixel by pixel, each run reporting the movie's end after the same
-// number of shown frames; the layer reports no misuse, the Metal device logs nothing and no layer object outlives
-// the run.
+// Video on the Metal layer: the writer's clip as a full-screen movie over the paused game (both movie players) and on
+// the tests' video scene's quad, on metal and on es3, screenshots compared pixel by pixel; each movie run reports the
+// movie's end after the same number of shown frames; the layer reports no misuse, the Metal device logs nothing and
+// no layer object outlives the run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,10 +30,23 @@ Shot RunMovie(const fs::path& folder, const std::string& name, const std::string
     return shot;
 }
 
+void ExpectCleanMetalRun(const Shot& metal)
+{
+    EXPECT_EQ(metal.output.find("MetalKit validation"), std::string::npos) << metal.output;
+    EXPECT_EQ(metal.output.find("Metal: "), std::string::npos) << metal.output;
+    EXPECT_NE(metal.output.find("Metal layer objects live after shutdown: 0\n"), std::string::npos) << metal.output;
+}
+
+fs::path MakeFolder(const char* name)
+{
+    const fs::path folder = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
+    fs::create_directories(folder);
+    return folder;
+}
+
 TEST(MetalPlayerMovieProcess, AFullScreenMovieLooksAsOnOpenGLES3)
 {
-    const fs::path folder = fs::temp_directory_path() / ("velmo-metal-movie-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const fs::path folder = MakeFolder("velmo-metal-movie-");
     const std::string clip = (folder / "bars.mp4").string();
     std::string error;
     ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
@@ -59,9 +72,7 @@ TEST(MetalPlayerMovieProcess, AFullScreenMovieLooksAsOnOpenGLES3)
             ASSERT_EQ(shot->width, 750u) << shot->output;
             ASSERT_EQ(shot->height, 1334u) << shot->output;
         }
-        EXPECT_EQ(metal.output.find("MetalKit validation"), std::string::npos) << metal.output;
-        EXPECT_EQ(metal.output.find("Metal: "), std::string::npos) << metal.output;
-        EXPECT_NE(metal.output.find("Metal layer objects live after shutdown: 0\n"), std::string::npos) << metal.output;
+        ExpectCleanMetalRun(metal);
         // The clip fitted to the screen's width, centred: the bars of 0.5 s on both.
         for (int bar = 0; bar < MediaWriter::kBarCount; ++bar)
         {
@@ -75,6 +86,32 @@ TEST(MetalPlayerMovieProcess, AFullScreenMovieLooksAsOnOpenGLES3)
         std::printf("movie%s: largest difference %d (channel %d) at pixel (%u, %u)\n", c.switches, d.largest, d.channel, d.x, d.y);
         EXPECT_LE(d.largest, 2) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
     }
+    fs::remove_all(folder);
+}
+// The clip's pictures on the video scene's quad (the clip player's own texture) and its end.
+TEST(MetalPlayerMovieProcess, AClipOnTheVideoScenesQuadLooksAsOnOpenGLES3)
+{
+    const fs::path folder = MakeFolder("velmo-metal-clip-");
+    const std::string clip = (folder / "bars.mp4").string();
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    const std::string arguments = "--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --scene Video -force-gfx-direct --video-clip " + clip;
+    const Shot metal = RunMovie(folder, "metal", arguments + " --graphics-api metal");
+    if (metal.output.find("Initializing Metal device caps: ") == std::string::npos)
+        GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
+    const Shot es3 = RunMovie(folder, "es3", arguments + " --graphics-api es3");
+    ExpectCleanMetalRun(metal);
+    for (const Shot* shot : {&metal, &es3})
+    {
+        EXPECT_NE(shot->output.find("video: ready 320x180 30 fps 2.00 s alpha 0\n"), std::string::npos) << shot->output;
+        EXPECT_NE(shot->output.find("video: end"), std::string::npos) << shot->output;
+        ASSERT_FALSE(shot->pixels.empty()) << shot->output;
+    }
+    ASSERT_EQ(metal.width, es3.width);
+    ASSERT_EQ(metal.height, es3.height);
+    const Difference d = Compare(metal, es3);
+    std::printf("clip on the quad: largest difference %d (channel %d) at pixel (%u, %u)\n", d.largest, d.channel, d.x, d.y);
+    EXPECT_LE(d.largest, 2) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
     fs::remove_all(folder);
 }
 }  // namespace
