@@ -308,14 +308,8 @@ bool Playable::SetInputConnection(Playable* source, int32_t index)
     // An overwritten source keeps no output link to this port.
     Playable* old = port.playable;
     if (old != nullptr && old != source)
-        for (int32_t o = 0; o < old->GetOutputCount(); ++o)
-            if (PlayablePort* back = old->MutableOutputPort(o); back->playable == this)
-            {
-                back->playable = nullptr;
-                old->MarkTopologyChanged();
-                break;
-            }
-    port.playable = source;
+        old->ClearOutputPortTo(this);
+    m_Connections->inputs[size_t(index)].playable = source;
     MarkTopologyChanged();
     return true;
 }
@@ -352,6 +346,16 @@ void Playable::ClearInputConnection(int32_t index)
     }
     *port = PlayablePort{1.0f, nullptr};
     MarkTopologyChanged();
+}
+
+void Playable::ClearOutputPortTo(const Playable* target)
+{
+    for (int32_t o = 0; o < GetOutputCount(); ++o)
+        if (m_Connections->outputs[size_t(o)].playable == target)
+        {
+            ClearOutputConnection(o);
+            return;
+        }
 }
 
 void Playable::ClearOutputConnection(int32_t index)

@@ -66,6 +66,8 @@ public:
     virtual void ClearOutputConnection(int32_t index);
 
     PlayableHandle GetHandle();
+    // The first output port that points at the target, cleared through ClearOutputConnection (nothing when none does).
+    void ClearOutputPortTo(const Playable* target);
 
     // Resolves the callbacks of the managed class when not done yet.
     void ResolveScriptMethods();

@@ -80,15 +80,10 @@ void PlayableGraph::Disconnect(Playable* playable, int32_t inputPort)
     }
     Playable* source = playable->GetInput(inputPort);
     playable->ClearInputConnection(inputPort);
-    // The source's port that points here is the one to clear, whichever it is.
+    // The source's port that points here is the one to clear, whichever it is, through the source's own hook, so a
+    // playable that keeps state for its output (an audio playable's group) lets it go.
     if (source != nullptr)
-        for (int32_t o = 0; o < source->GetOutputCount(); ++o)
-            if (PlayablePort* port = source->MutableOutputPort(o); port->playable == playable)
-            {
-                port->playable = nullptr;
-                source->MarkTopologyChanged();
-                break;
-            }
+        source->ClearOutputPortTo(playable);
     if (PlayablePort* port = playable->MutableInputPort(inputPort))
         port->playable = nullptr;
     playable->MarkTopologyChanged();
@@ -120,8 +115,8 @@ void PlayableGraph::DisconnectAllOutputs(Playable* playable)
                 break;
             }
         // A port left pointing at a target that has no link back is cleared too, so no dangling link stays.
-        if (PlayablePort* left = playable->MutableOutputPort(o); left->playable == target)
-            left->playable = nullptr;
+        if (const PlayablePort* left = playable->GetOutputPort(o); left->playable == target)
+            playable->ClearOutputConnection(o);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
 #include <algorithm>
+#include <vector>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 
 namespace
 {
@@ -156,6 +158,57 @@ TEST_F(PlayableGraphTest, DisconnectClearsTheSourcePortThatPointsHere)
     EXPECT_EQ(source->GetOutputPort(1)->playable, nullptr);
     EXPECT_EQ(source->GetOutputPort(0)->playable, other);
     ExpectConsistent(*graph);
+}
+
+// A playable that keeps state for its output (as an audio playable keeps its group) and counts the notices.
+class OutputWatchingPlayable final : public Playable
+{
+public:
+    OutputWatchingPlayable() : Playable(kPlayableDataScript) {}
+    void ClearOutputConnection(int32_t index) override
+    {
+        cleared.push_back(index);
+        Playable::ClearOutputConnection(index);
+    }
+    std::vector<int32_t> cleared;
+};
+
+TEST_F(PlayableGraphTest, EveryWayOfCuttingALinkNotifiesTheSourceThroughItsHook)
+{
+    // The source feeds the target from its output port 1; each edit must reach the source's ClearOutputConnection
+    // for that port, or the source keeps what it holds for a link that no longer exists.
+    struct Case
+    {
+        const char* name;
+        void (*cut)(PlayableGraph& graph, Playable& source, Playable& target);
+    };
+    const Case cases[] = {
+        {"Disconnect", [](PlayableGraph&, Playable&, Playable& t) { PlayableGraph::Disconnect(&t, 0); }},
+        {"DisconnectAllInputs", [](PlayableGraph&, Playable&, Playable& t) { PlayableGraph::DisconnectAllInputs(&t); }},
+        {"DisconnectAllOutputs", [](PlayableGraph&, Playable& s, Playable&) { PlayableGraph::DisconnectAllOutputs(&s); }},
+        {"SetInputCount", [](PlayableGraph&, Playable&, Playable& t) { t.SetInputCount(0); }},
+        {"SetOutputCount", [](PlayableGraph&, Playable& s, Playable&) { s.SetOutputCount(1); }},
+        {"overwritten port", [](PlayableGraph& g, Playable&, Playable& t) {
+             ASSERT_TRUE(PlayableGraph::Connect(PlayableGraph::CreatePlayable(g), 0, &t, 0));
+         }},
+        {"target destroyed", [](PlayableGraph& g, Playable&, Playable& t) { PlayableGraph::DestroyPlayable(g, t.GetHandle()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* source = VELMO_NEW(OutputWatchingPlayable, kMemDirector)();
+        PlayableGraph::AddPlayable(*graph, *source);
+        source->SetOutputCount(2);
+        Playable* target = NewPlayable();
+        ASSERT_TRUE(PlayableGraph::Connect(source, 1, target, -1));
+        c.cut(*graph, *source, *target);
+        EXPECT_EQ(source->cleared, std::vector<int32_t>{1});
+        if (const PlayablePort* port = source->GetOutputPort(1))
+        {
+            EXPECT_EQ(port->playable, nullptr);
+        }
+        ExpectConsistent(*graph);
+    }
 }
 
 TEST_F(PlayableGraphTest, ShrinkingTheInputsDisconnectsTheDroppedPorts)
