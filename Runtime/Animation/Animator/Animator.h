@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
+#include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -146,7 +147,12 @@ public:
     // The passes' recorder steps: the frame's time step as the evaluation takes it (the playback delta while
     // playing back), the controller stepped along a playback, and a frame recorded after the write.
     void SetFrameTime(float timeStep);
-    float GetFrameTimeStep() const { return m_FrameTimeStep; }
+    float GetFrameTimeStep() const { return m_AvatarInput.timeStep; }
+    // What every evaluation of the trees reads of the Animator: the frame's time step and whether velocities blend
+    // linearly (m_LinearVelocityBlending), both stored by SetFrameTime. The target-match index, its time and the
+    // second flag are never written here: they keep -1, 1 and 0.
+    const movrel::AvatarInput& GetAvatarInput() const { return m_AvatarInput; }
+    void SetLinearVelocityBlending(bool on) { m_LinearVelocityBlending = on ? 1 : 0; }
     // The avatar memory's first-evaluation byte stays set only through zero time steps.
     void UpdateFirstEvaluation(float timeStep);
     void PlaybackControllerStep(float timeStep);
@@ -243,7 +249,7 @@ private:
     int32_t m_RecorderMode = kRecorderOff;
     float m_PlaybackDelta = 0.0f;
     float m_PlaybackTime = 0.0f;
-    float m_FrameTimeStep = 0.0f;
+    movrel::AvatarInput m_AvatarInput;
 };
 
 enum AnimatorGuardFlags : int32_t

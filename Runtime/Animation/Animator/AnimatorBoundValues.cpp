@@ -235,7 +235,9 @@ void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const An
 
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
 {
-    EvaluateTrees(job, values, AnimationPassInput(), *values.output);
+    AnimationPassInput input;
+    input.avatar = &job.animator->GetAvatarInput();
+    EvaluateTrees(job, values, input, *values.output);
     CopyUndrivenDefaults(*values.defaults, *values.output);
 }
 
@@ -243,6 +245,7 @@ void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& val
 {
     AnimationPassInput input;
     input.evaluated = values.rootMask;
+    input.avatar = &job.animator->GetAvatarInput();
     movrel::AnimationNodeOutput& node = *values.rootOutput;
     EvaluateTrees(job, values, input, node);
     // Root values no tree drove take their defaults; then only the root's values reach the output.

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -94,10 +95,13 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
-float JobTimeStep(const AnimatorJob& job)
+float AnimatorTimeStep(const Animator& animator, float frameTimeStep)
 {
-    const auto* root = job.inputs.empty() ? nullptr : static_cast<Playable*>(job.inputs[0].playable.Target());
-    return root != nullptr && root->GetGraph() != nullptr ? float(root->GetGraph()->GetLastDeltaTime()) : 0.0f;
+    // An Animator on unscaled time takes the unscaled step while the world plays; every other the frame's.
+    DirectorManager* director = DirectorManager::Instance();
+    if (animator.GetUpdateMode() == kAnimatorUpdateUnscaledTime && director != nullptr && IsWorldPlayingThisFrame())
+        return director->GameTime().unscaledDelta;
+    return frameTimeStep;
 }
 
 void CollectJobAnimationEvents(AnimatorJob& job)
@@ -117,7 +121,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     for (AnimatorJob& job : jobs)
     {
         // A recording being played back takes the time step from the recorded time and steps the controller itself.
-        job.animator->SetFrameTime(timeStep);
+        job.animator->SetFrameTime(AnimatorTimeStep(*job.animator, timeStep));
         if (job.animator->IsPlayingBack())
             job.animator->PlaybackControllerStep(job.animator->GetFrameTimeStep());
         // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
@@ -128,7 +132,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();
-        EvaluateAnimatorPrepare(job, JobTimeStep(job));
+        EvaluateAnimatorPrepare(job);
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Records/ClipCurveSampling.h"
 #include "Runtime/Animation/Records/ClipMotionEvaluation.h"
 #include "Runtime/Animation/Records/ClipValueBindings.h"
+#include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/Animation/Records/StateMachineRecords.h"
 
 #include <cmath>
@@ -113,7 +114,17 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     sample.keepMotionFrame = m_RemoveStartOffset != 0;
     m_SampleResult = movrel::SampleClipAtTime(*m_Constant, sample, *m_ClipMemory, *m_ClipOutput, sample.time);
     if (output.motion != nullptr)
+    {
         EvaluateClipMotion(sample, *output.motion);
+        // Blends add what each clip moves in its own step unless velocities blend linearly; the Animator turns the
+        // blended displacement back into velocities over the frame's step.
+        if (!BlendsVelocitiesLinearly(input))
+        {
+            using movrel::math::operator*;
+            output.motion->velocity = output.motion->velocity * output.motion->timeStep;
+            output.motion->angularVelocity = output.motion->angularVelocity * output.motion->timeStep;
+        }
+    }
 
     const movrel::ValueArray* defaults = m_UseDefaults == 0 && !input.additive && input.current != nullptr ? input.current : snapshot.defaults;
     if (defaults == nullptr)

@@ -19,6 +19,7 @@
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
+#include "Runtime/Player/PlayerFrameState.h"
 
 #include <cmath>
 #include <memory>
@@ -880,6 +881,73 @@ TEST_F(AnimatorEvaluationTest, RootMotionIsComputedInTheWorldAndMovesTheTransfor
         // The tile is written by the write pass all the same.
         EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 5.0f);
     }
+}
+
+TEST_F(AnimatorEvaluationTest, LinearVelocityBlendingKeepsTheClipsVelocitiesInsteadOfItsDisplacementOverTheFrame)
+{
+    // The clip is moved from 0 to half a second (1 forward at 2 a second) in a frame of `step` seconds. Blended as
+    // displacements the frame moves the clip's 1 (a velocity of 1 / step, none without a step); blended linearly
+    // the clip's velocity of 2 stands and moves the root by 2 x step.
+    struct Case
+    {
+        bool linear;
+        double step;
+        float velocity;
+        float delta;
+    };
+    const Case cases[] = {
+        {false, 0.25, 4.0f, 1.0f},
+        {false, 0.0, 0.0f, 0.0f},
+        {true, 0.25, 2.0f, 0.5f},
+        {true, 0.0, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "linear " << c.linear << " step " << c.step);
+        Transform* root = RootTransform();
+        root->WriteLocalPosition(Vector3f(0, 0, 0));
+        animator->SetApplyRootMotion(true);
+        animator->SetLinearVelocityBlending(c.linear);
+        AnimationClipPlayable* clip = ClipOf(WalkingForward());
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+        clip->SetTime(0.0);
+        Frame(0.0);
+        clip->SetTime(0.5);
+        Frame(c.step);
+        EXPECT_EQ(animator->GetAvatarInput().linearVelocityBlending, c.linear ? 1 : 0);
+        EXPECT_FLOAT_EQ(animator->GetAvatarInput().timeStep, float(c.step));
+        EXPECT_NEAR(animator->Motion().velocity.z, c.velocity, 1e-4f);
+        EXPECT_NEAR(animator->Motion().deltaPosition.z, c.delta, 1e-4f);
+        EXPECT_NEAR(root->ComputeWorldPosition().z, c.delta, 1e-4f);
+    }
+}
+
+TEST_F(AnimatorEvaluationTest, AnAnimatorOnUnscaledTimeTakesTheUnscaledStepWhileTheWorldPlays)
+{
+    // The frame's step is 0.25 (the graph's), the unscaled one 0.5.
+    struct Case
+    {
+        int32_t mode;
+        bool playing;
+        float step;
+    };
+    const Case cases[] = {
+        {kAnimatorUpdateUnscaledTime, true, 0.5f},
+        {kAnimatorUpdateUnscaledTime, false, 0.25f},
+        {kAnimatorUpdateNormal, true, 0.25f},
+    };
+    const bool wasPlaying = g_PlayerFrameState.isWorldPlayingThisFrame;
+    director->GameTime().unscaledDelta = 0.5f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " playing " << c.playing);
+        g_PlayerFrameState.isWorldPlayingThisFrame = c.playing;
+        animator->SetUpdateMode(c.mode);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(ClipOf(SlidingTile())));
+        Frame(0.25);
+        EXPECT_FLOAT_EQ(animator->GetAvatarInput().timeStep, c.step);
+    }
+    g_PlayerFrameState.isWorldPlayingThisFrame = wasPlaying;
 }
 
 TEST_F(AnimatorEvaluationTest, ThePreparePassEvaluatesOnlyTheRootsValuesAndTheWritePassTheRest)
