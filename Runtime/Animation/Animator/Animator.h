@@ -179,6 +179,8 @@ public:
     void AdoptControllerPlayables();
     // Main thread, after the events: "OnAnimatorMove" to the scripts that answer it; otherwise, with root motion
     // applied, the built-in motion offered to the component that moves the object ("OnAnimatorMoveBuiltin").
+    // Playing a recording back, the step places the root at the recorded avatar transform (with root motion applied)
+    // and sends nothing; the built-in motion is never applied then.
     void RootMotionStep();
     void ApplyBuiltinRootMotion();
     // The root motion of the frame (reset and computed again by every prepare pass).
@@ -208,6 +210,7 @@ private:
     // Moves the avatar and controller memories into blocks of their own, so recorded copies can be taken in.
     void DetachMemories();
     bool RequireOwnedController(const char* what) const;
+    void PlaceRootFromRecording();
     PlayableGraph* OwnGraph() const;
     int32_t SetTriggerValue(int32_t id, bool value);
     bool IsActiveInHierarchy() const;
