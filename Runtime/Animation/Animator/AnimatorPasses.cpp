@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/AnimatorJobGroups.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -163,17 +164,13 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 
 namespace
 {
-// The jobs whose Animators have values to evaluate, each evaluated on a worker: a job touches only its own Animator's
-// values and its trees' playables.
-struct EvaluationList
+// A group of jobs evaluated in order on one worker: a job touches only its own Animator's values and its trees'
+// playables, and jobs that share a playable are one group.
+void EvaluateGroup(void* userData, unsigned index)
 {
-    dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
-};
-
-void EvaluateJob(void* userData, unsigned index)
-{
-    AnimatorJob& job = *static_cast<EvaluationList*>(userData)->jobs[index];
-    EvaluateAnimatorValues(job, *job.animator->GetBoundValues());
+    const auto& groups = *static_cast<const AnimatorJobGroups*>(userData);
+    for (AnimatorJob* const* job = groups.GroupBegin(index); job != groups.GroupEnd(index); ++job)
+        EvaluateAnimatorValues(**job, *(*job)->animator->GetBoundValues());
 }
 }  // namespace
 
@@ -181,21 +178,25 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs);
-    EvaluationList list;
+    AnimatorJobGroups list;
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
             if (animator->GetBoundValues() != nullptr && animator->GetGameObject() != nullptr && !animator->ValuesNeedRebuilding())
                 list.jobs.push_back(&job);
     const DirectorManager* director = DirectorManager::Instance();
-    if (list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
+    const bool workers = list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized();
+    // Inline, the jobs run one after another anyway: only workers need the groups.
+    if (workers)
+        GroupAnimatorJobs(list);
+    if (workers && list.GroupCount() > 1)
     {
         JobWaitHandle handle;
-        SubmitJobForEach(handle, &EvaluateJob, &list, int(list.jobs.size()), nullptr);
+        SubmitJobForEach(handle, &EvaluateGroup, &list, int(list.GroupCount()), nullptr);
         WaitForJobCompletion(handle);
     }
     else
-        for (size_t i = 0; i < list.jobs.size(); ++i)
-            EvaluateJob(&list, unsigned(i));
+        for (size_t g = 0; g < list.GroupCount(); ++g)
+            EvaluateGroup(&list, unsigned(g));
     // The writes and their change messages on the main thread, Animator by Animator.
     for (AnimatorJob* evaluated : list.jobs)
     {

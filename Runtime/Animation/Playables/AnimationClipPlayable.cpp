@@ -44,7 +44,13 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::Bind(const AnimatorBindingSnapshot* snapshot)
 {
-    if (IsBound() || m_Clip == nullptr)
+    if (IsBound())
+    {
+        FinishBind();
+        return;
+    }
+    m_BindSerial = snapshot != nullptr ? snapshot->serial : 0;
+    if (m_Clip == nullptr)
     {
         FinishBind();
         return;
@@ -75,6 +81,7 @@ void AnimationClipPlayable::Unbind()
     m_ClipOutput = nullptr;
     m_Constant = nullptr;
     m_Binding = nullptr;
+    m_BindSerial = 0;
     AnimationPlayable::Unbind();
 }
 
@@ -90,6 +97,13 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
 {
     if (output.values == nullptr || output.mask == nullptr)
         return;
+    // Shared by another Animator's tree, the clip may have been bound against its values last: its table would be
+    // read past its end for these.
+    if (m_BindSerial != snapshot.serial)
+    {
+        Unbind();
+        Bind(&snapshot);
+    }
     if (m_Constant == nullptr)
     {
         // Nothing of the clip is bound: either the defaults stand (nothing driven here) or the current values stay.

@@ -19,6 +19,9 @@ struct AnimatorBindingSnapshot
     bool allReady = false;
     // Temporary node outputs and weights of blends come from here.
     movrel::memory::Allocator* scratch = nullptr;
+    // Names these values among all ever built (0: none): a clip bound against other values (another Animator's
+    // that shares it) binds again before it reads its table, which is shaped by the set it was bound with.
+    uint64_t serial = 0;
 };
 
 struct AnimationPassInput

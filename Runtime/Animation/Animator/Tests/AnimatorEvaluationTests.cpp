@@ -293,6 +293,68 @@ TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
 
 namespace
 {
+// Two Animators fed by one clip playable through outputs of one graph: the first also plays a clip moving "Other",
+// so its values are shaped differently from the second's. Each evaluates the shared clip for its own values (a clip
+// bound against the other's would read its table past its end), and on two workers the two jobs never evaluate the
+// shared clip side by side (ThreadSanitizer sees it otherwise). Both runs give the same Transforms.
+TEST_F(AnimatorEvaluationTest, AnimatorsSharingAClipPlayableEachEvaluateItForTheirOwnValues)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    Transform* other = Child("Other", Vector3f(0, 7, 0));
+    Animator* second = NewAnimator("Second");
+    GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+    auto* secondTile = static_cast<Transform*>(go->GetTransformComponent());
+    secondTile->SetParent(static_cast<Transform*>(second->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+    PlayableGraph* graph = director->CreateGraph();
+    m_Clips.emplace_back(SlidingTile());
+    auto* shared = CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+    shared->SetClip(m_Clips.back().get());
+    m_Clips.emplace_back(DenseClip::Make({Binding("Other", kCurvePosition)}, {0, 0, 0}, {0, 4, 0}));
+    auto* lifting = CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+    lifting->SetClip(m_Clips.back().get());
+    struct Feed
+    {
+        Animator* target;
+        AnimationClipPlayable* source;
+        float weight;
+    };
+    for (const Feed& feed : {Feed{animator, shared, 1.0f}, Feed{animator, lifting, 0.5f}, Feed{second, shared, 1.0f}})
+    {
+        AnimationPlayableOutput* output = AnimationPlayableOutput::Create(*graph, "shared");
+        output->SetTarget(feed.target);
+        output->SetWeight(feed.weight);
+        ASSERT_TRUE(output->SetSourcePlayable(feed.source));
+    }
+    auto run = [&](bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<float> seen;
+        for (int f = 0; f < 6; ++f)
+        {
+            shared->SetTime(0.1 * f);
+            lifting->SetTime(0.1 * f);
+            PlayableGraph::Evaluate(*graph, 0.1);
+            seen.insert(seen.end(), {tile->ReadLocalPosition().x, other->ReadLocalPosition().y, secondTile->ReadLocalPosition().x});
+        }
+        return seen;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> workers = run(true);
+    if (!hadJobs)
+        CleanupJobSystem();
+    ASSERT_EQ(inline_.size(), 18u);
+    EXPECT_EQ(inline_, workers);
+    // At half a second the shared clip has the tiles at 1 ("Other" at its 7), the lifting one "Other" at 2 (the
+    // first tile at its 4); the first Animator takes the second half way: 2.5 and 4.5. The second tile is at 1.
+    EXPECT_NEAR(inline_[15], 2.5f, 1e-5f);
+    EXPECT_NEAR(inline_[16], 4.5f, 1e-5f);
+    EXPECT_NEAR(inline_[17], 1.0f, 1e-5f);
+}
+}  // namespace
+
+namespace
+{
 // Many Animators, each a mixer of two clips at its own weights, evaluated inline and as jobs on two workers: the same
 // values reach the Transforms.
 TEST_F(AnimatorEvaluationTest, AnimatorsEvaluateTheSameInlineAndAsJobsOnTwoWorkers)
