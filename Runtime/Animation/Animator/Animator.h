@@ -37,6 +37,21 @@ enum AnimatorParameterStatus : int32_t
     kParameterNoBoundOutput = 64,
 };
 
+// A request to bring a body part to a target over a state's normalised time. Nothing in this engine issues one
+// (the controls are left open), so the matching step of the prepare pass never runs.
+struct AnimatorTargetMatch
+{
+    float startNormalizedTime = -1.0f;  // -1: no request
+    int32_t stateID = -1;
+    Vector3f targetPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf targetRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f positionWeights{1.0f, 1.0f, 1.0f};
+    float rotationWeight = 0.0f;
+    uint8_t targetReached = 0;
+
+    bool IsRequested() const { return startNormalizedTime != -1.0f; }
+};
+
 struct BoundOutputEntry
 {
     PlayableOutputHandle output;
@@ -183,6 +198,10 @@ public:
     // and sends nothing; the built-in motion is never applied then.
     void RootMotionStep();
     void ApplyBuiltinRootMotion();
+    // In the prepare evaluation: the matching of a target-matching request (none is ever issued, so none runs); the
+    // target-reached byte is cleared every frame.
+    void ApplyTargetMatching();
+    const AnimatorTargetMatch& GetTargetMatch() const { return m_TargetMatch; }
     // The root motion of the frame (reset and computed again by every prepare pass).
     AnimatorMotion& Motion() { return m_Motion; }
     const AnimatorMotion& Motion() const { return m_Motion; }
@@ -241,6 +260,7 @@ private:
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;
     AnimatorMotion m_Motion;
+    AnimatorTargetMatch m_TargetMatch;
 
     const AnimatorControllerObject* m_ControllerObject = nullptr;
     PlayableHandle m_OwnedController;

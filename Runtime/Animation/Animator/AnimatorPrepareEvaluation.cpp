@@ -106,6 +106,7 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         m->velocity = Times(m->velocity, inverse);
         m->angularVelocity = Times(m->angularVelocity, inverse);
     }
+    animator.ApplyTargetMatching();
     const Quaternionf& r = motion.avatarRotation;
     motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)), motion.avatarScale));
     const movrel::float4 dq = movrel::GetMotionDeltaRotation(*m);

@@ -112,3 +112,10 @@ void Animator::ApplyBuiltinRootMotion()
         return;
     PlaceTransform(*transform, m_Motion.movedPosition, m_Motion.movedRotation);
 }
+
+void Animator::ApplyTargetMatching()
+{
+    // The matching runs only for a request, and no operation of this engine issues one (IsRequested stays false), so
+    // what is left of the step is its end: the target-reached byte cleared every frame.
+    m_TargetMatch.targetReached = 0;
+}
