@@ -6,6 +6,8 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 
+#include <algorithm>
+
 PlayableGraph::PlayableGraph() : m_PendingDestroy(kMemDirector) {}
 
 PlayableGraph::~PlayableGraph()
@@ -43,6 +45,32 @@ void PlayableGraph::LinkOutput(PlayableOutput& output)
     SetFlag(kGraphDirty, true);
 }
 
+namespace
+{
+// Whether the target is the playable or lies below it along its inputs. Graphs hold no cycle (Connect refuses the
+// link that would close one), so the walk ends; a playable reached twice is walked once.
+bool ReachesThroughInputs(Playable* from, const Playable* target)
+{
+    dynamic_array<Playable*> pending(kMemTempAlloc);
+    dynamic_array<Playable*> seen(kMemTempAlloc);
+    pending.push_back(from);
+    while (!pending.empty())
+    {
+        Playable* p = pending.back();
+        pending.pop_back();
+        if (p == target)
+            return true;
+        if (std::find(seen.begin(), seen.end(), p) != seen.end())
+            continue;
+        seen.push_back(p);
+        for (int32_t i = 0; i < p->GetInputCount(); ++i)
+            if (Playable* input = p->GetInput(i))
+                pending.push_back(input);
+    }
+    return false;
+}
+}  // namespace
+
 bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable* destination, int32_t destinationInputPort)
 {
     if (source != nullptr && source->GetGraph() != nullptr && source->GetGraph()->HasFlag(kGraphPlaying) &&
@@ -58,6 +86,12 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         return true;
     if (destination == kOutputMarker)
         return source == nullptr || source->SetOutputConnection(kOutputMarker, sourceOutputPort);
+    // Every traversal follows the inputs down: a cycle would be followed for ever.
+    if (source != nullptr && ReachesThroughInputs(source, destination))
+    {
+        VELMO_LOG_ERROR("Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle.");
+        return false;
+    }
     if (source != nullptr && !source->SetOutputConnection(destination, sourceOutputPort))
         return false;
     if (!destination->SetInputConnection(source, destinationInputPort))

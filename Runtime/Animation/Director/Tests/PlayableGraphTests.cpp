@@ -211,6 +211,44 @@ TEST_F(PlayableGraphTest, EveryWayOfCuttingALinkNotifiesTheSourceThroughItsHook)
     }
 }
 
+TEST_F(PlayableGraphTest, AConnectionThatWouldCloseACycleIsRefused)
+{
+    // a feeds b, b feeds c (c's input is b, b's is a). Feeding a, b or c from c would close a cycle, which every
+    // traversal (start, stop, destroy, the animation passes) would follow for ever.
+    Playable* a = NewPlayable();
+    Playable* b = NewPlayable();
+    Playable* c = NewPlayable();
+    c->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(a, 0, b, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(b, 0, c, -1));
+    ScriptPlayableOutput::Create(*graph, "out")->SetSourcePlayable(c);
+    for (Playable* target : {a, b, c})
+    {
+        LogCapture log;
+        EXPECT_FALSE(PlayableGraph::Connect(c, 1, target, -1));
+        EXPECT_EQ(Messages(log), std::vector<std::string>{
+                                     "Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle."});
+        EXPECT_EQ(c->GetOutputPort(1)->playable, nullptr);
+        ExpectConsistent(*graph);
+    }
+    // A playable reached twice (a diamond: x feeds y and z, both feed w) is no cycle.
+    Playable* x = NewPlayable();
+    x->SetOutputCount(2);
+    Playable* y = NewPlayable();
+    Playable* z = NewPlayable();
+    Playable* w = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(x, 0, y, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(x, 1, z, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(y, 0, w, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(z, 0, w, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 0, c, -1));
+    // The graph's traversals end.
+    PlayOnGameTime();
+    RunFrame(0.1f);
+    director->DestroyGraph(PlayableGraph::GetHandle(*graph));
+    director->ProcessPendingRequests();
+}
+
 TEST_F(PlayableGraphTest, ShrinkingTheInputsDisconnectsTheDroppedPorts)
 {
     Playable* mixer = NewPlayable();
