@@ -61,12 +61,12 @@ void Playable::SetInputCount(int32_t count)
 {
     if (count < 0)
         return RaiseArgument("Playable Input Count cannot be a negative number.");
-    dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
     // The sources of dropped ports keep no link back here.
     for (int32_t i = count; i < GetInputCount(); ++i)
-        if (inputs[size_t(i)].playable != nullptr)
+        if (m_Connections->inputs[size_t(i)].playable != nullptr)
             PlayableGraph::Disconnect(this, i);
-    while (size_t(count) > inputs.capacity())
+    // Growing moves the ports into another record: the capacity is read from the current one each time.
+    while (size_t(count) > m_Connections->inputs.capacity())
         m_Connections = PlayableConnectionPool::Instance().Grow(m_Connections);
     m_Connections->inputs.resize_initialized(size_t(count), PlayablePort{0.0f, nullptr}, true);
 }

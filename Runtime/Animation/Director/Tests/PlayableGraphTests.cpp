@@ -281,6 +281,27 @@ TEST_F(PlayableGraphTest, PortArraysGrowThroughTheSizeClasses)
     EXPECT_FALSE(pool.Grew());
 }
 
+TEST_F(PlayableGraphTest, CountsPastAPortArraysSizeClassGrowItAndKeepThePorts)
+{
+    // 4 ports fit the first class; 5, 40 and 100 inputs (or outputs) move the ports through the classes.
+    for (int32_t count : {5, 40, 100})
+    {
+        SCOPED_TRACE(count);
+        Playable* p = NewPlayable();
+        Playable* source = NewPlayable();
+        ASSERT_TRUE(PlayableGraph::Connect(source, 0, p, -1));
+        p->SetInputWeight(0, 0.5f);
+        p->SetInputCount(count);
+        p->SetOutputCount(count);
+        ASSERT_EQ(p->GetInputCount(), count);
+        ASSERT_EQ(p->GetOutputCount(), count);
+        EXPECT_EQ(p->GetInput(0), source);
+        EXPECT_EQ(p->GetInputWeight(0), 0.5f);
+        EXPECT_EQ(p->GetInputWeight(count - 1), 0.0f);
+        ExpectConsistent(*graph);
+    }
+}
+
 TEST_F(PlayableGraphTest, SetTimeIsReportedAsASeekOnce)
 {
     FakeClass& klass = host.MakeBehaviourClass("Seeker", {"PrepareFrame"});
