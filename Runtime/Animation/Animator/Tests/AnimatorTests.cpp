@@ -176,6 +176,23 @@ TEST_F(AnimatorTest, StoredFormsReadTheirVersionsAndRepairBadValues)
     });
 }
 
+TEST_F(AnimatorTest, AnOutputWithoutSourceForgetsADestroyedTarget)
+{
+    // Targeting without a source does not bind the output, yet it reads its target every frame (the stages of its
+    // passes): the target's destruction must reach it, or the next frame reads a freed Animator.
+    Animator* animator = NewAnimator("gone");
+    PlayableGraph* other = director->CreateGraph();
+    AnimationPlayableOutput* waiting = AnimationPlayableOutput::Create(*other, "waiting");
+    waiting->SetTarget(animator);
+    ASSERT_FALSE(animator->HasBoundPlayables());
+    DestroyGameObjectHierarchy(*m_GameObjects.back());
+    m_GameObjects.pop_back();
+    EXPECT_EQ(waiting->GetTarget(), nullptr);
+    dynamic_array<StageCallbackRequest> requests(kMemTempAlloc);
+    waiting->CollectStageCallbacks(requests);
+    EXPECT_EQ(requests.size(), 2u);
+}
+
 TEST_F(AnimatorTest, DestroyingTheAnimatorDestroysItsGraphAndReleasesOutputsThatTargetIt)
 {
     Animator* animator = NewAnimator("gone");
