@@ -212,13 +212,14 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
         if (Animator* still = LiveAnimator(job))
             still->SetGuardFlag(kAnimatorGuardWriting, false);
     }
-    // Each Animator records the frame it wrote.
+    // Each Animator records the frame it wrote, over the step its prepare pass took (its own: unscaled for an
+    // Animator on unscaled time).
     const float timeStep = FrameTimeStep(outputs);
     ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
         {
-            animator->RecordStep(timeStep);
+            animator->RecordStep(animator->GetFrameTimeStep());
             // The frame recorded above still says it was the first; from a nonzero step on none is.
             animator->UpdateFirstEvaluation(timeStep);
         }

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Playables/Tests/FixtureController.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Player/PlayerFrameState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +247,22 @@ TEST_F(AnimatorRecordingTest, PlaybackPlacesTheRootWhereTheFrameRecordedItAndApp
     EXPECT_EQ(animator->Counts().builtinRootMotions, builtin + 1);
     EXPECT_NEAR(root->ComputeWorldPosition().x, 7.0f, 1e-5f);
     EXPECT_EQ(animator->GetRecording().GetFrameCount(), 3u);
+}
+
+TEST_F(AnimatorRecordingTest, AnAnimatorOnUnscaledTimeRecordsItsOwnSteps)
+{
+    // The world plays with the game clock at 0.25 a frame and the unscaled one at 0.5: an Animator on unscaled time
+    // advances by 0.5, and so does its recording.
+    animator->SetControllerObject(&controller);
+    animator->SetUpdateMode(kAnimatorUpdateUnscaledTime);
+    const bool wasPlaying = g_PlayerFrameState.isWorldPlayingThisFrame;
+    g_PlayerFrameState.isWorldPlayingThisFrame = true;
+    director->GameTime().unscaledDelta = 0.5f;
+    ASSERT_TRUE(animator->StartRecording(0));
+    for (int i = 0; i < 3; ++i)
+        Frame(0.25);
+    g_PlayerFrameState.isWorldPlayingThisFrame = wasPlaying;
+    EXPECT_EQ(Times(), (std::vector<float>{0.0f, 0.5f, 1.0f}));
 }
 
 TEST_F(AnimatorRecordingTest, ANegativeSpeedWhileRecordingPlaysBack)
