@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/AnimatorJobGroups.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -94,10 +96,13 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
-float JobTimeStep(const AnimatorJob& job)
+float AnimatorTimeStep(const Animator& animator, float frameTimeStep)
 {
-    const auto* root = job.inputs.empty() ? nullptr : static_cast<Playable*>(job.inputs[0].playable.Target());
-    return root != nullptr && root->GetGraph() != nullptr ? float(root->GetGraph()->GetLastDeltaTime()) : 0.0f;
+    // An Animator on unscaled time takes the unscaled step while the world plays; every other the frame's.
+    DirectorManager* director = DirectorManager::Instance();
+    if (animator.GetUpdateMode() == kAnimatorUpdateUnscaledTime && director != nullptr && IsWorldPlayingThisFrame())
+        return director->GameTime().unscaledDelta;
+    return frameTimeStep;
 }
 
 void CollectJobAnimationEvents(AnimatorJob& job)
@@ -117,7 +122,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     for (AnimatorJob& job : jobs)
     {
         // A recording being played back takes the time step from the recorded time and steps the controller itself.
-        job.animator->SetFrameTime(timeStep);
+        job.animator->SetFrameTime(AnimatorTimeStep(*job.animator, timeStep));
         if (job.animator->IsPlayingBack())
             job.animator->PlaybackControllerStep(job.animator->GetFrameTimeStep());
         // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
@@ -128,7 +133,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();
-        EvaluateAnimatorPrepare(job, JobTimeStep(job));
+        EvaluateAnimatorPrepare(job);
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.
@@ -159,17 +164,13 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 
 namespace
 {
-// The jobs whose Animators have values to evaluate, each evaluated on a worker: a job touches only its own Animator's
-// values and its trees' playables.
-struct EvaluationList
+// A group of jobs evaluated in order on one worker: a job touches only its own Animator's values and its trees'
+// playables, and jobs that share a playable are one group.
+void EvaluateGroup(void* userData, unsigned index)
 {
-    dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
-};
-
-void EvaluateJob(void* userData, unsigned index)
-{
-    AnimatorJob& job = *static_cast<EvaluationList*>(userData)->jobs[index];
-    EvaluateAnimatorValues(job, *job.animator->GetBoundValues());
+    const auto& groups = *static_cast<const AnimatorJobGroups*>(userData);
+    for (AnimatorJob* const* job = groups.GroupBegin(index); job != groups.GroupEnd(index); ++job)
+        EvaluateAnimatorValues(**job, *(*job)->animator->GetBoundValues());
 }
 }  // namespace
 
@@ -177,21 +178,25 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs);
-    EvaluationList list;
+    AnimatorJobGroups list;
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
             if (animator->GetBoundValues() != nullptr && animator->GetGameObject() != nullptr && !animator->ValuesNeedRebuilding())
                 list.jobs.push_back(&job);
     const DirectorManager* director = DirectorManager::Instance();
-    if (list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
+    const bool workers = list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized();
+    // Inline, the jobs run one after another anyway: only workers need the groups.
+    if (workers)
+        GroupAnimatorJobs(list);
+    if (workers && list.GroupCount() > 1)
     {
         JobWaitHandle handle;
-        SubmitJobForEach(handle, &EvaluateJob, &list, int(list.jobs.size()), nullptr);
+        SubmitJobForEach(handle, &EvaluateGroup, &list, int(list.GroupCount()), nullptr);
         WaitForJobCompletion(handle);
     }
     else
-        for (size_t i = 0; i < list.jobs.size(); ++i)
-            EvaluateJob(&list, unsigned(i));
+        for (size_t g = 0; g < list.GroupCount(); ++g)
+            EvaluateGroup(&list, unsigned(g));
     // The writes and their change messages on the main thread, Animator by Animator.
     for (AnimatorJob* evaluated : list.jobs)
     {
@@ -207,13 +212,14 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
         if (Animator* still = LiveAnimator(job))
             still->SetGuardFlag(kAnimatorGuardWriting, false);
     }
-    // Each Animator records the frame it wrote.
+    // Each Animator records the frame it wrote, over the step its prepare pass took (its own: unscaled for an
+    // Animator on unscaled time).
     const float timeStep = FrameTimeStep(outputs);
     ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
         {
-            animator->RecordStep(timeStep);
+            animator->RecordStep(animator->GetFrameTimeStep());
             // The frame recorded above still says it was the first; from a nonzero step on none is.
             animator->UpdateFirstEvaluation(timeStep);
         }

@@ -35,9 +35,11 @@ bool AnimatorTakesWritePass(Animator& animator);
 // listed through several outputs has one job with one input per output, in list order.
 void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs);
 // Main thread, before the events: the Animator's root motion reset and the avatar transform read; when its clips
-// drive the root or move it, the trees evaluated and the motion of the time step put into world space.
-void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep);
-// The time step of the job's trees: the last delta time of its first input's graph (0 without one).
-float JobTimeStep(const AnimatorJob& job);
+// drive the root or move it, the trees evaluated and the motion of the time step (the Animator's AvatarInput's, as
+// SetFrameTime stored it) put into world space.
+void EvaluateAnimatorPrepare(const AnimatorJob& job);
+// The time step an Animator's prepare pass hands SetFrameTime: the unscaled delta for an Animator on unscaled time
+// while the world plays, else the frame's (the last delta time of the first listed output's graph).
+float AnimatorTimeStep(const Animator& animator, float frameTimeStep);
 // The event ranges of the job's valid inputs (nothing while the Animator fires its own events).
 void CollectJobAnimationEvents(AnimatorJob& job);
