@@ -328,6 +328,10 @@ private:
     void ReleaseClearShader();
     void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     void ApplyRenderTargets(const RenderTargetSetup& setup);
+    // The back buffer as the only target (colour surface 0 and the depth surface), its whole size as the viewport.
+    void FallBackToBackBuffer();
+    // Whether the active binding holds the surface in any colour slot or as depth.
+    bool IsBound(const RenderSurfaceBase* surface) const;
     void SendViewport();
     void SendScissor();
     RectInt FlipForBackBuffer(const RectInt& rect) const;
