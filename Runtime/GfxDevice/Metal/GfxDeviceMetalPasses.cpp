@@ -143,6 +143,8 @@ void GfxDeviceMetal::ApplyRenderTargets(const RenderTargetSetup& setup)
 
 void GfxDeviceMetal::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // Registered before the copy, so the back buffer's record carries the id the display's surface keeps.
+    RegisterDisplayTexture(color);
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
     CloseRenderPass();
 }
@@ -192,6 +194,9 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
                 MTKRetain(drawable);
                 MTKReleaseAndClear(slot);
                 slot = drawable;
+                // What the surface's id names from now on in this frame.
+                if ((surface->flags & kMetalSurfaceExternal) != 0 && surface->textureID != 0)
+                    RegisterExternalTexture(surface, drawable);
             }
         }
         MTKRenderPassColorAttachmentDescriptor& attachment = pass->colorAttachments[i];

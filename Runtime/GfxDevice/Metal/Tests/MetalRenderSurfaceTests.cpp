@@ -483,3 +483,38 @@ TEST_F(MetalRenderSurfaces, DestroyingABoundSurfaceFallsBackToTheBackBuffer)
     }
 }
 }
+
+namespace
+{
+// The display's colour surface is external: what it shows is registered under its texture id, which it keeps from
+// frame to frame (the proxy at frame start, the drawable once the first pass takes it); its depth surface is the
+// device's own kind, so the back buffer keeps depth testing.
+TEST_F(MetalRenderSurfaces, TheDisplaysColourSurfaceHasWhatItShowsUnderItsIdAndItsDepthStaysOn)
+{
+    RenderSurfaceMetal* back = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface());
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->flags & kMetalSurfaceExternal, 0u);
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(device->GetBackBufferDepthSurface())->flags & kMetalSurfaceExternal, 0u);
+    const int32_t id = back->textureID;
+    ASSERT_NE(id, 0) << "given an id when the device took the display's surfaces";
+    EXPECT_EQ(display->ColorSurface()->textureID, id) << "the display's surface keeps it";
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        device->BeginFrame();
+        EXPECT_EQ(back->textureID, id);
+        ASSERT_NE(device->FindTexture(id), nullptr);
+        EXPECT_EQ(device->FindTexture(id)->texture, back->texture) << "the proxy before the drawable is taken";
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf{0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 0);
+        MTKTexture* drawable = back->texture;
+        EXPECT_EQ(device->FindTexture(id)->texture, drawable) << "the frame's drawable once a pass took it";
+        EXPECT_EQ(device->FindTexture(id)->engineFormat, 14u);
+        bool depthSent = false;
+        device->CurrentDepthStencilState(depthSent);
+        EXPECT_TRUE(depthSent) << "the back buffer's depth is tested";
+        const std::vector<uint8_t> pixels = PresentAndRead();
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels[0], 255) << "blue (BGRA)";
+    }
+}
+}
