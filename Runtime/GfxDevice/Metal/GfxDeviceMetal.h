@@ -324,7 +324,7 @@ private:
     void ApplyRenderTargets(const RenderTargetSetup& setup);
     // The back buffer as the only target (colour surface 0 and the depth surface), its whole size as the viewport.
     void FallBackToBackBuffer();
-    // Whether the active binding holds the surface in any colour slot or as depth.
+    // Whether the active binding holds the surface as one of its colour targets or as depth.
     bool IsBound(const RenderSurfaceBase* surface) const;
     void SendViewport();
     void SendScissor();

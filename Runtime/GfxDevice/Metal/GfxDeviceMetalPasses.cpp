@@ -302,7 +302,7 @@ bool GfxDeviceMetal::IsBound(const RenderSurfaceBase* surface) const
 {
     if (surface == nullptr)
         return false;
-    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
         if (m_Active.color[i] == surface)
             return true;
     return m_Active.depth == surface;
@@ -423,6 +423,10 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
             FallBackToBackBuffer();
         }
     }
+    // A slot past the colour count takes part in comparing bindings: it must not keep the freed address either.
+    for (RenderSurfaceBase*& unused : m_Active.color)
+        if (unused == surface)
+            unused = nullptr;
     RenderSurfaceMetal& metal = *static_cast<RenderSurfaceMetal*>(surface);
     ForgetSurfaceTexture(metal);
     ReleaseRenderSurfaceTextures(metal);
