@@ -393,6 +393,8 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
     MTKRetain(from->resolveTexture);
     MTKReleaseAndClear(to->texture);
     to->texture = from->resolveTexture;
+    // The destination's id names what it holds now: sampling it reads the resolved pixels, not its old texture.
+    RegisterSurfaceTexture(*to);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& handle)

@@ -518,3 +518,26 @@ TEST_F(MetalRenderSurfaces, TheDisplaysColourSurfaceHasWhatItShowsUnderItsIdAndI
     }
 }
 }
+
+namespace
+{
+// Resolving a multisampled surface into another: the destination takes the resolved texture, and its texture id
+// names it, so sampling the destination reads the resolved pixels rather than the texture it was made with.
+TEST_F(MetalRenderSurfaces, AResolvedDestinationsIdNamesTheResolvedTexture)
+{
+    RenderSurfaceMetal* source = Color(0, 4, 2, 4, 0);
+    RenderSurfaceMetal* destination = Color(9101, 4, 2, 1, 0);
+    ASSERT_NE(source->resolveTexture, nullptr);
+    ASSERT_NE(destination->texture, nullptr);
+    BeginFrameAndClear(source, nullptr, kGfxClearColor, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f});
+    device->SetRenderTargets(RenderTargetSetup{});
+    device->ResolveColorSurface(source, destination);
+    EXPECT_EQ(destination->texture, source->resolveTexture);
+    ASSERT_NE(device->FindTexture(9101), nullptr);
+    EXPECT_EQ(device->FindTexture(9101)->texture, source->resolveTexture);
+    PresentAndRead();
+    Destroy(destination);
+    EXPECT_EQ(device->FindTexture(9101), nullptr) << "the destination's record goes with it";
+    Destroy(source);
+}
+}
