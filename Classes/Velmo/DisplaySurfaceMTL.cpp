@@ -38,19 +38,34 @@ MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, 
     return MTKTexture::Create(device, settings);
 }
 
-// The engine's handle over textures (made in place when it exists), standing for the display.
+// The engine's handle over textures (made in place when it exists), standing for the display. A colour handle is an
+// external surface: what it shows (the drawable, or the shell's own target) is not the device's, and the device
+// registers it under the handle's texture id, which the handle keeps when it is made again. The depth handle is an
+// ordinary depth surface (an external one would have no depth to test against).
 RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, MTKTexture* texture, MTKTexture* second, uint32_t width, uint32_t height,
-                               int samples, MetalDisplay* link)
+                               int samples, MetalDisplay* link, bool srgb)
 {
     RenderSurfaceMetal* surface = static_cast<RenderSurfaceMetal*>(existing);
     if (surface == nullptr)
         surface = new RenderSurfaceMetal{};
-    surface->width = static_cast<int32_t>(width);
-    surface->height = static_cast<int32_t>(height);
+    if (color)
+    {
+        MetalExternalSurfaceDesc desc;
+        desc.width = static_cast<int>(width);
+        desc.height = static_cast<int>(height);
+        desc.samples = samples;
+        desc.flags = srgb ? uint32_t(kMetalSurfaceSRGB) : 0u;
+        SetupExternalRenderSurface(*surface, true, surface->textureID, desc);
+    }
+    else
+    {
+        surface->width = static_cast<int32_t>(width);
+        surface->height = static_cast<int32_t>(height);
+        surface->samples = samples;
+        surface->dimension = 2;
+        surface->colorSurface = false;
+    }
     surface->depth = 1;
-    surface->samples = samples;
-    surface->dimension = 2;
-    surface->colorSurface = color;
     surface->backBuffer = true;
     Assign(surface->texture, texture);
     if (color)
@@ -217,14 +232,16 @@ void BuildEngineSurfacesMTL(VelmoDisplaySurfaceMTL* s)
 {
     const int targetSamples = s->targetAAColorRT != nullptr ? int(s->targetAAColorRT->sampleCount()) : 1;
     if (s->targetAAColorRT != nullptr)
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->targetColorRT, s->targetW, s->targetH, targetSamples, nullptr);
+        s->engineColorBuffer =
+            MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->targetColorRT, s->targetW, s->targetH, targetSamples, nullptr, s->srgb);
     else if (s->targetColorRT != nullptr)
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetColorRT, nullptr, s->targetW, s->targetH, 1, nullptr);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetColorRT, nullptr, s->targetW, s->targetH, 1, nullptr, s->srgb);
     else
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
-    s->engineDepthBuffer = MakeSurface(s->engineDepthBuffer, false, s->depthRB, s->stencilRB, s->targetW, s->targetH, targetSamples, nullptr);
-    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
-    s->systemDepthBuffer = MakeSurface(s->systemDepthBuffer, false, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, s->srgb);
+    s->engineDepthBuffer =
+        MakeSurface(s->engineDepthBuffer, false, s->depthRB, s->stencilRB, s->targetW, s->targetH, targetSamples, nullptr, false);
+    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, s->srgb);
+    s->systemDepthBuffer = MakeSurface(s->systemDepthBuffer, false, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, false);
 }
 
 void ReleaseEngineSurfacesMTL(VelmoDisplaySurfaceMTL* s)
@@ -241,16 +258,16 @@ void BeginSurfaceFrameMTL(VelmoDisplaySurfaceMTL* s)
     Assign(s->systemColorRB, s->placeholderColorRT);
     if (s->placeholderColorRT == nullptr)
         return;
-    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, s->systemColorRB, nullptr, s->systemW, s->systemH, 1, s->fetchLink);
+    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, s->systemColorRB, nullptr, s->systemW, s->systemH, 1, s->fetchLink, s->srgb);
     if (s->targetColorRT != nullptr)
         return;
     // No offscreen target: the engine draws into the shown texture (through the multisample texture when asked),
     // so its handle is made again every frame over this frame's texture.
     if (s->targetAAColorRT != nullptr)
         s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->systemColorRB, s->targetW, s->targetH,
-                                           int(s->targetAAColorRT->sampleCount()), s->fetchLink);
+                                           int(s->targetAAColorRT->sampleCount()), s->fetchLink, s->srgb);
     else
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->systemColorRB, nullptr, s->targetW, s->targetH, 1, s->fetchLink);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->systemColorRB, nullptr, s->targetW, s->targetH, 1, s->fetchLink, s->srgb);
 }
 
 MTKTexture* FetchDrawableMTL(VelmoDisplaySurfaceMTL* s)

@@ -255,3 +255,50 @@ TEST_F(MetalSurface, ATextureCacheTargetRendersIntoItsPixelBuffer)
     EXPECT_EQ(surface->cvTextureCache, nullptr);
 }
 }
+
+namespace
+{
+// The display's colour handles are external surfaces, described before any device exists; the device gives the
+// engine's one a texture id when it first registers what it shows, the handle keeps it when it is made again, and the frame's drawable is
+// what the id names once the first pass takes it. The depth handle stays an ordinary depth surface.
+TEST_F(MetalSurface, TheColourHandlesAreExternalSurfacesWhoseIdNamesTheDrawable)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 1)))
+        GTEST_SKIP() << "no Vulkan device";
+    for (RenderSurfaceBase* color : {surface->engineColorBuffer, surface->systemColorBuffer})
+    {
+        EXPECT_NE(color->flags & kMetalSurfaceExternal, 0u);
+        EXPECT_NE(color->flags & kMetalSurfaceSRGB, 0u) << "the display's sRGB setting";
+        EXPECT_TRUE(color->colorSurface);
+        EXPECT_TRUE(color->backBuffer);
+        EXPECT_EQ(color->textureID, 0) << "no device has seen it yet";
+    }
+    for (RenderSurfaceBase* depth : {surface->engineDepthBuffer, surface->systemDepthBuffer})
+        EXPECT_EQ(depth->flags & kMetalSurfaceExternal, 0u);
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    int32_t id = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        metal->BeginFrame();
+        if (frame == 0)
+            id = surface->engineColorBuffer->textureID;
+        EXPECT_NE(id, 0) << "given by the device with the first texture it registers";
+        EXPECT_EQ(surface->engineColorBuffer->textureID, id);
+        metal->Clear(1, ColorRGBAf{1, 0, 0, 1}, 1.0f, 0);
+        ASSERT_NE(surface->drawable, nullptr);
+        ASSERT_NE(metal->FindTexture(id), nullptr);
+        EXPECT_EQ(metal->FindTexture(id)->texture, surface->drawable->texture());
+        metal->EndFrame();
+        metal->PresentFrame();
+        BuildEngineSurfacesMTL(surface);
+        EXPECT_EQ(surface->engineColorBuffer->textureID, id) << "kept when the handle is made again";
+    }
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+}
+}
