@@ -502,6 +502,16 @@ TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
             }
         ASSERT_GT(inked, 20.0) << "no text on the Rate button";
         middles.push_back(rows / inked);
+        // The label stays on its button, clear of its rounded ends: German "Bewerten" at the labels' 18 points
+        // reached past both.
+        int spilled = 0;
+        for (int y = kRateTop; y < kRateBottom; ++y)
+            for (int x : {kRateLeft - 6, kRateLeft - 3, kRateLeft, kRateLeft + 3, kRateRight - 3, kRateRight, kRateRight + 3, kRateRight + 6})
+            {
+                const Colour p = shown.At(x, y);
+                spilled += p.r > 150.0f && p.g > 150.0f && p.b > 150.0f ? 1 : 0;
+            }
+        EXPECT_EQ(spilled, 0) << "the Rate label runs over its button's ends";
     }
     ASSERT_EQ(middles.size(), 3u);
     // Not lifted off its place (a text ending in an empty line stands half a line, some 10 points, higher): Arabic
