@@ -530,3 +530,35 @@ TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
         EXPECT_GT(differing, 200u) << cases[i].language << " looks like English";
     }
 }
+
+// The panels are the disc cut into nine slices at its centre lines: straight edges between whole rounded corners.
+// Cut at a quarter of the disc, the edge slices held part of its arc, so the rating panel's sides bulged by some
+// 2 points between its corners (and its buttons came to points at their ends).
+TEST(MenuProcess, TheRatingPanelsSidesAreStraight)
+{
+    MenuRuns runs;
+    std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+    std::ofstream(runs.home().standInFile(), std::ios::binary) << EncodeSaved(ProgressJson(5));
+    const std::string level = TouchScript(5, 5);
+    const int continued = LastFrameOf(level);
+    Shot shown;
+    const std::string output = runs.Run(continued + 40, level, continued + 35, &shown);
+    ASSERT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), 1u) << output;
+    // The panel, 300 x 170 in the middle of the screen, spans x 37.5 to 337.5 and y 248.5 to 418.5; its corners are
+    // 32 units. Between them each row's first dark pixel from the left is the panel's side.
+    int nearest = 1000, farthest = -1;
+    for (int y = 248 + 34; y <= 418 - 34; ++y)
+    {
+        int side = -1;
+        for (int x = 20; x < 60 && side < 0; ++x)
+        {
+            const Colour p = shown.At(x, y);
+            if (p.r + p.g + p.b < 200.0f)
+                side = x;
+        }
+        ASSERT_GE(side, 0) << "no panel in row " << y;
+        nearest = std::min(nearest, side);
+        farthest = std::max(farthest, side);
+    }
+    EXPECT_LE(farthest - nearest, 1) << "the panel's left side runs from x " << nearest << " to " << farthest;
+}
