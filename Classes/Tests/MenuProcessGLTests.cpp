@@ -531,6 +531,28 @@ TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
     }
 }
 
+// "Leave" quits the game: the engine shuts down after that frame, then the application terminates in platform order
+// and the run ends there with its closing lines, the screenshot it was asked for and the mixed audio. Before, the
+// shell's exit from inside the frame dropped them (and the termination).
+TEST(MenuProcess, TheLeaveButtonEndsTheRunInPlatformOrder)
+{
+    MenuRuns runs;
+    Shot shot;
+    const std::string output = runs.Run(kFirstTapFrame + 300, Key(kFirstTapFrame, "escape") + Tap(kFirstTapFrame + 20, kLeaveButton[0], kLeaveButton[1]),
+                                        kFirstTapFrame + 10, &shot);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const size_t quit = output.find("OnApplicationQuit()\n");
+    const size_t terminated = output.find("-> applicationWillTerminate()\n");
+    ASSERT_NE(quit, std::string::npos) << output;
+    ASSERT_NE(terminated, std::string::npos) << output;
+    EXPECT_LT(quit, terminated) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: screenshot of frame ").size(), 1u) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: audio mixed ").size(), 1u) << output;
+    // The run ended at the quit, not after the ticks it was given.
+    EXPECT_TRUE(LinesWith(output, "velmo-player: tick 300 ").empty()) << output;
+    EXPECT_EQ(shot.w, 750u) << output;
+}
+
 // The panels are the disc cut into nine slices at its centre lines: straight edges between whole rounded corners.
 // Cut at a quarter of the disc, the edge slices held part of its arc, so the rating panel's sides bulged by some
 // 2 points between its corners (and its buttons came to points at their ends).
