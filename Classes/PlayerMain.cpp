@@ -70,6 +70,11 @@ bool IsOpenGLESRenderer(int renderer)
     return renderer == kRendererOpenGLES2 || renderer == kRendererOpenGLES3;
 }
 
+// Set when the game quits (Application.Quit, after the engine has shut down in its frame): the run ends after that
+// pass as after its last tick, so the application terminates in platform order and the run's closing lines (the
+// screenshot, the mixed audio) are printed. The shell's default, exit(0) from inside the frame, dropped them.
+bool s_GameQuit = false;
+
 // A read-only marker whose address the module-registration line shows.
 const char kManagedModulesMarker[] = "velmo managed modules";
 
@@ -514,6 +519,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         StartWindowInput();
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);
+    controller->setQuitHandler([] { s_GameQuit = true; });
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
@@ -582,6 +588,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         }
         DeliverDueUserNotifications();
         PumpWindowInput();
+        if (s_GameQuit)
+            HostApplication::Terminate();
     });
     if (videoClip)
         videoClip->AbandonEngineObjects();

@@ -502,6 +502,16 @@ TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
             }
         ASSERT_GT(inked, 20.0) << "no text on the Rate button";
         middles.push_back(rows / inked);
+        // The label stays on its button, clear of its rounded ends: German "Bewerten" at the labels' 18 points
+        // reached past both.
+        int spilled = 0;
+        for (int y = kRateTop; y < kRateBottom; ++y)
+            for (int x : {kRateLeft - 6, kRateLeft - 3, kRateLeft, kRateLeft + 3, kRateRight - 3, kRateRight, kRateRight + 3, kRateRight + 6})
+            {
+                const Colour p = shown.At(x, y);
+                spilled += p.r > 150.0f && p.g > 150.0f && p.b > 150.0f ? 1 : 0;
+            }
+        EXPECT_EQ(spilled, 0) << "the Rate label runs over its button's ends";
     }
     ASSERT_EQ(middles.size(), 3u);
     // Not lifted off its place (a text ending in an empty line stands half a line, some 10 points, higher): Arabic
@@ -519,4 +529,58 @@ TEST(MenuProcess, TheRatingPanelSpeaksTheDevicesLanguage)
             differing += inks[0][p] != inks[i][p];
         EXPECT_GT(differing, 200u) << cases[i].language << " looks like English";
     }
+}
+
+// "Leave" quits the game: the engine shuts down after that frame, then the application terminates in platform order
+// and the run ends there with its closing lines, the screenshot it was asked for and the mixed audio. Before, the
+// shell's exit from inside the frame dropped them (and the termination).
+TEST(MenuProcess, TheLeaveButtonEndsTheRunInPlatformOrder)
+{
+    MenuRuns runs;
+    Shot shot;
+    const std::string output = runs.Run(kFirstTapFrame + 300, Key(kFirstTapFrame, "escape") + Tap(kFirstTapFrame + 20, kLeaveButton[0], kLeaveButton[1]),
+                                        kFirstTapFrame + 10, &shot);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const size_t quit = output.find("OnApplicationQuit()\n");
+    const size_t terminated = output.find("-> applicationWillTerminate()\n");
+    ASSERT_NE(quit, std::string::npos) << output;
+    ASSERT_NE(terminated, std::string::npos) << output;
+    EXPECT_LT(quit, terminated) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: screenshot of frame ").size(), 1u) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: audio mixed ").size(), 1u) << output;
+    // The run ended at the quit, not after the ticks it was given.
+    EXPECT_TRUE(LinesWith(output, "velmo-player: tick 300 ").empty()) << output;
+    EXPECT_EQ(shot.w, 750u) << output;
+}
+
+// The panels are the disc cut into nine slices at its centre lines: straight edges between whole rounded corners.
+// Cut at a quarter of the disc, the edge slices held part of its arc, so the rating panel's sides bulged by some
+// 2 points between its corners (and its buttons came to points at their ends).
+TEST(MenuProcess, TheRatingPanelsSidesAreStraight)
+{
+    MenuRuns runs;
+    std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+    std::ofstream(runs.home().standInFile(), std::ios::binary) << EncodeSaved(ProgressJson(5));
+    const std::string level = TouchScript(5, 5);
+    const int continued = LastFrameOf(level);
+    Shot shown;
+    const std::string output = runs.Run(continued + 40, level, continued + 35, &shown);
+    ASSERT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), 1u) << output;
+    // The panel, 300 x 170 in the middle of the screen, spans x 37.5 to 337.5 and y 248.5 to 418.5; its corners are
+    // 32 units. Between them each row's first dark pixel from the left is the panel's side.
+    int nearest = 1000, farthest = -1;
+    for (int y = 248 + 34; y <= 418 - 34; ++y)
+    {
+        int side = -1;
+        for (int x = 20; x < 60 && side < 0; ++x)
+        {
+            const Colour p = shown.At(x, y);
+            if (p.r + p.g + p.b < 200.0f)
+                side = x;
+        }
+        ASSERT_GE(side, 0) << "no panel in row " << y;
+        nearest = std::min(nearest, side);
+        farthest = std::max(farthest, side);
+    }
+    EXPECT_LE(farthest - nearest, 1) << "the panel's left side runs from x " << nearest << " to " << farthest;
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/ApplicationInfo.h"
+#include "Runtime/PlayerPlatform/DeviceFrameSyncSlot.h"
 #include "Runtime/Serialize/BuildSettings.h"
 
 namespace
@@ -222,6 +223,7 @@ int SelectRenderingApis(int maxCount, int* out)
 void LaunchPlayerGraphics()
 {
     GetEngineCallbacks().beforeGfxDeviceCreated.Invoke();
+    InstallDeviceFrameSyncSlot();
     if (!CreatePlayerGfxDevice())
     {
         Fail("gfx device intialization failed");
