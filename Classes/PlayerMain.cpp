@@ -263,6 +263,17 @@ bool ReadShownFramebuffer(int32_t, int32_t, int32_t width, int32_t height, uint8
     return ReadBoundFramebufferRGBA(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgba);
 }
 
+// The capture module reads the frame's requests from the given framebuffer, then forgets it.
+void CaptureFrom(const ScreenCaptureSource& source)
+{
+    SetScreenCaptureSource(&source);
+    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
+        capturer->CaptureNow();
+    else
+        CaptureScreenshotNow();
+    SetScreenCaptureSource(nullptr);
+}
+
 // The host's request of this frame, read from the system buffer the present step bound after the copy.
 void CaptureShownAfterCopy()
 {
@@ -270,13 +281,7 @@ void CaptureShownAfterCopy()
         return;
     s_Screenshot.taken = true;
     RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
-    const ScreenCaptureSource source = {&SystemSurfaceSize, &ReadShownFramebuffer};
-    SetScreenCaptureSource(&source);
-    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
-        capturer->CaptureNow();
-    else
-        CaptureScreenshotNow();
-    SetScreenCaptureSource(nullptr);
+    CaptureFrom({&SystemSurfaceSize, &ReadShownFramebuffer});
     s_Screenshot.written = WaitForScreenshotWrite();
 }
 
@@ -307,13 +312,7 @@ void CaptureAtPresent()
         s_Screenshot.taken = true;
         RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
     }
-    const ScreenCaptureSource source = {&MainSurfaceSize, &ReadPresentedFramebuffer};
-    SetScreenCaptureSource(&source);
-    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
-        capturer->CaptureNow();
-    else
-        CaptureScreenshotNow();
-    SetScreenCaptureSource(nullptr);
+    CaptureFrom({&MainSurfaceSize, &ReadPresentedFramebuffer});
     if (hostRequest)
         s_Screenshot.written = WaitForScreenshotWrite();
 }
