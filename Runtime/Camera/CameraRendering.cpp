@@ -57,6 +57,7 @@ void FreeKeptCameraRenderLists()
         s_KeptOnscreenStacks.clear();
     }
     FreeKeptRenderNodePreparation();
+    FreeKeptForwardLoopArrays();
 }
 
 namespace

@@ -293,9 +293,30 @@ void GfxDeviceEndOfFrameStep()
     if (s_MainDevice == nullptr || !s_MainDevice->NeedsJobSyncAtFrameEnd())
         return;
     s_MainDevice->WaitOnAsyncJobs();
+    EndDynamicVBOFrame(*s_MainDevice);
+}
+
+bool MainDeviceNeedsJobSyncAtFrameEnd()
+{
+    return s_MainDevice != nullptr && s_MainDevice->NeedsJobSyncAtFrameEnd();
+}
+
+bool MainDeviceHasPendingAsyncWork()
+{
+    return s_MainDevice != nullptr && s_MainDevice->HasPendingAsyncWork();
+}
+
+void EndDynamicVBOFrame(GfxDevice& device)
+{
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     uint32_t frame = hooks.meshFrameIndex != nullptr ? hooks.meshFrameIndex() : DynamicVBO::BeginMainFrame();
-    s_MainDevice->SetDynamicVBOFrame(frame);
+    device.SetDynamicVBOFrame(frame);
+}
+
+void EndMainDeviceDynamicVBOFrame()
+{
+    if (s_MainDevice != nullptr)
+        EndDynamicVBOFrame(*s_MainDevice);
 }
 
 DynamicVBO& GfxDevice::DynamicVertexBuffers(GfxDevice& device)

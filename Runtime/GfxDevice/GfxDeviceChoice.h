@@ -80,5 +80,14 @@ void ResetGfxIdCounters();
 
 // WaitOnAsyncJobs on the main device.
 void WaitOnMainDeviceAsyncJobs();
+// The main device's answers for the player's frame end (false without a main device).
+bool MainDeviceNeedsJobSyncAtFrameEnd();
+bool MainDeviceHasPendingAsyncWork();
+// Ends the dynamic vertex buffer's frame: the mesh frame counter's value goes to the device's
+// SetDynamicVBOFrame, which recycles that frame's chunks and buffers, and the counter moves on.
+// Without it every chunk of every frame takes buffers of its own.
+void EndDynamicVBOFrame(GfxDevice& device);
+// EndDynamicVBOFrame on the main device, when there is one.
+void EndMainDeviceDynamicVBOFrame();
 // The end-of-frame device step the player loop runs in its slot.
 void GfxDeviceEndOfFrameStep();

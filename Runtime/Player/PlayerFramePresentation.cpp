@@ -10,9 +10,6 @@
 
 namespace
 {
-uint32_t s_DynamicVBOFrame = 0;
-
-
 // The player draws the main display only; external displays are the shell's.
 bool IsDisplayDrawnByPlayer(int displayIndex)
 {
@@ -59,7 +56,7 @@ void RenderAllDisplays(bool presentAfterwards)
     {
         if (AskHook(device.hasPendingAsyncWork, false))
             CallHook(device.waitOnAsyncJobs);
-        CallHook(device.setDynamicVBOFrame, s_DynamicVBOFrame++);
+        CallHook(device.endDynamicVBOFrame);
     }
     CallHook(hooks.makeBackBuffersActive);
     g_PlayerFrameState.frameRendered = true;

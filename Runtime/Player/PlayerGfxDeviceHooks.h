@@ -29,7 +29,9 @@ struct PlayerGfxDeviceHooks
     bool (*needsJobSyncAtFrameEnd)();   // false
     bool (*hasPendingAsyncWork)();      // false
     void (*waitOnAsyncJobs)();
-    void (*setDynamicVBOFrame)(uint32_t frame);
+    // Hands the mesh frame counter to the dynamic vertex buffer, which recycles that frame's memory,
+    // and moves the counter on.
+    void (*endDynamicVBOFrame)();
     void (*updateAsyncResourceUploads)(int timeSliceMs, int bufferSizeMB, bool persistent);
     // 4 none, 8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal.
     int (*rendererType)();

@@ -36,10 +36,26 @@ int SignClass(float value)
 }
 }  // namespace
 
-DrawBatcher::DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching)
-    : m_Device(device), m_Nodes(nodes), m_Sheet(kMemTempAlloc), m_Pending(kMemTempAlloc), m_RunNodes(kMemTempAlloc), m_DynamicBatching(dynamicBatching)
+DrawBatcher::DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, Lists* kept)
+    : m_Device(device), m_Nodes(nodes), m_Kept(kept), m_Sheet(kMemTempAlloc), m_Pending(kMemTempAlloc), m_RunNodes(kMemTempAlloc),
+      m_DynamicBatching(dynamicBatching)
 {
+    if (m_Kept != nullptr)
+    {
+        m_Pending.swap(m_Kept->pending);
+        m_RunNodes.swap(m_Kept->runNodes);
+    }
     m_Pending.reserve(128);
+}
+
+DrawBatcher::~DrawBatcher()
+{
+    Flush();
+    if (m_Kept == nullptr)
+        return;
+    m_RunNodes.clear_elements();
+    m_Kept->pending.swap(m_Pending);
+    m_Kept->runNodes.swap(m_RunNodes);
 }
 
 int DrawBatcher::ApplyPass(Material& material, int pass, PassShaderState& passState, int subShader, GrabPassCache* grabs)

@@ -34,8 +34,21 @@ void DrawNodeWithChannels(GfxDevice& device, const RenderNodeQueue& nodes, int n
 class DrawBatcher
 {
 public:
-    DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching);
-    ~DrawBatcher() { Flush(); }
+    struct Pending
+    {
+        int32_t node;
+        int32_t subMesh;
+    };
+    // The batcher's working lists, for callers that keep them from frame to frame: a batcher made with
+    // them works in their storage and hands them back, empty, when it goes.
+    struct Lists
+    {
+        dynamic_array<Pending> pending{kMemRenderer};
+        dynamic_array<int32_t> runNodes{kMemRenderer};
+    };
+
+    DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, Lists* kept = nullptr);
+    ~DrawBatcher();
     DrawBatcher(const DrawBatcher&) = delete;
     DrawBatcher& operator=(const DrawBatcher&) = delete;
 
@@ -66,15 +79,11 @@ public:
     int GetSingleDraws() const { return m_SingleDraws; }
 
 private:
-    struct Pending
-    {
-        int32_t node;
-        int32_t subMesh;
-    };
     void DrawOne(int nodeIndex, int subMesh);
 
     GfxDevice& m_Device;
     const RenderNodeQueue& m_Nodes;
+    Lists* m_Kept;
     DynamicPropertySheet m_Sheet;
     dynamic_array<Pending> m_Pending;
     dynamic_array<int32_t> m_RunNodes;

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -84,13 +85,71 @@ struct WideSortKey
     uint32_t index;
 };
 
+// The loop's working arrays, kept from frame to frame so that a steady frame sorts and draws without
+// allocating. Each set is lent to one user at a time; a user that finds it out (a camera drawn from inside
+// a draw, another thread) works with arrays of its own, made and freed as before.
+struct SortScratch
+{
+    dynamic_array<uint64_t> keys{kMemRenderer};
+    dynamic_array<WideSortKey> wideKeys{kMemRenderer};
+    dynamic_array<uint64_t> gathered{kMemRenderer};
+};
+struct DrawScratch
+{
+    dynamic_array<ForwardDrawEntry> entries{kMemRenderer};
+    DrawBatcher::Lists batcher;
+};
+
+template<class Scratch>
+struct KeptScratch
+{
+    Scratch arrays;
+    std::atomic<bool> out{false};
+};
+KeptScratch<SortScratch> s_KeptSort;
+KeptScratch<DrawScratch> s_KeptDraw;
+
+// The kept set while this lives, or one of its own when the kept one is out.
+template<class Scratch>
+class LentScratch
+{
+public:
+    explicit LentScratch(KeptScratch<Scratch>& kept) : m_Kept(kept)
+    {
+        bool out = false;
+        m_Borrowed = m_Kept.out.compare_exchange_strong(out, true, std::memory_order_acquire);
+    }
+    ~LentScratch()
+    {
+        if (m_Borrowed)
+            m_Kept.out.store(false, std::memory_order_release);
+    }
+    LentScratch(const LentScratch&) = delete;
+    LentScratch& operator=(const LentScratch&) = delete;
+    Scratch& Get() { return m_Borrowed ? m_Kept.arrays : m_Own; }
+
+private:
+    KeptScratch<Scratch>& m_Kept;
+    bool m_Borrowed = false;
+    Scratch m_Own;
+};
+
+template<class Scratch>
+void FreeKept(KeptScratch<Scratch>& kept)
+{
+    bool out = false;
+    if (!kept.out.compare_exchange_strong(out, true, std::memory_order_acquire))
+        return;
+    kept.arrays = Scratch();
+    kept.out.store(false, std::memory_order_release);
+}
+
 // The records in the order of the indices: gathered into raw scratch memory (records are plain data,
 // so nothing is constructed there), then copied back.
 template<class IndexOf>
-void GatherSorted(VisibleDrawRecord* begin, size_t count, IndexOf indexOf)
+void GatherSorted(VisibleDrawRecord* begin, size_t count, IndexOf indexOf, dynamic_array<uint64_t>& storage)
 {
     static_assert(std::is_trivially_copyable<VisibleDrawRecord>::value, "records are copied as bytes");
-    dynamic_array<uint64_t> storage(kMemTempAlloc);
     storage.resize_uninitialized((count * sizeof(VisibleDrawRecord) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
     VisibleDrawRecord* sorted = reinterpret_cast<VisibleDrawRecord*>(storage.data());
     for (size_t i = 0; i < count; ++i)
@@ -103,9 +162,11 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
     const size_t count = size_t(end - begin);
     if (count < 2)
         return;
+    LentScratch<SortScratch> scratch(s_KeptSort);
+    dynamic_array<uint64_t>& gathered = scratch.Get().gathered;
     if (count < (size_t(1) << kCompactIndexBits))
     {
-        dynamic_array<uint64_t> keys(kMemTempAlloc);
+        dynamic_array<uint64_t>& keys = scratch.Get().keys;
         keys.resize_uninitialized(count);
         bool compact = true;
         for (size_t i = 0; i < count && compact; ++i)
@@ -130,11 +191,11 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
                 std::sort(keys.begin() + (i - 1), keys.begin() + runEnd, before);
                 i = runEnd - 1;
             }
-            GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); });
+            GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); }, gathered);
             return;
         }
     }
-    dynamic_array<WideSortKey> keys(kMemTempAlloc);
+    dynamic_array<WideSortKey>& keys = scratch.Get().wideKeys;
     keys.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -149,7 +210,7 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
             return a.low < b.low;
         return begin[a.index].sequence < begin[b.index].sequence;
     });
-    GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i].index); });
+    GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i].index); }, gathered);
 }
 }  // namespace
 
@@ -290,9 +351,9 @@ int DrawStateChange(const ForwardDrawKey& current, const ForwardDrawKey& previou
 }  // namespace
 
 ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState,
-                              GrabPassCache* grabs)
+                              GrabPassCache* grabs, DrawBatcher::Lists* keptLists)
 {
-    DrawBatcher batcher(device, results.nodes, true);
+    DrawBatcher batcher(device, results.nodes, true, keptLists);
     batcher.ResetDrawState();
     ForwardDrawKey previous;
     const ForwardLightingHooks* lighting = GetForwardLightingHooks();
@@ -349,7 +410,7 @@ int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs)
 namespace
 {
 int RunForwardEntries(GfxDevice& device, const CullResults& results, const dynamic_array<ForwardDrawEntry>& entries, bool grab, int workers,
-                      GrabPassCache* grabs)
+                      GrabPassCache* grabs, DrawBatcher::Lists& lists)
 {
     if (workers < 0)
         workers = IsJobSystemInitialized() ? GetJobWorkerThreadCount() : 1;
@@ -362,7 +423,7 @@ int RunForwardEntries(GfxDevice& device, const CullResults& results, const dynam
     {
         const size_t first = size_t(j) * perJob;
         const size_t count = first < entries.size() ? std::min(perJob, entries.size() - first) : 0;
-        applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState, grabs).passApplications;
+        applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState, grabs, &lists).passApplications;
     }
     return applied;
 }
@@ -372,16 +433,22 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
 {
     if (gPassShaderState == nullptr)
         return 0;
-    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
-    const bool grab = BuildForwardDrawEntries(results, begin, end, entries);
-    return RunForwardEntries(device, results, entries, grab, workers, grabs);
+    LentScratch<DrawScratch> scratch(s_KeptDraw);
+    const bool grab = BuildForwardDrawEntries(results, begin, end, scratch.Get().entries);
+    return RunForwardEntries(device, results, scratch.Get().entries, grab, workers, grabs, scratch.Get().batcher);
 }
 
 int DrawForwardRecordList(GfxDevice& device, const CullResults& results, const int32_t* records, size_t count, int workers, GrabPassCache* grabs)
 {
     if (gPassShaderState == nullptr)
         return 0;
-    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
-    const bool grab = BuildForwardDrawEntriesOf(results, records, count, entries);
-    return RunForwardEntries(device, results, entries, grab, workers, grabs);
+    LentScratch<DrawScratch> scratch(s_KeptDraw);
+    const bool grab = BuildForwardDrawEntriesOf(results, records, count, scratch.Get().entries);
+    return RunForwardEntries(device, results, scratch.Get().entries, grab, workers, grabs, scratch.Get().batcher);
+}
+
+void FreeKeptForwardLoopArrays()
+{
+    FreeKept(s_KeptSort);
+    FreeKept(s_KeptDraw);
 }

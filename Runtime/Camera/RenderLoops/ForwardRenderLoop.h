@@ -3,6 +3,7 @@
 // and order, then farther first. Each record applies its material's passes and draws its node's submesh.
 #pragma once
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 
 class GfxDevice;
 class GrabPassCache;
@@ -62,6 +63,10 @@ struct ForwardJobStats
     int singleDraws;
 };
 // One job: its entries through a draw batcher, a batch broken where material, pass, the
-// odd-negative-scale or LOD-fade state change (always around additional-light passes).
+// odd-negative-scale or LOD-fade state change (always around additional-light passes). The batcher
+// works in keptLists when given.
 ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState,
-                              GrabPassCache* grabs = nullptr);
+                              GrabPassCache* grabs = nullptr, DrawBatcher::Lists* keptLists = nullptr);
+// The loop keeps its sort and draw working arrays from frame to frame; this frees them (when no draw or
+// sort has them out).
+void FreeKeptForwardLoopArrays();

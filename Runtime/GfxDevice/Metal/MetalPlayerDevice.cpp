@@ -167,5 +167,10 @@ void InstallMetalPlayerDevice()
     hooks.isInsideFrame = &IsInsideFrame;
     hooks.rendererType = &RendererType;
     hooks.updateAsyncResourceUploads = &UpdateAsyncResourceUploads;
+    // The frame end recycles the dynamic vertex buffer's chunks (the main device is whichever was made).
+    hooks.needsJobSyncAtFrameEnd = &MainDeviceNeedsJobSyncAtFrameEnd;
+    hooks.hasPendingAsyncWork = &MainDeviceHasPendingAsyncWork;
+    hooks.waitOnAsyncJobs = &WaitOnMainDeviceAsyncJobs;
+    hooks.endDynamicVBOFrame = &EndMainDeviceDynamicVBOFrame;
     SetPlayerGfxDeviceHooks(&hooks);
 }

@@ -566,6 +566,11 @@ PlayerGfxDeviceHooks PlayerDeviceHooks()
     device.isInsideFrame = &IsInsideFrame;
     device.rendererType = &RendererType;
     device.updateAsyncResourceUploads = &UpdateAsyncResourceUploads;
+    // The frame end recycles the dynamic vertex buffer's chunks; without it each chunk made buffers of its own.
+    device.needsJobSyncAtFrameEnd = &MainDeviceNeedsJobSyncAtFrameEnd;
+    device.hasPendingAsyncWork = &MainDeviceHasPendingAsyncWork;
+    device.waitOnAsyncJobs = &WaitOnMainDeviceAsyncJobs;
+    device.endDynamicVBOFrame = &EndMainDeviceDynamicVBOFrame;
     return device;
 }
 }

@@ -12,6 +12,11 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -410,4 +415,88 @@ TEST_F(SpriteDrawGLTest, InstancedTilesDrawAsTheBatchedOnes)
     DeleteObjectNow(instanced);
     DeleteObjectNow(instancedShader);
     CleanupInstancing();
+}
+
+TEST_F(SpriteDrawGLTest, SteadyFramesReuseTheDynamicBuffersOnceTheGPUIsDoneAndAllocateNothing)
+{
+    // Two materials taking turns in sorting order: every tile is a batch of its own, a dynamic chunk each. The
+    // second has a shader of its own, so that each program keeps the value plan of one material.
+    Shader* secondShader = ContentShader("Sprites-Default.json");
+    ASSERT_NE(secondShader, nullptr);
+    Material* second = Material::NewForShader(secondShader);
+    const int kTiles = 12;
+    for (int i = 0; i < kTiles; ++i)
+    {
+        SpriteRenderer* renderer = AddRenderer(*sprite, -3.0f + float(i % 4) * 2.0f, 2.5f - float(i / 4) * 2.0f);
+        renderer->SetSortingOrder(int16_t(i));
+        if (i % 2 == 1)
+            renderer->SetMaterialInstanceID(0, second->GetInstanceID());
+    }
+    Camera* camera = AddCamera();
+    GenericDynamicVBO& vbo = static_cast<GenericDynamicVBO&>(GfxDevice::DynamicVertexBuffers(*device));
+    DataBufferPoolGLES& pool = DataBufferPoolGLES::Instance();
+    // The frame each GL buffer name was last used in, over every frame so far.
+    // Indexed by name; sized once, so that the check allocates nothing in the frames it counts.
+    std::vector<uint32_t> lastUse;
+    const uint32_t kUnseen = ~0u;
+    const auto forget = [&]() { lastUse.assign(4096, kUnseen); };
+    forget();
+    int reused = 0;
+    std::vector<uint8_t> firstPixels, pixels;
+    const auto frame = [&](std::vector<uint8_t>& read) {
+        const uint32_t completed = pool.CompletedFrame();
+        device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+        EXPECT_TRUE(RenderCamera(*device, *camera));
+        if (&read == &firstPixels)
+        {
+            read.assign(size_t(kSize * kSize * 4), 0);
+            ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, read.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        }
+        // A storage the frame wrote into was used by an earlier frame only if the GPU had finished that frame.
+        for (bool index : {false, true})
+            for (int b = 0; b < vbo.BufferCount(index); ++b)
+            {
+                const DataBufferGLES* storage = static_cast<BufferGLES*>(vbo.Buffer(index, b))->Storage();
+                ASSERT_NE(storage, nullptr);
+                ASSERT_LT(storage->GetBuffer(), lastUse.size());
+                uint32_t& seen = lastUse[storage->GetBuffer()];
+                if (seen != kUnseen && seen != storage->LastUseFrame())
+                {
+                    EXPECT_LE(seen, completed) << "buffer " << storage->GetBuffer() << " reused while the GPU may read it";
+                    ++reused;
+                }
+                seen = storage->LastUseFrame();
+            }
+        // The frame's end as the player makes it. A present waits for the display, which keeps the GPU at most
+        // a frame or two behind; here the frame waits for the GPU instead.
+        device->EndFrame();
+        device->FinishRendering();
+        EndDynamicVBOFrame(*device);
+    };
+    frame(firstPixels);
+    const int buffers = vbo.BufferCount(false);
+    EXPECT_GE(buffers, kTiles) << "a chunk per tile";
+    forget();
+    for (int warm = 0; warm < 8; ++warm)
+        frame(pixels);
+    forget();
+    reused = 0;
+    const uint64_t before = EngineAllocationCount();
+    const int kSteady = 8;
+    for (int steady = 0; steady < kSteady; ++steady)
+        frame(pixels);
+    const uint64_t allocations = EngineAllocationCount() - before;
+    EXPECT_EQ(allocations, 0u) << "over " << kSteady << " steady frames";
+    // The chunks of every frame are carved from the same buffers, and their storage went round the pool.
+    EXPECT_EQ(vbo.BufferCount(false), buffers);
+    EXPECT_EQ(vbo.BufferCount(true), buffers);
+    EXPECT_GT(reused, 0);
+    // The last frame draws what the first did.
+    pixels.assign(size_t(kSize * kSize * 4), 0);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    EXPECT_EQ(pixels, firstPixels);
+    DeleteObjectNow(second);
+    DeleteObjectNow(secondShader);
 }
