@@ -290,7 +290,9 @@ void WaitOnMainDeviceAsyncJobs()
 
 void GfxDeviceEndOfFrameStep()
 {
-    if (s_MainDevice == nullptr || !s_MainDevice->NeedsJobSyncAtFrameEnd())
+    // A device that syncs its jobs at frame end turns the dynamic vertex buffer's frame after all displays are
+    // drawn; turning it here as well would move it on twice a frame.
+    if (s_MainDevice == nullptr || s_MainDevice->NeedsJobSyncAtFrameEnd())
         return;
     s_MainDevice->WaitOnAsyncJobs();
     EndDynamicVBOFrame(*s_MainDevice);

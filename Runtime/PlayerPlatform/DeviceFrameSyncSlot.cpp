@@ -4,8 +4,8 @@
 
 namespace
 {
-// Without the step the dynamic vertex buffers never turn to a new frame: every frame's chunks took new
-// records and new buffers, and the player's memory grew with every frame drawn.
+// The device's end-of-frame step: for a device without a job sync at frame end it is what turns the dynamic
+// vertex buffers to a new frame (else every frame's chunks take new records and buffers).
 void SetFrameSyncSlot(void (*step)())
 {
     GetPlayerLoopSlots().slots[kSlotGfxDeviceFrameSync] = step;

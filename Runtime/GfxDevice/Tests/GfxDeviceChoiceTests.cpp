@@ -197,9 +197,15 @@ TEST_F(GfxDeviceChoiceTest, CallbacksSlotAndSecondaryDevices)
     RecordingGfxDevice* device = static_cast<RecordingGfxDevice*>(CreateGfxDevice(0));
     EXPECT_EQ(1, s_BeforeCreated);
     ASSERT_EQ(&GfxDeviceEndOfFrameStep, s_Slot);
-    // The end-of-frame step waits for the device's jobs and passes a new frame to its dynamic vertex buffer.
+    // The end-of-frame step waits for the device's jobs and passes a new frame to its dynamic vertex buffer only
+    // for a device without a job sync at frame end: the others turn it once all displays are drawn, so the slot
+    // leaves it alone (else the frame would move on twice).
     device->Vbo();
     uint32_t before = DynamicVBO::GetRenderThreadFrame();
+    device->needsJobSyncAtFrameEnd = true;
+    s_Slot();
+    EXPECT_EQ(before, DynamicVBO::GetRenderThreadFrame());
+    device->needsJobSyncAtFrameEnd = false;
     s_Slot();
     EXPECT_NE(before, DynamicVBO::GetRenderThreadFrame());
     DestroyGfxDevice();

@@ -159,6 +159,8 @@ public:
     void UploadTexture3D(int32_t, const GfxTextureUpload&) override {}
     void DeleteTexture(int32_t) override {}
     bool IsReadyForFrame() const override { return true; }
+    bool NeedsJobSyncAtFrameEnd() const override { return needsJobSyncAtFrameEnd; }
+    bool needsJobSyncAtFrameEnd = true;
     void BeginFrame() override { m_RenderState.insideFrame = true; }
     void EndFrame() override { m_RenderState.insideFrame = false; }
     void PresentFrame() override { ++presents; }
