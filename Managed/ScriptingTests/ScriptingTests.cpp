@@ -409,6 +409,11 @@ TRACED_METHOD(EventReceiver, Step)
 TRACED_METHOD(OtherReceiver, Step)
 TRACED_METHOD(MoveReceiver, OnAnimatorMove)
 
+void ScriptingTests_IKReceiver_OnAnimatorIK(ScriptingTests_IKReceiver* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnAnimatorIK=" + std::to_string(layerIndex)).c_str());
+}
+
 void ScriptingTests_EventReceiver_TakeFloat(ScriptingTests_EventReceiver* receiver, float value, const VmMethodRecord*)
 {
     Trace(receiver, ("TakeFloat=" + Number(value)).c_str());

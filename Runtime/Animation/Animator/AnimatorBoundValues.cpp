@@ -251,14 +251,3 @@ void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& val
     movrel::CopyValuesMasked(*values.defaults, *node.values, *node.mask);
     movrel::CopyTransformValues(values.snapshot.root, *node.values, *values.output->values);
 }
-
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root)
-{
-    const movrel::ValueArray& v = *values.output->values;
-    // The root's own values were written by the prepare pass's root-motion step.
-    WriteTransformValues(values.transforms, v, root);
-    WriteFloatValues(values.floats, v);
-    WriteReferenceValues(values.references, v);
-    // Every bound Transform lies below the root: one walk of its subtree commits them all.
-    root.FlushPendingChanges();
-}

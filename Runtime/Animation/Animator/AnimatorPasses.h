@@ -7,6 +7,7 @@
 
 class Animator;
 class AnimationPlayable;
+struct TransformHierarchy;
 
 // One root playable of an Animator's listed outputs, with its output's weight.
 struct AnimatorJobInput
@@ -22,6 +23,13 @@ struct AnimatorJob
     int32_t animatorInstanceID = 0;
     dynamic_array<AnimatorJobInput> inputs{kMemTempAlloc};
     dynamic_array<AnimationEventRange> events{kMemTempAlloc};
+    // The write pass: the Animator's place in its hierarchy (read before each write, so rows follow moves made by
+    // callbacks), whether its values still wait to be written (the avatar workspace's byte for an avatar with
+    // records), and the human step's last argument.
+    TransformHierarchy* hierarchy = nullptr;
+    int32_t node = -1;
+    uint8_t writeNeeded = 0;
+    bool useSecondPose = false;
 };
 
 void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs);
@@ -32,11 +40,18 @@ bool AnimatorTakesPreparePass(Animator& animator);
 bool AnimatorTakesWritePass(Animator& animator);
 
 // The jobs of the listed outputs whose Animators take part and whose outputs reach an animation playable; an Animator
-// listed through several outputs has one job with one input per output, in list order.
-void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs);
+// listed through several outputs has one job with one input per output, in list order. In the write pass the jobs of
+// Animators with a human avatar are listed in ikJobs too (by index), their IK-first-pass and IK-needed bytes set.
+void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs,
+                         dynamic_array<uint32_t>* ikJobs = nullptr);
 // Main thread, before the events: the Animator's root motion reset and the avatar transform read; when its clips
 // drive the root or move it, the trees evaluated and the motion of the time step put into world space.
 void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep);
+// Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
+// instance ID again before each use; null once it is gone.
+Animator* LiveAnimator(const AnimatorJob& job);
+// The frame's time step: the last delta time of the first output's graph (0 for an empty list).
+float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs);
 // The time step of the job's trees: the last delta time of its first input's graph (0 without one).
 float JobTimeStep(const AnimatorJob& job);
 // The event ranges of the job's valid inputs (nothing while the Animator fires its own events).

@@ -1,0 +1,58 @@
+// The avatar an Animator plays and the records it binds to it. No avatar class is registered in this system: the
+// engine (or a test) hands an Animator an avatar object (`Animator::SetAvatarObject`); without one the Animator binds
+// the default avatar and none of this exists. An avatar with a skeleton gets its input, workspace and output records,
+// the Transforms its skeleton nodes drive, and, without the hierarchy kept, the exposed Transforms and a global pose.
+#pragma once
+#include "Runtime/Animation/Records/AvatarRecords.h"
+#include "Runtime/Animation/Records/ValueArrayBlending.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class Transform;
+
+class AnimatorAvatarObject
+{
+public:
+    // The compiled constant; null plays as no avatar.
+    virtual const movrel::AvatarConstant* GetConstant() const = 0;
+
+protected:
+    ~AnimatorAvatarObject() = default;
+};
+
+// A direct child of the root that shows a skeleton node while the hierarchy is not kept.
+struct ExposedTransform
+{
+    Transform* transform = nullptr;
+    int32_t node = -1;
+    // Its scale is written too: the node or an ancestor has a scale binding.
+    bool scale = false;
+};
+
+struct AnimatorAvatarRecords
+{
+    const movrel::AvatarConstant* constant = nullptr;
+    movrel::AvatarInput* input = nullptr;
+    movrel::AvatarWorkspace* workspace = nullptr;
+    movrel::AvatarOutput* output = nullptr;
+    // With the hierarchy: per avatar skeleton node the Transform it drives (null for nodes nobody needs).
+    dynamic_array<Transform*> skeletonTransforms{kMemAnimation};
+    // Without it: the exposed Transforms, the global pose the skeleton pose gives, and per skeleton node the values
+    // that drive it (built with the Animator's values).
+    dynamic_array<ExposedTransform> exposed{kMemAnimation};
+    movrel::SkeletonPose* globalPose = nullptr;
+    dynamic_array<movrel::TransformIndices> nodeValues{kMemAnimation};
+};
+
+// The avatar's workspace bytes the write pass keeps.
+constexpr int kWorkspaceIKFirstPass = 0;
+constexpr int kWorkspaceIKNeeded = 1;
+constexpr int kWorkspaceWriteNeeded = 2;
+
+// Null for a constant without a skeleton (the Animator then plays as with the default avatar) or out of memory.
+AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
+                                                   bool hierarchy, movrel::memory::Allocator& allocator);
+void DestroyAnimatorAvatarRecords(AnimatorAvatarRecords* records, movrel::memory::Allocator& allocator);
+// Per skeleton node the position, rotation and scale values that drive it, from the transform bindings' path hashes
+// (the node whose identifier is the path hash); kNoIndex where none does.
+struct TransformBinding;
+void BindAvatarNodeValues(AnimatorAvatarRecords& records, const TransformBinding* bindings, int32_t count);

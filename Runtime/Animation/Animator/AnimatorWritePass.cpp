@@ -1,0 +1,238 @@
+// The write pass: every listed Animator that writes this frame evaluates its trees on a worker; an Animator with a
+// human avatar then runs its human step and IK solve, its rows are written, the IK callbacks of each layer that asks
+// for them run with a new solve and write, and last every row is written and each Animator's float and reference
+// values, change messages and recording follow on the main thread. A row is the jobs of one Transform hierarchy,
+// written by one worker, so no two workers write into one hierarchy.
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/AnimatorHumanPass.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+
+#include <algorithm>
+
+namespace
+{
+Transform* RootOf(const Animator& animator)
+{
+    GameObject* go = animator.GetGameObject();
+    return go != nullptr ? static_cast<Transform*>(go->GetTransformComponent()) : nullptr;
+}
+
+// The values the Animator's trees evaluate into, while they are current.
+AnimatorBoundValues* CurrentValues(const Animator& animator)
+{
+    return animator.ValuesNeedRebuilding() ? nullptr : animator.GetBoundValues();
+}
+
+uint8_t& WriteNeeded(AnimatorJob& job)
+{
+    AnimatorAvatarRecords* records = job.animator->GetAvatarRecords();
+    return records != nullptr ? records->workspace->flags[kWorkspaceWriteNeeded]
+                              : job.writeNeeded;
+}
+
+// The jobs of one step: each runs on its own (a worker when there are several and the director uses jobs).
+struct StepList
+{
+    dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
+    // Rows: the jobs sorted by hierarchy, each row [starts[r], starts[r + 1]).
+    dynamic_array<uint32_t> starts{kMemTempAlloc};
+};
+
+void RunEach(JobForEachFunction function, StepList& list, size_t count)
+{
+    const DirectorManager* director = DirectorManager::Instance();
+    if (count > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
+    {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, function, &list, int(count), nullptr);
+        WaitForJobCompletion(handle);
+    }
+    else
+        for (size_t i = 0; i < count; ++i)
+            function(&list, unsigned(i));
+}
+
+void EvaluateJob(void* userData, unsigned index)
+{
+    AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
+    if (job.animator->GetAvatarRecords() != nullptr)
+        PrepareAvatarEvaluation(*job.animator, *job.hierarchy, job.node);
+    if (AnimatorBoundValues* values = CurrentValues(*job.animator))
+        EvaluateAnimatorValues(job, *values);
+}
+
+void HumanStepJob(void* userData, unsigned index)
+{
+    AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
+    RunAvatarHumanStep(*job.animator, job.useSecondPose);
+}
+
+void IKSolveJob(void* userData, unsigned index)
+{
+    AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
+    RunAvatarIKSolve(*job.animator, *job.hierarchy, job.node);
+}
+
+// One row: each of its jobs that still waits writes its Transforms' values, then its avatar's skeleton pose.
+void WriteRowJob(void* userData, unsigned row)
+{
+    StepList& list = *static_cast<StepList*>(userData);
+    for (uint32_t i = list.starts[row]; i < list.starts[row + 1]; ++i)
+    {
+        AnimatorJob& job = *list.jobs[i];
+        uint8_t& needed = WriteNeeded(job);
+        if (needed == 0)
+            continue;
+        needed = 0;
+        Animator& animator = *job.animator;
+        if (animator.GetHasTransformHierarchy())
+            if (AnimatorBoundValues* values = CurrentValues(animator))
+                WriteTransformValues(values->transforms, *values->output->values, *RootOf(animator));
+        WriteAvatarSkeletonPose(animator);
+    }
+}
+
+// The jobs whose Animators are still there to write, each at its current place, grouped into rows by hierarchy.
+void BuildRows(const dynamic_array<AnimatorJob*>& from, StepList& rows)
+{
+    rows.jobs.clear_elements();
+    rows.starts.clear_elements();
+    for (AnimatorJob* job : from)
+        if (Animator* animator = LiveAnimator(*job); animator != nullptr && animator->IsBound())
+            if (Transform* root = RootOf(*animator); root != nullptr && root->GetHierarchy() != nullptr)
+            {
+                job->hierarchy = root->GetHierarchy();
+                job->node = root->GetNodeIndex();
+                rows.jobs.push_back(job);
+            }
+    std::stable_sort(rows.jobs.begin(), rows.jobs.end(),
+                     [](const AnimatorJob* a, const AnimatorJob* b) { return a->hierarchy < b->hierarchy; });
+    for (uint32_t i = 0; i < rows.jobs.size(); ++i)
+        if (i == 0 || rows.jobs[i]->hierarchy != rows.jobs[i - 1]->hierarchy)
+            rows.starts.push_back(i);
+    rows.starts.push_back(uint32_t(rows.jobs.size()));
+}
+
+void WriteRows(const dynamic_array<AnimatorJob*>& from)
+{
+    StepList rows;
+    BuildRows(from, rows);
+    RunEach(&WriteRowJob, rows, rows.starts.size() - 1);
+}
+
+// The IK jobs that are still bound, at their current place, for a step on workers.
+void RunIKStep(JobForEachFunction function, const dynamic_array<AnimatorJob*>& ik)
+{
+    StepList live;
+    BuildRows(ik, live);
+    RunEach(function, live, live.jobs.size());
+}
+
+// Main thread: each layer's IK callbacks for the Animators whose controllers ask for them on that layer, then a new
+// solve and write of what they changed.
+void RunLayerIK(const dynamic_array<AnimatorJob*>& ik, int32_t layers)
+{
+    for (int32_t layer = 0; layer < layers; ++layer)
+    {
+        for (AnimatorJob* job : ik)
+        {
+            Animator* animator = LiveAnimator(*job);
+            if (animator == nullptr || !animator->IsBound())
+                continue;
+            const bool wanted = AnimatorLayerWantsIK(*animator, layer);
+            if (wanted)
+                animator->RunIKCallbacks(layer);
+            if (LiveAnimator(*job) == nullptr || !animator->IsBound() || animator->GetAvatarRecords() == nullptr)
+                continue;
+            movrel::AvatarWorkspace& workspace = *animator->GetAvatarRecords()->workspace;
+            workspace.flags[kWorkspaceIKFirstPass] = 0;
+            workspace.flags[kWorkspaceIKNeeded] = wanted ? 1 : 0;
+            workspace.flags[kWorkspaceWriteNeeded] = wanted ? 1 : 0;
+        }
+        RunIKStep(&IKSolveJob, ik);
+        WriteRows(ik);
+    }
+}
+
+// Main thread, Animator by Animator: the float and reference values with their change notices, then the Transforms'
+// change messages.
+void FinishWrites(const dynamic_array<AnimatorJob*>& written)
+{
+    for (AnimatorJob* job : written)
+    {
+        Animator* animator = LiveAnimator(*job);
+        Transform* root = animator != nullptr ? RootOf(*animator) : nullptr;
+        if (root == nullptr || !animator->GetGameObject()->ComputeActiveInHierarchy())
+            continue;
+        AnimatorBoundValues* values = CurrentValues(*animator);
+        if (values == nullptr && animator->GetAvatarRecords() == nullptr)
+            continue;
+        animator->SetGuardFlag(kAnimatorGuardWriting, true);
+        if (values != nullptr)
+        {
+            WriteFloatValues(values->floats, *values->output->values);
+            if (animator->IsBound())
+                WriteReferenceValues(values->references, *values->output->values);
+        }
+        root->FlushPendingChanges(animator->GetUpdateMode() == kAnimatorUpdateAnimatePhysics ? 0x40u : 0u);
+        // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
+        if (Animator* still = LiveAnimator(*job))
+            still->SetGuardFlag(kAnimatorGuardWriting, false);
+    }
+}
+}  // namespace
+
+void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
+{
+    dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+    dynamic_array<uint32_t> ikIndices(kMemTempAlloc);
+    CollectAnimatorJobs(outputs, false, jobs, &ikIndices);
+    // The jobs with something to write: current values, or an avatar whose skeleton pose is written.
+    StepList list;
+    for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->GetGameObject() != nullptr)
+            if (CurrentValues(*animator) != nullptr || animator->GetAvatarRecords() != nullptr)
+                list.jobs.push_back(&job);
+    StepList evaluated;
+    BuildRows(list.jobs, evaluated);
+    for (AnimatorJob* job : evaluated.jobs)
+        WriteNeeded(*job) = 1;
+    dynamic_array<AnimatorJob*> ik(kMemTempAlloc);
+    int32_t layers = 0;
+    for (uint32_t index : ikIndices)
+        if (std::find(evaluated.jobs.begin(), evaluated.jobs.end(), &jobs[index]) != evaluated.jobs.end())
+        {
+            AnimatorJob& job = jobs[index];
+            job.useSecondPose = HumanStepUsesSecondPose(*job.animator);
+            layers = std::max(layers, AnimatorLayerCount(*job.animator));
+            ik.push_back(&job);
+        }
+    RunEach(&EvaluateJob, evaluated, evaluated.jobs.size());
+    if (!ik.empty())
+    {
+        RunIKStep(&HumanStepJob, ik);
+        RunIKStep(&IKSolveJob, ik);
+        WriteRows(ik);
+        RunLayerIK(ik, layers);
+    }
+    WriteRows(evaluated.jobs);
+    ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
+    FinishWrites(evaluated.jobs);
+    // Each Animator records the frame it wrote.
+    const float timeStep = FrameTimeStep(outputs);
+    for (AnimatorJob& job : jobs)
+        if (Animator* animator = LiveAnimator(job))
+        {
+            animator->RecordStep(timeStep);
+            // The frame recorded above still says it was the first; from a nonzero step on none is.
+            animator->UpdateFirstEvaluation(timeStep);
+        }
+}

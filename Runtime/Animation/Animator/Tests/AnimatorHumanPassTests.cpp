@@ -1,0 +1,430 @@
+// The write pass of Animators whose avatar has a human (a test avatar over the records' 25-bone fixture, its nodes
+// named by the paths of a hierarchy built to match): the human step retargets onto the skeleton and the skeleton pose
+// reaches the bone Transforms from node 1 on, the root left to root motion; the IK callbacks run for the layers whose
+// IK pass is set; rows of one hierarchy are written alike inline and on two workers. Without the hierarchy kept an
+// avatar's skeleton pose comes from the values and shows in the exposed Transforms, and the skinned pose is the one
+// the write left or one built for the caller.
+#include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
+#include "Runtime/Animation/Animator/AnimatorHumanPass.h"
+#include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/PlayableGraph.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/Tests/FixtureClip.h"
+#include "Runtime/Animation/Playables/Tests/FixtureController.h"
+#include "Runtime/Animation/Records/Tests/HumanFixture.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using movrel::testing::HumanFixture;
+
+// Node n of the fixture is the game object "N<n>" below its parent's, so its identifier is its path's hash.
+std::vector<std::string> NodePaths()
+{
+    std::vector<std::string> paths(HumanFixture::kNodeCount);
+    const HumanFixture shape;
+    for (int n = 1; n < HumanFixture::kNodeCount; ++n)
+    {
+        const int parent = shape.Bones().nodes[uint32_t(n)].parentId;
+        paths[size_t(n)] = (parent > 0 ? paths[size_t(parent)] + "/" : std::string()) + "N" + std::to_string(n);
+    }
+    return paths;
+}
+
+std::vector<uint32_t> PathHashes()
+{
+    std::vector<uint32_t> ids;
+    for (const std::string& path : NodePaths())
+        ids.push_back(TransformPathHash(path.c_str()));
+    return ids;
+}
+
+// The test avatar: the fixture's human over its own skeleton.
+class HumanAvatar final : public AnimatorAvatarObject
+{
+public:
+    HumanAvatar() : m_Fixture({}, PathHashes())
+    {
+        const movrel::HumanConstant& human = m_Fixture.Human();
+        m_Constant = movrel::CreateAvatarConstant(human.skeleton.Get(), human.defaultPose.Get(), human.defaultPose.Get(),
+                                                  &m_Fixture.Human(), nullptr, -1, movrel::IdentityTransform(), m_Allocator);
+    }
+    ~HumanAvatar() { movrel::DestroyAvatarConstant(m_Constant, m_Allocator); }
+    const movrel::AvatarConstant* GetConstant() const override { return m_Constant; }
+    const movrel::HumanConstant& Human() const { return m_Fixture.Human(); }
+
+private:
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    HumanFixture m_Fixture;
+    movrel::AvatarConstant* m_Constant = nullptr;
+};
+
+struct Character
+{
+    Animator* animator = nullptr;
+    // Node n's Transform (0 the Animator's own).
+    std::vector<Transform*> nodes;
+    ZiviDozavadod* script = nullptr;
+};
+
+Vector3f V3(const movrel::float4& v) { return Vector3f(v.x, v.y, v.z); }
+
+class AnimatorHumanPassTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        DirectorManager::Create();
+        DirectorManager::Instance()->SetUseJobs(false);
+        ScriptTrace().clear();
+    }
+    void TearDown() override
+    {
+        ScriptBehaviourTest::TearDown();
+        DirectorManager::Destroy();
+    }
+
+    // A character below parent (none: a root of its own) with the avatar and a source for its own output.
+    Character Build(Transform* parent = nullptr, const char* script = nullptr)
+    {
+        Character c;
+        GameObject* root = Node("Character");
+        c.nodes.push_back(static_cast<Transform*>(root->GetTransformComponent()));
+        if (parent != nullptr)
+            c.nodes[0]->SetParent(parent, Transform::kLocalPositionStays);
+        for (int n = 1; n < HumanFixture::kNodeCount; ++n)
+        {
+            GameObject* go = Node(("N" + std::to_string(n)).c_str());
+            auto* t = static_cast<Transform*>(go->GetTransformComponent());
+            t->SetParent(c.nodes[size_t(m_Avatar.Human().skeleton->nodes[uint32_t(n)].parentId)], Transform::kLocalPositionStays);
+            c.nodes.push_back(t);
+        }
+        c.animator = Make<Animator>();
+        root->AddComponentInternal(c.animator);
+        if (script != nullptr)
+            c.script = Attach(*root, Script(script));
+        root->Activate();
+        c.animator->SetAvatarObject(&m_Avatar);
+        return c;
+    }
+    static PlayableGraph& GraphOf(Animator& animator) { return *static_cast<PlayableGraph*>(animator.GetGraphHandle().Target()); }
+    static AnimationPlayableOutput& OutputOf(Animator& animator)
+    {
+        return *static_cast<AnimationPlayableOutput*>(animator.GetOutputHandle().Target());
+    }
+    // Without a controller: an empty mixer is what its own output plays.
+    static void PlayMixer(Animator& animator)
+    {
+        ASSERT_TRUE(OutputOf(animator).SetSourcePlayable(CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(animator))));
+    }
+    static void Frame(Animator& animator, double dt = 0.1) { PlayableGraph::Evaluate(GraphOf(animator), dt); }
+
+    HumanAvatar m_Avatar;
+};
+
+// A controller of one machine (state 10) run by one layer per entry, each with that IK-pass byte.
+struct LayeredController
+{
+    explicit LayeredController(const std::vector<uint8_t>& ikPasses)
+    {
+        movrel::testing::MachineSource source;
+        source.states.resize(1);
+        source.states[0].id = 10;
+        object.constant = records.Build(source, {}, ikPasses);
+    }
+    movrel::testing::OneLayerController records;
+    FixtureController object;
+};
+
+std::vector<Vector3f> Positions(const Character& c)
+{
+    std::vector<Vector3f> out;
+    for (const Transform* t : c.nodes)
+        out.push_back(t->ReadLocalPosition());
+    return out;
+}
+
+TEST_F(AnimatorHumanPassTest, TheSkeletonPoseReachesTheBonesFromNodeOneAndLeavesTheRootToRootMotion)
+{
+    Character c = Build();
+    ASSERT_TRUE(c.animator->HasHumanAvatar());
+    PlayMixer(*c.animator);
+    for (Transform* t : c.nodes)
+        t->WriteLocalPosition(Vector3f(9, 9, 9));
+    Frame(*c.animator);
+    // The root keeps what it had; the hips take the human pose's body placement; every other node its pose.
+    const std::vector<Vector3f> p = Positions(c);
+    EXPECT_EQ(p[0], Vector3f(9, 9, 9));
+    EXPECT_NE(p[1], Vector3f(9, 9, 9));
+    const movrel::SkeletonPose& pose = *m_Avatar.Human().defaultPose;
+    for (int n = 2; n < HumanFixture::kNodeCount; ++n)
+    {
+        const Vector3f expected = V3(pose.transforms[uint32_t(n)].t);
+        EXPECT_NEAR(p[size_t(n)].x, expected.x, 1e-5f) << n;
+        EXPECT_NEAR(p[size_t(n)].y, expected.y, 1e-5f) << n;
+        EXPECT_NEAR(p[size_t(n)].z, expected.z, 1e-5f) << n;
+    }
+    // The bones' change messages were sent: the world positions follow.
+    EXPECT_NEAR(c.nodes[4]->ComputeWorldPosition().y - c.nodes[2]->ComputeWorldPosition().y, -0.45f, 1e-5f);
+}
+
+TEST_F(AnimatorHumanPassTest, TheIKCallbacksRunForTheLayersWhoseIKPassIsSet)
+{
+    struct Case
+    {
+        std::vector<uint8_t> ikPasses;
+        bool human;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{0, 1}, true, {"OnAnimatorIK=1"}},
+        {{1, 1}, true, {"OnAnimatorIK=0", "OnAnimatorIK=1"}},
+        {{1, 0}, true, {"OnAnimatorIK=0"}},
+        {{0, 0}, true, {}},
+        // Without a human avatar there is no IK pass at all.
+        {{1, 1}, false, {}},
+    };
+    for (const Case& k : cases)
+    {
+        LayeredController controller(k.ikPasses);
+        Character c = Build(nullptr, "IKReceiver");
+        if (!k.human)
+            c.animator->SetAvatarObject(nullptr);
+        ZiviDozavadod* receiver = c.script;
+        c.animator->SetControllerObject(&controller.object);
+        ScriptTrace().clear();
+        Frame(*c.animator);
+        EXPECT_EQ(CallsOf(*receiver), k.calls) << int(k.ikPasses[0]) << int(k.ikPasses[1]) << k.human;
+        EXPECT_EQ(c.animator->GetGuardFlags() & kAnimatorGuardIK, 0);
+        // Once written, no Animator's IK is still asked for: the next frame starts over.
+        if (k.human)
+        {
+            const movrel::AvatarWorkspace& workspace = *c.animator->GetAvatarRecords()->workspace;
+            EXPECT_EQ(workspace.flags[kWorkspaceIKFirstPass], 0);
+            EXPECT_EQ(workspace.flags[kWorkspaceWriteNeeded], 0);
+        }
+        c.animator->SetControllerObject(nullptr);
+    }
+}
+
+TEST_F(AnimatorHumanPassTest, TheHumanStepUsesTheSecondPoseOnlyForSingleLayerControllersOrWhenAskedTo)
+{
+    struct Case
+    {
+        int layers;  // 0: no controller, an empty mixer plays
+        bool asked;
+        bool expected;
+    };
+    for (const Case& k : {Case{0, false, false}, Case{1, false, true}, Case{2, false, false}, Case{0, true, true},
+                          Case{2, true, true}})
+    {
+        LayeredController controller(std::vector<uint8_t>(size_t(k.layers > 0 ? k.layers : 1), 0));
+        Character c = Build();
+        if (k.layers == 0)
+            PlayMixer(*c.animator);
+        else
+            c.animator->SetControllerObject(&controller.object);
+        c.animator->GetAvatarRecords()->input->noSecondPose = k.asked ? 1 : 0;
+        EXPECT_EQ(HumanStepUsesSecondPose(*c.animator), k.expected) << k.layers << k.asked;
+        c.animator->SetControllerObject(nullptr);
+    }
+}
+
+// Characters in pairs below one parent (one hierarchy, one row), each placed and turned its own way: their bones'
+// world positions come out the same inline and on two workers.
+TEST_F(AnimatorHumanPassTest, RowsOfOneHierarchyAreWrittenAlikeInlineAndOnTwoWorkers)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool jobs) {
+        DirectorManager::Instance()->SetUseJobs(jobs);
+        std::vector<Character> characters;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (int pair = 0; pair < 4; ++pair)
+        {
+            GameObject* group = Node("Group");
+            group->Activate();
+            auto* parent = static_cast<Transform*>(group->GetTransformComponent());
+            parent->WriteLocalPosition(Vector3f(float(pair), 0, 0));
+            for (int i = 0; i < 2; ++i)
+            {
+                Character c = Build(parent);
+                c.nodes[0]->WriteLocalPosition(Vector3f(0, 0, float(i)));
+                c.nodes[0]->WriteLocalRotation(Quaternionf(0, std::sin(0.2f * float(pair * 2 + i)), 0, std::cos(0.2f * float(pair * 2 + i))));
+                PlayMixer(*c.animator);
+                outputs.push_back(&OutputOf(*c.animator));
+                characters.push_back(c);
+            }
+        }
+        EXPECT_EQ(characters[0].nodes[0]->GetHierarchy(), characters[1].nodes[0]->GetHierarchy());
+        AnimatorPreparePass(outputs);
+        AnimatorWritePass(outputs);
+        std::vector<float> out;
+        for (const Character& c : characters)
+            for (const Transform* t : c.nodes)
+            {
+                const Vector3f p = t->ComputeWorldPosition();
+                out.insert(out.end(), {p.x, p.y, p.z});
+            }
+        for (const Character& c : characters)
+            c.animator->GetGameObject()->Deactivate(0);
+        return out;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> jobs = run(true);
+    EXPECT_EQ(inline_, jobs);
+    if (!hadJobs)
+        CleanupJobSystem();
+    DirectorManager::Instance()->SetUseJobs(false);
+}
+
+// A non-human avatar of three nodes: the root, "Arm" (1 up) and "Arm/Hand" (0.5 along x), its default pose.
+class ArmAvatar final : public AnimatorAvatarObject
+{
+public:
+    ArmAvatar()
+    {
+        m_Nodes = {{-1, -1}, {0, -1}, {1, -1}};
+        m_Ids = {0, TransformPathHash("Arm"), TransformPathHash("Arm/Hand")};
+        m_Skeleton.nodes.count = 3;
+        m_Skeleton.nodes.data = m_Nodes.data();
+        m_Skeleton.ids = m_Ids.data();
+        m_Poses.assign(3, movrel::IdentityTransform());
+        m_Poses[1].t = movrel::math::F4(0, 1, 0, 0);
+        m_Poses[2].t = movrel::math::F4(0.5f, 0, 0, 0);
+        m_Pose.transforms.count = 3;
+        m_Pose.transforms.data = m_Poses.data();
+        m_Constant = movrel::CreateAvatarConstant(&m_Skeleton, &m_Pose, &m_Pose, nullptr, nullptr, -1,
+                                                  movrel::IdentityTransform(), m_Allocator);
+    }
+    ~ArmAvatar() { movrel::DestroyAvatarConstant(m_Constant, m_Allocator); }
+    const movrel::AvatarConstant* GetConstant() const override { return m_Constant; }
+
+private:
+    std::vector<movrel::SkeletonNode> m_Nodes;
+    std::vector<uint32_t> m_Ids;
+    std::vector<movrel::xform> m_Poses;
+    movrel::Skeleton m_Skeleton;
+    movrel::SkeletonPose m_Pose;
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    movrel::AvatarConstant* m_Constant = nullptr;
+};
+
+class ExposedTransformTest : public AnimatorHumanPassTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorHumanPassTest::SetUp();
+        GameObject* root = Node("Rig");
+        rig = static_cast<Transform*>(root->GetTransformComponent());
+        rig->WriteLocalPosition(Vector3f(3, 0, 0));
+        arm = static_cast<Transform*>(Node("Arm")->GetTransformComponent());
+        arm->SetParent(rig, Transform::kLocalPositionStays);
+        hand = static_cast<Transform*>(Node("Hand")->GetTransformComponent());
+        hand->SetParent(arm, Transform::kLocalPositionStays);
+        animator = Make<Animator>();
+        root->AddComponentInternal(animator);
+        root->Activate();
+        animator->SetHasTransformHierarchy(false);
+    }
+    // The arm's position from (0, 1, 0) to (0, 3, 0) over the clip's second.
+    AnimationClipPlayable* RaisingArm()
+    {
+        movrel::testing::ClipSource source;
+        source.denseCurves = 3;
+        source.dense = {0, 1, 0, 0, 3, 0};
+        ClipCurveBinding binding;
+        binding.pathHash = TransformPathHash("Arm");
+        binding.attribute = kCurvePosition;
+        clip = std::make_unique<FixtureClip>(std::vector<ClipCurveBinding>{binding}, source);
+        AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        playable->SetClip(clip.get());
+        return playable;
+    }
+
+    ArmAvatar avatar;
+    std::unique_ptr<FixtureClip> clip;
+    Animator* animator = nullptr;
+    Transform* rig = nullptr;
+    Transform* arm = nullptr;
+    Transform* hand = nullptr;
+};
+
+TEST_F(ExposedTransformTest, WithoutTheHierarchyTheExposedChildShowsItsNodeAndTheSkinnedPoseIsTheWrittenOne)
+{
+    // Without an avatar and without the hierarchy nothing binds.
+    EXPECT_FALSE(animator->IsBound());
+    animator->SetAvatarObject(&avatar);
+    ASSERT_TRUE(animator->IsBound());
+    AnimationClipPlayable* raising = RaisingArm();
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(raising));
+    arm->WriteLocalPosition(Vector3f(7, 7, 7));
+    hand->WriteLocalPosition(Vector3f(8, 8, 8));
+    raising->SetTime(0.5);
+    Frame(*animator, 0.0);
+    // The clip drives the arm's node; the exposed arm shows it relative to the root. The hand is no direct child.
+    EXPECT_NEAR(arm->ReadLocalPosition().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(arm->ReadLocalPosition().x, 0.0f, 1e-5f);
+    EXPECT_EQ(hand->ReadLocalPosition(), Vector3f(8, 8, 8));
+    ASSERT_EQ(animator->GetAvatarMemory()->skeletonPoseOutputReady, 1);
+
+    // The skinned pose is the written global pose, its root where the Animator stands.
+    SkinnedPose skinned;
+    ASSERT_TRUE(ComputeSkinnedPose(*animator, skinned, 0));
+    EXPECT_EQ(skinned.owned, nullptr);
+    EXPECT_NEAR(skinned.root.t.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(skinned.pose->transforms[2].t.x, 3.5f, 1e-5f);
+    EXPECT_NEAR(skinned.pose->transforms[2].t.y, 2.0f, 1e-5f);
+    ReleaseSkinnedPose(skinned);
+    EXPECT_EQ(skinned.pose, nullptr);
+}
+
+TEST_F(ExposedTransformTest, WithTheHierarchyTheSkinnedPoseIsBuiltFromTheOutputForTheCaller)
+{
+    animator->SetAvatarObject(&avatar);
+    animator->SetHasTransformHierarchy(true);
+    ASSERT_TRUE(animator->IsBound());
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(RaisingArm()));
+    Frame(*animator, 0.0);
+    // With the hierarchy the clip writes the arm itself, and no skeleton pose is made for a non-human avatar.
+    EXPECT_NEAR(arm->ReadLocalPosition().y, 1.0f, 1e-5f);
+    EXPECT_EQ(animator->GetAvatarMemory()->skeletonPoseOutputReady, 0);
+    SkinnedPose skinned;
+    EXPECT_FALSE(ComputeSkinnedPose(*animator, skinned, 0));
+}
+
+TEST_F(AnimatorHumanPassTest, ASkinnedPoseNotYetWrittenIsBuiltFromTheLocalPoseAtTheAvatarTransform)
+{
+    Character c = Build();
+    c.nodes[0]->WriteLocalPosition(Vector3f(0, 0, 5));
+    PlayMixer(*c.animator);
+    Frame(*c.animator);
+    ASSERT_EQ(c.animator->GetAvatarMemory()->skeletonPoseOutputReady, 0);
+    SkinnedPose skinned;
+    ASSERT_TRUE(ComputeSkinnedPose(*c.animator, skinned, 0));
+    ASSERT_NE(skinned.owned, nullptr);
+    EXPECT_NEAR(skinned.root.t.z, 5.0f, 1e-5f);
+    // Node 4 (left lower leg) lies where its Transform was written.
+    const Vector3f leg = c.nodes[4]->ComputeWorldPosition();
+    EXPECT_NEAR(skinned.pose->transforms[4].t.x, leg.x, 1e-4f);
+    EXPECT_NEAR(skinned.pose->transforms[4].t.y, leg.y, 1e-4f);
+    EXPECT_NEAR(skinned.pose->transforms[4].t.z, leg.z, 1e-4f);
+    ReleaseSkinnedPose(skinned);
+    EXPECT_FALSE(ComputeSkinnedPose(*c.animator, skinned, 99));
+}
+}  // namespace
