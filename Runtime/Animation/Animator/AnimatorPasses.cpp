@@ -30,11 +30,6 @@ AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, Animator* animator)
 
 }  // namespace
 
-Animator* LiveAnimator(const AnimatorJob& job)
-{
-    return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
-}
-
 float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs)
 {
     return outputs.empty() || outputs[0] == nullptr ? 0.0f : float(outputs[0]->GetGraph().GetLastDeltaTime());
@@ -82,6 +77,9 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         AnimatorJob* job = JobOf(jobs, target);
         if (job == nullptr)
         {
+            // One block for the frame's jobs, taken once the first is made (an idle frame allocates nothing).
+            if (jobs.empty())
+                jobs.reserve(outputs.size());
             target->PassJob() = int32_t(jobs.size());
             jobs.push_back(AnimatorJob());
             job = &jobs.back();
@@ -123,9 +121,10 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     {
         // A recording being played back takes the time step from the recorded time and steps the controller itself.
         job.animator->SetFrameTime(timeStep);
-        // The skeleton pose of the last write is stale once the frame evaluates again.
-        if (movrel::AvatarMemory* memory = job.animator->GetAvatarMemory())
-            memory->skeletonPoseOutputReady = 0;
+        // The skeleton pose of the last write is stale once the frame evaluates again (only an avatar with a
+        // skeleton makes one).
+        if (job.animator->GetAvatarRecords() != nullptr)
+            job.animator->GetAvatarMemory()->skeletonPoseOutputReady = 0;
         if (job.animator->IsPlayingBack())
             job.animator->PlaybackControllerStep(job.animator->GetFrameTimeStep());
         // A tree that asks for rebinding may bring clips the values do not know: the values are built again and

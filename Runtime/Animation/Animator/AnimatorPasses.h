@@ -4,10 +4,12 @@
 #pragma once
 #include "Runtime/Animation/Director/PlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimationEvents.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
 class Animator;
 class AnimationPlayable;
-struct TransformHierarchy;
+class Transform;
 
 // One root playable of an Animator's listed outputs, with its output's weight.
 struct AnimatorJobInput
@@ -23,11 +25,10 @@ struct AnimatorJob
     int32_t animatorInstanceID = 0;
     dynamic_array<AnimatorJobInput> inputs{kMemTempAlloc};
     dynamic_array<AnimationEventRange> events{kMemTempAlloc};
-    // The write pass: the Animator's place in its hierarchy (read before each write, so rows follow moves made by
-    // callbacks), whether its values still wait to be written (the avatar workspace's byte for an avatar with
+    // The write pass: the Animator's Transform (its hierarchy is read before each write, so rows follow moves made
+    // by callbacks), whether its values still wait to be written (the avatar workspace's byte for an avatar with
     // records), and the human step's last argument.
-    TransformHierarchy* hierarchy = nullptr;
-    int32_t node = -1;
+    Transform* root = nullptr;
     uint8_t writeNeeded = 0;
     bool useSecondPose = false;
 };
@@ -49,7 +50,10 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
 void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep);
 // Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
 // instance ID again before each use; null once it is gone.
-Animator* LiveAnimator(const AnimatorJob& job);
+inline Animator* LiveAnimator(const AnimatorJob& job)
+{
+    return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
+}
 // The frame's time step: the last delta time of the first output's graph (0 for an empty list).
 float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs);
 // The time step of the job's trees: the last delta time of its first input's graph (0 without one).

@@ -42,14 +42,23 @@ uint8_t& WriteNeeded(AnimatorJob& job)
 struct StepList
 {
     dynamic_array<AnimatorJob*> jobs{kMemTempAlloc};
-    // Rows: the jobs sorted by hierarchy, each row [starts[r], starts[r + 1]).
+    // Rows: the jobs sorted by hierarchy, each row [starts[r], starts[r + 1]); none: all jobs are one row.
     dynamic_array<uint32_t> starts{kMemTempAlloc};
+
+    size_t RowCount() const { return !starts.empty() ? starts.size() - 1 : jobs.empty() ? 0 : 1; }
+    uint32_t RowBegin(unsigned row) const { return starts.empty() ? 0 : starts[row]; }
+    uint32_t RowEnd(unsigned row) const { return starts.empty() ? uint32_t(jobs.size()) : starts[row + 1]; }
 };
+
+bool WorkersServe()
+{
+    const DirectorManager* director = DirectorManager::Instance();
+    return director != nullptr && director->GetUseJobs() && IsJobSystemInitialized();
+}
 
 void RunEach(JobForEachFunction function, StepList& list, size_t count)
 {
-    const DirectorManager* director = DirectorManager::Instance();
-    if (count > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized())
+    if (count > 1 && WorkersServe())
     {
         JobWaitHandle handle;
         SubmitJobForEach(handle, function, &list, int(count), nullptr);
@@ -64,7 +73,7 @@ void EvaluateJob(void* userData, unsigned index)
 {
     AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
     if (job.animator->GetAvatarRecords() != nullptr)
-        PrepareAvatarEvaluation(*job.animator, *job.hierarchy, job.node);
+        PrepareAvatarEvaluation(*job.animator, *job.root->GetHierarchy(), job.root->GetNodeIndex());
     if (AnimatorBoundValues* values = CurrentValues(*job.animator))
         EvaluateAnimatorValues(job, *values);
 }
@@ -78,14 +87,14 @@ void HumanStepJob(void* userData, unsigned index)
 void IKSolveJob(void* userData, unsigned index)
 {
     AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
-    RunAvatarIKSolve(*job.animator, *job.hierarchy, job.node);
+    RunAvatarIKSolve(*job.animator, *job.root->GetHierarchy(), job.root->GetNodeIndex());
 }
 
 // One row: each of its jobs that still waits writes its Transforms' values, then its avatar's skeleton pose.
 void WriteRowJob(void* userData, unsigned row)
 {
     StepList& list = *static_cast<StepList*>(userData);
-    for (uint32_t i = list.starts[row]; i < list.starts[row + 1]; ++i)
+    for (uint32_t i = list.RowBegin(row); i < list.RowEnd(row); ++i)
     {
         AnimatorJob& job = *list.jobs[i];
         uint8_t& needed = WriteNeeded(job);
@@ -95,44 +104,59 @@ void WriteRowJob(void* userData, unsigned row)
         Animator& animator = *job.animator;
         if (animator.GetHasTransformHierarchy())
             if (AnimatorBoundValues* values = CurrentValues(animator))
-                WriteTransformValues(values->transforms, *values->output->values, *RootOf(animator));
+                WriteTransformValues(values->transforms, *values->output->values, *job.root);
         WriteAvatarSkeletonPose(animator);
     }
 }
 
-// The jobs whose Animators are still there to write, each at its current place, grouped into rows by hierarchy.
-void BuildRows(const dynamic_array<AnimatorJob*>& from, StepList& rows)
+// The list's jobs at their Animators' current places, grouped into rows by hierarchy. After callbacks into scripts
+// (recheck) only the Animators still there and bound are kept: a script may have destroyed, unbound or moved one.
+void BuildRows(StepList& rows, bool recheck)
 {
-    rows.jobs.clear_elements();
     rows.starts.clear_elements();
-    for (AnimatorJob* job : from)
-        if (Animator* animator = LiveAnimator(*job); animator != nullptr && animator->IsBound())
-            if (Transform* root = RootOf(*animator); root != nullptr && root->GetHierarchy() != nullptr)
-            {
-                job->hierarchy = root->GetHierarchy();
-                job->node = root->GetNodeIndex();
-                rows.jobs.push_back(job);
-            }
+    size_t kept = 0;
+    for (AnimatorJob* job : rows.jobs)
+    {
+        if (recheck && (LiveAnimator(*job) == nullptr || !job->animator->IsBound()))
+            continue;
+        Transform* root = job->root != nullptr && !recheck ? job->root : RootOf(*job->animator);
+        if (root == nullptr || root->GetHierarchy() == nullptr)
+            continue;
+        job->root = root;
+        rows.jobs[kept++] = job;
+    }
+    rows.jobs.resize_uninitialized(kept);
+    // Written on this thread, the jobs are one row in list order: rows only keep workers out of each other's way.
+    if (!WorkersServe() || rows.jobs.empty())
+        return;
+    const auto hierarchy = [](const AnimatorJob* job) { return job->root->GetHierarchy(); };
     std::stable_sort(rows.jobs.begin(), rows.jobs.end(),
-                     [](const AnimatorJob* a, const AnimatorJob* b) { return a->hierarchy < b->hierarchy; });
+                     [&](const AnimatorJob* a, const AnimatorJob* b) { return hierarchy(a) < hierarchy(b); });
     for (uint32_t i = 0; i < rows.jobs.size(); ++i)
-        if (i == 0 || rows.jobs[i]->hierarchy != rows.jobs[i - 1]->hierarchy)
+        if (i == 0 || hierarchy(rows.jobs[i]) != hierarchy(rows.jobs[i - 1]))
             rows.starts.push_back(i);
     rows.starts.push_back(uint32_t(rows.jobs.size()));
 }
 
-void WriteRows(const dynamic_array<AnimatorJob*>& from)
+void WriteRows(StepList& rows)
 {
-    StepList rows;
-    BuildRows(from, rows);
-    RunEach(&WriteRowJob, rows, rows.starts.size() - 1);
+    RunEach(&WriteRowJob, rows, rows.RowCount());
 }
 
-// The IK jobs that are still bound, at their current place, for a step on workers.
-void RunIKStep(JobForEachFunction function, const dynamic_array<AnimatorJob*>& ik)
+void WriteRows(const dynamic_array<AnimatorJob*>& from, bool recheck)
+{
+    StepList rows;
+    rows.jobs = from;
+    BuildRows(rows, recheck);
+    WriteRows(rows);
+}
+
+// The IK jobs, at their current place, for a step on workers.
+void RunIKStep(JobForEachFunction function, const dynamic_array<AnimatorJob*>& ik, bool recheck)
 {
     StepList live;
-    BuildRows(ik, live);
+    live.jobs = ik;
+    BuildRows(live, recheck);
     RunEach(function, live, live.jobs.size());
 }
 
@@ -157,8 +181,8 @@ void RunLayerIK(const dynamic_array<AnimatorJob*>& ik, int32_t layers)
             workspace.flags[kWorkspaceIKNeeded] = wanted ? 1 : 0;
             workspace.flags[kWorkspaceWriteNeeded] = wanted ? 1 : 0;
         }
-        RunIKStep(&IKSolveJob, ik);
-        WriteRows(ik);
+        RunIKStep(&IKSolveJob, ik, true);
+        WriteRows(ik, true);
     }
 }
 
@@ -168,9 +192,11 @@ void FinishWrites(const dynamic_array<AnimatorJob*>& written)
 {
     for (AnimatorJob* job : written)
     {
+        // An Animator whose game object went inactive was unbound with it. Its Transform is the one the rows took:
+        // nothing is destroyed at once during the pass.
         Animator* animator = LiveAnimator(*job);
-        Transform* root = animator != nullptr ? RootOf(*animator) : nullptr;
-        if (root == nullptr || !animator->GetGameObject()->ComputeActiveInHierarchy())
+        Transform* root = animator != nullptr && animator->IsBound() ? job->root : nullptr;
+        if (root == nullptr)
             continue;
         AnimatorBoundValues* values = CurrentValues(*animator);
         if (values == nullptr && animator->GetAvatarRecords() == nullptr)
@@ -195,14 +221,16 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
     dynamic_array<uint32_t> ikIndices(kMemTempAlloc);
     CollectAnimatorJobs(outputs, false, jobs, &ikIndices);
+    // Outputs without sources make no jobs: an idle frame allocates nothing.
+    if (jobs.empty())
+        return;
     // The jobs with something to write: current values, or an avatar whose skeleton pose is written.
-    StepList list;
+    StepList evaluated;
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job); animator != nullptr && animator->GetGameObject() != nullptr)
             if (CurrentValues(*animator) != nullptr || animator->GetAvatarRecords() != nullptr)
-                list.jobs.push_back(&job);
-    StepList evaluated;
-    BuildRows(list.jobs, evaluated);
+                evaluated.jobs.push_back(&job);
+    BuildRows(evaluated, false);
     for (AnimatorJob* job : evaluated.jobs)
         WriteNeeded(*job) = 1;
     dynamic_array<AnimatorJob*> ik(kMemTempAlloc);
@@ -216,14 +244,17 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
             ik.push_back(&job);
         }
     RunEach(&EvaluateJob, evaluated, evaluated.jobs.size());
-    if (!ik.empty())
+    if (ik.empty())
+        WriteRows(evaluated);
+    else
     {
-        RunIKStep(&HumanStepJob, ik);
-        RunIKStep(&IKSolveJob, ik);
-        WriteRows(ik);
+        RunIKStep(&HumanStepJob, ik, false);
+        RunIKStep(&IKSolveJob, ik, false);
+        WriteRows(ik, false);
         RunLayerIK(ik, layers);
+        // The IK callbacks ran scripts: the rows are made again from what is still there.
+        WriteRows(evaluated.jobs, true);
     }
-    WriteRows(evaluated.jobs);
     ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
     FinishWrites(evaluated.jobs);
     // Each Animator records the frame it wrote.
