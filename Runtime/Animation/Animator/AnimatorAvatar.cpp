@@ -56,6 +56,39 @@ void BindExposedTransforms(AnimatorAvatarRecords& records, Transform& root)
                 records.exposed.push_back(ExposedTransform{v.transform, node, false});
 }
 
+// A bound Transform destroyed during play is forgotten, so the writes skip it.
+void ForgetDestroyedTransform(void* userData, Object* object, int event)
+{
+    if (event != kObjectEventWillDestroy)
+        return;
+    auto& records = *static_cast<AnimatorAvatarRecords*>(userData);
+    for (Transform*& t : records.skeletonTransforms)
+        if (t == object)
+            t = nullptr;
+    for (ExposedTransform& exposed : records.exposed)
+        if (exposed.transform == object)
+            exposed.transform = nullptr;
+}
+
+template<class Visit>
+void ForEachBoundTransform(AnimatorAvatarRecords& records, Visit visit)
+{
+    for (Transform* t : records.skeletonTransforms)
+        if (t != nullptr)
+            visit(*t);
+    for (const ExposedTransform& exposed : records.exposed)
+        if (exposed.transform != nullptr)
+            visit(*exposed.transform);
+}
+
+void ListenForDestruction(AnimatorAvatarRecords& records)
+{
+    ForEachBoundTransform(records, [&records](Transform& t) {
+        if (!Object::HasEvent(&t, &ForgetDestroyedTransform, &records))
+            Object::AddEvent(&t, &ForgetDestroyedTransform, &records);
+    });
+}
+
 bool IsAncestorOrSelf(const movrel::Skeleton& skeleton, int32_t ancestor, int32_t node)
 {
     for (int32_t n = node; n >= 0 && uint32_t(n) < skeleton.NodeCount(); n = skeleton.nodes[uint32_t(n)].parentId)
@@ -93,6 +126,7 @@ AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant&
         BindSkeleton(*records, root);
     else
         BindExposedTransforms(*records, root);
+    ListenForDestruction(*records);
     return records;
 }
 
@@ -100,6 +134,10 @@ void DestroyAnimatorAvatarRecords(AnimatorAvatarRecords* records, movrel::memory
 {
     if (records == nullptr)
         return;
+    ForEachBoundTransform(*records, [records](Transform& t) {
+        if (Object::HasEvent(&t, &ForgetDestroyedTransform, records))
+            Object::RemoveEvent(&t, &ForgetDestroyedTransform, records);
+    });
     movrel::DestroySkeletonPose(records->globalPose, allocator);
     movrel::DestroyAvatarOutput(records->output, allocator);
     movrel::DestroyAvatarWorkspace(records->workspace, allocator);

@@ -181,6 +181,21 @@ TEST_F(AnimatorHumanPassTest, TheSkeletonPoseReachesTheBonesFromNodeOneAndLeaves
     EXPECT_NEAR(c.nodes[4]->ComputeWorldPosition().y - c.nodes[2]->ComputeWorldPosition().y, -0.45f, 1e-5f);
 }
 
+// A bone destroyed during play is skipped; the others are still written, and releasing the bindings after it is sound.
+TEST_F(AnimatorHumanPassTest, ADestroyedBoneIsSkippedWithoutError)
+{
+    Character c = Build();
+    PlayMixer(*c.animator);
+    Frame(*c.animator);
+    // The left foot (node 6) goes, the left toes below it with it.
+    DestroyGameObjectHierarchy(*c.nodes[6]->GetGameObject());
+    c.nodes[4]->WriteLocalPosition(Vector3f(9, 9, 9));
+    Frame(*c.animator);
+    EXPECT_NEAR(c.nodes[4]->ReadLocalPosition().y, -0.45f, 1e-5f);
+    c.animator->SetAvatarObject(nullptr);
+    EXPECT_FALSE(c.animator->HasHumanAvatar());
+}
+
 TEST_F(AnimatorHumanPassTest, TheIKCallbacksRunForTheLayersWhoseIKPassIsSet)
 {
     struct Case
