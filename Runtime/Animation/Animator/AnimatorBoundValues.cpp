@@ -104,6 +104,29 @@ void UnbindClips(AnimatorBoundValues& values)
     values.boundClips.clear_elements();
 }
 
+// A bound Transform destroyed during play is forgotten, so the writes skip it.
+void ForgetDestroyedTransform(void* userData, Object* object, int event)
+{
+    if (event != kObjectEventWillDestroy)
+        return;
+    for (BoundTransform& bound : static_cast<AnimatorBoundValues*>(userData)->transforms.bound)
+        if (bound.transform == object)
+            bound.transform = nullptr;
+}
+
+void ListenForDestruction(AnimatorBoundValues& values, bool listen)
+{
+    for (const BoundTransform& bound : values.transforms.bound)
+        if (Transform* t = bound.transform)
+        {
+            const bool listening = Object::HasEvent(t, &ForgetDestroyedTransform, &values);
+            if (listen && !listening)
+                Object::AddEvent(t, &ForgetDestroyedTransform, &values);
+            else if (!listen && listening)
+                Object::RemoveEvent(t, &ForgetDestroyedTransform, &values);
+        }
+}
+
 void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationNodeOutput& output)
 {
     movrel::InvertMask(*output.mask);
@@ -137,6 +160,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
                                     values->set->constantStart, values->set->constantValues.begin()};
     BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+    ListenForDestruction(*values, true);
     BindFloatProperties(*values, *root);
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
@@ -176,6 +200,7 @@ void ReleaseAnimatorBoundValues(AnimatorBoundValues* values)
 {
     if (values == nullptr)
         return;
+    ListenForDestruction(*values, false);
     UnbindClips(*values);
     movrel::DestroyAnimationNodeOutput(values->output, values->allocator);
     movrel::DestroyAnimationNodeOutput(values->rootOutput, values->allocator);
