@@ -189,6 +189,11 @@ void Animator::SetHasTransformHierarchy(bool on)
     Rebind();
 }
 
+float AvatarHumanScale(const Animator& animator)
+{
+    return animator.HasHumanAvatar() ? animator.GetAvatarRecords()->constant->human->scale : 1.0f;
+}
+
 bool Animator::HasHumanAvatar() const
 {
     return m_AvatarRecords != nullptr && m_AvatarRecords->constant->IsHuman();

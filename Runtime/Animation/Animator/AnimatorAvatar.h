@@ -48,6 +48,10 @@ constexpr int kWorkspaceIKFirstPass = 0;
 constexpr int kWorkspaceIKNeeded = 1;
 constexpr int kWorkspaceWriteNeeded = 2;
 
+// The human's scale for an Animator whose avatar has a human description, else 1: root motion is in its units.
+class Animator;
+float AvatarHumanScale(const Animator& animator);
+
 // Null for a constant without a skeleton (the Animator then plays as with the default avatar) or out of memory.
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
                                                    bool hierarchy, movrel::memory::Allocator& allocator);

@@ -1,6 +1,7 @@
 // The prepare pass's evaluation of an Animator: its root motion reset, the avatar transform read from its Transform,
 // and, when its clips drive the root or carry root motion, the trees evaluated so the root-motion step finds the
 // root's values and the motion in world space; then the root's own values written by that step.
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -53,13 +54,15 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
     movrel::MotionOutput* m = values->rootOutput->motion;
     if (m == nullptr)
         return;
-    // The motion's velocities over the frame's step, turned and scaled into the world by the avatar transform.
+    // The motion's velocities over the frame's step, turned and scaled into the world by the avatar transform; a
+    // human's motion is in units of its scale.
     m->timeStep = timeStep;
     const Quaternionf& r = motion.avatarRotation;
-    motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)), motion.avatarScale));
+    const float k = AvatarHumanScale(animator);
+    motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)) * k, motion.avatarScale));
     const movrel::float4 dq = movrel::GetMotionDeltaRotation(*m);
     motion.deltaRotation = NormalizedOrIdentity(Quaternionf(dq.x, dq.y, dq.z, dq.w));
-    motion.velocity = RotateVectorByQuat(r, Scaled(V3(m->velocity), motion.avatarScale));
+    motion.velocity = RotateVectorByQuat(r, Scaled(V3(m->velocity) * k, motion.avatarScale));
     motion.angularVelocity = RotateVectorByQuat(r, V3(m->angularVelocity));
     motion.gravityWeight = m->gravityWeight;
     motion.evaluated = true;

@@ -64,6 +64,7 @@ public:
     ~HumanAvatar() { movrel::DestroyAvatarConstant(m_Constant, m_Allocator); }
     const movrel::AvatarConstant* GetConstant() const override { return m_Constant; }
     const movrel::HumanConstant& Human() const { return m_Fixture.Human(); }
+    void SetScale(float scale) { m_Fixture.Human().scale = scale; }
 
 private:
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
@@ -179,6 +180,48 @@ TEST_F(AnimatorHumanPassTest, TheSkeletonPoseReachesTheBonesFromNodeOneAndLeaves
     }
     // The bones' change messages were sent: the world positions follow.
     EXPECT_NEAR(c.nodes[4]->ComputeWorldPosition().y - c.nodes[2]->ComputeWorldPosition().y, -0.45f, 1e-5f);
+}
+
+// The root's motion 2 forward over the clip's second (with the root's scale held at 1).
+AnimationClipPlayable* Walking(Animator& animator, std::unique_ptr<FixtureClip>& clip)
+{
+    movrel::testing::ClipSource source;
+    source.denseCurves = 10;
+    source.dense = {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 2, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        source.attributes.emplace_back(7 + i, 3 + i);
+    ClipCurveBinding scale;
+    scale.attribute = kCurveScale;
+    clip = std::make_unique<FixtureClip>(std::vector<ClipCurveBinding>{scale}, source);
+    auto* playable = CreateAnimationPlayable<AnimationClipPlayable>(*static_cast<PlayableGraph*>(animator.GetGraphHandle().Target()));
+    playable->SetClip(clip.get());
+    return playable;
+}
+
+// A human's root motion is in units of its scale: the prepare pass's delta and velocity are scaled by it.
+TEST_F(AnimatorHumanPassTest, AHumansRootMotionIsScaledByItsHumanScale)
+{
+    m_Avatar.SetScale(2.0f);
+    float deltas[2] = {};
+    for (int human = 0; human < 2; ++human)
+    {
+        Character c = Build();
+        if (human == 0)
+            c.animator->SetAvatarObject(nullptr);
+        std::unique_ptr<FixtureClip> clip;
+        AnimationClipPlayable* walking = Walking(*c.animator, clip);
+        ASSERT_TRUE(OutputOf(*c.animator).SetSourcePlayable(walking));
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        outputs.push_back(&OutputOf(*c.animator));
+        walking->SetTime(0.0);
+        Frame(*c.animator, 0.5);
+        walking->AdvanceTime(0.5);
+        AnimatorPreparePass(outputs);
+        deltas[human] = c.animator->Motion().deltaPosition.z;
+        c.animator->GetGameObject()->Deactivate(0);
+    }
+    EXPECT_NEAR(deltas[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(deltas[1], 2.0f, 1e-4f);
 }
 
 // A bone destroyed during play is skipped; the others are still written, and releasing the bindings after it is sound.
