@@ -278,6 +278,32 @@ TEST_F(AnimatorHumanPassTest, TheIKCallbacksRunForTheLayersWhoseIKPassIsSet)
     }
 }
 
+// A callback that deactivates the character unbinds its Animator mid-pass: the later layers, the solve and the writes
+// leave it alone, and the other character of the pass is written as usual.
+TEST_F(AnimatorHumanPassTest, AnIKCallbackThatUnbindsItsAnimatorEndsItsPass)
+{
+    LayeredController controller({1, 1});
+    Character leaving = Build(nullptr, "DeactivatingIKReceiver");
+    Character staying = Build(nullptr, "IKReceiver");
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    for (Character* c : {&leaving, &staying})
+    {
+        c->animator->SetControllerObject(&controller.object);
+        outputs.push_back(&OutputOf(*c->animator));
+    }
+    staying.nodes[4]->WriteLocalPosition(Vector3f(9, 9, 9));
+    ScriptTrace().clear();
+    AnimatorPreparePass(outputs);
+    AnimatorWritePass(outputs);
+    EXPECT_EQ(CallsOf(*leaving.script), Names({"OnAnimatorIK=0"}));
+    EXPECT_EQ(CallsOf(*staying.script), Names({"OnAnimatorIK=0", "OnAnimatorIK=1"}));
+    EXPECT_FALSE(leaving.animator->IsBound());
+    EXPECT_EQ(leaving.animator->GetAvatarRecords(), nullptr);
+    EXPECT_NEAR(staying.nodes[4]->ReadLocalPosition().y, -0.45f, 1e-5f);
+    for (Character* c : {&leaving, &staying})
+        c->animator->SetControllerObject(nullptr);
+}
+
 TEST_F(AnimatorHumanPassTest, TheHumanStepUsesTheSecondPoseOnlyForSingleLayerControllersOrWhenAskedTo)
 {
     struct Case
