@@ -97,12 +97,27 @@ bool IsAncestorOrSelf(const movrel::Skeleton& skeleton, int32_t ancestor, int32_
     return false;
 }
 
+}  // namespace
+
 bool IsHumanBone(const movrel::AvatarConstant& constant, int32_t node)
 {
     const auto& reverse = constant.humanSkeletonReverseIndices;
-    return node >= 0 && uint32_t(node) < reverse.size() && reverse[uint32_t(node)] >= 0;
+    if (!constant.IsHuman() || node < 0 || uint32_t(node) >= reverse.size() || reverse[uint32_t(node)] < 0)
+        return false;
+    for (int32_t bone : constant.human->bones)
+        if (bone == reverse[uint32_t(node)])
+            return true;
+    return false;
 }
-}  // namespace
+
+void UnbindHumanBones(const AnimatorAvatarRecords& records, BoundTransforms& bound)
+{
+    for (uint32_t node = 0; node < records.skeletonTransforms.size(); ++node)
+        if (Transform* t = records.skeletonTransforms[node]; t != nullptr && IsHumanBone(*records.constant, int32_t(node)))
+            for (BoundTransform& binding : bound.bound)
+                if (binding.transform == t)
+                    binding.transform = nullptr;
+}
 
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
                                                    bool hierarchy, movrel::memory::Allocator& allocator)

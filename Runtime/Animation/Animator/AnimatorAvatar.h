@@ -56,6 +56,11 @@ float AvatarHumanScale(const Animator& animator);
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
                                                    bool hierarchy, movrel::memory::Allocator& allocator);
 void DestroyAnimatorAvatarRecords(AnimatorAvatarRecords* records, movrel::memory::Allocator& allocator);
+// Whether the avatar node is one of its human's bones (the human pose drives it).
+bool IsHumanBone(const movrel::AvatarConstant& constant, int32_t node);
+// With a human avatar the transform bindings on its bones' Transforms are left unbound: the skeleton pose writes them.
+struct BoundTransforms;
+void UnbindHumanBones(const AnimatorAvatarRecords& records, BoundTransforms& bound);
 // Per skeleton node the position, rotation and scale values that drive it, from the transform bindings' path hashes
 // (the node whose identifier is the path hash); kNoIndex where none does.
 struct TransformBinding;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -160,6 +161,8 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
                                     values->set->constantStart, values->set->constantValues.begin()};
     BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+    if (animator.HasHumanAvatar())
+        UnbindHumanBones(*animator.GetAvatarRecords(), values->transforms);
     ListenForDestruction(*values, true);
     BindFloatProperties(*values, *root);
 

@@ -90,7 +90,7 @@ void IKSolveJob(void* userData, unsigned index)
     RunAvatarIKSolve(*job.animator, *job.root->GetHierarchy(), job.root->GetNodeIndex());
 }
 
-// One row: each of its jobs that still waits writes its Transforms' values, then its avatar's skeleton pose.
+// One row: each of its jobs that still waits writes its avatar's skeleton pose and its Transforms' values.
 void WriteRowJob(void* userData, unsigned row)
 {
     StepList& list = *static_cast<StepList*>(userData);
@@ -101,11 +101,13 @@ void WriteRowJob(void* userData, unsigned row)
         if (needed == 0)
             continue;
         needed = 0;
+        // The human's skeleton pose first; the values of the nodes that are not its bones then have the last word.
         Animator& animator = *job.animator;
+        if (animator.GetAvatarRecords() != nullptr)
+            WriteAvatarSkeletonPose(animator);
         if (animator.GetHasTransformHierarchy())
             if (AnimatorBoundValues* values = CurrentValues(animator))
                 WriteTransformValues(values->transforms, *values->output->values, *job.root);
-        WriteAvatarSkeletonPose(animator);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
+#include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorHumanPass.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
@@ -196,6 +197,38 @@ AnimationClipPlayable* Walking(Animator& animator, std::unique_ptr<FixtureClip>&
     auto* playable = CreateAnimationPlayable<AnimationClipPlayable>(*static_cast<PlayableGraph*>(animator.GetGraphHandle().Target()));
     playable->SetClip(clip.get());
     return playable;
+}
+
+// A position curve on a bone's Transform is left unbound (the skeleton pose writes it); one on a finger's phalanx,
+// which is no bone, is written over the skeleton pose.
+TEST_F(AnimatorHumanPassTest, ACurveOnAHumanBoneIsNotBound)
+{
+    const std::vector<std::string> paths = NodePaths();
+    movrel::testing::ClipSource source;
+    // Frame-major: the leg (5, 5, 5) and the phalanx (6, 6, 6) at 0, both 7 at the end.
+    source.denseCurves = 6;
+    source.dense = {5, 5, 5, 6, 6, 6, 7, 7, 7, 7, 7, 7};
+    ClipCurveBinding leg, finger;
+    leg.pathHash = TransformPathHash(paths[4].c_str());
+    leg.attribute = kCurvePosition;
+    finger.pathHash = TransformPathHash(paths[26].c_str());
+    finger.attribute = kCurvePosition;
+    const auto clip = std::make_unique<FixtureClip>(std::vector<ClipCurveBinding>{leg, finger}, source);
+    Character c = Build();
+    AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*c.animator));
+    playable->SetClip(clip.get());
+    ASSERT_TRUE(OutputOf(*c.animator).SetSourcePlayable(playable));
+    Frame(*c.animator, 0.0);
+    EXPECT_NEAR(c.nodes[4]->ReadLocalPosition().y, -0.45f, 1e-5f);
+    EXPECT_EQ(c.nodes[26]->ReadLocalPosition(), Vector3f(6, 6, 6));
+    ASSERT_NE(c.animator->GetBoundValues(), nullptr);
+    int bound = 0;
+    for (const BoundTransform& binding : c.animator->GetBoundValues()->transforms.bound)
+    {
+        EXPECT_NE(binding.transform, c.nodes[4]);
+        bound += binding.transform != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(bound, 1);
 }
 
 // A human's root motion is in units of its scale: the prepare pass's delta and velocity are scaled by it.
