@@ -519,6 +519,11 @@ void ScriptingTests_ControllerStateReceiver_OnStateMachineExit(ScriptingTests_Co
                      " controller=" + std::to_string(controller.m_Handle.m_Version)).c_str());
 }
 
+void ScriptingTests_IKStateReceiver_OnStateIK(ScriptingTests_IKStateReceiver* receiver, VelmoEngine_Animator* animator, VelmoEngine_AnimatorStateInfo info, int32_t layer, const VmMethodRecord*)
+{
+    Trace(receiver, StateCall("OnStateIK", animator, info, layer).c_str());
+}
+
 void ScriptingTests_RaisingStateReceiver_OnStateEnter(ScriptingTests_RaisingStateReceiver* receiver, VelmoEngine_Animator*, VelmoEngine_AnimatorStateInfo, int32_t, const VmMethodRecord*)
 {
     Trace(receiver, "OnStateEnter raises");

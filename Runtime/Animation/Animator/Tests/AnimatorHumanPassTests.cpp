@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Animator/AnimatorHumanPass.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Animator/Tests/TestHumanAvatar.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -51,27 +52,6 @@ std::vector<uint32_t> PathHashes()
         ids.push_back(TransformPathHash(path.c_str()));
     return ids;
 }
-
-// The test avatar: the fixture's human over its own skeleton.
-class HumanAvatar final : public AnimatorAvatarObject
-{
-public:
-    HumanAvatar() : m_Fixture({}, PathHashes())
-    {
-        const movrel::HumanConstant& human = m_Fixture.Human();
-        m_Constant = movrel::CreateAvatarConstant(human.skeleton.Get(), human.defaultPose.Get(), human.defaultPose.Get(),
-                                                  &m_Fixture.Human(), nullptr, -1, movrel::IdentityTransform(), m_Allocator);
-    }
-    ~HumanAvatar() { movrel::DestroyAvatarConstant(m_Constant, m_Allocator); }
-    const movrel::AvatarConstant* GetConstant() const override { return m_Constant; }
-    const movrel::HumanConstant& Human() const { return m_Fixture.Human(); }
-    void SetScale(float scale) { m_Fixture.Human().scale = scale; }
-
-private:
-    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
-    HumanFixture m_Fixture;
-    movrel::AvatarConstant* m_Constant = nullptr;
-};
 
 struct Character
 {
@@ -134,7 +114,7 @@ protected:
     }
     static void Frame(Animator& animator, double dt = 0.1) { PlayableGraph::Evaluate(GraphOf(animator), dt); }
 
-    HumanAvatar m_Avatar;
+    HumanAvatar m_Avatar{PathHashes()};
 };
 
 // A controller of one machine (state 10) run by one layer per entry, each with that IK-pass byte.
