@@ -176,6 +176,20 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--render-size")
+        {
+            if (!value(v))
+                return false;
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192)
+            {
+                error = "--render-size needs WxH (pixels from 1 to 8192), not \"" + v + "\"";
+                return false;
+            }
+            out.renderWidth = w;
+            out.renderHeight = h;
+        }
         else if (arg == "--device-report")
             out.deviceReport = true;
         else if (arg == "--device")
@@ -520,6 +534,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --touches FILE         touch script, one touch line per line (default: none)\n"
          "  --touch LINE           one touch line; may be repeated (default: none)\n"
          "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
+         "  --render-size WxH      the engine renders at WxH pixels, scaled to the screen when shown\n"
+         "                         (default: the screen's size)\n"
          "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
          "                         model iPhone9,1)\n"
          "  --device-report        start, print the device facts as the analytics report reads them\n"

@@ -21,6 +21,9 @@ struct PlayerCommandLine
     std::string touchesFile;
     std::vector<std::string> touchLines;
     double screenWidth = 375, screenHeight = 667, screenScale = 2;
+    // --render-size WxH: the engine's rendering size, asked as a script's resolution request would (the shown picture
+    // stays the screen's; presenting scales the off-screen target into it); 0: the screen's own.
+    int renderWidth = 0, renderHeight = 0;
     std::string deviceFile;
     std::string controllersFile;  // the game controllers attached (Platform/GameController/ControllersFile.h); empty: none
     std::string servicesFile;  // the outside services' host settings (HostServiceSettings.h); empty: defaults

@@ -58,6 +58,7 @@
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
+#include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 #include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 
@@ -120,6 +121,31 @@ int CurrentTick()
 bool ScreenshotPending()
 {
     return !s_Screenshot.path.empty() && !s_Screenshot.taken && CurrentTick() == s_Screenshot.frame;
+}
+
+VelmoDisplaySurfaceBase* MainSurface()
+{
+    VelmoAppController* app = GetAppController();
+    return app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
+}
+
+// With an off-screen target (another rendering size than the screen's) the host's screenshot is the shown picture,
+// taken after presenting scaled the target into it: on Metal the presented drawable (not the back buffer at the
+// capture slot), on OpenGL ES the system buffer once the target was copied there.
+bool MainSurfaceHasTarget()
+{
+    const VelmoDisplaySurfaceBase* surface = MainSurface();
+    if (surface == nullptr)
+        return false;
+    if (surface->api == apiMetal)
+        return static_cast<const VelmoDisplaySurfaceMTL*>(surface)->targetColorRT != nullptr;
+    return static_cast<const VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
+}
+
+bool HostShotAfterCopy()
+{
+    const VelmoDisplaySurfaceBase* surface = MainSurface();
+    return surface != nullptr && surface->api != apiMetal && MainSurfaceHasTarget();
 }
 
 // The main display's surface size: the size of the framebuffer the present step binds for reading.
@@ -212,14 +238,48 @@ bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, u
 bool CapturePending()
 {
     ICaptureScreenshot* capturer = GetScreenshotCapturer();
-    return ScreenshotPending() || s_Screenshot.atCaptureSlot || (capturer != nullptr && capturer->IsRequested());
+    return (ScreenshotPending() && !HostShotAfterCopy()) || s_Screenshot.atCaptureSlot || (capturer != nullptr && capturer->IsRequested());
+}
+
+bool ShownCapturePending()
+{
+    return ScreenshotPending() && HostShotAfterCopy();
+}
+
+void SystemSurfaceSize(int32_t& width, int32_t& height)
+{
+    const VelmoDisplaySurfaceBase* surface = MainSurface();
+    width = surface != nullptr ? static_cast<int32_t>(surface->systemW) : 0;
+    height = surface != nullptr ? static_cast<int32_t>(surface->systemH) : 0;
+}
+
+bool ReadShownFramebuffer(int32_t, int32_t, int32_t width, int32_t height, uint8_t* rgba)
+{
+    return ReadBoundFramebufferRGBA(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgba);
+}
+
+// The host's request of this frame, read from the system buffer the present step bound after the copy.
+void CaptureShownAfterCopy()
+{
+    if (!ShownCapturePending())
+        return;
+    s_Screenshot.taken = true;
+    RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
+    const ScreenCaptureSource source = {&SystemSurfaceSize, &ReadShownFramebuffer};
+    SetScreenCaptureSource(&source);
+    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
+        capturer->CaptureNow();
+    else
+        CaptureScreenshotNow();
+    SetScreenCaptureSource(nullptr);
+    s_Screenshot.written = WaitForScreenshotWrite();
 }
 
 // On Metal the engine captures at slot 97, reading the back buffer through the device before it is presented:
 // the host's request of this frame joins it there.
 void RequestAtCaptureSlot()
 {
-    if (!ScreenshotPending())
+    if (!ScreenshotPending() || MainSurfaceHasTarget())
         return;
     s_Screenshot.taken = true;
     s_Screenshot.atCaptureSlot = true;
@@ -236,7 +296,7 @@ void CaptureAtPresent()
         s_Screenshot.written = WaitForScreenshotWrite();
         printf("velmo-player: frame %d captured from the device's back buffer before present\n", s_Screenshot.frame);
     }
-    const bool hostRequest = ScreenshotPending();
+    const bool hostRequest = ScreenshotPending() && !HostShotAfterCopy();
     if (hostRequest)
     {
         s_Screenshot.taken = true;
@@ -274,7 +334,7 @@ void ReportFrameTime(int tick)
            t.curFrameTime, t.deltaTime, t.unscaledTime, time->GetFixedTime().curFrameTime);
 }
 
-const ScreenCaptureHooks kCaptureHooks = {&CapturePending, &CaptureAtPresent};
+const ScreenCaptureHooks kCaptureHooks = {&CapturePending, &CaptureAtPresent, &ShownCapturePending, &CaptureShownAfterCopy};
 
 // The script's touches become touch records: one contact per finger id, from began to ended.
 HostTouchTracker s_ScriptTouches;
@@ -457,6 +517,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
+    // As a script's resolution request: the next repaint rebuilds the main surface with an off-screen target.
+    if (options.renderWidth > 0)
+        RequestSurfaceSize(options.renderWidth, options.renderHeight);
     // Clips and movies play the tracks no audio source takes through the engine's mixer.
     InstallVideoDirectAudioOutput();
     if (const QualitySettings* quality = QualitySettingsInstance())

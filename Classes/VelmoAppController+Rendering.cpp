@@ -21,6 +21,7 @@
 #include "Classes/Velmo/ShellPaths.h"
 #include "Platform/EGL/EaglContext.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
@@ -178,10 +179,27 @@ static void MixMovieAudioTick()
     StepAudioPlayerRun();
 }
 
+// On Metal the picture goes into the Metal device's frame, which the player's present shows (and captures when a
+// screenshot is due), as a game frame would be.
+static bool PresentMovieFrameMTL(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display)
+{
+    // Behind the threaded client the worker owns the device: it finishes what it was given before the shell draws.
+    if (&GetGfxDevice() != static_cast<GfxDevice*>(GfxDeviceMetal::Current()))
+        GetGfxDevice().FinishRendering();
+    if (!DrawMovieFrameOverSurfaceMTL(static_cast<VelmoDisplaySurfaceMTL*>(display->surface()), reinterpret_cast<MTKTexture*>(texture), width, height,
+                                      aspectFill))
+        return false;
+    GetGfxDevice().InvalidateState();
+    PresentPlayerFrame();
+    return true;
+}
+
 bool PresentMovieFrame(int64_t texture, float width, float height, bool aspectFill, DisplayConnection* display)
 {
-    if (texture == 0 || display == nullptr || display->surfaceGLES() == nullptr)
+    if (texture == 0 || display == nullptr || display->surface() == nullptr)
         return false;
+    if (display->surface()->api == apiMetal)
+        return PresentMovieFrameMTL(texture, width, height, aspectFill, display);
     {
         ScopedShellGL hold;
         if (!DrawMovieFrameOverSurface(display->surfaceGLES(), static_cast<uint32_t>(texture), width, height, aspectFill))

@@ -24,7 +24,7 @@ void TakeShot()
     ASSERT_TRUE(ReadBoundFramebufferRGBA(uint32_t(w), uint32_t(h), pixels.data()));
     EXPECT_TRUE(EncodeImageToPNGFile(ImageReference(w, h, w * 4, kTexFormatRGBA32, pixels.data()), core::string(s_ShotPath.c_str())));
 }
-const ScreenCaptureHooks kShotHooks = {&ShotPending, &TakeShot};
+const ScreenCaptureHooks kShotHooks = {&ShotPending, &TakeShot, nullptr, nullptr};
 
 void UseApi(int rendererCode)
 {

@@ -212,4 +212,31 @@ TEST_F(MetalPlayerTargetsProcess, SixtyFramesDirectAndThreadedGiveTheSameFrames)
         EXPECT_EQ(d.largest, 0) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
     }
 }
+// The engine rendering at half the screen's size (--render-size, as a script's resolution request): it draws into
+// the off-screen target, and presenting scales that into the shown picture (the final blit on Metal, the system
+// buffer's copy on OpenGL ES). The screenshot is the shown picture at the screen's size, the same on both.
+TEST_F(MetalPlayerTargetsProcess, AnOffscreenTargetOfAnotherSizeIsShownAsOnOpenGLES3)
+{
+    const std::string arguments = "--frames 30 -force-gfx-direct --render-size 375x667";
+    const Shot metal = Run("target-metal", VELMO_BUNDLE_PATH, arguments + " --graphics-api metal");
+    if (NoMetal(metal))
+        GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
+    const Shot es3 = Run("target-es3", VELMO_BUNDLE_PATH, arguments + " --graphics-api es3");
+    ExpectCleanMetalRun(metal, "off-screen target");
+    EXPECT_EQ(metal.output.find("captured from the device's back buffer"), std::string::npos) << "the drawable, not the target\n" << metal.output;
+    ASSERT_TRUE(SameSize(metal, es3)) << es3.output;
+    EXPECT_EQ(metal.width, 750u) << "the screen's size, not the target's";
+    EXPECT_EQ(metal.height, 1334u);
+    const Difference d = Compare(metal, es3);
+    std::printf("off-screen target: largest difference %d (channel %d) at pixel (%u, %u)\n", d.largest, d.channel, d.x, d.y);
+    EXPECT_LE(d.largest, 2) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    // The game at the screen's own size: the same picture where it is flat (the background), softer edges where
+    // the half-size frame was scaled up, so the request really made a smaller frame.
+    const Shot full = Run("target-full", VELMO_BUNDLE_PATH, "--frames 30 -force-gfx-direct --graphics-api metal");
+    ASSERT_TRUE(SameSize(metal, full));
+    for (const auto& p : {std::pair<uint32_t, uint32_t>{700, 1300}, {20, 700}, {740, 20}})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(metal.At(p.first, p.second, c), full.At(p.first, p.second, c), 2) << "background at (" << p.first << ", " << p.second << ")";
+    EXPECT_GT(Compare(metal, full).largest, 8) << "the edges of a frame drawn at half the size";
+}
 }  // namespace

@@ -88,6 +88,13 @@ protected:
             uint32_t width = 0, height = 0;
             s_LaunchedRead[run] = ReadPngRGBA(shot.c_str(), &width, &height, *s_LaunchedPixels[run]) && width == s_Width;
         }
+        // The clicked one on an 800 x 600 screen, whose rows (60) are lower than its five lines of details.
+        s_Small = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle '" + bundle +
+                                             "' --scene NotificationScreen --screen 400x300@2 --frames 10 --launch-notification '" + *s_Folder +
+                                             "/launch.json' --screenshot '" + shot + "'"));
+        s_SmallPixels = new dynamic_array<uint8_t>(kMemTempAlloc);
+        uint32_t smallHeight = 0;
+        s_SmallRead = ReadPngRGBA(shot.c_str(), &s_SmallWidth, &smallHeight, *s_SmallPixels) && s_SmallWidth == 800 && smallHeight == 600;
         // Last, a tap on row 8's toggle box switches notifications off; the screen reads the switch back.
         s_Switched = new std::string(RunCommand(player + " --frames 12 --screenshot '" + shot + "'" + Tap(5, kRowX + 7, RowTop(8) + 11)));
         s_SwitchedPixels = new dynamic_array<uint8_t>(kMemTempAlloc);
@@ -101,7 +108,7 @@ protected:
     static void TearDownTestSuite()
     {
         std::filesystem::remove_all(*s_Folder);
-        for (std::string** text : {&s_Folder, &s_First, &s_Second, &s_Preferences, &s_Switched, &s_SwitchedPreferences})
+        for (std::string** text : {&s_Folder, &s_First, &s_Second, &s_Preferences, &s_Switched, &s_SwitchedPreferences, &s_Small})
         {
             delete *text;
             *text = nullptr;
@@ -110,6 +117,8 @@ protected:
         s_Pixels = nullptr;
         delete s_SwitchedPixels;
         s_SwitchedPixels = nullptr;
+        delete s_SmallPixels;
+        s_SmallPixels = nullptr;
         for (int run = 0; run < 3; ++run)
         {
             delete s_Launched[run];
@@ -138,6 +147,10 @@ protected:
     static inline bool s_SwitchedRead = false;
     static inline dynamic_array<uint8_t>* s_LaunchedPixels[3] = {};
     static inline bool s_LaunchedRead[3] = {};
+    static inline std::string* s_Small = nullptr;
+    static inline dynamic_array<uint8_t>* s_SmallPixels = nullptr;
+    static inline uint32_t s_SmallWidth = 0;
+    static inline bool s_SmallRead = false;
     static inline uint32_t s_Width = 0, s_Height = 0;
     static inline bool s_Read = false;
 };
@@ -211,6 +224,19 @@ TEST_F(NotificationScreenProcess, AClickedNotificationIsShownBeforeTheReceivedOn
     EXPECT_GT(headerEnd(1), 5) << "then the received one";
     EXPECT_NEAR(channel(2, 440, RowTop(3) + 40), button, 12) << "both dismissed: the main panel's row 3 again";
     EXPECT_GT(channel(2, kRowX + 12, RowTop(0) + 20), 15) << "and its address field";
+}
+// On 800 x 600 the details button is 60 high (413 to 473) and its text five lines ("", "", "kind: sample", "", the
+// footer): drawn at the size that fits, the footer stands inside the button, above its lower edge, instead of under
+// the next button (476 to 536), whose caption keeps its size.
+TEST_F(NotificationScreenProcess, TheDetailsFitTheirButtonOnALowScreen)
+{
+    ASSERT_TRUE(s_SmallRead) << *s_Small;
+    EXPECT_TRUE(LinesWith(*s_Small, "Exception").empty()) << *s_Small;
+    const auto bright = [](int y0, int y1) { return screenshot_pixels::BrightPixels(*s_SmallPixels, s_SmallWidth, 250, y0, 300, y1 - y0); };
+    EXPECT_GT(bright(436, 455), 50) << "the entry line";
+    EXPECT_GT(bright(455, 472), 50) << "the footer, inside the button";
+    EXPECT_EQ(bright(470, 480), 0) << "nothing across the button's lower edge";
+    EXPECT_GT(bright(500, 516), 400) << "the next button's caption at the skin's size";
 }
 // Row 8's toggle sets the manager's switch and shows what the manager reads back: off in the preferences, the box
 // without its check mark.

@@ -317,6 +317,13 @@ TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
     EXPECT_EQ(withGraph.scriptPlayablesFirst, 3);
     EXPECT_EQ(withGraph.scriptPlayablesLast, 50);
     EXPECT_EQ(defaults.scriptPlayablesFirst, 0) << "no test graph";
+    EXPECT_EQ(defaults.renderWidth, 0) << "the screen's own size";
+    const char* sized[] = {"velmo-player", "--render-size", "375x667"};
+    PlayerCommandLine withSize;
+    ASSERT_TRUE(ParsePlayerCommandLine(3, sized, "/b", withSize, error)) << error;
+    EXPECT_EQ(withSize.renderWidth, 375);
+    EXPECT_EQ(withSize.renderHeight, 667);
+    EXPECT_NE(usage.find("  --render-size WxH "), std::string::npos);
 }
 
 TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
@@ -327,6 +334,10 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
         {{"--fixed-fps", "0"}, "--fixed-fps needs a rate from 1 to 1000, not \"0\""},
         {{"--screen", "375x667"}, "--screen needs WxH@S (points and a scale from 1 to 4), not \"375x667\""},
         {{"--screen", "0x667@2"}, "--screen needs WxH@S (points and a scale from 1 to 4), not \"0x667@2\""},
+        {{"--render-size", "375"}, "--render-size needs WxH (pixels from 1 to 8192), not \"375\""},
+        {{"--render-size", "0x667"}, "--render-size needs WxH (pixels from 1 to 8192), not \"0x667\""},
+        {{"--render-size", "375x667x"}, "--render-size needs WxH (pixels from 1 to 8192), not \"375x667x\""},
+        {{"--render-size", "9000x667"}, "--render-size needs WxH (pixels from 1 to 8192), not \"9000x667\""},
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--realtime", "--fixed-fps", "30"}, "--realtime and --fixed-fps exclude each other"},

@@ -167,11 +167,18 @@ TEST_F(VideoPlayerTest, SeeksGoToWholeSecondsAndAnExhaustedReaderGivesNoTexture)
     player.seekTo(1.7f);
     EXPECT_NEAR(MediaKit::MediaTimeGetSeconds(player.player()->CurrentTime()), 1.0, 1e-9);
     player.resume();
+    Step(1);
+    const int64_t last = player.curFrameTexture();
+    ASSERT_NE(last, 0);
     Step(40);  // past the end
     player.Update();
     EXPECT_EQ(player.curFrameTexture(), 0);
+    // The owner may still show the handle it was given last: its texture lives until the player is unloaded.
+    EXPECT_TRUE(glIsTexture(static_cast<GLuint>(last)));
     Step(1);
     EXPECT_EQ(player.curFrameTexture(), 0);
+    player.unloadPlayer();
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(last)));
 }
 
 TEST_F(VideoPlayerTest, APausedPlayerResumesOncePerAudioRouteChange)

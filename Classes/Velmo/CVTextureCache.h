@@ -7,8 +7,23 @@
 #include "Platform/MediaKit/MediaPixelBuffer.h"
 
 struct VideoCacheTexture;
+class MTKBuffer;
+class MTKCommandBuffer;
 class MTKDevice;
 class MTKTexture;
+
+// A pixel buffer the cache makes for a render target (the display surface's texture-cache target): BGRA rows of
+// bytesPerRow. With Metal its bytes are host-visible layer memory (retained) that each shown frame's command buffer
+// writes the target's pixels into, so once the frame completes the buffer holds what was rendered (the layer has no
+// textures over host memory to share).
+struct VideoPixelBuffer
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    size_t bytesPerRow = 0;
+    MTKBuffer* metalBuffer = nullptr;
+    const uint8_t* BaseAddress() const;
+};
 
 struct VideoTextureCache
 {
@@ -28,6 +43,7 @@ struct VideoCacheTexture
     VideoTextureCache* cache = nullptr;
     uint32_t name = 0;
     MTKTexture* metalTexture = nullptr;  // retained; the Metal cache's texture
+    bool renderTarget = false;           // made over a pixel buffer to be rendered into; never handed out again
 };
 
 // Null (with "Error at CVOpenGLESTextureCacheCreate: %d") without a current context or the BGRA extension; with
@@ -51,3 +67,14 @@ uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture);
 // Linear and clamped without mipmaps, so the picture samples complete; nothing for a null texture.
 void SetVideoTextureSampling(const VideoCacheTexture* texture);
 int64_t TextureHandleFromCVTextureCache(const VideoCacheTexture* texture);
+
+// A zeroed BGRA pixel buffer of the size for the cache's API; null (with "Error at CVPixelBufferCreate: %d") for a
+// size of 0 or less, or a cache that cannot make one (OpenGL ES: no pixel buffers to render into on this host).
+VideoPixelBuffer* CreatePixelBufferForCache(VideoTextureCache* cache, int32_t width, int32_t height);
+void ReleaseVideoPixelBuffer(VideoPixelBuffer* buffer);
+// A new pixel buffer (stored to the out argument) and a cache texture over it that can be rendered into and
+// sampled; null, with the out argument null, when either cannot be made.
+VideoCacheTexture* CreateCacheTextureWithPixelBuffer(VideoTextureCache* cache, int32_t width, int32_t height, VideoPixelBuffer** pixelBuffer);
+// Encodes, on the command buffer, the copy of the texture's pixels into the pixel buffer (nothing when the sizes
+// differ or either is missing): rendering into the texture reaches the pixel buffer when the buffer completes.
+void EncodeCopyIntoPixelBuffer(MTKCommandBuffer* commands, MTKTexture* texture, VideoPixelBuffer* pixelBuffer);

@@ -170,6 +170,7 @@ void DisplayConnection::recreateSurfaceMTL(RenderingSurfaceParams params)
     surface->msaaSamples = ShellState().msaaSupported ? params.msaaSampleCount : 0;
     surface->srgb = params.srgb;
     surface->disableDepthAndStencil = params.disableDepthAndStencil;
+    surface->useCVTextureCache = params.useCVTextureCache;
     BuildSystemBuffersMTL(surface);
     BuildTargetBuffersMTL(surface);
     BuildDepthBufferMTL(surface);

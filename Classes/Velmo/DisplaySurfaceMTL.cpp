@@ -1,4 +1,5 @@
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
+#include "Classes/Velmo/CVTextureCache.h"
 #include "Platform/MetalKit/MTKClasses.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
@@ -22,7 +23,8 @@ void Assign(MTKTexture*& slot, MTKTexture* value)
     slot = value;
 }
 
-MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, uint32_t width, uint32_t height, uint32_t samples, uint32_t usage)
+MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, uint32_t width, uint32_t height, uint32_t samples, uint32_t usage,
+                       MTKStorageMode storage = kMTKStorageModePrivate)
 {
     MTKTextureSettings settings;
     settings.textureType = type;
@@ -32,23 +34,38 @@ MTKTexture* NewTexture(MTKDevice* device, MTKTextureType type, uint32_t format, 
     settings.sampleCount = samples;
     // Without the usage property no usage is set, and the texture serves every use.
     settings.usage = MetalUsagePropertySupported() ? usage : (kMTKTextureUsageRenderTarget | kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite);
-    settings.storageMode = kMTKStorageModePrivate;
+    settings.storageMode = storage;
     return MTKTexture::Create(device, settings);
 }
 
-// The engine's handle over textures (made in place when it exists), standing for the display.
+// The engine's handle over textures (made in place when it exists), standing for the display. A colour handle is an
+// external surface: what it shows (the drawable, or the shell's own target) is not the device's, and the device
+// registers it under the handle's texture id, which the handle keeps when it is made again. The depth handle is an
+// ordinary depth surface (an external one would have no depth to test against).
 RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, MTKTexture* texture, MTKTexture* second, uint32_t width, uint32_t height,
-                               int samples, MetalDisplay* link)
+                               int samples, MetalDisplay* link, bool srgb)
 {
     RenderSurfaceMetal* surface = static_cast<RenderSurfaceMetal*>(existing);
     if (surface == nullptr)
         surface = new RenderSurfaceMetal{};
-    surface->width = static_cast<int32_t>(width);
-    surface->height = static_cast<int32_t>(height);
+    if (color)
+    {
+        MetalExternalSurfaceDesc desc;
+        desc.width = static_cast<int>(width);
+        desc.height = static_cast<int>(height);
+        desc.samples = samples;
+        desc.flags = srgb ? uint32_t(kMetalSurfaceSRGB) : 0u;
+        SetupExternalRenderSurface(*surface, true, surface->textureID, desc);
+    }
+    else
+    {
+        surface->width = static_cast<int32_t>(width);
+        surface->height = static_cast<int32_t>(height);
+        surface->samples = samples;
+        surface->dimension = 2;
+        surface->colorSurface = false;
+    }
     surface->depth = 1;
-    surface->samples = samples;
-    surface->dimension = 2;
-    surface->colorSurface = color;
     surface->backBuffer = true;
     Assign(surface->texture, texture);
     if (color)
@@ -155,9 +172,23 @@ void BuildTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
     const uint32_t format = s->srgb ? kFormatBGRA8sRGB : kFormatBGRA8;
     if (HasTarget(s))
     {
-        // Video texture caches come with the video work; the target is a plain texture until then.
-        s->targetColorRT = NewTexture(s->device, kMTKTextureType2D, format, s->targetW, s->targetH, 1,
-                                      kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget);
+        // A texture-cache target is a cache texture over a pixel buffer the frames render into (in the cache's
+        // BGRA8, whatever the sRGB flag); without a cache, a plain texture.
+        VideoTextureCache* cache = s->useCVTextureCache != 0 ? CreateVideoTextureCacheMetal(s->device) : nullptr;
+        s->cvTextureCache = cache;
+        if (cache != nullptr)
+        {
+            VideoPixelBuffer* pixelBuffer = nullptr;
+            VideoCacheTexture* texture = CreateCacheTextureWithPixelBuffer(cache, int32_t(s->targetW), int32_t(s->targetH), &pixelBuffer);
+            s->cvTextureCacheTexture = texture;
+            s->cvPixelBuffer = pixelBuffer;
+            s->targetColorRT = MTKRetain(GetMetalTextureFromCVTextureCache(texture));
+        }
+        // Shared storage: the device reads the engine's frame back from it (screen captures).
+        if (s->targetColorRT == nullptr)
+            s->targetColorRT = NewTexture(s->device, kMTKTextureType2D, format, s->targetW, s->targetH, 1,
+                                          kMTKTextureUsageShaderRead | kMTKTextureUsageShaderWrite | kMTKTextureUsageRenderTarget,
+                                          kMTKStorageModeShared);
         if (s->targetColorRT != nullptr)
             s->targetColorRT->setLabel("targetColorRT");
     }
@@ -175,6 +206,10 @@ void ReleaseTargetBuffersMTL(VelmoDisplaySurfaceMTL* s)
 {
     MTKReleaseAndClear(s->targetColorRT);
     MTKReleaseAndClear(s->targetAAColorRT);
+    ReleaseVideoCacheTexture(static_cast<VideoCacheTexture*>(s->cvTextureCacheTexture));
+    ReleaseVideoPixelBuffer(static_cast<VideoPixelBuffer*>(s->cvPixelBuffer));
+    ReleaseVideoTextureCache(static_cast<VideoTextureCache*>(s->cvTextureCache));
+    s->cvTextureCacheTexture = s->cvPixelBuffer = s->cvTextureCache = nullptr;
 }
 
 void BuildDepthBufferMTL(VelmoDisplaySurfaceMTL* s)
@@ -197,14 +232,16 @@ void BuildEngineSurfacesMTL(VelmoDisplaySurfaceMTL* s)
 {
     const int targetSamples = s->targetAAColorRT != nullptr ? int(s->targetAAColorRT->sampleCount()) : 1;
     if (s->targetAAColorRT != nullptr)
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->targetColorRT, s->targetW, s->targetH, targetSamples, nullptr);
+        s->engineColorBuffer =
+            MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->targetColorRT, s->targetW, s->targetH, targetSamples, nullptr, s->srgb);
     else if (s->targetColorRT != nullptr)
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetColorRT, nullptr, s->targetW, s->targetH, 1, nullptr);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetColorRT, nullptr, s->targetW, s->targetH, 1, nullptr, s->srgb);
     else
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
-    s->engineDepthBuffer = MakeSurface(s->engineDepthBuffer, false, s->depthRB, s->stencilRB, s->targetW, s->targetH, targetSamples, nullptr);
-    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
-    s->systemDepthBuffer = MakeSurface(s->systemDepthBuffer, false, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, s->srgb);
+    s->engineDepthBuffer =
+        MakeSurface(s->engineDepthBuffer, false, s->depthRB, s->stencilRB, s->targetW, s->targetH, targetSamples, nullptr, false);
+    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, s->srgb);
+    s->systemDepthBuffer = MakeSurface(s->systemDepthBuffer, false, nullptr, nullptr, s->systemW, s->systemH, 1, nullptr, false);
 }
 
 void ReleaseEngineSurfacesMTL(VelmoDisplaySurfaceMTL* s)
@@ -221,16 +258,16 @@ void BeginSurfaceFrameMTL(VelmoDisplaySurfaceMTL* s)
     Assign(s->systemColorRB, s->placeholderColorRT);
     if (s->placeholderColorRT == nullptr)
         return;
-    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, s->systemColorRB, nullptr, s->systemW, s->systemH, 1, s->fetchLink);
+    s->systemColorBuffer = MakeSurface(s->systemColorBuffer, true, s->systemColorRB, nullptr, s->systemW, s->systemH, 1, s->fetchLink, s->srgb);
     if (s->targetColorRT != nullptr)
         return;
     // No offscreen target: the engine draws into the shown texture (through the multisample texture when asked),
     // so its handle is made again every frame over this frame's texture.
     if (s->targetAAColorRT != nullptr)
         s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->targetAAColorRT, s->systemColorRB, s->targetW, s->targetH,
-                                           int(s->targetAAColorRT->sampleCount()), s->fetchLink);
+                                           int(s->targetAAColorRT->sampleCount()), s->fetchLink, s->srgb);
     else
-        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->systemColorRB, nullptr, s->targetW, s->targetH, 1, s->fetchLink);
+        s->engineColorBuffer = MakeSurface(s->engineColorBuffer, true, s->systemColorRB, nullptr, s->targetW, s->targetH, 1, s->fetchLink, s->srgb);
 }
 
 MTKTexture* FetchDrawableMTL(VelmoDisplaySurfaceMTL* s)
@@ -262,6 +299,7 @@ void ShowDrawableMTL(VelmoDisplaySurfaceMTL* s, MTKCommandBuffer* buffer)
             FetchDrawableMTL(s);
         if (s->drawable != nullptr && PrepareFinalBlit(s->drawable->texture()))
             DrawFinalBlit(*device, s->targetColorRT, 0, 0, 0, 0);
+        EncodeCopyIntoPixelBuffer(buffer, s->targetColorRT, static_cast<VideoPixelBuffer*>(s->cvPixelBuffer));
     }
     if (s->drawable != nullptr && buffer != nullptr)
         buffer->presentDrawable(s->drawable);

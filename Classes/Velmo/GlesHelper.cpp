@@ -400,6 +400,12 @@ void PreparePresentGLES(VelmoDisplaySurfaceGLES* surface)
         else
             CopyToSystemSurface(surface->resolvedColorBuffer ? surface->resolvedColorBuffer : surface->engineColorBuffer,
                                 surface->systemColorBuffer, surface->systemDepthBuffer);
+        if (surface->allowScreenshot && IsShownScreenshotPending())
+        {
+            ScopedContextSwitch shown(surface->context);
+            GlesBindFramebuffer(kGlesFramebufferRead, surface->systemFB);
+            CaptureShownScreenshot();
+        }
     }
 
     if (GlesCaps().discardSupported)

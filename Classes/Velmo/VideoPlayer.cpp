@@ -241,7 +241,12 @@ int64_t VideoPlayer::curFrameTexture()
         // No sample after the last one: the reader is exhausted and texture output ends.
         if (!sample || m_Reader->LastFrameSeconds() <= m_LastSampleSeconds)
         {
-            cleanupCVTextureCache();
+            // Releasing the texture here would leave the handle the owner holds (and may still draw) dangling: a
+            // freed layer texture on Metal.
+            m_Sample.reset();
+            ReleaseVideoCacheTexture(m_LastPictureTexture);
+            m_LastPictureTexture = m_CacheTexture;
+            m_CacheTexture = nullptr;
             m_ReaderReading = false;
             return 0;
         }
@@ -296,6 +301,8 @@ void VideoPlayer::cleanupCVTextureCache()
     m_Sample.reset();
     ReleaseVideoCacheTexture(m_CacheTexture);
     m_CacheTexture = nullptr;
+    ReleaseVideoCacheTexture(m_LastPictureTexture);
+    m_LastPictureTexture = nullptr;
     ReleaseVideoTextureCache(m_Cache);
     m_Cache = nullptr;
 }

@@ -77,6 +77,9 @@ private:
     MediaKit::MediaPixelBufferRef m_Sample;
     VideoTextureCache* m_Cache = nullptr;
     VideoCacheTexture* m_CacheTexture = nullptr;
+    // The last picture's texture once the reader is exhausted: no longer handed out, but kept until the cache goes
+    // (the player is unloaded or reads again), since a caller may still show the handle it was given last.
+    VideoCacheTexture* m_LastPictureTexture = nullptr;
     MediaKit::MediaTime m_Duration;
     MediaKit::MediaTime m_CurTime;
     double m_CurFrameTimestamp = 0;

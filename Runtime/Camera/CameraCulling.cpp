@@ -53,6 +53,8 @@ void CullResults::Clear()
     willRenderObject.clear_elements();
     for (dynamic_array<int32_t>& list : ofRendererType)
         list.clear_elements();
+    receiverScratch.clear_elements();
+    slotScratch.clear_elements();
     replacementShader = nullptr;
     replacementTagID = 0;
     culled = false;
@@ -69,6 +71,8 @@ void CullResults::FreeStorage()
     willRenderObject.clear();
     for (dynamic_array<int32_t>& list : ofRendererType)
         list.clear();
+    receiverScratch.clear();
+    slotScratch.clear();
 }
 
 bool IsFiniteBounds(const AABB& bounds)
@@ -108,7 +112,7 @@ int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& resu
     for (int type = 0; type < kCulledRendererTypeCount; ++type)
         if (GetAfterCullingCallbacks(type)->GetCount() > 0)
             callbackTypes |= 1u << type;
-    dynamic_array<int32_t> receivers(kMemTempAlloc);
+    dynamic_array<int32_t>& receivers = results.receiverScratch;
     receivers.resize_uninitialized(size_t(count));
     SceneCullJob job;
     const SceneNode* nodes = registry.GetDynamicNodes();
@@ -186,7 +190,8 @@ void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& result
     const size_t kept = visible->size();
     PrepareRenderNodes(visible->data(), int32_t(kept), prepareFlags, results.nodes, &results.followUps);
     const dynamic_array<RenderNode>& nodes = results.nodes.nodes;
-    dynamic_array<int32_t> slots(kMemTempAlloc);
+    dynamic_array<int32_t>& slots = results.slotScratch;
+    slots.clear_elements();
     slots.resize_initialized(kept * kMaxSortingEntries, -1);
     for (size_t i = 0; i < nodes.size(); ++i)
     {

@@ -70,6 +70,10 @@ struct CullResults
     int32_t replacementTagID = 0;
     // Set once a camera's pass completed; rendering needs it.
     bool culled = false;
+    // Working arrays of the culling pass (the culling jobs' callback receivers, the records' slots in visible
+    // order), here so that results kept from frame to frame keep their storage too.
+    dynamic_array<int32_t> receiverScratch{kMemRenderer};
+    dynamic_array<int32_t> slotScratch{kMemRenderer};
 };
 
 // The six planes (left, right, bottom, top, near, far) of a world-to-clip matrix, normals inward.

@@ -22,6 +22,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/HaloDrawing.h"
 #include "Runtime/Camera/ImageEffectChain.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -39,7 +40,10 @@ namespace
 // flag for the render that has it: a render nested inside another one makes its own.
 CullResults s_KeptResults;
 bool s_KeptResultsInUse = false;
-dynamic_array<CameraStack> s_KeptStacks(kMemRenderer);
+// Offscreen and onscreen stacks are kept apart: one list built for both would lose the other walk's stacks (and
+// their id arrays' storage) every frame where the two walks have different numbers of stacks.
+dynamic_array<CameraStack> s_KeptOffscreenStacks(kMemRenderer);
+dynamic_array<CameraStack> s_KeptOnscreenStacks(kMemRenderer);
 bool s_KeptStacksInUse = false;
 }  // namespace
 
@@ -48,7 +52,11 @@ void FreeKeptCameraRenderLists()
     if (!s_KeptResultsInUse)
         s_KeptResults.FreeStorage();
     if (!s_KeptStacksInUse)
-        s_KeptStacks.clear();
+    {
+        s_KeptOffscreenStacks.clear();
+        s_KeptOnscreenStacks.clear();
+    }
+    FreeKeptRenderNodePreparation();
 }
 
 namespace
@@ -284,25 +292,27 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
     // The stacks hold instance ids, and cameras that join or leave meanwhile wait in the registry until the
     // walk ends; one destroyed while another renders is not used again. Cameras drawing into textures
     // render once a frame, before the first display's. Other displays are not active here: nothing draws.
-    // The list is kept between frames (its stacks' id arrays with it); a render started from inside
-    // one (a script rendering a display) builds a list of its own.
+    // The lists are kept between frames (their stacks' id arrays with them); a render started from inside
+    // one (a script rendering a display) builds lists of its own.
     if (!IsDisplayActive(displayIndex))
         return;
     CameraRegistry& registry = GetCameraRegistry();
     registry.MoveCamerasByTarget();
     registry.BeginRendering();
-    dynamic_array<CameraStack> ownStacks(kMemTempAlloc);
+    dynamic_array<CameraStack> ownOffscreen(kMemTempAlloc);
+    dynamic_array<CameraStack> ownOnscreen(kMemTempAlloc);
     const bool useKept = !s_KeptStacksInUse;
-    dynamic_array<CameraStack>& stacks = useKept ? s_KeptStacks : ownStacks;
+    dynamic_array<CameraStack>& offscreen = useKept ? s_KeptOffscreenStacks : ownOffscreen;
+    dynamic_array<CameraStack>& onscreen = useKept ? s_KeptOnscreenStacks : ownOnscreen;
     s_KeptStacksInUse = true;
     {
         SavedRenderTargets display(device);
-        BuildCameraStacks(ResolvedCameras(registry.GetOffscreenCameraIDs()), stacks);
-        RenderStacks(device, stacks, true, displayIndex);
+        BuildCameraStacks(ResolvedCameras(registry.GetOffscreenCameraIDs()), offscreen);
+        RenderStacks(device, offscreen, true, displayIndex);
     }
     GetCameraCallbackLists().afterOffscreenCameras.Invoke(device);
-    BuildCameraStacks(ResolvedCameras(registry.GetOnscreenCameraIDs()), stacks);
-    RenderStacks(device, stacks, false, displayIndex);
+    BuildCameraStacks(ResolvedCameras(registry.GetOnscreenCameraIDs()), onscreen);
+    RenderStacks(device, onscreen, false, displayIndex);
     if (useKept)
         s_KeptStacksInUse = false;
     registry.EndRendering();

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
+#include <atomic>
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/ProjectorNodes.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -94,7 +95,68 @@ void RunPreparationInline(RenderNodePreparation& preparation)
         PrepareRenderNodesJob(&preparation, unsigned(j));
     CompactRenderNodesJob(&preparation);
 }
+
+// One preparation is kept from pass to pass, so that a steady frame's passes reuse its contexts' follow-up lists
+// and scratch bookkeeping; a pass scheduled while it is out (another pass not finished yet) gets a fresh one. It
+// lives under the renderer's label: the temporary job allocator's blocks must not outlive a few frames.
+RenderNodePreparation* s_KeptPreparation = nullptr;
+std::atomic<bool> s_KeptPreparationOut{false};
+
+RenderNodePreparation* TakePreparation()
+{
+    bool out = false;
+    if (!s_KeptPreparationOut.compare_exchange_strong(out, true, std::memory_order_acquire))
+        return VELMO_NEW(RenderNodePreparation, kMemTempJobAlloc)();
+    if (s_KeptPreparation == nullptr)
+    {
+        s_KeptPreparation = VELMO_NEW(RenderNodePreparation, kMemRenderer)();
+        for (RenderNodePrepareContext& context : s_KeptPreparation->contexts)
+            context.followUps.set_memory_label(kMemRenderer);
+    }
+    return s_KeptPreparation;
+}
+
+// The kept one goes back as a fresh one would start, its arrays' storage kept (the finish gave every scratch
+// block to the queue already).
+void GiveBackPreparation(RenderNodePreparation* preparation)
+{
+    if (preparation != s_KeptPreparation)
+    {
+        VELMO_DELETE(preparation, kMemTempJobAlloc);
+        return;
+    }
+    for (RenderNodePrepareContext& context : preparation->contexts)
+        context.ResetKeepingStorage();
+    preparation->queue = nullptr;
+    preparation->previousCount = 0;
+    preparation->lodData = nullptr;
+    preparation->jobCount = 0;
+    preparation->waitHandle = JobWaitHandle();
+    preparation->flags = 0;
+    s_KeptPreparationOut.store(false, std::memory_order_release);
+}
 }  // namespace
+
+void RenderNodePrepareContext::ResetKeepingStorage()
+{
+    nodes = nullptr;
+    outputIndex = listIndex = listBase = position = end = listExtra = 0;
+    indices = nullptr;
+    nodeList = RenderNodeList();
+    followUps.clear_elements();
+    preparation = nullptr;
+}
+
+void FreeKeptRenderNodePreparation()
+{
+    bool out = false;
+    if (!s_KeptPreparationOut.compare_exchange_strong(out, true, std::memory_order_acquire))
+        return;
+    if (s_KeptPreparation != nullptr)
+        VELMO_DELETE(s_KeptPreparation, kMemRenderer);
+    s_KeptPreparation = nullptr;
+    s_KeptPreparationOut.store(false, std::memory_order_release);
+}
 
 void RenderNodePrepareContext::RecordFollowUp()
 {
@@ -131,7 +193,7 @@ RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, con
     if (total == 0)
         return nullptr;
 
-    RenderNodePreparation* preparation = VELMO_NEW(RenderNodePreparation, kMemTempJobAlloc)();
+    RenderNodePreparation* preparation = TakePreparation();
     for (RenderNodePrepareContext& context : preparation->contexts)
         context.scratch.SetLabel(queue.scratch.GetLabel());
     for (int t = 0; t < kRendererTypeCallbackCount; ++t)
@@ -156,9 +218,14 @@ RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, con
         context.outputIndex = preparation->ranges[j].start;
         context.position = 0;
         context.preparation = preparation;
-        // A queue kept from the last frame has the blocks its jobs used then.
-        queue.scratch.LendSpareTo(context.scratch);
     }
+    // A queue kept from the last frame has the blocks its jobs used then: all of them go to the jobs, dealt in
+    // turn (a job's share of the nodes needs about its share of the blocks), and what a job leaves unused comes
+    // back at the finish. Lending fewer would make a job that needs more take a new block every frame, and the
+    // queue would keep each one as another spare.
+    int lendTo = 0;
+    while (queue.scratch.LendSpareTo(preparation->contexts[lendTo].scratch))
+        lendTo = (lendTo + 1) % preparation->jobCount;
     preparation->previousCount = queue.preparedCount;
 
     if (preparation->jobCount == 1 && dependency == nullptr)
@@ -305,7 +372,7 @@ bool FinishRenderNodePreparation(RenderNodePreparation* preparation, dynamic_arr
     for (int j = 0; j < preparation->jobCount; ++j)
         queue.scratch.Adopt(preparation->contexts[j].scratch);
     const bool changed = int(queue.nodes.size()) != preparation->previousCount;
-    VELMO_DELETE(preparation, kMemTempJobAlloc);
+    GiveBackPreparation(preparation);
     return changed;
 }
 

@@ -72,6 +72,8 @@ struct RenderNodePrepareContext
 
     // Leaves the node at position to the main thread (the caller then advances the position).
     void RecordFollowUp();
+    // Back to a fresh context's fields; the follow-up list keeps its storage.
+    void ResetKeepingStorage();
     const SceneNode& CurrentNode() const { return nodeList.nodes[indices[position]]; }
 };
 
@@ -113,10 +115,12 @@ RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, con
                                                      const VisibleNodeList visibleLists[kRenderNodeListCount], const void* lodData,
                                                      int32_t flags, const JobWaitHandle* dependency = nullptr);
 // Waits, fills the follow-ups on the main thread (appended after the compacted records, job by job),
-// sizes the queue and frees the preparation. True when the queue's size differs from its prepared
-// count at scheduling time; false for null.
+// sizes the queue and frees the preparation (one kept from pass to pass is given back). True when the
+// queue's size differs from its prepared count at scheduling time; false for null.
 // followedUp (may be null) receives the renderers of the follow-ups, in the order they were filled.
 bool FinishRenderNodePreparation(RenderNodePreparation* preparation, dynamic_array<Renderer*>* followedUp = nullptr);
+// Frees the preparation kept from pass to pass (at shutdown; not while a pass has it).
+void FreeKeptRenderNodePreparation();
 // Both, over the culling results' visible lists.
 bool PrepareRenderNodes(CullResults& results, int32_t flags, RenderNodeQueue& queue, dynamic_array<Renderer*>* followedUp = nullptr);
 // The same over given visible indices of the renderer registry's dynamic nodes.

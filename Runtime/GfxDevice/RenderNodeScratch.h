@@ -70,13 +70,15 @@ public:
         m_Standard.clear_elements();
         m_Used = m_Capacity = 0;
     }
-    // Hands one spare block (if any) to the other scratch (same label), whose next block it becomes.
-    void LendSpareTo(RenderNodeScratch& other)
+    // Hands one spare block (if any) to the other scratch (same label), whose next block it becomes. False when
+    // none was handed.
+    bool LendSpareTo(RenderNodeScratch& other)
     {
         if (m_Spare.empty() || other.m_Label != m_Label)
-            return;
+            return false;
         other.m_Spare.push_back(m_Spare.back());
         m_Spare.pop_back();
+        return true;
     }
     // Takes over the other scratch's blocks and spares (same label); they are freed with this one's. The
     // current block stays the one allocations continue in.

@@ -89,6 +89,27 @@ bool IsGameManager(const Object& object)
     return false;
 }
 
+// Holds the persistent manager's load mutex while it lives, when there is a persistent manager.
+class PersistentLoadLock
+{
+public:
+    PersistentLoadLock() : m_Manager(PersistentManagerInstance())
+    {
+        if (m_Manager != nullptr)
+            m_Manager->Lock();
+    }
+    ~PersistentLoadLock()
+    {
+        if (m_Manager != nullptr)
+            m_Manager->Unlock();
+    }
+    PersistentLoadLock(const PersistentLoadLock&) = delete;
+    PersistentLoadLock& operator=(const PersistentLoadLock&) = delete;
+
+private:
+    PersistentManager* m_Manager;
+};
+
 // Deletes every registered object the predicate picks, in instance-identifier order.
 template<class Predicate>
 void DeleteObjectsWhere(Predicate pick)
@@ -364,6 +385,9 @@ void DestroyAllObjects()
     CallHook(hooks.releaseScriptingObjects);
 
     {
+        // Deleting a stored object tells the persistent manager under its load mutex, and loading takes the load
+        // mutex before the registry: taken here in that order, a loading thread cannot deadlock against the delete.
+        PersistentLoadLock load;
         RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
         CallHook(hooks.releaseUnusedTemporaryRenderTextures, -1);
         DeleteObjectsWhere([](Object& object) { return !HasDontUnloadFlag(object) && !IsGameManager(object); });
@@ -371,6 +395,7 @@ void DestroyAllObjects()
     callbacks.destroyObjectsMiddle.Invoke();
 
     {
+        PersistentLoadLock load;
         RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
         DeleteObjectsWhere([](Object& object) { return !IsGameManager(object); });
         for (int slot = kGameManagerSlotCount - 1; slot >= 1; --slot)

@@ -191,6 +191,17 @@ void CaptureScreenshot()
         s_Capture->captureFromReadFramebuffer();
 }
 
+bool IsShownScreenshotPending()
+{
+    return s_Capture && s_Capture->isShownPending && s_Capture->isShownPending();
+}
+
+void CaptureShownScreenshot()
+{
+    if (s_Capture && s_Capture->captureShownFromReadFramebuffer)
+        s_Capture->captureShownFromReadFramebuffer();
+}
+
 void ReadRenderSurfaceSettingsFromPlayer()
 {
     if (const PlayerSettings* settings = PlayerSettingsInstance())

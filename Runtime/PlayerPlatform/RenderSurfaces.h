@@ -67,8 +67,14 @@ struct ScreenCaptureHooks
 {
     bool (*isPending)();
     void (*captureFromReadFramebuffer)();
+    // A capture of the shown picture, after an off-screen target was copied into the system buffer (bound for
+    // reading then); null: none.
+    bool (*isShownPending)();
+    void (*captureShownFromReadFramebuffer)();
 };
 void InstallScreenCaptureHooks(const ScreenCaptureHooks* hooks);
+bool IsShownScreenshotPending();
+void CaptureShownScreenshot();
 
 // Shell-facing surface operations.
 void GlesBeginShellGL();

@@ -967,15 +967,19 @@ private:
     }
 
     // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
-    // 1 physics, 2 unscaled time) and whether it applies root motion. No controller or avatar asset exists to refer to.
+    // 1 physics, 2 unscaled time), whether it applies root motion and whether its clips' velocities blend linearly.
+    // No controller or avatar asset exists to refer to.
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
-        if (field.name == "applyRootMotion")
+        if (field.name == "applyRootMotion" || field.name == "linearVelocityBlending")
         {
-            bool apply = false;
-            if (!Flag(field, apply))
+            bool on = false;
+            if (!Flag(field, on))
                 return false;
-            animator.SetApplyRootMotion(apply);
+            if (field.name == "applyRootMotion")
+                animator.SetApplyRootMotion(on);
+            else
+                animator.SetLinearVelocityBlending(on);
             return true;
         }
         int64_t number = 0;

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/MetalProgramBuilder.h"
+#include "Tools/ContentBuilder/ShaderStageLayout.h"
 
 namespace
 {
@@ -292,6 +293,7 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
         if (!ExpandIncludes(context.sourceFolder, source, error))
             return false;
     }
+    source = MoveSharedTextIntoStages(source);
     // "defines": names defined in every variant without being keywords, so two shaders can share one source.
     std::vector<std::string> passDefines;
     if (pass.HasMember("defines") && pass["defines"].IsArray())

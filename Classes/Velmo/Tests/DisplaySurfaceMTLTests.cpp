@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
+#include "Classes/Velmo/CVTextureCache.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKDrawable.h"
@@ -43,9 +44,21 @@ protected:
         BuildEngineSurfacesMTL(surface);
         return true;
     }
-    static RenderingSurfaceParams Params(int samples, int srgb = 0, int width = 0)
+    static RenderingSurfaceParams Params(int samples, int srgb = 0, int width = 0, int textureCache = 0)
     {
-        return RenderingSurfaceParams{samples, width, 0, srgb, 0, 0};
+        return RenderingSurfaceParams{samples, width, 0, srgb, 0, textureCache};
+    }
+    // Waits for the layer's presented texture (the frame completed); null after a second.
+    MTKTexture* WaitForPresented()
+    {
+        MTKTexture* presented = nullptr;
+        for (int i = 0; i < 200 && presented == nullptr; ++i)
+        {
+            presented = surface->layer->newPresentedTexture();
+            if (presented == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return presented;
     }
 
     MTKDevice* device = nullptr;
@@ -187,6 +200,103 @@ TEST_F(MetalSurface, AnOffscreenTargetIsDrawnIntoTheDrawableWhenTheFrameIsPresen
         EXPECT_EQ(pixel[2], 0) << "x " << x;
     }
     presented->release();
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+}
+
+// A texture-cache target is a cache texture over a pixel buffer: what the engine renders there reaches the pixel
+// buffer's bytes once the frame completes, and the drawable shows it too.
+TEST_F(MetalSurface, ATextureCacheTargetRendersIntoItsPixelBuffer)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 1, 0, 1)))
+        GTEST_SKIP() << "no Vulkan device";
+    ASSERT_NE(surface->cvTextureCache, nullptr);
+    ASSERT_NE(surface->cvTextureCacheTexture, nullptr);
+    const VideoPixelBuffer* pixels = static_cast<const VideoPixelBuffer*>(surface->cvPixelBuffer);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(surface->targetColorRT, nullptr) << "a target at the system size, for the cache";
+    EXPECT_EQ(surface->targetColorRT, GetMetalTextureFromCVTextureCache(static_cast<VideoCacheTexture*>(surface->cvTextureCacheTexture)));
+    EXPECT_EQ(surface->targetColorRT->pixelFormat(), kMTKPixelFormatBGRA8Unorm) << "the cache's format, sRGB asked or not";
+    EXPECT_STREQ(surface->targetColorRT->label(), "targetColorRT");
+    ASSERT_EQ(pixels->width, 16);
+    ASSERT_EQ(pixels->height, 8);
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    metal->BeginFrame();
+    metal->Clear(1, ColorRGBAf{1.0f, 0.0f, 0.5f, 1.0f}, 1.0f, 0);
+    metal->EndFrame();
+    metal->PresentFrame();
+    MTKTexture* presented = WaitForPresented();
+    ASSERT_NE(presented, nullptr);
+    uint8_t shown[4] = {};
+    EXPECT_TRUE(presented->getBytes(shown, 4, MTKRegion::Make2D(5, 5, 1, 1), 0));
+    presented->release();
+    EXPECT_EQ(shown[2], 255) << "the drawable shows the target";
+    const uint8_t* base = pixels->BaseAddress();
+    ASSERT_NE(base, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t* p = base + size_t(y) * pixels->bytesPerRow + size_t(x) * 4;
+            // BGRA bytes of (1, 0, 0.5, 1).
+            if (p[0] < 127 || p[0] > 128 || p[1] != 0 || p[2] != 255 || p[3] != 255)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "every pixel of the pixel buffer holds the clear colour";
+    VELMO_DELETE(metal, kMemGfxDevice);
+    SetMainMetalDisplay(nullptr);
+    ResetGraphicsCaps();
+    ReleaseTargetBuffersMTL(surface);
+    EXPECT_EQ(surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(surface->cvTextureCache, nullptr);
+}
+}
+
+namespace
+{
+// The display's colour handles are external surfaces, described before any device exists; the device gives the
+// engine's one a texture id when it first registers what it shows, the handle keeps it when it is made again, and the frame's drawable is
+// what the id names once the first pass takes it. The depth handle stays an ordinary depth surface.
+TEST_F(MetalSurface, TheColourHandlesAreExternalSurfacesWhoseIdNamesTheDrawable)
+{
+    if (!Make(MTKDeviceProfile(), Params(1, 1)))
+        GTEST_SKIP() << "no Vulkan device";
+    for (RenderSurfaceBase* color : {surface->engineColorBuffer, surface->systemColorBuffer})
+    {
+        EXPECT_NE(color->flags & kMetalSurfaceExternal, 0u);
+        EXPECT_NE(color->flags & kMetalSurfaceSRGB, 0u) << "the display's sRGB setting";
+        EXPECT_TRUE(color->colorSurface);
+        EXPECT_TRUE(color->backBuffer);
+        EXPECT_EQ(color->textureID, 0) << "no device has seen it yet";
+    }
+    for (RenderSurfaceBase* depth : {surface->engineDepthBuffer, surface->systemDepthBuffer})
+        EXPECT_EQ(depth->flags & kMetalSurfaceExternal, 0u);
+    ResetGraphicsCaps();
+    SetMainMetalDisplay(surface->fetchLink);
+    GfxDeviceMetal* metal = GfxDeviceMetal::Create();
+    ASSERT_NE(metal, nullptr);
+    int32_t id = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        metal->BeginFrame();
+        if (frame == 0)
+            id = surface->engineColorBuffer->textureID;
+        EXPECT_NE(id, 0) << "given by the device with the first texture it registers";
+        EXPECT_EQ(surface->engineColorBuffer->textureID, id);
+        metal->Clear(1, ColorRGBAf{1, 0, 0, 1}, 1.0f, 0);
+        ASSERT_NE(surface->drawable, nullptr);
+        ASSERT_NE(metal->FindTexture(id), nullptr);
+        EXPECT_EQ(metal->FindTexture(id)->texture, surface->drawable->texture());
+        metal->EndFrame();
+        metal->PresentFrame();
+        BuildEngineSurfacesMTL(surface);
+        EXPECT_EQ(surface->engineColorBuffer->textureID, id) << "kept when the handle is made again";
+    }
     VELMO_DELETE(metal, kMemGfxDevice);
     SetMainMetalDisplay(nullptr);
     ResetGraphicsCaps();

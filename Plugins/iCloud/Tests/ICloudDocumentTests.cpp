@@ -42,8 +42,9 @@ TEST_F(ICloudPluginTest, AnEmptyContainerSendsAnEmptyList)
     LogCapture log;
     Launch(true);
     EXPECT_EQ(Messages(), (std::vector<Message>{{"iCloudManager", "documentStoreUpdated", "[]"}}));
-    EXPECT_TRUE(Logged(log.Take(), "listening for Document changes..."));
-    EXPECT_TRUE(Logged(log.Take(), "searching for iCloud document directory and found this: " + container));
+    const auto entries = log.Take();
+    EXPECT_TRUE(Logged(entries, "listening for Document changes..."));
+    EXPECT_TRUE(Logged(entries, "searching for iCloud document directory and found this: " + container));
 }
 
 TEST_F(ICloudPluginTest, TheGatheringSkipsFoldersAndTemporaryFiles)

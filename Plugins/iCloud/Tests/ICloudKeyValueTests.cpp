@@ -117,9 +117,10 @@ TEST_F(ICloudPluginTest, TheIdentityTokenIsStrippedAndNeverLogged)
     Launch(false, std::string("<0a1b2c3d 4e5f6a7b>"));
     LogCapture log;
     EXPECT_EQ(Take(iCloud_GetUbiquityIdentityToken()), "0a1b2c3d4e5f6a7b");
-    for (const CapturedLogEntry& entry : log.Take())
+    const auto entries = log.Take();
+    for (const CapturedLogEntry& entry : entries)
         EXPECT_EQ(entry.message.find("0a1b"), std::string::npos) << entry.message;
-    EXPECT_TRUE(Logged(log.Take(), "we are on iOS 6+ or OSX 10.8+. ubiquityIdentityToken is: present"));
+    EXPECT_TRUE(Logged(entries, "we are on iOS 6+ or OSX 10.8+. ubiquityIdentityToken is: present"));
     Launch(false);
     EXPECT_EQ(Take(iCloud_GetUbiquityIdentityToken()), "<null>") << "no account by default";
 }

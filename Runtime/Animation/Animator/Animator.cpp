@@ -179,16 +179,15 @@ void Animator::DestroyGraph()
         m_Output = PlayableOutputHandle();
         return;
     }
-    // The outputs that still target this Animator forget it before it goes; the list is emptied first, so their
-    // unbinding finds nothing left to remove.
-    dynamic_array<BoundOutputEntry> bound(kMemTempAlloc);
-    bound.swap(m_BoundOutputs);
-    m_BoundOutputs.set_memory_label(kMemDynamicArray);
-    for (const BoundOutputEntry& entry : bound)
-        if (AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(entry.output.Target()); output != nullptr && output->GetTarget() == this)
-            output->OnTargetDestroyed(this);
-    if (AnimationPlayableOutput* own = static_cast<AnimationPlayableOutput*>(m_Output.Target()))
-        own->OnTargetDestroyed(this);
+    // Every output that still targets this Animator forgets it before it goes: the bound ones, and those without a
+    // source, which the Animator does not list but which read their target each frame. The list is emptied first,
+    // so their unbinding finds nothing left to remove.
+    m_BoundOutputs.clear_elements();
+    DirectorManager& director = *DirectorManager::Instance();
+    for (const DirectorList<PlayableGraph>* graphs : {&director.PlayingGraphs(), &director.IdleGraphs()})
+        for (PlayableGraph* graph = graphs->first(); graph != nullptr; graph = graphs->NextOf(*graph))
+            for (PlayableOutput* output = graph->GetOutputs().first(); output != nullptr; output = graph->GetOutputs().NextOf(*output))
+                output->OnTargetDestroyed(this);
     if (m_Graph.IsValid())
         DirectorManager::Instance()->DestroyGraph(m_Graph);
     m_Graph = PlayableGraphHandle();

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
+#include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
@@ -36,6 +37,21 @@ enum AnimatorParameterStatus : int32_t
     kParameterNotInitialized = 8,
     kParameterControlledByCurve = 16,
     kParameterNoBoundOutput = 64,
+};
+
+// A request to bring a body part to a target over a state's normalised time. Nothing in this engine issues one
+// (the controls are left open), so the matching step of the prepare pass never runs.
+struct AnimatorTargetMatch
+{
+    float startNormalizedTime = -1.0f;  // -1: no request
+    int32_t stateID = -1;
+    Vector3f targetPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf targetRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f positionWeights{1.0f, 1.0f, 1.0f};
+    float rotationWeight = 0.0f;
+    uint8_t targetReached = 0;
+
+    bool IsRequested() const { return startNormalizedTime != -1.0f; }
 };
 
 struct BoundOutputEntry
@@ -162,7 +178,12 @@ public:
     // The passes' recorder steps: the frame's time step as the evaluation takes it (the playback delta while
     // playing back), the controller stepped along a playback, and a frame recorded after the write.
     void SetFrameTime(float timeStep);
-    float GetFrameTimeStep() const { return m_FrameTimeStep; }
+    float GetFrameTimeStep() const { return m_AvatarInput.timeStep; }
+    // What every evaluation of the trees reads of the Animator: the frame's time step and whether velocities blend
+    // linearly (m_LinearVelocityBlending), both stored by SetFrameTime. The target-match index, its time and the
+    // second flag are never written here: they keep -1, 1 and 0.
+    const movrel::AvatarInput& GetAvatarInput() const { return m_AvatarInput; }
+    void SetLinearVelocityBlending(bool on) { m_LinearVelocityBlending = on ? 1 : 0; }
     // The avatar memory's first-evaluation byte stays set only through zero time steps.
     void UpdateFirstEvaluation(float timeStep);
     void PlaybackControllerStep(float timeStep);
@@ -189,8 +210,14 @@ public:
     void AdoptControllerPlayables();
     // Main thread, after the events: "OnAnimatorMove" to the scripts that answer it; otherwise, with root motion
     // applied, the built-in motion offered to the component that moves the object ("OnAnimatorMoveBuiltin").
+    // Playing a recording back, the step places the root at the recorded avatar transform (with root motion applied)
+    // and sends nothing; the built-in motion is never applied then.
     void RootMotionStep();
     void ApplyBuiltinRootMotion();
+    // In the prepare evaluation: the matching of a target-matching request (none is ever issued, so none runs); the
+    // target-reached byte is cleared every frame.
+    void ApplyTargetMatching();
+    const AnimatorTargetMatch& GetTargetMatch() const { return m_TargetMatch; }
     // The root motion of the frame (reset and computed again by every prepare pass).
     AnimatorMotion& Motion() { return m_Motion; }
     const AnimatorMotion& Motion() const { return m_Motion; }
@@ -220,6 +247,7 @@ private:
     // Moves the avatar and controller memories into blocks of their own, so recorded copies can be taken in.
     void DetachMemories();
     bool RequireOwnedController(const char* what) const;
+    void PlaceRootFromRecording();
     PlayableGraph* OwnGraph() const;
     int32_t SetTriggerValue(int32_t id, bool value);
     bool IsActiveInHierarchy() const;
@@ -250,6 +278,7 @@ private:
     AnimatorBoundValues* m_Values = nullptr;
     bool m_ValuesDirty = true;
     AnimatorMotion m_Motion;
+    AnimatorTargetMatch m_TargetMatch;
 
     const AnimatorAvatarObject* m_AvatarObject = nullptr;
     AnimatorAvatarRecords* m_AvatarRecords = nullptr;
@@ -263,7 +292,7 @@ private:
     int32_t m_RecorderMode = kRecorderOff;
     float m_PlaybackDelta = 0.0f;
     float m_PlaybackTime = 0.0f;
-    float m_FrameTimeStep = 0.0f;
+    movrel::AvatarInput m_AvatarInput;
 };
 
 enum AnimatorGuardFlags : int32_t

@@ -12,6 +12,9 @@
 
 namespace
 {
+// Values are built on the main thread only.
+uint64_t g_ValuesSerial = 0;
+
 movrel::float4 F4(float x, float y, float z, float w)
 {
     movrel::float4 v;
@@ -185,6 +188,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     snapshot.constant = constant;
     snapshot.defaults = values->defaults;
     snapshot.scratch = &values->allocator;
+    snapshot.serial = ++g_ValuesSerial;
     const BoundTransforms& t = values->transforms;
     snapshot.root.position = t.rootPosition >= 0 ? uint32_t(t.rootPosition) : movrel::kNoIndex;
     snapshot.root.quaternion = t.rootRotation >= 0 ? uint32_t(t.rootRotation) : movrel::kNoIndex;
@@ -263,7 +267,9 @@ void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const An
 
 void EvaluateAnimatorValues(const AnimatorJob& job, AnimatorBoundValues& values)
 {
-    EvaluateTrees(job, values, AnimationPassInput(), *values.output);
+    AnimationPassInput input;
+    input.avatar = &job.animator->GetAvatarInput();
+    EvaluateTrees(job, values, input, *values.output);
     CopyUndrivenDefaults(*values.defaults, *values.output);
 }
 
@@ -271,6 +277,7 @@ void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& val
 {
     AnimationPassInput input;
     input.evaluated = values.rootMask;
+    input.avatar = &job.animator->GetAvatarInput();
     movrel::AnimationNodeOutput& node = *values.rootOutput;
     EvaluateTrees(job, values, input, node);
     // Root values no tree drove take their defaults; then only the root's values reach the output.

@@ -3,12 +3,14 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -97,10 +99,13 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
     }
 }
 
-float JobTimeStep(const AnimatorJob& job)
+float AnimatorTimeStep(const Animator& animator, float frameTimeStep)
 {
-    const auto* root = job.inputs.empty() ? nullptr : static_cast<Playable*>(job.inputs[0].playable.Target());
-    return root != nullptr && root->GetGraph() != nullptr ? float(root->GetGraph()->GetLastDeltaTime()) : 0.0f;
+    // An Animator on unscaled time takes the unscaled step while the world plays; every other the frame's.
+    DirectorManager* director = DirectorManager::Instance();
+    if (animator.GetUpdateMode() == kAnimatorUpdateUnscaledTime && director != nullptr && IsWorldPlayingThisFrame())
+        return director->GameTime().unscaledDelta;
+    return frameTimeStep;
 }
 
 void CollectJobAnimationEvents(AnimatorJob& job)
@@ -120,7 +125,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     for (AnimatorJob& job : jobs)
     {
         // A recording being played back takes the time step from the recorded time and steps the controller itself.
-        job.animator->SetFrameTime(timeStep);
+        job.animator->SetFrameTime(AnimatorTimeStep(*job.animator, timeStep));
         // The skeleton pose of the last write is stale once the frame evaluates again (only an avatar with a
         // skeleton makes one).
         if (job.animator->GetAvatarRecords() != nullptr)
@@ -135,7 +140,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();
-        EvaluateAnimatorPrepare(job, JobTimeStep(job));
+        EvaluateAnimatorPrepare(job);
         CollectJobAnimationEvents(job);
     }
     // Events reach scripts on the main thread, after every Animator has gathered its ranges.

@@ -46,8 +46,12 @@ bool AnimatorTakesWritePass(Animator& animator);
 void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs,
                          dynamic_array<uint32_t>* ikJobs = nullptr);
 // Main thread, before the events: the Animator's root motion reset and the avatar transform read; when its clips
-// drive the root or move it, the trees evaluated and the motion of the time step put into world space.
-void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep);
+// drive the root or move it, the trees evaluated and the motion of the time step (the Animator's AvatarInput's, as
+// SetFrameTime stored it) put into world space.
+void EvaluateAnimatorPrepare(const AnimatorJob& job);
+// The time step an Animator's prepare pass hands SetFrameTime: the unscaled delta for an Animator on unscaled time
+// while the world plays, else the frame's (the last delta time of the first listed output's graph).
+float AnimatorTimeStep(const Animator& animator, float frameTimeStep);
 // Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
 // instance ID again before each use; null once it is gone.
 inline Animator* LiveAnimator(const AnimatorJob& job)
@@ -56,7 +60,5 @@ inline Animator* LiveAnimator(const AnimatorJob& job)
 }
 // The frame's time step: the last delta time of the first output's graph (0 for an empty list).
 float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs);
-// The time step of the job's trees: the last delta time of its first input's graph (0 without one).
-float JobTimeStep(const AnimatorJob& job);
 // The event ranges of the job's valid inputs (nothing while the Animator fires its own events).
 void CollectJobAnimationEvents(AnimatorJob& job);

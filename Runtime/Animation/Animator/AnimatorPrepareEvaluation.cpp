@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -15,6 +16,36 @@ namespace
 Vector3f V3(const movrel::float4& v) { return Vector3f(v.x, v.y, v.z); }
 
 Vector3f Scaled(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+movrel::float4 F4(float x, float y, float z, float w)
+{
+    movrel::float4 r;
+    r.x = x;
+    r.y = y;
+    r.z = z;
+    r.w = w;
+    return r;
+}
+
+movrel::float4 Times(const movrel::float4& v, float k) { return F4(v.x * k, v.y * k, v.z * k, v.w * k); }
+
+// The avatar transform the motion starts from and the one it was carried to, to and from the avatar memory's record.
+void ReadAvatarTransform(const movrel::xform& x, AnimatorMotion& motion)
+{
+    motion.avatarPosition = V3(x.t);
+    motion.avatarRotation = NormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+    motion.avatarScale = V3(x.s);
+}
+
+void WriteAvatarTransform(const AnimatorMotion& motion, movrel::xform& x)
+{
+    const Vector3f& p = motion.movedPosition;
+    const Quaternionf& q = motion.movedRotation;
+    const Vector3f& s = motion.avatarScale;
+    x.t = F4(p.x, p.y, p.z, 0.0f);
+    x.q = F4(q.x, q.y, q.z, q.w);
+    x.s = F4(s.x, s.y, s.z, 1.0f);
+}
 }  // namespace
 
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
@@ -34,7 +65,7 @@ bool RootNeedsPrepareEvaluation(const AnimatorBoundValues& values)
     return rootValues || motion;
 }
 
-void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
+void EvaluateAnimatorPrepare(const AnimatorJob& job)
 {
     Animator& animator = *job.animator;
     AnimatorMotion& motion = animator.Motion();
@@ -43,10 +74,22 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
     auto* transform = go != nullptr ? static_cast<Transform*>(go->GetTransformComponent()) : nullptr;
     if (transform == nullptr)
         return;
-    transform->ComputeWorldPositionAndRotation(motion.avatarPosition, motion.avatarRotation);
-    motion.avatarScale = transform->ComputeApproximateWorldScale();
+    movrel::AvatarMemory* memory = animator.GetAvatarMemory();
+    // A recording played back brings the avatar transform of its frame: the root-motion step places the Transform
+    // there, so it is not read over from the Transform. Otherwise the avatar memory follows the Transform, so a
+    // recorded frame holds where the root stood.
+    const bool recorded = memory != nullptr && animator.IsPlayingBack();
+    if (recorded)
+        ReadAvatarTransform(memory->avatarX, motion);
+    else
+    {
+        transform->ComputeWorldPositionAndRotation(motion.avatarPosition, motion.avatarRotation);
+        motion.avatarScale = transform->ComputeApproximateWorldScale();
+    }
     motion.movedPosition = motion.avatarPosition;
     motion.movedRotation = motion.avatarRotation;
+    if (memory != nullptr && !recorded)
+        WriteAvatarTransform(motion, memory->avatarX);
     AnimatorBoundValues* values = animator.GetBoundValues();
     if (values == nullptr || animator.ValuesNeedRebuilding() || !RootNeedsPrepareEvaluation(*values))
         return;
@@ -54,9 +97,18 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
     movrel::MotionOutput* m = values->rootOutput->motion;
     if (m == nullptr)
         return;
-    // The motion's velocities over the frame's step, turned and scaled into the world by the avatar transform; a
-    // human's motion is in units of its scale.
-    m->timeStep = timeStep;
+    // Clips handed on what they move in their own steps (blended as displacements): over the frame's step that is
+    // a velocity again, none without a step. Blended linearly, the velocities stand as the clips gave them. Turned
+    // and scaled into the world by the avatar transform below; a human's motion is in units of its scale.
+    const movrel::AvatarInput& input = animator.GetAvatarInput();
+    m->timeStep = input.timeStep;
+    if (input.linearVelocityBlending == 0)
+    {
+        const float inverse = input.timeStep != 0.0f ? 1.0f / input.timeStep : 0.0f;
+        m->velocity = Times(m->velocity, inverse);
+        m->angularVelocity = Times(m->angularVelocity, inverse);
+    }
+    animator.ApplyTargetMatching();
     const Quaternionf& r = motion.avatarRotation;
     const float k = AvatarHumanScale(animator);
     motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)) * k, motion.avatarScale));
@@ -66,9 +118,14 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job, float timeStep)
     motion.angularVelocity = RotateVectorByQuat(r, V3(m->angularVelocity));
     motion.gravityWeight = m->gravityWeight;
     motion.evaluated = true;
-    // The avatar transform carried by the motion: where built-in root motion places the Transform.
+    if (recorded)
+        return;
+    // The avatar transform carried by the motion: where built-in root motion places the Transform, and what the
+    // avatar memory keeps (the generic stand-in for the avatar's transform step).
     motion.movedPosition = motion.avatarPosition + motion.deltaPosition;
     motion.movedRotation = NormalizedOrIdentity(r * motion.deltaRotation);
+    if (memory != nullptr)
+        WriteAvatarTransform(motion, memory->avatarX);
 }
 
 void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool applyRootMotion)

@@ -161,12 +161,13 @@ void Animator::SetFrameTime(float timeStep)
         SeekPlayback(from + timeStep);
     }
     else
-        m_FrameTimeStep = timeStep;
+        m_AvatarInput.timeStep = timeStep;
     if (IsPlayingBack())
     {
-        m_FrameTimeStep = m_PlaybackDelta;
+        m_AvatarInput.timeStep = m_PlaybackDelta;
         m_PlaybackDelta = 0.0f;
     }
+    m_AvatarInput.linearVelocityBlending = m_LinearVelocityBlending;
 }
 
 void Animator::UpdateFirstEvaluation(float timeStep)

@@ -2,7 +2,7 @@
 // move messages, then, with root motion applied and nobody else moving it, the frame's motion offered as built-in
 // motion ("OnAnimatorMoveBuiltin", which a body takes) and applied to the Transform when nobody took it; last the
 // root's own values. No tree is ready here (IsReady is false for every tree), so the evaluated root never replaces
-// the built-in motion.
+// the built-in motion. A recording played back places the root from its frame's avatar memory instead.
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorMessages.h"
@@ -20,11 +20,46 @@ Transform* TransformOf(Animator& animator)
     GameObject* go = animator.GetGameObject();
     return go != nullptr ? dynamic_cast<Transform*>(go->GetTransformComponent()) : nullptr;
 }
+
+// The Transform placed at a world position and rotation (normalised); set, and so marked changed, only when either
+// differs.
+void PlaceTransform(Transform& transform, const Vector3f& position, const Quaternionf& rotation)
+{
+    Vector3f current;
+    Quaternionf turned;
+    transform.ComputeWorldPositionAndRotation(current, turned);
+    const Quaternionf normalised = NormalizedOrIdentity(rotation);
+    if (!(current == position) || !(turned == normalised))
+        transform.SetWorldPositionAndRotation(position, normalised);
+}
 } // namespace
+
+void Animator::PlaceRootFromRecording()
+{
+    Transform* transform = TransformOf(*this);
+    if (transform == nullptr || m_AvatarMemory == nullptr)
+        return;
+    // The recorded frame's avatar transform places the root when root motion is applied; the root's own values are
+    // written as outside playback.
+    if (m_ApplyRootMotion != 0)
+    {
+        const movrel::xform& x = m_AvatarMemory->avatarX;
+        PlaceTransform(*transform, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+    }
+    if (m_Values != nullptr && !m_ValuesDirty)
+        WriteRootTransform(*m_Values, *transform, m_ApplyRootMotion != 0);
+}
 
 void Animator::RootMotionStep()
 {
     SetGuardFlag(kAnimatorGuardRootMotion, true);
+    // A recording played back holds the root already: no script, behaviour or built-in motion moves it.
+    if (IsPlayingBack())
+    {
+        PlaceRootFromRecording();
+        SetGuardFlag(kAnimatorGuardRootMotion, false);
+        return;
+    }
     bool scriptMoved = false;
     if (GameObject* go = GetGameObject(); go != nullptr && go->CanHandleMessage(kOnAnimatorMove))
     {
@@ -53,7 +88,7 @@ void Animator::RootMotionStep()
 
 void Animator::ApplyBuiltinRootMotion()
 {
-    if ((m_GuardFlags & kAnimatorGuardRootMotion) == 0 || !IsBound())
+    if ((m_GuardFlags & kAnimatorGuardRootMotion) == 0 || !IsBound() || IsPlayingBack())
         return;
     GameObject* go = GetGameObject();
     Transform* transform = TransformOf(*this);
@@ -75,10 +110,12 @@ void Animator::ApplyBuiltinRootMotion()
     // The handler may have destroyed the object's Transform (deferred) or unbound the Animator.
     if (!IsBound() || TransformOf(*this) != transform)
         return;
-    Vector3f position;
-    Quaternionf rotation;
-    transform->ComputeWorldPositionAndRotation(position, rotation);
-    const Quaternionf moved = NormalizedOrIdentity(m_Motion.movedRotation);
-    if (!(position == m_Motion.movedPosition) || !(rotation == moved))
-        transform->SetWorldPositionAndRotation(m_Motion.movedPosition, moved);
+    PlaceTransform(*transform, m_Motion.movedPosition, m_Motion.movedRotation);
+}
+
+void Animator::ApplyTargetMatching()
+{
+    // The matching runs only for a request, and no operation of this engine issues one (IsRequested stays false), so
+    // what is left of the step is its end: the target-reached byte cleared every frame.
+    m_TargetMatch.targetReached = 0;
 }

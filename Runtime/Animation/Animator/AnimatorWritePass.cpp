@@ -1,14 +1,16 @@
-// The write pass: every listed Animator that writes this frame evaluates its trees on a worker; an Animator with a
-// human avatar then runs its human step and IK solve, its rows are written, the IK callbacks of each layer that asks
-// for them run with a new solve and write, and last every row is written and each Animator's float and reference
-// values, change messages and recording follow on the main thread. A row is the jobs of one Transform hierarchy,
-// written by one worker, so no two workers write into one hierarchy.
+// The write pass: every listed Animator that writes this frame evaluates its trees on a worker (Animators whose trees
+// share a playable one after another on one); an Animator with a human avatar then runs its human step and IK solve,
+// its rows are written, the IK callbacks of each layer that asks for them run with a new solve and write, and last
+// every row is written and each Animator's float and reference values, change messages and recording follow on the
+// main thread. A row is the jobs of one Transform hierarchy, written by one worker, so no two workers write into one
+// hierarchy.
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorHumanPass.h"
+#include "Runtime/Animation/Animator/AnimatorJobGroups.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -69,13 +71,43 @@ void RunEach(JobForEachFunction function, StepList& list, size_t count)
             function(&list, unsigned(i));
 }
 
-void EvaluateJob(void* userData, unsigned index)
+void EvaluateJob(AnimatorJob& job)
 {
-    AnimatorJob& job = *static_cast<StepList*>(userData)->jobs[index];
     if (job.animator->GetAvatarRecords() != nullptr)
         PrepareAvatarEvaluation(*job.animator, *job.root->GetHierarchy(), job.root->GetNodeIndex());
     if (AnimatorBoundValues* values = CurrentValues(*job.animator))
         EvaluateAnimatorValues(job, *values);
+}
+
+// A group of jobs evaluated in order on one worker: a job touches only its own Animator's values and its trees'
+// playables, and jobs that share a playable are one group.
+void EvaluateGroup(void* userData, unsigned index)
+{
+    const auto& groups = *static_cast<const AnimatorJobGroups*>(userData);
+    for (AnimatorJob* const* job = groups.GroupBegin(index); job != groups.GroupEnd(index); ++job)
+        EvaluateJob(**job);
+}
+
+// The evaluated jobs (those the rows took a Transform for) in the pass's order, grouped when workers share them out.
+void EvaluateJobs(dynamic_array<AnimatorJob>& jobs)
+{
+    AnimatorJobGroups groups;
+    for (AnimatorJob& job : jobs)
+        if (job.root != nullptr)
+            groups.jobs.push_back(&job);
+    const bool workers = groups.jobs.size() > 1 && WorkersServe();
+    // Inline, the jobs run one after another anyway: only workers need the groups.
+    if (workers)
+        GroupAnimatorJobs(groups);
+    if (workers && groups.GroupCount() > 1)
+    {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, &EvaluateGroup, &groups, int(groups.GroupCount()), nullptr);
+        WaitForJobCompletion(handle);
+    }
+    else
+        for (size_t g = 0; g < groups.GroupCount(); ++g)
+            EvaluateGroup(&groups, unsigned(g));
 }
 
 void HumanStepJob(void* userData, unsigned index)
@@ -245,7 +277,7 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
             layers = std::max(layers, AnimatorLayerCount(*job.animator));
             ik.push_back(&job);
         }
-    RunEach(&EvaluateJob, evaluated, evaluated.jobs.size());
+    EvaluateJobs(jobs);
     if (ik.empty())
         WriteRows(evaluated);
     else
@@ -259,12 +291,13 @@ void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
     }
     ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
     FinishWrites(evaluated.jobs);
-    // Each Animator records the frame it wrote.
+    // Each Animator records the frame it wrote, over the step its prepare pass took (its own: unscaled for an
+    // Animator on unscaled time).
     const float timeStep = FrameTimeStep(outputs);
     for (AnimatorJob& job : jobs)
         if (Animator* animator = LiveAnimator(job))
         {
-            animator->RecordStep(timeStep);
+            animator->RecordStep(animator->GetFrameTimeStep());
             // The frame recorded above still says it was the first; from a nonzero step on none is.
             animator->UpdateFirstEvaluation(timeStep);
         }

@@ -61,12 +61,12 @@ void Playable::SetInputCount(int32_t count)
 {
     if (count < 0)
         return RaiseArgument("Playable Input Count cannot be a negative number.");
-    dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
     // The sources of dropped ports keep no link back here.
     for (int32_t i = count; i < GetInputCount(); ++i)
-        if (inputs[size_t(i)].playable != nullptr)
+        if (m_Connections->inputs[size_t(i)].playable != nullptr)
             PlayableGraph::Disconnect(this, i);
-    while (size_t(count) > inputs.capacity())
+    // Growing moves the ports into another record: the capacity is read from the current one each time.
+    while (size_t(count) > m_Connections->inputs.capacity())
         m_Connections = PlayableConnectionPool::Instance().Grow(m_Connections);
     m_Connections->inputs.resize_initialized(size_t(count), PlayablePort{0.0f, nullptr}, true);
 }
@@ -308,14 +308,8 @@ bool Playable::SetInputConnection(Playable* source, int32_t index)
     // An overwritten source keeps no output link to this port.
     Playable* old = port.playable;
     if (old != nullptr && old != source)
-        for (int32_t o = 0; o < old->GetOutputCount(); ++o)
-            if (PlayablePort* back = old->MutableOutputPort(o); back->playable == this)
-            {
-                back->playable = nullptr;
-                old->MarkTopologyChanged();
-                break;
-            }
-    port.playable = source;
+        old->ClearOutputPortTo(this);
+    m_Connections->inputs[size_t(index)].playable = source;
     MarkTopologyChanged();
     return true;
 }
@@ -352,6 +346,16 @@ void Playable::ClearInputConnection(int32_t index)
     }
     *port = PlayablePort{1.0f, nullptr};
     MarkTopologyChanged();
+}
+
+void Playable::ClearOutputPortTo(const Playable* target)
+{
+    for (int32_t o = 0; o < GetOutputCount(); ++o)
+        if (m_Connections->outputs[size_t(o)].playable == target)
+        {
+            ClearOutputConnection(o);
+            return;
+        }
 }
 
 void Playable::ClearOutputConnection(int32_t index)

@@ -11,6 +11,14 @@
 
 class PlayableGraph;
 
+// Which walk last reached a playable and for whom: a pass that hands trees to workers finds with it the trees that
+// share a playable, which must not be evaluated side by side.
+struct PlayableStamp
+{
+    uint32_t walk = 0;
+    int32_t owner = -1;
+};
+
 // An animated-property evaluator a playable owns; released through the animation module.
 class PlayablePropertyEvaluator
 {
@@ -66,6 +74,8 @@ public:
     virtual void ClearOutputConnection(int32_t index);
 
     PlayableHandle GetHandle();
+    // The first output port that points at the target, cleared through ClearOutputConnection (nothing when none does).
+    void ClearOutputPortTo(const Playable* target);
 
     // Resolves the callbacks of the managed class when not done yet.
     void ResolveScriptMethods();
@@ -111,6 +121,8 @@ public:
     void SetPropertyEvaluator(PlayablePropertyEvaluator* evaluator);
     PlayablePropertyEvaluator* GetPropertyEvaluator() const { return m_PropertyEvaluator; }
 
+    PlayableStamp& Stamp() { return m_Stamp; }
+
     DirectorListElement link{this};
 
 protected:
@@ -135,6 +147,7 @@ private:
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kPlayableTopologyChanged;
     int32_t m_WrapMode = kWrapNone;
+    PlayableStamp m_Stamp;
 };
 
 // The time after dt under a wrap mode.

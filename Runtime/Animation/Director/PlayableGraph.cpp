@@ -6,6 +6,8 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 
+#include <algorithm>
+
 PlayableGraph::PlayableGraph() : m_PendingDestroy(kMemDirector) {}
 
 PlayableGraph::~PlayableGraph()
@@ -43,6 +45,32 @@ void PlayableGraph::LinkOutput(PlayableOutput& output)
     SetFlag(kGraphDirty, true);
 }
 
+namespace
+{
+// Whether the target is the playable or lies below it along its inputs. Graphs hold no cycle (Connect refuses the
+// link that would close one), so the walk ends; a playable reached twice is walked once.
+bool ReachesThroughInputs(Playable* from, const Playable* target)
+{
+    dynamic_array<Playable*> pending(kMemTempAlloc);
+    dynamic_array<Playable*> seen(kMemTempAlloc);
+    pending.push_back(from);
+    while (!pending.empty())
+    {
+        Playable* p = pending.back();
+        pending.pop_back();
+        if (p == target)
+            return true;
+        if (std::find(seen.begin(), seen.end(), p) != seen.end())
+            continue;
+        seen.push_back(p);
+        for (int32_t i = 0; i < p->GetInputCount(); ++i)
+            if (Playable* input = p->GetInput(i))
+                pending.push_back(input);
+    }
+    return false;
+}
+}  // namespace
+
 bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable* destination, int32_t destinationInputPort)
 {
     if (source != nullptr && source->GetGraph() != nullptr && source->GetGraph()->HasFlag(kGraphPlaying) &&
@@ -58,6 +86,12 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         return true;
     if (destination == kOutputMarker)
         return source == nullptr || source->SetOutputConnection(kOutputMarker, sourceOutputPort);
+    // Every traversal follows the inputs down: a cycle would be followed for ever.
+    if (source != nullptr && ReachesThroughInputs(source, destination))
+    {
+        VELMO_LOG_ERROR("Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle.");
+        return false;
+    }
     if (source != nullptr && !source->SetOutputConnection(destination, sourceOutputPort))
         return false;
     if (!destination->SetInputConnection(source, destinationInputPort))
@@ -80,15 +114,10 @@ void PlayableGraph::Disconnect(Playable* playable, int32_t inputPort)
     }
     Playable* source = playable->GetInput(inputPort);
     playable->ClearInputConnection(inputPort);
-    // The source's port that points here is the one to clear, whichever it is.
+    // The source's port that points here is the one to clear, whichever it is, through the source's own hook, so a
+    // playable that keeps state for its output (an audio playable's group) lets it go.
     if (source != nullptr)
-        for (int32_t o = 0; o < source->GetOutputCount(); ++o)
-            if (PlayablePort* port = source->MutableOutputPort(o); port->playable == playable)
-            {
-                port->playable = nullptr;
-                source->MarkTopologyChanged();
-                break;
-            }
+        source->ClearOutputPortTo(playable);
     if (PlayablePort* port = playable->MutableInputPort(inputPort))
         port->playable = nullptr;
     playable->MarkTopologyChanged();
@@ -120,8 +149,8 @@ void PlayableGraph::DisconnectAllOutputs(Playable* playable)
                 break;
             }
         // A port left pointing at a target that has no link back is cleared too, so no dangling link stays.
-        if (PlayablePort* left = playable->MutableOutputPort(o); left->playable == target)
-            left->playable = nullptr;
+        if (const PlayablePort* left = playable->GetOutputPort(o); left->playable == target)
+            playable->ClearOutputConnection(o);
     }
 }
 

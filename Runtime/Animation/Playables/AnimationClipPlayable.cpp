@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Records/ClipCurveSampling.h"
 #include "Runtime/Animation/Records/ClipMotionEvaluation.h"
 #include "Runtime/Animation/Records/ClipValueBindings.h"
+#include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/Animation/Records/StateMachineRecords.h"
 
 #include <cmath>
@@ -43,7 +44,13 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::Bind(const AnimatorBindingSnapshot* snapshot)
 {
-    if (IsBound() || m_Clip == nullptr)
+    if (IsBound())
+    {
+        FinishBind();
+        return;
+    }
+    m_BindSerial = snapshot != nullptr ? snapshot->serial : 0;
+    if (m_Clip == nullptr)
     {
         FinishBind();
         return;
@@ -74,6 +81,7 @@ void AnimationClipPlayable::Unbind()
     m_ClipOutput = nullptr;
     m_Constant = nullptr;
     m_Binding = nullptr;
+    m_BindSerial = 0;
     AnimationPlayable::Unbind();
 }
 
@@ -89,6 +97,13 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
 {
     if (output.values == nullptr || output.mask == nullptr)
         return;
+    // Shared by another Animator's tree, the clip may have been bound against its values last: its table would be
+    // read past its end for these.
+    if (m_BindSerial != snapshot.serial)
+    {
+        Unbind();
+        Bind(&snapshot);
+    }
     if (m_Constant == nullptr)
     {
         // Nothing of the clip is bound: either the defaults stand (nothing driven here) or the current values stay.
@@ -113,7 +128,17 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     sample.keepMotionFrame = m_RemoveStartOffset != 0;
     m_SampleResult = movrel::SampleClipAtTime(*m_Constant, sample, *m_ClipMemory, *m_ClipOutput, sample.time);
     if (output.motion != nullptr)
+    {
         EvaluateClipMotion(sample, *output.motion);
+        // Blends add what each clip moves in its own step unless velocities blend linearly; the Animator turns the
+        // blended displacement back into velocities over the frame's step.
+        if (!BlendsVelocitiesLinearly(input))
+        {
+            using movrel::math::operator*;
+            output.motion->velocity = output.motion->velocity * output.motion->timeStep;
+            output.motion->angularVelocity = output.motion->angularVelocity * output.motion->timeStep;
+        }
+    }
 
     const movrel::ValueArray* defaults = m_UseDefaults == 0 && !input.additive && input.current != nullptr ? input.current : snapshot.defaults;
     if (defaults == nullptr)

@@ -92,6 +92,8 @@ private:
     void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
 
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    // The serial of the values the last bind was made against (0: unbound).
+    uint64_t m_BindSerial = 0;
     const movrel::ClipConstant* m_Constant = nullptr;
     const movrel::ClipBindingTable* m_Binding = nullptr;
     movrel::ClipMemory* m_ClipMemory = nullptr;

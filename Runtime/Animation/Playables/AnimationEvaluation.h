@@ -4,6 +4,7 @@
 // playable writes.
 #pragma once
 #include "Runtime/Animation/Playables/AnimationSetBindings.h"
+#include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Animation/Records/MotionOutput.h"
 #include "Runtime/Animation/Records/ValueArrayBlending.h"
 
@@ -18,6 +19,9 @@ struct AnimatorBindingSnapshot
     bool allReady = false;
     // Temporary node outputs and weights of blends come from here.
     movrel::memory::Allocator* scratch = nullptr;
+    // Names these values among all ever built (0: none): a clip bound against other values (another Animator's
+    // that shares it) binds again before it reads its table, which is shaped by the set it was bound with.
+    uint64_t serial = 0;
 };
 
 struct AnimationPassInput
@@ -29,7 +33,16 @@ struct AnimationPassInput
     bool additive = false;
     // The values this pass evaluates (null: every one): the prepare pass asks for the root's only.
     const movrel::ValueArrayMask* evaluated = nullptr;
+    // The Animator's input (null: none): clips read its linear velocity blending flag.
+    const movrel::AvatarInput* avatar = nullptr;
 };
+
+// Whether the pass blends velocities as they are (the Animator's m_LinearVelocityBlending) rather than as the
+// displacements of their clips' own time steps.
+inline bool BlendsVelocitiesLinearly(const AnimationPassInput& input)
+{
+    return input.avatar != nullptr && input.avatar->linearVelocityBlending != 0;
+}
 
 // The defaults a blend completes with: none for an additive input, else the override, else the snapshot's.
 const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input);

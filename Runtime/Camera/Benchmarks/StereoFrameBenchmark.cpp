@@ -2,7 +2,8 @@
 // camera on the recording device. The stereo frame is the VR device's frame around the camera walk (frame start,
 // both eyes into their eye textures, frame end, after present) with the test headset's configuration but no mirror
 // blit (the benchmark's world has no copy shader); the baseline renders the camera twice without a device. The
-// "allocations" counter is the engine's allocations per frame after the first frames.
+// "allocations" counter is the engine's allocations per frame after the first frames: a steady frame makes none, and
+// a run where one does is reported as an error.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -94,6 +95,14 @@ World& TheWorld()
     return world;
 }
 
+void ReportAllocations(benchmark::State& state, uint64_t before)
+{
+    const uint64_t made = EngineAllocationCount() - before;
+    state.counters["allocations"] = double(made) / double(state.iterations());
+    if (made != 0)
+        state.SkipWithError("a steady frame allocated");
+}
+
 void BM_TwoMonoFrames(benchmark::State& state)
 {
     World& world = TheWorld();
@@ -105,7 +114,7 @@ void BM_TwoMonoFrames(benchmark::State& state)
         RenderCamerasForDisplay(world.device, 0);
         RenderCamerasForDisplay(world.device, 0);
     }
-    state.counters["allocations"] = double(EngineAllocationCount() - before) / double(state.iterations());
+    ReportAllocations(state, before);
 }
 BENCHMARK(BM_TwoMonoFrames);
 
@@ -127,7 +136,7 @@ void BM_StereoFrame(benchmark::State& state)
     const uint64_t before = EngineAllocationCount();
     for (auto _ : state)
         frame();
-    state.counters["allocations"] = double(EngineAllocationCount() - before) / double(state.iterations());
+    ReportAllocations(state, before);
     state.counters["active"] = vr->GetActive() ? 1.0 : 0.0;
     vr->Shutdown();
     SetVRDeviceInstance(nullptr);

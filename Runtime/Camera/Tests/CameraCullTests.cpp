@@ -338,7 +338,7 @@ TEST_F(CameraCullTest, RenderingWarnsWhenReenteredOrInvalidAfterOnPreRender)
     // Unculled results draw nothing.
     CullResults unculled;
     EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), unculled));
-    EXPECT_EQ(1u, log.lines.size());
+    EXPECT_EQ(1u, log.Lines().size());
 
     PreRenderAction() = [&](GameObject&) { camera->AssignFarClip(camera->GetNear()); };
     EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), results));

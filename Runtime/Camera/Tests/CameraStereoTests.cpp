@@ -1,6 +1,7 @@
 // Stereo cameras with a VR device: the stack's stereo target types, the eyes drawn in order into the device's eye
 // textures, culling once when both eyes' views agree and per eye when they do not, the field of view the device
-// drives, and the same device calls as before when no device exists.
+// drives, the same device calls as before when no device exists, and steady mono and stereo frames that allocate
+// nothing.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraStereo.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceHooks.h"
 #include "Runtime/VR/VRDeviceInstance.h"
@@ -61,9 +63,11 @@ void UpdateNodes(VRNodeState* states, int count)
 }
 
 int s_Culls = 0;
-void CountCull(const CullingParameters&, const CullResults&)
+size_t s_LastVisible = 0;
+void CountCull(const CullingParameters&, const CullResults& results)
 {
     ++s_Culls;
+    s_LastVisible = results.visibleDynamic.size();
 }
 
 struct EyeDraw
@@ -95,6 +99,7 @@ protected:
         m_Definition.initialize = &Initialize;
         m_Definition.isPresent = &Present;
         s_Culls = 0;
+        s_LastVisible = 0;
         s_Draws.clear();
         GetCameraCallbackLists().afterCulling.Register(&CountCull);
         GetCameraCallbackLists().beforeCameraRender.Register(&RecordDraw);
@@ -215,6 +220,43 @@ TEST_F(CameraStereoTest, WithoutADeviceACameraFrameMakesTheSameDeviceCallsAsAMon
     EXPECT_EQ(s_Draws[0].target, nullptr) << "the back buffer";
     EXPECT_EQ(s_Culls, 1);
     EXPECT_FALSE(camera->IsStereoEnabled());
+}
+
+TEST_F(CameraStereoTest, SteadyMonoAndStereoFramesAllocateNothingAfterTheFirst)
+{
+    // More renderers than one scratch block holds the records of: a pass needs several blocks.
+    NewCamera(0.0f)->AssignAllowMSAA(false);
+    const int kRenderers = 300;
+    for (int i = 0; i < kRenderers; ++i)
+        NewRenderer(Vector3f(float(i % 20) * 0.3f - 3.0f, float(i / 20) * 0.3f - 2.0f, 5.0f), 0);
+    s_Draws.reserve(4);
+    const auto allocationsOverSteadyFrames = [&](const auto& frame) {
+        for (int warm = 0; warm < 2; ++warm)
+            frame();
+        const uint64_t before = EngineAllocationCount();
+        for (int steady = 0; steady < 4; ++steady)
+            frame();
+        return EngineAllocationCount() - before;
+    };
+    const auto monoFrame = [&]() {
+        s_Draws.clear();
+        RenderCamerasForDisplay(device, 0);
+    };
+    EXPECT_EQ(allocationsOverSteadyFrames(monoFrame), 0u);
+    EXPECT_EQ(s_Draws.size(), 1u);
+    EXPECT_EQ(s_LastVisible, size_t(kRenderers));
+
+    VRDevice& vr = StartDevice();
+    const auto stereoFrame = [&]() {
+        s_Draws.clear();
+        vr.BeginFrame();
+        RenderCamerasForDisplay(device, 0);
+        vr.EndFrame();
+        vr.AfterPresent();
+    };
+    EXPECT_EQ(allocationsOverSteadyFrames(stereoFrame), 0u);
+    EXPECT_EQ(s_Draws.size(), 2u) << "both eyes";
+    EXPECT_EQ(s_LastVisible, size_t(kRenderers));
 }
 
 TEST(CameraStereoMirror, EyesAreFittedToTheirPlaceOnTheScreen)

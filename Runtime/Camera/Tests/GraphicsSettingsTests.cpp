@@ -154,6 +154,6 @@ TEST_F(GraphicsSettingsTest, ABuiltinShaderWithoutEnoughPassesIsReportedEveryCal
     // No shader at all: nothing to report, nothing made.
     settings.m_Shader.SetInstanceID(0);
     EnsureBuiltinShaderMaterial(settings, material, 1);
-    EXPECT_EQ(2u, log.lines.size());
+    EXPECT_EQ(2u, log.Lines().size());
 }
 }  // namespace

@@ -144,6 +144,27 @@ TEST_F(RenderNodePreparationTest, ReadyRenderersAreFilledInJobsAndDrawInTheSameO
     }
 }
 
+TEST_F(RenderNodePreparationTest, KeptResultsReuseTheirScratchBlocksAcrossJobsFrameAfterFrame)
+{
+    // Records of several blocks per job: the kept queue's blocks must all go back to the jobs each frame, or a job
+    // takes a new block every frame and the queue keeps one more spare each time. (Allocations are not counted here:
+    // the job system's group pool grows with the workers' timing; the stereo tests count a frame without workers.)
+    std::vector<MeshRenderer*> renderers = NewDrawnRenderers(1200);
+    InitializeJobSystem(1);  // four jobs of 300 nodes
+    CullResults results;
+    size_t blocks = 0;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        results.Clear();
+        Cull(results);
+        ASSERT_EQ(results.nodes.nodes.size(), 1200u);
+        if (frame == 1)
+            blocks = results.nodes.scratch.BlockCount() + results.nodes.scratch.SpareCount();
+    }
+    EXPECT_GT(blocks, 4u) << "more blocks than jobs";
+    EXPECT_EQ(results.nodes.scratch.BlockCount() + results.nodes.scratch.SpareCount(), blocks);
+}
+
 TEST_F(RenderNodePreparationTest, FollowUpsAreAppendedAfterTheCompactedRecordsJobByJob)
 {
     std::vector<MeshRenderer*> renderers = NewDrawnRenderers(300);

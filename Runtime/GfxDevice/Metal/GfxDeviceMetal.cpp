@@ -182,6 +182,7 @@ void GfxDeviceMetal::RefreshBackBuffer()
     if (display == nullptr)
         return;
     display->StartFrameRendering();
+    RegisterDisplayTexture(display->ColorSurface());
     CopyRenderSurfaceRecord(m_BackColor, *display->ColorSurface());
     CopyRenderSurfaceRecord(m_BackDepth, *display->DepthSurface());
     ++m_BackBufferRefreshCount;

@@ -47,13 +47,6 @@ struct MetalAttachmentPlace
 };
 MetalAttachmentPlace MetalPlaceAttachment(int dimension, int mipLevel, int cubeFace, int depthSlice, uint32_t textureLevels);
 
-// What an external surface takes from the display: size, samples (0 means 1) and surface flags (sRGB and the like).
-struct MetalExternalSurfaceDesc
-{
-    int width = 0, height = 0, samples = 1;
-    uint32_t flags = 0;
-};
-
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -165,9 +158,10 @@ public:
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
 
     // External surfaces: records over textures made elsewhere (the display's drawables), with no textures of their
-    // own. Setup makes the record when given none; samples are clamped to 1..4. RegisterExternalTexture puts the
-    // texture under the surface's texture id, giving the surface a new id when it has none, and answers the id (0,
-    // with a message, without a surface or a texture).
+    // own. Setup makes the record when given none (SetupExternalRenderSurface describes it). RegisterExternalTexture
+    // puts the texture under the surface's texture id, giving the surface a new id when it has none, and answers the
+    // id (0, with a message, without a surface or a texture). A back-buffer colour surface that is external has the
+    // texture it shows registered so whenever the device takes it and when the frame's drawable is acquired.
     RenderSurfaceMetal* CreateExternalSurface(bool color, int width, int height);
     RenderSurfaceMetal* SetupExternalSurface(RenderSurfaceMetal* surface, bool color, int32_t textureID, const MetalExternalSurfaceDesc& desc);
     int32_t RegisterExternalTexture(RenderSurfaceMetal* surface, MTKTexture* texture);
@@ -328,10 +322,17 @@ private:
     void ReleaseClearShader();
     void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     void ApplyRenderTargets(const RenderTargetSetup& setup);
+    // The back buffer as the only target (colour surface 0 and the depth surface), its whole size as the viewport.
+    void FallBackToBackBuffer();
+    // Whether the active binding holds the surface as one of its colour targets or as depth.
+    bool IsBound(const RenderSurfaceBase* surface) const;
     void SendViewport();
     void SendScissor();
     RectInt FlipForBackBuffer(const RectInt& rect) const;
     void RefreshBackBuffer();
+    // The display's colour surface, when external, gets what it shows now (the resolved texture of a multisampled
+    // one) registered under its id.
+    void RegisterDisplayTexture(RenderSurfaceBase* color);
     void FinishFrame();
     void StartNextFrame();
     RenderSurfaceMetal* ColorTarget0() const;

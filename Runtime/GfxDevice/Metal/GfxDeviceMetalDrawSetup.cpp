@@ -30,8 +30,8 @@ MTKRenderPipelineState* GfxDeviceMetal::PrepareDraw(const VertexChannelLayout* l
 
     MetalRenderPipelineKey key;
     memset(&key, 0, sizeof(key));
-    key.vertex = m_VertexProgram;
-    key.fragment = m_FragmentProgram;
+    key.vertexProgram = m_VertexProgram->Serial();
+    key.fragmentProgram = m_FragmentProgram->Serial();
     key.layout = layout;
     key.blend = m_Blend;
     for (int i = 0; i < streamCount && i < 4; ++i)
@@ -72,7 +72,7 @@ MTKRenderPipelineState* GfxDeviceMetal::PrepareDraw(const VertexChannelLayout* l
     if (outFirstBuffer != nullptr)
         *outFirstBuffer = firstBuffer;
 
-    MTKRenderPipelineState* pipeline = m_Pipelines.Get(m_LayerDevice, key);
+    MTKRenderPipelineState* pipeline = m_Pipelines.Get(m_LayerDevice, key, m_VertexProgram, m_FragmentProgram);
     if (pipeline == nullptr)
         return nullptr;
     if (pipeline != m_LastPipeline)

@@ -20,11 +20,7 @@ RenderSurfaceMetal* GfxDeviceMetal::SetupExternalSurface(RenderSurfaceMetal* sur
 {
     if (surface == nullptr)
         surface = CreateExternalSurface(color, desc.width, desc.height);
-    surface->textureID = textureID;
-    surface->width = desc.width;
-    surface->height = desc.height;
-    surface->flags = (desc.flags & ~uint32_t(kMetalSurfaceExternal)) | kMetalSurfaceExternal;
-    surface->samples = desc.samples < 1 ? 1 : desc.samples > 4 ? 4 : desc.samples;
+    SetupExternalRenderSurface(*surface, color, textureID, desc);
     return surface;
 }
 
@@ -44,4 +40,14 @@ int32_t GfxDeviceMetal::RegisterExternalTexture(RenderSurfaceMetal* surface, MTK
     record.engineFormat = MetalReadbackFormatOf(texture->pixelFormat());
     record.dimension = 2;
     return surface->textureID;
+}
+
+void GfxDeviceMetal::RegisterDisplayTexture(RenderSurfaceBase* base)
+{
+    RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(base);
+    if (color == nullptr || !color->colorSurface || (color->flags & kMetalSurfaceExternal) == 0)
+        return;
+    MTKTexture* shown = color->resolveTexture != nullptr ? color->resolveTexture : color->texture;
+    if (shown != nullptr)
+        RegisterExternalTexture(color, shown);
 }

@@ -143,6 +143,8 @@ void GfxDeviceMetal::ApplyRenderTargets(const RenderTargetSetup& setup)
 
 void GfxDeviceMetal::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // Registered before the copy, so the back buffer's record carries the id the display's surface keeps.
+    RegisterDisplayTexture(color);
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
     CloseRenderPass();
 }
@@ -192,6 +194,9 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
                 MTKRetain(drawable);
                 MTKReleaseAndClear(slot);
                 slot = drawable;
+                // What the surface's id names from now on in this frame.
+                if ((surface->flags & kMetalSurfaceExternal) != 0 && surface->textureID != 0)
+                    RegisterExternalTexture(surface, drawable);
             }
         }
         MTKRenderPassColorAttachmentDescriptor& attachment = pass->colorAttachments[i];
@@ -275,6 +280,12 @@ void GfxDeviceMetal::CloseRenderPass()
     if (!m_RenderPassOpen)
         return;
     m_Commands.EndRenderPass();
+    m_RenderPassOpen = false;
+    FallBackToBackBuffer();
+}
+
+void GfxDeviceMetal::FallBackToBackBuffer()
+{
     // Colour surface 0 falls back to the back buffer, alone: no surface of the old binding stays bound.
     RenderTargetSetup back;
     back.color[0] = &m_BackColor;
@@ -284,8 +295,17 @@ void GfxDeviceMetal::CloseRenderPass()
     m_Active = back;
     m_ActiveViewport = RectInt{0, 0, m_BackColor.width, m_BackColor.height};
     m_ActiveScissor = m_ActiveViewport;
-    m_RenderPassOpen = false;
     m_FormatSetIndex = -1;
+}
+
+bool GfxDeviceMetal::IsBound(const RenderSurfaceBase* surface) const
+{
+    if (surface == nullptr)
+        return false;
+    for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (m_Active.color[i] == surface)
+            return true;
+    return m_Active.depth == surface;
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
@@ -373,6 +393,8 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
     MTKRetain(from->resolveTexture);
     MTKReleaseAndClear(to->texture);
     to->texture = from->resolveTexture;
+    // The destination's id names what it holds now: sampling it reads the resolved pixels, not its old texture.
+    RegisterSurfaceTexture(*to);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& handle)
@@ -385,12 +407,28 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
-    // A surface gone gets no clear handed back from the binding.
-    for (int i = 0; i < kMaxColorRenderTargets; ++i)
-        if (m_Active.color[i] == surface)
-            m_Active.colorLoadAction[i] = kMetalLoadKeep;
-    if (m_Active.depth == surface)
-        m_Active.depthLoadAction = kMetalLoadKeep;
+    if (IsBound(surface))
+    {
+        // The record is freed after this, so the binding must not keep it: the targets fall back to the back
+        // buffer, as on OpenGL ES. An open pass ends first (its command buffer holds the textures it drew into);
+        // a binding no pass served gives the other surfaces their clears back, a surface gone gets none.
+        VELMO_LOG_ERROR("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        if (m_RenderPassOpen)
+            CloseRenderPass();
+        else
+        {
+            for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
+                if (m_Active.color[i] != surface)
+                    HandBackUnservedClear(m_Active.color[i], m_Active.colorLoadAction[i]);
+            if (m_Active.depth != surface)
+                HandBackUnservedClear(m_Active.depth, m_Active.depthLoadAction);
+            FallBackToBackBuffer();
+        }
+    }
+    // A slot past the colour count takes part in comparing bindings: it must not keep the freed address either.
+    for (RenderSurfaceBase*& unused : m_Active.color)
+        if (unused == surface)
+            unused = nullptr;
     RenderSurfaceMetal& metal = *static_cast<RenderSurfaceMetal*>(surface);
     ForgetSurfaceTexture(metal);
     ReleaseRenderSurfaceTextures(metal);

@@ -17,8 +17,12 @@
 
 namespace
 {
+// A damaged level count can ask for levels far past the chain: from level 31 on every size is 1 (a shift by the
+// width of the type or more is undefined).
 int Shifted(int size, int level)
 {
+    if (level >= 31)
+        return 1;
     const int v = size >> level;
     return v < 1 ? 1 : v;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,12 @@ uint16_t ReadU16(const uint8_t* bytes)
     return uint16_t(bytes[0] | (bytes[1] << 8));
 }
 
+uint64_t NextProgramSerial()
+{
+    static std::atomic<uint64_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Float to integer without the undefined conversion of a value out of range or not a number.
 int32_t TruncateToInt32(float value)
 {
@@ -36,6 +43,8 @@ int32_t TruncateToInt32(float value)
     return static_cast<int32_t>(value);
 }
 }
+
+GpuProgramMetal::GpuProgramMetal(int stage) : m_Serial(NextProgramSerial()), m_Stage(stage) {}
 
 GpuProgramMetal::~GpuProgramMetal()
 {

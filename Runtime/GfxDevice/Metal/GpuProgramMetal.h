@@ -33,16 +33,20 @@ public:
     int Stage() const { return m_Stage; }
     MTKFunction* Function() const { return m_Function; }
     const std::string& Name() const { return m_Name; }
+    // Never handed to another program of the process (from 1): caches key by it, since a freed program's address
+    // can be given to the next one made.
+    uint64_t Serial() const { return m_Serial; }
     void SetName(const char* name) { m_Name = name != nullptr ? name : ""; }
     // The vertex-input location of each of the eight vertex channels (-1 when the program does not read it).
     int32_t channelLocations[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 private:
-    explicit GpuProgramMetal(int stage) : m_Stage(stage) {}
+    explicit GpuProgramMetal(int stage);
     void Compile(MTKDevice* device, const char* source, size_t length, const char* entryPoint);
 
     std::string m_Name;
     MTKFunction* m_Function = nullptr;
+    uint64_t m_Serial;
     int m_Stage;
 };
 

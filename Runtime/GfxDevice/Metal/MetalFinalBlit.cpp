@@ -129,12 +129,51 @@ bool PrepareFinalBlit(MTKTexture* destination)
     return b.vertex != nullptr;
 }
 
+namespace
+{
+// One quad of the source (already a 2D image) over the prepared destination's slice and level, in a pass of its
+// own; with a viewport the quad covers that rectangle only and the pass loads what the destination holds.
+void EncodeBlitLocked(GfxDeviceMetal& device, MTKTexture* source, uint32_t destinationSlice, uint32_t destinationLevel, const MTKViewport* viewport)
+{
+    FinalBlitter& b = s_Blitter;
+    MTKCommandBuffer* commands = device.CommandBufferOutsidePass();
+    MTKRenderPassDescriptor* pass = commands != nullptr ? new MTKRenderPassDescriptor() : nullptr;
+    if (pass == nullptr)
+        return;
+    MTKRenderPassColorAttachmentDescriptor& color = pass->colorAttachments[0];
+    color.setTexture(b.destination);
+    color.slice = destinationSlice;
+    color.level = destinationLevel;
+    color.loadAction = viewport != nullptr ? kMTKLoadActionLoad : kMTKLoadActionDontCare;
+    color.storeAction = kMTKStoreActionStore;
+    if (MTKRenderCommandEncoder* encoder = commands->newRenderCommandEncoder(pass))
+    {
+        encoder->setRenderPipelineState(b.pipeline);
+        if (viewport != nullptr)
+            encoder->setViewport(*viewport);
+        encoder->setCullMode(kMTKCullNone);
+        encoder->setVertexBuffer(b.quad, 0, 0);
+        encoder->setFragmentTexture(source, 0);
+        encoder->setFragmentSamplerState(b.sampler, 0);
+        encoder->drawIndexedPrimitives(kMTKPrimitiveTypeTriangle, 6, kMTKIndexTypeUInt16, b.indices, 0);
+        encoder->endEncoding();
+        encoder->release();
+    }
+    pass->release();
+}
+
+bool Ready(const MTKTexture* source)
+{
+    const FinalBlitter& b = s_Blitter;
+    return source != nullptr && b.destination != nullptr && b.pipeline != nullptr && source->device() == b.device;
+}
+}  // namespace
+
 void DrawFinalBlit(GfxDeviceMetal& device, MTKTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t destinationSlice,
                    uint32_t destinationLevel)
 {
     std::lock_guard<std::mutex> lock(s_BlitterMutex);
-    FinalBlitter& b = s_Blitter;
-    if (source == nullptr || b.destination == nullptr || b.pipeline == nullptr || source->device() != b.device)
+    if (!Ready(source))
         return;
     MTKTexture* view = nullptr;
     if (sourceSlice != 0 || sourceLevel != 0 || source->textureType() != kMTKTextureType2D)
@@ -148,30 +187,21 @@ void DrawFinalBlit(GfxDeviceMetal& device, MTKTexture* source, uint32_t sourceSl
         if (view == nullptr)
             return;
     }
-    MTKCommandBuffer* commands = device.CommandBufferOutsidePass();
-    MTKRenderPassDescriptor* pass = commands != nullptr ? new MTKRenderPassDescriptor() : nullptr;
-    if (pass != nullptr)
-    {
-        MTKRenderPassColorAttachmentDescriptor& color = pass->colorAttachments[0];
-        color.setTexture(b.destination);
-        color.slice = destinationSlice;
-        color.level = destinationLevel;
-        color.loadAction = kMTKLoadActionDontCare;
-        color.storeAction = kMTKStoreActionStore;
-        if (MTKRenderCommandEncoder* encoder = commands->newRenderCommandEncoder(pass))
-        {
-            encoder->setRenderPipelineState(b.pipeline);
-            encoder->setCullMode(kMTKCullNone);
-            encoder->setVertexBuffer(b.quad, 0, 0);
-            encoder->setFragmentTexture(view != nullptr ? view : source, 0);
-            encoder->setFragmentSamplerState(b.sampler, 0);
-            encoder->drawIndexedPrimitives(kMTKPrimitiveTypeTriangle, 6, kMTKIndexTypeUInt16, b.indices, 0);
-            encoder->endEncoding();
-            encoder->release();
-        }
-        pass->release();
-    }
+    EncodeBlitLocked(device, view != nullptr ? view : source, destinationSlice, destinationLevel, nullptr);
     MTKReleaseAndClear(view);
+}
+
+void DrawFinalBlitOverRect(GfxDeviceMetal& device, MTKTexture* source, double x, double y, double width, double height)
+{
+    std::lock_guard<std::mutex> lock(s_BlitterMutex);
+    if (!Ready(source) || source->textureType() != kMTKTextureType2D || !(width > 0.0) || !(height > 0.0))
+        return;
+    MTKViewport viewport;
+    viewport.originX = x;
+    viewport.originY = y;
+    viewport.width = width;
+    viewport.height = height;
+    EncodeBlitLocked(device, source, 0, 0, &viewport);
 }
 
 void DrawFinalBlitById(int32_t textureID)

@@ -20,6 +20,11 @@ bool PrepareFinalBlit(MTKTexture* destination);
 void DrawFinalBlit(GfxDeviceMetal& device, MTKTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t destinationSlice,
                    uint32_t destinationLevel);
 
+// A 2D source over a rectangle of the prepared destination's first slice and level, in pixels from its top left
+// (it may reach past the edges, which are cut off), keeping the rest of the destination as it was: a picture drawn
+// over a frame (the full-screen movie over the paused game). Nothing for an empty rectangle.
+void DrawFinalBlitOverRect(GfxDeviceMetal& device, MTKTexture* source, double x, double y, double width, double height);
+
 // The same on the current Metal device with the texture of an engine id (nothing when it has none), all indices 0.
 void DrawFinalBlitById(int32_t textureID);
 

@@ -66,7 +66,7 @@ bool MetalPipelineCache::SetLess::operator()(const MetalRenderPassFormatSet& a, 
 
 MetalPipelineCache::MetalPipelineCache() : m_Pipelines(32)
 {
-    // No stored key has null programs, so the all-zero key can mark empty buckets.
+    // No stored key has a zero serial (serials start at 1), so the all-zero key can mark empty buckets.
     MetalRenderPipelineKey empty;
     memset(&empty, 0, sizeof(empty));
     m_Pipelines.set_empty_key(empty);
@@ -79,8 +79,11 @@ MetalPipelineCache::MetalPipelineCache() : m_Pipelines(32)
 
 void MetalPipelineCache::Forget(const GpuProgramMetal* program)
 {
+    if (program == nullptr)
+        return;
+    const uint64_t serial = program->Serial();
     for (auto it = m_Pipelines.begin(); it != m_Pipelines.end(); ++it)
-        if (it->first.vertex == program || it->first.fragment == program)
+        if (it->first.vertexProgram == serial || it->first.fragmentProgram == serial)
         {
             MTKReleaseAndClear(it->second);
             m_Pipelines.erase(it);
@@ -98,20 +101,23 @@ uint32_t MetalPipelineCache::FormatSetIndex(const MetalRenderPassFormatSet& set)
     return index;
 }
 
-MTKRenderPipelineState* MetalPipelineCache::Get(MTKDevice* device, const MetalRenderPipelineKey& key)
+MTKRenderPipelineState* MetalPipelineCache::Get(MTKDevice* device, const MetalRenderPipelineKey& key, const GpuProgramMetal* vertex,
+                                                const GpuProgramMetal* fragment)
 {
+    if (vertex == nullptr || fragment == nullptr || key.vertexProgram != vertex->Serial() || key.fragmentProgram != fragment->Serial())
+        return nullptr;
     auto found = m_Pipelines.find(key);
     if (found != m_Pipelines.end())
         return found->second;
-    if (key.vertex == nullptr || key.fragment == nullptr || key.vertex->Function() == nullptr || key.fragment->Function() == nullptr ||
-        key.formatSet >= m_SetList.size())
+    if (vertex->Function() == nullptr || fragment->Function() == nullptr || key.formatSet >= m_SetList.size())
         return nullptr;
-    MTKRenderPipelineState* state = Create(device, key);
+    MTKRenderPipelineState* state = Create(device, key, *vertex, *fragment);
     m_Pipelines[key] = state;
     return state;
 }
 
-MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const MetalRenderPipelineKey& key)
+MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const MetalRenderPipelineKey& key, const GpuProgramMetal& vertexProgram,
+                                                   const GpuProgramMetal& fragmentProgram)
 {
     ++m_Creations;
     const MetalRenderPassFormatSet& set = m_SetList[key.formatSet];
@@ -147,9 +153,9 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
         MetalBlendOperation(opAlpha, attachment.alphaBlendOperation);
         attachment.writeMask = blend->renderTargetWriteMask[entry] & 15;
     }
-    descriptor->setVertexFunction(key.vertex->Function());
-    descriptor->setFragmentFunction(key.fragment->Function());
-    descriptor->label = key.fragment->Name();
+    descriptor->setVertexFunction(vertexProgram.Function());
+    descriptor->setFragmentFunction(fragmentProgram.Function());
+    descriptor->label = fragmentProgram.Name();
 
     const uint32_t firstBuffer = (key.packed >> 1) & 31;
     const uint32_t inputMask = (key.packed >> 6) & 0xFF;
@@ -162,7 +168,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
         ChannelInfo element = key.layout != nullptr ? key.layout->channels[channel] : ChannelInfo{0, 0, 0, 0};
         if (element.dimension == 0)
             element = ChannelInfo{uint8_t(kDefaultStream), 0, 0, 4};
-        const int location = key.vertex->channelLocations[channel];
+        const int location = vertexProgram.channelLocations[channel];
         if (location < 0 || location >= int(kMTKMaxVertexAttributes) || element.stream > kDefaultStream)
             continue;
         vertex->attributes[location].format = MetalVertexFormat(element.format, element.dimension);
@@ -188,7 +194,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
     MTKError* error = nullptr;
     MTKRenderPipelineState* state = device->newRenderPipelineStateWithDescriptor(descriptor.get(), &error);
     if (state == nullptr)
-        ConsolePrintf("%s", ("Metal: Error creating pipeline state (" + key.vertex->Name() + "): " +
+        ConsolePrintf("%s", ("Metal: Error creating pipeline state (" + vertexProgram.Name() + "): " +
                              (error != nullptr ? error->localizedDescription() : "") + "\n" + (error != nullptr ? error->localizedFailureReason() : ""))
                                 .c_str());
     return state;

@@ -1,4 +1,4 @@
-// The render pipeline cache: pipelines keyed by the two programs, the mesh's channel layout, the blend state,
+// The render pipeline cache: pipelines keyed by the two programs' serials, the mesh's channel layout, the blend state,
 // the shader-input word, the render-target format set and the stream strides, hashed with CityHash64. A key
 // whose creation failed keeps its empty result, so it is not tried again. The key is wide enough for every
 // format-set index and stride the device can produce, so two different setups never share a key.
@@ -27,8 +27,9 @@ static_assert(sizeof(MetalRenderPassFormatSet) == 22, "no padding in a byte-comp
 
 struct MetalRenderPipelineKey
 {
-    const GpuProgramMetal* vertex;
-    const GpuProgramMetal* fragment;
+    // The programs' serials, not their addresses: a program made where a freed one was must not find its pipelines.
+    uint64_t vertexProgram;
+    uint64_t fragmentProgram;
     const VertexChannelLayout* layout;
     const MetalBlendState* blend;
     // Bit 0 a shader input the mesh lacks (the default stream is read), bits 1-5 the first vertex-buffer index,
@@ -37,7 +38,7 @@ struct MetalRenderPipelineKey
     uint32_t formatSet;
     uint32_t strides[4];
 };
-static_assert(sizeof(MetalRenderPipelineKey) == 4 * sizeof(void*) + 24, "no padding in a hashed key");
+static_assert(sizeof(MetalRenderPipelineKey) == 2 * sizeof(uint64_t) + 2 * sizeof(void*) + 24, "no padding in a hashed key");
 
 class MetalPipelineCache
 {
@@ -49,16 +50,17 @@ public:
     uint32_t FormatSetIndex(const MetalRenderPassFormatSet& set);
     const MetalRenderPassFormatSet& FormatSet(uint32_t index) const { return m_SetList[index]; }
 
-    // The pipeline of the key (null when it failed or a program is missing; nothing is stored without programs).
-    MTKRenderPipelineState* Get(MTKDevice* device, const MetalRenderPipelineKey& key);
+    // The pipeline of the key, made of the two programs the key's serials name (null when it failed, a program is
+    // missing or is not the one the key names; nothing is stored then).
+    MTKRenderPipelineState* Get(MTKDevice* device, const MetalRenderPipelineKey& key, const GpuProgramMetal* vertex, const GpuProgramMetal* fragment);
     size_t Size() const { return m_Pipelines.size(); }
     uint32_t Creations() const { return m_Creations; }
     void Clear();
-    // Drops the pipelines made of the program (it is being destroyed; a later program may get its address).
+    // Drops the pipelines made of the program (it is being destroyed: no key can name it again).
     void Forget(const GpuProgramMetal* program);
 
 private:
-    MTKRenderPipelineState* Create(MTKDevice* device, const MetalRenderPipelineKey& key);
+    MTKRenderPipelineState* Create(MTKDevice* device, const MetalRenderPipelineKey& key, const GpuProgramMetal& vertex, const GpuProgramMetal& fragment);
 
     struct KeyHash
     {

@@ -8,9 +8,6 @@
 
 namespace
 {
-// Surface flag bit 2: the colour surface is sRGB.
-const uint32_t kSurfaceIsSRGB = 0x4;
-
 struct RenderFormatRow
 {
     MTKPixelFormat linear;
@@ -193,7 +190,7 @@ bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
 {
     if ((surface.flags & kMetalSurfaceExternal) != 0)
         return true;
-    const MTKPixelFormat format = MetalRenderTextureFormatOf(renderTextureFormat, (surface.flags & kSurfaceIsSRGB) != 0);
+    const MTKPixelFormat format = MetalRenderTextureFormatOf(renderTextureFormat, (surface.flags & kMetalSurfaceSRGB) != 0);
     MTKTextureSettings descriptor;
     if (device == nullptr || format == kMTKPixelFormatInvalid || !SurfaceDescriptor(*device, surface, format, descriptor))
     {

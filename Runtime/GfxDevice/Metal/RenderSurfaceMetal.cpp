@@ -45,3 +45,14 @@ void ReleaseRenderSurfaceTextures(RenderSurfaceMetal& surface)
     MTKReleaseAndClear(surface.stencilResolveTexture);
     surface.displayLink = nullptr;
 }
+
+void SetupExternalRenderSurface(RenderSurfaceMetal& surface, bool color, int32_t textureID, const MetalExternalSurfaceDesc& desc)
+{
+    surface.textureID = textureID;
+    surface.width = desc.width;
+    surface.height = desc.height;
+    surface.dimension = 2;
+    surface.colorSurface = color;
+    surface.flags = desc.flags | kMetalSurfaceExternal;
+    surface.samples = desc.samples < 1 ? 1 : desc.samples > 4 ? 4 : desc.samples;
+}

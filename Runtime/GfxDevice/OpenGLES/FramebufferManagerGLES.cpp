@@ -230,11 +230,14 @@ FramebufferHandleGLES FramebufferManagerGLES::GetOrCreateFramebuffer(const Rende
             continue;
         const GLenum point = GL_COLOR_ATTACHMENT0 + i;
         const TextureRecordGLES* record = m_Device.FindTextureRecord(color->textureID);
-        if (record != nullptr && record->glName != 0 && color->format != 0)
+        // A shell display surface over a texture of its own (an off-screen target) may have no record yet: its own
+        // name is attached (a renderbuffer of 0 would leave the framebuffer without colour, every draw lost).
+        const uint32_t texture = record != nullptr && record->glName != 0 ? record->glName : color->glTexture;
+        if (texture != 0 && color->format != 0)
         {
             const bool mv = (color->flags & kSurfaceMultiview) != 0;
             multiview |= mv;
-            AttachTexture(point, *color, record->glName, setup, mv);
+            AttachTexture(point, *color, texture, setup, mv);
         }
         else
             gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, point, GL_RENDERBUFFER, color->renderbuffer);

@@ -283,10 +283,10 @@ TEST_F(GfxDeviceChoiceTest, AClientRendererWithoutTheThreadedDeviceIsRefusedInTh
     EXPECT_EQ(nullptr, CreateGfxDevice(0));
     EXPECT_EQ(kGfxDeviceKindNone, GetGfxDeviceKind());
     EXPECT_FALSE(HasGfxDevice());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].message,
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].message,
               "GfxDevice: renderer 16 needs the threaded graphics device (client and worker), which this program does not build; no device is created.");
-    EXPECT_EQ(log.lines[0].mode & kLogModeError, kLogModeError);
+    EXPECT_EQ(log.Lines()[0].mode & kLogModeError, kLogModeError);
 }
 
 TEST(GfxDeviceChoiceDeathTest, TheDeviceAskedForBeforeOneExistsIsAClearFailure)

@@ -303,6 +303,8 @@ private:
     template<class Run>
     void UploadOrRecord(int32_t command, int32_t textureID, const GfxTextureUpload& upload, Run&& run);
     void MarkBoundSurfaces(int mark);
+    // A surface about to be freed leaves the client's view of the binding (the back buffer takes its place).
+    void ForgetBoundSurface(const RenderSurfaceBase* surface);
     bool StatsActive() const;
     // The record behind a client constant-buffer id (null for 0 or an id the client did not hand out).
     ClientConstantBuffer* ConstantBufferOf(int32_t id) const;

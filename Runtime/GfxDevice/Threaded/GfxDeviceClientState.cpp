@@ -485,6 +485,7 @@ bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    ForgetBoundSurface(surface);
     if (m_Serialize)
     {
         BeginCommand(kGfxCmdDestroyRenderSurfacePlatform);
@@ -492,6 +493,22 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     }
     else if (RealSurfaceOf(surface) != nullptr)
         ForwardTo(m_RealDevice, [surface](GfxDevice& d) { d.DestroyRenderSurfacePlatform(RealSurfaceOf(surface)); });
+}
+
+void GfxDeviceClient::ForgetBoundSurface(const RenderSurfaceBase* surface)
+{
+    bool bound = surface != nullptr && m_BoundDepth == surface;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        bound = bound || (surface != nullptr && m_BoundColor[i] == surface);
+    if (!bound)
+        return;
+    // The record is freed after this: the client's view of the binding falls back to the back buffer, as the device
+    // behind it does, so the active-target queries never answer a freed record.
+    for (RenderSurfaceBase*& color : m_BoundColor)
+        color = nullptr;
+    m_BoundColor[0] = m_BackBufferColor;
+    m_BoundDepth = m_BackBufferDepth;
+    m_BoundColorCount = 1;
 }
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const

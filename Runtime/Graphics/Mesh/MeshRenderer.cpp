@@ -166,6 +166,9 @@ int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest
         return kRenderNodeLeftToMainThread;
     node.kind = kRenderNodeMeshRenderer;
     node.staticBatched = IsStaticBatched();
+    // The mesh's id names the node's geometry: the static-batch draw joins only nodes of one combined mesh, and the
+    // render loops' opaque orders keep such nodes together.
+    node.staticBatchId = int32_t(m_CachedMesh->GetMeshID());
     // The record lives in the scratch, so a frame's nodes cost no heap allocation each.
     MeshRenderingData* data = new (RenderNodeQueue::AllocScratch(request, sizeof(MeshRenderingData))) MeshRenderingData();
     data->Init(*m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID());

@@ -161,7 +161,7 @@ TEST_F(PerDrawLightingBindingsTest, ATextureOfAnotherDimensionIsBoundWithAnError
     binding.Set(0, 0, 0, property);
     binding.declaredDimension = 1;
     binding.Set(6, 4, 7, property);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(binding.extra, 7);
 }
 }  // namespace

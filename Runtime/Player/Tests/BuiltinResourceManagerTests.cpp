@@ -88,7 +88,7 @@ TEST_F(BuiltinResourcesTest, ArialGivesOneObjectPerClassAndNoneAsShader)
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Font"), "Arial.ttf"), font);
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Texture2D"), "Arial.ttf"), texture);
 
-    PlayerLogCapture log;
+    LogCapture log;
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Shader"), "Arial.ttf"), nullptr);
     EXPECT_EQ(log.Count(kMessageFor("Arial.ttf")), 1u);
     // The key holds the exact class: the Texture base class finds no entry.
@@ -98,7 +98,7 @@ TEST_F(BuiltinResourcesTest, ArialGivesOneObjectPerClassAndNoneAsShader)
 
 TEST_F(BuiltinResourcesTest, BeforeTheListOnlySoftPsdIsLookedUp)
 {
-    PlayerLogCapture log;
+    LogCapture log;
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Font"), "Arial.ttf"), nullptr);
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Texture2D"), "Soft.psd"), nullptr);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{kMessageFor("Soft.psd")});

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <thread>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -65,5 +68,56 @@ TEST(DestroyAllObjectsTest, PhasesRunInOrderAndThePlayerSettingsStay)
     EXPECT_EQ(FindLoadedObject(settings->GetInstanceID()), settings);
     SetGameManagerInSlot(kPlayerSettingsSlot, nullptr);
     DeleteObjectNow(settings);
+}
+
+// Set by the hook that runs while the registry is held: whether another thread could take the load mutex then.
+bool s_LoadMutexFreeUnderRegistry = false;
+
+void TryLoadMutexFromAnotherThread(int)
+{
+    std::thread loader([] {
+        RecursiveMutex& load = PersistentManagerInstance()->GetLoadMutex();
+        s_LoadMutexFreeUnderRegistry = load.TryLock();
+        if (s_LoadMutexFreeUnderRegistry)
+            load.Unlock();
+    });
+    loader.join();
+}
+
+// A loading thread takes the load mutex and then the registry; deleting a stored object takes the load mutex too.
+// Were the delete to take the registry first, a loading thread could hold the load mutex while it waits for the
+// registry, and the delete wait for the load mutex: the two orders must be one.
+TEST(DestroyAllObjectsTest, TheRegistryIsTakenOnlyAfterThePersistentManagersLoadMutex)
+{
+    EnsurePlayerTypesRegistered();
+    const bool ownManager = PersistentManagerInstance() == nullptr;
+    if (ownManager)
+        CreatePersistentManager();
+    {
+        // The loading side's order, as a loading thread takes it.
+        RecursiveMutex::AutoLock load(PersistentManagerInstance()->GetLoadMutex());
+        RecursiveMutex::AutoLock registry(GetObjectRegistryMutex());
+    }
+    Object* stored = Object::Produce(ResourceManager::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register);
+    stored->SetPersistentFlag(true);
+    const int32_t storedID = stored->GetInstanceID();
+
+    const PlayerCoreHooks saved = GetPlayerCoreHooks();
+    PlayerCoreHooks hooks = saved;
+    hooks.releaseUnusedTemporaryRenderTextures = &TryLoadMutexFromAnotherThread;
+    SetPlayerCoreHooks(&hooks);
+    s_LoadMutexFreeUnderRegistry = true;
+    DestroyAllObjects();
+    SetPlayerCoreHooks(&saved);
+
+    EXPECT_FALSE(s_LoadMutexFreeUnderRegistry);
+    EXPECT_EQ(FindLoadedObject(storedID), nullptr);
+    if (Object* settings = GameManagerInSlot(kPlayerSettingsSlot))
+    {
+        SetGameManagerInSlot(kPlayerSettingsSlot, nullptr);
+        DeleteObjectNow(settings);
+    }
+    if (ownManager)
+        DestroyPersistentManager();
 }
 }

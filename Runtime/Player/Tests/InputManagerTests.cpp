@@ -275,8 +275,8 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons
         InputManager& read = Make();
         LogCapture log;
         EXPECT_FALSE(ReadObjectBytes(read, truncated)) << "cut at " << cut;
-        ASSERT_FALSE(log.lines.empty()) << "cut at " << cut;
-        EXPECT_NE(log.lines[0].message.find("is corrupted"), std::string::npos) << log.lines[0].message;
+        ASSERT_FALSE(log.Lines().empty()) << "cut at " << cut;
+        EXPECT_NE(log.Lines()[0].message.find("is corrupted"), std::string::npos) << log.Lines()[0].message;
     }
     uint32_t seed = 12345;
     for (int round = 0; round < 200; ++round)
@@ -288,7 +288,7 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons
         LogCapture log;
         if (!ReadObjectBytes(read, flipped))
         {
-            EXPECT_FALSE(log.lines.empty()) << "a refused read says why";
+            EXPECT_FALSE(log.Lines().empty()) << "a refused read says why";
         }
         for (const InputAxis& axis : read.GetAxes())
             EXPECT_LT(static_cast<uint32_t>(axis.positiveButton), 570u);

@@ -99,7 +99,7 @@ TEST_F(PlayerLoopTest, RecursiveCallIsReportedAndTheOuterFrameGoesOn)
         s_Calls.push_back(5);
         PlayerLoop();
     };
-    PlayerLogCapture log;
+    LogCapture log;
     PlayerLoop();
     EXPECT_EQ(log.Count("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. Please contact Customer Support with a sample project so that we can reproduce the problem and troubleshoot it."), 1u);
     EXPECT_EQ(s_Calls, ExpectedFrame(0));
@@ -203,7 +203,7 @@ TEST_F(CoreCallbacksTest, BatchModeDiscardsRenderersInsteadOfDrawing)
 TEST_F(CoreCallbacksTest, LostDeviceSkipsTheFrameWithItsLogLine)
 {
     RecordingDevice::validState = false;
-    PlayerLogCapture log;
+    LogCapture log;
     RenderAllDisplays(true);
     EXPECT_EQ(log.Count("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), 1u);
     EXPECT_EQ(RecordingDevice::calls, std::vector<std::string>{"handleInvalidState"});

@@ -218,7 +218,7 @@ TEST_F(PlayerSettingsTest, OrientationOutOfRangeIsReported)
     settings->m_AllowedAutorotateToLandscapeRight = false;
     EXPECT_TRUE(settings->IsOrientationAllowed(0));
     EXPECT_FALSE(settings->IsOrientationAllowed(2));
-    PlayerLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(settings->IsOrientationAllowed(4));
     EXPECT_FALSE(settings->IsOrientationAllowed(-1));
     EXPECT_EQ(log.Count("orientation out of range"), 2u);

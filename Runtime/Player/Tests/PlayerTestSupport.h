@@ -55,19 +55,6 @@ private:
     TimeManager* m_Manager;
 };
 
-// Records every log entry emitted while it lives.
-class PlayerLogCapture : public LogCapture
-{
-public:
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const Line& line : lines)
-            messages.push_back(line.message);
-        return messages;
-    }
-};
-
 // An object's stream through its own transfer routine, and back.
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"

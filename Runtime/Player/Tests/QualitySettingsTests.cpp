@@ -70,7 +70,7 @@ TEST_F(QualitySettingsTest, TheChosenLevelReplacesTheLoadedOneAndOneOutsideTheLe
             s_Stored[kQualityLevelPreferenceKey] = *c.stored;
         settings->m_CurrentQuality = c.loaded;
         settings->CheckConsistency();
-        PlayerLogCapture log;
+        LogCapture log;
         settings->PostLoad(3);
         const std::string stored = c.stored ? std::to_string(*c.stored) : "none";
         EXPECT_EQ(settings->m_CurrentQuality, c.expected) << "stored " << stored << ", loaded " << c.loaded;
@@ -86,7 +86,7 @@ TEST_F(QualitySettingsTest, ALevelAppliedIsKeptForTheNextRun)
     EXPECT_EQ(settings->m_CurrentQuality, 2);
     EXPECT_EQ(settings->GetCurrent().name, core::string("Medium"));
     EXPECT_EQ(s_Stored[kQualityLevelPreferenceKey], 2);
-    PlayerLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(settings->SetCurrentLevel(6));
     EXPECT_EQ(log.Count("Quality settings: level 6 is outside the 6 levels; the level stays 2"), 1u);
     EXPECT_EQ(settings->m_CurrentQuality, 2);
@@ -117,7 +117,7 @@ TEST_F(QualitySettingsTest, WithoutStoredLevelsOnlyLevelZeroIsChosen)
     settings->PostLoad(3);
     EXPECT_EQ(settings->m_CurrentQuality, 0);
     s_Stored[kQualityLevelPreferenceKey] = 1;
-    PlayerLogCapture log;
+    LogCapture log;
     settings->PostLoad(3);
     EXPECT_EQ(settings->m_CurrentQuality, 0);
     EXPECT_EQ(log.Count("Quality settings: \"VelmoGraphicsQuality\" = 1 in /home/app/Library/Preferences/velmo-player.json is outside the 1 levels; "

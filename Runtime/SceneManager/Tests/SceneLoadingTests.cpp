@@ -261,7 +261,7 @@ TEST_F(SceneLoadingTest, TheFirstSceneLoadsSynchronouslyAndItsObjectsRun)
     GetBehaviourManager().RunPass();
     GetBehaviourManager().RunPass();
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Root.Awake", "Root.Update", "Root.Update"}));
-    for (const LogCapture::Line& line : log.lines)
+    for (const CapturedLogEntry& line : log.Lines())
         EXPECT_NE(line.mode & kLogModeError, kLogModeError) << line.message;
 }
 

@@ -171,7 +171,7 @@ TEST_F(SceneManagerTest, ARootThatMayNotBeDestroyedIsUnlinkedAndTheUnloadEnds)
     LogCapture log;
     EXPECT_TRUE(scenes->UnloadScene(*a));
     ExchangeObjectGuardFlags(previous);
-    EXPECT_GE(log.lines.size(), 2u);
+    EXPECT_GE(log.Lines().size(), 2u);
     // Both were refused, both left the list; they are still there and in no scene.
     EXPECT_EQ(TransformOf(*stubborn).GetScene(), nullptr);
     EXPECT_EQ(PPtrBase::Resolve(plainID), plain);

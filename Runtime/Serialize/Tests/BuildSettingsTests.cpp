@@ -99,7 +99,7 @@ TEST_F(BuildSettingsTest, ReadsLevelNamesAndHashTablesInEitherReader)
             placeholder = placeholder || (entry.first != nullptr && std::string(entry.first->className) == "[UNREGISTERED]");
         EXPECT_TRUE(placeholder);
         EXPECT_TRUE(s_Stops.empty());
-        for (const LogCapture::Line& line : log.lines)
+        for (const CapturedLogEntry& line : log.Lines())
             EXPECT_EQ(line.message.find("secret-token"), std::string::npos);
     }
 }

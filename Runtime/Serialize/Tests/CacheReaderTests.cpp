@@ -59,12 +59,12 @@ TEST(CachedBlockReader, ReadPastTheRangeLogsEachFailedCheckZeroFillsAndSetsTheEr
     for (uint8_t byte : out)
         EXPECT_EQ(byte, 0);
     EXPECT_TRUE(reader.HasError());
-    ASSERT_EQ(log.lines.size(), 1u);  // only the range check fails: the file holds 200 bytes
-    EXPECT_EQ(log.lines[0].message, CorruptionMessage("MemoryStream"));
-    EXPECT_EQ(log.lines[0].mode, 0x8011);
+    ASSERT_EQ(log.Lines().size(), 1u);  // only the range check fails: the file holds 200 bytes
+    EXPECT_EQ(log.Lines()[0].message, CorruptionMessage("MemoryStream"));
+    EXPECT_EQ(log.Lines()[0].mode, 0x8011);
 
     reader.Read(out, 24);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(out[0], 0);
     reader.End();
 }
@@ -239,7 +239,7 @@ TEST(CachedBlockReader, AnUnreadableBlockIsReportedLikeAnOutOfBoundsRead)
         EXPECT_EQ(out[i], 0) << i;
     reader.ReadUInt32At(300);
     EXPECT_EQ(reader.ReadUInt32At(300), 0u);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(MemoryCacheWriter, CompletesToTheExactSize)
@@ -514,7 +514,7 @@ TEST_F(FileCacherReadTest, WhenEverySlotIsHeldAFurtherBlockIsRefusedWithAnError)
     LogCapture log;
     EXPECT_FALSE(cache.LockCacheBlock(FileCacherRead::kMaxSlots, &start, &end));
     EXPECT_EQ(start, nullptr);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     for (int32_t block = 0; block < FileCacherRead::kMaxSlots; ++block)
     {
         ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end));

@@ -177,7 +177,7 @@ TEST_F(DataFolderTest, ManagersAssetsAndALevelLoad)
     EXPECT_EQ(rootTransform->GetChildCount(), 2u);
     Vector3f rightWorld = WorldPosition(*rootTransform->GetChild(1));
     EXPECT_FLOAT_EQ(rightWorld.z, 1.0f);
-    for (const LogCapture::Line& line : log.lines)
+    for (const CapturedLogEntry& line : log.Lines())
         EXPECT_NE(line.mode & kLogModeError, kLogModeError) << line.message;
 }
 
@@ -201,7 +201,7 @@ TEST_F(DataFolderTest, ExtraAndMissingFieldsReadByNameInBothByteOrders)
             ASSERT_NE(read, nullptr) << name;
             ExpectSameTile(*read, *tile);
             EXPECT_EQ(read->m_Extra, 77) << name;  // not read either way: the default stays
-            EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0].message);
+            EXPECT_TRUE(log.Lines().empty()) << name << ": " << (log.Lines().empty() ? "" : log.Lines()[0].message);
             DeleteObjectNow(tile);
         }
     }

@@ -33,7 +33,7 @@ TEST(SerializedFileObjectCopy, CopiesTheFieldsThenChecksAndWakesTheCopy)
     CopySerializedData(*source, *copy);
     ExpectSameTile(*source, *copy);
     EXPECT_EQ(copy->order, "check postload0");
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     dynamic_array<uint8_t> buffer;
     WriteObjectToBuffer(*source, buffer, 0);

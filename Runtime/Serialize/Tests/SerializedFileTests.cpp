@@ -109,7 +109,7 @@ TEST_F(SerializedFileTest, HeaderChecksDecideTheResult)
         c.patch(bytes);
         LogCapture log;
         EXPECT_EQ(OpenResult(bytes), c.result);
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Lines().empty());
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(SerializedFileTest, EngineVersionRuleAppliesToFilesWithObjectsAndNoTypeTr
         LogCapture log;
         OpenedFile opened(path);
         EXPECT_EQ(opened.result, c.result);
-        EXPECT_EQ(log.lines.size(), c.result == kSerializedFileRead ? 0u : 1u);
+        EXPECT_EQ(log.Lines().size(), c.result == kSerializedFileRead ? 0u : 1u);
         if (strcmp(c.version, "2017.1.2f1") == 0 && c.result != kSerializedFileRead)
         {
             char expected[512];
@@ -450,7 +450,7 @@ TEST_F(SerializedFileTest, FilesOf4GiBAreRefusedWithTheSizeMessage)
         {
             // Opened: its all-zero header is then refused as invalid, not as too large.
             EXPECT_EQ(opened.result, kSerializedFileInvalid);
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.Lines().empty());
         }
     }
 }
@@ -490,7 +490,7 @@ TEST_F(SerializedFileTest, EqualStoredTreesReadInStreamOrderAndChangedOnesByName
     EXPECT_TRUE(byName);
     EXPECT_EQ(widened->m_Extra, 77);  // the default it was restored to
     ExpectSameTile(*original, *widened);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     // Nothing is read for an identifier the table lacks.
     byName = true;
@@ -560,7 +560,7 @@ TEST_F(SerializedFileTest, StreamReadsThatFallShortReportTheirClass)
     bool byName = false;
     opened.file->ReadObject(1, 1, true, nullptr, &byName, *target);
     EXPECT_TRUE(byName);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     DeleteObjectNow(target);
 }
 

@@ -238,7 +238,7 @@ TEST(TypeTree, NestedFormLimitsFailWithTheHeaderMessage)
         dynamic_array<uint8_t> bytes;
         chain.WriteStored(bytes, 9, false);
         TypeTree read;
-        log.lines.clear();
+        log.Take();
         EXPECT_EQ(ReadStoredBytes(read, bytes, 9, false), depth == 49);
         EXPECT_EQ(log.Count(kHeaderInvalid), depth == 49 ? 0u : 1u);
     }
@@ -247,7 +247,7 @@ TEST(TypeTree, NestedFormLimitsFailWithTheHeaderMessage)
     dynamic_array<uint8_t> bytes;
     MakeSampleTree().WriteStored(bytes, 9, false);
     TypeTree cut;
-    log.lines.clear();
+    log.Take();
     EXPECT_FALSE(ReadStoredBytes(cut, bytes, 9, false, 3));
     EXPECT_EQ(log.Count(kHeaderInvalid), 0u);
 }
@@ -281,7 +281,7 @@ TEST(TypeTree, StoredTreesWithInconsistentNodesAreRefused)
         TypeTree read;
         LogCapture log;
         EXPECT_FALSE(ReadStoredBytes(read, bytes, 17, false)) << c.what;
-        EXPECT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_EQ(log.Lines().size(), 1u) << c.what;
     }
 }
 

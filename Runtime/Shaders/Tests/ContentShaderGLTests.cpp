@@ -7,10 +7,12 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/Decompressor.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include "Tools/ContentBuilder/MetalProgramBuilder.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
 #include "Tools/metagen/Tests/TestPaths.h"
 
@@ -109,5 +111,64 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4;
     // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1.
     EXPECT_EQ(linked, 150);
+}
+
+// A block on a keyword outside the stage blocks, before them, as a shader shares code between its stages: each
+// variant's stages, taken apart as the GLSL back end takes them, compile and link on OpenGL ES and see the variant's
+// keyword, and the keyword's code reaches the Metal programs made from the same text.
+TEST_F(ContentShaderGLTest, SharedCodeBeforeTheStageBlocksSeesTheVariantsKeywords)
+{
+    const std::string source = "// Shared by both stages.\n"
+                               "#ifdef TINTED\nuniform lowp vec4 _Tint;\n#define TINT _Tint\n#else\n#define TINT vec4(1.0)\n#endif\n"
+                               "#if defined(TINTED)\nconst lowp float kTinted = 1.0;\n#else\nconst lowp float kTinted = 0.0;\n#endif\n"
+                               "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nout lowp vec4 v_Colour;\n"
+                               "void main() { gl_Position = in_POSITION0; v_Colour = TINT * kTinted; }\n#endif\n"
+                               "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin lowp vec4 v_Colour;\nout lowp vec4 colour;\n"
+                               "void main() { colour = v_Colour * TINT; }\n#endif\n";
+    std::string escaped;
+    for (char c : source)
+        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    const std::string json = R"({"name": "Tests/SharedCode", "subshaders": [{"passes": [{"glsl": ")" + escaped +
+                             R"(", "channels": 1, "variants": [{"keywords": []}, {"keywords": ["TINTED"]}]}]}]})";
+    ShaderAssetData asset;
+    std::string error;
+    ASSERT_TRUE(BuildShaderAsset(json, "", asset, error)) << error;
+    ASSERT_EQ(asset.pendingMetalVariants.size(), 2u);
+
+    GLInterfaceGLES gl;
+    int32_t level = kGLES30;
+    ASSERT_TRUE(gl.Init(level));
+    for (int tinted = 0; tinted < 2; ++tinted)
+    {
+        const std::string& code = asset.pendingMetalVariants[size_t(tinted)].code;
+        const GlslStageTexts stages = SplitGlslStages(code.c_str());
+        for (const core::string* stage : {&stages.vertex, &stages.fragment})
+        {
+            const std::string text(stage->c_str(), stage->size());
+            EXPECT_NE(text.find("kTinted"), std::string::npos) << "the shared code in every stage:\n" << text;
+            if (tinted == 1)
+            {
+                EXPECT_LT(text.find("#define TINTED"), text.find("#ifdef TINTED")) << "the keyword before the shared code:\n" << text;
+            }
+        }
+        uint32_t vertex = gl.CompileShader(kGLShaderVertex, stages.vertex.c_str());
+        uint32_t fragment = gl.CompileShader(kGLShaderFragment, stages.fragment.c_str());
+        EXPECT_TRUE(gl.CheckShader(vertex)) << stages.vertex.c_str();
+        EXPECT_TRUE(gl.CheckShader(fragment)) << stages.fragment.c_str();
+        uint32_t program = gl.CreateProgram(vertex, 0, 0, 0, fragment);
+        gl.LinkProgram(program);
+        EXPECT_TRUE(gl.CheckProgram(program)) << "variant " << tinted;
+        gl.DeleteShader(vertex);
+        gl.DeleteShader(fragment);
+        gl.DeleteProgram(program);
+
+        // The tinted variant's Metal fragment function reads the tint the keyword declares; the plain one has none.
+        MetalProgramStage metalVertex, metalFragment;
+        ASSERT_TRUE(BuildMetalProgramStages(code, metalVertex, metalFragment, error)) << error;
+        bool readsTint = false;
+        for (const MetalProgramUniform& uniform : metalFragment.uniforms)
+            readsTint = readsTint || uniform.name == "_Tint";
+        EXPECT_EQ(readsTint, tinted == 1) << metalFragment.text;
+    }
 }
 }  // namespace

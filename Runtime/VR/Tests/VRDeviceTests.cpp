@@ -111,8 +111,9 @@ TEST(VRDevice, TheViewportScaleIsClampedAndRefusedWhileCamerasRender)
     LogCapture log;
     device.SetRenderViewportScale(0.8f);
     EXPECT_FLOAT_EQ(device.GetRenderViewportScale(), 0.0f);
-    ASSERT_EQ(log.Take().size(), 1u);
-    EXPECT_EQ(log.Take()[0].message, "Cannot change renderViewportScale while cameras are rendering!");
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "Cannot change renderViewportScale while cameras are rendering!");
     device.EndEye(0);
     device.EndFrame();
     device.SetRenderViewportScale(0.8f);

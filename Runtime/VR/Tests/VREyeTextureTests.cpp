@@ -94,8 +94,9 @@ TEST(VREyeTextures, DepthCodesMapToBufferFormatsAndAnUnknownOneIs24Bit)
     configuration.depthFormat = 7;
     LogCapture log;
     EXPECT_EQ(VREyeTextureManager(configuration, 1, 1, false).DepthBufferFormat(), 2);
-    ASSERT_EQ(log.Take().size(), 1u);
-    EXPECT_EQ(log.Take()[0].message, "The assigned VR depth buffer format is invalid.  Defaulting to a 24 bit depth buffer.");
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "The assigned VR depth buffer format is invalid.  Defaulting to a 24 bit depth buffer.");
 }
 
 TEST(VREyeTextures, SinglePassIntoTwoTexturesCopiesTheHalvesEveryFrame)

@@ -141,6 +141,9 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Animation.scene", "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }]",
          "property = \"rootPosition\", frames = [(0, 0, 0), (4, 0, 0)] }, { path = \"\", property = \"rootPosition\", frames = [(0, 0, 0), (1, 0, 0)] }]",
          kAtTheChange, kCurvesForm},
+        // An Animator's flags take true or false.
+        {"Tests/Animation.scene", "applyRootMotion = true", "linearVelocityBlending = 1", kAtTheChange,
+         "linearVelocityBlending needs true or false"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
         {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},

@@ -109,7 +109,7 @@ TEST_F(MeshContentTest, ProblemsNameTheFileAndLine)
         LogCapture log;
         Mesh* mesh = NewMesh();
         EXPECT_FALSE(ReadMeshText("bad.mesh", c.text, *mesh)) << c.message;
-        EXPECT_EQ(1u, log.Count(c.message)) << c.message << " / " << (log.lines.empty() ? "" : log.lines[0].message);
+        EXPECT_EQ(1u, log.Count(c.message)) << c.message << " / " << (log.Lines().empty() ? "" : log.Lines()[0].message);
     }
 }
 
@@ -180,8 +180,8 @@ TEST_F(MeshContentTest, DamagedTextReadsOrFailsNamingTheFile)
         Mesh* mesh = NewMesh();
         if (!ReadMeshText("bad.mesh", damaged, *mesh))
         {
-            ASSERT_FALSE(log.lines.empty()) << damaged;
-            EXPECT_EQ(log.lines[0].message.rfind("bad.mesh:", 0), 0u) << log.lines[0].message;
+            ASSERT_FALSE(log.Lines().empty()) << damaged;
+            EXPECT_EQ(log.Lines()[0].message.rfind("bad.mesh:", 0), 0u) << log.Lines()[0].message;
         }
         else
         {

@@ -168,6 +168,6 @@ TEST_F(SerializedFileWriterTest, ReaderReadsBackEveryObjectOfEveryVersionAndByte
             DeleteObjectNow(read);
             DeleteObjectNow(originals[i]);
         }
-        EXPECT_TRUE(log.lines.empty()) << log.lines[0].message;
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].message;
     }
 }

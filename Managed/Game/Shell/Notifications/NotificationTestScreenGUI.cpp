@@ -38,6 +38,48 @@ bool Button(VelmoEngine_Rect rect, const char* caption)
 {
     return VelmoEngine_GUI_Button_SkinStyle(rect, Managed(caption), nullptr);
 }
+
+// The sizes a fitted text may be drawn at: at least 8, and at most 64, above every size the game's skin draws at (each
+// size tried lays the text out, which puts its glyphs into the font's texture at that size).
+constexpr int kMinFittedFontSize = 8, kMaxFittedFontSize = 64;
+
+float TextHeight(VelmoEngine_GUIStyle* style, ManagedStringHeader* text, float width)
+{
+    return VelmoEngine_GUIStyle_MeasureHeightAt(style, VelmoEngine_GUIContent_TempFromText(text, nullptr), width, nullptr);
+}
+
+// A text taller than the rectangle at the style's own size is drawn at the largest size that fits its height (the
+// best-fit search of the UI's texts), the smallest when none does; a text that fits keeps the style as it is. The
+// height grows with the size, so a size that fits lies below the style's own without that size being known (0 is the
+// font's own size). Leaves the style at the size chosen.
+void FitFontSize(VelmoEngine_GUIStyle* style, ManagedStringHeader* text, VelmoEngine_Rect rect)
+{
+    if (TextHeight(style, text, rect.m_Width) <= rect.m_Height)
+        return;
+    int lo = kMinFittedFontSize, hi = kMaxFittedFontSize;
+    while (lo < hi)
+    {
+        const int size = (lo + hi + 1) / 2;
+        VelmoEngine_GUIStyle_set_fontSize(style, size, nullptr);
+        if (TextHeight(style, text, rect.m_Width) <= rect.m_Height)
+            lo = size;
+        else
+            hi = size - 1;
+    }
+    VelmoEngine_GUIStyle_set_fontSize(style, lo, nullptr);
+}
+
+// GUIStyle style = GUI.skin.button; int own = style.fontSize; style.fontSize = (the fitting size);
+// bool pressed = GUI.Button(rect, text, style); style.fontSize = own; return pressed;
+bool FittedButton(VelmoEngine_Rect rect, ManagedStringHeader* text)
+{
+    VelmoEngine_GUIStyle* style = VelmoEngine_GUISkin_get_button(corvan::vm::CodegenNullCheck(VelmoEngine_GUI_get_currentSkin(nullptr)), nullptr);
+    const int own = VelmoEngine_GUIStyle_get_fontSize(style, nullptr);
+    FitFontSize(style, text, rect);
+    const bool pressed = VelmoEngine_GUI_Button(rect, text, style, nullptr);
+    VelmoEngine_GUIStyle_set_fontSize(style, own, nullptr);
+    return pressed;
+}
 } // namespace
 
 // Row k: (16, 32 + gap + k * (row + gap), W - 32, row), row = H / 10 and gap = H / 160.
@@ -136,7 +178,8 @@ void Game_NotificationTestScreen_DetailsPanel(Game_NotificationTestScreen* recei
     const auto below = [&](int k) {
         return Rect(kRowX, headerY + header + screen.Gap() + k * (screen.Row() + screen.Gap()), screen.width - 2 * kRowX, screen.Row());
     };
-    if (VelmoEngine_GUI_Button_SkinStyle(below(0), Game_NotificationTestScreen_DetailsText(receiver, notification, nullptr), nullptr))
+    // The details take as many lines as the notification has: drawn at the size that fits them into the button.
+    if (FittedButton(below(0), Game_NotificationTestScreen_DetailsText(receiver, notification, nullptr)))
     {
         if (receiver->manager != nullptr)
             Game_IOSNotificationManager_Hide(receiver->manager, notification->id, nullptr);

@@ -3,6 +3,7 @@
 // frame of the passes.
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/AnimatorJobGroups.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/SampledClipConstant.h"
@@ -110,6 +111,27 @@ void BM_AnimatorClipPasses(benchmark::State& state)
     state.counters["allocations"] = double(EngineAllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_AnimatorClipPasses);
+
+// What finding the jobs that share a playable costs a write pass on workers: the 100 jobs' trees stamped (none
+// shares, so nothing is allocated or reordered), to set against a frame of the passes above.
+void BM_GroupWriteJobs(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+    CollectAnimatorJobs(scene.outputs, false, jobs);
+    AnimatorJobGroups groups;
+    for (AnimatorJob& job : jobs)
+        groups.jobs.push_back(&job);
+    const uint64_t before = EngineAllocationCount();
+    for (auto _ : state)
+    {
+        GroupAnimatorJobs(groups);
+        benchmark::DoNotOptimize(groups.GroupCount());
+    }
+    state.counters["allocations"] = double(EngineAllocationCount() - before) / double(state.iterations());
+    state.counters["groups"] = double(groups.GroupCount());
+}
+BENCHMARK(BM_GroupWriteJobs);
 
 // The same curves sampled and written by hand: one clip memory and output per Animator, the position written silently
 // and the root's subtree committed.

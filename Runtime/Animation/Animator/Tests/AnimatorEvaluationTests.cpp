@@ -19,6 +19,7 @@
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
+#include "Runtime/Player/PlayerFrameState.h"
 
 #include <cmath>
 #include <memory>
@@ -301,6 +302,68 @@ TEST_F(AnimatorEvaluationTest, ALayerMixerOverridesOrAddsEachLayerByItsWeight)
         Frame(0.0);
         EXPECT_NEAR(tile->ReadLocalPosition().x, c.expected, 1e-5f) << c.what;
     }
+}
+}  // namespace
+
+namespace
+{
+// Two Animators fed by one clip playable through outputs of one graph: the first also plays a clip moving "Other",
+// so its values are shaped differently from the second's. Each evaluates the shared clip for its own values (a clip
+// bound against the other's would read its table past its end), and on two workers the two jobs never evaluate the
+// shared clip side by side (ThreadSanitizer sees it otherwise). Both runs give the same Transforms.
+TEST_F(AnimatorEvaluationTest, AnimatorsSharingAClipPlayableEachEvaluateItForTheirOwnValues)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    Transform* other = Child("Other", Vector3f(0, 7, 0));
+    Animator* second = NewAnimator("Second");
+    GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+    auto* secondTile = static_cast<Transform*>(go->GetTransformComponent());
+    secondTile->SetParent(static_cast<Transform*>(second->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+    PlayableGraph* graph = director->CreateGraph();
+    m_Clips.emplace_back(SlidingTile());
+    auto* shared = CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+    shared->SetClip(m_Clips.back().get());
+    m_Clips.emplace_back(DenseClip::Make({Binding("Other", kCurvePosition)}, {0, 0, 0}, {0, 4, 0}));
+    auto* lifting = CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+    lifting->SetClip(m_Clips.back().get());
+    struct Feed
+    {
+        Animator* target;
+        AnimationClipPlayable* source;
+        float weight;
+    };
+    for (const Feed& feed : {Feed{animator, shared, 1.0f}, Feed{animator, lifting, 0.5f}, Feed{second, shared, 1.0f}})
+    {
+        AnimationPlayableOutput* output = AnimationPlayableOutput::Create(*graph, "shared");
+        output->SetTarget(feed.target);
+        output->SetWeight(feed.weight);
+        ASSERT_TRUE(output->SetSourcePlayable(feed.source));
+    }
+    auto run = [&](bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<float> seen;
+        for (int f = 0; f < 6; ++f)
+        {
+            shared->SetTime(0.1 * f);
+            lifting->SetTime(0.1 * f);
+            PlayableGraph::Evaluate(*graph, 0.1);
+            seen.insert(seen.end(), {tile->ReadLocalPosition().x, other->ReadLocalPosition().y, secondTile->ReadLocalPosition().x});
+        }
+        return seen;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> workers = run(true);
+    if (!hadJobs)
+        CleanupJobSystem();
+    ASSERT_EQ(inline_.size(), 18u);
+    EXPECT_EQ(inline_, workers);
+    // At half a second the shared clip has the tiles at 1 ("Other" at its 7), the lifting one "Other" at 2 (the
+    // first tile at its 4); the first Animator takes the second half way: 2.5 and 4.5. The second tile is at 1.
+    EXPECT_NEAR(inline_[15], 2.5f, 1e-5f);
+    EXPECT_NEAR(inline_[16], 4.5f, 1e-5f);
+    EXPECT_NEAR(inline_[17], 1.0f, 1e-5f);
 }
 }  // namespace
 
@@ -894,6 +957,73 @@ TEST_F(AnimatorEvaluationTest, RootMotionIsComputedInTheWorldAndMovesTheTransfor
         // The tile is written by the write pass all the same.
         EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 5.0f);
     }
+}
+
+TEST_F(AnimatorEvaluationTest, LinearVelocityBlendingKeepsTheClipsVelocitiesInsteadOfItsDisplacementOverTheFrame)
+{
+    // The clip is moved from 0 to half a second (1 forward at 2 a second) in a frame of `step` seconds. Blended as
+    // displacements the frame moves the clip's 1 (a velocity of 1 / step, none without a step); blended linearly
+    // the clip's velocity of 2 stands and moves the root by 2 x step.
+    struct Case
+    {
+        bool linear;
+        double step;
+        float velocity;
+        float delta;
+    };
+    const Case cases[] = {
+        {false, 0.25, 4.0f, 1.0f},
+        {false, 0.0, 0.0f, 0.0f},
+        {true, 0.25, 2.0f, 0.5f},
+        {true, 0.0, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "linear " << c.linear << " step " << c.step);
+        Transform* root = RootTransform();
+        root->WriteLocalPosition(Vector3f(0, 0, 0));
+        animator->SetApplyRootMotion(true);
+        animator->SetLinearVelocityBlending(c.linear);
+        AnimationClipPlayable* clip = ClipOf(WalkingForward());
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(clip));
+        clip->SetTime(0.0);
+        Frame(0.0);
+        clip->SetTime(0.5);
+        Frame(c.step);
+        EXPECT_EQ(animator->GetAvatarInput().linearVelocityBlending, c.linear ? 1 : 0);
+        EXPECT_FLOAT_EQ(animator->GetAvatarInput().timeStep, float(c.step));
+        EXPECT_NEAR(animator->Motion().velocity.z, c.velocity, 1e-4f);
+        EXPECT_NEAR(animator->Motion().deltaPosition.z, c.delta, 1e-4f);
+        EXPECT_NEAR(root->ComputeWorldPosition().z, c.delta, 1e-4f);
+    }
+}
+
+TEST_F(AnimatorEvaluationTest, AnAnimatorOnUnscaledTimeTakesTheUnscaledStepWhileTheWorldPlays)
+{
+    // The frame's step is 0.25 (the graph's), the unscaled one 0.5.
+    struct Case
+    {
+        int32_t mode;
+        bool playing;
+        float step;
+    };
+    const Case cases[] = {
+        {kAnimatorUpdateUnscaledTime, true, 0.5f},
+        {kAnimatorUpdateUnscaledTime, false, 0.25f},
+        {kAnimatorUpdateNormal, true, 0.25f},
+    };
+    const bool wasPlaying = g_PlayerFrameState.isWorldPlayingThisFrame;
+    director->GameTime().unscaledDelta = 0.5f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " playing " << c.playing);
+        g_PlayerFrameState.isWorldPlayingThisFrame = c.playing;
+        animator->SetUpdateMode(c.mode);
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(ClipOf(SlidingTile())));
+        Frame(0.25);
+        EXPECT_FLOAT_EQ(animator->GetAvatarInput().timeStep, c.step);
+    }
+    g_PlayerFrameState.isWorldPlayingThisFrame = wasPlaying;
 }
 
 TEST_F(AnimatorEvaluationTest, ThePreparePassEvaluatesOnlyTheRootsValuesAndTheWritePassTheRest)

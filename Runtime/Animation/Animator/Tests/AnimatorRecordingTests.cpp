@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Playables/Tests/FixtureController.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Player/PlayerFrameState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,76 @@ TEST_F(AnimatorRecordingTest, PlaybackTakesTheRecordedStateAndStepsOnlyByTheSoug
     Frame(0.5);
     EXPECT_EQ(Machine().m_InTransition, 0);
     EXPECT_EQ(Machine().m_CurrentStateIndex, 1u);
+}
+
+TEST_F(AnimatorRecordingTest, PlaybackPlacesTheRootWhereTheFrameRecordedItAndAppliesNoBuiltInMotion)
+{
+    animator->SetControllerObject(&controller);
+    auto* root = static_cast<Transform*>(animator->GetGameObject()->GetTransformComponent());
+    const float half = std::sqrt(0.5f);
+    // Frames at 0, 0.5 and 1.0 s with the root at x 0, 1 and 2, the last turned a quarter about y.
+    ASSERT_TRUE(animator->StartRecording(0));
+    for (int i = 0; i < 3; ++i)
+    {
+        root->WriteLocalPosition(Vector3f(float(i), 0, 0));
+        root->WriteLocalRotation(i == 2 ? Quaternionf(0, half, 0, half) : Quaternionf(0, 0, 0, 1));
+        Frame(0.5);
+    }
+    animator->StopRecording();
+    struct Case
+    {
+        bool apply;
+        float time;
+        float x;
+        float turn;  // the y part of the rotation
+    };
+    const Case cases[] = {
+        {true, 0.0f, 0.0f, 0.0f},
+        {true, 0.7f, 1.0f, 0.0f},
+        {true, 1.0f, 2.0f, half},
+        // Without root motion applied the recording does not move the root.
+        {false, 1.0f, 10.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "apply " << c.apply << " time " << c.time);
+        root->WriteLocalPosition(Vector3f(10, 0, 0));
+        root->WriteLocalRotation(Quaternionf(0, 0, 0, 1));
+        animator->SetApplyRootMotion(c.apply);
+        ASSERT_TRUE(animator->StartPlayback());
+        ASSERT_TRUE(animator->SetPlaybackTime(c.time));
+        const uint32_t builtin = animator->Counts().builtinRootMotions;
+        Frame(0.5);
+        Frame(0.5);
+        EXPECT_NEAR(root->ComputeWorldPosition().x, c.x, 1e-5f);
+        EXPECT_NEAR(root->ReadLocalRotation().y, c.turn, 1e-5f);
+        EXPECT_EQ(animator->Counts().builtinRootMotions, builtin);
+        animator->StopPlayback();
+    }
+    // Out of playback the built-in motion is offered again and the root stays where the Transform is.
+    animator->SetApplyRootMotion(true);
+    root->WriteLocalPosition(Vector3f(7, 0, 0));
+    const uint32_t builtin = animator->Counts().builtinRootMotions;
+    Frame(0.5);
+    EXPECT_EQ(animator->Counts().builtinRootMotions, builtin + 1);
+    EXPECT_NEAR(root->ComputeWorldPosition().x, 7.0f, 1e-5f);
+    EXPECT_EQ(animator->GetRecording().GetFrameCount(), 3u);
+}
+
+TEST_F(AnimatorRecordingTest, AnAnimatorOnUnscaledTimeRecordsItsOwnSteps)
+{
+    // The world plays with the game clock at 0.25 a frame and the unscaled one at 0.5: an Animator on unscaled time
+    // advances by 0.5, and so does its recording.
+    animator->SetControllerObject(&controller);
+    animator->SetUpdateMode(kAnimatorUpdateUnscaledTime);
+    const bool wasPlaying = g_PlayerFrameState.isWorldPlayingThisFrame;
+    g_PlayerFrameState.isWorldPlayingThisFrame = true;
+    director->GameTime().unscaledDelta = 0.5f;
+    ASSERT_TRUE(animator->StartRecording(0));
+    for (int i = 0; i < 3; ++i)
+        Frame(0.25);
+    g_PlayerFrameState.isWorldPlayingThisFrame = wasPlaying;
+    EXPECT_EQ(Times(), (std::vector<float>{0.0f, 0.5f, 1.0f}));
 }
 
 TEST_F(AnimatorRecordingTest, ANegativeSpeedWhileRecordingPlaysBack)

@@ -24,6 +24,19 @@ TEST_F(AnimatorTest, AnAnimatorOwnsAGraphWithItsOutputOnTheStageOfItsUpdateMode)
     EXPECT_FALSE(animator->HasBoundPlayables());
     EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Open")), kParameterNoBoundOutput);
     EXPECT_EQ(animator->ResetTrigger(0), kParameterNoBoundOutput);
+    // No target-matching request, and the AvatarInput's target-match fields keep the values nothing writes.
+    const AnimatorTargetMatch& match = animator->GetTargetMatch();
+    EXPECT_FALSE(match.IsRequested());
+    EXPECT_EQ(match.startNormalizedTime, -1.0f);
+    EXPECT_EQ(match.stateID, -1);
+    EXPECT_EQ(match.targetPosition, Vector3f(0, 0, 0));
+    EXPECT_EQ(match.targetRotation, Quaternionf(0, 0, 0, 1));
+    EXPECT_EQ(match.positionWeights, Vector3f(1, 1, 1));
+    EXPECT_EQ(match.rotationWeight, 0.0f);
+    EXPECT_EQ(match.targetReached, 0);
+    EXPECT_EQ(animator->GetAvatarInput().targetIndex, -1);
+    EXPECT_EQ(animator->GetAvatarInput().targetTime, 1.0f);
+    EXPECT_EQ(animator->GetAvatarInput().noSecondPose, 0);
 }
 
 TEST_F(AnimatorTest, PassStagesFollowTheUpdateModeAndTheWorld)
@@ -161,6 +174,23 @@ TEST_F(AnimatorTest, StoredFormsReadTheirVersionsAndRepairBadValues)
         EXPECT_GE(read->GetCullingMode(), 0);
         EXPECT_LE(read->GetCullingMode(), 2);
     });
+}
+
+TEST_F(AnimatorTest, AnOutputWithoutSourceForgetsADestroyedTarget)
+{
+    // Targeting without a source does not bind the output, yet it reads its target every frame (the stages of its
+    // passes): the target's destruction must reach it, or the next frame reads a freed Animator.
+    Animator* animator = NewAnimator("gone");
+    PlayableGraph* other = director->CreateGraph();
+    AnimationPlayableOutput* waiting = AnimationPlayableOutput::Create(*other, "waiting");
+    waiting->SetTarget(animator);
+    ASSERT_FALSE(animator->HasBoundPlayables());
+    DestroyGameObjectHierarchy(*m_GameObjects.back());
+    m_GameObjects.pop_back();
+    EXPECT_EQ(waiting->GetTarget(), nullptr);
+    dynamic_array<StageCallbackRequest> requests(kMemTempAlloc);
+    waiting->CollectStageCallbacks(requests);
+    EXPECT_EQ(requests.size(), 2u);
 }
 
 TEST_F(AnimatorTest, DestroyingTheAnimatorDestroysItsGraphAndReleasesOutputsThatTargetIt)

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
 #include <algorithm>
+#include <vector>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 
 namespace
 {
@@ -158,6 +160,95 @@ TEST_F(PlayableGraphTest, DisconnectClearsTheSourcePortThatPointsHere)
     ExpectConsistent(*graph);
 }
 
+// A playable that keeps state for its output (as an audio playable keeps its group) and counts the notices.
+class OutputWatchingPlayable final : public Playable
+{
+public:
+    OutputWatchingPlayable() : Playable(kPlayableDataScript) {}
+    void ClearOutputConnection(int32_t index) override
+    {
+        cleared.push_back(index);
+        Playable::ClearOutputConnection(index);
+    }
+    std::vector<int32_t> cleared;
+};
+
+TEST_F(PlayableGraphTest, EveryWayOfCuttingALinkNotifiesTheSourceThroughItsHook)
+{
+    // The source feeds the target from its output port 1; each edit must reach the source's ClearOutputConnection
+    // for that port, or the source keeps what it holds for a link that no longer exists.
+    struct Case
+    {
+        const char* name;
+        void (*cut)(PlayableGraph& graph, Playable& source, Playable& target);
+    };
+    const Case cases[] = {
+        {"Disconnect", [](PlayableGraph&, Playable&, Playable& t) { PlayableGraph::Disconnect(&t, 0); }},
+        {"DisconnectAllInputs", [](PlayableGraph&, Playable&, Playable& t) { PlayableGraph::DisconnectAllInputs(&t); }},
+        {"DisconnectAllOutputs", [](PlayableGraph&, Playable& s, Playable&) { PlayableGraph::DisconnectAllOutputs(&s); }},
+        {"SetInputCount", [](PlayableGraph&, Playable&, Playable& t) { t.SetInputCount(0); }},
+        {"SetOutputCount", [](PlayableGraph&, Playable& s, Playable&) { s.SetOutputCount(1); }},
+        {"overwritten port", [](PlayableGraph& g, Playable&, Playable& t) {
+             ASSERT_TRUE(PlayableGraph::Connect(PlayableGraph::CreatePlayable(g), 0, &t, 0));
+         }},
+        {"target destroyed", [](PlayableGraph& g, Playable&, Playable& t) { PlayableGraph::DestroyPlayable(g, t.GetHandle()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* source = VELMO_NEW(OutputWatchingPlayable, kMemDirector)();
+        PlayableGraph::AddPlayable(*graph, *source);
+        source->SetOutputCount(2);
+        Playable* target = NewPlayable();
+        ASSERT_TRUE(PlayableGraph::Connect(source, 1, target, -1));
+        c.cut(*graph, *source, *target);
+        EXPECT_EQ(source->cleared, std::vector<int32_t>{1});
+        if (const PlayablePort* port = source->GetOutputPort(1))
+        {
+            EXPECT_EQ(port->playable, nullptr);
+        }
+        ExpectConsistent(*graph);
+    }
+}
+
+TEST_F(PlayableGraphTest, AConnectionThatWouldCloseACycleIsRefused)
+{
+    // a feeds b, b feeds c (c's input is b, b's is a). Feeding a, b or c from c would close a cycle, which every
+    // traversal (start, stop, destroy, the animation passes) would follow for ever.
+    Playable* a = NewPlayable();
+    Playable* b = NewPlayable();
+    Playable* c = NewPlayable();
+    c->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(a, 0, b, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(b, 0, c, -1));
+    ScriptPlayableOutput::Create(*graph, "out")->SetSourcePlayable(c);
+    for (Playable* target : {a, b, c})
+    {
+        LogCapture log;
+        EXPECT_FALSE(PlayableGraph::Connect(c, 1, target, -1));
+        EXPECT_EQ(Messages(log), std::vector<std::string>{
+                                     "Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle."});
+        EXPECT_EQ(c->GetOutputPort(1)->playable, nullptr);
+        ExpectConsistent(*graph);
+    }
+    // A playable reached twice (a diamond: x feeds y and z, both feed w) is no cycle.
+    Playable* x = NewPlayable();
+    x->SetOutputCount(2);
+    Playable* y = NewPlayable();
+    Playable* z = NewPlayable();
+    Playable* w = NewPlayable();
+    ASSERT_TRUE(PlayableGraph::Connect(x, 0, y, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(x, 1, z, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(y, 0, w, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(z, 0, w, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 0, c, -1));
+    // The graph's traversals end.
+    PlayOnGameTime();
+    RunFrame(0.1f);
+    director->DestroyGraph(PlayableGraph::GetHandle(*graph));
+    director->ProcessPendingRequests();
+}
+
 TEST_F(PlayableGraphTest, ShrinkingTheInputsDisconnectsTheDroppedPorts)
 {
     Playable* mixer = NewPlayable();
@@ -188,6 +279,27 @@ TEST_F(PlayableGraphTest, PortArraysGrowThroughTheSizeClasses)
     EXPECT_TRUE(pool.Grew());
     pool.Refill();
     EXPECT_FALSE(pool.Grew());
+}
+
+TEST_F(PlayableGraphTest, CountsPastAPortArraysSizeClassGrowItAndKeepThePorts)
+{
+    // 4 ports fit the first class; 5, 40 and 100 inputs (or outputs) move the ports through the classes.
+    for (int32_t count : {5, 40, 100})
+    {
+        SCOPED_TRACE(count);
+        Playable* p = NewPlayable();
+        Playable* source = NewPlayable();
+        ASSERT_TRUE(PlayableGraph::Connect(source, 0, p, -1));
+        p->SetInputWeight(0, 0.5f);
+        p->SetInputCount(count);
+        p->SetOutputCount(count);
+        ASSERT_EQ(p->GetInputCount(), count);
+        ASSERT_EQ(p->GetOutputCount(), count);
+        EXPECT_EQ(p->GetInput(0), source);
+        EXPECT_EQ(p->GetInputWeight(0), 0.5f);
+        EXPECT_EQ(p->GetInputWeight(count - 1), 0.0f);
+        ExpectConsistent(*graph);
+    }
 }
 
 TEST_F(PlayableGraphTest, SetTimeIsReportedAsASeekOnce)

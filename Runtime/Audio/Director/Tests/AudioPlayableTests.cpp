@@ -209,7 +209,10 @@ TEST_F(AudioPlayableTest, AMixerWithOneInputSharesItsGroupAndTwoInputsGetGroupsO
     Frame();
     EXPECT_FALSE(a->OwnsGroup());
     EXPECT_EQ(a->GetChannelGroup(), mixer->GetChannelGroup());
-    EXPECT_EQ(PlayableGroups(), 2);  // the mixer's and b's, which b keeps until it is destroyed
+    // The disconnect reached b's own output hook: its group went with the link, its channel waits parked.
+    EXPECT_EQ(PlayableGroups(), 1);
+    EXPECT_FALSE(b->OwnsGroup());
+    EXPECT_EQ(b->GetChannelGroup(), nullptr);
     Kit(a)->getChannelGroup(&channelGroup);
     EXPECT_EQ(channelGroup, mixer->GetChannelGroup());
     PlayableGraph::DestroyPlayable(*m_Graph, b->GetHandle());

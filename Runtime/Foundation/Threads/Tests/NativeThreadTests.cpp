@@ -92,7 +92,7 @@ TEST(NativeThread, JoiningItselfReportsTheSelfJoinAndThenTheJoinError)
     EXPECT_EQ(entries[1].line, 87);
     // The handle is gone: the owner's own join does nothing more.
     test.thread.WaitForExit();
-    EXPECT_EQ(log.Take().size(), 2u);
+    EXPECT_TRUE(log.Take().empty());
 }
 
 struct NameProbe

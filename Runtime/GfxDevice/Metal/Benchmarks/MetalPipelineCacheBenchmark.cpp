@@ -46,8 +46,8 @@ struct Scene
     {
         MetalRenderPipelineKey key;
         memset(&key, 0, sizeof(key));
-        key.vertex = vertex;
-        key.fragment = fragment;
+        key.vertexProgram = vertex->Serial();
+        key.fragmentProgram = fragment->Serial();
         key.layout = &layout;
         key.packed = (1u << 1) | (0x5u << 6);
         key.formatSet = formatSet;
@@ -66,13 +66,13 @@ void BM_PipelineCacheHit(benchmark::State& state)
     }
     MetalPipelineCache cache;
     const MetalRenderPipelineKey key = scene.Key(cache.FormatSetIndex(scene.set));
-    if (cache.Get(scene.device, key) == nullptr)
+    if (cache.Get(scene.device, key, scene.vertex, scene.fragment) == nullptr)
     {
         state.SkipWithError("the pipeline could not be made");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(cache.Get(scene.device, key));
+        benchmark::DoNotOptimize(cache.Get(scene.device, key, scene.vertex, scene.fragment));
 }
 BENCHMARK(BM_PipelineCacheHit);
 
@@ -87,7 +87,7 @@ void BM_PipelineCreate(benchmark::State& state)
     for (auto _ : state)
     {
         MetalPipelineCache cache;
-        benchmark::DoNotOptimize(cache.Get(scene.device, scene.Key(cache.FormatSetIndex(scene.set))));
+        benchmark::DoNotOptimize(cache.Get(scene.device, scene.Key(cache.FormatSetIndex(scene.set)), scene.vertex, scene.fragment));
     }
 }
 BENCHMARK(BM_PipelineCreate)->Unit(benchmark::kMicrosecond);

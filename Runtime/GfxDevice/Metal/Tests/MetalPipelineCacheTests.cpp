@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKPipelineStates.h"
@@ -52,8 +54,8 @@ protected:
     {
         MetalRenderPipelineKey key;
         memset(&key, 0, sizeof(key));
-        key.vertex = vertex;
-        key.fragment = fragment;
+        key.vertexProgram = vertex->Serial();
+        key.fragmentProgram = fragment->Serial();
         key.layout = &layout;
         key.blend = reinterpret_cast<const MetalBlendState*>(blend);
         key.packed = (firstBuffer << 1) | (inputMask << 6);
@@ -75,8 +77,8 @@ TEST_F(MetalPipelines, EqualBlendBytesGiveOneStateAndOnePipeline)
     alpha.srcBlend[0] = 5;
     alpha.dstBlend[0] = 10;
     GfxBlendState same = alpha;
-    MTKRenderPipelineState* first = cache.Get(layerDevice, Key(device->CreateBlendState(alpha), 0x5, 1, 24));
-    MTKRenderPipelineState* second = cache.Get(layerDevice, Key(device->CreateBlendState(same), 0x5, 1, 24));
+    MTKRenderPipelineState* first = cache.Get(layerDevice, Key(device->CreateBlendState(alpha), 0x5, 1, 24), vertex, fragment);
+    MTKRenderPipelineState* second = cache.Get(layerDevice, Key(device->CreateBlendState(same), 0x5, 1, 24), vertex, fragment);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(cache.Creations(), 1u);
@@ -88,7 +90,7 @@ TEST_F(MetalPipelines, ADefaultFirstEntryKeepsBlendingOffWithoutPerTargetBlendin
 {
     GfxBlendState state;
     state.srcBlend[1] = 5;  // only entry 1 differs, and entry 0 serves every target
-    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(device->CreateBlendState(state), 0x5, 1, 24));
+    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(device->CreateBlendState(state), 0x5, 1, 24), vertex, fragment);
     ASSERT_NE(pipeline, nullptr);
     EXPECT_FALSE(pipeline->blendingEnabled(0));
 }
@@ -118,7 +120,7 @@ TEST_F(MetalPipelines, BlendingIsLeftOffWithAMessageWhereTheFormatCannotBlend)
         set.colorCount = 1;
         formatSet = cache.FormatSetIndex(set);
         metal_device_test::Console().clear();
-        MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(blend, 0x5, 1, 24));
+        MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(blend, 0x5, 1, 24), vertex, fragment);
         ASSERT_NE(pipeline, nullptr) << metal_device_test::Console();
         EXPECT_EQ(pipeline->blendingEnabled(0), row.blends);
         const std::string message = "Metal: Blending not supported for format " + std::to_string(int(row.format)) + "\n";
@@ -131,8 +133,8 @@ TEST_F(MetalPipelines, AFailedKeyIsNotTriedAgain)
     vertex->channelLocations[2] = -1;  // the shader reads location 1, which nothing then describes
     const MetalRenderPipelineKey key = Key(nullptr, 0x5, 1, 24);
     metal_device_test::Console().clear();
-    EXPECT_EQ(cache.Get(layerDevice, key), nullptr);
-    EXPECT_EQ(cache.Get(layerDevice, key), nullptr);
+    EXPECT_EQ(cache.Get(layerDevice, key, vertex, fragment), nullptr);
+    EXPECT_EQ(cache.Get(layerDevice, key, vertex, fragment), nullptr);
     EXPECT_EQ(cache.Creations(), 1u);
     EXPECT_NE(metal_device_test::Console().find("Metal: Error creating pipeline state ("), std::string::npos) << metal_device_test::Console();
 }
@@ -146,14 +148,14 @@ TEST_F(MetalPipelines, WideStridesAndManyFormatSetsKeepTheirOwnKeys)
     otherSet.formatSet = narrow.formatSet + 256;
     EXPECT_NE(memcmp(&narrow, &wide, sizeof(narrow)), 0);
     EXPECT_NE(memcmp(&narrow, &otherSet, sizeof(narrow)), 0);
-    EXPECT_EQ(cache.Get(layerDevice, otherSet), nullptr) << "a set index never handed out makes nothing";
+    EXPECT_EQ(cache.Get(layerDevice, otherSet, vertex, fragment), nullptr) << "a set index never handed out makes nothing";
 }
 
 TEST_F(MetalPipelines, AMeshWithoutColourReadsWhiteFromTheDefaultStream)
 {
     layout.channels[2] = ChannelInfo{0, 0, 0, 0};
     const uint32_t firstBuffer = 2;
-    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(nullptr, 0x5, firstBuffer, 8));
+    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(nullptr, 0x5, firstBuffer, 8), vertex, fragment);
     ASSERT_NE(pipeline, nullptr);
     const float positions[] = {-1, -1, -1, 3, 3, -1};
     const float ones[] = {1, 1, 1, 1};
@@ -174,5 +176,60 @@ TEST_F(MetalPipelines, AMeshWithoutColourReadsWhiteFromTheDefaultStream)
     ASSERT_FALSE(pixels.empty());
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_EQ(pixels[4 * (kWidth * 4 + 5) + channel], 255) << channel;
+}
+}
+
+namespace
+{
+// A program freed without the device hearing of it (deleted while no device was current) and another made at the
+// same address: the new one's key must not find the pipeline made of the old one's function and vertex inputs.
+TEST_F(MetalPipelines, AProgramMadeWhereAFreedOneWasGetsAPipelineOfItsOwn)
+{
+    const MetalRenderPipelineKey oldKey = Key(nullptr, 0x5, 1, 24);
+    MTKRenderPipelineState* old = cache.Get(layerDevice, oldKey, vertex, fragment);
+    ASSERT_NE(old, nullptr);
+    const void* freedAddress = fragment;
+    const uint64_t freedSerial = fragment->Serial();
+    VELMO_DELETE(fragment, kMemShader);
+    // The allocator hands the freed block out again for a program of the same size (tried a few times, as other
+    // allocations may take it first); the keys must differ either way.
+    const std::string fragmentText = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
+    std::vector<GpuProgramMetal*> others;
+    fragment = GpuProgramMetal::CreateFromSource(layerDevice, 2, fragmentText.data(), fragmentText.size(), "main0");
+    for (int i = 0; i < 8 && static_cast<const void*>(fragment) != freedAddress; ++i)
+    {
+        others.push_back(fragment);
+        fragment = GpuProgramMetal::CreateFromSource(layerDevice, 2, fragmentText.data(), fragmentText.size(), "main0");
+    }
+    SCOPED_TRACE(static_cast<const void*>(fragment) == freedAddress ? "made at the freed address" : "the allocator gave another address");
+    fragment->SetName("second");
+    EXPECT_NE(fragment->Serial(), freedSerial);
+    EXPECT_EQ(cache.Get(layerDevice, oldKey, vertex, fragment), nullptr) << "a key naming the freed program serves no other program";
+    MTKRenderPipelineState* made = cache.Get(layerDevice, Key(nullptr, 0x5, 1, 24), vertex, fragment);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->label(), "second") << "made of the new program, not found from the old one";
+    EXPECT_EQ(cache.Creations(), 2u);
+    for (GpuProgramMetal* other : others)
+        VELMO_DELETE(other, kMemShader);
+}
+
+// Destroying a program drops the pipelines made of it (and only those).
+TEST_F(MetalPipelines, ForgettingAProgramDropsOnlyItsPipelines)
+{
+    ASSERT_NE(cache.Get(layerDevice, Key(nullptr, 0x5, 1, 24), vertex, fragment), nullptr);
+    ASSERT_NE(cache.Get(layerDevice, Key(nullptr, 0x5, 1, 32), vertex, fragment), nullptr);
+    const std::string fragmentText = metalkit_test::RegisterBuiltShader("solid.frag", kMTKFunctionTypeFragment);
+    GpuProgramMetal* other = GpuProgramMetal::CreateFromSource(layerDevice, 2, fragmentText.data(), fragmentText.size(), "main0");
+    MetalRenderPipelineKey otherKey = Key(nullptr, 0x5, 1, 24);
+    otherKey.fragmentProgram = other->Serial();
+    ASSERT_NE(cache.Get(layerDevice, otherKey, vertex, other), nullptr);
+    EXPECT_EQ(cache.Size(), 3u);
+    cache.Forget(fragment);
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_NE(cache.Get(layerDevice, otherKey, vertex, other), nullptr);
+    EXPECT_EQ(cache.Creations(), 3u) << "the other program's pipeline was kept";
+    cache.Forget(other);
+    EXPECT_EQ(cache.Size(), 0u);
+    VELMO_DELETE(other, kMemShader);
 }
 }

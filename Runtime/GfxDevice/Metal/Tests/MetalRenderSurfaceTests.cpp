@@ -418,3 +418,126 @@ TEST_F(MetalDepthResolve, APassResolvesMultisampledDepthIntoTheResolveTexture)
     }
 }
 }
+
+namespace
+{
+// A surface destroyed while the binding holds it (as a colour target or as depth, with its pass open or not yet
+// opened): the binding falls back to the back buffer with the OpenGL ES device's warning, so the next binding,
+// clear and read-back reach the back buffer and never the freed record.
+TEST_F(MetalRenderSurfaces, DestroyingABoundSurfaceFallsBackToTheBackBuffer)
+{
+    struct Row
+    {
+        const char* name;
+        bool destroyColor;
+        bool passOpen;
+    };
+    const Row rows[] = {{"colour, no pass yet", true, false}, {"colour, pass open", true, true}, {"depth, no pass yet", false, false},
+                        {"depth, pass open", false, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RenderSurfaceMetal* color = Color(0, 4, 2, 1, 0);
+        RenderSurfaceMetal* depth = Depth(0, 4, 2, 1, 2);
+        ASSERT_NE(color->texture, nullptr);
+        device->BeginFrame();
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.colorLoadAction[0] = kMetalLoadClear;
+        device->SetRenderTargets(setup);
+        if (row.passOpen)
+            device->Clear(kGfxClearColor, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0);
+        ASSERT_EQ(device->IsRenderPassOpen(), row.passOpen);
+        Console().clear();
+        RenderSurfaceMetal*& gone = row.destroyColor ? color : depth;
+        Destroy(gone);
+        EXPECT_NE(Console().find("RenderTexture warning: Destroying active render texture. Switching to main context."), std::string::npos)
+            << Console();
+        EXPECT_FALSE(device->IsRenderPassOpen());
+        ASSERT_EQ(device->GetActiveRenderTargetCount(), 1);
+        ASSERT_NE(device->GetActiveRenderColorSurface(0), nullptr);
+        EXPECT_TRUE(device->GetActiveRenderColorSurface(0)->backBuffer);
+        ASSERT_NE(device->GetActiveRenderDepthSurface(), nullptr);
+        EXPECT_TRUE(device->GetActiveRenderDepthSurface()->backBuffer);
+        EXPECT_EQ(device->ActiveViewport().width, int(kWidth));
+
+        // What follows draws into the back buffer: a clear, then a read of one of its pixels.
+        device->Clear(kGfxClearColor, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        EXPECT_TRUE(device->ReadbackImage(image, 1, 1, 1, 1, 0, 0));
+        EXPECT_EQ(pixel[0], 0);
+        EXPECT_EQ(pixel[1], 255) << "the back buffer's clear, not the render texture's";
+        // Binding what is left replaces the fallback without touching the freed record.
+        RenderTargetSetup rest;
+        rest.color[0] = color != nullptr ? static_cast<RenderSurfaceBase*>(color) : device->GetBackBufferColorSurface();
+        rest.depth = depth;
+        rest.colorCount = 1;
+        device->SetRenderTargets(rest);
+        device->SetRenderTargets(RenderTargetSetup{});
+        PresentAndRead();
+        Destroy(color);
+        Destroy(depth);
+    }
+}
+}
+
+namespace
+{
+// The display's colour surface is external: what it shows is registered under its texture id, which it keeps from
+// frame to frame (the proxy at frame start, the drawable once the first pass takes it); its depth surface is the
+// device's own kind, so the back buffer keeps depth testing.
+TEST_F(MetalRenderSurfaces, TheDisplaysColourSurfaceHasWhatItShowsUnderItsIdAndItsDepthStaysOn)
+{
+    RenderSurfaceMetal* back = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface());
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->flags & kMetalSurfaceExternal, 0u);
+    EXPECT_EQ(static_cast<RenderSurfaceMetal*>(device->GetBackBufferDepthSurface())->flags & kMetalSurfaceExternal, 0u);
+    const int32_t id = back->textureID;
+    ASSERT_NE(id, 0) << "given an id when the device took the display's surfaces";
+    EXPECT_EQ(display->ColorSurface()->textureID, id) << "the display's surface keeps it";
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        device->BeginFrame();
+        EXPECT_EQ(back->textureID, id);
+        ASSERT_NE(device->FindTexture(id), nullptr);
+        EXPECT_EQ(device->FindTexture(id)->texture, back->texture) << "the proxy before the drawable is taken";
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf{0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 0);
+        MTKTexture* drawable = back->texture;
+        EXPECT_EQ(device->FindTexture(id)->texture, drawable) << "the frame's drawable once a pass took it";
+        EXPECT_EQ(device->FindTexture(id)->engineFormat, 14u);
+        bool depthSent = false;
+        device->CurrentDepthStencilState(depthSent);
+        EXPECT_TRUE(depthSent) << "the back buffer's depth is tested";
+        const std::vector<uint8_t> pixels = PresentAndRead();
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels[0], 255) << "blue (BGRA)";
+    }
+}
+}
+
+namespace
+{
+// Resolving a multisampled surface into another: the destination takes the resolved texture, and its texture id
+// names it, so sampling the destination reads the resolved pixels rather than the texture it was made with.
+TEST_F(MetalRenderSurfaces, AResolvedDestinationsIdNamesTheResolvedTexture)
+{
+    RenderSurfaceMetal* source = Color(0, 4, 2, 4, 0);
+    RenderSurfaceMetal* destination = Color(9101, 4, 2, 1, 0);
+    ASSERT_NE(source->resolveTexture, nullptr);
+    ASSERT_NE(destination->texture, nullptr);
+    BeginFrameAndClear(source, nullptr, kGfxClearColor, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f});
+    device->SetRenderTargets(RenderTargetSetup{});
+    device->ResolveColorSurface(source, destination);
+    EXPECT_EQ(destination->texture, source->resolveTexture);
+    ASSERT_NE(device->FindTexture(9101), nullptr);
+    EXPECT_EQ(device->FindTexture(9101)->texture, source->resolveTexture);
+    PresentAndRead();
+    Destroy(destination);
+    EXPECT_EQ(device->FindTexture(9101), nullptr) << "the destination's record goes with it";
+    Destroy(source);
+}
+}

@@ -291,6 +291,33 @@ TEST_F(ThreadedClientTest, ASetupWithoutRecordsBindsTheRealBackBufferAndAFailedS
     client->DestroyRenderSurface(surface);
 }
 
+// A surface destroyed while bound (as colour or depth) leaves the client's view of the binding: the active-target
+// queries answer the back buffer, never the freed record (the worker frees it after the client returns).
+TEST_F(ThreadedClientTest, DestroyingABoundSurfaceLeavesTheClientsBindingOnTheBackBuffer)
+{
+    Make(kGfxCreateThreaded);
+    for (bool destroyColor : {true, false})
+    {
+        SCOPED_TRACE(destroyColor ? "colour" : "depth");
+        RenderSurfaceHandle color = client->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 0, 0);
+        RenderSurfaceHandle depth = client->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0);
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        client->SetRenderTargets(setup);
+        ASSERT_EQ(client->GetActiveRenderColorSurface(0), color);
+        client->DestroyRenderSurface(destroyColor ? color : depth);
+        EXPECT_EQ(client->GetActiveRenderColorSurface(0), client->GetBackBufferColorSurface());
+        EXPECT_EQ(client->GetActiveRenderDepthSurface(), client->GetBackBufferDepthSurface());
+        EXPECT_EQ(client->GetActiveRenderTargetCount(), 1);
+        EXPECT_TRUE(client->IsRenderingToBackBuffer());
+        client->FinishRendering();
+        client->DestroyRenderSurface(destroyColor ? depth : color);
+        client->FinishRendering();
+    }
+}
+
 // A device in an invalid state is recovered holding the context, and the frame it interrupted goes on.
 TEST_F(ThreadedClientTest, AnInvalidDeviceIsRecoveredOutsideTheFrameAndTheFrameResumes)
 {

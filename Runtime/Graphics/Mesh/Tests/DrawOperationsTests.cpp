@@ -57,7 +57,7 @@ TEST_F(DrawOperationsTest, ProceduralDrawsCheckTheirCapabilities)
         LogCapture log;
         DrawProceduralIndirect(device, kPrimitiveTriangles, 0, 0);
         EXPECT_EQ(1u, log.Count("Can't do indirect Graphics.DrawProcedural"));
-        EXPECT_EQ(1u, log.lines.size());
+        EXPECT_EQ(1u, log.Lines().size());
     }
     GraphicsCapsInstance().gles.hasDrawIndirect = true;
     LogCapture log;

@@ -130,7 +130,7 @@ TEST_F(MeshEditingTest, NoIndicesOnAnEmptyIndexListSucceedAndTouchNoMemory)
     LogCapture log;
     EXPECT_TRUE(mesh->SetIndices(nullptr, 0, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
     EXPECT_TRUE(mesh->SetIndices(nullptr, 0, 0, kPrimitiveTriangles, 0));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(mesh->GetSharedMeshData().m_IndexBuffer.size(), 0u);
     EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[0].indexCount, 0u);
     EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[0].vertexCount, 0u);
@@ -217,6 +217,6 @@ TEST_F(MeshIndexRangeTest, VertexRangeAndBoundsCheckOverLongIndexRuns)
     indices[2] = 40001;
     LogCapture log;
     EXPECT_FALSE(mesh->SetIndices(indices.data(), 18, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
-    EXPECT_EQ(1u, log.lines.size());
+    EXPECT_EQ(1u, log.Lines().size());
 }
 }  // namespace

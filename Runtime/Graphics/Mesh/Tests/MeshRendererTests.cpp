@@ -74,6 +74,30 @@ TEST_F(MeshRendererTest, DeletedMeshEmitsNothingAndZeroesTheBounds)
     EXPECT_EQ(-1, renderer->AppendRenderNode(queue));
 }
 
+// The static-batch draw joins the nodes of one geometry only: each renderer's node names its mesh by the mesh's id.
+TEST_F(MeshRendererTest, NodesCarryTheirMeshsIdAsTheirGeometry)
+{
+    Mesh* first = MakeMesh(3, {0, 1, 2});
+    Mesh* second = MakeMesh(3, {0, 1, 2});
+    first->PostLoad(0);
+    second->PostLoad(0);
+    ASSERT_NE(0u, first->GetMeshID());
+    ASSERT_NE(first->GetMeshID(), second->GetMeshID());
+    RenderNodeQueue queue;
+    for (Mesh* mesh : {first, second, first})
+    {
+        MeshRenderer* renderer = NewGameObject(true)->FindComponent<MeshRenderer>();
+        renderer->SetSharedMesh(mesh->GetInstanceID());
+        renderer->SetStaticBatchInfo(0, 1);
+        ASSERT_GE(renderer->AppendRenderNode(queue), 0);
+    }
+    ASSERT_EQ(3u, queue.nodes.size());
+    EXPECT_TRUE(queue.nodes[0].staticBatched);
+    EXPECT_EQ(int32_t(first->GetMeshID()), queue.nodes[0].staticBatchId);
+    EXPECT_EQ(int32_t(second->GetMeshID()), queue.nodes[1].staticBatchId);
+    EXPECT_EQ(queue.nodes[0].staticBatchId, queue.nodes[2].staticBatchId);
+}
+
 TEST_F(MeshRendererTest, InstantiatedMeshIsMadeOnceAndKeepsTheStaticBatchRange)
 {
     Mesh* mesh = MakeMesh(3, {0, 1, 2});

@@ -335,8 +335,8 @@ TEST_F(MeshTransferTest, StoredGeometryIsCheckedOnRead)
         Mesh* read = NewMesh("");
         MemoryCacheReader cache(bytes);
         ReadObjectFromCache(*read, cache, 0, bytes.size(), 0, kMemBaseObject);
-        ASSERT_EQ(1u, log.lines.size()) << c.what;
-        EXPECT_NE(std::string::npos, log.lines[0].message.find("Mesh 'Broken' is corrupt")) << c.what;
+        ASSERT_EQ(1u, log.Lines().size()) << c.what;
+        EXPECT_NE(std::string::npos, log.Lines()[0].message.find("Mesh 'Broken' is corrupt")) << c.what;
         EXPECT_EQ(0u, read->GetVertexCount()) << c.what;
         EXPECT_EQ(1u, read->CountSubMeshes()) << c.what;
         EXPECT_EQ(0u, read->GetSubMesh(0).indexCount) << c.what;
