@@ -120,18 +120,19 @@ void UnbindHumanBones(const AnimatorAvatarRecords& records, BoundTransforms& bou
 }
 
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
-                                                   bool hierarchy, movrel::memory::Allocator& allocator)
+                                                   bool hierarchy, movrel::AvatarInput& input,
+                                                   movrel::memory::Allocator& allocator)
 {
     if (constant.avatarSkeleton.IsNull() || constant.avatarSkeleton->NodeCount() == 0)
         return nullptr;
     auto* records = VELMO_NEW(AnimatorAvatarRecords, kMemAnimation)();
     records->constant = &constant;
-    records->input = movrel::CreateAvatarInput(allocator);
+    records->input = &input;
     records->workspace = movrel::CreateAvatarWorkspace(constant, allocator);
     records->output = movrel::CreateAvatarOutput(constant, hierarchy, allocator);
     if (!hierarchy)
         records->globalPose = movrel::CreateSkeletonPose(*constant.avatarSkeleton, allocator);
-    if (records->input == nullptr || records->workspace == nullptr || records->output == nullptr ||
+    if (records->workspace == nullptr || records->output == nullptr ||
         (!hierarchy && records->globalPose == nullptr))
     {
         DestroyAnimatorAvatarRecords(records, allocator);
@@ -156,7 +157,6 @@ void DestroyAnimatorAvatarRecords(AnimatorAvatarRecords* records, movrel::memory
     movrel::DestroySkeletonPose(records->globalPose, allocator);
     movrel::DestroyAvatarOutput(records->output, allocator);
     movrel::DestroyAvatarWorkspace(records->workspace, allocator);
-    allocator.Deallocate(records->input);
     VELMO_DELETE(records, kMemAnimation);
 }
 
@@ -222,7 +222,8 @@ void Animator::BindAvatarRecords()
     auto* root = go != nullptr ? static_cast<Transform*>(go->GetTransformComponent()) : nullptr;
     if (constant == nullptr || root == nullptr)
         return;
-    m_AvatarRecords = CreateAnimatorAvatarRecords(*constant, *root, m_HasTransformHierarchy != 0, m_RecordAllocator);
+    m_AvatarRecords = CreateAnimatorAvatarRecords(*constant, *root, m_HasTransformHierarchy != 0, m_AvatarInput,
+                                                  m_RecordAllocator);
     if (m_AvatarMemory != nullptr)
         if (TransformHierarchy* hierarchy = root->GetHierarchy())
             m_AvatarMemory->avatarX = TransformAccessWorldTRS(*hierarchy, root->GetNodeIndex());

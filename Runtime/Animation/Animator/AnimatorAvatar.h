@@ -31,7 +31,7 @@ struct ExposedTransform
 struct AnimatorAvatarRecords
 {
     const movrel::AvatarConstant* constant = nullptr;
-    movrel::AvatarInput* input = nullptr;
+    movrel::AvatarInput* input = nullptr;  // the Animator's, not owned
     movrel::AvatarWorkspace* workspace = nullptr;
     movrel::AvatarOutput* output = nullptr;
     // With the hierarchy: per avatar skeleton node the Transform it drives (null for nodes nobody needs).
@@ -52,9 +52,11 @@ constexpr int kWorkspaceWriteNeeded = 2;
 class Animator;
 float AvatarHumanScale(const Animator& animator);
 
-// Null for a constant without a skeleton (the Animator then plays as with the default avatar) or out of memory.
+// Null for a constant without a skeleton (the Animator then plays as with the default avatar) or out of memory. The
+// records' input is the Animator's own AvatarInput (its time step and flags), which outlives them.
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,
-                                                   bool hierarchy, movrel::memory::Allocator& allocator);
+                                                   bool hierarchy, movrel::AvatarInput& input,
+                                                   movrel::memory::Allocator& allocator);
 void DestroyAnimatorAvatarRecords(AnimatorAvatarRecords* records, movrel::memory::Allocator& allocator);
 // Whether the avatar node is one of its human's bones (the human pose drives it).
 bool IsHumanBone(const movrel::AvatarConstant& constant, int32_t node);

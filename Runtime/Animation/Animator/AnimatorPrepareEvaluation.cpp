@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Records/AvatarEvaluation.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -108,9 +109,20 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         m->velocity = Times(m->velocity, inverse);
         m->angularVelocity = Times(m->angularVelocity, inverse);
     }
+    // A human's root motion: the point between the feet kept from sliding, the body transform in units of its scale.
+    const float k = AvatarHumanScale(animator);
+    AnimatorAvatarRecords* records = animator.GetAvatarRecords();
+    const bool human = animator.HasHumanAvatar() && memory != nullptr;
+    movrel::AvatarOutput avatarOutput;
+    if (human)
+    {
+        avatarOutput = *records->output;
+        avatarOutput.motion = m;
+        movrel::AvatarRootStep(*records->constant, input, *memory, *records->workspace, avatarOutput);
+        m->motion4.t = Times(m->motion4.t, k);
+    }
     animator.ApplyTargetMatching();
     const Quaternionf& r = motion.avatarRotation;
-    const float k = AvatarHumanScale(animator);
     motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)) * k, motion.avatarScale));
     const movrel::float4 dq = movrel::GetMotionDeltaRotation(*m);
     motion.deltaRotation = NormalizedOrIdentity(Quaternionf(dq.x, dq.y, dq.z, dq.w));
@@ -120,6 +132,21 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
     motion.evaluated = true;
     if (recorded)
         return;
+    if (human)
+    {
+        // The avatar's transform step carries the avatar transform; the body and the pivot stand in what it reached.
+        movrel::AvatarTransformStep(*records->constant, input, avatarOutput, *memory);
+        const movrel::xform& x = memory->avatarX;
+        motion.movedPosition = V3(x.t);
+        motion.movedRotation = NormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+        const Vector3f s = V3(x.s);
+        const Quaternionf& moved = motion.movedRotation;
+        motion.bodyPosition = motion.movedPosition + RotateVectorByQuat(moved, Scaled(V3(m->motion4.t), s));
+        const movrel::float4& b = m->motion4.q;
+        motion.bodyRotation = NormalizedOrIdentity(moved * Quaternionf(b.x, b.y, b.z, b.w));
+        motion.pivotPosition = motion.movedPosition + RotateVectorByQuat(moved, Scaled(V3(memory->pivot) * k, s));
+        return;
+    }
     // The avatar transform carried by the motion: where built-in root motion places the Transform, and what the
     // avatar memory keeps (the generic stand-in for the avatar's transform step).
     motion.movedPosition = motion.avatarPosition + motion.deltaPosition;

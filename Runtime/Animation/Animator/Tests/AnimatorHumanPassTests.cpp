@@ -212,6 +212,35 @@ TEST_F(AnimatorHumanPassTest, ACurveOnAHumanBoneIsNotBound)
 }
 
 // A human's root motion is in units of its scale: the prepare pass's delta and velocity are scaled by it.
+// The walking clip's step of one unit along z over half a second: played after one frame (the feet pivot of that
+// frame recorded) or as if on the Animator's first evaluation (no pivot yet).
+struct WalkStep
+{
+    AnimatorMotion motion;
+    movrel::xform avatarX;
+};
+
+WalkStep WalkHalfASecond(Animator& animator, bool firstEvaluation)
+{
+    std::unique_ptr<FixtureClip> clip;
+    AnimationClipPlayable* walking = Walking(animator, clip);
+    auto* output = static_cast<AnimationPlayableOutput*>(animator.GetOutputHandle().Target());
+    EXPECT_TRUE(output->SetSourcePlayable(walking));
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(output);
+    walking->SetTime(0.0);
+    PlayableGraph::Evaluate(*static_cast<PlayableGraph*>(animator.GetGraphHandle().Target()), 0.5);
+    walking->AdvanceTime(0.5);
+    if (firstEvaluation && animator.GetAvatarMemory() != nullptr)
+        animator.GetAvatarMemory()->firstEval = 1;
+    AnimatorPreparePass(outputs);
+    WalkStep step{animator.Motion(), {}};
+    if (animator.GetAvatarMemory() != nullptr)
+        step.avatarX = animator.GetAvatarMemory()->avatarX;
+    animator.GetGameObject()->Deactivate(0);
+    return step;
+}
+
 TEST_F(AnimatorHumanPassTest, AHumansRootMotionIsScaledByItsHumanScale)
 {
     m_Avatar.SetScale(2.0f);
@@ -221,20 +250,35 @@ TEST_F(AnimatorHumanPassTest, AHumansRootMotionIsScaledByItsHumanScale)
         Character c = Build();
         if (human == 0)
             c.animator->SetAvatarObject(nullptr);
-        std::unique_ptr<FixtureClip> clip;
-        AnimationClipPlayable* walking = Walking(*c.animator, clip);
-        ASSERT_TRUE(OutputOf(*c.animator).SetSourcePlayable(walking));
-        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
-        outputs.push_back(&OutputOf(*c.animator));
-        walking->SetTime(0.0);
-        Frame(*c.animator, 0.5);
-        walking->AdvanceTime(0.5);
-        AnimatorPreparePass(outputs);
-        deltas[human] = c.animator->Motion().deltaPosition.z;
-        c.animator->GetGameObject()->Deactivate(0);
+        const WalkStep step = WalkHalfASecond(*c.animator, true);
+        deltas[human] = step.motion.deltaPosition.z;
+        // The avatar's transform step carries the avatar transform as far as the motion reaches.
+        EXPECT_NEAR(step.motion.movedPosition.z, deltas[human], 1e-4f) << human;
+        EXPECT_NEAR(step.avatarX.t.z, deltas[human], 1e-4f) << human;
     }
     EXPECT_NEAR(deltas[0], 1.0f, 1e-4f);
     EXPECT_NEAR(deltas[1], 2.0f, 1e-4f);
+}
+
+TEST_F(AnimatorHumanPassTest, AHumansFeetPivotHoldsARootWhoseFeetStayAndPlacesBodyAndPivot)
+{
+    // The clip moves its root but not its feet: after a frame the pivot between the planted feet takes the step back,
+    // while the generic Animator (no feet) walks on.
+    for (int human = 0; human < 2; ++human)
+    {
+        Character c = Build();
+        if (human == 0)
+            c.animator->SetAvatarObject(nullptr);
+        const WalkStep step = WalkHalfASecond(*c.animator, false);
+        EXPECT_NEAR(step.motion.deltaPosition.z, human != 0 ? 0.0f : 1.0f, 1e-4f) << human;
+        EXPECT_NEAR(step.motion.velocity.z, human != 0 ? 0.0f : 2.0f, 1e-4f) << human;
+        if (human == 0)
+            continue;
+        // Neither the body transform nor the pivot leave the moved avatar transform when the clip has none.
+        EXPECT_NEAR(step.motion.bodyPosition.z, step.motion.movedPosition.z, 1e-4f);
+        EXPECT_NEAR(step.motion.pivotPosition.z, step.motion.movedPosition.z, 1e-4f);
+        EXPECT_NEAR(step.motion.bodyRotation.w, step.motion.movedRotation.w, 1e-4f);
+    }
 }
 
 // A bone destroyed during play is skipped; the others are still written, and releasing the bindings after it is sound.
