@@ -204,6 +204,16 @@ void Animator::SetHasTransformHierarchy(bool on)
     Rebind();
 }
 
+Transform* AnimatorBindingRoot(const Animator& animator)
+{
+    GameObject* go = animator.GetGameObject();
+    auto* own = go != nullptr ? static_cast<Transform*>(go->GetTransformComponent()) : nullptr;
+    if (own == nullptr)
+        return nullptr;
+    const AnimatorAvatarObject* avatar = animator.GetAvatarObject();
+    return &FindAvatarRoot(avatar != nullptr ? avatar->GetConstant() : nullptr, *own, animator.GetHasTransformHierarchy());
+}
+
 float AvatarHumanScale(const Animator& animator)
 {
     return animator.HasHumanAvatar() ? animator.GetAvatarRecords()->constant->human->scale : 1.0f;
@@ -218,15 +228,16 @@ void Animator::BindAvatarRecords()
 {
     ReleaseAvatarRecords();
     const movrel::AvatarConstant* constant = m_AvatarObject != nullptr ? m_AvatarObject->GetConstant() : nullptr;
-    GameObject* go = GetGameObject();
-    auto* root = go != nullptr ? static_cast<Transform*>(go->GetTransformComponent()) : nullptr;
+    Transform* root = AnimatorBindingRoot(*this);
     if (constant == nullptr || root == nullptr)
         return;
     m_AvatarRecords = CreateAnimatorAvatarRecords(*constant, *root, m_HasTransformHierarchy != 0, m_AvatarInput,
                                                   m_RecordAllocator);
+    // The avatar transform is the Animator's own, wherever the avatar binds.
+    auto* own = static_cast<Transform*>(GetGameObject()->GetTransformComponent());
     if (m_AvatarMemory != nullptr)
-        if (TransformHierarchy* hierarchy = root->GetHierarchy())
-            m_AvatarMemory->avatarX = TransformAccessWorldTRS(*hierarchy, root->GetNodeIndex());
+        if (TransformHierarchy* hierarchy = own->GetHierarchy())
+            m_AvatarMemory->avatarX = TransformAccessWorldTRS(*hierarchy, own->GetNodeIndex());
 }
 
 void Animator::ReleaseAvatarRecords()

@@ -52,6 +52,14 @@ constexpr int kWorkspaceWriteNeeded = 2;
 class Animator;
 float AvatarHumanScale(const Animator& animator);
 
+// The Transform the avatar binds below: the Animator's own, unless the constant has a skeleton; then, of the
+// Animator's hierarchy (depth first), the first with the most matches: with the hierarchy, skeleton nodes whose
+// identifiers are paths below it; without it, pairs of a direct child and a human identifier equal to its name hash.
+// None above 0 keeps the Animator's Transform.
+Transform& FindAvatarRoot(const movrel::AvatarConstant* constant, Transform& animatorTransform, bool hierarchy);
+// The root the Animator binds its avatar and its values below (null without a Transform).
+Transform* AnimatorBindingRoot(const Animator& animator);
+
 // Null for a constant without a skeleton (the Animator then plays as with the default avatar) or out of memory. The
 // records' input is the Animator's own AvatarInput (its time step and flags), which outlives them.
 AnimatorAvatarRecords* CreateAnimatorAvatarRecords(const movrel::AvatarConstant& constant, Transform& root,

@@ -113,22 +113,30 @@ void ForgetDestroyedTransform(void* userData, Object* object, int event)
 {
     if (event != kObjectEventWillDestroy)
         return;
-    for (BoundTransform& bound : static_cast<AnimatorBoundValues*>(userData)->transforms.bound)
+    auto& values = *static_cast<AnimatorBoundValues*>(userData);
+    for (BoundTransform& bound : values.transforms.bound)
         if (bound.transform == object)
             bound.transform = nullptr;
+    if (values.root == object)
+        values.root = nullptr;
+}
+
+void ListenForDestruction(AnimatorBoundValues& values, Transform* t, bool listen)
+{
+    if (t == nullptr)
+        return;
+    const bool listening = Object::HasEvent(t, &ForgetDestroyedTransform, &values);
+    if (listen && !listening)
+        Object::AddEvent(t, &ForgetDestroyedTransform, &values);
+    else if (!listen && listening)
+        Object::RemoveEvent(t, &ForgetDestroyedTransform, &values);
 }
 
 void ListenForDestruction(AnimatorBoundValues& values, bool listen)
 {
+    ListenForDestruction(values, values.root, listen);
     for (const BoundTransform& bound : values.transforms.bound)
-        if (Transform* t = bound.transform)
-        {
-            const bool listening = Object::HasEvent(t, &ForgetDestroyedTransform, &values);
-            if (listen && !listening)
-                Object::AddEvent(t, &ForgetDestroyedTransform, &values);
-            else if (!listen && listening)
-                Object::RemoveEvent(t, &ForgetDestroyedTransform, &values);
-        }
+        ListenForDestruction(values, bound.transform, listen);
 }
 
 void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationNodeOutput& output)
@@ -141,9 +149,7 @@ void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationN
 
 AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
 {
-    Transform* root = animator.GetGameObject() != nullptr
-                          ? static_cast<Transform*>(animator.GetGameObject()->GetTransformComponent())
-                          : nullptr;
+    Transform* root = AnimatorBindingRoot(animator);
     if (root == nullptr)
         return nullptr;
     dynamic_array<const AnimationClipObject*> clips(kMemTempAlloc);
@@ -152,6 +158,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
             tree->CollectClips(clips);
 
     auto* values = VELMO_NEW(AnimatorBoundValues, kMemAnimation)();
+    values->root = root;
     values->set = BuildAnimationSetBindings(clips, values->allocator);
     const movrel::ValueArrayConstant* constant = values->set != nullptr && values->set->clipSet != nullptr ? values->set->clipSet->constant : nullptr;
     if (constant == nullptr)

@@ -155,13 +155,15 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         WriteAvatarTransform(motion, memory->avatarX);
 }
 
-void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool applyRootMotion)
+void WriteRootTransform(const AnimatorBoundValues& values, bool applyRootMotion)
 {
     const movrel::ValueArray& v = *values.output->values;
     const BoundTransforms& t = values.transforms;
-    // No root value: nothing to write or commit (a motion that moved the Transform committed itself).
-    if (t.rootPosition < 0 && t.rootRotation < 0 && t.rootScale < 0)
+    // No root value (or the root is gone): nothing to write or commit (a motion that moved the Transform committed
+    // itself). Root motion moves the Animator's own Transform; the root values are the bound root's.
+    if ((t.rootPosition < 0 && t.rootRotation < 0 && t.rootScale < 0) || values.root == nullptr)
         return;
+    Transform& root = *values.root;
     if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
         root.WriteLocalPositionSilently(V3(v.positions[uint32_t(t.rootPosition)]));
     if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())

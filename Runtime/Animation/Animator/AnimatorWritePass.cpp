@@ -139,7 +139,8 @@ void WriteRowJob(void* userData, unsigned row)
             WriteAvatarSkeletonPose(animator);
         if (animator.GetHasTransformHierarchy())
             if (AnimatorBoundValues* values = CurrentValues(animator))
-                WriteTransformValues(values->transforms, *values->output->values, *job.root);
+                WriteTransformValues(values->transforms, *values->output->values,
+                                     values->root != nullptr ? *values->root : *job.root);
     }
 }
 

@@ -569,3 +569,34 @@ TEST_F(AnimatorHumanPassTest, ASkinnedPoseNotYetWrittenIsBuiltFromTheLocalPoseAt
     EXPECT_FALSE(ComputeSkinnedPose(*c.animator, skinned, 99));
 }
 }  // namespace
+
+namespace
+{
+// A character whose skeleton sits one level down: "Hero" holds "Character", below which the nodes' paths are.
+TEST_F(AnimatorHumanPassTest, TheAvatarRootIsTheTransformBelowWhichTheSkeletonIsFound)
+{
+    Character c = Build();
+    GameObject* hero = Node("Hero");
+    auto* heroTransform = static_cast<Transform*>(hero->GetTransformComponent());
+    c.nodes[0]->SetParent(heroTransform, Transform::kLocalPositionStays);
+    const movrel::AvatarConstant* constant = m_Avatar.GetConstant();
+    struct Case { Transform* from; bool hierarchy; Transform* expected; };
+    for (const Case& k : {Case{heroTransform, true, c.nodes[0]}, Case{heroTransform, false, c.nodes[0]},
+                          Case{c.nodes[0], true, c.nodes[0]}, Case{c.nodes[2], true, c.nodes[2]}})
+        EXPECT_EQ(&FindAvatarRoot(constant, *k.from, k.hierarchy), k.expected) << k.from << " " << k.hierarchy;
+    // Without a skeleton there is nothing to look for.
+    EXPECT_EQ(&FindAvatarRoot(nullptr, *heroTransform, true), heroTransform);
+
+    // An Animator on the outer object binds its skeleton below the character and keeps its own avatar transform.
+    c.animator->SetAvatarObject(nullptr);
+    heroTransform->WriteLocalPositionSilently(Vector3f(0, 0, 5));
+    heroTransform->FlushPendingChanges();
+    auto* outer = Make<Animator>();
+    hero->AddComponentInternal(outer);
+    hero->Activate();
+    outer->SetAvatarObject(&m_Avatar);
+    ASSERT_NE(outer->GetAvatarRecords(), nullptr);
+    EXPECT_EQ(outer->GetAvatarRecords()->skeletonTransforms[1], c.nodes[1]);
+    EXPECT_EQ(outer->GetAvatarMemory()->avatarX.t.z, 5.0f);
+}
+}  // namespace
