@@ -409,6 +409,11 @@ TRACED_METHOD(EventReceiver, Step)
 TRACED_METHOD(OtherReceiver, Step)
 TRACED_METHOD(MoveReceiver, OnAnimatorMove)
 
+void ScriptingTests_IKReceiver_OnAnimatorIK(ScriptingTests_IKReceiver* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnAnimatorIK=" + std::to_string(layerIndex)).c_str());
+}
+
 void ScriptingTests_EventReceiver_TakeFloat(ScriptingTests_EventReceiver* receiver, float value, const VmMethodRecord*)
 {
     Trace(receiver, ("TakeFloat=" + Number(value)).c_str());
@@ -475,6 +480,13 @@ void ScriptingTests_EventReceiver_Deactivate(ScriptingTests_EventReceiver* recei
         gameObject->Deactivate(0);
 }
 
+void ScriptingTests_DeactivatingIKReceiver_OnAnimatorIK(ScriptingTests_DeactivatingIKReceiver* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnAnimatorIK=" + std::to_string(layerIndex)).c_str());
+    if (GameObject* gameObject = OwnGameObject(receiver))
+        gameObject->Deactivate(0);
+}
+
 // ---- State-machine behaviours: each call records the animator's presence, the state or sub-machine and the layer.
 
 namespace
@@ -505,6 +517,11 @@ void ScriptingTests_ControllerStateReceiver_OnStateMachineExit(ScriptingTests_Co
 {
     Trace(receiver, ("OnStateMachineExit animator=" + std::string(animator != nullptr ? "1" : "0") + " id=" + std::to_string(id) +
                      " controller=" + std::to_string(controller.m_Handle.m_Version)).c_str());
+}
+
+void ScriptingTests_IKStateReceiver_OnStateIK(ScriptingTests_IKStateReceiver* receiver, VelmoEngine_Animator* animator, VelmoEngine_AnimatorStateInfo info, int32_t layer, const VmMethodRecord*)
+{
+    Trace(receiver, StateCall("OnStateIK", animator, info, layer).c_str());
 }
 
 void ScriptingTests_RaisingStateReceiver_OnStateEnter(ScriptingTests_RaisingStateReceiver* receiver, VelmoEngine_Animator*, VelmoEngine_AnimatorStateInfo, int32_t, const VmMethodRecord*)

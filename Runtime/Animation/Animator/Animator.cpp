@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorClassHooks.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
@@ -45,6 +46,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label
 Animator::~Animator()
 {
     ReleaseValues();
+    ReleaseAvatarRecords();
     ReleaseAvatarMemory();
     DestroyGraph();
 }
@@ -54,6 +56,9 @@ void Animator::BindValues()
     ReleaseValues();
     m_Values = BuildAnimatorBoundValues(*this);
     m_ValuesDirty = false;
+    // Without the hierarchy the skeleton nodes take their values through the avatar's node table.
+    if (m_Values != nullptr && m_AvatarRecords != nullptr && !m_HasTransformHierarchy)
+        BindAvatarNodeValues(*m_AvatarRecords, m_Values->transformList.begin(), int32_t(m_Values->transformList.size()));
 }
 
 void Animator::ReleaseValues()
@@ -194,11 +199,14 @@ void Animator::BindAll()
     if ((m_GuardFlags & kAnimatorGuardWriting) != 0 || !IsActiveInHierarchy())
         return;
     ClearBindings();
-    // No avatar class answers for m_Avatar here: with the hierarchy kept the default avatar binds, without it nothing.
-    if (!m_HasTransformHierarchy)
+    // No avatar class answers for m_Avatar here: an avatar handed in binds with or without the hierarchy; otherwise,
+    // with the hierarchy kept, the default avatar binds, and without it nothing.
+    const bool avatar = m_AvatarObject != nullptr && m_AvatarObject->GetConstant() != nullptr;
+    if (!m_HasTransformHierarchy && !avatar)
         return;
     m_AvatarBound = 1;
     CreateAvatarMemory();
+    BindAvatarRecords();
     CreateGraph();
     CreateControllerPlayable();
     if (IsAddedToManager())
@@ -212,6 +220,7 @@ void Animator::ClearBindings()
         return;
     m_AvatarBound = 0;
     ReleaseValues();
+    ReleaseAvatarRecords();
     ReleaseAvatarMemory();
     if (!IsAddedToManager())
         if (PlayableGraph* graph = OwnGraph())

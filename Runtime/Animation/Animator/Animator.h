@@ -15,6 +15,8 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class AnimationPlayableOutput;
+class AnimatorAvatarObject;
+struct AnimatorAvatarRecords;
 #include "Runtime/Animation/Playables/AnimationEvents.h"
 class Playable;
 class AnimatorControllerPlayable;
@@ -120,6 +122,9 @@ public:
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on ? 1 : 0; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending != 0; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
+    // Whether every object below the Animator can be driven, or only the exposed Transforms from an avatar's skeleton
+    // pose; the Animator binds again.
+    void SetHasTransformHierarchy(bool on);
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization != 0; }
     int32_t GetAvatarReference() const { return m_Avatar; }
     int32_t GetControllerReference() const { return m_Controller; }
@@ -138,6 +143,17 @@ public:
     void OnControllerModified();
     // The avatar's per-Animator memory (the default avatar's while bound), kept between frames and recorded.
     movrel::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    // The avatar the Animator plays (no avatar class is registered: the engine or a test hands one in; null plays the
+    // default avatar). An avatar with a skeleton binds its records with the Animator, with or without the hierarchy.
+    void SetAvatarObject(const AnimatorAvatarObject* avatar);
+    const AnimatorAvatarObject* GetAvatarObject() const { return m_AvatarObject; }
+    // The bound avatar's records; null for the default avatar and while unbound.
+    AnimatorAvatarRecords* GetAvatarRecords() const { return m_AvatarRecords; }
+    // The avatar has a human description with skeleton nodes: the write pass runs its human steps and IK.
+    bool HasHumanAvatar() const;
+    // The write pass's IK callbacks of one layer: "OnAnimatorIK" (the layer index) to the scripts that answer it,
+    // then the states' IK messages.
+    void RunIKCallbacks(int32_t layer);
 
     // Recording (AnimatorRecording.cpp). Recorder modes: 0 off, 1 playback, 2 recording. Each needs the owned
     // controller playable: without one the call is refused with a warning and answers false.
@@ -226,6 +242,8 @@ private:
     void DestroyControllerPlayable();
     void CreateAvatarMemory();
     void ReleaseAvatarMemory();
+    void BindAvatarRecords();
+    void ReleaseAvatarRecords();
     // Moves the avatar and controller memories into blocks of their own, so recorded copies can be taken in.
     void DetachMemories();
     bool RequireOwnedController(const char* what) const;
@@ -262,6 +280,8 @@ private:
     AnimatorMotion m_Motion;
     AnimatorTargetMatch m_TargetMatch;
 
+    const AnimatorAvatarObject* m_AvatarObject = nullptr;
+    AnimatorAvatarRecords* m_AvatarRecords = nullptr;
     const AnimatorControllerObject* m_ControllerObject = nullptr;
     PlayableHandle m_OwnedController;
     movrel::memory::MovrelAllocator m_RecordAllocator{kMemAnimation};

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -107,6 +108,37 @@ void UnbindClips(AnimatorBoundValues& values)
     values.boundClips.clear_elements();
 }
 
+// A bound Transform destroyed during play is forgotten, so the writes skip it.
+void ForgetDestroyedTransform(void* userData, Object* object, int event)
+{
+    if (event != kObjectEventWillDestroy)
+        return;
+    auto& values = *static_cast<AnimatorBoundValues*>(userData);
+    for (BoundTransform& bound : values.transforms.bound)
+        if (bound.transform == object)
+            bound.transform = nullptr;
+    if (values.root == object)
+        values.root = nullptr;
+}
+
+void ListenForDestruction(AnimatorBoundValues& values, Transform* t, bool listen)
+{
+    if (t == nullptr)
+        return;
+    const bool listening = Object::HasEvent(t, &ForgetDestroyedTransform, &values);
+    if (listen && !listening)
+        Object::AddEvent(t, &ForgetDestroyedTransform, &values);
+    else if (!listen && listening)
+        Object::RemoveEvent(t, &ForgetDestroyedTransform, &values);
+}
+
+void ListenForDestruction(AnimatorBoundValues& values, bool listen)
+{
+    ListenForDestruction(values, values.root, listen);
+    for (const BoundTransform& bound : values.transforms.bound)
+        ListenForDestruction(values, bound.transform, listen);
+}
+
 void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationNodeOutput& output)
 {
     movrel::InvertMask(*output.mask);
@@ -117,9 +149,7 @@ void CopyUndrivenDefaults(const movrel::ValueArray& defaults, movrel::AnimationN
 
 AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
 {
-    Transform* root = animator.GetGameObject() != nullptr
-                          ? static_cast<Transform*>(animator.GetGameObject()->GetTransformComponent())
-                          : nullptr;
+    Transform* root = AnimatorBindingRoot(animator);
     if (root == nullptr)
         return nullptr;
     dynamic_array<const AnimationClipObject*> clips(kMemTempAlloc);
@@ -128,6 +158,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
             tree->CollectClips(clips);
 
     auto* values = VELMO_NEW(AnimatorBoundValues, kMemAnimation)();
+    values->root = root;
     values->set = BuildAnimationSetBindings(clips, values->allocator);
     const movrel::ValueArrayConstant* constant = values->set != nullptr && values->set->clipSet != nullptr ? values->set->clipSet->constant : nullptr;
     if (constant == nullptr)
@@ -140,6 +171,9 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
                                     values->set->constantStart, values->set->constantValues.begin()};
     BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+    if (animator.HasHumanAvatar())
+        UnbindHumanBones(*animator.GetAvatarRecords(), values->transforms);
+    ListenForDestruction(*values, true);
     BindFloatProperties(*values, *root);
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
@@ -180,6 +214,7 @@ void ReleaseAnimatorBoundValues(AnimatorBoundValues* values)
 {
     if (values == nullptr)
         return;
+    ListenForDestruction(*values, false);
     UnbindClips(*values);
     movrel::DestroyAnimationNodeOutput(values->output, values->allocator);
     movrel::DestroyAnimationNodeOutput(values->rootOutput, values->allocator);
@@ -257,15 +292,4 @@ void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& val
     movrel::AndMask(*values.rootMask, *node.mask);
     movrel::CopyValuesMasked(*values.defaults, *node.values, *node.mask);
     movrel::CopyTransformValues(values.snapshot.root, *node.values, *values.output->values);
-}
-
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root)
-{
-    const movrel::ValueArray& v = *values.output->values;
-    // The root's own values were written by the prepare pass's root-motion step.
-    WriteTransformValues(values.transforms, v, root);
-    WriteFloatValues(values.floats, v);
-    WriteReferenceValues(values.references, v);
-    // Every bound Transform lies below the root: one walk of its subtree commits them all.
-    root.FlushPendingChanges();
 }

@@ -14,6 +14,9 @@ class AnimationPlayable;
 struct AnimatorBoundValues
 {
     movrel::memory::MovrelAllocator allocator{kMemAnimation};
+    // The Transform the values were bound below (the Animator's own, or its avatar's root); its own values are the
+    // root values. Null once destroyed.
+    Transform* root = nullptr;
     AnimationSetBindings* set = nullptr;
     dynamic_array<TransformBinding> transformList{kMemAnimation};
     BoundTransforms transforms;
@@ -49,11 +52,8 @@ void EvaluateAnimatorRootValues(const AnimatorJob& job, AnimatorBoundValues& val
 // its run of writes is over. Whether any value changed.
 bool WriteFloatValues(const dynamic_array<BoundProperty>& floats, const movrel::ValueArray& values);
 bool WriteReferenceValues(const dynamic_array<BoundProperty>& references, const movrel::ValueArray& values);
-// Silent writes of the evaluated values into the bound Transforms below the root and the float and reference
-// properties, then the root's subtree commits its changes.
-void WriteAnimatorValues(AnimatorBoundValues& values, Transform& root);
 // The root's own values, silently: with root motion applied only its scale (the motion places and turns it), else its
 // position, rotation and scale where the clips drive them; then the root's subtree commits its changes.
-void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool applyRootMotion);
+void WriteRootTransform(const AnimatorBoundValues& values, bool applyRootMotion);
 // Whether the root's values or its motion come out of the trees: the prepare pass evaluates them only then.
 bool RootNeedsPrepareEvaluation(const AnimatorBoundValues& values);

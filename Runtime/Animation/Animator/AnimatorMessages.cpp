@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
 
 MessageKey kOnDidModifyAnimatorController("OnDidModifyAnimatorController", kMessageNoOptions);
 MessageKey kOnDidModifyOverrideClip("OnDidModifyOverrideClip", kMessageNoOptions);
@@ -12,6 +13,7 @@ MessageKey kOnDidModifyMotion("OnDidModifyMotion", kMessageNoOptions);
 MessageKey kOnDidDeleteMotion("OnDidDeleteMotion", kMessageNoOptions);
 MessageKey kOnDidModifyAvatar("OnDidModifyAvatar", kMessageNoOptions);
 MessageKey kOnAnimatorMove("OnAnimatorMove", kMessageSendToScripts);
+MessageKey kOnAnimatorIK("OnAnimatorIK", kMessageSendToScripts, IntValueType(), "int");
 
 namespace
 {

@@ -17,6 +17,10 @@ struct AnimatorMotion
     // The avatar transform after the motion: where built-in root motion places the Transform.
     Vector3f movedPosition{0.0f, 0.0f, 0.0f};
     Quaternionf movedRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    // A human avatar's body transform and the point between its feet, placed from the moved avatar transform.
+    Vector3f bodyPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf bodyRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f pivotPosition{0.0f, 0.0f, 0.0f};
     float gravityWeight = 0.0f;
     // A motion output was evaluated this frame.
     bool evaluated = false;

@@ -1,12 +1,11 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
-#include "Runtime/Animation/Animator/AnimatorJobGroups.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -31,19 +30,12 @@ AnimatorJob* JobOf(dynamic_array<AnimatorJob>& jobs, Animator* animator)
     return index >= 0 && size_t(index) < jobs.size() && jobs[size_t(index)].animator == animator ? &jobs[size_t(index)] : nullptr;
 }
 
-// Callbacks into scripts may destroy an Animator (deferred, never immediately, while they run): it is found by its
-// instance ID again before each use.
-Animator* LiveAnimator(const AnimatorJob& job)
-{
-    return PPtrBase::Resolve(job.animatorInstanceID) == job.animator ? job.animator : nullptr;
-}
+}  // namespace
 
-// The frame's time step: the last delta time of the first output's graph.
 float FrameTimeStep(const dynamic_array<PlayableOutput*>& outputs)
 {
     return outputs.empty() || outputs[0] == nullptr ? 0.0f : float(outputs[0]->GetGraph().GetLastDeltaTime());
 }
-}  // namespace
 
 bool AnimatorTakesPreparePass(Animator& animator)
 {
@@ -60,7 +52,8 @@ bool AnimatorTakesWritePass(Animator& animator)
     return animator.GetCullingMode() == kCullingNone || animator.IsVisible();
 }
 
-void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs)
+void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool prepare, dynamic_array<AnimatorJob>& jobs,
+                         dynamic_array<uint32_t>* ikJobs)
 {
     const uint32_t serial = ++g_PassSerial;
     for (PlayableOutput* output : outputs)
@@ -86,11 +79,21 @@ void CollectAnimatorJobs(const dynamic_array<PlayableOutput*>& outputs, bool pre
         AnimatorJob* job = JobOf(jobs, target);
         if (job == nullptr)
         {
+            // One block for the frame's jobs, taken once the first is made (an idle frame allocates nothing).
+            if (jobs.empty())
+                jobs.reserve(outputs.size());
             target->PassJob() = int32_t(jobs.size());
             jobs.push_back(AnimatorJob());
             job = &jobs.back();
             job->animator = target;
             job->animatorInstanceID = target->GetInstanceID();
+            if (ikJobs != nullptr && target->HasHumanAvatar())
+            {
+                ikJobs->push_back(uint32_t(jobs.size() - 1));
+                movrel::AvatarWorkspace& workspace = *target->GetAvatarRecords()->workspace;
+                workspace.flags[kWorkspaceIKFirstPass] = 1;
+                workspace.flags[kWorkspaceIKNeeded] = 1;
+            }
         }
         job->inputs.push_back(AnimatorJobInput{output->GetWeight(), root->GetHandle()});
     }
@@ -123,6 +126,10 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
     {
         // A recording being played back takes the time step from the recorded time and steps the controller itself.
         job.animator->SetFrameTime(AnimatorTimeStep(*job.animator, timeStep));
+        // The skeleton pose of the last write is stale once the frame evaluates again (only an avatar with a
+        // skeleton makes one).
+        if (job.animator->GetAvatarRecords() != nullptr)
+            job.animator->GetAvatarMemory()->skeletonPoseOutputReady = 0;
         if (job.animator->IsPlayingBack())
             job.animator->PlaybackControllerStep(job.animator->GetFrameTimeStep());
         // A tree that asks for rebinding may bring clips the values do not know: the values are built again and
@@ -159,68 +166,5 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
             // step ran scripts, so the Animator is found again.
             if (Animator* still = LiveAnimator(job); still != nullptr && !still->IsVisible())
                 still->UpdateFirstEvaluation(timeStep);
-        }
-}
-
-namespace
-{
-// A group of jobs evaluated in order on one worker: a job touches only its own Animator's values and its trees'
-// playables, and jobs that share a playable are one group.
-void EvaluateGroup(void* userData, unsigned index)
-{
-    const auto& groups = *static_cast<const AnimatorJobGroups*>(userData);
-    for (AnimatorJob* const* job = groups.GroupBegin(index); job != groups.GroupEnd(index); ++job)
-        EvaluateAnimatorValues(**job, *(*job)->animator->GetBoundValues());
-}
-}  // namespace
-
-void AnimatorWritePass(const dynamic_array<PlayableOutput*>& outputs)
-{
-    dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
-    CollectAnimatorJobs(outputs, false, jobs);
-    AnimatorJobGroups list;
-    for (AnimatorJob& job : jobs)
-        if (Animator* animator = LiveAnimator(job))
-            if (animator->GetBoundValues() != nullptr && animator->GetGameObject() != nullptr && !animator->ValuesNeedRebuilding())
-                list.jobs.push_back(&job);
-    const DirectorManager* director = DirectorManager::Instance();
-    const bool workers = list.jobs.size() > 1 && director != nullptr && director->GetUseJobs() && IsJobSystemInitialized();
-    // Inline, the jobs run one after another anyway: only workers need the groups.
-    if (workers)
-        GroupAnimatorJobs(list);
-    if (workers && list.GroupCount() > 1)
-    {
-        JobWaitHandle handle;
-        SubmitJobForEach(handle, &EvaluateGroup, &list, int(list.GroupCount()), nullptr);
-        WaitForJobCompletion(handle);
-    }
-    else
-        for (size_t g = 0; g < list.GroupCount(); ++g)
-            EvaluateGroup(&list, unsigned(g));
-    // The writes and their change messages on the main thread, Animator by Animator.
-    for (AnimatorJob* evaluated : list.jobs)
-    {
-        AnimatorJob& job = *evaluated;
-        Animator* animator = LiveAnimator(job);
-        AnimatorBoundValues* values = animator != nullptr ? animator->GetBoundValues() : nullptr;
-        GameObject* go = animator != nullptr ? animator->GetGameObject() : nullptr;
-        if (values == nullptr || go == nullptr || animator->ValuesNeedRebuilding())
-            continue;
-        animator->SetGuardFlag(kAnimatorGuardWriting, true);
-        WriteAnimatorValues(*values, *static_cast<Transform*>(go->GetTransformComponent()));
-        // The change messages may have destroyed the Animator (deferred): found again before its flag is cleared.
-        if (Animator* still = LiveAnimator(job))
-            still->SetGuardFlag(kAnimatorGuardWriting, false);
-    }
-    // Each Animator records the frame it wrote, over the step its prepare pass took (its own: unscaled for an
-    // Animator on unscaled time).
-    const float timeStep = FrameTimeStep(outputs);
-    ObjectGuardScope guard(ReadObjectGuardFlags() | kObjectGuardForbidImmediateDestroy);
-    for (AnimatorJob& job : jobs)
-        if (Animator* animator = LiveAnimator(job))
-        {
-            animator->RecordStep(animator->GetFrameTimeStep());
-            // The frame recorded above still says it was the first; from a nonzero step on none is.
-            animator->UpdateFirstEvaluation(timeStep);
         }
 }

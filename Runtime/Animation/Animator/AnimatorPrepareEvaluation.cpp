@@ -1,9 +1,11 @@
 // The prepare pass's evaluation of an Animator: its root motion reset, the avatar transform read from its Transform,
 // and, when its clips drive the root or carry root motion, the trees evaluated so the root-motion step finds the
 // root's values and the motion in world space; then the root's own values written by that step.
+#include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Records/AvatarEvaluation.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -97,7 +99,8 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
     if (m == nullptr)
         return;
     // Clips handed on what they move in their own steps (blended as displacements): over the frame's step that is
-    // a velocity again, none without a step. Blended linearly, the velocities stand as the clips gave them.
+    // a velocity again, none without a step. Blended linearly, the velocities stand as the clips gave them. Turned
+    // and scaled into the world by the avatar transform below; a human's motion is in units of its scale.
     const movrel::AvatarInput& input = animator.GetAvatarInput();
     m->timeStep = input.timeStep;
     if (input.linearVelocityBlending == 0)
@@ -106,17 +109,44 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         m->velocity = Times(m->velocity, inverse);
         m->angularVelocity = Times(m->angularVelocity, inverse);
     }
+    // A human's root motion: the point between the feet kept from sliding, the body transform in units of its scale.
+    const float k = AvatarHumanScale(animator);
+    AnimatorAvatarRecords* records = animator.GetAvatarRecords();
+    const bool human = animator.HasHumanAvatar() && memory != nullptr;
+    movrel::AvatarOutput avatarOutput;
+    if (human)
+    {
+        avatarOutput = *records->output;
+        avatarOutput.motion = m;
+        movrel::AvatarRootStep(*records->constant, input, *memory, *records->workspace, avatarOutput);
+        m->motion4.t = Times(m->motion4.t, k);
+    }
     animator.ApplyTargetMatching();
     const Quaternionf& r = motion.avatarRotation;
-    motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)), motion.avatarScale));
+    motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)) * k, motion.avatarScale));
     const movrel::float4 dq = movrel::GetMotionDeltaRotation(*m);
     motion.deltaRotation = NormalizedOrIdentity(Quaternionf(dq.x, dq.y, dq.z, dq.w));
-    motion.velocity = RotateVectorByQuat(r, Scaled(V3(m->velocity), motion.avatarScale));
+    motion.velocity = RotateVectorByQuat(r, Scaled(V3(m->velocity) * k, motion.avatarScale));
     motion.angularVelocity = RotateVectorByQuat(r, V3(m->angularVelocity));
     motion.gravityWeight = m->gravityWeight;
     motion.evaluated = true;
     if (recorded)
         return;
+    if (human)
+    {
+        // The avatar's transform step carries the avatar transform; the body and the pivot stand in what it reached.
+        movrel::AvatarTransformStep(*records->constant, input, avatarOutput, *memory);
+        const movrel::xform& x = memory->avatarX;
+        motion.movedPosition = V3(x.t);
+        motion.movedRotation = NormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+        const Vector3f s = V3(x.s);
+        const Quaternionf& moved = motion.movedRotation;
+        motion.bodyPosition = motion.movedPosition + RotateVectorByQuat(moved, Scaled(V3(m->motion4.t), s));
+        const movrel::float4& b = m->motion4.q;
+        motion.bodyRotation = NormalizedOrIdentity(moved * Quaternionf(b.x, b.y, b.z, b.w));
+        motion.pivotPosition = motion.movedPosition + RotateVectorByQuat(moved, Scaled(V3(memory->pivot) * k, s));
+        return;
+    }
     // The avatar transform carried by the motion: where built-in root motion places the Transform, and what the
     // avatar memory keeps (the generic stand-in for the avatar's transform step).
     motion.movedPosition = motion.avatarPosition + motion.deltaPosition;
@@ -125,13 +155,15 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         WriteAvatarTransform(motion, memory->avatarX);
 }
 
-void WriteRootTransform(const AnimatorBoundValues& values, Transform& root, bool applyRootMotion)
+void WriteRootTransform(const AnimatorBoundValues& values, bool applyRootMotion)
 {
     const movrel::ValueArray& v = *values.output->values;
     const BoundTransforms& t = values.transforms;
-    // No root value: nothing to write or commit (a motion that moved the Transform committed itself).
-    if (t.rootPosition < 0 && t.rootRotation < 0 && t.rootScale < 0)
+    // No root value (or the root is gone): nothing to write or commit (a motion that moved the Transform committed
+    // itself). Root motion moves the Animator's own Transform; the root values are the bound root's.
+    if ((t.rootPosition < 0 && t.rootRotation < 0 && t.rootScale < 0) || values.root == nullptr)
         return;
+    Transform& root = *values.root;
     if (!applyRootMotion && t.rootPosition >= 0 && uint32_t(t.rootPosition) < v.positions.size())
         root.WriteLocalPositionSilently(V3(v.positions[uint32_t(t.rootPosition)]));
     if (!applyRootMotion && t.rootRotation >= 0 && uint32_t(t.rootRotation) < v.quaternions.size())

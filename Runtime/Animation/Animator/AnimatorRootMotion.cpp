@@ -47,7 +47,7 @@ void Animator::PlaceRootFromRecording()
         PlaceTransform(*transform, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
     }
     if (m_Values != nullptr && !m_ValuesDirty)
-        WriteRootTransform(*m_Values, *transform, m_ApplyRootMotion != 0);
+        WriteRootTransform(*m_Values, m_ApplyRootMotion != 0);
 }
 
 void Animator::RootMotionStep()
@@ -81,8 +81,7 @@ void Animator::RootMotionStep()
         ApplyBuiltinRootMotion();
     // The callbacks may have unbound the Animator or taken its values away.
     if (IsBound() && m_Values != nullptr && !m_ValuesDirty)
-        if (Transform* transform = TransformOf(*this))
-            WriteRootTransform(*m_Values, *transform, m_ApplyRootMotion != 0);
+        WriteRootTransform(*m_Values, m_ApplyRootMotion != 0);
     SetGuardFlag(kAnimatorGuardRootMotion, false);
 }
 

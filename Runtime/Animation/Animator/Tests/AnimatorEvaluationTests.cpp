@@ -191,6 +191,20 @@ TEST_F(AnimatorEvaluationTest, ANewClipRebindsTheTreeAndValuesWithoutATargetAreN
     EXPECT_EQ(animator->GetBoundValues()->transforms.bound.size(), 2u);
 }
 
+// A bound child destroyed during play is forgotten by the values and skipped without error.
+TEST_F(AnimatorEvaluationTest, ADestroyedBoundChildIsSkippedWithoutError)
+{
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(ClipOf(SlidingTile())));
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(tile->ReadLocalPosition().x, 0.5f);
+    DestroyGameObjectHierarchy(*tile->GetGameObject());
+    Frame(0.25);
+    ASSERT_NE(animator->GetBoundValues(), nullptr);
+    for (const BoundTransform& bound : animator->GetBoundValues()->transforms.bound)
+        EXPECT_EQ(bound.transform, nullptr);
+    animator->ReleaseValues();
+}
+
 TEST_F(AnimatorEvaluationTest, ACulledAnimatorWritesNothingAndADestroyedClipIsLetGo)
 {
     AnimationClipPlayable* clip = ClipOf(SlidingTile());

@@ -62,8 +62,8 @@ TEST_F(AnimatorTest, ScriptBuiltSourcesBindAndFollowTheCulling)
     Animator* animator = NewAnimator();
     PlayableGraph& graph = GraphOf(*animator);
     AnimationPlayableOutput& output = OutputOf(*animator);
-    Playable* source = VELMO_NEW(Playable, kMemDirector)(kPlayableDataAnimation);
-    PlayableGraph::AddPlayable(graph, *source);
+    // An animation-typed source is always an AnimationPlayable (the passes and trigger calls cast it as one).
+    Playable* source = CreateAnimationPlayable<AnimationMixerPlayable>(graph);
     ASSERT_TRUE(output.SetSourcePlayable(source));
     EXPECT_TRUE(animator->HasBoundPlayables());
     EXPECT_EQ(animator->SetTrigger(1), kParameterNoController);

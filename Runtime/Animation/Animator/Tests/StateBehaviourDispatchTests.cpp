@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Animator/Tests/TestHumanAvatar.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
@@ -205,7 +206,7 @@ protected:
         go.conditions = {{1, 3}};
         source.states[0].transitions = {go};
         Shape(source);
-        controller.constant = records.Build(source, {{3, kTriggerType, 0}});
+        controller.constant = records.Build(source, {{3, kTriggerType, 0}}, IKPasses());
     }
     void TearDown() override
     {
@@ -215,6 +216,8 @@ protected:
     }
     // A fixture's change to the machine before it is built.
     virtual void Shape(movrel::testing::MachineSource&) {}
+    // The layer's IK-pass byte.
+    virtual std::vector<uint8_t> IKPasses() { return {0}; }
     // The controller playable as the source of the Animator's own output.
     AnimatorControllerPlayable* Play()
     {
@@ -298,5 +301,36 @@ TEST_F(JunctionBehaviourTest, ASubMachinesEntryReachesItsBehavioursWhileTheMachi
     ASSERT_EQ(playable->SetTrigger(3), kParameterStatusDone);
     Frame(0.1f);
     EXPECT_EQ(CallsOf(*behaviour), Names({"OnStateMachineEnter animator=1 id=77"}));
+}
+
+// With a human avatar and its layer's IK pass set, the write pass's IK callbacks send the current state's IK message.
+class IKBehaviourTest : public ControllerBehaviourTest
+{
+protected:
+    std::vector<uint8_t> IKPasses() override { return {1}; }
+    HumanAvatar avatar;
+};
+
+TEST_F(IKBehaviourTest, TheIKPassSendsTheStatesIKMessageToItsBehaviours)
+{
+    ZiviDozavadod* behaviour = Behaviour("IKStateReceiver", controller.table);
+    Key(10, 0, {0}, controller.table);
+    animator->SetAvatarObject(&avatar);
+    Play();
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(output);
+    // The first frame enters the state; staying in it, the next one leaves the update, move and IK messages.
+    Frame(0.1f);
+    Frame(0.1f);
+    ScriptTrace().clear();
+    AnimatorWritePass(outputs);
+    ASSERT_EQ(CallsOf(*behaviour).size(), 1u);
+    EXPECT_EQ(CallsOf(*behaviour)[0].rfind("OnStateIK animator=1 state=10", 0), 0u) << CallsOf(*behaviour)[0];
+    // Without the human avatar there is no IK pass.
+    animator->SetAvatarObject(nullptr);
+    Frame(0.1f);
+    ScriptTrace().clear();
+    AnimatorWritePass(outputs);
+    EXPECT_TRUE(CallsOf(*behaviour).empty());
 }
 } // namespace

@@ -51,10 +51,11 @@ struct HumanOptions
 class HumanFixture
 {
 public:
-    explicit HumanFixture(const HumanOptions& options = {})
+    // ids: the nodes' identifiers (one per node, root first); empty: 5000 + the node index.
+    explicit HumanFixture(const HumanOptions& options = {}, const std::vector<uint32_t>& ids = {})
     {
         HumanSource& s = m_Source;
-        const int nodeCount = kLastHumanBone + 1 + 30; // root, bones, three phalanges of five fingers per hand
+        const int nodeCount = kNodeCount; // root, bones, three phalanges of five fingers per hand
         s.nodes.resize(nodeCount);
         s.ids.resize(nodeCount);
         s.defaults.resize(nodeCount, IdentityTransform());
@@ -73,7 +74,7 @@ public:
             s.defaults[b + 1].t = kFixtureOffsets[b];
         }
         for (int n = 0; n < nodeCount; ++n)
-            s.ids[n] = 5000u + static_cast<uint32_t>(n);
+            s.ids[n] = ids.size() == s.ids.size() ? ids[n] : 5000u + static_cast<uint32_t>(n);
         // Fingers: a chain of three phalanges off each hand.
         for (int hand = 0; hand < 2; ++hand)
             for (int finger = 0; finger < 5; ++finger)
@@ -116,6 +117,8 @@ public:
     HumanConstant& Human() const { return **m_Blob; }
     const Skeleton& Bones() const { return *Human().skeleton; }
     HumanConstant& Source() { return m_Source.human; }
+    // The node count: the root, the bones and the fingers' phalanges.
+    static constexpr int kNodeCount = kLastHumanBone + 1 + 30;
 
 private:
     HumanSource m_Source;

@@ -1,10 +1,11 @@
-// A controller constant of one machine run by one layer ("Base Layer", weight 1) with the given parameters, kept
-// with every record it points at; what controller playable tests play.
+// A controller constant of one machine run by one layer ("Base Layer", weight 1), or by several, with the given
+// parameters, kept with every record it points at; what controller playable tests play.
 #pragma once
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace movrel::testing
@@ -16,15 +17,22 @@ struct OneLayerController
     OneLayerController& operator=(const OneLayerController&) = delete;
     ~OneLayerController() { DestroyValueArray(defaults, allocator); }
 
-    const ControllerConstant* Build(const MachineSource& source, std::vector<ValueConstant> parameters)
+    // One layer per entry of ikPasses (its IK-pass byte), all running the one machine; the first is "Base Layer".
+    const ControllerConstant* Build(const MachineSource& source, std::vector<ValueConstant> parameters,
+                                    const std::vector<uint8_t>& ikPasses = {0})
     {
         machines.push_back({});
         machines.back().record = builder.Build(source);
-        LayerConstant& layer = builder.Make<LayerConstant>();
-        layer.binding = CRC32Table::Of("Base Layer", 10);
-        layer.defaultWeight = 1.0f;
-        layers.push_back({});
-        layers.back().record = &layer;
+        for (size_t i = 0; i < ikPasses.size(); ++i)
+        {
+            LayerConstant& layer = builder.Make<LayerConstant>();
+            const std::string name = i == 0 ? "Base Layer" : "Layer " + std::to_string(i);
+            layer.binding = CRC32Table::Of(name.c_str(), name.size());
+            layer.defaultWeight = 1.0f;
+            layer.ikPass = ikPasses[i];
+            layers.push_back({});
+            layers.back().record = &layer;
+        }
         elements = std::move(parameters);
         ValueArrayConstant& values = builder.Make<ValueArrayConstant>();
         MachineBuilder::Point(values.values, elements);
