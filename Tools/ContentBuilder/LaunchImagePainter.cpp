@@ -29,14 +29,20 @@ Image PaintLaunchImage(int32_t width, int32_t height)
     return image;
 }
 
-bool WriteLaunchImage(const char* bundleFolder)
+bool WriteLaunchImages(const char* bundleFolder)
 {
-    char path[1024];
-    std::snprintf(path, sizeof(path), "%s/%s", bundleFolder, kLaunchImageFileName);
-    Image image = PaintLaunchImage(kLaunchImageWidth, kLaunchImageHeight);
-    const bool written = EncodeImageToPNGFile(image, core::string(path));
-    image.FreePixels();
-    if (!written)
-        std::fprintf(stderr, "could not write %s\n", path);
-    return written;
+    for (const LaunchImageFile& file : kLaunchImageFiles)
+    {
+        char path[1024];
+        std::snprintf(path, sizeof(path), "%s/%s", bundleFolder, file.name);
+        Image image = PaintLaunchImage(file.width, file.height);
+        const bool written = EncodeImageToPNGFile(image, core::string(path));
+        image.FreePixels();
+        if (!written)
+        {
+            std::fprintf(stderr, "could not write %s\n", path);
+            return false;
+        }
+    }
+    return true;
 }
