@@ -10,7 +10,7 @@
 
 Image PaintLaunchImage(int32_t width, int32_t height)
 {
-    // The board camera's background, (0.1, 0.1, 0.15), so the first frame follows the launch screen without a flash.
+    // The board camera's background, (0.1, 0.1, 0.15): the colour around the tiles once the board shows.
     Image image(width, height, kTexFormatRGB24);
     image.Clear(ColorRGBA32{26, 26, 38, 255}, 3);
     const int32_t side = std::min(width, height) / 3;
