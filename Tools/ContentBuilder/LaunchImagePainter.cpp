@@ -10,7 +10,7 @@
 
 Image PaintLaunchImage(int32_t width, int32_t height)
 {
-    // The board camera's background, (0.1, 0.1, 0.15), so the first frame follows the launch screen without a flash.
+    // The board camera's background, (0.1, 0.1, 0.15): the colour around the tiles once the board shows.
     Image image(width, height, kTexFormatRGB24);
     image.Clear(ColorRGBA32{26, 26, 38, 255}, 3);
     const int32_t side = std::min(width, height) / 3;
@@ -29,14 +29,20 @@ Image PaintLaunchImage(int32_t width, int32_t height)
     return image;
 }
 
-bool WriteLaunchImage(const char* bundleFolder)
+bool WriteLaunchImages(const char* bundleFolder)
 {
-    char path[1024];
-    std::snprintf(path, sizeof(path), "%s/%s", bundleFolder, kLaunchImageFileName);
-    Image image = PaintLaunchImage(kLaunchImageWidth, kLaunchImageHeight);
-    const bool written = EncodeImageToPNGFile(image, core::string(path));
-    image.FreePixels();
-    if (!written)
-        std::fprintf(stderr, "could not write %s\n", path);
-    return written;
+    for (const LaunchImageFile& file : kLaunchImageFiles)
+    {
+        char path[1024];
+        std::snprintf(path, sizeof(path), "%s/%s", bundleFolder, file.name);
+        Image image = PaintLaunchImage(file.width, file.height);
+        const bool written = EncodeImageToPNGFile(image, core::string(path));
+        image.FreePixels();
+        if (!written)
+        {
+            std::fprintf(stderr, "could not write %s\n", path);
+            return false;
+        }
+    }
+    return true;
 }

@@ -970,8 +970,8 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         return false;
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
-    // The launch image is the game's: written with the game's content, never for a bare data folder.
-    if (contentFolder != nullptr && !WriteLaunchImage(bundle.c_str()))
+    // The launch images are the game's: written with the game's content, never for a bare data folder.
+    if (contentFolder != nullptr && !WriteLaunchImages(bundle.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }
