@@ -178,7 +178,9 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
     // With a motion output: clips with root or motion curves hand the prepare pass their root motion through it.
-    values->output = movrel::CreateAnimationNodeOutput(*constant, true, false, true, values->allocator);
+    // A human avatar's node also carries the human pose its clips sample (the avatar keeps the second pose).
+    const bool human = animator.HasHumanAvatar();
+    values->output = movrel::CreateAnimationNodeOutput(*constant, true, human, true, values->allocator);
     values->rootOutput = movrel::CreateAnimationNodeOutput(*constant, true, false, true, values->allocator);
     values->rootMask = movrel::CreateValueArrayMask(*constant, values->allocator);
     if (values->defaults == nullptr || values->output == nullptr || values->rootOutput == nullptr || values->rootMask == nullptr)
@@ -195,6 +197,7 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     snapshot.constant = constant;
     snapshot.defaults = values->defaults;
     snapshot.scratch = &values->allocator;
+    snapshot.human = human;
     snapshot.serial = ++g_ValuesSerial;
     const BoundTransforms& t = values->transforms;
     snapshot.root.position = t.rootPosition >= 0 ? uint32_t(t.rootPosition) : movrel::kNoIndex;
@@ -247,6 +250,7 @@ void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const An
     movrel::SetMask(*output.mask, 0);
     if (output.motion != nullptr)
         movrel::InitMotionOutput(*output.motion);
+    movrel::ResetNodeHumanPoses(output);
     if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
     {
         if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(job.inputs[0].playable.Target())))

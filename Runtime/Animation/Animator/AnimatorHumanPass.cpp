@@ -144,13 +144,27 @@ void PrepareAvatarEvaluation(Animator& animator, const TransformHierarchy& hiera
         return;
     memory->avatarX = TransformAccessWorldTRS(hierarchy, node);
     movrel::AvatarOutput& output = *records->output;
-    // No playable writes a human pose yet: the evaluation hands the human step the reset poses, and reports no feet.
+    // The poses the human step starts from when no clip writes one, and no feet pass.
     if (output.humanPose != nullptr)
         movrel::InitHumanPose(*output.humanPose);
     if (output.secondHumanPose != nullptr && records->input->noSecondPose == 0)
         movrel::InitHumanPose(*output.secondHumanPose);
     if (records->constant->IsHuman())
         records->input->feetPass = 0;
+}
+
+void TakeEvaluatedHumanPose(Animator& animator, const movrel::AnimationNodeOutput& node)
+{
+    AnimatorAvatarRecords* records = animator.GetAvatarRecords();
+    if (records == nullptr || !records->constant->IsHuman() || node.humanPose == nullptr || node.humanState == 0)
+        return;
+    movrel::AvatarOutput& output = *records->output;
+    if (output.humanPose != nullptr)
+        movrel::CopyHumanPose(*output.humanPose, *node.humanPose, 0);
+    // The second pose is the one the human step reads for a single-layer controller; one the caller set stays.
+    if (output.secondHumanPose != nullptr && records->input->noSecondPose == 0)
+        movrel::CopyHumanPose(*output.secondHumanPose, *node.humanPose, 0);
+    records->input->feetPass = node.footIK;
 }
 
 void RunAvatarHumanStep(Animator& animator, bool useSecondPose)

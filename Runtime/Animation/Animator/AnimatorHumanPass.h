@@ -4,6 +4,7 @@
 // their own Animator's records and, when writing, the Transforms of one hierarchy.
 #pragma once
 #include <cstdint>
+#include "Runtime/Animation/Records/MotionOutput.h"
 #include "Runtime/Animation/Records/Skeleton.h"
 
 class Animator;
@@ -24,6 +25,9 @@ bool AnimatorLayerWantsIK(Animator& animator, int32_t layer);
 // Worker steps of one job whose Animator has avatar records: the avatar transform and the human poses the
 // evaluation starts from; the human step; the IK solve (goal and skeleton steps while the IK-needed byte is set).
 void PrepareAvatarEvaluation(Animator& animator, const TransformHierarchy& hierarchy, int32_t node);
+// After the evaluation: the human pose its clips wrote into the node becomes the avatar's, and the feet pass is
+// asked when one of them applies foot IK; a node no clip wrote a pose into leaves the prepared poses.
+void TakeEvaluatedHumanPose(Animator& animator, const movrel::AnimationNodeOutput& node);
 void RunAvatarHumanStep(Animator& animator, bool useSecondPose);
 void RunAvatarIKSolve(Animator& animator, const TransformHierarchy& hierarchy, int32_t node);
 // Worker: the avatar's share of writing one job into its hierarchy, after its transform values: the skeleton pose

@@ -76,7 +76,10 @@ void EvaluateJob(AnimatorJob& job)
     if (job.animator->GetAvatarRecords() != nullptr)
         PrepareAvatarEvaluation(*job.animator, *job.root->GetHierarchy(), job.root->GetNodeIndex());
     if (AnimatorBoundValues* values = CurrentValues(*job.animator))
+    {
         EvaluateAnimatorValues(job, *values);
+        TakeEvaluatedHumanPose(*job.animator, *values->output);
+    }
 }
 
 // A group of jobs evaluated in order on one worker: a job touches only its own Animator's values and its trees'

@@ -149,6 +149,23 @@ void AnimationClipPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
                                    input.evaluated);
     if (input.additive)
         SubtractClipReference(snapshot, output);
+    if (snapshot.human && output.humanPose != nullptr && movrel::HasHumanCurves(*m_Constant))
+        SampleClipHumanPose(sample, output);
+}
+
+void AnimationClipPlayable::SampleClipHumanPose(const movrel::ClipSampleInput& sample,
+                                                movrel::AnimationNodeOutput& output) const
+{
+    // The body is placed by the clip's root motion; without a motion output it stands at the motion frame's origin.
+    movrel::MotionOutput still;
+    if (output.motion == nullptr)
+        movrel::InitMotionOutput(still);
+    movrel::SampleHumanPose(*m_Constant, sample, *m_ClipOutput, output.motion != nullptr ? *output.motion : still,
+                            *output.humanPose);
+    if (output.secondHumanPose != nullptr)
+        movrel::CopyHumanPose(*output.secondHumanPose, *output.humanPose, 0);
+    output.humanState |= 1;
+    output.footIK |= m_ApplyFootIK;
 }
 
 void AnimationClipPlayable::EvaluateClipMotion(const movrel::ClipSampleInput& sample, movrel::MotionOutput& motion)

@@ -89,6 +89,8 @@ public:
 private:
     // The clip's motion between its previous and current time (none without root or motion curves).
     void EvaluateClipMotion(const movrel::ClipSampleInput& sample, movrel::MotionOutput& motion);
+    // The clip's human pose into the node's, its body placed by the node's root motion.
+    void SampleClipHumanPose(const movrel::ClipSampleInput& sample, movrel::AnimationNodeOutput& output) const;
     void SubtractClipReference(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
 
     movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};

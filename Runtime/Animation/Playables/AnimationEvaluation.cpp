@@ -7,11 +7,17 @@ const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot,
     return input.defaultsOverride != nullptr ? input.defaultsOverride : snapshot.defaults;
 }
 
-movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion)
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion, bool human)
 {
     if (snapshot.scratch == nullptr || snapshot.constant == nullptr)
         return nullptr;
-    return movrel::CreateAnimationNodeOutput(*snapshot.constant, motion, false, true, *snapshot.scratch);
+    return movrel::CreateAnimationNodeOutput(*snapshot.constant, motion, human, true, *snapshot.scratch);
+}
+
+movrel::AnimationNodeOutput* CreateScratchNodeOutputLike(const AnimatorBindingSnapshot& snapshot,
+                                                         const movrel::AnimationNodeOutput& like)
+{
+    return CreateScratchNodeOutput(snapshot, like.motion != nullptr, like.humanPose != nullptr);
 }
 
 const movrel::MotionFlags& RootMotionFlags()

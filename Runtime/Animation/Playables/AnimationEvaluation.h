@@ -17,6 +17,8 @@ struct AnimatorBindingSnapshot
     movrel::TransformIndices root;
     // Every bound root playable answered IsReady.
     bool allReady = false;
+    // The Animator's avatar has a human: node outputs carry a human pose, clips with human curves sample theirs.
+    bool human = false;
     // Temporary node outputs and weights of blends come from here.
     movrel::memory::Allocator* scratch = nullptr;
     // Names these values among all ever built (0: none): a clip bound against other values (another Animator's
@@ -47,8 +49,12 @@ inline bool BlendsVelocitiesLinearly(const AnimationPassInput& input)
 // The defaults a blend completes with: none for an additive input, else the override, else the snapshot's.
 const movrel::ValueArray* BlendDefaults(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input);
 // A node output shaped by the snapshot's constant, from its scratch allocator (null without one); with a motion output
-// when the node it serves carries one, so the motion of what is blended reaches it.
-movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion = false);
+// when the node it serves carries one, so the motion of what is blended reaches it, and a human pose when it does.
+movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, bool motion = false,
+                                                     bool human = false);
+// A scratch node output shaped like the node it is blended into (its motion output and human pose).
+movrel::AnimationNodeOutput* CreateScratchNodeOutputLike(const AnimatorBindingSnapshot& snapshot,
+                                                         const movrel::AnimationNodeOutput& like);
 // Blends of root motion handle the motion part only (no human avatar exists to blend poses for).
 const movrel::MotionFlags& RootMotionFlags();
 void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output);

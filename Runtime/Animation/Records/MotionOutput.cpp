@@ -370,5 +370,6 @@ void ResetNodeHumanPoses(AnimationNodeOutput& output)
         if (pose != nullptr)
             ResetHumanPoseValues(*pose);
     output.humanState = 0;
+    output.footIK = 0;
 }
 } // namespace movrel

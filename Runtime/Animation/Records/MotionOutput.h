@@ -61,6 +61,8 @@ struct AnimationNodeOutput
     HumanPose* humanPose = nullptr;
     HumanPose* secondHumanPose = nullptr;
     uint64_t humanState = 0;
+    // Some clip that wrote the human pose asks for the feet pass.
+    uint8_t footIK = 0;
 };
 
 AnimationNodeOutput* CreateAnimationNodeOutput(const ValueArrayConstant& constant, bool motion, bool human,

@@ -23,6 +23,7 @@
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -598,5 +599,100 @@ TEST_F(AnimatorHumanPassTest, TheAvatarRootIsTheTransformBelowWhichTheSkeletonIs
     ASSERT_NE(outer->GetAvatarRecords(), nullptr);
     EXPECT_EQ(outer->GetAvatarRecords()->skeletonTransforms[1], c.nodes[1]);
     EXPECT_EQ(outer->GetAvatarMemory()->avatarX.t.z, 5.0f);
+}
+}  // namespace
+
+namespace
+{
+// A clip that nods the head (its head-nod muscle at nod) and holds a finger phalanx, which is no bone, at (6, 6, 6).
+AnimationClipPlayable* Nodding(Animator& animator, std::unique_ptr<FixtureClip>& clip, float nod)
+{
+    const std::vector<std::string> paths = NodePaths();
+    movrel::testing::ClipSource source;
+    source.denseCurves = 4;
+    source.dense = {6, 6, 6, nod, 6, 6, 6, nod};
+    source.attributes.emplace_back(42 + 12, 3);
+    ClipCurveBinding finger;
+    finger.pathHash = TransformPathHash(paths[26].c_str());
+    finger.attribute = kCurvePosition;
+    clip = std::make_unique<FixtureClip>(std::vector<ClipCurveBinding>{finger}, source);
+    auto* playable = CreateAnimationPlayable<AnimationClipPlayable>(*static_cast<PlayableGraph*>(animator.GetGraphHandle().Target()));
+    playable->SetClip(clip.get());
+    return playable;
+}
+
+Quaternionf HeadRotation(const Character& c, const HumanAvatar& avatar)
+{
+    return c.nodes[size_t(avatar.Human().Node(movrel::kHead))]->ReadLocalRotation();
+}
+
+float Angle(const Quaternionf& a, const Quaternionf& b)
+{
+    const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::min(dot, 1.0f));
+}
+
+// The muscle a clip drives reaches the bone through the human step: the head turns with the nod, further for a larger
+// one, and comes back when the clip stops driving it; the whole pass writes alike inline and on two workers.
+TEST_F(AnimatorHumanPassTest, AClipsMuscleCurveMovesTheBoneItDrivesInlineAndOnTwoWorkersAlike)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    const float nods[] = {0.0f, 0.5f, 1.0f};
+    auto run = [&](bool jobs) {
+        DirectorManager::Instance()->SetUseJobs(jobs);
+        std::vector<std::unique_ptr<FixtureClip>> clips(3);
+        std::vector<Character> characters;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            Character c = Build();
+            EXPECT_TRUE(OutputOf(*c.animator).SetSourcePlayable(Nodding(*c.animator, clips[i], nods[i])));
+            outputs.push_back(&OutputOf(*c.animator));
+            characters.push_back(c);
+        }
+        AnimatorPreparePass(outputs);
+        AnimatorWritePass(outputs);
+        std::vector<Quaternionf> heads;
+        for (const Character& c : characters)
+        {
+            heads.push_back(HeadRotation(c, m_Avatar));
+            EXPECT_EQ(c.nodes[26]->ReadLocalPosition(), Vector3f(6, 6, 6));
+        }
+        for (const Character& c : characters)
+            c.animator->GetGameObject()->Deactivate(0);
+        return heads;
+    };
+    const std::vector<Quaternionf> inline_ = run(false);
+    const std::vector<Quaternionf> jobs = run(true);
+    if (!hadJobs)
+        CleanupJobSystem();
+    DirectorManager::Instance()->SetUseJobs(false);
+    ASSERT_EQ(inline_.size(), 3u);
+    const float half = Angle(inline_[0], inline_[1]);
+    const float full = Angle(inline_[0], inline_[2]);
+    EXPECT_GT(half, 0.05f);
+    EXPECT_GT(full, half + 0.05f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(inline_[i].x, jobs[i].x) << i;
+        EXPECT_EQ(inline_[i].y, jobs[i].y) << i;
+        EXPECT_EQ(inline_[i].z, jobs[i].z) << i;
+        EXPECT_EQ(inline_[i].w, jobs[i].w) << i;
+    }
+}
+
+// Without the muscle's curve the head keeps the pose of muscles at rest: a nod of 0 is the same as no human curve.
+TEST_F(AnimatorHumanPassTest, AClipWithoutHumanCurvesLeavesTheRestPose)
+{
+    Character still = Build();
+    PlayMixer(*still.animator);
+    Frame(*still.animator);
+    std::unique_ptr<FixtureClip> clip;
+    Character nodding = Build();
+    ASSERT_TRUE(OutputOf(*nodding.animator).SetSourcePlayable(Nodding(*nodding.animator, clip, 0.0f)));
+    Frame(*nodding.animator);
+    EXPECT_LT(Angle(HeadRotation(still, m_Avatar), HeadRotation(nodding, m_Avatar)), 1e-4f);
 }
 }  // namespace
