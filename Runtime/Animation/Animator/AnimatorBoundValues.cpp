@@ -256,7 +256,7 @@ void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const An
         if (auto* tree = AsAnimationPlayable(static_cast<Playable*>(job.inputs[0].playable.Target())))
             tree->EvaluateAnimation(snapshot, input, output);
     }
-    else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutput(snapshot, output.motion != nullptr))
+    else if (movrel::AnimationNodeOutput* layer = CreateScratchNodeOutputLike(snapshot, output))
     {
         // Each input is layered over what the ones before it made, over the defaults where they made nothing.
         movrel::CopyValues(*values.defaults, *output.values);
@@ -266,8 +266,11 @@ void EvaluateTrees(const AnimatorJob& job, AnimatorBoundValues& values, const An
                 movrel::SetMask(*layer->mask, 0);
                 if (layer->motion != nullptr)
                     movrel::InitMotionOutput(*layer->motion);
+                movrel::ResetNodeHumanPoses(*layer);
                 tree->EvaluateAnimation(snapshot, input, *layer);
                 movrel::BlendLayer(*output.values, *layer->values, *layer->mask, false, *output.values, *output.mask, in.weight);
+                if (NodesCarryHumanPoses(snapshot, output, *layer))
+                    BlendNodeHumanPoses(output, *layer, movrel::GetFullHumanPoseMask(), false, in.weight);
                 if (layer->motion != nullptr)
                     movrel::LerpMotionOutput(*output.motion, *layer->motion, RootMotionFlags(), in.weight);
             }

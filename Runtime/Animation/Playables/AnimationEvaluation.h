@@ -57,4 +57,15 @@ movrel::AnimationNodeOutput* CreateScratchNodeOutputLike(const AnimatorBindingSn
                                                          const movrel::AnimationNodeOutput& like);
 // Blends of root motion handle the motion part only (no human avatar exists to blend poses for).
 const movrel::MotionFlags& RootMotionFlags();
+// The human poses of blends: a weighted blend clears the node's poses, accumulates each input's with its weight and
+// completes them with the weights' sum; a layer blends its poses over (or adds them to) what the layers below made
+// under its human pose mask. Each carries the human state and the foot IK byte of what it takes in. Nodes without
+// human poses are left alone.
+bool NodesCarryHumanPoses(const AnimatorBindingSnapshot& snapshot, const movrel::AnimationNodeOutput& a,
+                          const movrel::AnimationNodeOutput& b);
+void ClearNodeHumanPosesForBlend(movrel::AnimationNodeOutput& output);
+void AccumulateNodeHumanPoses(movrel::AnimationNodeOutput& output, const movrel::AnimationNodeOutput& input, float weight);
+void CompleteNodeHumanPoses(movrel::AnimationNodeOutput& output, float weightSum);
+void BlendNodeHumanPoses(movrel::AnimationNodeOutput& output, const movrel::AnimationNodeOutput& layer,
+                         const movrel::HumanPoseMask& mask, bool additive, float weight);
 void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output);

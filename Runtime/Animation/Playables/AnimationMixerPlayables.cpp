@@ -35,6 +35,7 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
     if (count == 0)
     {
         movrel::SetMask(*output.mask, 0);
+        movrel::ResetNodeHumanPoses(output);
         return;
     }
     if (count == 1 && at(0).weight == 1.0f)
@@ -42,7 +43,7 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
         at(0).playable->EvaluateAnimation(snapshot, input, output);
         return;
     }
-    movrel::AnimationNodeOutput* scratch = CreateScratchNodeOutput(snapshot, output.motion != nullptr);
+    movrel::AnimationNodeOutput* scratch = CreateScratchNodeOutputLike(snapshot, output);
     movrel::ValueArrayWeights* weights =
         scratch != nullptr ? movrel::CreateValueArrayWeights(*snapshot.constant, *snapshot.scratch) : nullptr;
     if (weights == nullptr)
@@ -56,6 +57,9 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
     const bool motion = output.motion != nullptr && scratch->motion != nullptr;
     if (motion)
         movrel::ClearMotionOutputForBlend(*output.motion);
+    const bool human = NodesCarryHumanPoses(snapshot, output, *scratch);
+    if (human)
+        ClearNodeHumanPosesForBlend(output);
     float weightSum = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -63,14 +67,20 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
         movrel::SetMask(*scratch->mask, 0);
         if (motion)
             movrel::InitMotionOutput(*scratch->motion);
+        if (human)
+            movrel::ResetNodeHumanPoses(*scratch);
         in.playable->EvaluateAnimation(snapshot, input, *scratch);
         movrel::AccumulateWeighted(*scratch->values, *scratch->mask, *output.values, *output.mask, *weights, in.weight);
         if (motion)
             movrel::AddMotionOutputWeighted(*output.motion, *scratch->motion, RootMotionFlags(), in.weight);
+        if (human)
+            AccumulateNodeHumanPoses(output, *scratch, in.weight);
         weightSum += in.weight;
     }
     if (motion)
         movrel::CompleteMotionOutputBlend(*output.motion, RootMotionFlags(), weightSum);
+    if (human)
+        CompleteNodeHumanPoses(output, weightSum);
     movrel::CompleteWithDefaults(BlendDefaults(snapshot, input), *output.mask, *weights, *output.values);
     movrel::DestroyValueArrayWeights(weights, *snapshot.scratch);
     DestroyScratchNodeOutput(snapshot, scratch);
@@ -144,12 +154,18 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
             AnimationPassInput layerInput = input;
             layerInput.additive = false;
             layer->EvaluateAnimation(snapshot, layerInput, output);
+            // The one layer's human pose mask still holds: what it leaves out stays at rest.
+            if (snapshot.human)
+                for (movrel::HumanPose* pose : {output.humanPose, output.secondHumanPose})
+                    if (pose != nullptr)
+                        movrel::ApplyHumanPoseMask(*pose, LayerHumanMask(0));
         }
         return;
     }
     movrel::SetMask(*output.mask, 0);
+    movrel::ResetNodeHumanPoses(output);
     const movrel::ValueArray* defaults = BlendDefaults(snapshot, AnimationPassInput{input.defaultsOverride, nullptr, false});
-    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutput(snapshot, output.motion != nullptr);
+    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutputLike(snapshot, output);
     movrel::ValueArray* below = layerOutput != nullptr ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch) : nullptr;
     if (below == nullptr || defaults == nullptr)
     {
@@ -173,15 +189,40 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
         movrel::SetMask(*layerOutput->mask, 0);
         if (layerOutput->motion != nullptr)
             movrel::InitMotionOutput(*layerOutput->motion);
+        movrel::ResetNodeHumanPoses(*layerOutput);
         layer->EvaluateAnimation(snapshot, layerInput, *layerOutput);
         movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
                            *output.mask, weight);
+        if (NodesCarryHumanPoses(snapshot, output, *layerOutput))
+            BlendNodeHumanPoses(output, *layerOutput, LayerHumanMask(i), layerInput.additive, weight);
         // Each overriding layer moves the root toward its own motion by its weight; an additive one adds none.
         if (output.motion != nullptr && layerOutput->motion != nullptr && !layerInput.additive)
             movrel::LerpMotionOutput(*output.motion, *layerOutput->motion, RootMotionFlags(), weight);
     }
     movrel::DestroyValueArray(below, *snapshot.scratch);
     DestroyScratchNodeOutput(snapshot, layerOutput);
+}
+
+movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerHumanMask(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return movrel::GetFullHumanPoseMask();
+    const AnimationLayerRecord& layer = m_Layers[size_t(index)];
+    movrel::HumanPoseMask mask;
+    mask.words[0] = uint32_t(layer.humanMaskLow);
+    mask.words[1] = uint32_t(layer.humanMaskLow >> 32);
+    mask.words[2] = layer.humanMaskHigh;
+    return mask;
+}
+
+void AnimationLayerMixerPlayable::SetLayerHumanMask(int32_t index, const movrel::HumanPoseMask& mask)
+{
+    FollowInputCount();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    AnimationLayerRecord& layer = m_Layers[size_t(index)];
+    layer.humanMaskLow = uint64_t(mask.words[0]) | uint64_t(mask.words[1]) << 32;
+    layer.humanMaskHigh = mask.words[2];
 }
 
 bool AnimationLayerMixerPlayable::IsLayerAdditive(int32_t index) const

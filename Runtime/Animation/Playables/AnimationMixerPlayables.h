@@ -93,6 +93,9 @@ public:
                            movrel::AnimationNodeOutput& output) override;
 
     bool IsLayerAdditive(int32_t index) const;
+    // The layer's human pose mask (the full one outside the layers).
+    movrel::HumanPoseMask LayerHumanMask(int32_t index) const;
+    void SetLayerHumanMask(int32_t index, const movrel::HumanPoseMask& mask);
     void SetLayerAdditive(int32_t index, bool additive);
     const AnimationLayerRecord* GetLayer(int32_t index) const;
     size_t GetLayerCount() const { return m_Layers.size(); }

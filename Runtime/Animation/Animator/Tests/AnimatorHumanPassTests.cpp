@@ -695,4 +695,50 @@ TEST_F(AnimatorHumanPassTest, AClipWithoutHumanCurvesLeavesTheRestPose)
     Frame(*nodding.animator);
     EXPECT_LT(Angle(HeadRotation(still, m_Avatar), HeadRotation(nodding, m_Avatar)), 1e-4f);
 }
+
+// Mixers and layers blend the clips' human poses: each case's head turns as far as one clip nodding by the blended
+// muscle value does.
+TEST_F(AnimatorHumanPassTest, MixersAndLayersBlendTheClipsHumanPoses)
+{
+    struct Input { float nod; float weight; bool additive; bool masked; };
+    struct Case { const char* name; bool layers; std::vector<Input> inputs; float expected; };
+    const std::vector<Case> cases = {
+        {"a mixer halves two clips", false, {{0.0f, 0.5f, false, false}, {1.0f, 0.5f, false, false}}, 0.5f},
+        {"a mixer by a quarter", false, {{0.2f, 0.25f, false, false}, {1.0f, 0.75f, false, false}}, 0.8f},
+        {"a mixer's one input at half", false, {{1.0f, 0.5f, false, false}}, 0.5f},
+        {"a layer over half", true, {{0.2f, 1.0f, false, false}, {1.0f, 0.5f, false, false}}, 0.6f},
+        {"an additive layer", true, {{0.2f, 1.0f, false, false}, {0.3f, 1.0f, true, false}}, 0.5f},
+        {"a layer masking the head out", true, {{0.2f, 1.0f, false, false}, {1.0f, 1.0f, false, true}}, 0.2f},
+        {"one layer masking the head out", true, {{1.0f, 1.0f, false, true}}, 0.0f},
+    };
+    movrel::HumanPoseMask noHead = movrel::GetFullHumanPoseMask();
+    noHead.Set(movrel::kMaskFirstMuscle + 12, false);
+    for (const Case& k : cases)
+    {
+        std::vector<std::unique_ptr<FixtureClip>> clips(k.inputs.size() + 1);
+        Character blended = Build();
+        PlayableGraph& graph = GraphOf(*blended.animator);
+        AnimationPlayable* mixer = k.layers ? static_cast<AnimationPlayable*>(CreateAnimationPlayable<AnimationLayerMixerPlayable>(graph))
+                                            : CreateAnimationPlayable<AnimationMixerPlayable>(graph);
+        for (size_t i = 0; i < k.inputs.size(); ++i)
+        {
+            PlayableGraph::Connect(Nodding(*blended.animator, clips[i], k.inputs[i].nod), 0, mixer, -1);
+            mixer->SetInputWeight(int32_t(i), k.inputs[i].weight);
+            if (auto* layers = dynamic_cast<AnimationLayerMixerPlayable*>(mixer))
+            {
+                layers->SetLayerAdditive(int32_t(i), k.inputs[i].additive);
+                if (k.inputs[i].masked)
+                    layers->SetLayerHumanMask(int32_t(i), noHead);
+            }
+        }
+        ASSERT_TRUE(OutputOf(*blended.animator).SetSourcePlayable(mixer)) << k.name;
+        Frame(*blended.animator);
+        Character single = Build();
+        ASSERT_TRUE(OutputOf(*single.animator).SetSourcePlayable(Nodding(*single.animator, clips.back(), k.expected)));
+        Frame(*single.animator);
+        EXPECT_LT(Angle(HeadRotation(blended, m_Avatar), HeadRotation(single, m_Avatar)), 1e-4f) << k.name;
+        blended.animator->GetGameObject()->Deactivate(0);
+        single.animator->GetGameObject()->Deactivate(0);
+    }
+}
 }  // namespace
