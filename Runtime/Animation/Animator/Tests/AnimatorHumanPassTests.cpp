@@ -741,4 +741,25 @@ TEST_F(AnimatorHumanPassTest, MixersAndLayersBlendTheClipsHumanPoses)
         single.animator->GetGameObject()->Deactivate(0);
     }
 }
+
+// The feet pass runs when a clip that wrote the human pose applies foot IK; a clip without human curves writes no
+// pose and asks for none.
+TEST_F(AnimatorHumanPassTest, TheFeetPassIsAskedByAHumanClipThatAppliesFootIK)
+{
+    struct Case { const char* name; bool humanCurves; bool footIK; uint8_t expected; };
+    for (const Case& k : {Case{"a human clip applying foot IK", true, true, 1},
+                          Case{"a human clip without foot IK", true, false, 0},
+                          Case{"a clip without human curves", false, true, 0}})
+    {
+        std::unique_ptr<FixtureClip> clip;
+        Character c = Build();
+        AnimationClipPlayable* playable = k.humanCurves ? Nodding(*c.animator, clip, 0.5f) : Walking(*c.animator, clip);
+        playable->SetApplyFootIK(k.footIK);
+        ASSERT_TRUE(OutputOf(*c.animator).SetSourcePlayable(playable)) << k.name;
+        Frame(*c.animator);
+        ASSERT_NE(c.animator->GetAvatarRecords(), nullptr);
+        EXPECT_EQ(c.animator->GetAvatarRecords()->input->feetPass, k.expected) << k.name;
+        c.animator->GetGameObject()->Deactivate(0);
+    }
+}
 }  // namespace
