@@ -683,8 +683,8 @@ TEST_F(AnimatorHumanPassTest, AClipsMuscleCurveMovesTheBoneItDrivesInlineAndOnTw
     }
 }
 
-// Without the muscle's curve the head keeps the pose of muscles at rest: a nod of 0 is the same as no human curve.
-TEST_F(AnimatorHumanPassTest, AClipWithoutHumanCurvesLeavesTheRestPose)
+// A clip whose muscle stays at 0 leaves the head as a player of no clip does: the rest pose of the muscles.
+TEST_F(AnimatorHumanPassTest, AMuscleCurveAtZeroGivesTheRestPose)
 {
     Character still = Build();
     PlayMixer(*still.animator);
