@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -15,15 +16,7 @@ namespace
 // Values are built on the main thread only.
 uint64_t g_ValuesSerial = 0;
 
-movrel::float4 F4(float x, float y, float z, float w)
-{
-    movrel::float4 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = w;
-    return v;
-}
+using movrel::math::F4;
 
 // The defaults are the bound Transforms' local values as binding finds them; unbound values take the identity.
 void ReadDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)

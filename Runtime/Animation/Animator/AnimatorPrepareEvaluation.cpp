@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Records/AvatarEvaluation.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
+#include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
@@ -18,15 +19,7 @@ Vector3f V3(const movrel::float4& v) { return Vector3f(v.x, v.y, v.z); }
 
 Vector3f Scaled(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
 
-movrel::float4 F4(float x, float y, float z, float w)
-{
-    movrel::float4 r;
-    r.x = x;
-    r.y = y;
-    r.z = z;
-    r.w = w;
-    return r;
-}
+using movrel::math::F4;
 
 movrel::float4 Times(const movrel::float4& v, float k) { return F4(v.x * k, v.y * k, v.z * k, v.w * k); }
 
