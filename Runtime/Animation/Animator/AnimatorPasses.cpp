@@ -117,6 +117,24 @@ void CollectJobAnimationEvents(AnimatorJob& job)
             root->CollectAnimationEvents(job.events, input.weight);
 }
 
+namespace
+{
+// Pose playables asked to capture take the values the Animator last wrote (its output node) before the frame
+// evaluates them, so they replay the pose that stood when they were asked.
+void CaptureRequestedPoses(const AnimatorJob& job)
+{
+    AnimatorBoundValues* values = job.animator->GetBoundValues();
+    for (const AnimatorJobInput& input : job.inputs)
+        if (auto* root = AsAnimationPlayable(static_cast<Playable*>(input.playable.Target()));
+            root != nullptr && root->CaptureRequestedBelow())
+        {
+            root->SetCaptureRequestedBelow(false);
+            if (values != nullptr)
+                root->CapturePose(&values->snapshot, values->output);
+        }
+}
+}  // namespace
+
 void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
 {
     dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
@@ -140,6 +158,7 @@ void AnimatorPreparePass(const dynamic_array<PlayableOutput*>& outputs)
                 rebind |= !root->IsBound() || root->NeedsOwnRebinding() || root->SubtreeNeedsRebinding() || root->NeedsRebinding();
         if (rebind)
             job.animator->BindValues();
+        CaptureRequestedPoses(job);
         EvaluateAnimatorPrepare(job);
         CollectJobAnimationEvents(job);
     }

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Director/PlayableConnections.h"
 #include <cmath>
 
 namespace
@@ -86,14 +87,93 @@ void EvaluateWeightedBlend(AnimationPlayable& mixer, const AnimatorBindingSnapsh
     DestroyScratchNodeOutput(snapshot, scratch);
 }
 
-void AnimationPosePlayable::CapturePose()
+AnimationPosePlayable::~AnimationPosePlayable()
+{
+    movrel::DestroyAnimationNodeOutput(m_Output, m_Allocator);
+}
+
+void AnimationPosePlayable::Bind(const AnimatorBindingSnapshot* snapshot)
+{
+    if (snapshot != nullptr && snapshot->constant != nullptr && m_Output == nullptr)
+    {
+        m_Output = movrel::CreateAnimationNodeOutput(*snapshot->constant, false, snapshot->human, false, m_Allocator);
+        if (m_Output != nullptr)
+            movrel::SetMask(*m_Output->mask, 0);
+        m_Serial = snapshot->serial;
+        m_Captured = 0;
+    }
+    AnimationPlayable::Bind(snapshot);
+}
+
+void AnimationPosePlayable::Unbind()
+{
+    movrel::DestroyAnimationNodeOutput(m_Output, m_Allocator);
+    m_Output = nullptr;
+    m_Serial = 0;
+    m_Captured = 0;
+    AnimationPlayable::Unbind();
+}
+
+void AnimationPosePlayable::RequestCapture()
+{
+    m_CaptureRequested = 1;
+    // Every playable up the chain learns of it, so whichever an Animator evaluates as its root (a controller
+    // playable an output plays ends the chain walk of rebinding) captures. The limit only guards a malformed cycle.
+    Playable* p = this;
+    for (int steps = 0; steps < 4096 && p != nullptr; ++steps)
+    {
+        if (AnimationPlayable* animation = AsAnimationPlayable(p))
+            animation->SetCaptureRequestedBelow(true);
+        const PlayablePort* port = p->GetOutputCount() > 0 ? p->GetOutputPort(0) : nullptr;
+        p = port != nullptr && port->playable != kOutputMarker ? port->playable : nullptr;
+    }
+}
+
+void AnimationPosePlayable::CapturePose(const AnimatorBindingSnapshot* snapshot, const movrel::AnimationNodeOutput* current)
 {
     if (m_CaptureRequested != 0)
     {
+        if (snapshot != nullptr && current != nullptr && current->values != nullptr && current->mask != nullptr)
+        {
+            // Values built again since the bind (or another Animator's) give the output another shape.
+            if (!HoldsValuesOf(*snapshot))
+            {
+                Unbind();
+                Bind(snapshot);
+            }
+            if (m_Output != nullptr)
+            {
+                movrel::MotionFlags flags;
+                flags.human = snapshot->human;
+                flags.mask = movrel::GetFullHumanPoseMask();
+                movrel::CopyAnimationNodeOutput(*current, *m_Output, flags);
+                m_Captured = 1;
+            }
+        }
         ++m_Captures;
         m_CaptureRequested = 0;
     }
-    AnimationPlayable::CapturePose();
+    AnimationPlayable::CapturePose(snapshot, current);
+}
+
+void AnimationPosePlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput&,
+                                              movrel::AnimationNodeOutput& output)
+{
+    // Nothing captured with these values: the pose drives nothing.
+    if (m_Captured == 0 || !HoldsValuesOf(snapshot) || output.values == nullptr || output.mask == nullptr)
+        return;
+    movrel::OrMask(*m_Output->mask, *output.mask);
+    // The root is root motion's.
+    movrel::SetTransformMask(snapshot.root, *output.mask, 0);
+    movrel::CopyValuesMasked(*m_Output->values, *output.values, *output.mask);
+    if (snapshot.human && output.humanPose != nullptr && m_Output->humanPose != nullptr)
+    {
+        movrel::CopyHumanPose(*output.humanPose, *m_Output->humanPose);
+        if (output.secondHumanPose != nullptr && m_Output->secondHumanPose != nullptr)
+            movrel::CopyHumanPose(*output.secondHumanPose, *m_Output->secondHumanPose);
+        output.humanState = 1;
+        output.footIK = m_FootIK;
+    }
 }
 
 AnimationOffsetPlayable::AnimationOffsetPlayable()

@@ -37,18 +37,38 @@ private:
     int32_t m_TransitionState = 2;
 };
 
+// Replays the pose it last captured: its own node output, shaped by the values it was bound with, filled from the
+// Animator's current output when a capture was asked for. Until then it drives nothing.
 class AnimationPosePlayable final : public AnimationPlayable
 {
 public:
-    void CapturePose() override;
+    ~AnimationPosePlayable() override;
+    void Bind(const AnimatorBindingSnapshot* snapshot = nullptr) override;
+    void Unbind() override;
+    void CapturePose(const AnimatorBindingSnapshot* snapshot = nullptr,
+                     const movrel::AnimationNodeOutput* current = nullptr) override;
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
     bool CaptureRequested() const { return m_CaptureRequested != 0; }
-    void RequestCapture() { m_CaptureRequested = 1; }
+    // The chain's root learns of it, so the Animator captures before it evaluates the tree.
+    void RequestCapture();
     uint32_t CaptureCount() const { return m_Captures; }
     bool GetFootIK() const { return m_FootIK != 0; }
     void SetFootIK(bool on) { m_FootIK = on ? 1 : 0; }
 
 private:
+    // Bound against the snapshot's values, so a captured pose of other values (rebuilt, or another Animator's) is
+    // never read with this shape.
+    bool HoldsValuesOf(const AnimatorBindingSnapshot& snapshot) const
+    {
+        return m_Output != nullptr && m_Serial == snapshot.serial;
+    }
+
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    movrel::AnimationNodeOutput* m_Output = nullptr;
+    uint64_t m_Serial = 0;
     uint8_t m_CaptureRequested = 0;
+    uint8_t m_Captured = 0;
     uint8_t m_FootIK = 0;
     uint32_t m_Captures = 0;
 };

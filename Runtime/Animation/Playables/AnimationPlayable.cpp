@@ -83,12 +83,13 @@ void AnimationPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRange
             input->CollectAnimationEvents(out, weight * GetInputWeight(i));
 }
 
-void AnimationPlayable::CapturePose()
+void AnimationPlayable::CapturePose(const AnimatorBindingSnapshot* snapshot, const movrel::AnimationNodeOutput* current)
 {
     m_ConnectionsChanged = 0;
+    m_SubtreeCaptureRequested = 0;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = AnimationInput(i))
-            input->CapturePose();
+            input->CapturePose(snapshot, current);
 }
 
 AnimationPlayable* AnimationPlayable::ChainRoot()

@@ -38,7 +38,10 @@ public:
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out);
     // The event ranges of the clips below, each input's weight the product of the port weights down to it.
     virtual void CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight);
-    virtual void CapturePose();
+    // Clears connections-changed and recurses; a pose playable asked to capture copies the current node output
+    // (the values the Animator last wrote) into its own. Without a snapshot or current output nothing is copied.
+    virtual void CapturePose(const AnimatorBindingSnapshot* snapshot = nullptr,
+                             const movrel::AnimationNodeOutput* current = nullptr);
     // The animation pass: the values of the tree into the output (mask entries 1 where the tree drives a value).
     virtual void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
                                    movrel::AnimationNodeOutput& output);
@@ -58,6 +61,10 @@ public:
     bool SubtreeNeedsRebinding() const { return m_SubtreeNeedsRebinding != 0; }
     void SetSubtreeNeedsRebinding(bool on) { m_SubtreeNeedsRebinding = on ? 1 : 0; }
     bool ControllerChanged() const { return m_ControllerChanged != 0; }
+    // Set on a chain's root when a pose playable below it asks to capture: the Animator's prepare pass then captures
+    // the tree before evaluating it.
+    bool CaptureRequestedBelow() const { return m_SubtreeCaptureRequested != 0; }
+    void SetCaptureRequestedBelow(bool on) { m_SubtreeCaptureRequested = on ? 1 : 0; }
     void SetControllerChanged(bool on) { m_ControllerChanged = on ? 1 : 0; }
 
 protected:
@@ -73,6 +80,7 @@ private:
     uint8_t m_NeedsRebinding = 0;
     uint8_t m_SubtreeNeedsRebinding = 0;
     uint8_t m_Bound = 0;
+    uint8_t m_SubtreeCaptureRequested = 0;
 };
 
 // The animation playable a playable is (data type 0 is only ever an AnimationPlayable), or null.

@@ -1101,3 +1101,86 @@ TEST_F(AnimatorEvaluationTest, ThePreparePassEvaluatesOnlyTheRootsValuesAndTheWr
         EXPECT_NEAR(RootTransform()->ReadLocalPosition().y, 3.0f, 1e-5f);
     }
 }
+
+namespace
+{
+// A pose playable replays what the Animator wrote when it was asked to capture: after a frame of the sliding clip
+// alone, the mixer hands over to the pose. Asked, the tiles stay where the clip left them while the clip (weight 0)
+// moves on; not asked, the pose drives nothing and the tiles take the scene's values. Alike inline and on two workers.
+TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWritten)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool capture, bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<Transform*> tiles;
+        std::vector<AnimationMixerPlayable*> mixers;
+        std::vector<AnimationPosePlayable*> poses;
+        std::vector<AnimationClipPlayable*> clips;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (int a = 0; a < 3; ++a)
+        {
+            Animator* each = NewAnimator("Each");
+            GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+            auto* t = static_cast<Transform*>(go->GetTransformComponent());
+            t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+            t->WriteLocalPosition(Vector3f(4, 0, 0));
+            tiles.push_back(t);
+            AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*each));
+            mixer->SetInputCount(2);
+            AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+            AnimationPosePlayable* pose = CreateAnimationPlayable<AnimationPosePlayable>(GraphOf(*each));
+            PlayableGraph::Connect(sliding, 0, mixer, 0);
+            PlayableGraph::Connect(pose, 0, mixer, 1);
+            mixer->SetInputWeight(0, 1.0f);
+            mixer->SetInputWeight(1, 0.0f);
+            sliding->SetTime(0.5 + 0.1 * a);
+            OutputOf(*each).SetSourcePlayable(mixer);
+            outputs.push_back(&OutputOf(*each));
+            mixers.push_back(mixer);
+            poses.push_back(pose);
+            clips.push_back(sliding);
+        }
+        std::vector<float> xs;
+        for (int f = 0; f < 3; ++f)
+        {
+            if (f == 1)
+                for (size_t a = 0; a < mixers.size(); ++a)
+                {
+                    if (capture)
+                        poses[a]->RequestCapture();
+                    mixers[a]->SetInputWeight(0, 0.0f);
+                    mixers[a]->SetInputWeight(1, 1.0f);
+                }
+            for (AnimationClipPlayable* clip : clips)
+                clip->SetTime(clip->GetTime() + 0.25);
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            for (Transform* t : tiles)
+                xs.push_back(t->ReadLocalPosition().x);
+        }
+        for (AnimationPosePlayable* pose : poses)
+            EXPECT_FALSE(pose->CaptureRequested());
+        return xs;
+    };
+    struct Case { bool capture; std::vector<float> expected; };
+    // Frame 0: the clip at 0.75, 0.85, 0.95 s (x 1.5, 1.7, 1.9); then the pose for frames 1 and 2.
+    const Case cases[] = {
+        {true, {1.5f, 1.7f, 1.9f, 1.5f, 1.7f, 1.9f, 1.5f, 1.7f, 1.9f}},
+        {false, {1.5f, 1.7f, 1.9f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<float> inline_ = run(c.capture, false);
+        const std::vector<float> jobs = run(c.capture, true);
+        ASSERT_EQ(inline_.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(inline_[i], c.expected[i], 1e-5f) << "capture " << c.capture << " at " << i;
+        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
+    }
+    director->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+}  // namespace

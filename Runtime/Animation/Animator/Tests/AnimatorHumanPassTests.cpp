@@ -763,3 +763,87 @@ TEST_F(AnimatorHumanPassTest, TheFeetPassIsAskedByAHumanClipThatAppliesFootIK)
     }
 }
 }  // namespace
+
+namespace
+{
+// On a human avatar the pose captures the human pose too: after a frame of a nodding clip the mixer hands over to
+// the pose; asked to capture, the head keeps the nod while the clip (weight 0) no longer drives it; not asked, the
+// head is at rest as with no clip. Alike inline and on two workers.
+TEST_F(AnimatorHumanPassTest, APosePlayableAskedToCaptureReplaysTheHumanPoseLastWritten)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    Character still = Build();
+    PlayMixer(*still.animator);
+    Frame(*still.animator);
+    const Quaternionf rest = HeadRotation(still, m_Avatar);
+    const float nods[] = {0.4f, 0.7f, 1.0f};
+    auto run = [&](bool capture, bool jobs) {
+        DirectorManager::Instance()->SetUseJobs(jobs);
+        std::vector<std::unique_ptr<FixtureClip>> clips(3);
+        std::vector<Character> characters;
+        std::vector<AnimationMixerPlayable*> mixers;
+        std::vector<AnimationPosePlayable*> poses;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            Character c = Build();
+            PlayableGraph& graph = GraphOf(*c.animator);
+            auto* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(graph);
+            auto* pose = CreateAnimationPlayable<AnimationPosePlayable>(graph);
+            PlayableGraph::Connect(Nodding(*c.animator, clips[i], nods[i]), 0, mixer, -1);
+            PlayableGraph::Connect(pose, 0, mixer, -1);
+            mixer->SetInputWeight(0, 1.0f);
+            mixer->SetInputWeight(1, 0.0f);
+            EXPECT_TRUE(OutputOf(*c.animator).SetSourcePlayable(mixer));
+            outputs.push_back(&OutputOf(*c.animator));
+            characters.push_back(c);
+            mixers.push_back(mixer);
+            poses.push_back(pose);
+        }
+        std::vector<Quaternionf> heads;
+        for (int f = 0; f < 2; ++f)
+        {
+            if (f == 1)
+                for (size_t i = 0; i < mixers.size(); ++i)
+                {
+                    if (capture)
+                        poses[i]->RequestCapture();
+                    mixers[i]->SetInputWeight(0, 0.0f);
+                    mixers[i]->SetInputWeight(1, 1.0f);
+                }
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            for (const Character& c : characters)
+                heads.push_back(HeadRotation(c, m_Avatar));
+        }
+        for (const Character& c : characters)
+            c.animator->GetGameObject()->Deactivate(0);
+        return heads;
+    };
+    for (const bool capture : {true, false})
+    {
+        const std::vector<Quaternionf> inline_ = run(capture, false);
+        const std::vector<Quaternionf> jobs = run(capture, true);
+        ASSERT_EQ(inline_.size(), 6u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            // The nod turned the head in the first frame.
+            EXPECT_GT(Angle(inline_[i], rest), 0.05f) << i;
+            const Quaternionf& expected = capture ? inline_[i] : rest;
+            EXPECT_LT(Angle(inline_[3 + i], expected), 1e-4f) << "capture " << capture << " character " << i;
+        }
+        for (size_t i = 0; i < inline_.size(); ++i)
+        {
+            EXPECT_EQ(inline_[i].x, jobs[i].x) << i;
+            EXPECT_EQ(inline_[i].y, jobs[i].y) << i;
+            EXPECT_EQ(inline_[i].z, jobs[i].z) << i;
+            EXPECT_EQ(inline_[i].w, jobs[i].w) << i;
+        }
+    }
+    DirectorManager::Instance()->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+}  // namespace
