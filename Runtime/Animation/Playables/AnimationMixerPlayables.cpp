@@ -156,15 +156,17 @@ void AnimationPosePlayable::CapturePose(const AnimatorBindingSnapshot* snapshot,
     AnimationPlayable::CapturePose(snapshot, current);
 }
 
-void AnimationPosePlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput&,
+void AnimationPosePlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
                                               movrel::AnimationNodeOutput& output)
 {
     // Nothing captured with these values: the pose drives nothing.
     if (m_Captured == 0 || !HoldsValuesOf(snapshot) || output.values == nullptr || output.mask == nullptr)
         return;
     movrel::OrMask(*m_Output->mask, *output.mask);
-    // The root is root motion's.
-    movrel::SetTransformMask(snapshot.root, *output.mask, 0);
+    // The root's values are the prepare pass's (narrowed to them): it holds the captured root there, and the full
+    // pass leaves the root to it.
+    if (input.evaluated == nullptr)
+        movrel::SetTransformMask(snapshot.root, *output.mask, 0);
     movrel::CopyValuesMasked(*m_Output->values, *output.values, *output.mask);
     if (snapshot.human && output.humanPose != nullptr && m_Output->humanPose != nullptr)
     {

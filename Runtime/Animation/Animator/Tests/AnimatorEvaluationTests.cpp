@@ -1129,7 +1129,9 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
             tiles.push_back(t);
             AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*each));
             mixer->SetInputCount(2);
-            AnimationClipPlayable* sliding = ClipOf(SlidingTile());
+            // The tile slides along x, the Animator's own Transform rises along y.
+            AnimationClipPlayable* sliding = ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition), Binding("", kCurvePosition)},
+                                                                    {0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 6, 0}));
             AnimationPosePlayable* pose = CreateAnimationPlayable<AnimationPosePlayable>(GraphOf(*each));
             PlayableGraph::Connect(sliding, 0, mixer, 0);
             PlayableGraph::Connect(pose, 0, mixer, 1);
@@ -1159,17 +1161,25 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
             AnimatorWritePass(outputs);
             for (Transform* t : tiles)
                 xs.push_back(t->ReadLocalPosition().x);
+            for (PlayableOutput* output : outputs)
+                xs.push_back(static_cast<Transform*>(static_cast<AnimationPlayableOutput*>(output)->GetTarget()
+                                                         ->GetGameObject()->GetTransformComponent())->ReadLocalPosition().y);
         }
         for (AnimationPosePlayable* pose : poses)
             EXPECT_FALSE(pose->CaptureRequested());
         return xs;
     };
     struct Case { bool capture; std::vector<float> expected; };
-    // Frame 0: the clip at 0.75, 0.85, 0.95 s (x 1.5, 1.7, 1.9); then the pose for frames 1 and 2.
-    const Case cases[] = {
-        {true, {1.5f, 1.7f, 1.9f, 1.5f, 1.7f, 1.9f, 1.5f, 1.7f, 1.9f}},
-        {false, {1.5f, 1.7f, 1.9f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f}},
+    // Frame 0: the clip at 0.75, 0.85, 0.95 s (tiles x 1.5, 1.7, 1.9, roots y 4.5, 5.1, 5.7); then the pose for frames
+    // 1 and 2: the captured values, or the scene's (x 4, y 0).
+    const std::vector<float> first = {1.5f, 1.7f, 1.9f, 4.5f, 5.1f, 5.7f};
+    const std::vector<float> scene = {4.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f};
+    auto frames = [](std::vector<float> a, const std::vector<float>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
+    const Case cases[] = {{true, frames(first, first)}, {false, frames(first, scene)}};
     for (const Case& c : cases)
     {
         const std::vector<float> inline_ = run(c.capture, false);
