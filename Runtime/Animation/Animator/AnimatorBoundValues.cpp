@@ -191,6 +191,8 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
     snapshot.defaults = values->defaults;
     snapshot.scratch = &values->allocator;
     snapshot.human = human;
+    snapshot.genericRootMotion = !human && values->output->motion != nullptr;
+    snapshot.avatar = animator.GetAvatarRecords() != nullptr ? animator.GetAvatarRecords()->constant : nullptr;
     snapshot.serial = ++g_ValuesSerial;
     const BoundTransforms& t = values->transforms;
     snapshot.root.position = t.rootPosition >= 0 ? uint32_t(t.rootPosition) : movrel::kNoIndex;

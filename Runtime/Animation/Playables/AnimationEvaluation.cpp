@@ -30,6 +30,15 @@ const movrel::MotionFlags& RootMotionFlags()
     return flags;
 }
 
+movrel::MotionFlags SnapshotMotionFlags(const AnimatorBindingSnapshot& snapshot, const movrel::HumanPoseMask& mask)
+{
+    movrel::MotionFlags flags;
+    flags.motion = snapshot.genericRootMotion;
+    flags.human = snapshot.human;
+    flags.mask = mask;
+    return flags;
+}
+
 void DestroyScratchNodeOutput(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput* output)
 {
     if (output != nullptr && snapshot.scratch != nullptr)

@@ -19,6 +19,12 @@ struct AnimatorBindingSnapshot
     bool allReady = false;
     // The Animator's avatar has a human: node outputs carry a human pose, clips with human curves sample theirs.
     bool human = false;
+    // No human and the output carries a motion output: root motion is the generic root's (the motion flag of
+    // motion copies and blends, and the motion state a replayed pose hands on).
+    bool genericRootMotion = false;
+    // The Animator's avatar (null: the default one): its root node names the layer masks' root-motion entry, its
+    // human's hands decide whether a layer's finger bits hold.
+    const movrel::AvatarConstant* avatar = nullptr;
     // Temporary node outputs and weights of blends come from here.
     movrel::memory::Allocator* scratch = nullptr;
     // Names these values among all ever built (0: none): a clip bound against other values (another Animator's
@@ -55,6 +61,10 @@ movrel::AnimationNodeOutput* CreateScratchNodeOutput(const AnimatorBindingSnapsh
 // A scratch node output shaped like the node it is blended into (its motion output and human pose).
 movrel::AnimationNodeOutput* CreateScratchNodeOutputLike(const AnimatorBindingSnapshot& snapshot,
                                                          const movrel::AnimationNodeOutput& like);
+// The motion part of copies and blends the snapshot asks for: the generic root's motion, and for a human the parts
+// its pose mask selects.
+movrel::MotionFlags SnapshotMotionFlags(const AnimatorBindingSnapshot& snapshot,
+                                        const movrel::HumanPoseMask& mask = movrel::GetFullHumanPoseMask());
 // Blends of root motion handle the motion part only (no human avatar exists to blend poses for).
 const movrel::MotionFlags& RootMotionFlags();
 // The human poses of blends: a weighted blend clears the node's poses, accumulates each input's with its weight and

@@ -96,7 +96,8 @@ void AnimationPosePlayable::Bind(const AnimatorBindingSnapshot* snapshot)
 {
     if (snapshot != nullptr && snapshot->constant != nullptr && m_Output == nullptr)
     {
-        m_Output = movrel::CreateAnimationNodeOutput(*snapshot->constant, false, snapshot->human, false, m_Allocator);
+        m_Output = movrel::CreateAnimationNodeOutput(*snapshot->constant, snapshot->genericRootMotion, snapshot->human,
+                                                     false, m_Allocator);
         if (m_Output != nullptr)
             movrel::SetMask(*m_Output->mask, 0);
         m_Serial = snapshot->serial;
@@ -143,10 +144,7 @@ void AnimationPosePlayable::CapturePose(const AnimatorBindingSnapshot* snapshot,
             }
             if (m_Output != nullptr)
             {
-                movrel::MotionFlags flags;
-                flags.human = snapshot->human;
-                flags.mask = movrel::GetFullHumanPoseMask();
-                movrel::CopyAnimationNodeOutput(*current, *m_Output, flags);
+                movrel::CopyAnimationNodeOutput(*current, *m_Output, SnapshotMotionFlags(*snapshot));
                 m_Captured = 1;
             }
         }
@@ -162,6 +160,9 @@ void AnimationPosePlayable::EvaluateAnimation(const AnimatorBindingSnapshot& sna
     // Nothing captured with these values: the pose drives nothing.
     if (m_Captured == 0 || !HoldsValuesOf(snapshot) || output.values == nullptr || output.mask == nullptr)
         return;
+    // The captured root motion is handed on as it was.
+    movrel::CopyNodeMotion(*m_Output, output, SnapshotMotionFlags(snapshot));
+    output.motionState = snapshot.genericRootMotion ? 1u : 0u;
     movrel::OrMask(*m_Output->mask, *output.mask);
     // The root's values are the prepare pass's (narrowed to them): it holds the captured root there, and the full
     // pass leaves the root to it.
@@ -194,11 +195,36 @@ AnimationOffsetPlayable::Rotation AnimationOffsetPlayable::GetRotation() const
     return Rotation{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
 }
 
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    ReleaseLayerRecords();
+    Unbind();
+}
+
+void AnimationLayerMixerPlayable::ReleaseLayerRecords()
+{
+    for (AnimationLayerRecord& layer : m_Layers)
+    {
+        movrel::DestroyMaskCopy(layer.skeletonMask, m_Allocator);
+        layer.skeletonMask = nullptr;
+    }
+}
+
+void AnimationLayerMixerPlayable::Destroy()
+{
+    ReleaseLayerRecords();
+    AnimationPlayable::Destroy();
+}
+
 void AnimationLayerMixerPlayable::FollowInputCount()
 {
-    if (m_Layers.size() == size_t(GetInputCount()))
+    const size_t count = size_t(GetInputCount());
+    if (m_Layers.size() == count)
         return;
-    m_Layers.resize_initialized(size_t(GetInputCount()), AnimationLayerRecord());
+    // Dropped layers release their mask copies (they would be lost with the record).
+    for (size_t i = count; i < m_Layers.size(); ++i)
+        movrel::DestroyMaskCopy(m_Layers[i].skeletonMask, m_Allocator);
+    m_Layers.resize_initialized(count, AnimationLayerRecord());
     MarkNeedsRebinding();
 }
 
@@ -223,11 +249,209 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int32_t i
     return result;
 }
 
+namespace
+{
+bool HasNonEmptyMask(const AnimationLayerRecord& layer)
+{
+    return layer.skeletonMask != nullptr && layer.skeletonMask->elements.size() != 0;
+}
+
+// Whether the mask lets the path's values through: an entry of weight above 0 for it (the root, path hash 0,
+// through any entry of weight above 0).
+bool MaskDrives(const movrel::MaskCopy& mask, uint32_t pathHash)
+{
+    for (uint64_t element : mask.elements)
+    {
+        const SkeletonMaskEntry entry = UnpackSkeletonMaskEntry(element);
+        if (entry.weight > 0.0f && (entry.pathHash == pathHash || pathHash == 0))
+            return true;
+    }
+    return false;
+}
+
+// The mask's first entry for the path decides; none: not driven.
+bool FirstEntryDrives(const movrel::MaskCopy& mask, uint32_t pathHash)
+{
+    for (uint64_t element : mask.elements)
+    {
+        const SkeletonMaskEntry entry = UnpackSkeletonMaskEntry(element);
+        if (entry.pathHash == pathHash)
+            return entry.weight > 0.0f;
+    }
+    return false;
+}
+
+uint8_t* MaskEntry(movrel::ValueArrayMask& mask, uint32_t type, uint32_t index)
+{
+    movrel::OffsetArray<uint8_t>* array = nullptr;
+    switch (type)
+    {
+    case movrel::kFloatType: array = &mask.floats; break;
+    case movrel::kIntType: array = &mask.ints; break;
+    case movrel::kPositionType: array = &mask.positions; break;
+    case movrel::kQuaternionType: array = &mask.quaternions; break;
+    case movrel::kScaleType: array = &mask.scales; break;
+    default: return nullptr;
+    }
+    return index < array->size() ? &(*array)[index] : nullptr;
+}
+
+// The values the layer drives: every one without a (non-empty) skeleton mask; else floats always, the others where
+// the mask lets their path through.
+void FillLayerValueMask(const AnimatorBindingSnapshot& snapshot, const AnimationLayerRecord& layer,
+                        movrel::ValueArrayMask& mask)
+{
+    movrel::SetMask(mask, 1);
+    if (!HasNonEmptyMask(layer))
+        return;
+    for (const movrel::ValueConstant& value : snapshot.constant->values)
+    {
+        uint8_t* entry = MaskEntry(mask, value.type, value.index);
+        if (entry == nullptr || value.type == movrel::kFloatType)
+            continue;
+        // A transform value's id is its path hash; a reference's path is its binding's.
+        uint32_t pathHash = value.id;
+        if (value.type == movrel::kIntType)
+        {
+            const bool known = snapshot.set != nullptr && value.index < snapshot.set->referenceBindings.size();
+            pathHash = known ? snapshot.set->referenceBindings[value.index].pathHash : 0;
+        }
+        *entry = MaskDrives(*layer.skeletonMask, pathHash) ? 1 : 0;
+    }
+}
+
+// Layer 0 and a layer without a (non-empty) mask hand on root motion; another only when the first entry of the
+// avatar's root node lets it through.
+uint8_t LayerRootMotionByte(const AnimatorBindingSnapshot& snapshot, const AnimationLayerRecord& layer, size_t index)
+{
+    if (index == 0 || !HasNonEmptyMask(layer))
+        return 1;
+    const movrel::AvatarConstant* avatar = snapshot.avatar;
+    if (avatar == nullptr || avatar->rootMotionBoneIndex < 0 || avatar->avatarSkeleton.IsNull() ||
+        uint32_t(avatar->rootMotionBoneIndex) >= avatar->avatarSkeleton->NodeCount() || avatar->avatarSkeleton->ids.IsNull())
+        return 0;
+    return FirstEntryDrives(*layer.skeletonMask, avatar->avatarSkeleton->ids.Get()[avatar->rootMotionBoneIndex]) ? 1 : 0;
+}
+}  // namespace
+
+void AnimationLayerMixerPlayable::Bind(const AnimatorBindingSnapshot* snapshot)
+{
+    if (IsBound())
+        return;
+    FollowInputCount();
+    if (snapshot != nullptr && snapshot->constant != nullptr && snapshot->defaults != nullptr)
+    {
+        bool ok = true;
+        for (size_t i = 0; ok && i < m_Layers.size(); ++i)
+        {
+            movrel::AnimationNodeOutput* output = movrel::CreateAnimationNodeOutput(
+                *snapshot->constant, snapshot->genericRootMotion, snapshot->human, true, m_Allocator);
+            movrel::ValueArrayMask* mask = movrel::CreateValueArrayMask(*snapshot->constant, m_Allocator);
+            m_Outputs.push_back(output);
+            m_ValueMasks.push_back(mask);
+            ok = output != nullptr && mask != nullptr;
+            if (!ok)
+                break;
+            movrel::CopyValues(*snapshot->defaults, *output->values);
+            movrel::SetMask(*output->mask, 0);
+            FillLayerValueMask(*snapshot, m_Layers[i], *mask);
+            m_RootMotion.push_back(LayerRootMotionByte(*snapshot, m_Layers[i], i));
+        }
+        if (ok)
+            m_Serial = snapshot->serial;
+        else
+            Unbind();
+    }
+    AnimationPlayable::Bind(snapshot);
+}
+
+void AnimationLayerMixerPlayable::Unbind()
+{
+    for (movrel::AnimationNodeOutput* output : m_Outputs)
+        movrel::DestroyAnimationNodeOutput(output, m_Allocator);
+    for (movrel::ValueArrayMask* mask : m_ValueMasks)
+        movrel::DestroyValueArrayMask(mask, m_Allocator);
+    m_Outputs.clear();
+    m_ValueMasks.clear();
+    m_RootMotion.clear();
+    m_Serial = 0;
+    AnimationPlayable::Unbind();
+}
+
+movrel::AnimationNodeOutput* AnimationLayerMixerPlayable::LayerOutput(const AnimatorBindingSnapshot& snapshot,
+                                                                      int32_t index) const
+{
+    if (!HoldsValuesOf(snapshot) || index < 0 || size_t(index) >= m_Outputs.size())
+        return nullptr;
+    return m_Outputs[size_t(index)];
+}
+
+const movrel::ValueArrayMask* AnimationLayerMixerPlayable::LayerValueMask(int32_t index) const
+{
+    return index >= 0 && size_t(index) < m_ValueMasks.size() ? m_ValueMasks[size_t(index)] : nullptr;
+}
+
+bool AnimationLayerMixerPlayable::LayerHandsOnRootMotion(int32_t index) const
+{
+    return index >= 0 && size_t(index) < m_RootMotion.size() && m_RootMotion[size_t(index)] != 0;
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMaskRecord& mask)
+{
+    FollowInputCount();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    SetLayerHumanMask(index, ConvertAvatarMaskToHumanMask(mask));
+    AnimationLayerRecord& layer = m_Layers[size_t(index)];
+    movrel::DestroyMaskCopy(layer.skeletonMask, m_Allocator);
+    layer.skeletonMask = ConvertAvatarMaskToTransformMask(mask, m_Allocator);
+    MarkNeedsRebinding();
+}
+
+movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerPoseMask(const AnimatorBindingSnapshot& snapshot,
+                                                                 int32_t index) const
+{
+    movrel::HumanPoseMask mask = LayerHumanMask(index);
+    const movrel::HumanConstant* human =
+        snapshot.avatar != nullptr && !snapshot.avatar->human.IsNull() ? snapshot.avatar->human.Get() : nullptr;
+    if (human == nullptr || human->hasLeftHand == 0)
+        mask.Set(movrel::kMaskLeftHand, false);
+    if (human == nullptr || human->hasRightHand == 0)
+        mask.Set(movrel::kMaskRightHand, false);
+    return mask;
+}
+
+void AnimationLayerMixerPlayable::CopyIntoLayerOutput(const AnimatorBindingSnapshot& snapshot,
+                                                      const movrel::AnimationNodeOutput& output, int32_t index)
+{
+    movrel::AnimationNodeOutput* layer = LayerOutput(snapshot, index);
+    if (layer == nullptr)
+        return;
+    movrel::CopyNodeMotion(output, *layer, SnapshotMotionFlags(snapshot, LayerHumanMask(index)));
+    layer->motionState = output.motionState;
+    movrel::CopyValuesMasked(*output.values, *layer->values, *output.mask);
+    movrel::OrMask(*output.mask, *layer->mask);
+    if (!snapshot.human)
+        return;
+    if (output.humanPose != nullptr && layer->humanPose != nullptr)
+        movrel::CopyHumanPose(*layer->humanPose, *output.humanPose);
+    if (output.secondHumanPose != nullptr && layer->secondHumanPose != nullptr)
+        movrel::CopyHumanPose(*layer->secondHumanPose, *output.secondHumanPose);
+    layer->humanState = output.humanState;
+    layer->footIK = output.footIK;
+}
+
 void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot,
                                                     const AnimationPassInput& input, movrel::AnimationNodeOutput& output)
 {
     if (output.values == nullptr || output.mask == nullptr)
         return;
+    // Values built again since the bind (or another Animator's sharing the tree) shape the layers' outputs anew.
+    if (!HoldsValuesOf(snapshot) && snapshot.constant != nullptr)
+    {
+        Unbind();
+        Bind(&snapshot);
+    }
     const int32_t count = GetInputCount();
     if (count == 1 && !IsLayerAdditive(0))
     {
@@ -236,24 +460,28 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
             AnimationPassInput layerInput = input;
             layerInput.additive = false;
             layer->EvaluateAnimation(snapshot, layerInput, output);
+            if (const movrel::ValueArrayMask* mask = LayerValueMask(0))
+                movrel::AndMask(*mask, *output.mask);
             // The one layer's human pose mask still holds: what it leaves out stays at rest.
             if (snapshot.human)
                 for (movrel::HumanPose* pose : {output.humanPose, output.secondHumanPose})
                     if (pose != nullptr)
                         movrel::ApplyHumanPoseMask(*pose, LayerHumanMask(0));
+            // Kept for a later capture of the layer's pose.
+            CopyIntoLayerOutput(snapshot, output, 0);
         }
         return;
     }
     movrel::SetMask(*output.mask, 0);
     movrel::ResetNodeHumanPoses(output);
     const movrel::ValueArray* defaults = BlendDefaults(snapshot, AnimationPassInput{input.defaultsOverride, nullptr, false});
-    movrel::AnimationNodeOutput* layerOutput = CreateScratchNodeOutputLike(snapshot, output);
-    movrel::ValueArray* below = layerOutput != nullptr ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch) : nullptr;
+    movrel::ValueArray* below = snapshot.scratch != nullptr && snapshot.constant != nullptr
+                                    ? movrel::CreateValueArray(*snapshot.constant, *snapshot.scratch)
+                                    : nullptr;
     if (below == nullptr || defaults == nullptr)
     {
         if (below != nullptr)
             movrel::DestroyValueArray(below, *snapshot.scratch);
-        DestroyScratchNodeOutput(snapshot, layerOutput);
         return;
     }
     // What the layers below have made, over the defaults where they made nothing: a layer's base and defaults.
@@ -262,27 +490,41 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
     {
         const float weight = GetInputWeight(i);
         AnimationPlayable* layer = weight > 0.0f ? AnimationInput(i) : nullptr;
-        if (layer == nullptr)
+        movrel::AnimationNodeOutput* layerOutput = layer != nullptr ? LayerOutput(snapshot, i) : nullptr;
+        if (layerOutput == nullptr)
             continue;
         movrel::CopyValuesMasked(*output.values, *below, *output.mask);
         AnimationPassInput layerInput = input;
         layerInput.additive = IsLayerAdditive(i);
         layerInput.defaultsOverride = below;
         movrel::SetMask(*layerOutput->mask, 0);
-        if (layerOutput->motion != nullptr)
-            movrel::InitMotionOutput(*layerOutput->motion);
+        movrel::ResetNodeMotion(*layerOutput);
         movrel::ResetNodeHumanPoses(*layerOutput);
-        layer->EvaluateAnimation(snapshot, layerInput, *layerOutput);
+        // A node without human poses (the prepare pass's) asks its layers for none either.
+        movrel::AnimationNodeOutput view = *layerOutput;
+        if (output.humanPose == nullptr)
+            view.humanPose = view.secondHumanPose = nullptr;
+        layer->EvaluateAnimation(snapshot, layerInput, view);
+        layerOutput->motionState = view.motionState;
+        layerOutput->humanState = view.humanState;
+        layerOutput->footIK = view.footIK;
+        if (const movrel::ValueArrayMask* mask = LayerValueMask(i))
+            movrel::AndMask(*mask, *layerOutput->mask);
         movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
                            *output.mask, weight);
         if (NodesCarryHumanPoses(snapshot, output, *layerOutput))
-            BlendNodeHumanPoses(output, *layerOutput, LayerHumanMask(i), layerInput.additive, weight);
-        // Each overriding layer moves the root toward its own motion by its weight; an additive one adds none.
+            BlendNodeHumanPoses(output, *layerOutput, LayerPoseMask(snapshot, i), layerInput.additive, weight);
+        // Each overriding layer moves the root toward its own motion by its weight (the generic root's only when
+        // its mask lets the root through); an additive one adds none.
         if (output.motion != nullptr && layerOutput->motion != nullptr && !layerInput.additive)
-            movrel::LerpMotionOutput(*output.motion, *layerOutput->motion, RootMotionFlags(), weight);
+        {
+            movrel::MotionFlags flags = SnapshotMotionFlags(snapshot, LayerHumanMask(i));
+            flags.motion = flags.motion && LayerHandsOnRootMotion(i);
+            movrel::LerpMotionOutput(*output.motion, *layerOutput->motion, flags, weight);
+        }
+        output.motionState |= layerOutput->motionState;
     }
     movrel::DestroyValueArray(below, *snapshot.scratch);
-    DestroyScratchNodeOutput(snapshot, layerOutput);
 }
 
 movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerHumanMask(int32_t index) const

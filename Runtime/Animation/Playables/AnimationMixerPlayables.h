@@ -4,6 +4,7 @@
 // port weights; the others recurse.
 #pragma once
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AvatarMaskRecord.h"
 
 // The weighted blend of a mixer's inputs (weights as they are, not normalised): inputs of weight above 0 only; none
 // leaves the output unmasked; one of weight exactly 1 evaluates straight into the output; otherwise each input is
@@ -92,6 +93,8 @@ private:
 
 struct AnimationLayerRecord
 {
+    // The Transforms the layer drives (a mask copy of the mixer's own; null: every one).
+    movrel::MaskCopy* skeletonMask = nullptr;
     // Full human pose mask: 70 bits.
     uint64_t humanMaskLow = ~uint64_t(0);
     uint32_t humanMaskHigh = 0x3Fu;
@@ -100,15 +103,23 @@ struct AnimationLayerRecord
     uint8_t additive = 0;
 };
 
+// Layers of its inputs, each with its records: the bound node output the layer evaluates into (kept, so a pose
+// playable of the layer captures the layer's own pose), the value mask its skeleton mask makes and whether the
+// layer's root motion counts.
 class AnimationLayerMixerPlayable final : public AnimationPlayable
 {
 public:
+    ~AnimationLayerMixerPlayable() override;
     void SetInputCount(int32_t count) override;
     void SetInputWeight(int32_t index, float weight) override;
     bool SetInputConnection(Playable* source, int32_t index) override;
+    void Destroy() override;
+    void Bind(const AnimatorBindingSnapshot* snapshot = nullptr) override;
+    void Unbind() override;
 
-    // The layer blend: a single non-additive layer evaluates straight into the output whatever its weight; otherwise
-    // each layer of weight above 0 is blended over the layers before it, overriding by its weight or added to them.
+    // The layer blend: a single non-additive layer evaluates straight into the output whatever its weight (its
+    // result copied into the layer's node output); otherwise each layer of weight above 0 is evaluated into its node
+    // output, masked by its value mask and blended over the layers before it, overriding by its weight or added.
     void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
                            movrel::AnimationNodeOutput& output) override;
 
@@ -117,11 +128,35 @@ public:
     movrel::HumanPoseMask LayerHumanMask(int32_t index) const;
     void SetLayerHumanMask(int32_t index, const movrel::HumanPoseMask& mask);
     void SetLayerAdditive(int32_t index, bool additive);
+    // The mask's human part and a copy of its skeleton part (none for a mask without elements); the tree rebinds.
+    void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMaskRecord& mask);
     const AnimationLayerRecord* GetLayer(int32_t index) const;
     size_t GetLayerCount() const { return m_Layers.size(); }
-    // The layer records follow the input count (new ones default), and the tree rebinds.
+    // The layer records follow the input count (new ones default, dropped ones release their masks), and the tree
+    // rebinds.
     void FollowInputCount();
 
+    // The layer's node output bound with these values (null when unbound, bound with other values or outside).
+    movrel::AnimationNodeOutput* LayerOutput(const AnimatorBindingSnapshot& snapshot, int32_t index) const;
+    // The values the layer drives, and whether its root motion counts; bound only.
+    const movrel::ValueArrayMask* LayerValueMask(int32_t index) const;
+    bool LayerHandsOnRootMotion(int32_t index) const;
+
 private:
+    void ReleaseLayerRecords();
+    bool HoldsValuesOf(const AnimatorBindingSnapshot& snapshot) const
+    {
+        return m_Serial == snapshot.serial && m_Outputs.size() == size_t(GetInputCount());
+    }
+    // The layer's human pose mask for blending human poses: the finger bits only for a hand the human has.
+    movrel::HumanPoseMask LayerPoseMask(const AnimatorBindingSnapshot& snapshot, int32_t index) const;
+    void CopyIntoLayerOutput(const AnimatorBindingSnapshot& snapshot, const movrel::AnimationNodeOutput& output,
+                             int32_t index);
+
+    dynamic_array<movrel::AnimationNodeOutput*> m_Outputs{kMemDynamicArray};
+    dynamic_array<movrel::ValueArrayMask*> m_ValueMasks{kMemDynamicArray};
+    dynamic_array<uint8_t> m_RootMotion{kMemDynamicArray};
     dynamic_array<AnimationLayerRecord> m_Layers{kMemDynamicArray};
+    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
+    uint64_t m_Serial = 0;
 };

@@ -179,6 +179,24 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float dt)
     ApplyLayerWeights();
 }
 
+void AnimatorControllerPlayable::CapturePose(const AnimatorBindingSnapshot* snapshot, const movrel::AnimationNodeOutput* current)
+{
+    AnimationLayerMixerPlayable* mixer = m_Subgraph.LayerMixer();
+    if (!IsInitialised() || mixer == nullptr || GetInput(0) != mixer)
+    {
+        AnimationPlayable::CapturePose(snapshot, current);
+        return;
+    }
+    ClearConnectionsChanged();
+    SetCaptureRequestedBelow(false);
+    mixer->ClearConnectionsChanged();
+    mixer->SetCaptureRequestedBelow(false);
+    for (int32_t i = 0; i < mixer->GetInputCount(); ++i)
+        if (AnimationPlayable* machine = mixer->AnimationInput(i))
+            machine->CapturePose(snapshot, snapshot != nullptr ? mixer->LayerOutput(*snapshot, i) : nullptr);
+    SetControllerChanged(false);
+}
+
 void AnimatorControllerPlayable::AdvanceFirstEvaluation()
 {
     if (IsInitialised() && m_Memory->m_FirstEval == 1)

@@ -49,6 +49,11 @@ public:
     // Itself only: its subgraph holds no other controller.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) override { out.push_back(this); }
 
+    // Each state machine's mixer captures its layer's own pose (the layer mixer's node output of its input), so a
+    // pose playable of one layer never stands for the others; then the controller is no longer changed.
+    void CapturePose(const AnimatorBindingSnapshot* snapshot = nullptr,
+                     const movrel::AnimationNodeOutput* current = nullptr) override;
+
     void SetController(const AnimatorControllerObject* controller);
     bool IsInitialised() const { return m_Memory != nullptr; }
     // After the frame that first evaluated the machines (first-evaluation 1) the next ones are no longer first (2):
