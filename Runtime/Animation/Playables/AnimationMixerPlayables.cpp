@@ -408,7 +408,7 @@ void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, cons
     MarkNeedsRebinding();
 }
 
-movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerPoseMask(const AnimatorBindingSnapshot& snapshot,
+movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerBlendHumanMask(const AnimatorBindingSnapshot& snapshot,
                                                                  int32_t index) const
 {
     movrel::HumanPoseMask mask = LayerHumanMask(index);
@@ -513,7 +513,7 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
         movrel::BlendLayer(*below, *layerOutput->values, *layerOutput->mask, layerInput.additive, *output.values,
                            *output.mask, weight);
         if (NodesCarryHumanPoses(snapshot, output, *layerOutput))
-            BlendNodeHumanPoses(output, *layerOutput, LayerPoseMask(snapshot, i), layerInput.additive, weight);
+            BlendNodeHumanPoses(output, *layerOutput, LayerBlendHumanMask(snapshot, i), layerInput.additive, weight);
         // Each overriding layer moves the root toward its own motion by its weight (the generic root's only when
         // its mask lets the root through); an additive one adds none.
         if (output.motion != nullptr && layerOutput->motion != nullptr && !layerInput.additive)

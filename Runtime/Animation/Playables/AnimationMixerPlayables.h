@@ -141,6 +141,9 @@ public:
     // The values the layer drives, and whether its root motion counts; bound only.
     const movrel::ValueArrayMask* LayerValueMask(int32_t index) const;
     bool LayerHandsOnRootMotion(int32_t index) const;
+    // The layer's human pose mask as a blend of human poses takes it: the finger bits only for a hand the avatar's
+    // human has.
+    movrel::HumanPoseMask LayerBlendHumanMask(const AnimatorBindingSnapshot& snapshot, int32_t index) const;
 
 private:
     void ReleaseLayerRecords();
@@ -148,8 +151,6 @@ private:
     {
         return m_Serial == snapshot.serial && m_Outputs.size() == size_t(GetInputCount());
     }
-    // The layer's human pose mask for blending human poses: the finger bits only for a hand the human has.
-    movrel::HumanPoseMask LayerPoseMask(const AnimatorBindingSnapshot& snapshot, int32_t index) const;
     void CopyIntoLayerOutput(const AnimatorBindingSnapshot& snapshot, const movrel::AnimationNodeOutput& output,
                              int32_t index);
 
