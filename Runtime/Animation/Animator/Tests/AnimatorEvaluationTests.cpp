@@ -12,9 +12,12 @@
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
+#include "Runtime/Animation/Playables/Tests/FixtureController.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
+#include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -1180,6 +1183,181 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
         return a;
     };
     const Case cases[] = {{true, frames(first, first)}, {false, frames(first, scene)}};
+    for (const Case& c : cases)
+    {
+        const std::vector<float> inline_ = run(c.capture, false);
+        const std::vector<float> jobs = run(c.capture, true);
+        ASSERT_EQ(inline_.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(inline_[i], c.expected[i], 1e-5f) << "capture " << c.capture << " at " << i;
+        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
+    }
+    director->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+}  // namespace
+
+namespace
+{
+// A pose replays the root motion it captured: after a frame of walking forward (a quarter second at 2 a second) the
+// mixer hands over to the pose, and the Animator goes on 0.5 a frame; a pose never asked to capture hands on none.
+// Alike inline and on two workers.
+TEST_F(AnimatorEvaluationTest, APosePlayableHandsOnTheRootMotionItCaptured)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool capture, bool jobs) {
+        director->SetUseJobs(jobs);
+        Transform* root = RootTransform();
+        root->WriteLocalPosition(Vector3f(0, 0, 0));
+        animator->SetApplyRootMotion(true);
+        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+        mixer->SetInputCount(2);
+        AnimationClipPlayable* clip = ClipOf(WalkingForward());
+        AnimationPosePlayable* pose = CreateAnimationPlayable<AnimationPosePlayable>(GraphOf(*animator));
+        PlayableGraph::Connect(clip, 0, mixer, 0);
+        PlayableGraph::Connect(pose, 0, mixer, 1);
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 0.0f);
+        EXPECT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+        std::vector<float> zs;
+        for (int f = 0; f < 3; ++f)
+        {
+            if (f == 1)
+            {
+                if (capture)
+                    pose->RequestCapture();
+                mixer->SetInputWeight(0, 0.0f);
+                mixer->SetInputWeight(1, 1.0f);
+            }
+            Frame(0.25);
+            zs.push_back(root->ComputeWorldPosition().z);
+            zs.push_back(animator->Motion().velocity.z);
+        }
+        EXPECT_EQ(pose->CaptureCount(), capture ? 1u : 0u);
+        return zs;
+    };
+    struct Case { bool capture; std::vector<float> expected; };
+    const Case cases[] = {
+        {true, {0.5f, 2.0f, 1.0f, 2.0f, 1.5f, 2.0f}},
+        {false, {0.5f, 2.0f, 0.5f, 0.0f, 0.5f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<float> inline_ = run(c.capture, false);
+        const std::vector<float> jobs = run(c.capture, true);
+        ASSERT_EQ(inline_.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(inline_[i], c.expected[i], 1e-4f) << "capture " << c.capture << " at " << i;
+        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
+    }
+    director->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+}  // namespace
+
+namespace
+{
+// A controller of one machine (state 10, one clip slot) run by two overriding layers of weight 1.
+struct TwoLayerController
+{
+    TwoLayerController()
+    {
+        movrel::testing::MachineSource source;
+        source.states.resize(1);
+        source.states[0].id = 10;
+        object.constant = records.Build(source, {}, {0, 0});
+    }
+    movrel::testing::OneLayerController records;
+    FixtureController object;
+};
+
+// Layer 0 slides "Tile" (x 0 to 2 over the second), layer 1 "Other" (x 0 to 6); the state machines are not stepped:
+// the test writes into the subgraph what they would. After a frame layer 1 is interrupted: its pose playable stands
+// for the interrupted state. It captured layer 1's own pose, so "Other" holds where layer 1 left it while layer 0
+// goes on moving "Tile"; a capture of the whole Animator's output would freeze "Tile" as well. Never asked to
+// capture, the pose drives nothing and "Other" takes the scene's value. Alike inline and on two workers.
+TEST_F(AnimatorEvaluationTest, AnInterruptedLayerReplaysItsOwnCapturedPose)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    TwoLayerController controller;
+    auto run = [&](bool capture, bool jobs) {
+        director->SetUseJobs(jobs);
+        std::vector<Transform*> tiles;
+        std::vector<AnimatorControllerPlayable*> playables;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (int a = 0; a < 2; ++a)
+        {
+            Animator* each = NewAnimator("Layered");
+            for (const char* name : {"Tile", "Other"})
+            {
+                GameObject* go = CreateGameObject(name, "Transform", nullptr);
+                auto* t = static_cast<Transform*>(go->GetTransformComponent());
+                t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+                t->WriteLocalPosition(Vector3f(4, 0, 0));
+                tiles.push_back(t);
+            }
+            each->SetControllerObject(&controller.object);
+            AnimatorControllerPlayable* playable = each->GetOwnedControllerPlayable();
+            EXPECT_TRUE(playable != nullptr && playable->IsInitialised());
+            if (playable == nullptr)
+                return std::vector<float>();
+            const ControllerSubgraph& g = playable->Subgraph();
+            g.ClipAt(0, movrel::kCurrentSlot, 0)->SetClip(m_Clips.emplace_back(SlidingTile()).get());
+            g.ClipAt(1, movrel::kCurrentSlot, 0)->SetClip(
+                m_Clips.emplace_back(DenseClip::Make({Binding("Other", kCurvePosition)}, {0, 0, 0}, {6, 0, 0})).get());
+            for (uint32_t layer = 0; layer < 2; ++layer)
+                const_cast<ControllerSubgraph&>(g).SetStateInputWeight(layer, movrel::kCurrentSlot, 0, 1.0f);
+            // Layer 1's weight as the layer weights take it once its machine ran (its motion set's own weight 1).
+            g.LayerMixer()->SetInputWeight(1, 1.0f);
+            playables.push_back(playable);
+            outputs.push_back(&OutputOf(*each));
+        }
+        std::vector<float> xs;
+        for (int f = 0; f < 3; ++f)
+        {
+            for (AnimatorControllerPlayable* playable : playables)
+            {
+                auto& g = const_cast<ControllerSubgraph&>(playable->Subgraph());
+                if (f == 1)
+                {
+                    // A capture ends the controller's changed frame.
+                    playable->SetControllerChanged(true);
+                    if (capture)
+                        g.CaptureInterruptedPose(1);
+                    g.RewireForInterruption(1, 0);
+                }
+                // As the state step prepares the current state's clips: the time, and only what they animate driven.
+                movrel::ClipPlayableFrame frame;
+                frame.localTime = 0.25 * (f + 1);
+                frame.previousTime = 0.25 * f;
+                for (uint32_t layer = 0; layer < 2; ++layer)
+                    g.PrepareClip(layer, movrel::kCurrentSlot, 0, frame);
+            }
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            for (Transform* t : tiles)
+                xs.push_back(t->ReadLocalPosition().x);
+        }
+        for (AnimatorControllerPlayable* playable : playables)
+        {
+            EXPECT_EQ(playable->ControllerChanged(), !capture);
+            EXPECT_EQ(playable->Subgraph().MachinePose(1)->CaptureCount(), capture ? 1u : 0u);
+            EXPECT_FALSE(playable->CaptureRequestedBelow());
+        }
+        return xs;
+    };
+    struct Case { bool capture; std::vector<float> expected; };
+    // Per frame the two Animators' Tile and Other.
+    const Case cases[] = {
+        {true, {0.5f, 1.5f, 0.5f, 1.5f, 1.0f, 1.5f, 1.0f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f}},
+        {false, {0.5f, 1.5f, 0.5f, 1.5f, 1.0f, 4.0f, 1.0f, 4.0f, 1.5f, 4.0f, 1.5f, 4.0f}},
+    };
     for (const Case& c : cases)
     {
         const std::vector<float> inline_ = run(c.capture, false);
