@@ -1372,3 +1372,55 @@ TEST_F(AnimatorEvaluationTest, AnInterruptedLayerReplaysItsOwnCapturedPose)
         CleanupJobSystem();
 }
 }  // namespace
+
+namespace
+{
+// A layer's avatar mask keeps it to the Transforms it names: the masked layer moves "Tile" only and "Other" keeps what
+// the layer below made (or, for a lone layer, the scene's value); without a mask the layer drives both.
+TEST_F(AnimatorEvaluationTest, ALayersAvatarMaskKeepsItToTheTransformsItNames)
+{
+    Transform* other = Child("Other", Vector3f(4, 0, 0));
+    struct Case
+    {
+        const char* name;
+        bool below;
+        bool masked;
+        float tile, other;
+    };
+    const Case cases[] = {
+        {"over a parked layer, masked", true, true, 1.0f, 10.0f},
+        {"over a parked layer, unmasked", true, false, 1.0f, 3.0f},
+        {"alone, masked", false, true, 1.0f, 4.0f},
+        {"alone, unmasked", false, false, 1.0f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tile->WriteLocalPosition(Vector3f(4, 0, 0));
+        other->WriteLocalPosition(Vector3f(4, 0, 0));
+        auto* layers = CreateAnimationPlayable<AnimationLayerMixerPlayable>(GraphOf(*animator));
+        if (c.below)
+            PlayableGraph::Connect(ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition), Binding("Other", kCurvePosition)},
+                                                          {10, 0, 0, 10, 0, 0}, {10, 0, 0, 10, 0, 0})),
+                                   0, layers, -1);
+        // Both slide: Tile 0 to 2, Other 0 to 6 over the second; at half a second 1 and 3.
+        AnimationClipPlayable* sliding = ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition), Binding("Other", kCurvePosition)},
+                                                                {0, 0, 0, 0, 0, 0}, {2, 0, 0, 6, 0, 0}));
+        PlayableGraph::Connect(sliding, 0, layers, -1);
+        const int32_t top = layers->GetInputCount() - 1;
+        for (int32_t i = 0; i <= top; ++i)
+            layers->SetInputWeight(i, 1.0f);
+        if (c.masked)
+        {
+            AvatarMaskRecord mask;
+            mask.elements.push_back(AvatarMaskElement{core::string("Tile"), 1.0f});
+            layers->SetLayerMaskFromAvatarMask(top, mask);
+        }
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(layers));
+        sliding->SetTime(0.5);
+        Frame(0.0);
+        EXPECT_NEAR(tile->ReadLocalPosition().x, c.tile, 1e-5f);
+        EXPECT_NEAR(other->ReadLocalPosition().x, c.other, 1e-5f);
+    }
+}
+}  // namespace
