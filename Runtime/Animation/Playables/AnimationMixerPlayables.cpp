@@ -527,6 +527,14 @@ void AnimationLayerMixerPlayable::EvaluateAnimation(const AnimatorBindingSnapsho
     movrel::DestroyValueArray(below, *snapshot.scratch);
 }
 
+void AnimationLayerMixerPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (const AnimationLayerRecord* layer = GetLayer(i); layer != nullptr && layer->weight > 0.0f)
+            if (AnimationPlayable* input = AnimationInput(i))
+                input->CollectAnimationEvents(out, weight * GetInputWeight(i));
+}
+
 movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerHumanMask(int32_t index) const
 {
     if (index < 0 || size_t(index) >= m_Layers.size())

@@ -123,6 +123,9 @@ public:
     void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
                            movrel::AnimationNodeOutput& output) override;
 
+    // Only layers whose layer weight is above 0 report their clips' events (even a clip just entered or left).
+    void CollectAnimationEvents(dynamic_array<AnimationEventRange>& out, float weight) override;
+
     bool IsLayerAdditive(int32_t index) const;
     // The layer's human pose mask (the full one outside the layers).
     movrel::HumanPoseMask LayerHumanMask(int32_t index) const;

@@ -116,6 +116,32 @@ TEST_F(ClipEventRangeTest, TheWeightIsTheProductOfThePortWeightsAbove)
     EXPECT_FLOAT_EQ(ranges[1].clipInfo.weight, 0.375f);
 }
 
+// A layer mixer asks only its layers of weight above 0, whose clips would otherwise report while just entered.
+TEST_F(ClipEventRangeTest, ALayerMixerCollectsOnlyFromLayersOfWeightAboveZero)
+{
+    const EventClip first = ClipWithEventAt(0.5f, 41);
+    const EventClip second = ClipWithEventAt(0.5f, 42);
+    AnimationLayerMixerPlayable* layers = CreateAnimationPlayable<AnimationLayerMixerPlayable>(*graph);
+    AnimationClipPlayable* a = BoundClip(first);
+    AnimationClipPlayable* b = BoundClip(second);
+    PlayableGraph::Connect(a, 0, layers, -1);
+    PlayableGraph::Connect(b, 0, layers, -1);
+    layers->SetInputWeight(0, 0.5f);
+    layers->SetInputWeight(1, 0.0f);
+    a->AdvanceTime(0.1);
+    b->AdvanceTime(0.1);
+    const dynamic_array<AnimationEventRange> ranges = Collect(*layers, 0.5f);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].clipInfo.clipInstanceID, 41);
+    EXPECT_FLOAT_EQ(ranges[0].clipInfo.weight, 0.25f);
+    // A plain mixer of the same weights reports the entering clip at weight 0 too.
+    AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(*graph);
+    PlayableGraph::Disconnect(layers, 1);
+    PlayableGraph::Connect(b, 0, mixer, -1);
+    mixer->SetInputWeight(0, 0.0f);
+    EXPECT_EQ(Collect(*mixer).size(), 1u);
+}
+
 TEST_F(ClipEventRangeTest, TheRangeIsInClipTimeAcrossLoops)
 {
     struct Case
