@@ -104,6 +104,33 @@ protected:
     std::vector<std::unique_ptr<const FixtureClip>> m_Clips;
 };
 
+struct CaptureCase
+{
+    bool capture;
+    std::vector<float> expected;
+};
+
+// Each case run inline and on two workers: the inline run gives the expected figures, and the two agree bit for bit.
+template <class Run>
+void ExpectInlineAndOnWorkers(Run run, const std::vector<CaptureCase>& cases, float tolerance)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    for (const CaptureCase& c : cases)
+    {
+        const std::vector<float> inline_ = run(c.capture, false);
+        const std::vector<float> jobs = run(c.capture, true);
+        EXPECT_EQ(inline_.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size() && i < inline_.size(); ++i)
+            EXPECT_NEAR(inline_[i], c.expected[i], tolerance) << "capture " << c.capture << " at " << i;
+        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
+    }
+    DirectorManager::Instance()->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+
 TEST_F(AnimatorEvaluationTest, AClipMovesTheTransformItsPathNamesAsItsTimeAdvances)
 {
     AnimationClipPlayable* clip = ClipOf(SlidingTile());
@@ -1112,9 +1139,6 @@ namespace
 // moves on; not asked, the pose drives nothing and the tiles take the scene's values. Alike inline and on two workers.
 TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWritten)
 {
-    const bool hadJobs = IsJobSystemInitialized();
-    if (!hadJobs)
-        InitializeJobSystem(2);
     auto run = [&](bool capture, bool jobs) {
         director->SetUseJobs(jobs);
         std::vector<Transform*> tiles;
@@ -1172,7 +1196,6 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
             EXPECT_FALSE(pose->CaptureRequested());
         return xs;
     };
-    struct Case { bool capture; std::vector<float> expected; };
     // Frame 0: the clip at 0.75, 0.85, 0.95 s (tiles x 1.5, 1.7, 1.9, roots y 4.5, 5.1, 5.7); then the pose for frames
     // 1 and 2: the captured values, or the scene's (x 4, y 0).
     const std::vector<float> first = {1.5f, 1.7f, 1.9f, 4.5f, 5.1f, 5.7f};
@@ -1182,19 +1205,8 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const Case cases[] = {{true, frames(first, first)}, {false, frames(first, scene)}};
-    for (const Case& c : cases)
-    {
-        const std::vector<float> inline_ = run(c.capture, false);
-        const std::vector<float> jobs = run(c.capture, true);
-        ASSERT_EQ(inline_.size(), c.expected.size());
-        for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_NEAR(inline_[i], c.expected[i], 1e-5f) << "capture " << c.capture << " at " << i;
-        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
-    }
-    director->SetUseJobs(false);
-    if (!hadJobs)
-        CleanupJobSystem();
+    const std::vector<CaptureCase> cases = {{true, frames(first, first)}, {false, frames(first, scene)}};
+    ExpectInlineAndOnWorkers(run, cases, 1e-5f);
 }
 }  // namespace
 
@@ -1205,9 +1217,6 @@ namespace
 // Alike inline and on two workers.
 TEST_F(AnimatorEvaluationTest, APosePlayableHandsOnTheRootMotionItCaptured)
 {
-    const bool hadJobs = IsJobSystemInitialized();
-    if (!hadJobs)
-        InitializeJobSystem(2);
     auto run = [&](bool capture, bool jobs) {
         director->SetUseJobs(jobs);
         Transform* root = RootTransform();
@@ -1239,23 +1248,11 @@ TEST_F(AnimatorEvaluationTest, APosePlayableHandsOnTheRootMotionItCaptured)
         EXPECT_EQ(pose->CaptureCount(), capture ? 1u : 0u);
         return zs;
     };
-    struct Case { bool capture; std::vector<float> expected; };
-    const Case cases[] = {
+    const std::vector<CaptureCase> cases = {
         {true, {0.5f, 2.0f, 1.0f, 2.0f, 1.5f, 2.0f}},
         {false, {0.5f, 2.0f, 0.5f, 0.0f, 0.5f, 0.0f}},
     };
-    for (const Case& c : cases)
-    {
-        const std::vector<float> inline_ = run(c.capture, false);
-        const std::vector<float> jobs = run(c.capture, true);
-        ASSERT_EQ(inline_.size(), c.expected.size());
-        for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_NEAR(inline_[i], c.expected[i], 1e-4f) << "capture " << c.capture << " at " << i;
-        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
-    }
-    director->SetUseJobs(false);
-    if (!hadJobs)
-        CleanupJobSystem();
+    ExpectInlineAndOnWorkers(run, cases, 1e-4f);
 }
 }  // namespace
 
@@ -1282,9 +1279,6 @@ struct TwoLayerController
 // capture, the pose drives nothing and "Other" takes the scene's value. Alike inline and on two workers.
 TEST_F(AnimatorEvaluationTest, AnInterruptedLayerReplaysItsOwnCapturedPose)
 {
-    const bool hadJobs = IsJobSystemInitialized();
-    if (!hadJobs)
-        InitializeJobSystem(2);
     TwoLayerController controller;
     auto run = [&](bool capture, bool jobs) {
         director->SetUseJobs(jobs);
@@ -1352,24 +1346,12 @@ TEST_F(AnimatorEvaluationTest, AnInterruptedLayerReplaysItsOwnCapturedPose)
         }
         return xs;
     };
-    struct Case { bool capture; std::vector<float> expected; };
     // Per frame the two Animators' Tile and Other.
-    const Case cases[] = {
+    const std::vector<CaptureCase> cases = {
         {true, {0.5f, 1.5f, 0.5f, 1.5f, 1.0f, 1.5f, 1.0f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f}},
         {false, {0.5f, 1.5f, 0.5f, 1.5f, 1.0f, 4.0f, 1.0f, 4.0f, 1.5f, 4.0f, 1.5f, 4.0f}},
     };
-    for (const Case& c : cases)
-    {
-        const std::vector<float> inline_ = run(c.capture, false);
-        const std::vector<float> jobs = run(c.capture, true);
-        ASSERT_EQ(inline_.size(), c.expected.size());
-        for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_NEAR(inline_[i], c.expected[i], 1e-5f) << "capture " << c.capture << " at " << i;
-        EXPECT_EQ(inline_, jobs) << "capture " << c.capture;
-    }
-    director->SetUseJobs(false);
-    if (!hadJobs)
-        CleanupJobSystem();
+    ExpectInlineAndOnWorkers(run, cases, 1e-5f);
 }
 }  // namespace
 
