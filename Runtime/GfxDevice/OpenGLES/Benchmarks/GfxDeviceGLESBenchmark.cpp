@@ -221,12 +221,14 @@ void BM_RawUniform4fv(benchmark::State& state)
 }
 BENCHMARK(BM_RawUniform4fv);
 
-// Two materials of program A: one holds _P0.._P7, the other the same in reverse order with one more, so
-// their sheet layouts differ.
+// Materials of program A: the first holds _P0.._P7; the second other values in reverse order with one
+// more property, so its layout differs and every draw uploads its eight uniforms; the third the first's
+// values in the second's layout, so only the layouts alternate and the uniform filter sends nothing.
 struct MaterialSheets
 {
     ShaderPropertySheet first{kMemShader};
     ShaderPropertySheet second{kMemShader};
+    ShaderPropertySheet sameValues{kMemShader};
     MaterialSheets()
     {
         ShaderPropertyNames::Initialize();
@@ -234,8 +236,10 @@ struct MaterialSheets
         {
             first.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(i)).c_str()), Vector4f(0.1f, 0.2f, 0.3f, float(i)), 0);
             second.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(7 - i)).c_str()), Vector4f(0.3f, 0.2f, 0.1f, float(i)), 0);
+            sameValues.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(7 - i)).c_str()), Vector4f(0.1f, 0.2f, 0.3f, float(7 - i)), 0);
         }
         second.StoreFloat(ShaderPropertyIdForName("_Unused"), 0, 1.0f);
+        sameValues.StoreFloat(ShaderPropertyIdForName("_Unused"), 0, 1.0f);
     }
 };
 
@@ -296,6 +300,13 @@ void BM_DrawsOfTwoMaterialsInTurn(benchmark::State& state)
     DrawMaterialsInTurn(state, sheets, 2);
 }
 BENCHMARK(BM_DrawsOfTwoMaterialsInTurn);
+
+void BM_DrawsOfTwoMaterialsOfEqualValuesInTurn(benchmark::State& state)
+{
+    const ShaderPropertySheet* sheets[2] = {&Sheets().first, &Sheets().sameValues};
+    DrawMaterialsInTurn(state, sheets, 2);
+}
+BENCHMARK(BM_DrawsOfTwoMaterialsOfEqualValuesInTurn);
 
 // 1,000 draws alternating in runs of 50 between two programs and two blend states: the GL state
 // calls the device made (cache misses) against the state changes the frame asked for.
