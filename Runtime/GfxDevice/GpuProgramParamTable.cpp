@@ -563,13 +563,14 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
         return false;
     const uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
     const uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    GpuProgramStreamPlan* current = plans.Current(localStamp, globalStamp, &builtins);
+    const GpuProgramStreamPlan* current = plans.Current(localStamp, globalStamp, &builtins);
     if (current == nullptr)
     {
         bool mustBuild = false;
-        current = &plans.Select(localStamp, globalStamp, &builtins, mustBuild);
+        GpuProgramStreamPlan& selected = plans.Select(localStamp, globalStamp, &builtins, mustBuild);
         if (mustBuild)
-            BuildPlan(*current, local, global, builtins);
+            BuildPlan(selected, local, global, builtins);
+        current = &selected;
     }
     const GpuProgramStreamPlan& plan = *current;
 

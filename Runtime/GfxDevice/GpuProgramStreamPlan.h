@@ -85,23 +85,30 @@ public:
     }
 
     // The plan of the last write when it was built for these layouts, else null.
-    GpuProgramStreamPlan* Current(uint64_t local, uint64_t global, const BuiltinShaderValues* builtins) const
+    const GpuProgramStreamPlan* Current(uint64_t local, uint64_t global, const BuiltinShaderValues* builtins) const
     {
-        return m_Keys[m_Current].Matches(local, global, builtins) ? m_Plans[m_Current] : nullptr;
+        return m_CurrentKey.Matches(local, global, builtins) ? &m_Current : nullptr;
     }
 
-    // Makes the kept plan for these layouts current; when none is kept, a free slot's or else the least
-    // recently used one's, with mustBuild set: the caller builds it before writing from it.
+    // Makes the kept plan for these layouts current. When none is kept, mustBuild is set and the returned
+    // plan is to be built by the caller before it writes from it: the current plan's own memory when it
+    // holds none yet, else a free slot's or the least recently used plan's (the current one is kept).
     GpuProgramStreamPlan& Select(uint64_t local, uint64_t global, const BuiltinShaderValues* builtins, bool& mustBuild);
 
     // Every plan forgotten (the table changed); their memory is kept for the next ones.
     void Forget();
 
 private:
+    enum { kKept = kSlots - 1 };
+
+    // The current plan lives in place, beside its key, so a write from it reads no further pointer than
+    // one plan alone did; a change of layouts swaps it with a kept one (the arrays' storage moves with them,
+    // so the copies' pointers into a plan's image stay valid).
     std::atomic<uintptr_t> m_Owner{0};
-    uint32_t m_Current = 0;
+    GpuProgramPlanKey m_CurrentKey;
+    GpuProgramStreamPlan m_Current;
     uint64_t m_Clock = 0;
-    GpuProgramPlanKey m_Keys[kSlots];
-    uint64_t m_LastUse[kSlots] = {};   // the clock when the plan last stopped being current
-    GpuProgramStreamPlan* m_Plans[kSlots] = {};
+    GpuProgramPlanKey m_Keys[kKept];
+    uint64_t m_LastUse[kKept] = {};   // the clock when the plan stopped being current
+    GpuProgramStreamPlan* m_Plans[kKept] = {};
 };
