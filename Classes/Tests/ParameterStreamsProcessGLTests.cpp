@@ -1,7 +1,8 @@
 // velmo-player as a process with "--stream-builds": the GPU programs' tables build each material's parameter value
 // stream once, so frames that draw the same materials build none, also where several materials share a program and
-// are drawn in turn every frame (the tests' texture gallery, lit scene and board; the game's level 0). The frames
-// those scenes show are checked by their own process tests.
+// are drawn in turn every frame (the tests' texture gallery, lit scene and board; the game's level 0), on OpenGL ES
+// and on Metal, whose device takes its streams from the same tables. The frames those scenes show are checked by
+// their own process tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,7 +41,8 @@ TEST(ParameterStreamsProcess, SteadyFramesBuildNoStreamAgain)
     const SceneRun runs[] = {{"the game", ""},
                         {"texture gallery", " --scene TextureGallery"},
                         {"lit scene", " --scene Lit"},
-                        {"tests' board", " --scene Board"}};
+                        {"tests' board", " --scene Board"},
+                        {"texture gallery on Metal", " --scene TextureGallery --graphics-api metal"}};
     for (const SceneRun& run : runs)
     {
         const std::string bundle = run.arguments[0] != '\0' ? tests : std::string();
