@@ -37,6 +37,7 @@ struct PlayerCommandLine
     bool movieController = false;  // --movie-controller: --movie plays through the movie player controller
     bool window = false;
     bool logInput = false;
+    bool streamBuilds = false;  // --stream-builds: with each reported tick, the parameter value streams built so far
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
     // --graphics-api: the renderer the shell tries first (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2); 0: the bundle's list.

@@ -47,6 +47,7 @@
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
 #include "Runtime/Player/FirstSceneName.h"
 #include "Runtime/Player/PlayerMessages.h"
@@ -562,6 +563,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
         {
             ReportFrameTime(ticks);
+            if (options.streamBuilds)
+                printf("velmo-player: tick %d: %llu parameter streams built\n", ticks, static_cast<unsigned long long>(GpuProgramValueStreamPlanBuilds()));
             reportedTick = ticks;
         }
         // A pass without a display-link tick must not deliver the next tick's lines again.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GpuProgramStreamPlan.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 
@@ -276,62 +277,25 @@ int32_t LookUpBuffer(int32_t id, const ShaderPropertySheet* local, const ShaderP
 }
 }  // namespace
 
-// A plan is the finished stream for one pair of sheet layouts, with the places whose bytes change from
-// draw to draw: values copied from a sheet or the built-ins, and texture and buffer words. A write copies
-// only the image bytes no value covers; a single vector or matrix carries its block header with it, so a
-// table of plain values is written in one pass with no byte copied twice.
-struct GpuProgramPlanFill
-{
-    const uint8_t* source;   // inside a sheet's value buffer, the built-ins or the plan's image
-    uint32_t destination;
-    uint32_t bytes;
-};
-
-// One value that starts right after its block header: the header word goes with the copy.
-struct GpuProgramPlanValue
-{
-    const uint8_t* source;
-    uint32_t header;         // the block header word, written at destination - 4
-    uint32_t destination;
-};
-
-struct GpuProgramPlanTexture
-{
-    const int32_t* textureID;   // the record's texture ID in its sheet, or a zero word when neither sheet has the texture
-    uint32_t destination;       // of the texture ID word
-    uint32_t param;             // index of the texture parameter
-};
-
 namespace
 {
 const int32_t kNoSheetTexture = 0;
-}
+std::atomic<uint64_t> s_PlanBuilds{0};
+}  // namespace
 
-struct GpuProgramStreamPlan
+uint64_t GpuProgramValueStreamPlanBuilds()
 {
-    // The thread that first wrote a stream from the table owns the plan; other threads take the lookup
-    // path, so the owner reads and rebuilds the plan without taking a lock on every draw.
-    std::atomic<uintptr_t> owner{0};
-    bool built = false;
-    uint64_t localStamp = 0;
-    uint64_t globalStamp = 0;
-    const BuiltinShaderValues* builtins = nullptr;   // the built-ins the copies point into
-    dynamic_array<uint8_t> image{kMemShader};
-    // In order: the image bytes no value covers, any other value copy, the buffer words.
-    dynamic_array<GpuProgramPlanFill> copies{kMemShader};
-    dynamic_array<GpuProgramPlanValue> vectors{kMemShader};    // 16 bytes after their header
-    dynamic_array<GpuProgramPlanValue> matrices{kMemShader};   // 64 bytes after their header
-    dynamic_array<GpuProgramPlanTexture> textures{kMemShader};
-};
+    return s_PlanBuilds.load(std::memory_order_relaxed);
+}
 
 GpuProgramParamTable::~GpuProgramParamTable()
 {
-    if (m_Plan != nullptr)
-        VELMO_DELETE(m_Plan, kMemShader);
+    if (m_Plans != nullptr)
+        VELMO_DELETE(m_Plans, kMemShader);
 }
 
 GpuProgramParamTable::GpuProgramParamTable()
-    : m_Plan(nullptr), m_Loose(kMemDynamicArray), m_ConstantBuffers(kMemDynamicArray), m_Textures(kMemDynamicArray), m_Buffers(kMemDynamicArray),
+    : m_Plans(nullptr), m_Loose(kMemDynamicArray), m_ConstantBuffers(kMemDynamicArray), m_Textures(kMemDynamicArray), m_Buffers(kMemDynamicArray),
       m_Records(kMemDynamicArray), m_TailEntries(kMemDynamicArray), m_ScalarCount(0), m_VectorCount(0), m_MatrixCount(0), m_StreamSize(0), m_SheetStreamSize(0),
       m_Valid(false)
 {
@@ -441,9 +405,9 @@ bool GpuProgramParamTable::ComputeStreamSize()
     m_StreamSize = int32_t(total);
     m_SheetStreamSize = int32_t(total + sheetExtra);
     m_Valid = true;
-    if (m_Plan == nullptr)
-        m_Plan = VELMO_NEW(GpuProgramStreamPlan, kMemShader)();
-    m_Plan->built = false;
+    if (m_Plans == nullptr)
+        m_Plans = VELMO_NEW(GpuProgramStreamPlans, kMemShader)();
+    m_Plans->Forget();
     return true;
 }
 
@@ -495,7 +459,7 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
                                      const BuiltinShaderValues& builtins) const
 {
     // The image is the stream the lookup path writes; the copies mark what a later write must refresh.
-    plan.built = false;
+    s_PlanBuilds.fetch_add(1, std::memory_order_relaxed);
     plan.image.resize_uninitialized(0);
     plan.copies.resize_uninitialized(0);
     plan.vectors.resize_uninitialized(0);
@@ -586,11 +550,7 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
         }
         position += 8;
     }
-    plan.localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
-    plan.globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
     SortPlanCopies(plan, copies, bufferWords);
-    plan.builtins = &builtins;
-    plan.built = true;
 }
 
 // Inlined into WriteValueStream: the call and the argument spills around it were a good part of a
@@ -598,21 +558,21 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
 [[gnu::always_inline]] inline bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins,
                                          dynamic_array<uint8_t>& outBuffer, bool* outUsedDefault) const
 {
-    GpuProgramStreamPlan& plan = *m_Plan;
-    static thread_local char s_ThreadToken;
-    const uintptr_t self = reinterpret_cast<uintptr_t>(&s_ThreadToken);
-    uintptr_t owner = plan.owner.load(std::memory_order_acquire);
-    if (owner != self)
+    GpuProgramStreamPlans& plans = *m_Plans;
+    if (!plans.OwnedByThisThread())
+        return false;
+    const uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
+    const uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
+    const GpuProgramStreamPlan* current = plans.Current(localStamp, globalStamp, &builtins);
+    if (current == nullptr)
     {
-        if (owner != 0 || !plan.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel))
-            return false;
+        bool mustBuild = false;
+        GpuProgramStreamPlan& selected = plans.Select(localStamp, globalStamp, &builtins, mustBuild);
+        if (mustBuild)
+            BuildPlan(selected, local, global, builtins);
+        current = &selected;
     }
-    // A sheet's stamp changes whenever its value buffer moves, so the stamps and the built-ins cover
-    // every pointer the plan holds.
-    uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
-    uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || plan.builtins != &builtins)
-        BuildPlan(plan, local, global, builtins);
+    const GpuProgramStreamPlan& plan = *current;
 
     const size_t start = outBuffer.size();
     const size_t size = plan.image.size();
@@ -656,7 +616,7 @@ bool GpuProgramParamTable::WriteValueStream(const ShaderPropertySheet* local, co
 {
     if (!m_Valid)
         return false;
-    if (patches == nullptr && m_Plan != nullptr && WriteFromPlan(local, global, builtins, outBuffer, outUsedDefault))
+    if (patches == nullptr && m_Plans != nullptr && WriteFromPlan(local, global, builtins, outBuffer, outUsedDefault))
         return true;
     WriteLookedUpStream(local, global, builtins, outBuffer, patchBase, patches, outUsedDefault);
     return true;

@@ -120,6 +120,7 @@ struct GpuProgramPatchList
 };
 
 struct GpuProgramStreamPlan;
+class GpuProgramStreamPlans;
 
 class GpuProgramParamTable
 {
@@ -173,9 +174,9 @@ private:
     void WriteLookedUpStream(const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet, const BuiltinShaderValues& builtins,
                              dynamic_array<uint8_t>& outBuffer, int32_t patchBase, GpuProgramPatchList* patchList, bool* outUsedDefault) const;
 
-    // The finished stream for the last pair of sheet layouts and where its changing bytes come from;
-    // rebuilt when a layout changes. Owned by the first thread that writes a stream from the table.
-    GpuProgramStreamPlan* m_Plan;
+    // The finished streams for the last few pairs of sheet layouts and where their changing bytes come
+    // from (GpuProgramStreamPlan.h). Owned by the first thread that writes a stream from the table.
+    GpuProgramStreamPlans* m_Plans;
     ValueParameterArray m_Loose;
     dynamic_array<ConstantBufferParameter> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;
@@ -190,6 +191,10 @@ private:
     int32_t m_SheetStreamSize;   // the reserve of a property-sheet stream, which fills instancing buffers
     bool m_Valid;
 };
+
+// How many finished streams the tables have built in this process (once per pair of sheet layouts a
+// table meets, and again after a layout changes): tests and benchmarks read it around a stretch of draws.
+uint64_t GpuProgramValueStreamPlanBuilds();
 
 // Float offsets of every value parameter (loose first, then each constant buffer's) and an upload cache
 // of the total length filled with quiet NaN, so the first upload of each value never matches.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -285,6 +288,106 @@ TEST_F(GpuProgramTest, RepeatedWritesMatchAFreshLookup)
     ASSERT_TRUE(table.WriteValueStream(&local, nullptr, otherBuiltins, lookedUp, 0, &patches, nullptr));
     ASSERT_EQ(lookedUp.size(), planned.size());
     EXPECT_EQ(0, std::memcmp(lookedUp.data(), planned.data(), planned.size()));
+}
+
+// Materials sharing a program each have their own sheet: drawn in turn, each write must give that
+// material's values (the same bytes as a fresh lookup), and once every material has been written the
+// table must neither build again nor allocate, also with as many materials as it keeps plans for. Past
+// that, and for a material whose layout changed or a sheet made where a freed one was, the bytes must
+// still be right.
+TEST_F(GpuProgramTest, MaterialsDrawnInTurnKeepTheirOwnStreams)
+{
+    GpuProgramParamTable table;
+    table.AddVectorParam("_Color", 0, 0, kShaderParamFloat, 4, -1, nullptr);
+    table.AddVectorParam("_Extra", 1, 0, kShaderParamFloat, 4, -1, nullptr);
+    table.AddMatrixParam("_Matrix", 2, 0, kShaderParamFloat, 4, 4, -1, nullptr);
+    table.AddVectorParam("_Fog", 3, 0, kShaderParamFloat, 4, -1, nullptr);
+    table.AddTextureParam("_MainTex", 0, 0, 2, nullptr);
+    ASSERT_TRUE(table.ComputeStreamSize());
+    const int32_t color = ShaderPropertyIdForName("_Color"), extra = ShaderPropertyIdForName("_Extra");
+    const int32_t matrix = ShaderPropertyIdForName("_Matrix"), mainTex = ShaderPropertyIdForName("_MainTex");
+    ShaderPropertySheet global(kMemShader);
+    global.StoreVector(ShaderPropertyIdForName("_Fog"), Vector4f(0.5f, 0.5f, 0.5f, 1), 0);
+
+    // Material m: its colour (m, 1, 2, 3) and texture 100 + m; odd ones also hold _Extra and a matrix,
+    // stored before the colour, so the layouts differ.
+    auto makeMaterial = [&](int m) {
+        std::unique_ptr<ShaderPropertySheet> sheet(new ShaderPropertySheet(kMemShader));
+        if (m % 2 == 1)
+        {
+            sheet->StoreMatrix(matrix, Matrix4x4f::identity, 0);
+            sheet->StoreVector(extra, Vector4f(-float(m), 0, 0, 0), 0);
+        }
+        sheet->StoreVector(color, Vector4f(float(m), 1, 2, 3), 0);
+        sheet->StoreTextureId(TexturePropertyNames(mainTex), 100 + m, 4, 4, 0.25f, 0.25f);
+        return sheet;
+    };
+    std::vector<std::unique_ptr<ShaderPropertySheet>> materials;
+    for (int m = 0; m < 9; ++m)
+        materials.push_back(makeMaterial(m));
+
+    dynamic_array<uint8_t> planned(kMemShader), lookedUp(kMemShader);
+    planned.reserve(4096);
+    lookedUp.reserve(4096);
+    auto writeMatches = [&](const ShaderPropertySheet* sheet, float expectedColor) {
+        planned.resize_uninitialized(0);
+        lookedUp.resize_uninitialized(0);
+        GpuProgramPatchList patches;
+        if (!table.WriteValueStream(sheet, &global, builtins, planned, 0, nullptr, nullptr) ||
+            !table.WriteValueStream(sheet, &global, builtins, lookedUp, 0, &patches, nullptr))
+            return false;
+        // _Color is the first loose value: its header, then x.
+        return planned.size() == lookedUp.size() && std::memcmp(planned.data(), lookedUp.data(), planned.size()) == 0 &&
+               Float(planned, 4) == expectedColor;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int materials;
+        bool steady;   // no build and no allocation once each material has been written
+    };
+    const Case cases[] = {{"two materials", 2, true}, {"as many as the kept plans", 8, true}, {"one more than the kept plans", 9, false}};
+    for (const Case& c : cases)
+    {
+        for (int m = 0; m < c.materials; ++m)
+            ASSERT_TRUE(writeMatches(materials[size_t(m)].get(), float(m))) << c.what << ", first round, material " << m;
+        const uint64_t builds = GpuProgramValueStreamPlanBuilds();
+        const uint64_t allocations = EngineAllocationCount();
+        // The planned path alone (the lookup path allocates its patch records).
+        for (int round = 0; round < 3; ++round)
+            for (int m = 0; m < c.materials; ++m)
+            {
+                planned.resize_uninitialized(0);
+                ASSERT_TRUE(table.WriteValueStream(materials[size_t(m)].get(), &global, builtins, planned, 0, nullptr, nullptr));
+                ASSERT_EQ(Float(planned, 4), float(m)) << c.what << ", round " << round << ", material " << m;
+                ASSERT_EQ(Int(planned, 0), 1 << 16) << c.what;
+            }
+        if (c.steady)
+        {
+            EXPECT_EQ(GpuProgramValueStreamPlanBuilds(), builds) << c.what;
+            EXPECT_EQ(EngineAllocationCount(), allocations) << c.what;
+        }
+        for (int m = 0; m < c.materials; ++m)
+            EXPECT_TRUE(writeMatches(materials[size_t(m)].get(), float(m))) << c.what << ", last round, material " << m;
+    }
+
+    // A material whose layout changes between its draws, and one whose values change in place.
+    materials[0]->StoreVector(extra, Vector4f(7, 7, 7, 7), 0);
+    EXPECT_TRUE(writeMatches(materials[1].get(), 1.0f));
+    EXPECT_TRUE(writeMatches(materials[0].get(), 0.0f)) << "layout changed";
+    materials[1]->StoreVector(color, Vector4f(11, 1, 2, 3), 0);
+    EXPECT_TRUE(writeMatches(materials[0].get(), 0.0f));
+    EXPECT_TRUE(writeMatches(materials[1].get(), 11.0f)) << "value changed in place";
+    // Sheets freed and others made (often at the same addresses) with new values: no plan of the freed
+    // ones may be taken for them.
+    for (int m = 0; m < 2; ++m)
+    {
+        materials[size_t(m)].reset();
+        materials[size_t(m)] = makeMaterial(m + 20);
+    }
+    EXPECT_TRUE(writeMatches(materials[0].get(), 20.0f)) << "sheet made after a freed one";
+    EXPECT_TRUE(writeMatches(materials[1].get(), 21.0f)) << "sheet made after a freed one";
 }
 
 TEST_F(GpuProgramTest, OversizeTablesAreRefused)

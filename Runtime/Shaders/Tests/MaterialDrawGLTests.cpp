@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
@@ -246,6 +248,46 @@ TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndK
         if (alphaTexels[quarter][0] == 255)
             Tinted(kMainTexels[quarter], tint, want);
     });
+}
+
+// Two materials of the tile's shader, one of them with a property more (so their sheets' layouts differ),
+// drawn in turn: each draw shows its own material's tint and texture, and once both have been drawn the
+// program's tables build no stream again and the draws allocate nothing.
+TEST_F(MaterialDrawGLTest, TwoMaterialsOfOneShaderDrawnInTurnShowTheirOwnValuesWithoutRebuilding)
+{
+    Material* first = TileMaterial();
+    ASSERT_NE(first, nullptr);
+    Material* second = Material::NewForShader(first->GetShader());
+    made.push_back(second);
+    const int32_t colorId = ShaderPropertyIdForName("_Color"), mainTexId = ShaderPropertyIdForName("_MainTex");
+    const Texel otherTexels[4] = {{250, 150, 50, 255}, {255, 255, 255, 255}, {100, 200, 0, 255}, {0, 100, 200, 255}};
+    first->AssignTexture(mainTexId, MakeTexture2x2(kMainTexels));
+    second->AssignTexture(mainTexId, MakeTexture2x2(otherTexels));
+    second->AssignFloat(ShaderPropertyIdForName("_NotInTheShader"), 2.0f);
+    const ColorRGBAf firstTint = first->GetColor(colorId), secondTint(0.2f, 1.0f, 0.6f, 1.0f);
+    second->AssignColor(colorId, secondTint);
+    ASSERT_NE(first->GetProperties().GetLayoutStamp(), second->GetProperties().GetLayoutStamp());
+
+    auto drawAndCheck = [&](Material* material, const Texel (&texels)[4], const ColorRGBAf& tint, const char* what) {
+        ClearTarget();
+        DrawQuad(uint32_t(material->PreparePass(0, *gPassShaderState)));
+        ExpectQuarters(what, [&](int quarter, uint8_t* want) { Tinted(texels[quarter], tint, want); });
+    };
+    drawAndCheck(first, kMainTexels, firstTint, "first material, first draw");
+    drawAndCheck(second, otherTexels, secondTint, "second material, first draw");
+    const uint64_t builds = GpuProgramValueStreamPlanBuilds();
+    const uint64_t allocations = EngineAllocationCount();
+    for (int round = 0; round < 4; ++round)
+    {
+        ClearTarget();
+        DrawQuad(uint32_t(first->PreparePass(0, *gPassShaderState)));
+        ClearTarget();
+        DrawQuad(uint32_t(second->PreparePass(0, *gPassShaderState)));
+    }
+    EXPECT_EQ(GpuProgramValueStreamPlanBuilds(), builds);
+    EXPECT_EQ(EngineAllocationCount(), allocations);
+    drawAndCheck(first, kMainTexels, firstTint, "first material, in turn");
+    drawAndCheck(second, otherTexels, secondTint, "second material, in turn");
 }
 
 TEST_F(MaterialDrawGLTest, MaterialWithoutItsShaderDrawsTheErrorShadersMagenta)

@@ -1,17 +1,24 @@
 // GfxDeviceGLES on Mesa against raw GL in the same run: a tiny indexed DrawBuffers with unchanged
 // state against glDrawElements; ApplyProgramParameters of unchanged plain uniforms against the
 // glUniform4fv calls they stand for; a frame of 1,000 draws over two programs and two states, with
-// the GL state calls it made and the state cache's hit rate. glFinish runs outside the timing.
+// the GL state calls it made and the state cache's hit rate; draws of two materials in turn on one program
+// (their streams written from the sheets as the shader pass does) against draws of one material. glFinish
+// runs outside the timing.
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Platform/EGL/EaglContext.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/ProgramParametersGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderStageParams.h"
 
 namespace
 {
@@ -213,6 +220,93 @@ void BM_RawUniform4fv(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawUniform4fv);
+
+// Materials of program A: the first holds _P0.._P7; the second other values in reverse order with one
+// more property, so its layout differs and every draw uploads its eight uniforms; the third the first's
+// values in the second's layout, so only the layouts alternate and the uniform filter sends nothing.
+struct MaterialSheets
+{
+    ShaderPropertySheet first{kMemShader};
+    ShaderPropertySheet second{kMemShader};
+    ShaderPropertySheet sameValues{kMemShader};
+    MaterialSheets()
+    {
+        ShaderPropertyNames::Initialize();
+        for (int i = 0; i < 8; ++i)
+        {
+            first.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(i)).c_str()), Vector4f(0.1f, 0.2f, 0.3f, float(i)), 0);
+            second.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(7 - i)).c_str()), Vector4f(0.3f, 0.2f, 0.1f, float(i)), 0);
+            sameValues.StoreVector(ShaderPropertyIdForName(("_P" + std::to_string(7 - i)).c_str()), Vector4f(0.1f, 0.2f, 0.3f, float(7 - i)), 0);
+        }
+        second.StoreFloat(ShaderPropertyIdForName("_Unused"), 0, 1.0f);
+        sameValues.StoreFloat(ShaderPropertyIdForName("_Unused"), 0, 1.0f);
+    }
+};
+
+// Draws of program A, the stream of each written from the next of the given sheets.
+void DrawMaterialsInTurn(benchmark::State& state, const ShaderPropertySheet* const* sheets, int count)
+{
+    Bench* b = Shared();
+    if (b == nullptr)
+        return state.SkipWithError("no GL context");
+    ShaderStageEntry entries[kShaderStageCount];
+    entries[kShaderStageVertex].program = b->programs[0];
+    entries[kShaderStageVertex].parameters = &b->programs[0]->GetParams();
+    GfxShaderPrograms programs;
+    programs.programs[kShaderStageVertex] = b->programs[0];
+    dynamic_array<uint8_t> buffer(kMemShader);
+    const GpuProgramParamTable* tables[kShaderStageCount];
+    GpuProgram* gpuPrograms[kShaderStageCount];
+    const uint8_t* streams[kShaderStageCount];
+    auto drawWith = [&](const ShaderPropertySheet* sheet) {
+        buffer.resize_uninitialized(0);
+        WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, sheet, nullptr, b->device->GetBuiltinValues());
+        programs.paramTables[kShaderStageVertex] = tables[kShaderStageVertex];
+        b->device->SetShadersThreadable(programs, tables, streams);
+        Draw(*b);
+    };
+    for (int i = 0; i < count; ++i)
+        drawWith(sheets[i]);
+    int next = 0;
+    int64_t drawn = 0;
+    const uint64_t allocationsBefore = EngineAllocationCount();
+    for (auto _ : state)
+    {
+        drawWith(sheets[next]);
+        next = next + 1 == count ? 0 : next + 1;
+        FinishEvery(state, *b, drawn);
+    }
+    const uint64_t allocations = EngineAllocationCount() - allocationsBefore;
+    b->device->GL().Submit(1);
+    state.counters["allocationsPerDraw"] = state.iterations() > 0 ? double(allocations) / double(state.iterations()) : 0.0;
+}
+
+MaterialSheets& Sheets()
+{
+    static MaterialSheets s_Sheets;
+    return s_Sheets;
+}
+
+void BM_DrawsOfOneMaterial(benchmark::State& state)
+{
+    const ShaderPropertySheet* sheets[1] = {&Sheets().first};
+    DrawMaterialsInTurn(state, sheets, 1);
+}
+BENCHMARK(BM_DrawsOfOneMaterial);
+
+void BM_DrawsOfTwoMaterialsInTurn(benchmark::State& state)
+{
+    const ShaderPropertySheet* sheets[2] = {&Sheets().first, &Sheets().second};
+    DrawMaterialsInTurn(state, sheets, 2);
+}
+BENCHMARK(BM_DrawsOfTwoMaterialsInTurn);
+
+void BM_DrawsOfTwoMaterialsOfEqualValuesInTurn(benchmark::State& state)
+{
+    const ShaderPropertySheet* sheets[2] = {&Sheets().first, &Sheets().sameValues};
+    DrawMaterialsInTurn(state, sheets, 2);
+}
+BENCHMARK(BM_DrawsOfTwoMaterialsOfEqualValuesInTurn);
 
 // 1,000 draws alternating in runs of 50 between two programs and two blend states: the GL state
 // calls the device made (cache misses) against the state changes the frame asked for.
