@@ -103,9 +103,20 @@ void ExpectConsistent(const PlayableGraph& g)
     std::vector<const Playable*> all;
     for (Playable* p = list.first(); p != nullptr; p = list.NextOf(*p))
         all.push_back(p);
+    // Alive means linked in this graph: a link into another graph counts as dangling.
     auto alive = [&](const Playable* p) { return std::find(all.begin(), all.end(), p) != all.end(); };
+    ASSERT_EQ(size_t(g.GetPlayableCount()), all.size());
+    const DirectorList<PlayableOutput>& outputs = g.GetOutputs();
+    for (PlayableOutput* out = outputs.first(); out != nullptr; out = outputs.NextOf(*out))
+    {
+        if (const Playable* source = out->GetSourcePlayable())
+        {
+            ASSERT_TRUE(alive(source)) << "an output's source in another graph";
+        }
+    }
     for (const Playable* p : all)
     {
+        ASSERT_EQ(p->GetGraph(), &g);
         for (int32_t i = 0; i < p->GetInputCount(); ++i)
         {
             const Playable* src = p->GetInputPort(i)->playable;
@@ -383,32 +394,138 @@ TEST_F(PlayableGraphTest, DestroySubgraphTakesTheInputsFirstAndSparesSharedParen
     EXPECT_TRUE(graph->GetPendingDestroy().empty());
 }
 
+TEST_F(PlayableGraphTest, DestroySubgraphTakesAPlayableReachedAlongTwoPathsOnce)
+{
+    // root's inputs y and z both take w, w takes v: v and w are reached along two paths.
+    Playable* root = NewPlayable();
+    Playable* y = NewPlayable();
+    Playable* z = NewPlayable();
+    Playable* w = NewPlayable();
+    Playable* v = NewPlayable();
+    w->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(y, 0, root, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(z, 0, root, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 0, y, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 1, z, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(v, 0, w, -1));
+    PlayableGraph::DestroySubgraph(*graph, root->GetHandle());
+    std::vector<Playable*> order;
+    for (const PlayableHandle& h : graph->GetPendingDestroy())
+        order.push_back(static_cast<Playable*>(h.Target()));
+    // Depth first in port order, each input's own inputs first, the start last.
+    EXPECT_EQ(order, (std::vector<Playable*>{v, w, y, z, root}));
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_EQ(graph->GetPlayableCount(), 0);
+    ExpectConsistent(*graph);
+
+    // A chain of 40 diamonds has 2^40 paths from its top: walked once per path, the destroy would never end.
+    Playable* top = NewPlayable();
+    Playable* below = top;
+    for (int i = 0; i < 40; ++i)
+    {
+        Playable* left = NewPlayable();
+        Playable* right = NewPlayable();
+        Playable* joint = NewPlayable();
+        joint->SetOutputCount(2);
+        ASSERT_TRUE(PlayableGraph::Connect(left, 0, below, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(right, 0, below, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(joint, 0, left, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(joint, 1, right, -1));
+        below = joint;
+    }
+    PlayableGraph::DestroySubgraph(*graph, top->GetHandle());
+    EXPECT_EQ(graph->GetPendingDestroy().size(), size_t(1 + 40 * 3));
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_EQ(graph->GetPlayableCount(), 0);
+}
+
+TEST_F(PlayableGraphTest, PlayablesOfAnotherGraphAreRefusedAndChangeNothing)
+{
+    // Links, sources or destroys across graphs would let one graph prepare, evaluate and free the other's playables.
+    PlayableGraph* other = director->CreateGraph();
+    Playable* mine = NewPlayable();
+    Playable* theirs = PlayableGraph::CreatePlayable(*other);
+    PlayableOutput* output = ScriptPlayableOutput::Create(*graph, "out");
+    struct Case
+    {
+        const char* name;
+        bool (*edit)(PlayableGraph& graph, Playable& mine, Playable& theirs, PlayableOutput& output);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"connect from another graph", [](PlayableGraph&, Playable& m, Playable& t, PlayableOutput&) {
+             return PlayableGraph::Connect(&t, 0, &m, -1); },
+         "Cannot connect the Playable: the source and the destination belong to different PlayableGraphs."},
+        {"connect into another graph", [](PlayableGraph&, Playable& m, Playable& t, PlayableOutput&) {
+             return PlayableGraph::Connect(&m, 0, &t, -1); },
+         "Cannot connect the Playable: the source and the destination belong to different PlayableGraphs."},
+        {"output source", [](PlayableGraph&, Playable&, Playable& t, PlayableOutput& o) { return o.SetSourcePlayable(&t); },
+         "Cannot set the source of the PlayableOutput: the Playable belongs to another PlayableGraph."},
+        {"destroy", [](PlayableGraph& g, Playable&, Playable& t, PlayableOutput&) {
+             PlayableGraph::DestroyPlayable(g, t.GetHandle());
+             return false; },
+         "Cannot destroy the Playable: it belongs to another PlayableGraph."},
+        {"destroy subgraph", [](PlayableGraph& g, Playable&, Playable& t, PlayableOutput&) {
+             PlayableGraph::DestroySubgraph(g, t.GetHandle());
+             return false; },
+         "Cannot destroy the Playable: it belongs to another PlayableGraph."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(c.edit(*graph, *mine, *theirs, *output));
+        EXPECT_EQ(Messages(log), std::vector<std::string>{c.message});
+        EXPECT_EQ(mine->GetInputCount(), 0);
+        EXPECT_EQ(theirs->GetInputCount(), 0);
+        EXPECT_EQ(mine->GetOutputPort(0)->playable, nullptr);
+        EXPECT_EQ(theirs->GetOutputPort(0)->playable, nullptr);
+        EXPECT_EQ(output->GetSourcePlayable(), nullptr);
+        EXPECT_FALSE(theirs->IsDestroyed());
+        EXPECT_TRUE(graph->GetPendingDestroy().empty());
+        ExpectConsistent(*graph);
+        ExpectConsistent(*other);
+    }
+    // Within one graph the same calls work.
+    EXPECT_TRUE(PlayableGraph::Connect(PlayableGraph::CreatePlayable(*other), 0, theirs, -1));
+    EXPECT_TRUE(output->SetSourcePlayable(mine));
+}
+
 TEST_F(PlayableGraphTest, RandomEditsKeepBothEndsOfEveryConnection)
 {
+    // Two graphs, edits picking playables of either; each graph has an output whose source the edits move and
+    // evaluations walk, so ASan sees every traversal after a destroy.
+    PlayableGraph* graphs[2] = {graph, director->CreateGraph()};
+    PlayableOutput* outputs[2] = {ScriptPlayableOutput::Create(*graphs[0], "a"), ScriptPlayableOutput::Create(*graphs[1], "b")};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
     std::vector<PlayableHandle> handles;
     LogCapture quiet;
-    for (int step = 0; step < 3000; ++step)
+    for (int step = 0; step < 6000; ++step)
     {
-        if (handles.size() < 4 || next(10) == 0)
-            handles.push_back(NewPlayable()->GetHandle());
+        if (handles.size() < 6 || next(10) == 0)
+            handles.push_back(PlayableGraph::CreatePlayable(*graphs[next(2)])->GetHandle());
         Playable* a = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
         Playable* b = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
-        const uint32_t op = next(8);
+        const uint32_t op = next(11);
+        // Destroys name a graph at random: half of them the other one, which must be refused.
+        PlayableGraph& named = *graphs[next(2)];
         if (a == nullptr || b == nullptr || a->IsDestroyed() || b->IsDestroyed())
             continue;
         switch (op)
         {
-            case 0: case 1: PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1); break;
-            case 2: PlayableGraph::Disconnect(a, int32_t(next(4))); break;
-            case 3: a->SetInputCount(int32_t(next(5))); break;
-            case 4: a->SetOutputCount(int32_t(next(3))); break;
-            case 5: PlayableGraph::DestroyPlayable(*graph, a->GetHandle()); break;
-            case 6: PlayableGraph::DestroySubgraph(*graph, a->GetHandle()); break;
-            default: PlayableGraph::FlushDestroyedPlayables(*graph); break;
+            case 0: case 1: case 2: PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1); break;
+            case 3: PlayableGraph::Disconnect(a, int32_t(next(4))); break;
+            case 4: a->SetInputCount(int32_t(next(5))); break;
+            case 5: a->SetOutputCount(int32_t(next(3))); break;
+            case 6: PlayableGraph::DestroyPlayable(named, a->GetHandle()); break;
+            case 7: PlayableGraph::DestroySubgraph(named, a->GetHandle()); break;
+            case 8: outputs[next(2)]->SetSourcePlayable(a); break;
+            case 9: PlayableGraph::Evaluate(named, 0.1); break;
+            default: PlayableGraph::FlushDestroyedPlayables(named); break;
         }
-        ExpectConsistent(*graph);
+        for (PlayableGraph* g : graphs)
+            ExpectConsistent(*g);
         if (HasFatalFailure())
             FAIL() << "step " << step << " op " << op;
     }
