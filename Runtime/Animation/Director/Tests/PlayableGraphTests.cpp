@@ -114,6 +114,20 @@ void ExpectConsistent(const PlayableGraph& g)
             ASSERT_TRUE(alive(source)) << "an output's source in another graph";
         }
     }
+    // Each link is held once at each end: as many of the source's output ports point at a playable as of the
+    // playable's input ports point back.
+    auto outputsTo = [](const Playable* from, const Playable* to) {
+        int n = 0;
+        for (int32_t o = 0; o < from->GetOutputCount(); ++o)
+            n += from->GetOutputPort(o)->playable == to;
+        return n;
+    };
+    auto inputsFrom = [](const Playable* at, const Playable* from) {
+        int n = 0;
+        for (int32_t i = 0; i < at->GetInputCount(); ++i)
+            n += at->GetInputPort(i)->playable == from;
+        return n;
+    };
     for (const Playable* p : all)
     {
         ASSERT_EQ(p->GetGraph(), &g);
@@ -123,10 +137,7 @@ void ExpectConsistent(const PlayableGraph& g)
             if (src == nullptr || src == kOutputMarker)
                 continue;
             ASSERT_TRUE(alive(src));
-            int links = 0;
-            for (int32_t o = 0; o < src->GetOutputCount(); ++o)
-                links += src->GetOutputPort(o)->playable == p;
-            ASSERT_GE(links, 1) << "input without an output link back";
+            ASSERT_EQ(outputsTo(src, p), inputsFrom(p, src)) << "inputs and their output links back differ";
         }
         for (int32_t o = 0; o < p->GetOutputCount(); ++o)
         {
@@ -134,10 +145,7 @@ void ExpectConsistent(const PlayableGraph& g)
             if (dst == nullptr || dst == kOutputMarker)
                 continue;
             ASSERT_TRUE(alive(dst));
-            int links = 0;
-            for (int32_t i = 0; i < dst->GetInputCount(); ++i)
-                links += dst->GetInputPort(i)->playable == p;
-            ASSERT_GE(links, 1) << "output without an input link back";
+            ASSERT_EQ(outputsTo(p, dst), inputsFrom(dst, p)) << "outputs and their input links back differ";
         }
     }
 }
