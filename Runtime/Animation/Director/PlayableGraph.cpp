@@ -99,6 +99,11 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         VELMO_LOG_ERROR("Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle.");
         return false;
     }
+    // The source may already feed this very input port through another of its output ports: the overwrite below
+    // replaces that link, so that port lets it go, or it would keep pointing here once the input is cut (and dangle
+    // once the destination is freed).
+    const PlayablePort* before = destination->GetInputPort(destinationInputPort);
+    const bool replacesOwnLink = source != nullptr && before != nullptr && before->playable == source;
     if (source != nullptr && !source->SetOutputConnection(destination, sourceOutputPort))
         return false;
     if (!destination->SetInputConnection(source, destinationInputPort))
@@ -106,6 +111,16 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         if (source != nullptr)
             source->SetOutputConnection(nullptr, sourceOutputPort);
         return false;
+    }
+    if (replacesOwnLink)
+    {
+        const int32_t kept = sourceOutputPort == -1 ? 0 : sourceOutputPort;
+        for (int32_t o = 0; o < source->GetOutputCount(); ++o)
+            if (o != kept && source->GetOutputPort(o)->playable == destination)
+            {
+                source->ClearOutputConnection(o);
+                break;
+            }
     }
     return true;
 }
