@@ -362,7 +362,7 @@ TEST_F(DirectorManagerTest, RandomGraphCallsAndCallbacksKeepEveryGraphSound)
                       outputs.end());
         if (graphs.empty())
             addGraph(*director->CreateGraph());
-        const uint32_t op = next(24);
+        const uint32_t op = next(30);
         PlayableGraph* g = someGraph();
         Playable* a = somePlayable();
         Playable* b = somePlayable();
@@ -405,6 +405,20 @@ TEST_F(DirectorManagerTest, RandomGraphCallsAndCallbacksKeepEveryGraphSound)
                 RunFrame(0.1f);
                 director->FlushPlayingGraphs();
                 director->ProcessPendingRequests();
+                break;
+            case 22:
+                if (!outputs.empty())
+                    if (auto* o = static_cast<PlayableOutput*>(outputs[next(uint32_t(outputs.size()))].Target()))
+                        o->SetSourceInputPort(int32_t(next(4)) - 1);
+                break;
+            case 23: if (edit) a->SetInputWeight(int32_t(next(4)), 0.5f * float(next(3))); break;
+            case 24: if (edit) a->SetSpeed(double(next(5)) - 1.0); break;
+            case 25: director->ResetScriptMethods(); break;
+            case 26: director->BroadcastApplicationPause(next(2) == 0); break;
+            case 27:
+                // Any stage, fixed steps included.
+                director->BeginFixedStep();
+                director->RunStage(int(next(kDirectorStageCount)));
                 break;
             default:
                 if (graphs.size() < 4)
