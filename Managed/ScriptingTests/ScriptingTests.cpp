@@ -480,6 +480,13 @@ void ScriptingTests_EventReceiver_Deactivate(ScriptingTests_EventReceiver* recei
         gameObject->Deactivate(0);
 }
 
+void ScriptingTests_DeactivatingMoveReceiver_OnAnimatorMove(ScriptingTests_DeactivatingMoveReceiver* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "OnAnimatorMove");
+    if (GameObject* gameObject = OwnGameObject(receiver))
+        gameObject->Deactivate(0);
+}
+
 void ScriptingTests_DeactivatingIKReceiver_OnAnimatorIK(ScriptingTests_DeactivatingIKReceiver* receiver, int32_t layerIndex, const VmMethodRecord*)
 {
     Trace(receiver, ("OnAnimatorIK=" + std::to_string(layerIndex)).c_str());

@@ -86,12 +86,24 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         return true;
     if (destination == kOutputMarker)
         return source == nullptr || source->SetOutputConnection(kOutputMarker, sourceOutputPort);
+    // A link between two graphs would let one graph's traversals, destroys and evaluation reach into the other, which
+    // frees its playables on its own schedule.
+    if (source != nullptr && source->GetGraph() != destination->GetGraph())
+    {
+        VELMO_LOG_ERROR("Cannot connect the Playable: the source and the destination belong to different PlayableGraphs.");
+        return false;
+    }
     // Every traversal follows the inputs down: a cycle would be followed for ever.
     if (source != nullptr && ReachesThroughInputs(source, destination))
     {
         VELMO_LOG_ERROR("Cannot connect the Playable: it is one of the source's own inputs, the graph would hold a cycle.");
         return false;
     }
+    // The source may already feed this very input port through another of its output ports: the overwrite below
+    // replaces that link, so that port lets it go, or it would keep pointing here once the input is cut (and dangle
+    // once the destination is freed).
+    const PlayablePort* before = destination->GetInputPort(destinationInputPort);
+    const bool replacesOwnLink = source != nullptr && before != nullptr && before->playable == source;
     if (source != nullptr && !source->SetOutputConnection(destination, sourceOutputPort))
         return false;
     if (!destination->SetInputConnection(source, destinationInputPort))
@@ -99,6 +111,16 @@ bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable
         if (source != nullptr)
             source->SetOutputConnection(nullptr, sourceOutputPort);
         return false;
+    }
+    if (replacesOwnLink)
+    {
+        const int32_t kept = sourceOutputPort == -1 ? 0 : sourceOutputPort;
+        for (int32_t o = 0; o < source->GetOutputCount(); ++o)
+            if (o != kept && source->GetOutputPort(o)->playable == destination)
+            {
+                source->ClearOutputConnection(o);
+                break;
+            }
     }
     return true;
 }
@@ -154,10 +176,23 @@ void PlayableGraph::DisconnectAllOutputs(Playable* playable)
     }
 }
 
+namespace
+{
+// Another graph's playable would be freed by this graph's flush: unlinked from its own list behind its graph's back,
+// and counted off this one.
+bool DestroysInGraph(const PlayableGraph& graph, const Playable& playable)
+{
+    if (playable.GetGraph() == &graph)
+        return true;
+    VELMO_LOG_ERROR("Cannot destroy the Playable: it belongs to another PlayableGraph.");
+    return false;
+}
+}  // namespace
+
 void PlayableGraph::DestroyPlayable(PlayableGraph& graph, PlayableHandle handle)
 {
     Playable* playable = static_cast<Playable*>(handle.Target());
-    if (playable == nullptr)
+    if (playable == nullptr || !DestroysInGraph(graph, *playable))
         return;
     DisconnectAllInputs(playable);
     DisconnectAllOutputs(playable);
@@ -169,24 +204,30 @@ void PlayableGraph::DestroyPlayable(PlayableGraph& graph, PlayableHandle handle)
 void PlayableGraph::DestroySubgraph(PlayableGraph& graph, PlayableHandle handle)
 {
     Playable* playable = static_cast<Playable*>(handle.Target());
-    if (playable == nullptr || playable->IsDestroyed())
+    if (playable == nullptr || playable->IsDestroyed() || !DestroysInGraph(graph, *playable))
         return;
     DisconnectAllOutputs(playable);
-    // The inputs are read before their ports are cleared: DestroyPlayable disconnects as it goes.
+    // The inputs are read before their ports are cleared: DestroyPlayable disconnects as it goes. A playable reached
+    // along several paths (a diamond) is taken once, where the first path reaches it, so shared inputs cost no second
+    // walk (a lattice of diamonds would otherwise be walked once per path).
     dynamic_array<PlayableHandle> reached(kMemTempAlloc);
+    dynamic_array<Playable*> seen(kMemTempAlloc);
     struct Walker
     {
-        static void Collect(Playable& p, dynamic_array<PlayableHandle>& out)
+        static void Collect(Playable& p, dynamic_array<PlayableHandle>& out, dynamic_array<Playable*>& seen)
         {
             for (int32_t i = 0; i < p.GetInputCount(); ++i)
-                if (Playable* input = p.GetInput(i); input != nullptr && !input->IsDestroyed())
+                if (Playable* input = p.GetInput(i); input != nullptr && !input->IsDestroyed() &&
+                                                     std::find(seen.begin(), seen.end(), input) == seen.end())
                 {
-                    Collect(*input, out);
+                    seen.push_back(input);
+                    Collect(*input, out, seen);
                     out.push_back(input->GetHandle());
                 }
         }
     };
-    Walker::Collect(*playable, reached);
+    seen.push_back(playable);
+    Walker::Collect(*playable, reached, seen);
     for (const PlayableHandle& h : reached)
         if (Playable* p = static_cast<Playable*>(h.Target()); p != nullptr && !p->IsDestroyed())
             DestroyPlayable(graph, h);

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Director/PlayableTraversal.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include <cstring>
@@ -51,6 +52,13 @@ bool PlayableOutput::SetSourcePlayable(Playable* playable)
     }
     if (playable->GetDataType() != kPlayableDataScript && playable->GetDataType() != GetDataType())
         return false;
+    // Another graph's tree would be prepared by this graph's traversals too (on another worker, at another frame id)
+    // and freed by its own graph's flush.
+    if (playable->GetGraph() != m_Graph)
+    {
+        VELMO_LOG_ERROR("Cannot set the source of the PlayableOutput: the Playable belongs to another PlayableGraph.");
+        return false;
+    }
     m_Dirty = 1;
     m_Source = playable->GetHandle();
     return true;

@@ -144,6 +144,11 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         // An Animator's flags take true or false.
         {"Tests/Animation.scene", "applyRootMotion = true", "linearVelocityBlending = 1", kAtTheChange,
          "linearVelocityBlending needs true or false"},
+        // Its modes are the enums' values only.
+        {"Tests/Animation.scene", "updateMode = 0\nscript Game.AnimatorProbe", "updateMode = 3\nscript Game.AnimatorProbe",
+         kAtTheChange, "updateMode needs a whole number from 0 to 2"},
+        {"Tests/Animation.scene", "cullingMode = 0\nupdateMode = 0\napplyRootMotion", "cullingMode = -1\nupdateMode = 0\napplyRootMotion",
+         kAtTheChange, "cullingMode needs a whole number from 0 to 2"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
         {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},

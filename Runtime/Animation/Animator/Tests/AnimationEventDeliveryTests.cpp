@@ -263,6 +263,36 @@ TEST_F(AnimationEventDeliveryTest, AScriptAnsweringOnAnimatorMoveStopsTheBuiltIn
     }
 }
 
+TEST_F(AnimationEventDeliveryTest, AMoveCallbackThatUnbindsItsAnimatorLeavesThePassesToTheOthers)
+{
+    // The first Animator's script deactivates its object from "OnAnimatorMove" (destroying it there at once is
+    // refused, as in every animation callback); the second, after it in the same pass, still gets its callback, and
+    // the write pass that follows writes only the Animator still bound.
+    GameObject* second = Node("second");
+    ZiviDozavadod* secondMover = Attach(*second, Script("MoveReceiver"));
+    auto* secondAnimator = Make<Animator>();
+    second->AddComponentInternal(secondAnimator);
+    second->Activate();
+    ZiviDozavadod* leaving = Attach(*owner, Script("DeactivatingMoveReceiver"));
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    for (Animator* each : {animator, secondAnimator})
+    {
+        PlayableGraph& graph = *static_cast<PlayableGraph*>(each->GetGraphHandle().Target());
+        auto& output = *static_cast<AnimationPlayableOutput*>(each->GetOutputHandle().Target());
+        ASSERT_TRUE(output.SetSourcePlayable(CreateAnimationPlayable<AnimationClipPlayable>(graph)));
+        outputs.push_back(&output);
+    }
+    ScriptTrace().clear();
+    AnimatorPreparePass(outputs);
+    EXPECT_FALSE(animator->IsBound());
+    EXPECT_EQ(CallsOf(*leaving), std::vector<std::string>{"OnAnimatorMove"});
+    EXPECT_EQ(CallsOf(*secondMover), std::vector<std::string>{"OnAnimatorMove"});
+    EXPECT_EQ(animator->GetGuardFlags() & kAnimatorGuardRootMotion, 0);
+    AnimatorWritePass(outputs);
+    EXPECT_EQ(animator->Counts().writes, 0u);
+    EXPECT_EQ(secondAnimator->Counts().writes, 1u);
+}
+
 TEST_F(AnimationEventDeliveryTest, AScriptThatMovesTheObjectStopsTheRootMotionButNotTheRootsValues)
 {
     // The root's scale from 1 to 3 and its root motion 2 forward (z) over the second.

@@ -89,10 +89,12 @@ protected:
         t->WriteLocalPosition(position);
         return t;
     }
-    AnimationClipPlayable* ClipOf(const FixtureClip* clip)
+    // A clip playable in the fixture Animator's graph, or in the graph of the Animator whose tree it joins (playables
+    // of two graphs cannot be connected).
+    AnimationClipPlayable* ClipOf(const FixtureClip* clip, Animator* owner = nullptr)
     {
         m_Clips.emplace_back(clip);
-        AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        AnimationClipPlayable* playable = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(owner != nullptr ? *owner : *animator));
         playable->SetClip(clip);
         return playable;
     }
@@ -421,8 +423,8 @@ TEST_F(AnimatorEvaluationTest, AnimatorsEvaluateTheSameInlineAndAsJobsOnTwoWorke
             tiles.push_back(t);
             AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*each));
             mixer->SetInputCount(2);
-            AnimationClipPlayable* sliding = ClipOf(SlidingTile());
-            AnimationClipPlayable* parked = ClipOf(ParkedTile());
+            AnimationClipPlayable* sliding = ClipOf(SlidingTile(), each);
+            AnimationClipPlayable* parked = ClipOf(ParkedTile(), each);
             PlayableGraph::Connect(sliding, 0, mixer, 0);
             PlayableGraph::Connect(parked, 0, mixer, 1);
             mixer->SetInputWeight(0, 0.1f + 0.05f * float(a));
@@ -1158,7 +1160,7 @@ TEST_F(AnimatorEvaluationTest, APosePlayableAskedToCaptureReplaysTheValuesLastWr
             mixer->SetInputCount(2);
             // The tile slides along x, the Animator's own Transform rises along y.
             AnimationClipPlayable* sliding = ClipOf(DenseClip::Make({Binding("Tile", kCurvePosition), Binding("", kCurvePosition)},
-                                                                    {0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 6, 0}));
+                                                                    {0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 6, 0}), each);
             AnimationPosePlayable* pose = CreateAnimationPlayable<AnimationPosePlayable>(GraphOf(*each));
             PlayableGraph::Connect(sliding, 0, mixer, 0);
             PlayableGraph::Connect(pose, 0, mixer, 1);

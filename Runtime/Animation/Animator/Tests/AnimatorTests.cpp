@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include <zlib.h>
+#include <climits>
 #include <cstring>
+#include <string>
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Serialize/Tests/StoredFormFuzz.h"
@@ -174,6 +176,105 @@ TEST_F(AnimatorTest, StoredFormsReadTheirVersionsAndRepairBadValues)
         EXPECT_GE(read->GetCullingMode(), 0);
         EXPECT_LE(read->GetCullingMode(), 2);
     });
+}
+
+// The stored bytes of an Animator and their type tree.
+struct StoredAnimator
+{
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+    TypeTree tree;
+};
+
+StoredAnimator Store(Animator& animator)
+{
+    StoredAnimator stored;
+    MemoryCacheWriter writer(stored.bytes);
+    EXPECT_GE(WriteObjectToCache(animator, writer, kTransferSkipOwnerBoundFields), 0);
+    GenerateTypeTree(static_cast<Object&>(animator), stored.tree, kTransferSkipOwnerBoundFields);
+    return stored;
+}
+
+// Where an int32 field lies in the stream: the first byte two forms that differ only in it tell apart.
+size_t OffsetOfDifference(const dynamic_array<uint8_t>& a, const dynamic_array<uint8_t>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size();
+}
+
+TEST_F(AnimatorTest, OlderMissingAndOutOfRangeStoredValuesReadSoundly)
+{
+    // Written: unscaled time (2), skip writes (1), root motion applied. The reader starts at physics (1), complete
+    // culling (2) and no root motion, so a key that is missing shows as the reader's own value.
+    Animator* written = NewAnimator("written");
+    written->SetUpdateMode(kAnimatorUpdateUnscaledTime);
+    written->SetCullingMode(kCullingSkipWrites);
+    written->SetApplyRootMotion(true);
+    const StoredAnimator stored = Store(*written);
+    written->SetUpdateMode(kAnimatorUpdateAnimatePhysics);
+    const size_t updateAt = OffsetOfDifference(stored.bytes, Store(*written).bytes);
+    written->SetUpdateMode(kAnimatorUpdateUnscaledTime);
+    written->SetCullingMode(kCullingComplete);
+    const size_t cullingAt = OffsetOfDifference(stored.bytes, Store(*written).bytes);
+    ASSERT_LT(updateAt, stored.bytes.size());
+    ASSERT_LT(cullingAt, stored.bytes.size());
+
+    struct Case
+    {
+        const char* name;
+        int16_t version;
+        // A key renamed in the tree (the stream is unchanged): the old form's key, or one the reader does not know.
+        const char* from;
+        const char* to;
+        // An int32 of the stream overwritten: at the update mode's or the culling mode's offset.
+        int32_t updateValue, cullingValue;
+        bool byName;
+        int32_t updateMode, cullingMode;
+        bool rootMotion;
+    };
+    const int32_t keep = INT32_MIN;
+    const Case cases[] = {
+        {"as written", 3, nullptr, nullptr, keep, keep, true, kAnimatorUpdateUnscaledTime, kCullingSkipWrites, true},
+        {"version 2 with the physics flag set", 2, "m_ApplyRootMotion", "m_AnimatePhysics", keep, keep, true,
+         kAnimatorUpdateAnimatePhysics, kCullingSkipWrites, false},
+        {"version 3 ignores the physics flag", 3, "m_ApplyRootMotion", "m_AnimatePhysics", keep, keep, true,
+         kAnimatorUpdateUnscaledTime, kCullingSkipWrites, false},
+        {"version 2 without the physics flag", 2, nullptr, nullptr, keep, keep, true, kAnimatorUpdateNormal, kCullingSkipWrites, true},
+        {"culling mode missing", 3, "m_CullingMode", "m_Unknown", keep, keep, true, kAnimatorUpdateUnscaledTime, kCullingComplete, true},
+        {"update mode missing", 3, "m_UpdateMode", "m_Unknown", keep, keep, true, kAnimatorUpdateAnimatePhysics, kCullingSkipWrites, true},
+        {"update mode 7 by name", 3, nullptr, nullptr, 7, keep, true, kAnimatorUpdateNormal, kCullingSkipWrites, true},
+        {"update mode -1 plainly", 3, nullptr, nullptr, -1, keep, false, kAnimatorUpdateNormal, kCullingSkipWrites, true},
+        {"culling mode 3 by name", 3, nullptr, nullptr, keep, 3, true, kAnimatorUpdateUnscaledTime, kCullingNone, true},
+        {"culling mode -5 plainly", 3, nullptr, nullptr, keep, -5, false, kAnimatorUpdateUnscaledTime, kCullingNone, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> bytes = stored.bytes;
+        if (c.updateValue != keep)
+            std::memcpy(&bytes[updateAt], &c.updateValue, sizeof(int32_t));
+        if (c.cullingValue != keep)
+            std::memcpy(&bytes[cullingAt], &c.cullingValue, sizeof(int32_t));
+        TypeTree tree = stored.tree;
+        tree.GetNode(tree.Root()).m_Version = c.version;
+        if (c.from != nullptr)
+            for (TypeTreeNodeRef child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+                if (std::string(child.FieldName()) == c.from)
+                    tree.SetFieldName(child, c.to);
+        Animator* read = NewAnimator("read");
+        read->SetUpdateMode(kAnimatorUpdateAnimatePhysics);
+        read->SetCullingMode(kCullingComplete);
+        read->SetApplyRootMotion(false);
+        MemoryCacheReader reader(bytes);
+        if (c.byName)
+            ReadObjectByName(*read, tree.Root(), reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        else
+            ReadObjectFromCache(*read, reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        EXPECT_EQ(read->GetUpdateMode(), c.updateMode);
+        EXPECT_EQ(read->GetCullingMode(), c.cullingMode);
+        EXPECT_EQ(read->GetApplyRootMotion(), c.rootMotion);
+    }
 }
 
 TEST_F(AnimatorTest, AnOutputWithoutSourceForgetsADestroyedTarget)

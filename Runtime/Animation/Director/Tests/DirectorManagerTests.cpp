@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
+#include "Runtime/Animation/Director/Tests/GraphConsistency.h"
 #include "Runtime/BaseClasses/Tests/RecordingAudioInterface.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 
@@ -302,6 +303,135 @@ TEST_F(DirectorManagerTest, ACallbackThatDestroysItsGraphLeavesTheFrameSound)
     director->ProcessPendingRequests();
     EXPECT_TRUE(director->PlayingGraphs().empty());
     EXPECT_EQ(host.held, 0);
+    graph = nullptr;
+}
+
+TEST_F(DirectorManagerTest, RandomGraphCallsAndCallbacksKeepEveryGraphSound)
+{
+    // Graphs are made, played, stopped, given modes and stages, evaluated, run through frames and destroyed while
+    // their playables are edited, partly by behaviours from inside their callbacks with what the managed side may do
+    // there (counts, play states, times, new playables and outputs in a graph whose handle is still valid). After
+    // every step each graph the director holds passes the walk; under AddressSanitizer no step reads freed memory.
+    FakeClass& klass = host.MakeBehaviourClass("Busy", kAllCallbacks);
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
+    std::vector<PlayableGraphHandle> graphs;
+    std::vector<PlayableHandle> playables;
+    std::vector<PlayableOutputHandle> outputs;
+    auto addGraph = [&](PlayableGraph& g) {
+        graphs.push_back(PlayableGraph::GetHandle(g));
+        outputs.push_back(ScriptPlayableOutput::Create(g, "out")->GetHandle());
+    };
+    auto someGraph = [&]() { return static_cast<PlayableGraph*>(graphs[next(uint32_t(graphs.size()))].Target()); };
+    auto somePlayable = [&]() {
+        return playables.empty() ? nullptr : static_cast<Playable*>(playables[next(uint32_t(playables.size()))].Target());
+    };
+    // Whether managed code could still reach the graph: its handle is valid until it is destroyed.
+    auto liveGraph = [&](const PlayableGraph* g) {
+        return std::any_of(graphs.begin(), graphs.end(), [&](const PlayableGraphHandle& h) { return h.Target() == g; });
+    };
+    addGraph(*graph);
+    host.onCall = [&](const RecordedCall& call) {
+        Playable* self = static_cast<Playable*>(call.handle.Target());
+        if (self == nullptr || next(3) != 0)
+            return;
+        PlayableGraph* own = self->GetGraph();
+        switch (next(5))
+        {
+            case 0: self->SetInputCount(int32_t(next(4))); break;
+            case 1: self->SetPlayState(int32_t(next(2))); break;
+            case 2: self->SetTime(0.25 * next(5)); break;
+            case 3:
+                if (liveGraph(own))
+                    playables.push_back(PlayableGraph::CreatePlayable(*own, nullptr, host.MakeInstance(klass, "made"))->GetHandle());
+                break;
+            default:
+                if (liveGraph(own))
+                    outputs.push_back(ScriptPlayableOutput::Create(*own, "made")->GetHandle());
+                break;
+        }
+    };
+    LogCapture quiet;
+    for (int step = 0; step < 20000; ++step)
+    {
+        // Handles of what is gone are dropped, so the picks below find what still lives.
+        graphs.erase(std::remove_if(graphs.begin(), graphs.end(), [](const PlayableGraphHandle& h) { return !h.IsValid(); }), graphs.end());
+        playables.erase(std::remove_if(playables.begin(), playables.end(), [](const PlayableHandle& h) { return !h.IsValid(); }),
+                        playables.end());
+        outputs.erase(std::remove_if(outputs.begin(), outputs.end(), [](const PlayableOutputHandle& h) { return !h.IsValid(); }),
+                      outputs.end());
+        if (graphs.empty())
+            addGraph(*director->CreateGraph());
+        const uint32_t op = next(30);
+        PlayableGraph* g = someGraph();
+        Playable* a = somePlayable();
+        Playable* b = somePlayable();
+        const bool edit = a != nullptr && b != nullptr && !a->IsDestroyed() && !b->IsDestroyed();
+        switch (op)
+        {
+            case 0: case 1: case 2: case 3:
+                // A script playable joining a playing worker graph raises, as the managed caller would see.
+                try
+                {
+                    if (edit)
+                        PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1);
+                }
+                catch (const ManagedException&)
+                {
+                }
+                break;
+            case 4: if (edit) PlayableGraph::Disconnect(a, int32_t(next(4))); break;
+            case 5: if (edit) a->SetInputCount(int32_t(next(5))); break;
+            case 6: if (edit) a->SetOutputCount(int32_t(next(3))); break;
+            case 7: if (edit && next(2) == 0) PlayableGraph::DestroyPlayable(*g, a->GetHandle()); break;
+            case 8: if (edit && next(3) == 0) PlayableGraph::DestroySubgraph(*g, a->GetHandle()); break;
+            case 9:
+                if (edit && !outputs.empty())
+                    if (auto* o = static_cast<PlayableOutput*>(outputs[next(uint32_t(outputs.size()))].Target()))
+                        o->SetSourcePlayable(a);
+                break;
+            case 10: case 11: case 12:
+                playables.push_back((next(2) == 0 ? PlayableGraph::CreatePlayable(*g)
+                                                  : PlayableGraph::CreatePlayable(*g, nullptr, host.MakeInstance(klass, "p")))->GetHandle());
+                break;
+            case 13: PlayableGraph::Play(*g); break;
+            case 14: PlayableGraph::Stop(*g); break;
+            case 15: PlayableGraph::SetUpdateMode(*g, int32_t(next(4))); break;
+            case 16: PlayableGraph::SetStage(*g, int32_t(next(kDirectorStageCount))); break;
+            case 17: PlayableGraph::Evaluate(*g, 0.1); break;
+            case 18: if (next(4) == 0) director->DestroyGraph(PlayableGraph::GetHandle(*g)); break;
+            case 19: director->ProcessPendingRequests(); break;
+            case 20: case 21:
+                RunFrame(0.1f);
+                director->FlushPlayingGraphs();
+                director->ProcessPendingRequests();
+                break;
+            case 22:
+                if (!outputs.empty())
+                    if (auto* o = static_cast<PlayableOutput*>(outputs[next(uint32_t(outputs.size()))].Target()))
+                        o->SetSourceInputPort(int32_t(next(4)) - 1);
+                break;
+            case 23: if (edit) a->SetInputWeight(int32_t(next(4)), 0.5f * float(next(3))); break;
+            case 24: if (edit) a->SetSpeed(double(next(5)) - 1.0); break;
+            case 25: director->ResetScriptMethods(); break;
+            case 26: director->BroadcastApplicationPause(next(2) == 0); break;
+            case 27:
+                // Any stage, fixed steps included.
+                director->BeginFixedStep();
+                director->RunStage(int(next(kDirectorStageCount)));
+                break;
+            default:
+                if (graphs.size() < 4)
+                    addGraph(*director->CreateGraph());
+                break;
+        }
+        for (const DirectorList<PlayableGraph>* list : {&director->PlayingGraphs(), &director->IdleGraphs()})
+            for (PlayableGraph* each = list->first(); each != nullptr; each = list->NextOf(*each))
+                ExpectConsistent(*each);
+        if (HasFatalFailure())
+            FAIL() << "step " << step << " op " << op;
+    }
+    host.onCall = nullptr;
     graph = nullptr;
 }
 

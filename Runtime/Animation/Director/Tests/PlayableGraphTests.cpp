@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
+#include "Runtime/Animation/Director/Tests/GraphConsistency.h"
 #include <algorithm>
 #include <vector>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -96,41 +97,6 @@ TEST_F(PlayableGraphTest, ConnectionErrorsAreLoggedAndChangeNothing)
     EXPECT_EQ(Messages(log).back(), "Attempt to disconnect invalid input (5)");
 }
 
-// Both ends of every connection agree: the check the fuzz test runs after each step.
-void ExpectConsistent(const PlayableGraph& g)
-{
-    const DirectorList<Playable>& list = g.GetPlayables();
-    std::vector<const Playable*> all;
-    for (Playable* p = list.first(); p != nullptr; p = list.NextOf(*p))
-        all.push_back(p);
-    auto alive = [&](const Playable* p) { return std::find(all.begin(), all.end(), p) != all.end(); };
-    for (const Playable* p : all)
-    {
-        for (int32_t i = 0; i < p->GetInputCount(); ++i)
-        {
-            const Playable* src = p->GetInputPort(i)->playable;
-            if (src == nullptr || src == kOutputMarker)
-                continue;
-            ASSERT_TRUE(alive(src));
-            int links = 0;
-            for (int32_t o = 0; o < src->GetOutputCount(); ++o)
-                links += src->GetOutputPort(o)->playable == p;
-            ASSERT_GE(links, 1) << "input without an output link back";
-        }
-        for (int32_t o = 0; o < p->GetOutputCount(); ++o)
-        {
-            const Playable* dst = p->GetOutputPort(o)->playable;
-            if (dst == nullptr || dst == kOutputMarker)
-                continue;
-            ASSERT_TRUE(alive(dst));
-            int links = 0;
-            for (int32_t i = 0; i < dst->GetInputCount(); ++i)
-                links += dst->GetInputPort(i)->playable == p;
-            ASSERT_GE(links, 1) << "output without an input link back";
-        }
-    }
-}
-
 TEST_F(PlayableGraphTest, OverwritingAnInputPortClearsTheOldSourcesLink)
 {
     Playable* mixer = NewPlayable();
@@ -144,6 +110,19 @@ TEST_F(PlayableGraphTest, OverwritingAnInputPortClearsTheOldSourcesLink)
     ExpectConsistent(*graph);
     // a is free again.
     EXPECT_TRUE(PlayableGraph::Connect(a, 0, NewPlayable(), -1));
+
+    // b feeds the port again from its second output: its first lets the link go, so cutting the input leaves b no
+    // link to the mixer (its first port kept pointing there, and would dangle once the mixer is freed).
+    b->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(b, 1, mixer, 0));
+    EXPECT_EQ(b->GetOutputPort(0)->playable, nullptr);
+    EXPECT_EQ(b->GetOutputPort(1)->playable, mixer);
+    ExpectConsistent(*graph);
+    PlayableGraph::Disconnect(mixer, 0);
+    EXPECT_EQ(b->GetOutputPort(1)->playable, nullptr);
+    PlayableGraph::DestroyPlayable(*graph, mixer->GetHandle());
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    ExpectConsistent(*graph);
 }
 
 TEST_F(PlayableGraphTest, DisconnectClearsTheSourcePortThatPointsHere)
@@ -383,32 +362,138 @@ TEST_F(PlayableGraphTest, DestroySubgraphTakesTheInputsFirstAndSparesSharedParen
     EXPECT_TRUE(graph->GetPendingDestroy().empty());
 }
 
+TEST_F(PlayableGraphTest, DestroySubgraphTakesAPlayableReachedAlongTwoPathsOnce)
+{
+    // root's inputs y and z both take w, w takes v: v and w are reached along two paths.
+    Playable* root = NewPlayable();
+    Playable* y = NewPlayable();
+    Playable* z = NewPlayable();
+    Playable* w = NewPlayable();
+    Playable* v = NewPlayable();
+    w->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(y, 0, root, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(z, 0, root, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 0, y, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(w, 1, z, -1));
+    ASSERT_TRUE(PlayableGraph::Connect(v, 0, w, -1));
+    PlayableGraph::DestroySubgraph(*graph, root->GetHandle());
+    std::vector<Playable*> order;
+    for (const PlayableHandle& h : graph->GetPendingDestroy())
+        order.push_back(static_cast<Playable*>(h.Target()));
+    // Depth first in port order, each input's own inputs first, the start last.
+    EXPECT_EQ(order, (std::vector<Playable*>{v, w, y, z, root}));
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_EQ(graph->GetPlayableCount(), 0);
+    ExpectConsistent(*graph);
+
+    // A chain of 40 diamonds has 2^40 paths from its top: walked once per path, the destroy would never end.
+    Playable* top = NewPlayable();
+    Playable* below = top;
+    for (int i = 0; i < 40; ++i)
+    {
+        Playable* left = NewPlayable();
+        Playable* right = NewPlayable();
+        Playable* joint = NewPlayable();
+        joint->SetOutputCount(2);
+        ASSERT_TRUE(PlayableGraph::Connect(left, 0, below, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(right, 0, below, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(joint, 0, left, -1));
+        ASSERT_TRUE(PlayableGraph::Connect(joint, 1, right, -1));
+        below = joint;
+    }
+    PlayableGraph::DestroySubgraph(*graph, top->GetHandle());
+    EXPECT_EQ(graph->GetPendingDestroy().size(), size_t(1 + 40 * 3));
+    PlayableGraph::FlushDestroyedPlayables(*graph);
+    EXPECT_EQ(graph->GetPlayableCount(), 0);
+}
+
+TEST_F(PlayableGraphTest, PlayablesOfAnotherGraphAreRefusedAndChangeNothing)
+{
+    // Links, sources or destroys across graphs would let one graph prepare, evaluate and free the other's playables.
+    PlayableGraph* other = director->CreateGraph();
+    Playable* mine = NewPlayable();
+    Playable* theirs = PlayableGraph::CreatePlayable(*other);
+    PlayableOutput* output = ScriptPlayableOutput::Create(*graph, "out");
+    struct Case
+    {
+        const char* name;
+        bool (*edit)(PlayableGraph& graph, Playable& mine, Playable& theirs, PlayableOutput& output);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"connect from another graph", [](PlayableGraph&, Playable& m, Playable& t, PlayableOutput&) {
+             return PlayableGraph::Connect(&t, 0, &m, -1); },
+         "Cannot connect the Playable: the source and the destination belong to different PlayableGraphs."},
+        {"connect into another graph", [](PlayableGraph&, Playable& m, Playable& t, PlayableOutput&) {
+             return PlayableGraph::Connect(&m, 0, &t, -1); },
+         "Cannot connect the Playable: the source and the destination belong to different PlayableGraphs."},
+        {"output source", [](PlayableGraph&, Playable&, Playable& t, PlayableOutput& o) { return o.SetSourcePlayable(&t); },
+         "Cannot set the source of the PlayableOutput: the Playable belongs to another PlayableGraph."},
+        {"destroy", [](PlayableGraph& g, Playable&, Playable& t, PlayableOutput&) {
+             PlayableGraph::DestroyPlayable(g, t.GetHandle());
+             return false; },
+         "Cannot destroy the Playable: it belongs to another PlayableGraph."},
+        {"destroy subgraph", [](PlayableGraph& g, Playable&, Playable& t, PlayableOutput&) {
+             PlayableGraph::DestroySubgraph(g, t.GetHandle());
+             return false; },
+         "Cannot destroy the Playable: it belongs to another PlayableGraph."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(c.edit(*graph, *mine, *theirs, *output));
+        EXPECT_EQ(Messages(log), std::vector<std::string>{c.message});
+        EXPECT_EQ(mine->GetInputCount(), 0);
+        EXPECT_EQ(theirs->GetInputCount(), 0);
+        EXPECT_EQ(mine->GetOutputPort(0)->playable, nullptr);
+        EXPECT_EQ(theirs->GetOutputPort(0)->playable, nullptr);
+        EXPECT_EQ(output->GetSourcePlayable(), nullptr);
+        EXPECT_FALSE(theirs->IsDestroyed());
+        EXPECT_TRUE(graph->GetPendingDestroy().empty());
+        ExpectConsistent(*graph);
+        ExpectConsistent(*other);
+    }
+    // Within one graph the same calls work.
+    EXPECT_TRUE(PlayableGraph::Connect(PlayableGraph::CreatePlayable(*other), 0, theirs, -1));
+    EXPECT_TRUE(output->SetSourcePlayable(mine));
+}
+
 TEST_F(PlayableGraphTest, RandomEditsKeepBothEndsOfEveryConnection)
 {
+    // Two graphs, edits picking playables of either; each graph has an output whose source the edits move and
+    // evaluations walk, so ASan sees every traversal after a destroy.
+    PlayableGraph* graphs[2] = {graph, director->CreateGraph()};
+    PlayableOutput* outputs[2] = {ScriptPlayableOutput::Create(*graphs[0], "a"), ScriptPlayableOutput::Create(*graphs[1], "b")};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
     std::vector<PlayableHandle> handles;
     LogCapture quiet;
-    for (int step = 0; step < 3000; ++step)
+    for (int step = 0; step < 6000; ++step)
     {
-        if (handles.size() < 4 || next(10) == 0)
-            handles.push_back(NewPlayable()->GetHandle());
+        if (handles.size() < 6 || next(10) == 0)
+            handles.push_back(PlayableGraph::CreatePlayable(*graphs[next(2)])->GetHandle());
         Playable* a = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
         Playable* b = static_cast<Playable*>(handles[next(uint32_t(handles.size()))].Target());
-        const uint32_t op = next(8);
+        const uint32_t op = next(11);
+        // Destroys name a graph at random: half of them the other one, which must be refused.
+        PlayableGraph& named = *graphs[next(2)];
         if (a == nullptr || b == nullptr || a->IsDestroyed() || b->IsDestroyed())
             continue;
         switch (op)
         {
-            case 0: case 1: PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1); break;
-            case 2: PlayableGraph::Disconnect(a, int32_t(next(4))); break;
-            case 3: a->SetInputCount(int32_t(next(5))); break;
-            case 4: a->SetOutputCount(int32_t(next(3))); break;
-            case 5: PlayableGraph::DestroyPlayable(*graph, a->GetHandle()); break;
-            case 6: PlayableGraph::DestroySubgraph(*graph, a->GetHandle()); break;
-            default: PlayableGraph::FlushDestroyedPlayables(*graph); break;
+            case 0: case 1: case 2: PlayableGraph::Connect(a, int32_t(next(3)) - 1, b, int32_t(next(4)) - 1); break;
+            case 3: PlayableGraph::Disconnect(a, int32_t(next(4))); break;
+            case 4: a->SetInputCount(int32_t(next(5))); break;
+            case 5: a->SetOutputCount(int32_t(next(3))); break;
+            case 6: PlayableGraph::DestroyPlayable(named, a->GetHandle()); break;
+            case 7: PlayableGraph::DestroySubgraph(named, a->GetHandle()); break;
+            case 8: outputs[next(2)]->SetSourcePlayable(a); break;
+            case 9: PlayableGraph::Evaluate(named, 0.1); break;
+            default: PlayableGraph::FlushDestroyedPlayables(named); break;
         }
-        ExpectConsistent(*graph);
+        for (PlayableGraph* g : graphs)
+            ExpectConsistent(*g);
         if (HasFatalFailure())
             FAIL() << "step " << step << " op " << op;
     }
