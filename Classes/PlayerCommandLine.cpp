@@ -268,7 +268,7 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.logInput = true;
         else if (arg == "--stream-builds")
             out.streamBuilds = true;
-        else if (arg == "--script-playables")
+        else if (arg == "--script-playables" || arg == "--audio-playables")
         {
             std::string v;
             if (!value(v))
@@ -277,11 +277,11 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             char rest = 0;
             if (std::sscanf(v.c_str(), "%d:%d%c", &first, &last, &rest) != 2 || first < 1 || last <= first)
             {
-                error = "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"" + v + "\"";
+                error = arg + " needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"" + v + "\"";
                 return false;
             }
-            out.scriptPlayablesFirst = first;
-            out.scriptPlayablesLast = last;
+            (arg == "--script-playables" ? out.scriptPlayablesFirst : out.audioPlayablesFirst) = first;
+            (arg == "--script-playables" ? out.scriptPlayablesLast : out.audioPlayablesLast) = last;
         }
         else if (arg == "--scene")
         {
@@ -577,6 +577,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         editor (default: the first scene)\n"
          "  --script-playables F:L build the native test graph of script playables (behaviours of\n"
          "                         Game.PlayableProbe) before tick F, stop it before tick L (default: none)\n"
+         "  --audio-playables F:L  build the native test graph of audio playables (the clip of the scene's\n"
+         "                         first idle AudioSource, at weight 1 after 0.1 s and 0.5 after 0.6 s)\n"
+         "                         before tick F, stop it before tick L (default: none)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "VR: -vrmode NAME[,NAME...] tries those devices first (testhmd, cardboard; docs/vr.md);\n"

@@ -48,6 +48,8 @@ struct PlayerCommandLine
     std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     int scriptPlayablesFirst = 0;  // --script-playables FIRST:LAST: the native test graph's ticks; 0: none
     int scriptPlayablesLast = 0;
+    int audioPlayablesFirst = 0;  // --audio-playables FIRST:LAST: the audio test graph's ticks; 0: none
+    int audioPlayablesLast = 0;
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script

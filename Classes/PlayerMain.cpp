@@ -1,5 +1,6 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/ScriptPlayableTestGraph.h"
+#include "Classes/AudioPlayableTestGraph.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Classes/VideoClipPlayback.h"
 #include "Classes/VideoLoader/VideoDirectAudioOutput.h"
@@ -576,6 +577,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                     HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
             DeliverTouchesForTick(options.touches, deliveredTick);
             StepScriptPlayableTestGraph(options.scriptPlayablesFirst, options.scriptPlayablesLast, deliveredTick);
+            StepAudioPlayableTestGraph(options.audioPlayablesFirst, options.audioPlayablesLast, deliveredTick);
             for (const HostMessageScriptEvent& m : options.messages)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
@@ -596,6 +598,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (videoClip)
         videoClip->AbandonEngineObjects();
     EndScriptPlayableTestGraph();
+    EndAudioPlayableTestGraph();
     movie.reset();
     controllerMovie.reset();
     videoClip.reset();

@@ -1,5 +1,7 @@
 #include "Classes/ScriptPlayableTestGraph.h"
 
+#include "Classes/PlayableTestGraphTicks.h"
+
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
@@ -15,9 +17,7 @@
 
 namespace
 {
-PlayableGraphHandle g_Graph;
-
-void Build()
+PlayableGraphHandle Build()
 {
     DirectorManager* director = DirectorManager::Instance();
     ScriptingClassPtr probe = FindClassInAssembly("Game.dll", "Game", "PlayableProbe");
@@ -27,7 +27,7 @@ void Build()
     {
         ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
                                "--script-playables: the graph needs the director, the class Game.PlayableProbe and an Animator in the scene.");
-        return;
+        return PlayableGraphHandle();
     }
     PlayableGraph& graph = *director->CreateGraph();
     PlayableGraph::SetStage(graph, 2);
@@ -50,37 +50,15 @@ void Build()
     AnimationPlayableOutput* animation = AnimationPlayableOutput::Create(graph, "AnimatorProbe");
     animation->SetSourcePlayable(mixer);
     animation->SetTarget(static_cast<Animator*>(animators[0]));
-    g_Graph = PlayableGraph::GetHandle(graph);
     PlayableGraph::Play(graph);
     std::printf("velmo-player: script playable graph built on %s\n", static_cast<Animator*>(animators[0])->GetGameObject()->GetObjectName());
     std::fflush(stdout);
+    return PlayableGraph::GetHandle(graph);
 }
+
+PlayableTestGraphTicks g_Ticks("script playable", &Build);
 }  // namespace
 
-void StepScriptPlayableTestGraph(int first, int last, int tick)
-{
-    if (first <= 0)
-        return;
-    if (tick == first && !g_Graph.IsValid())
-        Build();
-    else if (tick == last && g_Graph.IsValid() && DirectorManager::Instance() != nullptr)
-    {
-        // The stop runs with the next frame's requests: the behaviours are paused, then see the graph stop.
-        PlayableGraph::Stop(*static_cast<PlayableGraph*>(g_Graph.Target()));
-        std::printf("velmo-player: script playable graph stopped\n");
-        std::fflush(stdout);
-    }
-    else if (tick == last + 1)
-        EndScriptPlayableTestGraph();
-}
+void StepScriptPlayableTestGraph(int first, int last, int tick) { g_Ticks.Step(first, last, tick); }
 
-void EndScriptPlayableTestGraph()
-{
-    DirectorManager* director = DirectorManager::Instance();
-    if (director == nullptr || !g_Graph.IsValid())
-        return;
-    director->DestroyGraph(g_Graph);
-    g_Graph = PlayableGraphHandle();
-    std::printf("velmo-player: script playable graph destroyed\n");
-    std::fflush(stdout);
-}
+void EndScriptPlayableTestGraph() { g_Ticks.End(); }

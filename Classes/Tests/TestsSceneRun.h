@@ -14,8 +14,9 @@
 namespace tests_scene_run
 {
 // The run's printed lines go to `output`; true when the screenshot was read into width, height and pixels.
+// `environment` ("NAME=value" words) comes before the player's path, `options` after its own.
 inline bool RunTestsScene(const char* scene, int frames, std::string& output, uint32_t& width, uint32_t& height,
-                          dynamic_array<uint8_t>& pixels)
+                          dynamic_array<uint8_t>& pixels, const std::string& environment = "", const std::string& options = "")
 {
     char pattern[] = "/tmp/velmo-scene-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -26,8 +27,10 @@ inline bool RunTestsScene(const char* scene, int frames, std::string& output, ui
     }
     const std::string folder = made;
     const std::string path = folder + "/frame.png";
-    output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
-                                           " --scene " + scene + " --frames " + std::to_string(frames) + " --screenshot " + path);
+    const std::string prefix = environment.empty() ? std::string() : "env " + environment + " ";
+    output = level_tool_output::RunCommand(prefix + std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) +
+                                           " --scene " + scene + " --frames " + std::to_string(frames) + " --screenshot " + path +
+                                           (options.empty() ? std::string() : " " + options));
     const bool read = ReadPngRGBA(path.c_str(), &width, &height, pixels);
     std::remove(path.c_str());
     std::remove(folder.c_str());

@@ -1,0 +1,126 @@
+// velmo-player as a process with its native test graph of audio playables (--audio-playables FIRST:LAST) on the tests'
+// bundle: the graph plays the clip of the first scene's idle AudioSource (the probe button's click) through a mixer
+// into an audio output on that source, at weight 1 after 0.1 s and at weight 0.5 after 0.6 s. The run's mixed sound
+// (--audio-out) is read back; the scene's music is switched off first, so only the graph's clips sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/TestsSceneRun.h"
+#include "Platform/AudioKit/AudioKitDecoder.h"
+
+namespace
+{
+using level_tool_output::LinesWith;
+using level_tool_output::RunCommandWithStatus;
+
+constexpr size_t kFrame = 1600;  // output samples per tick at 30 ticks a second
+constexpr size_t kClick = 2400;  // the click's 50 ms
+
+struct Mixed
+{
+    level_tool_output::CommandRun run;
+    std::vector<float> samples;  // interleaved stereo
+    size_t frames = 0;
+    // The first frame at or after `from` where either side is heard; `frames` when none is.
+    size_t Onset(size_t from) const
+    {
+        for (size_t frame = from; frame < frames; ++frame)
+            if (std::fabs(samples[2 * frame]) > 1e-3f || std::fabs(samples[2 * frame + 1]) > 1e-3f)
+                return frame;
+        return frames;
+    }
+};
+
+Mixed RunGraph(const std::string& ticks, const std::string& scene = "")
+{
+    char pattern[] = "/tmp/velmo-audio-playables-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string capture = folder + "/mixed.wav";
+    Mixed mixed;
+    mixed.run = RunCommandWithStatus(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH + scene +
+                                     " --frames 90 --fixed-fps 30 --screen 256x256@1 --touch 'frame 3 message Sound Switch ChannelA off'"
+                                     " --audio-playables " + ticks + " --audio-out " + capture);
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    if (!bytes.empty() && AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded) == AudioKit::kOk)
+    {
+        mixed.samples = decoded.samples;
+        mixed.frames = decoded.frames;
+    }
+    std::filesystem::remove_all(folder);
+    return mixed;
+}
+
+// The graph's two clips: the first whole from tick 20's place in the sound on, the second half a second after it at
+// half its level, sample for sample; the graph is stopped and destroyed at its ticks, and nothing else sounds.
+TEST(AudioPlayablesProcess, TheGraphPlaysTheIdleSourcesClipThenTheSameClipAtTheMixersHalfWeight)
+{
+    const Mixed mixed = RunGraph("20:80");
+    ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+    EXPECT_EQ(LinesWith(mixed.run.output, "velmo-player: audio playable graph"),
+              (std::vector<std::string>{"velmo-player: audio playable graph built on Probe Button, clip Click",
+                                        "velmo-player: audio playable graph stopped", "velmo-player: audio playable graph destroyed"}))
+        << mixed.run.output;
+    EXPECT_TRUE(tests_scene_run::ErrorLines(mixed.run.output).empty()) << mixed.run.output;
+    ASSERT_GE(mixed.frames, 85u * kFrame);
+
+    // The music fades out within the first ticks; the first clip starts 0.1 s after the graph's first frame.
+    const size_t first = mixed.Onset(15 * kFrame);
+    ASSERT_LT(first, mixed.frames) << "no clip heard";
+    EXPECT_GE(first, 19 * kFrame + 4800);
+    EXPECT_LT(first, 21 * kFrame + 4800);
+    const size_t second = mixed.Onset(first + kClick);
+    ASSERT_LT(second, mixed.frames) << "no second clip heard";
+    EXPECT_EQ(second - first, 24000u) << "the delays' half second apart";
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t k = 0; k < kClick; ++k)
+        for (size_t side = 0; side < 2; ++side)
+        {
+            const float whole = mixed.samples[2 * (first + k) + side];
+            peak = std::max(peak, std::fabs(whole));
+            worst = std::max(worst, std::fabs(mixed.samples[2 * (second + k) + side] - 0.5f * whole));
+        }
+    EXPECT_GT(peak, 0.1f) << "the first clip is heard at its own level";
+    EXPECT_LT(worst, 1e-6f) << "the second clip is the first at half its level";
+    EXPECT_EQ(mixed.Onset(second + kClick), mixed.frames) << "two clips only";
+}
+
+// A graph stopped before its second clip's start never starts it: the first clip sounds whole, and nothing after.
+TEST(AudioPlayablesProcess, AGraphStoppedBeforeTheSecondClipsStartPlaysOnlyTheFirst)
+{
+    const Mixed mixed = RunGraph("20:32");
+    ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+    const size_t first = mixed.Onset(15 * kFrame);
+    ASSERT_LT(first, mixed.frames) << "no clip heard";
+    EXPECT_EQ(mixed.Onset(first + kClick), mixed.frames) << mixed.run.output;
+}
+
+// Without an idle source the graph is not built: the run says why and goes on; a bad tick pair is a bad command line.
+TEST(AudioPlayablesProcess, ASceneWithoutAnIdleSourceBuildsNoGraphAndBadTicksAreRefused)
+{
+    const Mixed none = RunGraph("20:80", " --scene Java");
+    EXPECT_EQ(none.run.status, 0) << none.run.output;
+    EXPECT_EQ(LinesWith(none.run.output, "--audio-playables: the graph needs the director and an AudioSource with a clip that is not playing.").size(), 1u)
+        << none.run.output;
+    EXPECT_TRUE(LinesWith(none.run.output, "velmo-player: audio playable graph").empty()) << none.run.output;
+
+    for (const char* ticks : {"9", "5:5", "0:4", "3:2x"})
+    {
+        const auto bad = RunCommandWithStatus(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH + " --audio-playables " + ticks);
+        EXPECT_EQ(bad.status, 2) << ticks << "\n" << bad.output;
+        EXPECT_EQ(LinesWith(bad.output, std::string("--audio-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"") + ticks + "\"").size(), 1u)
+            << bad.output;
+    }
+}
+} // namespace
