@@ -398,14 +398,21 @@ bool AnimationLayerMixerPlayable::LayerHandsOnRootMotion(int32_t index) const
 
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMaskRecord& mask)
 {
+    if (StoreLayerMasks(index, ConvertAvatarMaskToHumanMask(mask), &mask))
+        MarkNeedsRebinding();
+}
+
+bool AnimationLayerMixerPlayable::StoreLayerMasks(int32_t index, const movrel::HumanPoseMask& human,
+                                                  const AvatarMaskRecord* skeleton)
+{
     FollowInputCount();
     if (index < 0 || size_t(index) >= m_Layers.size())
-        return;
-    SetLayerHumanMask(index, ConvertAvatarMaskToHumanMask(mask));
+        return false;
+    SetLayerHumanMask(index, human);
     AnimationLayerRecord& layer = m_Layers[size_t(index)];
     movrel::DestroyMaskCopy(layer.skeletonMask, m_Allocator);
-    layer.skeletonMask = ConvertAvatarMaskToTransformMask(mask, m_Allocator);
-    MarkNeedsRebinding();
+    layer.skeletonMask = skeleton != nullptr ? ConvertAvatarMaskToTransformMask(*skeleton, m_Allocator) : nullptr;
+    return true;
 }
 
 movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerBlendHumanMask(const AnimatorBindingSnapshot& snapshot,
