@@ -78,6 +78,10 @@ class AnimationOffsetPlayable final : public AnimationPlayable
 {
 public:
     AnimationOffsetPlayable();
+    // Recurses; in the root-motion pass (the narrowed one) the motion frame its inputs made (motion transform 1) is
+    // then carried by the offset: turned by its rotation, then moved by its position.
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
     struct Vector { float x, y, z; };
     struct Rotation { float x, y, z, w; };
     Vector GetPosition() const { return m_Position; }

@@ -1644,3 +1644,54 @@ TEST_F(CurveParameterTest, TheStateMachineReadsTheCurvesValueInlineAndOnTwoWorke
     EXPECT_TRUE(inline_ == workers);
 }
 }  // namespace
+
+namespace
+{
+// An offset carries the motion frame its clip makes in the root-motion pass: a clip walking the root 0.5 forward by a
+// quarter second, under an offset of (1, 0, 0) turned a quarter about y, puts it at (1.5, 0, 0) turned that quarter.
+// The motion of the step (what moves the Transform) is the clip's as it was.
+TEST_F(AnimatorEvaluationTest, AnOffsetCarriesTheMotionFrameByItsPositionAndRotation)
+{
+    const float half = std::sqrt(0.5f);
+    struct Case
+    {
+        const char* name;
+        bool offset;
+        AnimationOffsetPlayable::Rotation rotation;
+        Vector3f position;
+        Quaternionf turn;
+    };
+    const Case cases[] = {
+        {"no offset", false, {0, 0, 0, 1}, Vector3f(0, 0, 0.5f), Quaternionf(0, 0, 0, 1)},
+        {"moved and turned", true, {0, half, 0, half}, Vector3f(1.5f, 0, 0), Quaternionf(0, half, 0, half)},
+        // A stored rotation of another length turns as its normalised one.
+        {"a rotation of length 2", true, {0, 2 * half, 0, 2 * half}, Vector3f(1.5f, 0, 0), Quaternionf(0, half, 0, half)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RootTransform()->WriteLocalPosition(Vector3f(0, 0, 0));
+        AnimationPlayable* source = ClipOf(WalkingForward());
+        if (c.offset)
+        {
+            auto* offset = CreateAnimationPlayable<AnimationOffsetPlayable>(GraphOf(*animator));
+            offset->SetPosition({1, 0, 0});
+            offset->SetRotation(c.rotation);
+            ASSERT_TRUE(PlayableGraph::Connect(source, 0, offset, -1));
+            source = offset;
+        }
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(source));
+        Frame(0.25);
+        ASSERT_NE(animator->GetBoundValues(), nullptr);
+        const movrel::MotionOutput* motion = animator->GetBoundValues()->rootOutput->motion;
+        ASSERT_NE(motion, nullptr);
+        const movrel::xform& frame = motion->motion[1];
+        EXPECT_NEAR(frame.t.x, c.position.x, 1e-4f);
+        EXPECT_NEAR(frame.t.y, c.position.y, 1e-4f);
+        EXPECT_NEAR(frame.t.z, c.position.z, 1e-4f);
+        EXPECT_NEAR(frame.q.y, c.turn.y, 1e-4f);
+        EXPECT_NEAR(frame.q.w, c.turn.w, 1e-4f);
+        EXPECT_NEAR(Magnitude(animator->Motion().deltaPosition), 0.5f, 1e-4f);
+    }
+}
+}  // namespace
