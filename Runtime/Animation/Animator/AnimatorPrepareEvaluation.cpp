@@ -1,6 +1,7 @@
 // The prepare pass's evaluation of an Animator: its root motion reset, the avatar transform read from its Transform,
 // and, when its clips drive the root or carry root motion, the trees evaluated so the root-motion step finds the
-// root's values and the motion in world space; then the root's own values written by that step.
+// root's values and the motion in world space; then the root's own values written by that step. Clips that animate
+// the controllers' parameters have the trees evaluated too: the controllers read their curves in this pass.
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
@@ -85,9 +86,15 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
     if (memory != nullptr && !recorded)
         WriteAvatarTransform(motion, memory->avatarX);
     AnimatorBoundValues* values = animator.GetBoundValues();
-    if (values == nullptr || animator.ValuesNeedRebuilding() || !RootNeedsPrepareEvaluation(*values))
+    if (values == nullptr || animator.ValuesNeedRebuilding())
+        return;
+    const bool root = RootNeedsPrepareEvaluation(*values);
+    if (!root && (values->set == nullptr || !values->set->animatesParameters))
         return;
     EvaluateAnimatorRootValues(job, *values);
+    // Evaluated for the parameter curves only: no root moves.
+    if (!root)
+        return;
     movrel::MotionOutput* m = values->rootOutput->motion;
     if (m == nullptr)
         return;

@@ -1,4 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+
+#include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/Animation/Director/PlayableConnections.h"
 #include <cmath>
 
@@ -193,6 +195,21 @@ AnimationOffsetPlayable::Rotation AnimationOffsetPlayable::GetRotation() const
         return Rotation{0.0f, 0.0f, 0.0f, 1.0f};
     const float inverse = float(1.0 / std::sqrt(squared));
     return Rotation{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+}
+
+void AnimationOffsetPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                                                movrel::AnimationNodeOutput& output)
+{
+    AnimationPlayable::EvaluateAnimation(snapshot, input, output);
+    if (input.evaluated == nullptr || output.motion == nullptr)
+        return;
+    using namespace movrel::math;
+    // The normalised rotation: a stored one of another length would scale the motion's position too.
+    const Rotation r = GetRotation();
+    const movrel::float4 q = F4(r.x, r.y, r.z, r.w);
+    movrel::xform& frame = output.motion->motion[1];
+    frame.t = F4(m_Position.x, m_Position.y, m_Position.z, 0.0f) + QuatRotate(q, frame.t);
+    frame.q = QuatMul(q, frame.q);
 }
 
 AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
@@ -398,14 +415,21 @@ bool AnimationLayerMixerPlayable::LayerHandsOnRootMotion(int32_t index) const
 
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMaskRecord& mask)
 {
+    if (StoreLayerMasks(index, ConvertAvatarMaskToHumanMask(mask), &mask))
+        MarkNeedsRebinding();
+}
+
+bool AnimationLayerMixerPlayable::StoreLayerMasks(int32_t index, const movrel::HumanPoseMask& human,
+                                                  const AvatarMaskRecord* skeleton)
+{
     FollowInputCount();
     if (index < 0 || size_t(index) >= m_Layers.size())
-        return;
-    SetLayerHumanMask(index, ConvertAvatarMaskToHumanMask(mask));
+        return false;
+    SetLayerHumanMask(index, human);
     AnimationLayerRecord& layer = m_Layers[size_t(index)];
     movrel::DestroyMaskCopy(layer.skeletonMask, m_Allocator);
-    layer.skeletonMask = ConvertAvatarMaskToTransformMask(mask, m_Allocator);
-    MarkNeedsRebinding();
+    layer.skeletonMask = skeleton != nullptr ? ConvertAvatarMaskToTransformMask(*skeleton, m_Allocator) : nullptr;
+    return true;
 }
 
 movrel::HumanPoseMask AnimationLayerMixerPlayable::LayerBlendHumanMask(const AnimatorBindingSnapshot& snapshot,

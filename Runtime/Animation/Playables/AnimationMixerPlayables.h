@@ -78,6 +78,10 @@ class AnimationOffsetPlayable final : public AnimationPlayable
 {
 public:
     AnimationOffsetPlayable();
+    // Recurses; in the root-motion pass (the narrowed one) the motion frame its inputs made (motion transform 1) is
+    // then carried by the offset: turned by its rotation, then moved by its position.
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
     struct Vector { float x, y, z; };
     struct Rotation { float x, y, z, w; };
     Vector GetPosition() const { return m_Position; }
@@ -133,6 +137,10 @@ public:
     void SetLayerAdditive(int32_t index, bool additive);
     // The mask's human part and a copy of its skeleton part (none for a mask without elements); the tree rebinds.
     void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMaskRecord& mask);
+    // The same for a tree being bound (its controller hands each layer its masks before the mixer binds): the body
+    // mask as compiled and the skeleton part of a mask record (none: every Transform), no rebinding asked for (it
+    // would rebind the tree every frame). False for an index outside the layers.
+    bool StoreLayerMasks(int32_t index, const movrel::HumanPoseMask& human, const AvatarMaskRecord* skeleton);
     const AnimationLayerRecord* GetLayer(int32_t index) const;
     size_t GetLayerCount() const { return m_Layers.size(); }
     // The layer records follow the input count (new ones default, dropped ones release their masks), and the tree

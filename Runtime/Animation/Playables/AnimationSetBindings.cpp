@@ -223,7 +223,10 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<const Animat
     {
         const DistinctBinding& entry = *sortedEntry;
         if (entry.kind == kKindFloat)
+        {
             set->floatBindings.push_back(entry.binding);
+            set->animatesParameters = set->animatesParameters || IsAnimatorParameterBinding(entry.binding);
+        }
         else if (entry.kind == kKindReference)
             set->referenceBindings.push_back(entry.binding);
         else if (entry.kind != kKindNone)

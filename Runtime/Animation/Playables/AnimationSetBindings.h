@@ -29,6 +29,14 @@ struct ClipCurveBinding
 // 4 curves for a Transform rotation, 3 for its position, scale or Euler angles, 1 otherwise.
 uint32_t CurveCountOf(const ClipCurveBinding& binding);
 
+// The Animator's class: a float curve of its own object (path hash 0) drives the controller parameter its attribute
+// hash names. It keeps a float value like any float curve (no property takes it: the controller reads it back).
+constexpr int32_t kAnimatorCurveClassID = 95;
+inline bool IsAnimatorParameterBinding(const ClipCurveBinding& binding)
+{
+    return binding.classID == kAnimatorCurveClassID && binding.pathHash == 0 && binding.isReference == 0;
+}
+
 struct SetTransformBinding
 {
     uint32_t pathHash = 0;
@@ -38,6 +46,8 @@ struct SetTransformBinding
 struct AnimationSetBindings
 {
     dynamic_array<ClipCurveBinding> floatBindings{kMemAnimation};
+    // Some float binding drives an Animator parameter: the prepare pass evaluates the trees for it.
+    bool animatesParameters = false;
     dynamic_array<ClipCurveBinding> referenceBindings{kMemAnimation};
     // Transform bindings up to and including the last that varies; the rest are constant in every clip.
     int32_t constantStart = 0;

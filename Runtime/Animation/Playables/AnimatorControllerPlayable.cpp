@@ -1,9 +1,11 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "Runtime/Animation/Playables/AnimationSetBindings.h"
 #include "Runtime/Animation/Records/ValueArrayBlending.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -23,6 +25,8 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::ReleaseRecords()
 {
+    // The map is shaped by the constant released here.
+    ReleaseCurveParameters();
     DestroyControllerWorkspace(m_Workspace, m_Allocator);
     if (m_MemoryLength != 0)
         m_Allocator.Deallocate(m_Memory);
@@ -197,6 +201,144 @@ void AnimatorControllerPlayable::CapturePose(const AnimatorBindingSnapshot* snap
     SetControllerChanged(false);
 }
 
+void AnimatorControllerPlayable::Bind(const AnimatorBindingSnapshot* snapshot)
+{
+    if (IsBound())
+        return;
+    if (IsInitialised())
+    {
+        HandLayerMasks();
+        if (snapshot != nullptr)
+            BindCurveParameters(*snapshot);
+    }
+    AnimationPlayable::Bind(snapshot);
+}
+
+void AnimatorControllerPlayable::Unbind()
+{
+    ReleaseCurveParameters();
+    AnimationPlayable::Unbind();
+}
+
+void AnimatorControllerPlayable::HandLayerMasks()
+{
+    AnimationLayerMixerPlayable* mixer = m_Subgraph.LayerMixer();
+    if (mixer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerArray.size(); ++i)
+    {
+        HumanPoseMask body;
+        for (int w = 0; w < 3; ++w)
+            body.words[w] = m_Constant->m_LayerArray[i].record->humanMask[w];
+        mixer->StoreLayerMasks(int32_t(i), body, m_Controller->GetLayerMask(i));
+    }
+}
+
+void AnimatorControllerPlayable::BindCurveParameters(const AnimatorBindingSnapshot& snapshot)
+{
+    ReleaseCurveParameters();
+    const ValueArrayConstant* parameters = m_Constant->m_Values.Get();
+    if (parameters == nullptr || snapshot.constant == nullptr || snapshot.defaults == nullptr || snapshot.set == nullptr)
+        return;
+    const uint32_t count = uint32_t(parameters->values.size());
+    auto* map = static_cast<int32_t*>(m_Allocator.Allocate(sizeof(int32_t) * std::max<uint32_t>(count, 1), alignof(int32_t)));
+    if (map == nullptr)
+        return;
+    std::fill(map, map + count, -1);
+    bool animated = false;
+    const ValueArrayConstant& bound = *snapshot.constant;
+    for (uint32_t j = 0; j < bound.values.size(); ++j)
+    {
+        const ValueConstant& value = bound.values[j];
+        if (value.type != kFloatType || value.index >= snapshot.set->floatBindings.size() ||
+            !IsAnimatorParameterBinding(snapshot.set->floatBindings[value.index]))
+            continue;
+        const int32_t parameter = FindValueIndex(parameters, snapshot.set->floatBindings[value.index].attribute);
+        if (parameter >= 0)
+        {
+            map[parameter] = int32_t(j);
+            animated = true;
+        }
+    }
+    if (!animated)
+    {
+        m_Allocator.Deallocate(map);
+        return;
+    }
+    m_CurveParameterMap = map;
+    m_ParameterValues = CreateValueArray(bound, m_Allocator);
+    m_PassMask = CreateValueArrayMask(bound, m_Allocator);
+    if (m_ParameterValues == nullptr || m_PassMask == nullptr)
+    {
+        ReleaseCurveParameters();
+        return;
+    }
+    // The blends complete towards the parameters as they stand, not towards the values the curves were bound with.
+    CopyValues(*snapshot.defaults, *m_ParameterValues);
+    CopyValuesByReverseMap(*parameters, *m_Memory->m_Values.Get(), bound, *m_ParameterValues, m_CurveParameterMap);
+    m_ParameterSerial = snapshot.serial;
+}
+
+void AnimatorControllerPlayable::ReleaseCurveParameters()
+{
+    if (m_CurveParameterMap != nullptr)
+        m_Allocator.Deallocate(m_CurveParameterMap);
+    DestroyValueArray(m_ParameterValues, m_Allocator);
+    DestroyValueArrayMask(m_PassMask, m_Allocator);
+    m_CurveParameterMap = nullptr;
+    m_ParameterValues = nullptr;
+    m_PassMask = nullptr;
+    m_ParameterSerial = 0;
+}
+
+bool AnimatorControllerPlayable::IsCurveControlled(int32_t parameter) const
+{
+    return m_CurveParameterMap != nullptr && parameter >= 0 && m_CurveParameterMap[parameter] >= 0;
+}
+
+void AnimatorControllerPlayable::EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                                                   AnimationNodeOutput& output)
+{
+    if (m_CurveParameterMap == nullptr || m_ParameterSerial != snapshot.serial || !IsInitialised())
+    {
+        AnimationPlayable::EvaluateAnimation(snapshot, input, output);
+        return;
+    }
+    AnimationPassInput pass = input;
+    pass.defaultsOverride = m_ParameterValues;
+    const bool prepare = input.evaluated != nullptr;
+    if (prepare)
+    {
+        // The narrowed pass also evaluates the parameter curves.
+        CopyMask(*input.evaluated, *m_PassMask);
+        const ValueArrayConstant& bound = *snapshot.constant;
+        for (uint32_t k = 0; k < m_Constant->m_Values->values.size(); ++k)
+            if (m_CurveParameterMap[k] >= 0)
+                m_PassMask->floats[bound.values[uint32_t(m_CurveParameterMap[k])].index] = 1;
+        pass.evaluated = m_PassMask;
+    }
+    AnimationPlayable::EvaluateAnimation(snapshot, pass, output);
+    if (prepare)
+        CopyParameterCurves(snapshot, output);
+}
+
+void AnimatorControllerPlayable::CopyParameterCurves(const AnimatorBindingSnapshot& snapshot, AnimationNodeOutput& output) const
+{
+    const ValueArrayConstant& parameters = *m_Constant->m_Values.Get();
+    const ValueArrayConstant& bound = *snapshot.constant;
+    // A parameter whose curve no clip of this frame drives takes its default.
+    for (uint32_t k = 0; k < parameters.values.size(); ++k)
+    {
+        const int32_t j = m_CurveParameterMap[k];
+        if (j < 0)
+            continue;
+        const ValueConstant& value = bound.values[uint32_t(j)];
+        if (output.mask->floats[value.index] == 0 && parameters.values[k].type == kFloatType && !m_Constant->m_DefaultValues.IsNull())
+            output.values->floats[value.index] = m_Constant->m_DefaultValues->floats[parameters.values[k].index];
+    }
+    CopyValuesByMap(bound, *output.values, parameters, *m_Memory->m_Values.Get(), m_CurveParameterMap);
+}
+
 void AnimatorControllerPlayable::AdvanceFirstEvaluation()
 {
     if (IsInitialised() && m_Memory->m_FirstEval == 1)
@@ -221,7 +363,8 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
     }
 }
 
-int32_t AnimatorControllerPlayable::Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const ValueConstant*& element) const
+int32_t AnimatorControllerPlayable::Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const ValueConstant*& element,
+                                         bool setter) const
 {
     if (!IsInitialised())
         return kParameterStatusNotInitialised;
@@ -229,6 +372,9 @@ int32_t AnimatorControllerPlayable::Find(uint32_t id, uint32_t wanted, uint32_t 
     const int32_t index = FindValueIndex(constant, id);
     if (index < 0)
         return kParameterStatusMissing;
+    // The curve would overwrite the value in the next prepare pass.
+    if (setter && IsCurveControlled(index))
+        return kParameterStatusCurve;
     element = &constant->values[size_t(index)];
     if (element->type != wanted && element->type != alsoAccepted)
         return kParameterStatusTypeMismatch;
@@ -248,7 +394,7 @@ int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& out) const
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
     const ValueConstant* element = nullptr;
-    const int32_t status = Find(id, kFloatType, kFloatType, element);
+    const int32_t status = Find(id, kFloatType, kFloatType, element, true);
     if (status == kParameterStatusDone)
         m_Memory->m_Values->floats[element->index] = value;
     return status;
@@ -267,7 +413,7 @@ int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& out) const
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
     const ValueConstant* element = nullptr;
-    const int32_t status = Find(id, kIntType, kIntType, element);
+    const int32_t status = Find(id, kIntType, kIntType, element, true);
     if (status == kParameterStatusDone)
         m_Memory->m_Values->ints[element->index] = value;
     return status;
@@ -286,7 +432,7 @@ int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& out) const
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
     const ValueConstant* element = nullptr;
-    const int32_t status = Find(id, kBoolType, kTriggerType, element);
+    const int32_t status = Find(id, kBoolType, kTriggerType, element, true);
     if (status == kParameterStatusDone)
         m_Memory->m_Values->bools[element->index] = value ? 1 : 0;
     return status;
@@ -439,7 +585,10 @@ int32_t AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) co
 {
     if (!IsInitialised())
         return kParameterStatusNotInitialised;
-    return FindValueIndex(m_Constant->m_Values.Get(), id) < 0 ? kParameterStatusMissing : kParameterStatusDone;
+    const int32_t index = FindValueIndex(m_Constant->m_Values.Get(), id);
+    if (index < 0)
+        return kParameterStatusMissing;
+    return IsCurveControlled(index) ? kParameterStatusCurve : kParameterStatusDone;
 }
 
 int32_t AnimatorControllerPlayable::GetParameterCount() const

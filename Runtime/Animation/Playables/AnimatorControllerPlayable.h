@@ -30,6 +30,9 @@ public:
     virtual const StateBehaviourTable* GetBehaviours() const { return nullptr; }
     // The controller's text of a name hash (layer, state and parameter names); none by default.
     virtual const char* ResolveHash(uint32_t) const { return nullptr; }
+    // The avatar mask of a layer, whose Transform entries keep the layer to the Transforms they name (its body
+    // parts come compiled in the layer constant's body mask); none by default: every Transform.
+    virtual const AvatarMaskRecord* GetLayerMask(uint32_t) const { return nullptr; }
 
 protected:
     ~AnimatorControllerObject() = default;
@@ -46,6 +49,14 @@ public:
     void PrepareFrame(PlayableVisit& visit) override;
     void Destroy() override;
     const void* GetAnimationClip() const override { return m_Controller; }
+    // Hands each layer its body and skeleton masks (before the layer mixer binds with them), maps the parameters
+    // the tree's curves animate to their values, and takes the parameter values the blends complete towards.
+    void Bind(const AnimatorBindingSnapshot* snapshot = nullptr) override;
+    void Unbind() override;
+    // Both passes run on the parameter values; the prepare pass (the one narrowed to some values) also evaluates
+    // the parameter curves and copies what they give into the parameters (their defaults where no clip drives them).
+    void EvaluateAnimation(const AnimatorBindingSnapshot& snapshot, const AnimationPassInput& input,
+                           movrel::AnimationNodeOutput& output) override;
     // Itself only: its subgraph holds no other controller.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& out) override { out.push_back(this); }
 
@@ -78,8 +89,7 @@ public:
     int32_t SetBool(uint32_t id, bool value);
     int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
     int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
-    // No curve drives a parameter in this system (no clip binds a parameter curve), so 16 is never answered: 8, 4
-    // or 1.
+    // Setters answer 16 for a parameter a curve of the bound tree animates (the curve's value wins every frame).
     int32_t IsParameterControlledByCurve(uint32_t id) const;
     int32_t GetParameterCount() const;
     // Logs the texts of the status bits as warnings with the controller as context ("Hash %d" names an id).
@@ -136,7 +146,13 @@ public:
 
 private:
     // The value element of a parameter id and its type, or the failing status.
-    int32_t Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const movrel::ValueConstant*& element) const;
+    int32_t Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const movrel::ValueConstant*& element,
+                 bool setter = false) const;
+    bool IsCurveControlled(int32_t parameter) const;
+    void HandLayerMasks();
+    void BindCurveParameters(const AnimatorBindingSnapshot& snapshot);
+    void ReleaseCurveParameters();
+    void CopyParameterCurves(const AnimatorBindingSnapshot& snapshot, movrel::AnimationNodeOutput& output) const;
     void ReleaseRecords();
     void BuildPlayables();
     void ApplyLayerWeights();
@@ -152,5 +168,11 @@ private:
     ControllerSubgraph m_Subgraph;
     std::vector<StateMachineView> m_Views;
     std::vector<float> m_MotionSetWeights;
+    // Per controller parameter the index of the bound value its curve gives, or -1; null while unbound or when no
+    // curve animates a parameter. The pass mask is the prepare pass's narrowed mask with those values added.
+    int32_t* m_CurveParameterMap = nullptr;
+    movrel::ValueArray* m_ParameterValues = nullptr;
+    movrel::ValueArrayMask* m_PassMask = nullptr;
+    uint64_t m_ParameterSerial = 0;
     int32_t m_OwnerID = 0;
 };

@@ -20,6 +20,7 @@
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
 #include "Runtime/Player/PlayerFrameState.h"
@@ -1405,6 +1406,294 @@ TEST_F(AnimatorEvaluationTest, ALayersAvatarMaskKeepsItToTheTransformsItNames)
         Frame(0.0);
         EXPECT_NEAR(tile->ReadLocalPosition().x, c.tile, 1e-5f);
         EXPECT_NEAR(other->ReadLocalPosition().x, c.other, 1e-5f);
+    }
+}
+}  // namespace
+
+namespace
+{
+// What each layer of a controller drives follows the masks its controller carries, handed to the layer mixer when
+// the Animator binds: layer 0 parks "Tile" and "Other" at 10, layer 1 slides them (at half a second 1 and 3) unless
+// its avatar mask keeps it to what it names. A body mask leaves a generic Animator's Transforms alone; the layer
+// mixer holds it as compiled. Alike inline and on two workers.
+TEST_F(AnimatorEvaluationTest, AControllersLayerMasksDecideWhatEachLayerDrives)
+{
+    AvatarMaskRecord tileOnly;
+    tileOnly.elements.push_back(AvatarMaskElement{core::string("Tile"), 1.0f});
+    AvatarMaskRecord tileAtZero;
+    tileAtZero.elements.push_back(AvatarMaskElement{core::string("Tile"), 0.0f});
+    movrel::HumanPoseMask noHead = movrel::GetFullHumanPoseMask();
+    noHead.Set(movrel::kMaskFirstMuscle + 12, false);
+    struct Case
+    {
+        const char* name;
+        const AvatarMaskRecord* mask;
+        movrel::HumanPoseMask body;
+        float tile, other;
+        bool rootMotion;
+    };
+    const Case cases[] = {
+        {"no mask", nullptr, movrel::GetFullHumanPoseMask(), 1.0f, 3.0f, true},
+        {"a partial body mask", nullptr, noHead, 1.0f, 3.0f, true},
+        {"a skeleton mask naming Tile", &tileOnly, movrel::GetFullHumanPoseMask(), 1.0f, 10.0f, false},
+        {"a skeleton mask naming Tile at weight 0", &tileAtZero, movrel::GetFullHumanPoseMask(), 10.0f, 10.0f, false},
+    };
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<float> xs[2];
+        for (int jobs = 0; jobs < 2; ++jobs)
+        {
+            director->SetUseJobs(jobs != 0);
+            movrel::testing::MachineSource source;
+            source.states.resize(1);
+            source.states[0].id = 10;
+            movrel::testing::OneLayerController records;
+            records.bodyMasks = {movrel::GetFullHumanPoseMask(), c.body};
+            FixtureController controller;
+            controller.constant = records.Build(source, {}, {0, 0});
+            controller.masks = {nullptr, c.mask};
+            Animator* each = NewAnimator("Masked");
+            std::vector<Transform*> moved;
+            for (const char* name : {"Tile", "Other"})
+            {
+                GameObject* go = CreateGameObject(name, "Transform", nullptr);
+                auto* t = static_cast<Transform*>(go->GetTransformComponent());
+                t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+                t->WriteLocalPosition(Vector3f(4, 0, 0));
+                moved.push_back(t);
+            }
+            each->SetControllerObject(&controller);
+            AnimatorControllerPlayable* playable = each->GetOwnedControllerPlayable();
+            ASSERT_TRUE(playable != nullptr && playable->IsInitialised());
+            auto& g = const_cast<ControllerSubgraph&>(playable->Subgraph());
+            g.ClipAt(0, movrel::kCurrentSlot, 0)->SetClip(m_Clips.emplace_back(DenseClip::Make(
+                {Binding("Tile", kCurvePosition), Binding("Other", kCurvePosition)}, {10, 0, 0, 10, 0, 0}, {10, 0, 0, 10, 0, 0})).get());
+            g.ClipAt(1, movrel::kCurrentSlot, 0)->SetClip(m_Clips.emplace_back(DenseClip::Make(
+                {Binding("Tile", kCurvePosition), Binding("Other", kCurvePosition)}, {0, 0, 0, 0, 0, 0}, {2, 0, 0, 6, 0, 0})).get());
+            for (uint32_t layer = 0; layer < 2; ++layer)
+                g.SetStateInputWeight(layer, movrel::kCurrentSlot, 0, 1.0f);
+            g.LayerMixer()->SetInputWeight(1, 1.0f);
+            movrel::ClipPlayableFrame frame;
+            frame.localTime = 0.5;
+            for (uint32_t layer = 0; layer < 2; ++layer)
+                g.PrepareClip(layer, movrel::kCurrentSlot, 0, frame);
+            dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+            outputs.push_back(&OutputOf(*each));
+            AnimatorPreparePass(outputs);
+            AnimatorWritePass(outputs);
+            const AnimationLayerMixerPlayable& mixer = *g.LayerMixer();
+            for (int w = 0; w < 3; ++w)
+                EXPECT_EQ(mixer.LayerHumanMask(1).words[w], c.body.words[w]);
+            EXPECT_EQ(mixer.LayerHandsOnRootMotion(1), c.rootMotion);
+            for (Transform* t : moved)
+                xs[jobs].push_back(t->ReadLocalPosition().x);
+            each->SetControllerObject(nullptr);
+            each->GetGameObject()->Deactivate(0);
+        }
+        ASSERT_EQ(xs[0].size(), 2u);
+        EXPECT_NEAR(xs[0][0], c.tile, 1e-5f);
+        EXPECT_NEAR(xs[0][1], c.other, 1e-5f);
+        EXPECT_EQ(xs[0], xs[1]);
+    }
+    director->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+}
+}  // namespace
+
+namespace
+{
+uint32_t ParameterHash(const char* name) { return CRC32Table::OfText(name); }
+
+// A float curve of the Animator's own object that drives the parameter of that name.
+ClipCurveBinding ParameterBinding(const char* name)
+{
+    ClipCurveBinding binding;
+    binding.pathHash = 0;
+    binding.attribute = ParameterHash(name);
+    binding.classID = Animator::GetTypeRecordStatic()->classID;
+    return binding;
+}
+
+struct ParameterFrame
+{
+    float speed;
+    bool leftIdle;
+    float tile;
+    bool operator==(const ParameterFrame& o) const { return speed == o.speed && leftIdle == o.leftIdle && tile == o.tile; }
+};
+
+// State 10 plays a clip whose curve drives the parameter "Speed" from 0 to 1 over its second (and slides "Tile" 0 to
+// 2); once "Speed" is above 0.5 the machine goes to state 11, whose clip parks "Tile" at 10 and animates no
+// parameter: "Speed" takes its default again. "Free" is animated by nothing.
+class CurveParameterTest : public AnimatorEvaluationTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorEvaluationTest::SetUp();
+        using namespace movrel::testing;
+        MachineSource source;
+        StateSource idle;
+        idle.id = 10;
+        idle.clips = {0};
+        TransitionSource go;
+        go.destination = 1;
+        go.conditions = {{3, ParameterHash("Speed"), 0.5f}};
+        idle.transitions = {go};
+        StateSource parked;
+        parked.id = 11;
+        parked.clips = {1};
+        source.states = {idle, parked};
+        controller.constant = records.Build(source, {{ParameterHash("Speed"), movrel::kFloatType, 0},
+                                                     {ParameterHash("Free"), movrel::kFloatType, 1}});
+        // "Speed" rests at 0.25 where no curve drives it.
+        const_cast<movrel::ValueArray*>(controller.constant->m_DefaultValues.Get())->floats[0] = 0.25f;
+        m_Clips.emplace_back(DenseClip::Make({Binding("Tile", kCurvePosition), ParameterBinding("Speed")}, {0, 0, 0, 0}, {2, 0, 0, 1}));
+        m_Clips.emplace_back(ParkedTile());
+        controller.AddClip(m_Clips[0].get());
+        controller.AddClip(m_Clips[1].get());
+    }
+    AnimatorControllerPlayable* Play(Animator& a)
+    {
+        a.SetControllerObject(&controller);
+        return a.GetOwnedControllerPlayable();
+    }
+
+    movrel::testing::OneLayerController records;
+    FixtureController controller;
+};
+
+TEST_F(CurveParameterTest, AParameterACurveAnimatesAnswersSixteenToItsSettersAndFollowsTheCurve)
+{
+    AnimatorControllerPlayable* playable = Play(*animator);
+    ASSERT_TRUE(playable != nullptr && playable->IsInitialised());
+    // Unbound, no curve is known yet.
+    EXPECT_EQ(playable->SetFloat(ParameterHash("Speed"), 0.0f), kParameterStatusDone);
+    Frame(0.0);
+    ASSERT_TRUE(playable->IsBound());
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ParameterHash("Speed")), kParameterStatusCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ParameterHash("Free")), kParameterStatusDone);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ParameterHash("None")), kParameterStatusMissing);
+    // 16 comes before the type check; getters still read.
+    EXPECT_EQ(playable->SetFloat(ParameterHash("Speed"), 0.9f), kParameterStatusCurve);
+    EXPECT_EQ(playable->SetInteger(ParameterHash("Speed"), 1), kParameterStatusCurve);
+    EXPECT_EQ(playable->SetBool(ParameterHash("Speed"), true), kParameterStatusCurve);
+    EXPECT_EQ(playable->SetFloat(ParameterHash("Free"), 0.9f), kParameterStatusDone);
+    float speed = -1.0f;
+    EXPECT_EQ(playable->GetFloat(ParameterHash("Speed"), speed), kParameterStatusDone);
+    LogCapture log;
+    playable->ReportParameterStatus(playable->SetFloat(ParameterHash("Speed"), 0.9f), "Speed");
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].message.c_str(), "Parameter 'Speed' is controlled by a curve.");
+    // The map goes with the binding; the next frame binds it again.
+    playable->Unbind();
+    EXPECT_EQ(playable->SetFloat(ParameterHash("Speed"), 0.9f), kParameterStatusDone);
+    playable->MarkNeedsRebinding();
+    Frame(0.0);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ParameterHash("Speed")), kParameterStatusCurve);
+}
+
+// Per frame the parameter as the curve left it, whether the machine left state 10 and the tile; alike inline and on
+// two workers.
+TEST_F(CurveParameterTest, TheStateMachineReadsTheCurvesValueInlineAndOnTwoWorkersAlike)
+{
+    const bool hadJobs = IsJobSystemInitialized();
+    if (!hadJobs)
+        InitializeJobSystem(2);
+    auto run = [&](bool jobs) {
+        director->SetUseJobs(jobs);
+        Animator* each = NewAnimator("Curved");
+        GameObject* go = CreateGameObject("Tile", "Transform", nullptr);
+        auto* t = static_cast<Transform*>(go->GetTransformComponent());
+        t->SetParent(static_cast<Transform*>(each->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+        AnimatorControllerPlayable* playable = Play(*each);
+        std::vector<ParameterFrame> frames;
+        for (int f = 0; f < 6 && playable != nullptr; ++f)
+        {
+            PlayableGraph::Evaluate(GraphOf(*each), 0.2);
+            float speed = 0.0f;
+            playable->GetFloat(ParameterHash("Speed"), speed);
+            movrel::ClipStateInfo info;
+            playable->GetStateInfo(0, 0, info);
+            frames.push_back({speed, info.fullNameID != 10u, t->ReadLocalPosition().x});
+        }
+        each->SetControllerObject(nullptr);
+        each->GetGameObject()->Deactivate(0);
+        return frames;
+    };
+    const std::vector<ParameterFrame> inline_ = run(false);
+    const std::vector<ParameterFrame> workers = run(true);
+    director->SetUseJobs(false);
+    if (!hadJobs)
+        CleanupJobSystem();
+    // The machine reads in a frame what the curve gave in the frame before: it leaves state 10 in the frame after the
+    // curve passed 0.5. From then on nothing drives "Speed": it rests at its default.
+    const std::vector<ParameterFrame> expected = {
+        {0.2f, false, 0.4f}, {0.4f, false, 0.8f}, {0.6f, false, 1.2f}, {0.25f, true, 10.0f}, {0.25f, true, 10.0f}, {0.25f, true, 10.0f}};
+    ASSERT_EQ(inline_.size(), expected.size());
+    for (size_t f = 0; f < expected.size(); ++f)
+    {
+        EXPECT_NEAR(inline_[f].speed, expected[f].speed, 1e-5f) << f;
+        EXPECT_EQ(inline_[f].leftIdle, expected[f].leftIdle) << f;
+        EXPECT_NEAR(inline_[f].tile, expected[f].tile, 1e-5f) << f;
+    }
+    EXPECT_TRUE(inline_ == workers);
+}
+}  // namespace
+
+namespace
+{
+// An offset carries the motion frame its clip makes in the root-motion pass: a clip walking the root 0.5 forward by a
+// quarter second, under an offset of (1, 0, 0) turned a quarter about y, puts it at (1.5, 0, 0) turned that quarter.
+// The motion of the step (what moves the Transform) is the clip's as it was.
+TEST_F(AnimatorEvaluationTest, AnOffsetCarriesTheMotionFrameByItsPositionAndRotation)
+{
+    const float half = std::sqrt(0.5f);
+    struct Case
+    {
+        const char* name;
+        bool offset;
+        AnimationOffsetPlayable::Rotation rotation;
+        Vector3f position;
+        Quaternionf turn;
+    };
+    const Case cases[] = {
+        {"no offset", false, {0, 0, 0, 1}, Vector3f(0, 0, 0.5f), Quaternionf(0, 0, 0, 1)},
+        {"moved and turned", true, {0, half, 0, half}, Vector3f(1.5f, 0, 0), Quaternionf(0, half, 0, half)},
+        // A stored rotation of another length turns as its normalised one.
+        {"a rotation of length 2", true, {0, 2 * half, 0, 2 * half}, Vector3f(1.5f, 0, 0), Quaternionf(0, half, 0, half)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RootTransform()->WriteLocalPosition(Vector3f(0, 0, 0));
+        AnimationPlayable* source = ClipOf(WalkingForward());
+        if (c.offset)
+        {
+            auto* offset = CreateAnimationPlayable<AnimationOffsetPlayable>(GraphOf(*animator));
+            offset->SetPosition({1, 0, 0});
+            offset->SetRotation(c.rotation);
+            ASSERT_TRUE(PlayableGraph::Connect(source, 0, offset, -1));
+            source = offset;
+        }
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(source));
+        Frame(0.25);
+        ASSERT_NE(animator->GetBoundValues(), nullptr);
+        const movrel::MotionOutput* motion = animator->GetBoundValues()->rootOutput->motion;
+        ASSERT_NE(motion, nullptr);
+        const movrel::xform& frame = motion->motion[1];
+        EXPECT_NEAR(frame.t.x, c.position.x, 1e-4f);
+        EXPECT_NEAR(frame.t.y, c.position.y, 1e-4f);
+        EXPECT_NEAR(frame.t.z, c.position.z, 1e-4f);
+        EXPECT_NEAR(frame.q.y, c.turn.y, 1e-4f);
+        EXPECT_NEAR(frame.q.w, c.turn.w, 1e-4f);
+        EXPECT_NEAR(Magnitude(animator->Motion().deltaPosition), 0.5f, 1e-4f);
     }
 }
 }  // namespace

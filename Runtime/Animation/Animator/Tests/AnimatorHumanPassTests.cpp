@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Animation/Playables/ControllerSubgraph.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/Animation/Playables/Tests/FixtureController.h"
 #include "Runtime/Animation/Records/Tests/HumanFixture.h"
@@ -121,8 +122,9 @@ protected:
 // A controller of one machine (state 10) run by one layer per entry, each with that IK-pass byte.
 struct LayeredController
 {
-    explicit LayeredController(const std::vector<uint8_t>& ikPasses)
+    explicit LayeredController(const std::vector<uint8_t>& ikPasses, std::vector<movrel::HumanPoseMask> bodyMasks = {})
     {
+        records.bodyMasks = std::move(bodyMasks);
         movrel::testing::MachineSource source;
         source.states.resize(1);
         source.states[0].id = 10;
@@ -738,6 +740,50 @@ TEST_F(AnimatorHumanPassTest, MixersAndLayersBlendTheClipsHumanPoses)
         Frame(*single.animator);
         EXPECT_LT(Angle(HeadRotation(blended, m_Avatar), HeadRotation(single, m_Avatar)), 1e-4f) << k.name;
         blended.animator->GetGameObject()->Deactivate(0);
+        single.animator->GetGameObject()->Deactivate(0);
+    }
+}
+
+// A controller's compiled body mask reaches its layer mixer when the Animator binds it: layer 1 nods fully over
+// layer 0's 0.2 and wins the head, unless its body mask leaves the head out; then the head nods as layer 0 alone.
+TEST_F(AnimatorHumanPassTest, AControllerLayersBodyMaskKeepsItOffThePartsItLeavesOut)
+{
+    struct Case { const char* name; bool head; float expected; };
+    const Case cases[] = {{"a full body mask", true, 1.0f}, {"a body mask without the head", false, 0.2f}};
+    for (const Case& k : cases)
+    {
+        movrel::HumanPoseMask body = movrel::GetFullHumanPoseMask();
+        body.Set(movrel::kMaskFirstMuscle + 12, k.head);
+        LayeredController controller({0, 0}, {movrel::GetFullHumanPoseMask(), body});
+        Character layered = Build();
+        layered.animator->SetControllerObject(&controller.object);
+        AnimatorControllerPlayable* playable = layered.animator->GetOwnedControllerPlayable();
+        ASSERT_TRUE(playable != nullptr && playable->IsInitialised()) << k.name;
+        auto& g = const_cast<ControllerSubgraph&>(playable->Subgraph());
+        std::vector<std::unique_ptr<FixtureClip>> clips(3);
+        const float nods[] = {0.2f, 1.0f};
+        for (uint32_t layer = 0; layer < 2; ++layer)
+        {
+            Nodding(*layered.animator, clips[layer], nods[layer]);
+            g.ClipAt(layer, movrel::kCurrentSlot, 0)->SetClip(clips[layer].get());
+            g.SetStateInputWeight(layer, movrel::kCurrentSlot, 0, 1.0f);
+        }
+        g.LayerMixer()->SetInputWeight(1, 1.0f);
+        movrel::ClipPlayableFrame frame;
+        frame.localTime = 0.5;
+        for (uint32_t layer = 0; layer < 2; ++layer)
+            g.PrepareClip(layer, movrel::kCurrentSlot, 0, frame);
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        outputs.push_back(&OutputOf(*layered.animator));
+        AnimatorPreparePass(outputs);
+        AnimatorWritePass(outputs);
+        EXPECT_EQ(g.LayerMixer()->LayerHumanMask(1).Test(movrel::kMaskFirstMuscle + 12), k.head) << k.name;
+        Character single = Build();
+        ASSERT_TRUE(OutputOf(*single.animator).SetSourcePlayable(Nodding(*single.animator, clips[2], k.expected)));
+        Frame(*single.animator);
+        EXPECT_LT(Angle(HeadRotation(layered, m_Avatar), HeadRotation(single, m_Avatar)), 1e-4f) << k.name;
+        layered.animator->SetControllerObject(nullptr);
+        layered.animator->GetGameObject()->Deactivate(0);
         single.animator->GetGameObject()->Deactivate(0);
     }
 }

@@ -1,6 +1,7 @@
 // A controller constant of one machine run by one layer ("Base Layer", weight 1), or by several, with the given
 // parameters, kept with every record it points at; what controller playable tests play.
 #pragma once
+#include "Runtime/Animation/Records/HumanPose.h"
 #include "Runtime/Animation/Records/Tests/StateMachineFixture.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 
@@ -30,6 +31,10 @@ struct OneLayerController
             layer.binding = CRC32Table::Of(name.c_str(), name.size());
             layer.defaultWeight = 1.0f;
             layer.ikPass = ikPasses[i];
+            // Every body part, as a controller compiles a layer without an avatar mask, unless the test gave one.
+            const HumanPoseMask body = i < bodyMasks.size() ? bodyMasks[i] : GetFullHumanPoseMask();
+            for (int w = 0; w < 3; ++w)
+                layer.humanMask[w] = body.words[w];
             layers.push_back({});
             layers.back().record = &layer;
         }
@@ -46,6 +51,8 @@ struct OneLayerController
         return &**blob;
     }
 
+    // Per layer the body mask Build compiles into it (none: every part).
+    std::vector<HumanPoseMask> bodyMasks;
     memory::MovrelAllocator allocator{kMemAnimation};
     MachineBuilder builder;
     std::vector<RecordPointer<StateGraphConstant>> machines;
