@@ -1,5 +1,9 @@
 // Scene loads end to end: a data folder written by the build-set writer is loaded on the loading
 // thread and its objects wake and run through the behaviour manager.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -430,6 +434,48 @@ TEST_F(SceneLoadingTest, AnUnreadableLevelIsLoggedAndTheLoadStillCompletes)
     EXPECT_FALSE(operation->GetScene().HasRoots());
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher than what this version of Velmo supports."), 1u);
     operation->Release();
+}
+
+// A level file that is not there, or a folder in its place, loads an empty scene: the log says which file.
+TEST_F(SceneLoadingTest, AMissingLevelIsLoggedAndTheLoadStillCompletes)
+{
+    for (const bool folderInPlace : {false, true})
+    {
+        WriteDataFolder(2, {kBoard});   // the second scene's level file is not written
+        if (folderInPlace)
+        {
+            folder.Reserve("level1");
+            ASSERT_EQ(mkdir(PathOf("level1").c_str(), 0755), 0);
+        }
+        LoadBuildFirstScene(false);
+        LogCapture log;
+        LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), 1, kSceneLoadAdditive, true);
+        ASSERT_NE(operation, nullptr);
+        ASSERT_TRUE(LoadUntilDone(*operation));
+        EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoaded);
+        EXPECT_FALSE(operation->GetScene().HasRoots());
+        EXPECT_EQ(log.Count("Failed to load 'level1': the file is missing or is no file."), 1u) << folderInPlace;
+        operation->Release();
+        if (folderInPlace)
+            rmdir(PathOf("level1").c_str());
+        UnloadAll();
+    }
+}
+
+// A shared assets file its reader refuses is named as a refused level file is; the scene's own objects still load.
+TEST_F(SceneLoadingTest, ARefusedSharedAssetsFileIsLogged)
+{
+    WriteDataFolder(1, {kBoard}, 0, LinkRecord::Make(42));
+    FILE* corrupt = fopen(PathOf("sharedassets0.assets").c_str(), "wb");
+    ASSERT_NE(corrupt, nullptr);
+    fputs("this is no serialized file, only a few bytes of text that claim nothing", corrupt);
+    fclose(corrupt);
+    LogCapture log;
+    LoadBuildFirstScene(false);
+    LoadedScene* scene = scenes->GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Root", "Second"}));
+    EXPECT_EQ(log.Count("Failed to load 'sharedassets0.assets' because its serialized file version is higher than what this version of Velmo supports."), 1u);
 }
 
 TEST_F(SceneLoadingTest, ASharedAssetsFileWhoseFirstObjectIsNoPreloadDataStillLoads)
