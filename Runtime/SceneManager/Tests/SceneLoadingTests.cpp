@@ -439,27 +439,23 @@ TEST_F(SceneLoadingTest, AnUnreadableLevelIsLoggedAndTheLoadStillCompletes)
 // A level file that is not there, or a folder in its place, loads an empty scene: the log says which file.
 TEST_F(SceneLoadingTest, AMissingLevelIsLoggedAndTheLoadStillCompletes)
 {
-    for (const bool folderInPlace : {false, true})
+    WriteDataFolder(3, {kBoard});   // the level files of the second and third scenes are not written
+    folder.Reserve("level2");
+    ASSERT_EQ(mkdir(PathOf("level2").c_str(), 0755), 0);
+    LoadBuildFirstScene(false);
+    for (const int index : {1, 2})
     {
-        WriteDataFolder(2, {kBoard});   // the second scene's level file is not written
-        if (folderInPlace)
-        {
-            folder.Reserve("level1");
-            ASSERT_EQ(mkdir(PathOf("level1").c_str(), 0755), 0);
-        }
-        LoadBuildFirstScene(false);
         LogCapture log;
-        LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), 1, kSceneLoadAdditive, true);
+        LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), index, kSceneLoadAdditive, true);
         ASSERT_NE(operation, nullptr);
         ASSERT_TRUE(LoadUntilDone(*operation));
         EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoaded);
         EXPECT_FALSE(operation->GetScene().HasRoots());
-        EXPECT_EQ(log.Count("Failed to load 'level1': the file is missing or is no file."), 1u) << folderInPlace;
+        const std::string file = "level" + std::to_string(index);
+        EXPECT_EQ(log.Count("Failed to load '" + file + "': the file is missing or is no file."), 1u) << file;
         operation->Release();
-        if (folderInPlace)
-            rmdir(PathOf("level1").c_str());
-        UnloadAll();
     }
+    rmdir(PathOf("level2").c_str());
 }
 
 // A shared assets file its reader refuses is named as a refused level file is; the scene's own objects still load.
