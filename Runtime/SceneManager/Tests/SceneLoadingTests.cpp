@@ -178,8 +178,12 @@ protected:
     {
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         CollectObjectsOfType(GameObject::GetTypeRecordStatic(), gameObjects, true);
+        // By identifier: destroying a root frees its children, which the list still holds.
+        std::vector<int32_t> ids;
         for (Object* go : gameObjects)
-            if (PPtrBase::Resolve(go->GetInstanceID()) == go && TransformOf(*static_cast<GameObject*>(go)).GetParent() == nullptr)
+            ids.push_back(go->GetInstanceID());
+        for (const int32_t id : ids)
+            if (GameObject* go = static_cast<GameObject*>(PPtrBase::Resolve(id)); go != nullptr && TransformOf(*go).GetParent() == nullptr)
                 DestroyObjectChecked(go, false);
         while (scenes->GetSceneCount() > 0)
             scenes->DropLoadedScenes();
