@@ -862,6 +862,36 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     std::filesystem::remove_all(folder);
 }
 
+// The game's bundle, its files loose, with the board scene's level file cut short, then gone. The scene loads empty
+// with a line naming the file, and the board's prefab, used by nothing now, is unloaded whole: its root's transform
+// goes before its sprites, whose release must not read the freed tree through a tile's renderer (the player crashed).
+TEST(PlayerProcess, ABoardSceneThatDoesNotLoadIsNamedAndTheRunGoesOn)
+{
+    const std::string folder = TempFolder();
+    const std::string bundle = folder + "/VelmoPlayer.app";
+    const std::string build = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" +
+                              ::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES") + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    std::filesystem::copy(std::string(VELMO_BUNDLE_PATH) + "/Data/Managed", bundle + "/Data/Managed", std::filesystem::copy_options::recursive);
+    const std::string level = bundle + "/Data/level1";
+    std::filesystem::resize_file(level, 0);
+    PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 20 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "while loading"), std::vector<std::string>{"Unknown error occurred while loading '" + level + "'."}) << run.output;
+    EXPECT_NE(Find(run.output, "Loaded scene 'Board' (build index 1, Assets/Scenes/Board.velmo): 0 root game objects (), 0 game objects"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(Find(run.output, "-> applicationWillTerminate()"), std::string::npos) << run.output;
+
+    std::filesystem::remove(level);
+    run = RunPlayer("--bundle " + bundle + " --frames 20 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "Failed to load"), std::vector<std::string>{"Failed to load '" + level + "': the file is missing or is no file."})
+        << run.output;
+    EXPECT_NE(Find(run.output, "-> applicationWillTerminate()"), std::string::npos) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
 // Level 0 as the launch's check prints it and as the board scene places it.
 const char* const kLevelZeroLine = "-> level 0: 16 tiles on a 4x7 hex grid (seed 0, attempt 1, digest 0xa0ae7c49f2854710)";
 const char* const kLevelZeroBoardLine = "-> board of level 0: 16 tile views, palette 2, scale 1.000";

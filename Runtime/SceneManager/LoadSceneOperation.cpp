@@ -27,6 +27,17 @@ void PreloadProgress(int value)
     GetEngineCallbacks().preloadProgress.Invoke(value);
 }
 
+// A refused file says why. A level file that is not there (or is no file) would otherwise load an empty scene with
+// no word in the log; a scene may have no shared assets file, so only a refused one is reported.
+void LogUnloadableSceneFile(PersistentManager& manager, const core::string& path, bool required)
+{
+    const core::string error = manager.GetLoadErrorMessage(path);
+    if (!error.empty())
+        VELMO_LOG_ERROR(error.c_str());
+    else if (required && manager.GetSerializedFile(path) == nullptr)
+        VELMO_LOG_ERROR_FORMAT("Failed to load '%s': the file is missing or is no file.", path.c_str());
+}
+
 // Objects of these classes in a level file are assets the scene uses, not scene objects.
 const char* const kLevelAssetClasses[] = {"Material", "Sprite", "Texture", "Mesh", "AudioClip", "AnimationClip"};
 }  // namespace
@@ -104,9 +115,9 @@ void LoadSceneOperation::Perform()
 
     const core::string levelFile = SceneDataFilePath(m_LevelFile);
     const core::string sharedFile = SceneDataFilePath(m_Scene->GetSharedAssetsFile());
-    const core::string error = manager->GetLoadErrorMessage(levelFile);
-    if (!error.empty())
-        VELMO_LOG_ERROR(error.c_str());
+    LogUnloadableSceneFile(*manager, levelFile, true);
+    if (!sharedFile.empty())
+        LogUnloadableSceneFile(*manager, sharedFile, false);
 
     dynamic_array<int64_t> levelObjects(kMemTempAlloc);
     dynamic_array<size_t> scenePositions(kMemTempAlloc);

@@ -239,6 +239,20 @@ void Transform::ReleaseBeforeDestroy()
         RemoveTransformFromSceneRoots(*this);
     }
     if (m_Hierarchy != nullptr && m_NodeIndex == 0)
-        TransformHierarchy::Destroy(m_Hierarchy);
+    {
+        // The whole tree goes with the root: its other transforms may still be asked for their pose before their
+        // own release (a batch unloading a prefab releases its sprites after its root), so none keeps the block.
+        // A slot still holding a transform holds a live one: a transform released before the root empties its slot.
+        TransformHierarchy* hierarchy = m_Hierarchy;
+        int32_t node = hierarchy->nextIndices[0];
+        for (uint32_t k = 1; k < hierarchy->NodeCount() && node > 0; ++k, node = hierarchy->nextIndices[node])
+            if (Transform* transform = hierarchy->transforms[node]; transform != nullptr && transform->m_Hierarchy == hierarchy)
+                transform->m_Hierarchy = nullptr;
+        TransformHierarchy::Destroy(hierarchy);
+    }
+    else if (m_Hierarchy != nullptr && m_Hierarchy->transforms[m_NodeIndex] == this)
+    {
+        m_Hierarchy->transforms[m_NodeIndex] = nullptr;
+    }
     m_Hierarchy = nullptr;
 }

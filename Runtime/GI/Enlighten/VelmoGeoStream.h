@@ -10,7 +10,7 @@ class VelmoGeoStream : public Geo::IGeoStream
 {
 public:
     static const uint64_t kPageSize = 4096;
-    static const uint64_t kMaxChunk = 536870912;
+    static constexpr uint64_t kMaxChunk = 536870912;
 
     explicit VelmoGeoStream(FileAccessor& file);
     ~VelmoGeoStream() override {}

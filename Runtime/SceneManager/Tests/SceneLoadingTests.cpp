@@ -1,5 +1,9 @@
 // Scene loads end to end: a data folder written by the build-set writer is loaded on the loading
 // thread and its objects wake and run through the behaviour manager.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -174,8 +178,12 @@ protected:
     {
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         CollectObjectsOfType(GameObject::GetTypeRecordStatic(), gameObjects, true);
+        // By identifier: destroying a root frees its children, which the list still holds.
+        std::vector<int32_t> ids;
         for (Object* go : gameObjects)
-            if (PPtrBase::Resolve(go->GetInstanceID()) == go && TransformOf(*static_cast<GameObject*>(go)).GetParent() == nullptr)
+            ids.push_back(go->GetInstanceID());
+        for (const int32_t id : ids)
+            if (GameObject* go = static_cast<GameObject*>(PPtrBase::Resolve(id)); go != nullptr && TransformOf(*go).GetParent() == nullptr)
                 DestroyObjectChecked(go, false);
         while (scenes->GetSceneCount() > 0)
             scenes->DropLoadedScenes();
@@ -430,6 +438,44 @@ TEST_F(SceneLoadingTest, AnUnreadableLevelIsLoggedAndTheLoadStillCompletes)
     EXPECT_FALSE(operation->GetScene().HasRoots());
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher than what this version of Velmo supports."), 1u);
     operation->Release();
+}
+
+// A level file that is not there, or a folder in its place, loads an empty scene: the log says which file.
+TEST_F(SceneLoadingTest, AMissingLevelIsLoggedAndTheLoadStillCompletes)
+{
+    WriteDataFolder(3, {kBoard});   // the level files of the second and third scenes are not written
+    folder.Reserve("level2");
+    ASSERT_EQ(mkdir(PathOf("level2").c_str(), 0755), 0);
+    LoadBuildFirstScene(false);
+    for (const int index : {1, 2})
+    {
+        LogCapture log;
+        LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), index, kSceneLoadAdditive, true);
+        ASSERT_NE(operation, nullptr);
+        ASSERT_TRUE(LoadUntilDone(*operation));
+        EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoaded);
+        EXPECT_FALSE(operation->GetScene().HasRoots());
+        const std::string file = "level" + std::to_string(index);
+        EXPECT_EQ(log.Count("Failed to load '" + file + "': the file is missing or is no file."), 1u) << file;
+        operation->Release();
+    }
+    rmdir(PathOf("level2").c_str());
+}
+
+// A shared assets file its reader refuses is named as a refused level file is; the scene's own objects still load.
+TEST_F(SceneLoadingTest, ARefusedSharedAssetsFileIsLogged)
+{
+    WriteDataFolder(1, {kBoard}, 0, LinkRecord::Make(42));
+    FILE* corrupt = fopen(PathOf("sharedassets0.assets").c_str(), "wb");
+    ASSERT_NE(corrupt, nullptr);
+    fputs("this is no serialized file, only a few bytes of text that claim nothing", corrupt);
+    fclose(corrupt);
+    LogCapture log;
+    LoadBuildFirstScene(false);
+    LoadedScene* scene = scenes->GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Root", "Second"}));
+    EXPECT_EQ(log.Count("Failed to load 'sharedassets0.assets' because its serialized file version is higher than what this version of Velmo supports."), 1u);
 }
 
 TEST_F(SceneLoadingTest, ASharedAssetsFileWhoseFirstObjectIsNoPreloadDataStillLoads)

@@ -18,6 +18,7 @@
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/BaseClasses/EngineClockHooks.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectDeleteBatch.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -673,4 +674,35 @@ TEST_F(SpriteRendererTest, ShadowsTransformsTilingMessageAndReleasedRenderData)
     renderer->ReleaseBeforeDestroy();
     EXPECT_EQ(RendererRenderDataCount(), registered - 1);
     EXPECT_EQ(renderer->GetDrawRenderData(), nullptr);
+}
+
+// Unloading a prefab nothing uses any more: the batch releases the root's transform (the tree's storage with it)
+// before the sprite, whose release resets the bounds of a tile renderer still on the tree, which then must find no
+// pose rather than the freed storage's.
+TEST_F(SpriteRendererTest, AnUnloadedTreeReleasesItsSpriteAfterItsRoot)
+{
+    Sprite* sprite = static_cast<Sprite*>(Object::Produce(Sprite::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    ASSERT_TRUE(sprite->Initialize(NewTexture(64, 64), SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(0, 0, 0, 0)));
+    sprite->PostLoad(0);
+    GameObject* board = CreateGameObject("Board", "Transform", nullptr);
+    GameObject* tile = CreateGameObject("Tile", "Transform", "SpriteRenderer", nullptr);
+    Transform* tileTransform = static_cast<Transform*>(tile->GetTransformComponent());
+    ASSERT_TRUE(tileTransform->SetParent(static_cast<Transform*>(board->GetTransformComponent())));
+    tileTransform->SetLocalTRS(Vector3f(3, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+    SpriteRenderer* renderer = tile->FindComponent<SpriteRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->PostLoad(0);
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->BoundsChanged();
+    ASSERT_FLOAT_EQ(renderer->GetWorldMatrix().Get(0, 3), 3.0f);
+
+    // The batch's first part: the root's transform, then the sprite; the renderer is told while its tree is gone.
+    const int32_t first[] = {board->GetTransformComponent()->GetInstanceID(), sprite->GetInstanceID()};
+    DeleteObjectsByInstanceId(first, 2, kObjectDeleteUnload);
+    EXPECT_EQ(tileTransform->GetHierarchy(), nullptr);
+    EXPECT_FLOAT_EQ(renderer->GetWorldMatrix().Get(0, 3), 0.0f);
+    EXPECT_EQ(renderer->GetLocalAABB().GetExtent(), Vector3f(0, 0, 0));
+
+    const int32_t rest[] = {board->GetInstanceID(), tileTransform->GetInstanceID(), renderer->GetInstanceID(), tile->GetInstanceID()};
+    DeleteObjectsByInstanceId(rest, 4, kObjectDeleteUnload);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
+#include "Runtime/BaseClasses/ObjectDeleteBatch.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -149,5 +150,25 @@ TEST_F(TransformGameObjectTests, ALoadedTransformItsObjectLostLeavesTheTreeInste
     EXPECT_EQ(below->GetParent(), top);
     ASSERT_EQ(top->GetChildrenInternal().size(), 1u);
     EXPECT_EQ(top->GetChildrenInternal()[0], below);
+}
+
+// A batch that unloads a tree releases its objects one by one: once the root is released its tree's storage is
+// gone, and a transform of the tree released later, or asked for its pose by its components before then, must not
+// reach the freed block.
+TEST_F(TransformGameObjectTests, ReleasingTheRootLeavesTheRestOfItsTreeWithoutStorage)
+{
+    Transform* root = MakeNode("root");
+    Transform* child = MakeNode("child");
+    Transform* below = MakeNode("below");
+    ASSERT_TRUE(child->SetParent(root));
+    ASSERT_TRUE(below->SetParent(child));
+    ASSERT_EQ(below->GetHierarchy(), root->GetHierarchy());
+
+    const int32_t rootObjects[] = {root->GetInstanceID(), root->GetGameObject()->GetInstanceID()};
+    m_Objects.erase(m_Objects.begin(), m_Objects.begin() + 2);
+    DeleteObjectsByInstanceId(rootObjects, 2, kObjectDeleteUnload);
+
+    EXPECT_EQ(child->GetHierarchy(), nullptr);
+    EXPECT_EQ(below->GetHierarchy(), nullptr);
 }
 }
