@@ -175,7 +175,7 @@ public:
                 break;
             Code(i, depth);
             const size_t last = m_Views[i].find_last_not_of(" \t\r");
-            if (last != std::string::npos)
+            if (last != std::string::npos && !IsDirective(m_Views[i]))
                 statementStart = m_Views[i][last] == ';' || m_Views[i][last] == '{' || m_Views[i][last] == '}';
         }
         if (m_Reason.empty() && versionLine == m_Lines.size())
