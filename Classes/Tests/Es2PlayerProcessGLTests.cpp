@@ -93,8 +93,14 @@ protected:
 
 TEST_F(Es2PlayerProcessTest, LevelZeroMatchesOpenGLES3)
 {
-    const Difference d = CompareWithEs3(VELMO_BUNDLE_PATH, "level 0", "--frames 90");
+    Shot es2;
+    const Difference d = CompareWithEs3(VELMO_BUNDLE_PATH, "level 0", "--frames 90", &es2);
     EXPECT_LE(d.largest, 1) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    // The cube filters' fragment stages choose their level, which OpenGL ES 2 cannot: the device goes without them
+    // and says so as a warning.
+    EXPECT_NE(es2.output.find("WARNING: Shader 'Hidden/CubeCopy' has no program for this graphics device (left out when the content was built)"),
+              std::string::npos)
+        << es2.output;
 }
 
 TEST_F(Es2PlayerProcessTest, LevelZeroSolvedMatchesOpenGLES3)

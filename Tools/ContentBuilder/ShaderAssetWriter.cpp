@@ -612,13 +612,10 @@ bool BuildShaderAsset(const std::string& json, const std::string& sourceFolder, 
             parsed.m_SubShaders.push_back(made);
             anySubShaderEs2Draws = anySubShaderEs2Draws || es2Draws;
         }
-    // A shader none of whose subshaders an OpenGL ES 2 device can draw is left out there with the loader's warnings
-    // for its passes, and without its error: the builder has said why, and the other devices draw it.
+    // A shader none of whose subshaders an OpenGL ES 2 device can draw is left out there: its loading warns that the
+    // device has no program for it.
     if (!parsed.m_SubShaders.empty() && !anySubShaderEs2Draws)
-    {
-        parsed.m_DisableNoSubshadersMessage = true;
         context.es2Notes.push_back("no subshader has an OpenGL ES 2 form: an OpenGL ES 2 device leaves the shader out");
-    }
     std::vector<uint8_t> table;
     WriteShaderBlobTable(context.entries, table);
     out.pendingMetalVariants = std::move(context.variants);

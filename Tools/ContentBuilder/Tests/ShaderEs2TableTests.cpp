@@ -1,6 +1,6 @@
 // A shader asset's OpenGL ES 2 table (compiler platform 5): the same entry indices as OpenGL ES 3's, each variant's
 // GLSL ES 1.00 form (program type 5), or an entry of no program type with the builder's note where a variant has
-// none; a shader none of whose subshaders OpenGL ES 2 can draw is marked so that its loading there stays quiet.
+// none, and a note for a shader none of whose subshaders OpenGL ES 2 can draw.
 #include <gtest/gtest.h>
 #include <lz4.h>
 #include <string>
@@ -92,12 +92,13 @@ TEST(ShaderEs2Table, EveryVariantHasItsFormOrAnEntryTheDeviceSkips)
     EXPECT_FALSE(asset.parsed.m_DisableNoSubshadersMessage);
 }
 
-TEST(ShaderEs2Table, AShaderOpenGLES2CannotDrawAtAllLoadsQuietlyThere)
+TEST(ShaderEs2Table, AShaderOpenGLES2CannotDrawAtAllIsNamedInTheNotes)
 {
     ShaderAssetData asset;
     std::string error;
     ASSERT_TRUE(BuildShaderAsset(Json(R"([{"keywords": ["SIZED"]}])"), ".", asset, error)) << error;
-    EXPECT_TRUE(asset.parsed.m_DisableNoSubshadersMessage);
+    // The other devices still say when they cannot draw it.
+    EXPECT_FALSE(asset.parsed.m_DisableNoSubshadersMessage);
     ASSERT_EQ(asset.es2Notes.size(), 2u);
     EXPECT_NE(asset.es2Notes[1].find("no subshader has an OpenGL ES 2 form"), std::string::npos) << asset.es2Notes[1];
 }
