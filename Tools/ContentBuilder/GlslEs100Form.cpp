@@ -270,6 +270,12 @@ private:
             at = close + 1;
             first = word();
         }
+        const bool invariant = first == "invariant";
+        if (invariant)
+        {
+            at += first.size();
+            first = word();
+        }
         bool smooth = false;
         while (first == "smooth" || first == "flat" || first == "centroid")
         {
@@ -304,7 +310,17 @@ private:
             FragmentOutput(i, view.substr(after), layout);
             return;
         }
-        const char* replacement = first == "in" && !m_Fragment ? "attribute" : "varying";
+        // GLSL ES 1.00 interpolates every attribute and varying: none is an integer or a boolean.
+        std::vector<Word> declared = Words(view.substr(after));
+        if (!declared.empty() && (declared[0].text == "lowp" || declared[0].text == "mediump" || declared[0].text == "highp"))
+            declared.erase(declared.begin());
+        if (!declared.empty() && (declared[0].text == "int" || declared[0].text.compare(0, 4, "ivec") == 0 || declared[0].text == "bool" ||
+                                  declared[0].text.compare(0, 4, "bvec") == 0))
+        {
+            Fail("an " + first + " of type " + declared[0].text);
+            return;
+        }
+        const std::string replacement = std::string(invariant ? "invariant " : "") + (first == "in" && !m_Fragment ? "attribute" : "varying");
         m_Lines[i] = m_Lines[i].substr(0, start) + replacement + m_Lines[i].substr(after);
         m_Views[i] = m_Views[i].substr(0, start) + replacement + m_Views[i].substr(after);
     }

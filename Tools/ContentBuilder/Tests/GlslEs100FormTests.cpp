@@ -16,7 +16,8 @@ TEST(GlslEs100Form, StagesTakeTheirGlslEs100Form)
         {false, "#version 300 es\nin vec4 in_POSITION0;\nout highp vec2 v;\nvoid main() { gl_Position = in_POSITION0; v = in_POSITION0.xy; }",
          "#version 100\nattribute vec4 in_POSITION0;\nvarying highp vec2 v;\nvoid main() { gl_Position = in_POSITION0; v = in_POSITION0.xy; }"},
         // Layout qualifiers go (the device binds attributes by name); the keyword defines after the version line stay.
-        {false, "#version 300 es\n#define K\nlayout(location = 0) in vec4 p;\nsmooth out vec4 c;", "#version 100\n#define K\nattribute vec4 p;\nvarying vec4 c;"},
+        {false, "#version 300 es\n#define K\nlayout(location = 0) in vec4 p;\nsmooth out vec4 c;\ninvariant out highp vec4 d;",
+         "#version 100\n#define K\nattribute vec4 p;\nvarying vec4 c;\ninvariant varying highp vec4 d;"},
         {true,
          "#version 300 es\nprecision mediump float;\nuniform lowp sampler2D t;\nuniform samplerCube c;\nin vec2 v;\nout lowp vec4 color;\n"
          "void main() { color = texture(t, v) * textureProj(t, vec3(v, 1.0)) + texture( c, vec3(v, 1.0)); }",
@@ -65,6 +66,8 @@ TEST(GlslEs100Form, WhatGlslEs100LacksFailsWithTheStageTheWordAndTheLine)
         {false, "float k = float(1u);", "the unsigned literal 1u"},
         {false, "float k[2] = float[](1.0, 2.0);", "an array constructor"},
         {false, "flat out vec4 c;", "flat varyings"},
+        {false, "in mediump ivec2 k;", "an in of type ivec2"},
+        {true, "in bool k;", "an in of type bool"},
         {false, "void main() { gl_Position = vec4(float(gl_VertexID)); }", "gl_VertexID"},
         {false, "mat4 m = inverse(mat4(1.0));", "inverse"},
         {false, "uniform Block {\n vec4 a;\n};", "uniform blocks"},
