@@ -29,7 +29,8 @@ void main()
     vec2 cell = floor(vTexcoord * vec2(3.0, 2.0));
     vec2 local = (fract(vTexcoord * vec2(3.0, 2.0)) - 0.5) * 1.8;
     int face = int(cell.x + 3.0 * cell.y);
-    float axisSign = (face % 2 == 0) ? 1.0 : -1.0;
+    // Even faces look along +axis (no integer %, so that OpenGL ES 2 draws the cube too).
+    float axisSign = (face - 2 * (face / 2) == 0) ? 1.0 : -1.0;
     vec3 direction;
     if (face < 2)
         direction = vec3(axisSign, local.y, local.x);

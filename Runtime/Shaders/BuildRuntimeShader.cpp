@@ -32,6 +32,15 @@ bool CheckShaderVariantCreatable(int32_t programType)
     return !IsProgramTypeSkipped(programType);
 }
 
+// The programs one shader's build made and the ones it skipped because the device's table stores no program for them
+// (the content builder's entry of no type, for a variant the device's shading language cannot express).
+struct ProgramTally
+{
+    int built = 0;
+    int leftOut = 0;
+};
+thread_local ProgramTally* t_ProgramTally = nullptr;
+
 const char* ShaderNameOf(const Shader* shader)
 {
     return shader != nullptr ? shader->GetObjectName() : "<unknown shader>";
@@ -190,7 +199,11 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<in
     {
         const int32_t entryType = PeekSubProgramBlobType(begin, end);
         if (entryType != 0 && !CheckShaderVariantCreatable(entryType))
+        {
+            if (entryType == kProgramTypeNone && t_ProgramTally != nullptr)
+                ++t_ProgramTally->leftOut;
             return nullptr;
+        }
         SerializedSubProgram* parsed = ReadSubProgramBlob(begin, end);
         if (parsed != nullptr)
         {
@@ -201,6 +214,8 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<in
             parsed->m_Channels.m_SourceMap |= record.m_Channels.m_SourceMap;
             SubProgram* built = BuildSubProgramFromRecord(*parsed, passProperties, owner);
             VELMO_DELETE(parsed, kMemShader);
+            if (built != nullptr && t_ProgramTally != nullptr)
+                ++t_ProgramTally->built;
             return built;
         }
         const core::string message = FormatString("Failed to load GpuProgram from binary shader data in '%s'.", ShaderNameOf(owner));
@@ -356,17 +371,26 @@ RuntimeShader* BuildRuntimeShader(const SerializedShader& serialized, dynamic_ar
     for (const SerializedShaderDependency& dependency : serialized.m_Dependencies)
         form->dependencies.push_back(ShaderDependencyName{dependency.from, dependency.to});
     BuildDefaultProperties(*form, serialized);
+    ProgramTally tally;
+    ProgramTally* const outerTally = t_ProgramTally;
+    t_ProgramTally = &tally;
     for (const SerializedSubShader& subShader : serialized.m_SubShaders)
     {
         RuntimeSubShader* built = BuildRuntimeSubShader(subShader, dependencies, baked, owner);
         if (built != nullptr)
             form->subShaders.push_back(built);
     }
+    t_ProgramTally = outerTally;
     form->AddFallbackSubShaders(owner, dependencies, baked);
     form->ResolveDependencies(owner, dependencies, baked);
     if (form->subShaders.empty())
     {
-        if (!serialized.m_DisableNoSubshadersMessage)
+        // A shader whose every program the device's table leaves out was built that way on purpose (the content
+        // builder said why): the device goes without it, which is a warning, not a fault of the shader.
+        if (tally.built == 0 && tally.leftOut > 0)
+            ConsolePrintf("WARNING: Shader '%s' has no program for this graphics device (left out when the content was built)\n",
+                          ShaderNameOf(owner));
+        else if (!serialized.m_DisableNoSubshadersMessage)
         {
             ConsolePrintf("ERROR: Shader ");
             ConsolePrintf("%s", "Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");

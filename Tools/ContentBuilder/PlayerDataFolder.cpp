@@ -227,6 +227,9 @@ struct BundleShaders
                 fprintf(stderr, "shader %s: %s\n", path.c_str(), error.c_str());
                 return false;
             }
+            // An OpenGL ES 2 device draws these variants with the nearest variant that has a form.
+            for (const std::string& note : asset->es2Notes)
+                printf("shader %s: %s\n", kBundleShaderFiles[i], note.c_str());
         }
         std::string metalError;
         if (!AddMetalPrograms(assets, metalError))

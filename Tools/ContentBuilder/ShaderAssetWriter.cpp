@@ -19,11 +19,18 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/GlslEs100Form.h"
 #include "Tools/ContentBuilder/MetalProgramBuilder.h"
 #include "Tools/ContentBuilder/ShaderStageLayout.h"
 
 namespace
 {
+// The GLSL program types of the OpenGL ES 3 and OpenGL ES 2 devices, and the compiler platforms of their tables.
+const uint32_t kGlslEs3ProgramType = 4;
+const uint32_t kGlslEs2ProgramType = 5;
+const uint32_t kGlesEs3Platform = 9;
+const uint32_t kGlesEs2Platform = 5;
+
 void PutWord(std::vector<uint8_t>& out, uint32_t value)
 {
     const size_t at = out.size();
@@ -207,8 +214,41 @@ struct BuildContext
     // Per stage of every variant (vertex at 2v, fragment at 2v + 1): the OpenGL ES entry, the same program for
     // both stages. The variants' programs wait for their Metal form in the same order.
     std::vector<std::vector<uint8_t>> entries;
+    // The same for OpenGL ES 2: each variant's GLSL ES 1.00 form, or an entry of no program type (which the device
+    // skips, so that the variant search takes the nearest variant that has a form) where it has none.
+    std::vector<std::vector<uint8_t>> es2Entries;
+    std::vector<std::string> es2Notes;
+    // Whether the pass being parsed has at least one variant with an OpenGL ES 2 form.
+    bool passHasEs2Form = false;
     std::vector<ShaderBlobProgram> variants;
 };
+
+// The variant's OpenGL ES 2 entry; a note says why a variant has none.
+std::vector<uint8_t> Es2Entry(const ShaderBlobProgram& es3, const std::string& passName, size_t variant, BuildContext& context)
+{
+    ShaderBlobProgram program = es3;
+    std::string reason;
+    if (es3.programType != kGlslEs3ProgramType)
+        reason = "its program type is not OpenGL ES 3's";
+    if (reason.empty() && GlslEs100Form(es3.code, program.code, reason))
+    {
+        program.programType = kGlslEs2ProgramType;
+        context.passHasEs2Form = true;
+    }
+    else
+    {
+        program.programType = kProgramTypeNone;
+        program.code.clear();
+        std::string keywords;
+        for (const std::string& keyword : es3.keywords)
+            keywords += (keywords.empty() ? "" : " ") + keyword;
+        context.es2Notes.push_back((passName.empty() ? std::string() : "pass \"" + passName + "\" ") + "variant " + std::to_string(variant) + " (" +
+                                   (keywords.empty() ? std::string("no keywords") : keywords) + ") has no OpenGL ES 2 form: " + reason);
+    }
+    std::vector<uint8_t> entry;
+    WriteShaderBlobEntry(program, entry);
+    return entry;
+}
 
 // The Metal entry of one stage: the program blob, the channel pairs of the vertex inputs (channel c read at
 // location c), the stage's gathered block and its textures.
@@ -305,6 +345,7 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
     out.m_ProgramMask = (1u << 1) | (1u << 2);
     const rapidjson::Value* variants = pass.HasMember("variants") && pass["variants"].IsArray() ? &pass["variants"] : nullptr;
     const size_t variantCount = variants != nullptr ? variants->Size() : 1;
+    context.passHasEs2Form = false;
     std::vector<ShaderBlobProgram> programs(variantCount);
     std::vector<int32_t> tiers(variantCount, 3);
     for (size_t v = 0; v < variantCount; ++v)
@@ -340,6 +381,9 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
         const uint32_t blobIndex = uint32_t(context.entries.size());
         context.entries.push_back(entry);
         context.entries.push_back(entry);
+        const std::vector<uint8_t> es2 = Es2Entry(program, out.m_Name.c_str(), v, context);
+        context.es2Entries.push_back(es2);
+        context.es2Entries.push_back(es2);
         context.variants.push_back(program);
         for (int stage = 1; stage <= 2; ++stage)
         {
@@ -544,6 +588,7 @@ bool BuildShaderAsset(const std::string& json, const std::string& sourceFolder, 
                 return false;
             parsed.m_PropInfo.m_Props.push_back(made);
         }
+    bool anySubShaderEs2Draws = false;
     if (document.HasMember("subshaders") && document["subshaders"].IsArray())
         for (const auto& subShader : document["subshaders"].GetArray())
         {
@@ -552,21 +597,34 @@ bool BuildShaderAsset(const std::string& json, const std::string& sourceFolder, 
                 ParseTags(subShader["tags"], made.m_Tags);
             if (subShader.HasMember("lod") && subShader["lod"].IsInt())
                 made.m_LOD = subShader["lod"].GetInt();
+            // The loader drops the passes without a program and keeps a subshader with any pass left.
+            bool es2Draws = false;
             if (subShader.HasMember("passes") && subShader["passes"].IsArray())
                 for (const auto& pass : subShader["passes"].GetArray())
                 {
                     SerializedPass madePass;
+                    context.passHasEs2Form = true;
                     if (!ParsePass(pass, context, madePass, error))
                         return false;
+                    es2Draws = es2Draws || context.passHasEs2Form;
                     made.m_Passes.push_back(madePass);
                 }
             parsed.m_SubShaders.push_back(made);
+            anySubShaderEs2Draws = anySubShaderEs2Draws || es2Draws;
         }
+    // A shader none of whose subshaders an OpenGL ES 2 device can draw is left out there: its loading warns that the
+    // device has no program for it.
+    if (!parsed.m_SubShaders.empty() && !anySubShaderEs2Draws)
+        context.es2Notes.push_back("no subshader has an OpenGL ES 2 form: an OpenGL ES 2 device leaves the shader out");
     std::vector<uint8_t> table;
     WriteShaderBlobTable(context.entries, table);
     out.pendingMetalVariants = std::move(context.variants);
-    // OpenGL ES 3's compiler platform; Metal's comes with AddMetalPrograms.
-    return out.AddPlatform(9, table);
+    out.es2Notes = std::move(context.es2Notes);
+    // OpenGL ES 3's compiler platform first (a load without a device takes the first table), then OpenGL ES 2's;
+    // Metal's comes with AddMetalPrograms.
+    std::vector<uint8_t> es2Table;
+    WriteShaderBlobTable(context.es2Entries, es2Table);
+    return out.AddPlatform(kGlesEs3Platform, table) && out.AddPlatform(kGlesEs2Platform, es2Table);
 }
 
 bool AddMetalPrograms(const std::vector<ShaderAssetData*>& assets, std::string& error)

@@ -1,5 +1,6 @@
 // Builds shader assets from our own GLSL ES texts and a JSON description per shader: the parsed form
-// (properties, subshaders, passes, states, variants) and the compiled-program blobs of the OpenGL ES 3 platform and,
+// (properties, subshaders, passes, states, variants) and the compiled-program blobs of the OpenGL ES 3 platform, the
+// OpenGL ES 2 platform (each variant's GLSL ES 1.00 form, GlslEs100Form.h) and,
 // on request, of the Metal platform (each stage's Metal text made from the same GLSL), in the Shader's own layout.
 #pragma once
 #include <cstdint>
@@ -76,6 +77,8 @@ struct ShaderAssetData
     // the Metal platform's entries, for the bundle's program table.
     std::vector<ShaderBlobProgram> pendingMetalVariants;
     std::vector<MetalProgramTableEntry> metalPrograms;
+    // Not stored either: why variants have no OpenGL ES 2 form (one line each), for the builder to print.
+    std::vector<std::string> es2Notes;
 
     // One platform's table, LZ4-compressed as one block.
     bool AddPlatform(uint32_t platform, const std::vector<uint8_t>& table);

@@ -10,9 +10,9 @@ std::string ToStd(const core::string& text)
 {
     return std::string(text.c_str(), text.size());
 }
+}  // namespace
 
-// Whether the text holds anything but white space, line comments and block comments.
-bool HoldsCode(const std::string& text)
+bool GlslTextHoldsCode(const std::string& text)
 {
     size_t p = 0;
     while (p < text.size())
@@ -36,6 +36,8 @@ bool HoldsCode(const std::string& text)
     return false;
 }
 
+namespace
+{
 // The block's text (which begins with the rest of its "#ifdef" line) with the shared text after its version line,
 // or after that first line when it has none.
 std::string WithSharedText(const std::string& block, const std::string& shared)
@@ -66,7 +68,7 @@ std::string MoveSharedTextIntoStages(const std::string& source)
         rest = remainder;
     }
     const std::string shared = ToStd(rest);
-    if (!anyBlock || !HoldsCode(shared) || shared.find("#version") != std::string::npos)
+    if (!anyBlock || !GlslTextHoldsCode(shared) || shared.find("#version") != std::string::npos)
         return source;
     // A stage directive left outside opens a block without its end: the source stays as it is.
     for (const char* name : kStageNames)

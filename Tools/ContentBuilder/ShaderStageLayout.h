@@ -9,3 +9,5 @@
 // OpenGL ES refuses, and before the variant's keyword definitions, so an "#ifdef" or "#if" on a keyword there would
 // never be taken. Any other source (no stage block, an unterminated one, a version line outside) is returned as it is.
 std::string MoveSharedTextIntoStages(const std::string& source);
+// Whether the text holds anything but white space, line comments and block comments.
+bool GlslTextHoldsCode(const std::string& text);

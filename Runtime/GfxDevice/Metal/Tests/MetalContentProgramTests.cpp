@@ -136,11 +136,13 @@ TEST_F(MetalContentPrograms, TheStoredBlockAndTexturesAreWhereTheMetalTextReadsT
     ShaderAssetData asset;
     std::string error;
     ASSERT_TRUE(BuildShaderAsset(json, ".", asset, error)) << error;
-    ASSERT_EQ(asset.platforms.size(), 1u);
-    ASSERT_TRUE(AddMetalPrograms({&asset}, error)) << error;
+    // OpenGL ES 3's table and OpenGL ES 2's come with the build, Metal's after them.
     ASSERT_EQ(asset.platforms.size(), 2u);
+    ASSERT_TRUE(AddMetalPrograms({&asset}, error)) << error;
+    ASSERT_EQ(asset.platforms.size(), 3u);
     EXPECT_EQ(asset.platforms[0], 9u);
-    EXPECT_EQ(asset.platforms[1], 14u);
+    EXPECT_EQ(asset.platforms[1], 5u);
+    EXPECT_EQ(asset.platforms[2], 14u);
     const dynamic_array<uint8_t> metal = PlatformTable(asset, 14);
     ASSERT_EQ(ShaderBlobEntryCount(metal), 2u);
     const uint8_t *begin, *end;
@@ -234,7 +236,8 @@ TEST(MetalProgramLocations, AStageGlslangRefusesFailsTheShadersBuildWithTheMessa
     std::string error;
     ASSERT_TRUE(BuildShaderAsset(json, ".", asset, error)) << error;
     EXPECT_FALSE(AddMetalPrograms({&asset}, error));
-    EXPECT_EQ(asset.platforms.size(), 1u);
+    // No Metal table after OpenGL ES 3's and OpenGL ES 2's.
+    EXPECT_EQ(asset.platforms.size(), 2u);
     EXPECT_NE(error.find("Tests/Broken, Metal program of variant 0: vertex stage"), std::string::npos) << error;
     EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
 }
