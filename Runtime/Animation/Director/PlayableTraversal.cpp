@@ -19,7 +19,8 @@ void TraversePlayables(PlayableVisitor& visitor, PlayableVisit& visit)
         info.effectiveWeight = info.weight = visit.weight;
     }
     visitor.allThreadSafe &= playable->IsThreadSafe() ? 1 : 0;
-    if (!visitor.callback(visit, visitor))
+    // A leaf (most script playables) ends here, before its children's visit is made.
+    if (!visitor.callback(visit, visitor) || playable->GetInputCount() == 0)
         return;
     const float weight = info.effectiveWeight;
     const float speed = info.effectiveSpeed;
