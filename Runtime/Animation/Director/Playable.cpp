@@ -106,11 +106,6 @@ float Playable::GetInputWeight(int32_t index) const
     return port != nullptr ? port->weight : -1.0f;
 }
 
-const PlayablePort* Playable::GetInputPort(int32_t index) const
-{
-    return index >= 0 && index < GetInputCount() ? &m_Connections->inputs[size_t(index)] : nullptr;
-}
-
 const PlayablePort* Playable::GetOutputPort(int32_t index) const
 {
     return index >= 0 && index < GetOutputCount() ? &m_Connections->outputs[size_t(index)] : nullptr;
@@ -201,8 +196,13 @@ ScriptClass Playable::GetScriptClass() const
 
 int16_t Playable::CurrentScriptMethodIndex()
 {
-    if (m_ScriptMethodIndex > 0 && !DirectorManager::Instance()->ScriptMethods().IsValid(m_ScriptMethodIndex))
+    // A resolved index still valid is the answer: every frame asks this per playable and pass.
+    if (m_ScriptMethodIndex > 0)
+    {
+        if (DirectorManager::Instance()->ScriptMethods().IsValid(m_ScriptMethodIndex))
+            return m_ScriptMethodIndex;
         m_ScriptMethodIndex = kScriptMethodsUnresolved;
+    }
     ResolveScriptMethods();
     return m_ScriptMethodIndex;
 }
@@ -255,8 +255,10 @@ void Playable::PrepareFrame(PlayableVisit& visit)
     if (m_PropertyEvaluator != nullptr && index != kScriptMethodsUnresolved)
         if (PlayableScriptHost* host = GetPlayableScriptHost())
             m_PropertyEvaluator->Evaluate(host->TargetOf(m_Instance), float(GetTime()));
+    // The index just resolved serves the call too; the frame data is made only for a class with a PrepareFrame.
     if (index > 0)
-        CallScriptMethodWithFrame(kMethodPrepareFrame, MakeFrameData(*visit.info));
+        if (ScriptMethod method = MethodsOf(index).methods[kMethodPrepareFrame])
+            GetPlayableScriptHost()->CallWithFrame(m_Instance, method, GetHandle(), MakeFrameData(*visit.info));
 }
 
 void Playable::ProcessFrame(uint32_t, DirectorFrameInfo& info, void*)

@@ -86,7 +86,11 @@ public:
 
     int32_t GetInputCount() const { return int32_t(m_Connections->inputs.size()); }
     int32_t GetOutputCount() const { return int32_t(m_Connections->outputs.size()); }
-    const PlayablePort* GetInputPort(int32_t index) const;
+    // Inline: each traversal reads every input's port once.
+    const PlayablePort* GetInputPort(int32_t index) const
+    {
+        return index >= 0 && index < GetInputCount() ? &m_Connections->inputs[size_t(index)] : nullptr;
+    }
     const PlayablePort* GetOutputPort(int32_t index) const;
     Playable* GetInput(int32_t index) const;
     PlayablePort* MutableInputPort(int32_t index);

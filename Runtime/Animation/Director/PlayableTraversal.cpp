@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Director/PlayableTraversal.h"
 #include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Animation/Director/PlayableConnections.h"
 #include "Runtime/Animation/Director/ScriptMethodCache.h"
 
 void TraversePlayables(PlayableVisitor& visitor, PlayableVisit& visit)
@@ -18,20 +19,26 @@ void TraversePlayables(PlayableVisitor& visitor, PlayableVisit& visit)
         info.effectiveWeight = info.weight = visit.weight;
     }
     visitor.allThreadSafe &= playable->IsThreadSafe() ? 1 : 0;
-    if (!visitor.callback(visit, visitor))
+    // A leaf (most script playables) ends here, before its children's visit is made.
+    if (!visitor.callback(visit, visitor) || playable->GetInputCount() == 0)
         return;
     const float weight = info.effectiveWeight;
     const float speed = info.effectiveSpeed;
     const int32_t playState = info.effectivePlayState;
+    // The children's visit is made once and the changes below gathered in a local: copying the whole visit per
+    // child right after a byte of it was written stalls each copy on that store.
+    PlayableVisit childVisit = visit;
+    childVisit.parent = playable;
+    uint8_t changedBelow = 0;
     for (int32_t i = 0; i < playable->GetInputCount(); ++i)
     {
-        Playable* child = playable->GetInput(i);
+        // One read of the port gives the child and its weight.
+        const PlayablePort& inputPort = *playable->GetInputPort(i);
+        Playable* child = inputPort.playable != kOutputMarker ? inputPort.playable : nullptr;
         if (child == nullptr)
             continue;
-        const float w = playable->GetInputPort(i)->weight;
-        PlayableVisit childVisit = visit;
+        const float w = inputPort.weight;
         childVisit.playable = child;
-        childVisit.parent = playable;
         childVisit.weight = w;
         childVisit.topologyChangedBelow = 0;
         info.weight = w;
@@ -39,8 +46,9 @@ void TraversePlayables(PlayableVisitor& visitor, PlayableVisit& visit)
         info.effectiveSpeed = float(double(speed) * child->GetSpeed());
         info.effectivePlayState = (playState == kPlayStatePlaying && child->GetPlayState() == kPlayStatePlaying) ? 1 : 0;
         TraversePlayables(visitor, childVisit);
-        visit.topologyChangedBelow |= childVisit.topologyChangedBelow;
+        changedBelow |= childVisit.topologyChangedBelow;
     }
+    visit.topologyChangedBelow |= changedBelow;
 }
 
 void NotifyPlayState(Playable& playable, const DirectorFrameInfo& info)

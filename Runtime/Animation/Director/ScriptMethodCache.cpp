@@ -66,19 +66,6 @@ int16_t ScriptMethodCache::Resolve(ScriptClass klass)
     return index;
 }
 
-bool ScriptMethodCache::IsValid(int16_t index) const
-{
-    if (index <= 0 || (index & 3) != m_Generation)
-        return false;
-    int position = index / 4 - 1;
-    return position >= 0 && size_t(position) < m_Sets.size();
-}
-
-const ScriptMethodSet& ScriptMethodCache::Get(int16_t index) const
-{
-    return IsValid(index) ? m_Sets[size_t(index / 4 - 1)] : m_Empty;
-}
-
 void ScriptMethodCache::Reset()
 {
     m_Index.clear();

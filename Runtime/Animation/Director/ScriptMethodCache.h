@@ -32,9 +32,13 @@ class ScriptMethodCache
 public:
     ScriptMethodCache();
     int16_t Resolve(ScriptClass klass);
-    // The set of a valid index; the all-empty set otherwise.
-    const ScriptMethodSet& Get(int16_t index) const;
-    bool IsValid(int16_t index) const;
+    // The set of a valid index; the all-empty set otherwise. Both are asked once or twice per playable and pass, so
+    // they stay inline.
+    const ScriptMethodSet& Get(int16_t index) const { return IsValid(index) ? m_Sets[size_t(index / 4 - 1)] : m_Empty; }
+    bool IsValid(int16_t index) const
+    {
+        return index > 0 && (index & 3) == m_Generation && size_t(index / 4 - 1) < m_Sets.size();
+    }
     // Empties the table; the generation moves on, so stored indices resolve again.
     void Reset();
     size_t size() const { return m_Sets.size(); }
