@@ -15,3 +15,15 @@ inline uint64_t EngineAllocationCount()
             count += memory->GetRegisteredAllocator(i)->AllocationCount();
     return count;
 }
+
+// The bytes held now through every engine allocator: a stretch of work that keeps nothing leaves it where it was.
+inline size_t EngineBytesHeld()
+{
+    MemorySystem* memory = GetMemorySystem();
+    BaseAllocator* fallback = memory->GetFallbackAllocator();
+    size_t bytes = fallback != nullptr ? fallback->BytesRequested() : 0;
+    for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
+        if (memory->GetRegisteredAllocator(i) != fallback)
+            bytes += memory->GetRegisteredAllocator(i)->BytesRequested();
+    return bytes;
+}
