@@ -108,6 +108,9 @@ void DisplayConnection::initRendering()
 
 void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
 {
+    // The surface's records and GL objects are remade in place; a device worker thread reads them while it runs
+    // recorded frames: it finishes those and lends the context for the rebuild.
+    ScopedShellGL hold;
     initRendering();
     if (_surface->api == apiMetal)
     {
