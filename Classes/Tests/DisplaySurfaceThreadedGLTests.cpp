@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/Metal/MetalPlayerDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 namespace
@@ -78,4 +79,43 @@ TEST(DisplaySurfaceThreaded, AResizeWhileTheWorkerRendersRebuildsTheSurfaceAndTh
         EXPECT_NEAR(centre[1], 77, 2);
         EXPECT_NEAR(centre[2], 120, 2);
     }
+}
+
+// The same on Metal, whose device stands behind the client with a worker by default: the worker draws into the
+// display's textures and fetches its drawables while the shell remakes them.
+TEST(DisplaySurfaceThreaded, AResizeWhileTheMetalWorkerRendersRebuildsTheSurface)
+{
+    InstallGfxDeviceClient();
+    ShellTestWorld world;
+    InstallMetalPlayerDevice();
+    UseGraphicsApis({kRendererMetal});
+    world.Start();
+    if (ShellState().selectedRenderingAPI != apiMetal)
+    {
+        GetGfxDeviceHooks().createClientDevice = nullptr;
+        GTEST_SKIP() << "no Vulkan device";
+    }
+    world.Passes(4);
+    GfxDeviceClient* device = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsThreaded());
+    VelmoView* view = world.controller->velmoView();
+    for (const double turn : {0.0, 1.0, 0.0})
+    {
+        const double width = turn != 0 ? 375 : 667, height = turn != 0 ? 667 : 375;
+        view->SetBounds(width, height);
+        view->LayoutSubviews();
+        view->didRotate();
+        world.Passes(3);
+        const VelmoDisplaySurfaceBase* s = world.controller->mainDisplay()->surface();
+        EXPECT_EQ(s->systemW, uint32_t(width * 2));
+        EXPECT_EQ(s->systemH, uint32_t(height * 2));
+        int32_t renderWidth = 0, renderHeight = 0;
+        GetCurrentRenderResolution(&renderWidth, &renderHeight);
+        EXPECT_EQ(renderWidth, int32_t(width * 2));
+        EXPECT_EQ(renderHeight, int32_t(height * 2));
+    }
+    ShutdownPlayer();
+    ReleaseShellMetalDevice();
+    GetGfxDeviceHooks().createClientDevice = nullptr;
 }
