@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,5 +131,58 @@ TEST(HostSettingsProcess, TheOneHostSettingsFileSetsTheServicesAndABadOneIsRefus
     const std::string refused = runs.Run("--frames 40");
     EXPECT_EQ(LinesWith(refused, "Host settings refused, the defaults stay").size(), 1u) << refused;
     EXPECT_EQ(LinesWith(refused, "Game services: sign-in answered true").size(), 1u) << refused;
+}
+
+// The entry of a line the output holds exactly as `message`: its lines up to the console's "(Filename: ...)" line.
+std::vector<std::string> EntryOf(const std::string& output, const std::string& message)
+{
+    std::vector<std::string> entry;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line) && line != message)
+    {
+    }
+    if (line != message)
+        return entry;
+    entry.push_back(line);
+    while (std::getline(in, line))
+    {
+        entry.push_back(line);
+        if (line.rfind("(Filename:", 0) == 0)
+            break;
+    }
+    return entry;
+}
+
+// The remote config reports from inside the game's managed fetch: its entry carries the managed stack trace and
+// names the native place once, on the console's own line (the trace used to add "[file line N]" before it).
+TEST(HostSettingsProcess, TheRemoteConfigsReportsNameTheirPlaceOnce)
+{
+    struct Case
+    {
+        const char* services;  // the --services file's text
+        const char* message;
+    };
+    const Case cases[] = {
+        {"signInSucceeds = true\n", "Remote config: no address to fetch from"},
+        {"remoteSettingsAddress = http://example.invalid/settings\n",
+         "Remote config: refused to fetch from http://example.invalid/settings (only loopback HTTP addresses)"},
+    };
+    HostSettingsRuns runs;
+    for (const Case& c : cases)
+    {
+        runs.Prepare();
+        const std::string services = runs.Folder() + "/services.txt";
+        std::ofstream(services) << c.services;
+        const std::string output = runs.Run("--frames 5 --services " + services);
+        const std::vector<std::string> entry = EntryOf(output, c.message);
+        ASSERT_GE(entry.size(), 2u) << c.message << "\n" << output;
+        EXPECT_NE(entry[1].find("StackTraceUtility:ExtractStackTrace"), std::string::npos) << "made inside a managed call\n" << output;
+        int places = 0;
+        for (const std::string& line : entry)
+            places += line.find("RemoteConfig.cpp") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(places, 1) << c.message << "\n" << output;
+        EXPECT_EQ(entry.back().rfind("(Filename: ../Platform/RemoteConfig/RemoteConfig.cpp Line: ", 0), 0u) << entry.back();
+    }
 }
 } // namespace

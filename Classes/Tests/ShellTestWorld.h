@@ -26,6 +26,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Player/Splash.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -96,6 +97,8 @@ struct ShellTestWorld
     // The current quality level's anti-aliasing, when a test sets one (-1: the stored value).
     int qualityAntiAliasing = -1;
     int defaultScreenOrientation = 0;
+    // The player's command line (the engine keeps the pointers: it lives as long as the world).
+    std::vector<const char*> commandLine;
 
     static void ApplySettingEdits(const void* world)
     {
@@ -118,7 +121,8 @@ struct ShellTestWorld
         }
     }
 
-    explicit ShellTestWorld(double width = 375, double height = 667, double scale = 2)
+    // playerSwitches: single-dash switches the player's command line takes after the program name.
+    explicit ShellTestWorld(double width = 375, double height = 667, double scale = 2, const std::vector<const char*>& playerSwitches = {})
     {
         SetShellAssertionHandler(&RecordShellAssertion);
         LastShellAssertion().clear();
@@ -138,9 +142,11 @@ struct ShellTestWorld
         GetRenderSurfaceSettings() = RenderSurfaceSettings{0, 0, false, 0};
         SetRealtimeSource(&HostRunLoop::ClockSeconds);
         SetTargetFrameRate(-1);
-        static const char* argv[] = {"velmo-player"};
+        commandLine = {"velmo-player"};
+        commandLine.insert(commandLine.end(), playerSwitches.begin(), playerSwitches.end());
+        commandLine.push_back(nullptr);
         StartRealtimeClock();
-        PreparePlayerProcess(1, argv);
+        PreparePlayerProcess(static_cast<int>(commandLine.size() - 1), commandLine.data());
         InstallPlayerPlatformLeastForms();
         UseGraphicsApis({});
         const float background[4] = {0.19f, 0.30f, 0.47f, 1.0f};
@@ -175,6 +181,9 @@ struct ShellTestWorld
         HostNotificationCenter::Reset();
         HostScreen::Reset();
         SetShellAssertionHandler(nullptr);
+        // The engine keeps the command line's pointers: they go back to a program name that outlives the world.
+        static const char* const kProgramOnly[] = {"velmo-player", nullptr};
+        CommandLine::Initialize(1, kProgramOnly);
     }
 
     // Launch and activation, then the pass that runs startVelmo:.

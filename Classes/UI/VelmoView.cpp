@@ -117,13 +117,19 @@ void VelmoView::recreateGLESSurface()
         const WantedSurfaceSettings wanted = GatherWantedSurfaceSettings();
         RenderingSurfaceParams params = {wanted.samples, wanted.width, wanted.height, wanted.srgb, wanted.disableDepth, 0};
         RenderPluginDelegate* delegate = app->renderDelegate();
-        if (delegate && delegate->RespondsTo(kRespondsBeforeSurfaceRecreate))
-            delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
-        app->mainDisplay()->recreateSurface(params);
-        VelmoDisplaySurfaceBase* surface = app->mainDisplay()->surface();
-        OnMainSurfaceRecreated(surface->engineColorBuffer, surface->engineDepthBuffer);
-        if (delegate && delegate->RespondsTo(kRespondsAfterSurfaceRecreate))
-            delegate->OnAfterMainDisplaySurfaceRecreate();
+        {
+            // Behind a worker thread the device reads the surface records and draws into the GL objects behind them:
+            // the rebuild and the hand-over of the new back buffer run while the shell holds the context, after the
+            // worker has run what the frames before recorded.
+            ScopedShellGL hold;
+            if (delegate && delegate->RespondsTo(kRespondsBeforeSurfaceRecreate))
+                delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+            app->mainDisplay()->recreateSurface(params);
+            VelmoDisplaySurfaceBase* surface = app->mainDisplay()->surface();
+            OnMainSurfaceRecreated(surface->engineColorBuffer, surface->engineDepthBuffer);
+            if (delegate && delegate->RespondsTo(kRespondsAfterSurfaceRecreate))
+                delegate->OnAfterMainDisplaySurfaceRecreate();
+        }
         if (ShellState().shellStarted)
         {
             if (ShellState().skipPresent && !IsPlayerPaused())

@@ -9,6 +9,8 @@
 #include "Platform/EGL/EaglContext.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostView.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 
@@ -16,6 +18,28 @@ namespace
 {
 DisplayManager* s_Instance = nullptr;
 const char kFile[] = "Classes/Velmo/DisplayManager";
+
+// The graphics device stays with the calling thread for the scope: behind the threaded client the worker first runs
+// what it was given (a device called directly has no worker and takes nothing).
+class ScopedDeviceOwnership
+{
+public:
+    ScopedDeviceOwnership() : m_Device(HasGfxDevice() ? &GetGfxDevice() : nullptr)
+    {
+        if (m_Device != nullptr)
+            m_Device->AcquireThreadOwnership();
+    }
+    ~ScopedDeviceOwnership()
+    {
+        if (m_Device != nullptr)
+            m_Device->ReleaseThreadOwnership();
+    }
+    ScopedDeviceOwnership(const ScopedDeviceOwnership&) = delete;
+    ScopedDeviceOwnership& operator=(const ScopedDeviceOwnership&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
 }
 
 double ScreenScale(const HostScreen* screen)
@@ -108,9 +132,14 @@ void DisplayConnection::initRendering()
 
 void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
 {
+    // The surface's records and GL objects are remade in place; a device worker thread reads them while it runs
+    // recorded frames: it finishes those and lends the context for the rebuild.
+    ScopedShellGL hold;
     initRendering();
     if (_surface->api == apiMetal)
     {
+        // A Metal worker fetches the drawables and draws into the textures the rebuild replaces.
+        ScopedDeviceOwnership owned;
         recreateSurfaceMTL(params);
         return;
     }

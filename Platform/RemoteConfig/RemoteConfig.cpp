@@ -21,7 +21,12 @@ namespace
 constexpr size_t kMaxResponseBytes = 1 << 20;
 constexpr int kTimeoutSeconds = 5;
 
-void LogError(const std::string& text) { VELMO_LOG_ERROR(text.c_str()); }
+// The reports are made inside the game's managed calls, whose script stack trace would name the place again after the
+// trace ("[file line N]"): the console line's "(Filename: ... Line: ...)" names it once.
+constexpr int kErrorMode = kLogModeError | kLogModeNoTraceLocation;
+constexpr int kWarningMode = kLogModeWarning | kLogModeNoTraceLocation;
+
+void LogError(const std::string& text) { ReportLogMessage(text.c_str(), 0, __FILE__, __LINE__, kErrorMode); }
 
 struct Pending
 {
@@ -260,7 +265,7 @@ std::shared_ptr<const FetchTask> Fetch()
         // A host that names no address is a plain set-up (the start-up scene's refresher asks on its first frame):
         // a warning, not an error; a refused address is one.
         if (client.settings.address.empty())
-            VELMO_LOG_WARNING("Remote config: no address to fetch from");
+            ReportLogMessage("Remote config: no address to fetch from", 0, __FILE__, __LINE__, kWarningMode);
         else
             LogError("Remote config: refused to fetch from " + client.settings.address + " (only loopback HTTP addresses)");
         fetch->answered = true;

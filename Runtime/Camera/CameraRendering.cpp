@@ -56,6 +56,7 @@ void FreeKeptCameraRenderLists()
         s_KeptOffscreenStacks.clear();
         s_KeptOnscreenStacks.clear();
     }
+    FreeKeptStereoCullResults();
     FreeKeptRenderNodePreparation();
     FreeKeptForwardLoopArrays();
 }

@@ -28,6 +28,6 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
 // draws with its subshader whose tag value is the record's (tag "" or unknown: the first subshader),
 // records without one are left out, and halos, flares and the GUI layer are not drawn.
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera, Shader* replacementShader = nullptr, const char* replacementTag = "");
-// Frees what the frame's camera renders keep from frame to frame (their cull results, stack lists and
-// render node preparation); the next render makes them again. Run when camera rendering stops.
+// Frees what the frame's camera renders keep from frame to frame (their cull results, the stereo path's too, stack
+// lists and render node preparation); the next render makes them again. Run when camera rendering stops.
 void FreeKeptCameraRenderLists();

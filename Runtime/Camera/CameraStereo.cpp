@@ -90,6 +90,11 @@ bool CanCullStereoTogether(const Camera& camera)
 
 namespace
 {
+// The combined culling's results, kept from frame to frame; camera rendering frees their storage when it stops
+// (FreeKeptStereoCullResults), so none of it outlives the run.
+CullResults s_Kept;
+bool s_KeptInUse = false;
+
 // The camera's matrices and viewport as the per-eye loop found them, put back on every way out.
 class SavedStereoState
 {
@@ -141,6 +146,12 @@ private:
 };
 }  // namespace
 
+void FreeKeptStereoCullResults()
+{
+    if (!s_KeptInUse)
+        s_Kept.FreeStorage();
+}
+
 bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingState& state)
 {
     VRDevice* vr = ActiveVRDevice();
@@ -157,8 +168,6 @@ bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingS
     camera.SetIsRenderingStereo(true);
     // Eyes whose views nearly agree are culled once, from the device's culling eye behind both. The results are
     // kept from frame to frame (their arrays' storage), unless a render started inside this one needs its own.
-    static CullResults s_Kept;
-    static bool s_KeptInUse = false;
     CullResults own;
     const bool useKept = !s_KeptInUse;
     CullResults& combined = useKept ? s_Kept : own;

@@ -18,6 +18,8 @@ VRCameraParams StereoParamsOf(const Camera& camera);
 bool CanCullStereoTogether(const Camera& camera);
 // Renders the camera eye by eye (the stack state takes each eye index); false when nothing was drawn.
 bool RenderStereoCamera(GfxDevice& device, Camera& camera, CameraStackRenderingState& state);
+// Frees the storage of the combined culling's kept results (camera rendering's stop); left while a render uses them.
+void FreeKeptStereoCullResults();
 // The end of a stereo stack: the device's after-camera step and its mirror blit.
 void FinishStereoStack(GfxDevice& device, CameraStackRenderingState& state);
 // Draws the current eye textures onto the back buffer in the device's mirror mode (1 left, 2 right, 3 side by

@@ -227,7 +227,7 @@ void ExtractManagedStackTraceForLog(const core::string&, core::string& strippedS
         stackTrace = trace;
         return;
     }
-    if ((mode & 0x4000) == 0)
+    if ((mode & kLogModeNoTraceLocation) == 0)
         trace = FormatString("%s\n[%s line %d]", trace.c_str(), file.c_str(), line);
     stackTrace = trace;
     PostprocessManagedStackTrace(stackTrace, strippedStackTrace);

@@ -259,6 +259,45 @@ TEST_F(CameraStereoTest, SteadyMonoAndStereoFramesAllocateNothingAfterTheFirst)
     EXPECT_EQ(s_LastVisible, size_t(kRenderers));
 }
 
+TEST_F(CameraStereoTest, StoppingCameraRenderingFreesWhatStereoFramesKept)
+{
+    // Eyes that look apart cull one by one through the mono render's kept results; parallel eyes cull once into the
+    // stereo path's own. Once camera rendering lets go of its kept lists (as it does at the player's stop), neither
+    // may hold storage, or it outlives the run and the next run starts with the last one's.
+    DeviceSetup().hasTrackedNodes = true;
+    DeviceSetup().updateNodes = &UpdateNodes;
+    Camera* camera = NewCamera(0.0f);
+    camera->AssignAllowMSAA(false);
+    // The tracked eyes stand 0.064 apart: the camera's separation says so, and parallel eyes cull together.
+    camera->AssignStereoSeparation(0.064f);
+    for (int i = 0; i < 1000; ++i)
+        NewRenderer(Vector3f(float(i % 40) * 0.15f - 3.0f, float(i / 40) * 0.15f - 2.0f, 5.0f), 0);
+    VRDevice& vr = StartDevice();
+    // The culling passes of a frame (the device reads the eyes' poses a frame ahead: the second frame after a turn
+    // shows it).
+    const auto stereoFrame = [&]() {
+        const int before = s_Culls;
+        vr.BeginFrame();
+        RenderCamerasForDisplay(device, 0);
+        vr.EndFrame();
+        vr.AfterPresent();
+        return s_Culls - before;
+    };
+    EyeTurn() = 20.0f;
+    stereoFrame();
+    ASSERT_EQ(stereoFrame(), 2) << "one pass per eye";
+    FreeKeptCameraRenderLists();
+    const size_t heldApart = EngineBytesHeld();
+
+    EyeTurn() = 0.0f;
+    stereoFrame();
+    ASSERT_EQ(stereoFrame(), 1) << "both eyes from one pass";
+    const size_t kept = EngineBytesHeld() - heldApart;
+    FreeKeptCameraRenderLists();
+    // Not to the byte: freeing and remaking the kept lists frame after frame lets unrelated arrays grow by a little.
+    EXPECT_LT(EngineBytesHeld() - heldApart, kept / 8) << kept << " bytes kept while rendering";
+}
+
 TEST(CameraStereoMirror, EyesAreFittedToTheirPlaceOnTheScreen)
 {
     struct Case

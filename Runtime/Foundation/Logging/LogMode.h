@@ -47,6 +47,7 @@ enum : int32_t
     kLogModeCompileError = 0x800,
     kLogModeCompileWarning = 0x1000,   // a warning by type, but printed on the error console kind
     kLogModeStickyError = 0x2000,
+    kLogModeNoTraceLocation = 0x4000,  // a script stack trace gets no "[file line N]" line: the console line names the place
     kLogModeScriptException = 0x20000,
     kLogModeNoStackTrace = 0x40000,
     kLogModeGraphCompileError = 0x100000,

@@ -21,7 +21,6 @@ namespace
 {
 GfxDevice* (*s_PreviousBackend)(int, uint32_t) = nullptr;
 GfxDeviceMetal* s_Current = nullptr;
-bool s_Installed = false;
 
 GfxDevice* CreateBackend(int renderer, uint32_t flags)
 {
@@ -63,10 +62,10 @@ MetalFrameCounters& GetMetalFrameCounters()
 
 void InstallGfxDeviceMetal()
 {
-    if (s_Installed)
-        return;
-    s_Installed = true;
+    // Installed again when another back end took the hook since (a process that runs the player more than once).
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    if (hooks.createBackendDevice == &CreateBackend)
+        return;
     s_PreviousBackend = hooks.createBackendDevice;
     hooks.createBackendDevice = &CreateBackend;
     hooks.createMetalGpuProgram = &CreateMetalProgram;

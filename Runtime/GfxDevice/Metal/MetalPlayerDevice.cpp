@@ -19,7 +19,6 @@ namespace
 {
 PlayerGfxDeviceHooks s_Earlier;
 GfxDevice* s_Main = nullptr;
-bool s_Installed = false;
 
 bool MetalSelected()
 {
@@ -153,9 +152,9 @@ void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persiste
 
 void InstallMetalPlayerDevice()
 {
-    if (s_Installed)
+    // Once in front of the hooks it stays there; hooks installed over it since (a fresh OpenGL ES set) take it again.
+    if (GetPlayerGfxDeviceHooks().createDevice == &CreateDevice)
         return;
-    s_Installed = true;
     s_Earlier = GetPlayerGfxDeviceHooks();
     PlayerGfxDeviceHooks hooks = s_Earlier;
     hooks.createDevice = &CreateDevice;
