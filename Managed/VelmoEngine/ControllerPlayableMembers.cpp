@@ -1,12 +1,24 @@
-// Method bodies of AnimatorControllerPlayable's parameter, layer, state and state-change members: each hands its
+// Method bodies of AnimatorControllerPlayable's parameter, layer, state, clip and state-change members: each hands its
 // handle by reference to its internal call; the name forms of the state changes hash the name first.
 #include "VelmoEngine.gen.h"
 #include "mscorlib.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
 namespace
 {
 using Controller = VelmoEngine_Animations_AnimatorControllerPlayable;
 using Name = ManagedStringHeader*;
+using ClipList = System_Collections_Generic_List_1_VelmoEngine_AnimatorClipInfo;
+
+// throw new ArgumentNullException(parameterName);
+[[noreturn]] void RaiseArgumentNull(VmClassRecord* exceptionClass, ManagedStringHeader* parameterName)
+{
+    auto* error = corvan::vm::NewObject<System_ArgumentNullException>(exceptionClass);
+    System_ArgumentNullException_ctor_ParamName(error, parameterName, nullptr);
+    corvan::vm::CodegenRaiseException(&error->object);
+}
 } // namespace
 
 // ---- Parameters: by name (the "String" calls) and by id (the "ID" calls) ----------------------------------------
@@ -170,6 +182,33 @@ int32_t VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClip
 int32_t VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfoCount(Controller* receiver, int32_t layerIndex, const VmMethodRecord*)
 {
     return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorClipInfoCountInternal(&receiver->m_Handle, layerIndex, false, nullptr);
+}
+
+ManagedArrayHeader* VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo(Controller* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetCurrentAnimatorClipInfoInternal(&receiver->m_Handle, layerIndex, nullptr);
+}
+
+ManagedArrayHeader* VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo(Controller* receiver, int32_t layerIndex, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetNextAnimatorClipInfoInternal(&receiver->m_Handle, layerIndex, nullptr);
+}
+
+// if (clips == null) throw new ArgumentNullException("clips"); GetAnimatorClipInfoInternal(ref m_Handle, layerIndex, true, clips);
+void VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo_List(Controller* receiver, int32_t layerIndex, ClipList* clips, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo_List_Uses();
+    if (clips == nullptr)
+        RaiseArgumentNull(uses.ArgumentNullException, uses.Str_clips);
+    VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorClipInfoInternal(&receiver->m_Handle, layerIndex, true, &clips->object, nullptr);
+}
+
+void VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo_List(Controller* receiver, int32_t layerIndex, ClipList* clips, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo_List_Uses();
+    if (clips == nullptr)
+        RaiseArgumentNull(uses.ArgumentNullException, uses.Str_clips);
+    VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorClipInfoInternal(&receiver->m_Handle, layerIndex, false, &clips->object, nullptr);
 }
 
 // ---- State changes ----------------------------------------------------------------------------------------------

@@ -4,12 +4,16 @@
 #include "Runtime/Animation/Animator/StateBehaviourDispatch.h"
 #include "Runtime/Animation/Bindings/TypedPlayableAccess.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingListFill.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -193,6 +197,45 @@ int32_t GetClipInfoCount(PlayableHandle& handle, int32_t layer, bool current)
     return ControllerOf(handle).GetClipInfoCount(layer, current);
 }
 
+// The layer's clips as managed records: a clip whose object no longer resolves is reported with id 0.
+dynamic_array<AnimationEventClipInfo> CollectClipInfos(PlayableHandle& handle, int32_t layer, bool current)
+{
+    dynamic_array<AnimationEventClipInfo> infos(kMemTempAlloc);
+    ControllerOf(handle).GetClipInfos(layer, current, infos);
+    for (AnimationEventClipInfo& info : infos)
+        if (PPtrBase::Resolve(info.clipInstanceID) == nullptr)
+            info.clipInstanceID = 0;
+    return infos;
+}
+
+ScriptingClassPtr ClipInfoClass()
+{
+    return FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "AnimatorClipInfo");
+}
+
+template<bool Current>
+ScriptingArrayPtr GetClipInfoArray(PlayableHandle& handle, int32_t layer)
+{
+    const dynamic_array<AnimationEventClipInfo> infos = CollectClipInfos(handle, layer, Current);
+    ScriptingClassPtr klass = ClipInfoClass();
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(AnimationEventClipInfo), int64_t(infos.size()));
+    if (array != nullptr && !infos.empty())
+        std::memcpy(ScriptingArrayElementAddress(array, 0, sizeof(AnimationEventClipInfo)), infos.data(),
+                    infos.size() * sizeof(AnimationEventClipInfo));
+    return array;
+}
+
+// The managed side refuses a null list before calling; a null one here (a forged call) is refused the same way.
+void GetClipInfoList(PlayableHandle& handle, int32_t layer, bool current, ScriptingObjectPtr list)
+{
+    const dynamic_array<AnimationEventClipInfo> infos = CollectClipInfos(handle, layer, current);
+    if (list == nullptr)
+        RaiseArgumentNullException("clips");
+    CopyRecordsIntoList(list, ClipInfoClass(), infos.data(), infos.size(), sizeof(AnimationEventClipInfo));
+}
+
 // The state changes: fixed time or normalised, with or without a transition, the further float always 0.
 void CrossFadeInFixedTime(PlayableHandle& handle, int32_t state, float duration, int32_t layer, float fixedTime)
 {
@@ -250,6 +293,9 @@ void RegisterControllerPlayableInternalCalls()
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal", GetCurrentStateInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal", GetNextStateInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal", GetClipInfoCount),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetCurrentAnimatorClipInfoInternal", GetClipInfoArray<true>),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetNextAnimatorClipInfoInternal", GetClipInfoArray<false>),
+        VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorClipInfoInternal", GetClipInfoList),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetAnimatorTransitionInfoInternal", GetTransitionInfo),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArray),
         VELMO_CONTROLLER_CALL("INTERNAL_CALL_CrossFadeInFixedTimeInternal", CrossFadeInFixedTime),

@@ -630,18 +630,6 @@ bool AnimatorControllerPlayable::HasState(int32_t layer, int32_t stateId) const
     return false;
 }
 
-int32_t AnimatorControllerPlayable::GetClipInfoCount(int32_t layer, bool current) const
-{
-    if (!IsLayerIndexValid(layer))
-        return 0;
-    const StateSlot slot = current ? kCurrentSlot : kNextSlot;
-    int32_t count = 0;
-    for (uint32_t input = 0; input < m_Subgraph.StateInputCount(uint32_t(layer), slot); ++input)
-        if (m_Subgraph.HoldsAnimationClip(uint32_t(layer), slot, input) && m_Subgraph.StateInputWeight(uint32_t(layer), slot, input) != 0.0f)
-            ++count;
-    return count;
-}
-
 namespace
 {
 // One empty table for controllers without behaviours, never destroyed (it outlives every controller playable).

@@ -4,6 +4,7 @@
 // through AnimatorControllerObject, and without one every parameter call answers "not initialised".
 #pragma once
 #include <vector>
+#include "Runtime/Animation/Playables/AnimationEvents.h"
 #include "Runtime/Animation/Playables/ControllerSubgraph.h"
 #include "Runtime/Animation/Playables/ControllerPlayableRecords.h"
 #include "Runtime/Animation/Playables/StateBehaviourSender.h"
@@ -105,7 +106,12 @@ public:
     bool IsInTransition(int32_t layer) const;
     // Whether a state of the layer's machine has the id as its full, path or short name hash.
     bool HasState(int32_t layer, int32_t stateId) const;
-    // The clips of weight other than 0 in the layer's current or next state.
+    // The clips of the layer's current or next state whose weight is not 0, each with its instance id and the state's
+    // weight times its own; false (the list untouched) for an invalid layer and, for the current state, while the
+    // layer's machine runs an interrupted transition.
+    bool GetClipInfos(int32_t layer, bool current, dynamic_array<AnimationEventClipInfo>& out) const;
+    // The clips of weight other than 0 on the state mixer the list reads; 0 for an invalid layer or after an
+    // interruption (transition state 0).
     int32_t GetClipInfoCount(int32_t layer, bool current) const;
     // The transition the layer runs; false (the record untouched) for an invalid layer or one not in transition.
     bool GetTransitionInfo(int32_t layer, AnimatorTransitionInfo& out) const;
@@ -145,6 +151,10 @@ public:
     bool IsLayerIndexValid(int32_t layer) const;
 
 private:
+    // The state mixer a clip query reads on the layer's machine mixer and that state's weight g (the machine's
+    // input-0 weight): the current state on input 0 with g until its transition ends; the next state, and the current
+    // one in the frame a transition ends (the mixers swap the frame after), on input 1 with 1 - g.
+    AnimationMixerPlayable* ClipQueryMixer(int32_t layer, bool current, float& stateWeight) const;
     // The value element of a parameter id and its type, or the failing status.
     int32_t Find(uint32_t id, uint32_t wanted, uint32_t alsoAccepted, const movrel::ValueConstant*& element,
                  bool setter = false) const;

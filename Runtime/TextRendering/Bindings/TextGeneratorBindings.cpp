@@ -4,11 +4,11 @@
 #include "Runtime/TextRendering/Bindings/TextGeneratorBindings.h"
 #include "Runtime/TextRendering/Bindings/TextScriptingClasses.h"
 #include <cmath>
-#include <cstring>
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingListFill.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -20,10 +20,6 @@ using TextRenderingPrivate::GUIText;
 
 namespace
 {
-// The core library's list keeps its count and version right after the item array (List.json).
-constexpr int32_t kListSizeAfterItems = 8;
-constexpr int32_t kListVersionAfterItems = 12;
-
 NativeTextGenerator* GeneratorOf(ScriptingObjectPtr self)
 {
     return static_cast<NativeTextGenerator*>(ScriptingObjectToNative(self));
@@ -126,28 +122,6 @@ int32_t TextGeneratorLineCount(ScriptingObjectPtr self)
     return generator.valid ? int32_t(generator.lines.size()) : 0;
 }
 
-// The list's item array (replaced only when shorter than the records), its count and its version, nothing else.
-// A list of another element type is refused: its array could not hold the records.
-void CopyIntoList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* records, size_t count, size_t recordSize)
-{
-    if (elementClass == nullptr)
-        return;
-    ScriptingFieldPtr itemsField = ScriptingListItemsField(ScriptingObjectGetClass(list));
-    if (itemsField == nullptr || ScriptingClassFromType(ScriptingFieldType(itemsField)) != elementClass)
-        RaiseArgumentException("The results list holds another type than %s", ScriptingClassName(elementClass));
-    uint8_t* fields = reinterpret_cast<uint8_t*>(list) + ScriptingFieldOffset(itemsField);
-    ScriptingArrayPtr items = *reinterpret_cast<ScriptingArrayPtr*>(fields);
-    if (items == nullptr || ScriptingArrayLength(items) < int64_t(count))
-    {
-        items = ScriptingArrayNew(elementClass, recordSize, int64_t(count));
-        *reinterpret_cast<ScriptingArrayPtr*>(fields) = items;
-    }
-    if (count != 0)
-        std::memcpy(ScriptingArrayElementAddress(items, 0, recordSize), records, count * recordSize);
-    *reinterpret_cast<int32_t*>(fields + kListSizeAfterItems) = int32_t(count);
-    *reinterpret_cast<int32_t*>(fields + kListVersionAfterItems) += 1;
-}
-
 void RequireList(ScriptingObjectPtr list)
 {
     if (list == nullptr)
@@ -159,7 +133,7 @@ void TextGeneratorGetVertices(ScriptingObjectPtr self, ScriptingObjectPtr list)
     RequireList(list);
     ScriptingClassPtr element = GetTextScriptingClasses().uiVertex;
     const NativeTextGenerator& generator = GeneratorOrRaise(self);
-    CopyIntoList(list, element, generator.vertices.data(), generator.vertices.size(), sizeof(UIVertex));
+    CopyRecordsIntoList(list, element, generator.vertices.data(), generator.vertices.size(), sizeof(UIVertex));
 }
 
 void TextGeneratorGetCharacters(ScriptingObjectPtr self, ScriptingObjectPtr list)
@@ -167,7 +141,7 @@ void TextGeneratorGetCharacters(ScriptingObjectPtr self, ScriptingObjectPtr list
     RequireList(list);
     ScriptingClassPtr element = GetTextScriptingClasses().uiCharInfo;
     const NativeTextGenerator& generator = GeneratorOrRaise(self);
-    CopyIntoList(list, element, generator.characters.data(), generator.characters.size(), sizeof(UICharInfo));
+    CopyRecordsIntoList(list, element, generator.characters.data(), generator.characters.size(), sizeof(UICharInfo));
 }
 
 void TextGeneratorGetLines(ScriptingObjectPtr self, ScriptingObjectPtr list)
@@ -175,7 +149,7 @@ void TextGeneratorGetLines(ScriptingObjectPtr self, ScriptingObjectPtr list)
     RequireList(list);
     ScriptingClassPtr element = GetTextScriptingClasses().uiLineInfo;
     const NativeTextGenerator& generator = GeneratorOrRaise(self);
-    CopyIntoList(list, element, generator.lines.data(), generator.lines.size(), sizeof(UILineInfo));
+    CopyRecordsIntoList(list, element, generator.lines.data(), generator.lines.size(), sizeof(UILineInfo));
 }
 
 void GUITextSetText(ScriptingObjectPtr self, ScriptingStringPtr value)

@@ -2,7 +2,6 @@
 // layer mixer checks its layer index before the engine is asked, creation sets the input count, and a state's names
 // are matched by hash.
 #include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
-#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -202,28 +201,19 @@ namespace
 using AnimationOutput = VelmoEngine_Animations_AnimationPlayableOutput;
 
 // Animators need the object model and a scripting manager that knows the engine's classes.
-class AnimationOutputBindingsTest : public ScriptingObjectModelTest
+class AnimationOutputBindingsTest : public PlayableObjectModelTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPlayableBindingsInstalled);
-        ScriptingObjectModelTest::SetUp();
-        manager = MakeManager();
-        DirectorManager::Create();
-        graph = DirectorManager::Instance()->CreateGraph();
+        PlayableObjectModelTest::SetUp();
         go = CreateGameObject("animated", "Transform", "Animator", nullptr);
         animator = go->FindComponent<Animator>();
     }
     void TearDown() override
     {
         DestroyGameObjectHierarchy(*go);
-        DirectorManager::Destroy();
-        DeleteObjectNow(manager);
-    }
-    VelmoEngine_Playables_PlayableGraph Graph() const
-    {
-        return ToManaged<VelmoEngine_Playables_PlayableGraph>(PlayableGraph::GetHandle(*graph));
+        PlayableObjectModelTest::TearDown();
     }
     static AnimationPlayableOutput* NativeOf(const VelmoEngine_Playables_PlayableOutputHandle& handle)
     {
@@ -233,8 +223,6 @@ protected:
         return native.IsValid() ? dynamic_cast<AnimationPlayableOutput*>(static_cast<PlayableOutput*>(native.Target())) : nullptr;
     }
 
-    MonoManager* manager = nullptr;
-    PlayableGraph* graph = nullptr;
     GameObject* go = nullptr;
     Animator* animator = nullptr;
 };

@@ -1,12 +1,17 @@
 // AnimatorControllerPlayable's members as managed code calls them: parameters by name and by hash with the
 // warnings of their statuses, layers and states through the controller's texts, state changes stored as requests,
-// and the answers of a playable without a controller.
+// the clips a layer's states play as records and lists, and the answers of a playable without a controller.
 #include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
 
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
 #include <cmath>
@@ -407,5 +412,172 @@ TEST_F(ControllerPlayableBindingsTest, AValueOfADestroyedControllerRaises)
     forged.m_Handle = ToManaged<VelmoEngine_Playables_PlayableHandle>(CreateAnimationPlayable<AnimationMixerPlayable>(*graph)->GetHandle());
     EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetBool_ID(&forged, 1, nullptr); }),
               "ArgumentException: The playable passed as an argument is not of the kind this call is for.");
+}
+
+// A clip known only by its instance id: whether an object holds that id decides what the bindings report.
+struct IdClip final : AnimationClipObject
+{
+    int32_t id = 0;
+    double GetLength() const override { return 1.0; }
+    int32_t GetClipInstanceID() const override { return id; }
+};
+
+using ClipInfoList = System_Collections_Generic_List_1_VelmoEngine_AnimatorClipInfo;
+
+// The clip queries need objects that resolve by id: the object model, a game object whose id one clip carries, and
+// a clip whose id no object holds. The layer's current state mixer is rewired to play the clips the case names.
+class ControllerClipInfoBindingsTest : public PlayableObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayableObjectModelTest::SetUp();
+        holder = CreateGameObject("clip holder", "Transform", nullptr);
+        alive.id = holder->GetInstanceID();
+        gone.id = alive.id + 1000003;
+        MachineSource source;
+        source.states.resize(1);
+        source.states[0].id = Hash("Base Layer.Idle");
+        controller.constant = records.Build(source, {});
+        native = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        VelmoEngine_Animations_AnimatorControllerPlayable_ctor(&value, ToManaged<VelmoEngine_Playables_PlayableHandle>(native->GetHandle()), nullptr);
+        native->SetController(&controller);
+        native->EvaluateStateMachines(0.1f);
+    }
+    void TearDown() override
+    {
+        DestroyGameObjectHierarchy(*holder);
+        PlayableObjectModelTest::TearDown();
+    }
+
+    // Layer 0's current state plays these clips at these input weights (the fallback pose stays the last input).
+    void PlayOnCurrentState(const std::vector<std::pair<const AnimationClipObject*, float>>& clips)
+    {
+        AnimationMixerPlayable* mixer = native->Subgraph().StateMixer(0, kCurrentSlot);
+        ASSERT_NE(mixer, nullptr);
+        Playable* pose = mixer->GetInput(mixer->GetInputCount() - 1);
+        Playable* first = mixer->GetInput(0);
+        PlayableGraph::DisconnectAllInputs(mixer);
+        mixer->SetInputCount(0);
+        for (size_t k = 0; k < clips.size(); ++k)
+        {
+            auto* clip = k == 0 ? static_cast<AnimationClipPlayable*>(first) : CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+            clip->SetClip(clips[k].first);
+            PlayableGraph::Connect(clip, 0, mixer, -1);
+            mixer->SetInputWeight(int32_t(k), clips[k].second);
+        }
+        PlayableGraph::Connect(pose, 0, mixer, -1);
+        mixer->SetInputWeight(int32_t(clips.size()), 0.0f);
+    }
+
+    // An empty list whose item array holds `capacity` records, as new List<AnimatorClipInfo>(capacity) makes it.
+    ClipInfoList* NewList(int64_t capacity)
+    {
+        ScriptingClassPtr controllerClass = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Animations", "AnimatorControllerPlayable");
+        ScriptingClassPtr listClass = nullptr;
+        void* iterator = nullptr;
+        while (const VmMethodRecord* method = EmbedApiClassGetMethods(controllerClass, &iterator))
+            if (std::strcmp(EmbedApiMethodGetName(method), "GetCurrentAnimatorClipInfo") == 0 && EmbedApiMethodGetParamCount(method) == 2)
+                listClass = EmbedApiTypeGetElementOrClass(EmbedApiMethodGetParam(method, 1));
+        if (listClass == nullptr)
+            return nullptr;
+        auto* list = corvan::vm::NewObject<ClipInfoList>(listClass);
+        ScriptingClassPtr record = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "AnimatorClipInfo");
+        list->_items = reinterpret_cast<decltype(list->_items)>(ScriptingArrayNew(record, sizeof(VelmoEngine_AnimatorClipInfo), capacity));
+        return list;
+    }
+    static uint64_t Length(ManagedArrayHeader* array) { return array != nullptr ? uint64_t(array->max_length) : 0; }
+    static const VelmoEngine_AnimatorClipInfo* Records(ManagedArrayHeader* array)
+    {
+        return static_cast<const VelmoEngine_AnimatorClipInfo*>(ManagedArrayElements(array));
+    }
+
+    GameObject* holder = nullptr;
+    IdClip alive, gone;
+    OneLayerController records;
+    NamedController controller;
+    AnimatorControllerPlayable* native = nullptr;
+    Controller value{};
+};
+
+TEST_F(ControllerClipInfoBindingsTest, TheCurrentStatesWeightedClipsComeAsRecordsAndAnUnresolvedClipAsIdZero)
+{
+    PlayOnCurrentState({{&alive, 0.75f}, {&gone, 0.25f}, {&alive, 0.0f}});
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(&value, 0, nullptr), 2);
+    ManagedArrayHeader* array = reinterpret_cast<ManagedArrayHeader*>(
+        VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo(&value, 0, nullptr));
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(Length(array), 2u);
+    EXPECT_EQ(Records(array)[0].m_ClipInstanceID, alive.id);
+    EXPECT_EQ(Records(array)[0].m_Weight, 0.75f);
+    EXPECT_EQ(Records(array)[1].m_ClipInstanceID, 0);
+    EXPECT_EQ(Records(array)[1].m_Weight, 0.25f);
+    // No transition runs: the next state plays nothing.
+    EXPECT_EQ(Length(reinterpret_cast<ManagedArrayHeader*>(
+                  VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo(&value, 0, nullptr))), 0u);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfoCount(&value, 0, nullptr), 0);
+}
+
+TEST_F(ControllerClipInfoBindingsTest, AListLongEnoughKeepsItsArrayAShortOneGetsOneOfExactlyTheCount)
+{
+    PlayOnCurrentState({{&alive, 0.5f}, {&alive, 0.5f}});
+    struct Case
+    {
+        int64_t capacity;
+        bool keepsArray;
+    };
+    for (const Case& c : {Case{8, true}, Case{2, true}, Case{1, false}, Case{0, false}})
+    {
+        SCOPED_TRACE(c.capacity);
+        ClipInfoList* list = NewList(c.capacity);
+        ASSERT_NE(list, nullptr);
+        ManagedArrayHeader* before = reinterpret_cast<ManagedArrayHeader*>(list->_items);
+        list->_size = 5;
+        list->_version = 3;
+        VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo_List(&value, 0, list, nullptr);
+        ManagedArrayHeader* after = reinterpret_cast<ManagedArrayHeader*>(list->_items);
+        EXPECT_EQ(after == before, c.keepsArray);
+        EXPECT_EQ(Length(after), c.keepsArray ? uint64_t(c.capacity) : 2u);
+        EXPECT_EQ(list->_size, 2);
+        EXPECT_EQ(list->_version, 4);
+        EXPECT_EQ(Records(after)[1].m_ClipInstanceID, alive.id);
+        EXPECT_EQ(Records(after)[1].m_Weight, 0.5f);
+    }
+    // The next state has no clips: the list empties, its array stays, its version still moves.
+    ClipInfoList* list = NewList(8);
+    list->_size = 3;
+    VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo_List(&value, 0, list, nullptr);
+    EXPECT_EQ(list->_size, 0);
+    EXPECT_EQ(list->_version, 1);
+    EXPECT_EQ(Length(reinterpret_cast<ManagedArrayHeader*>(list->_items)), 8u);
+}
+
+TEST_F(ControllerClipInfoBindingsTest, AnInvalidLayerGivesAnEmptyArrayAnEmptyListAndCountZero)
+{
+    PlayOnCurrentState({{&alive, 1.0f}});
+    LogCapture log;
+    EXPECT_EQ(Length(reinterpret_cast<ManagedArrayHeader*>(
+                  VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo(&value, 3, nullptr))), 0u);
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(&value, -1, nullptr), 0);
+    ClipInfoList* list = NewList(4);
+    list->_size = 2;
+    VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo_List(&value, 1, list, nullptr);
+    EXPECT_EQ(list->_size, 0);
+    EXPECT_EQ(list->_version, 1);
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_STREQ(entries[0].message.c_str(), "Invalid Layer Index '3'");
+    // The valid layer still answers.
+    EXPECT_EQ(VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfoCount(&value, 0, nullptr), 1);
+}
+
+TEST_F(ControllerClipInfoBindingsTest, ANullListRaisesBeforeTheEngineIsAsked)
+{
+    const std::string raised = Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetCurrentAnimatorClipInfo_List(&value, 0, nullptr, nullptr); });
+    EXPECT_EQ(raised.rfind("ArgumentNullException: ", 0), 0u) << raised;
+    EXPECT_NE(raised.find("clips"), std::string::npos) << raised;
+    // A default value would be refused by the engine's handle check: the null list is refused first.
+    Controller none{};
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetNextAnimatorClipInfo_List(&none, 0, nullptr, nullptr); }), raised);
 }
 } // namespace

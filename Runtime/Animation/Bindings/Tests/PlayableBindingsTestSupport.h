@@ -1,6 +1,7 @@
 // What the managed playable values' tests share: native handles seen as their managed values (the same two words)
 // and a fixture with the bindings installed, a director and one graph.
 #pragma once
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include "VelmoEngine.gen.h"
@@ -39,5 +40,32 @@ protected:
         return ToManaged<VelmoEngine_Playables_PlayableGraph>(PlayableGraph::GetHandle(*graph));
     }
 
+    PlayableGraph* graph = nullptr;
+};
+
+// The same with the object model and a scripting manager that knows the engine's classes: for tests whose objects
+// (Animators, clips) must resolve by instance id.
+class PlayableObjectModelTest : public ScriptingObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPlayableBindingsInstalled);
+        ScriptingObjectModelTest::SetUp();
+        manager = MakeManager();
+        DirectorManager::Create();
+        graph = DirectorManager::Instance()->CreateGraph();
+    }
+    void TearDown() override
+    {
+        DirectorManager::Destroy();
+        DeleteObjectNow(manager);
+    }
+    VelmoEngine_Playables_PlayableGraph Graph() const
+    {
+        return ToManaged<VelmoEngine_Playables_PlayableGraph>(PlayableGraph::GetHandle(*graph));
+    }
+
+    MonoManager* manager = nullptr;
     PlayableGraph* graph = nullptr;
 };

@@ -171,3 +171,91 @@ TEST_F(AnimatorControllerPlayableTest, GotoStateFindsItsLayerAndStoresTheRequest
     EXPECT_EQ(entries[1].message, "Invalid Layer Index '3'");
 }
 }  // namespace
+
+namespace
+{
+struct IdClip final : AnimationClipObject
+{
+    int32_t id = 0;
+    double GetLength() const override { return 1.0; }
+    int32_t GetClipInstanceID() const override { return id; }
+};
+
+struct ClipRead
+{
+    int32_t id;
+    float weight;
+    bool operator==(const ClipRead& o) const { return id == o.id && std::fabs(weight - o.weight) < 1e-5f; }
+};
+
+std::vector<ClipRead> Clips(const AnimatorControllerPlayable& playable, bool current)
+{
+    dynamic_array<AnimationEventClipInfo> infos(kMemTempAlloc);
+    playable.GetClipInfos(0, current, infos);
+    std::vector<ClipRead> read;
+    for (const AnimationEventClipInfo& info : infos)
+        read.push_back({info.clipInstanceID, info.weight});
+    return read;
+}
+
+// State 10 plays clip 100, state 11 clip 200; the trigger starts a transition over half of state 10's second.
+class ControllerClipInfoTest : public AnimatorControllerPlayableTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerPlayableTest::SetUp();
+        MachineSource source;
+        source.states.resize(2);
+        source.states[0].id = 10;
+        source.states[0].clips = {0};
+        source.states[1].id = 11;
+        source.states[1].clips = {1};
+        TransitionSource go;
+        go.destination = 1;
+        go.conditions = {{1, 3}};
+        go.duration = 0.5f;
+        source.states[0].transitions = {go};
+        controller.constant = blended.Build(source, {{3, kTriggerType, 0}});
+        idle.id = 100;
+        jump.id = 200;
+        controller.AddClip(&idle);
+        controller.AddClip(&jump);
+        playable->SetController(&controller);
+    }
+    OneLayerController blended;
+    IdClip idle, jump;
+};
+} // namespace
+
+TEST_F(ControllerClipInfoTest, TheListsFollowTheTransitionAndReadTheEndedOneFromTheMachinesSecondInput)
+{
+    playable->EvaluateStateMachines(0.1f);
+    EXPECT_EQ(Clips(*playable, true), (std::vector<ClipRead>{{100, 1.0f}}));
+    EXPECT_TRUE(Clips(*playable, false).empty());
+    EXPECT_EQ(playable->GetClipInfoCount(0, true), 1);
+    EXPECT_EQ(playable->GetClipInfoCount(0, false), 0);
+
+    ASSERT_EQ(playable->SetTrigger(3), 1);
+    playable->EvaluateStateMachines(0.1f);
+    ASSERT_TRUE(playable->IsInTransition(0));
+    // The frame it starts the next state is listed at weight 0 (its clip's own weight is not 0); then it blends in.
+    EXPECT_EQ(Clips(*playable, false), (std::vector<ClipRead>{{200, 0.0f}}));
+    playable->EvaluateStateMachines(0.1f);
+    const std::vector<ClipRead> from = Clips(*playable, true), to = Clips(*playable, false);
+    ASSERT_EQ(from.size(), 1u);
+    ASSERT_EQ(to.size(), 1u);
+    EXPECT_EQ(from[0].id, 100);
+    EXPECT_EQ(to[0].id, 200);
+    EXPECT_NEAR(from[0].weight + to[0].weight, 1.0f, 1e-5f);
+    EXPECT_GT(to[0].weight, 0.0f);
+    EXPECT_EQ(playable->GetClipInfoCount(0, false), 1);
+
+    // The frame the transition ends the mixers are not swapped yet: the current state is read from input 1.
+    playable->EvaluateStateMachines(1.0f);
+    ASSERT_FALSE(playable->IsInTransition(0));
+    EXPECT_EQ(Clips(*playable, true), (std::vector<ClipRead>{{200, 1.0f}}));
+    playable->EvaluateStateMachines(0.1f);
+    EXPECT_EQ(Clips(*playable, true), (std::vector<ClipRead>{{200, 1.0f}}));
+    EXPECT_TRUE(Clips(*playable, false).empty());
+}
