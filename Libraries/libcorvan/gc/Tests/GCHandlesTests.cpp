@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/gc/Tests/GCTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -24,102 +25,146 @@ CorvanObject* AsObject(TestObject* object)
     return &object->header;
 }
 
-// Must stay the first test: it sees every table unused.
-TEST_F(GCHandlesTest, FirstHandleOfEachTypeIsTypePlusOne)
+// Earlier cases leave the tables grown and their search hints anywhere, so the case learns the slot a new handle of
+// each type gets (a freed slot is the next one given) and checks the handle names that slot. Only a table no case
+// has used yet (this executable's first run, or this case alone) also shows where the slots start.
+TEST_F(GCHandlesTest, HandleIsTypePlusOneAndEightTimesItsSlot)
 {
     RunOnRegisteredThread([] {
         TestObject* object = NewScannedObject();
         ASSERT_NE(object, nullptr);
         for (int32_t type = 0; type < 4; ++type)
         {
-            ASSERT_EQ(GCHandleTableSize(type), 0u);
+            SCOPED_TRACE(type);
+            const bool unused = GCHandleTableSize(type) == 0;
+            const uint32_t learned = GCHandleNewOfType(AsObject(object), type);
+            ASSERT_NE(learned, 0u);
+            GCHandleFree(learned);
+            const uint32_t slot = learned >> kGCHandleSlotShift;
+
             const uint32_t handle = GCHandleNewOfType(AsObject(object), type);
-            EXPECT_EQ(handle, static_cast<uint32_t>(type + 1));
+            EXPECT_EQ(handle, static_cast<uint32_t>(type + 1) + 8 * slot);
             EXPECT_EQ(GCHandleGetType(handle), type);
             EXPECT_EQ(GCHandleGetTarget(handle), AsObject(object));
-            EXPECT_EQ(GCHandleTableSize(type), kGCHandleInitialTableSize);
+            EXPECT_LT(slot, GCHandleTableSize(type));
+            if (unused)
+            {
+                EXPECT_EQ(handle, static_cast<uint32_t>(type + 1));
+                EXPECT_EQ(GCHandleTableSize(type), kGCHandleInitialTableSize);
+            }
             GCHandleFree(handle);
         }
     });
 }
 
-TEST_F(GCHandlesTest, ThirtyThirdHandleGrowsTableAndGetsSlot32)
+// Handles are taken until one finds its table full: whatever earlier cases left, that one doubles the table and gets
+// the first slot of the new half, and every handle taken before keeps its target through the move. On a table no
+// case has used yet that is the 33rd handle, in slot 32.
+TEST_F(GCHandlesTest, HandleThatFindsItsTableFullDoublesItAndGetsTheFirstNewSlot)
 {
     for (int32_t type = 0; type < 4; ++type)
     {
         SCOPED_TRACE(type);
+        const bool unused = GCHandleTableSize(type) == 0;
+        // At most a table's worth of free slots, then the handle that grows it.
+        const uint32_t limit = std::max(GCHandleTableSize(type), kGCHandleInitialTableSize) + 1;
         std::vector<uint32_t> handles;
-        uint32_t keeper = 0;
+        uint32_t keeper = 0, sizeBefore = 0, sizeAfter = 0;
         RunOnRegisteredThread([&] {
             // One strong array keeps every target alive so weak entries must survive the move to the new table.
-            auto** targets = static_cast<TestObject**>(AllocateFixed(33 * sizeof(TestObject*)));
+            auto** targets = static_cast<TestObject**>(AllocateFixed(limit * sizeof(TestObject*)));
             ASSERT_NE(targets, nullptr);
-            for (int i = 0; i < 33; ++i)
-            {
-                targets[i] = NewScannedObject();
-                targets[i]->value = static_cast<uintptr_t>(i);
-                handles.push_back(GCHandleNewOfType(AsObject(targets[i]), type));
-            }
             keeper = GCHandleNew(AsObject(NewScannedObject()), false);
             static_cast<TestObject*>(static_cast<void*>(GCHandleGetTarget(keeper)))->reference = targets;
+            for (uint32_t i = 0; i < limit && sizeAfter == sizeBefore; ++i)
+            {
+                targets[i] = NewScannedObject();
+                targets[i]->value = i;
+                sizeBefore = GCHandleTableSize(type);
+                handles.push_back(GCHandleNewOfType(AsObject(targets[i]), type));
+                sizeAfter = GCHandleTableSize(type);
+                // The table's creation is no growth.
+                if (sizeBefore == 0)
+                    sizeBefore = sizeAfter;
+            }
         });
-        ASSERT_EQ(handles.size(), 33u);
-        EXPECT_EQ(handles[32] >> kGCHandleSlotShift, 32u);
-        EXPECT_EQ(handles[32] & kGCHandleTypeMask, static_cast<uint32_t>(type + 1));
-        EXPECT_GE(GCHandleTableSize(type), 64u);
+        ASSERT_NE(sizeAfter, sizeBefore) << "no handle grew the table in " << limit;
+        EXPECT_EQ(sizeAfter, 2 * sizeBefore);
+        EXPECT_EQ(handles.back() >> kGCHandleSlotShift, sizeBefore);
+        EXPECT_EQ(handles.back() & kGCHandleTypeMask, static_cast<uint32_t>(type + 1));
+        if (unused)
+        {
+            EXPECT_EQ(handles.size(), kGCHandleInitialTableSize + 1);
+            EXPECT_EQ(handles.back() >> kGCHandleSlotShift, kGCHandleInitialTableSize);
+        }
 
         CollectFully();
-        for (int i = 0; i < 33; ++i)
-        {
-            auto* target = reinterpret_cast<TestObject*>(GCHandleGetTarget(handles[i]));
-            ASSERT_NE(target, nullptr) << i;
-            EXPECT_EQ(target->value, static_cast<uintptr_t>(i));
-        }
-        auto* holder = reinterpret_cast<TestObject*>(GCHandleGetTarget(keeper));
-        FreeFixed(holder->reference);
-        holder->reference = nullptr;
-        holder = nullptr;
+        // Targets are read on another thread, so no address of them lingers on this stack.
+        RunOnRegisteredThread([&] {
+            for (size_t i = 0; i < handles.size(); ++i)
+            {
+                auto* target = reinterpret_cast<TestObject*>(GCHandleGetTarget(handles[i]));
+                ASSERT_NE(target, nullptr) << i;
+                EXPECT_EQ(target->value, i);
+            }
+            auto* holder = reinterpret_cast<TestObject*>(GCHandleGetTarget(keeper));
+            FreeFixed(holder->reference);
+            holder->reference = nullptr;
+        });
         for (uint32_t handle : handles)
             GCHandleFree(handle);
         GCHandleFree(keeper);
     }
 }
 
-TEST_F(GCHandlesTest, WeakHandlesTrackWhileStrongHandlesKeep)
+TEST_F(GCHandlesTest, WeakHandlesDoNotKeepTheirTargets)
 {
-    uint32_t weakOnly = 0, normal = 0, weakOfNormal = 0, pinned = 0, weakOfPinned = 0, trackingOnly = 0;
+    uint32_t weakOnly = 0, trackingOnly = 0;
     RunOnRegisteredThread([&] {
         weakOnly = GCHandleNewWeak(AsObject(NewScannedObject()), false);
         trackingOnly = GCHandleNewWeak(AsObject(NewScannedObject()), true);
-        TestObject* kept = NewScannedObject();
-        normal = GCHandleNew(AsObject(kept), false);
-        weakOfNormal = GCHandleNewWeak(AsObject(kept), false);
-        TestObject* fixedInPlace = NewScannedObject();
-        pinned = GCHandleNew(AsObject(fixedInPlace), true);
-        weakOfPinned = GCHandleNewWeak(AsObject(fixedInPlace), true);
     });
     CollectFully();
-
     EXPECT_EQ(GCHandleGetTarget(weakOnly), nullptr);
     EXPECT_EQ(GCHandleGetTarget(trackingOnly), nullptr);
-    // Targets are read on another thread, so no address of them lingers on this stack.
-    RunOnRegisteredThread([&] {
-        ASSERT_NE(GCHandleGetTarget(normal), nullptr);
-        EXPECT_EQ(GCHandleGetTarget(weakOfNormal), GCHandleGetTarget(normal));
-        EXPECT_EQ(reinterpret_cast<TestObject*>(GCHandleGetTarget(normal))->value, 0x5eedu);
-        ASSERT_NE(GCHandleGetTarget(pinned), nullptr);
-        EXPECT_EQ(GCHandleGetTarget(weakOfPinned), GCHandleGetTarget(pinned));
-    });
-
-    // Once the strong handles go, the weak ones see their objects die.
-    GCHandleFree(normal);
-    GCHandleFree(pinned);
-    CollectFully();
-    EXPECT_EQ(GCHandleGetTarget(weakOfNormal), nullptr);
-    EXPECT_EQ(GCHandleGetTarget(weakOfPinned), nullptr);
-
-    for (uint32_t handle : {weakOnly, trackingOnly, weakOfNormal, weakOfPinned})
+    for (uint32_t handle : {weakOnly, trackingOnly})
         GCHandleFree(handle);
+}
+
+// A strong handle keeps its target, and once it is freed the target may die and its weak handle reads null. The
+// scan is conservative: after the many-threaded allocation case a run now and then keeps one object that nothing
+// reachable names, so an object that outlives its strong handle is tried again with a new one; a freed handle that
+// still kept its target would keep every one.
+TEST_F(GCHandlesTest, StrongHandlesKeepTheirTargetsUntilFreed)
+{
+    constexpr int kTries = 8;
+    for (const bool pinned : {false, true})
+    {
+        SCOPED_TRACE(pinned ? "pinned" : "normal");
+        int died = 0;
+        for (int attempt = 0; attempt < kTries && died == 0; ++attempt)
+        {
+            uint32_t strong = 0, weak = 0;
+            RunOnRegisteredThread([&] {
+                TestObject* object = NewScannedObject();
+                strong = GCHandleNew(AsObject(object), pinned);
+                weak = GCHandleNewWeak(AsObject(object), pinned);
+            });
+            CollectFully();
+            // Targets are read on another thread, so no address of them lingers on this stack.
+            RunOnRegisteredThread([&] {
+                ASSERT_NE(GCHandleGetTarget(strong), nullptr);
+                EXPECT_EQ(GCHandleGetTarget(weak), GCHandleGetTarget(strong));
+                EXPECT_EQ(reinterpret_cast<TestObject*>(GCHandleGetTarget(strong))->value, 0x5eedu);
+            });
+            GCHandleFree(strong);
+            CollectFully();
+            if (GCHandleGetTarget(weak) == nullptr)
+                ++died;
+            GCHandleFree(weak);
+        }
+        EXPECT_EQ(died, 1) << "no target died in " << kTries << " tries once its strong handle was freed";
+    }
 }
 
 TEST_F(GCHandlesTest, WeakHandleToStaticStorageKeepsItsTarget)

@@ -7,6 +7,8 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -324,23 +326,46 @@ namespace corvan::gc
 {
 namespace
 {
-TEST(CollectorHeapSettings, StartWithAGameSizedHeapAndFewMarkers)
+// The heap is as large as asked only when the collector starts: collections later hand unused blocks back, so the
+// size is read in a child process whose collector starts with the settings.
+TEST(CollectorHeapSettingsDeathTest, TheCollectorStartsWithTheHeapTheSettingsAskFor)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The default start: 16 MiB, not the collector's few hundred KiB that collect every few dozen KiB allocated.
-    const HeapSettings settings = GetHeapSettings();
-    EXPECT_EQ(settings.initialHeapBytes, size_t{16} << 20);
-    Initialize();
-    EXPECT_GE(GetHeapSize(), settings.initialHeapBytes);
+    EXPECT_EQ(GetHeapSettings().initialHeapBytes, size_t{16} << 20);
+    for (const size_t asked : {size_t{0}, size_t{40} << 20})
+    {
+        SCOPED_TRACE(asked);
+        EXPECT_EXIT(
+            {
+                HeapSettings settings = GetHeapSettings();
+                if (asked != 0)
+                    settings.initialHeapBytes = asked;
+                SetHeapSettings(settings);
+                Initialize();
+                const size_t heap = GetHeapSize();
+                fprintf(stderr, "heap %zu of %zu\n", heap, settings.initialHeapBytes);
+                exit(heap >= settings.initialHeapBytes ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "heap [0-9]+ of [0-9]+");
+    }
+}
+
+TEST(CollectorHeapSettings, MarkerCountAndGrowthFollowTheSettings)
+{
     // Half the processors, at most 4, at least 1; an explicit request is taken as it is.
     EXPECT_GE(MarkerThreadsFor(0), 1u);
     EXPECT_LE(MarkerThreadsFor(0), 4u);
     EXPECT_EQ(MarkerThreadsFor(2), 2u);
     // The growth stays settable once the collector runs; a divisor of 0 is taken as 1.
+    Initialize();
+    const HeapSettings settings = GetHeapSettings();
     HeapSettings changed = settings;
     changed.freeSpaceDivisor = 0;
     SetHeapSettings(changed);
     EXPECT_EQ(GetHeapSettings().freeSpaceDivisor, 1u);
     SetHeapSettings(settings);
+    EXPECT_EQ(GetHeapSettings().freeSpaceDivisor, settings.freeSpaceDivisor);
 }
 } // namespace
 } // namespace corvan::gc
