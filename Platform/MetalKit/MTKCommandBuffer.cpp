@@ -162,11 +162,13 @@ VkDescriptorSet MTKCommandBuffer::NewDescriptorSet()
     MTKVulkan& vulkan = device()->vulkan();
     if (m_SetsLeftInPool == 0)
     {
-        const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * 2 * kMTKStageBindingCount},
-                                               {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * 2 * kMTKStageTextureCount}};
+        const VkDescriptorPoolSize sizes[3] = {
+            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kSetsPerPool * 2 * kMTKStageDynamicBindingCount},
+            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * 2 * (kMTKStageBindingCount - kMTKStageDynamicBindingCount)},
+            {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * 2 * kMTKStageTextureCount}};
         VkDescriptorPoolCreateInfo info = MTKVkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
         info.maxSets = kSetsPerPool;
-        info.poolSizeCount = 2;
+        info.poolSizeCount = 3;
         info.pPoolSizes = sizes;
         VkDescriptorPool pool = VK_NULL_HANDLE;
         if (vkCreateDescriptorPool(vulkan.Device(), &info, nullptr, &pool) != VK_SUCCESS)

@@ -326,10 +326,13 @@ void MTKRenderCommandEncoder::setRenderPipelineState(MTKRenderPipelineState* sta
         MTKReportValidationError("setRenderPipelineState: no pipeline state");
         return;
     }
-    m_Buffer->Hold(state);
-    // Which buffers are constants and which textures are read depend on the pipeline.
+    // Which buffers are constants and which textures are read depend on the pipeline. The command buffer holds
+    // what its encoders bind, so one already bound here is held.
     if (state != m_Pipeline)
+    {
+        m_Buffer->Hold(state);
         m_BindingsChanged = true;
+    }
     m_Pipeline = state;
     vkCmdBindPipeline(m_Buffer->recording(), VK_PIPELINE_BIND_POINT_GRAPHICS, state->pipeline());
     MTKLogCall("setRenderPipelineState %s", state->label());
@@ -339,7 +342,8 @@ void MTKRenderCommandEncoder::setDepthStencilState(MTKDepthStencilState* state)
 {
     if (!Usable("setDepthStencilState"))
         return;
-    m_Buffer->Hold(state);
+    if (state != m_DepthStencil)
+        m_Buffer->Hold(state);
     m_DepthStencil = state;
     ApplyDepthStencil();
     MTKLogCall("setDepthStencilState %s", state != nullptr ? state->label() : "(default)");
@@ -482,10 +486,19 @@ void MTKRenderCommandEncoder::SetBuffer(int stage, MTKBuffer* buffer, size_t off
         MTKReportValidationError("%s: offset %zu at index %u is past the buffer's %zu bytes", call, offset, index, buffer->length());
         return;
     }
-    m_Buffer->Hold(buffer);
-    m_Bindings[stage][index].buffer = buffer;
-    m_Bindings[stage][index].offset = offset;
-    m_BindingsChanged = true;
+    Binding& binding = m_Bindings[stage][index];
+    // Another offset into the same buffer keeps the draw's set (its offset is dynamic); another buffer does not.
+    if (binding.buffer != buffer)
+    {
+        m_Buffer->Hold(buffer);
+        m_BindingsChanged = true;
+        if (buffer != nullptr)
+            m_BufferMask[stage] |= 1u << index;
+        else
+            m_BufferMask[stage] &= ~(1u << index);
+    }
+    binding.buffer = buffer;
+    binding.offset = offset;
     MTKLogCall("%s %u +%zu", call, index, offset);
 }
 
@@ -616,20 +629,10 @@ bool MTKRenderCommandEncoder::AppendTextureWrites(const char* call, VkDescriptor
     return true;
 }
 
-bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType type)
+bool MTKRenderCommandEncoder::PipelineFitsPass(const char* call)
 {
-    if (!Usable(call))
-        return false;
-    if (m_Pipeline == nullptr)
-    {
-        MTKReportValidationError("%s: no render pipeline state is set", call);
-        return false;
-    }
-    if (type > kMTKPrimitiveTypeTriangleStrip)
-    {
-        MTKReportValidationError("%s: %u is not a primitive type", call, type);
-        return false;
-    }
+    if (m_CheckedPipeline == m_Pipeline)
+        return true;
     for (uint32_t i = 0; i < kMTKMaxColorAttachments; ++i)
     {
         if (m_Pipeline->colorFormat(i) != m_ColorFormats[i])
@@ -646,110 +649,209 @@ bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType typ
                                  m_SampleCount);
         return false;
     }
-    VkCommandBuffer commands = m_Buffer->recording();
-    MTKVulkan& vulkan = m_Buffer->device()->vulkan();
+    m_CheckedPipeline = m_Pipeline;
+    return true;
+}
+
+bool MTKRenderCommandEncoder::BindVertexBuffers(const char* call)
+{
     const uint32_t vertexMask = m_Pipeline->vertexBufferMask();
-    const VkDeviceSize alignment = vulkan.Properties().limits.minUniformBufferOffsetAlignment;
-    const VkDeviceSize maxRange = vulkan.Properties().limits.maxUniformBufferRange;
-    VkDescriptorBufferInfo infos[2 * kMTKMaxBufferIndex];
-    VkDescriptorImageInfo images[2 * kMTKStageTextureCount];
-    VkWriteDescriptorSet writes[2 * kMTKMaxBufferIndex + 4 * kMTKStageTextureCount];
-    VkDescriptorBufferInfo placeholderBuffer;
-    VkDescriptorImageInfo placeholderImage;
-    uint32_t writeCount = 0;
-    uint32_t imageCount = 0;
-    for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
+    for (uint32_t bits = vertexMask; bits != 0; bits &= bits - 1)
     {
-        const Binding& binding = m_Bindings[0][index];
-        if ((vertexMask & (1u << index)) != 0)
+        const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
+        if (m_Bindings[0][index].buffer == nullptr)
         {
-            if (binding.buffer == nullptr)
-            {
-                MTKReportValidationError("%s: the pipeline reads vertex buffer %u, which is not set", call, index);
-                return false;
-            }
-            const VkBuffer handle = binding.buffer->handle();
-            const VkDeviceSize offset = binding.offset;
-            vkCmdBindVertexBuffers(commands, index, 1, &handle, &offset);
+            MTKReportValidationError("%s: the pipeline reads vertex buffer %u, which is not set", call, index);
+            return false;
         }
     }
+    VkCommandBuffer commands = m_Buffer->recording();
+    for (uint32_t bits = vertexMask; bits != 0; bits &= bits - 1)
+    {
+        const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
+        const VkBuffer handle = m_Bindings[0][index].buffer->handle();
+        const VkDeviceSize offset = m_Bindings[0][index].offset;
+        if (m_VertexBound[index] == handle && m_VertexOffsets[index] == offset)
+            continue;
+        vkCmdBindVertexBuffers(commands, index, 1, &handle, &offset);
+        m_VertexBound[index] = handle;
+        m_VertexOffsets[index] = offset;
+    }
+    return true;
+}
+
+// Each constant buffer's descriptor and dynamic offset. A descriptor spans what the first form bound (the rest of
+// the buffer from the offset, at most the device's uniform range), so shaders read what they read before: where
+// a whole range fits after the offset it is the range from the buffer's start (one descriptor serves every such
+// offset), else the rest from the offset itself.
+bool MTKRenderCommandEncoder::GatherConstantBuffers(const char* call)
+{
+    const MTKVulkan& vulkan = m_Buffer->device()->vulkan();
+    const VkDeviceSize alignment = vulkan.Properties().limits.minUniformBufferOffsetAlignment;
+    const VkDeviceSize maxRange = vulkan.Properties().limits.maxUniformBufferRange;
     for (int stage = 0; stage < 2; ++stage)
     {
-        for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
+        // A buffer at a vertex-input index is a vertex buffer; one the fragment function writes is bound in the
+        // pipeline's set 1.
+        const uint32_t skipped = stage == 0 ? m_Pipeline->vertexBufferMask() : m_Pipeline->fragmentWriteBufferMask();
+        const uint32_t constants = m_BufferMask[stage] & ~skipped;
+        if ((constants >> kMTKStageBindingCount) != 0)
         {
+            const uint32_t index = kMTKStageBindingCount + static_cast<uint32_t>(__builtin_ctz(constants >> kMTKStageBindingCount));
+            MTKReportValidationError("%s: constant buffer at index %u of stage %d: the layer carries constants at 0 to %u", call, index, stage,
+                                     kMTKStageBindingCount - 1);
+            return false;
+        }
+        for (uint32_t bits = constants; bits != 0; bits &= bits - 1)
+        {
+            const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
             const Binding& binding = m_Bindings[stage][index];
-            if (binding.buffer == nullptr || (stage == 0 && (vertexMask & (1u << index)) != 0))
-                continue;
-            // A buffer the fragment function writes is bound in the pipeline's set 1 below.
-            if (stage == 1 && (m_Pipeline->fragmentWriteBufferMask() & (1u << index)) != 0)
-                continue;
-            if (index >= kMTKStageBindingCount)
-            {
-                MTKReportValidationError("%s: constant buffer at index %u of stage %d: the layer carries constants at 0 to %u", call, index, stage,
-                                         kMTKStageBindingCount - 1);
-                return false;
-            }
             if (alignment > 0 && binding.offset % alignment != 0)
             {
                 MTKReportValidationError("%s: constant buffer %u of stage %d at offset %zu, not a multiple of %llu", call, index, stage, binding.offset,
                                          static_cast<unsigned long long>(alignment));
                 return false;
             }
+        }
+        m_WantedMask[stage] = constants;
+        for (uint32_t bits = constants; bits != 0; bits &= bits - 1)
+        {
+            const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
+            const Binding& binding = m_Bindings[stage][index];
+            const VkDeviceSize length = binding.buffer->length();
+            ConstantDescriptor& wanted = m_Wanted[stage][index];
+            wanted.buffer = binding.buffer->handle();
+            // Dynamic offsets are 32-bit, and only the lower indices take them.
+            const bool spans = index < kMTKStageDynamicBindingCount && length - binding.offset >= maxRange && binding.offset <= UINT32_MAX;
+            wanted.base = spans ? 0 : binding.offset;
+            wanted.range = spans ? maxRange : length - binding.offset;
+            const ConstantDescriptor& written = m_Written[stage][index];
+            if (written.buffer != wanted.buffer || written.base != wanted.base || written.range != wanted.range)
+                m_BindingsChanged = true;
+        }
+        if (m_WantedMask[stage] != m_WrittenMask[stage])
+            m_BindingsChanged = true;
+    }
+    return true;
+}
+
+bool MTKRenderCommandEncoder::WriteSet(const char* call)
+{
+    MTKVulkan& vulkan = m_Buffer->device()->vulkan();
+    VkDescriptorBufferInfo infos[2 * kMTKStageBindingCount];
+    VkDescriptorImageInfo images[2 * kMTKStageTextureCount];
+    VkWriteDescriptorSet writes[2 * kMTKStageBindingCount + 4 * kMTKStageTextureCount];
+    VkDescriptorBufferInfo placeholderBuffer;
+    VkDescriptorImageInfo placeholderImage;
+    uint32_t writeCount = 0;
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        for (uint32_t bits = m_WantedMask[stage]; bits != 0; bits &= bits - 1)
+        {
+            const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
+            const ConstantDescriptor& wanted = m_Wanted[stage][index];
             VkDescriptorBufferInfo& info = infos[writeCount];
-            info.buffer = binding.buffer->handle();
-            info.offset = binding.offset;
-            const VkDeviceSize rest = binding.buffer->length() - binding.offset;
-            info.range = rest < maxRange ? rest : maxRange;
+            info.buffer = wanted.buffer;
+            info.offset = wanted.base;
+            info.range = wanted.range;
             VkWriteDescriptorSet& write = writes[writeCount];
             write = MTKVkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
             write.dstBinding = static_cast<uint32_t>(stage) * kMTKFragmentBindingBase + index;
             write.descriptorCount = 1;
-            write.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+            write.descriptorType = index < kMTKStageDynamicBindingCount ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
             write.pBufferInfo = &info;
             ++writeCount;
         }
     }
+    uint32_t imageCount = 0;
     if (!AppendTextureWrites(call, images, writes + writeCount, imageCount))
         return false;
     writeCount += imageCount;
-    // One set per draw whose bindings changed since the last set; a draw with the same bindings keeps it.
-    if (m_BindingsChanged)
+    uint64_t written = 0;
+    for (uint32_t i = 0; i < writeCount; ++i)
+        written |= uint64_t(1) << writes[i].dstBinding;
+    writeCount += vulkan.AppendPlaceholderWrites(written, placeholderBuffer, placeholderImage, writes + writeCount);
+    const VkDescriptorSet set = m_Buffer->NewDescriptorSet();
+    if (set == VK_NULL_HANDLE)
     {
-        uint64_t written = 0;
-        for (uint32_t i = 0; i < writeCount; ++i)
-            written |= uint64_t(1) << writes[i].dstBinding;
-        writeCount += vulkan.AppendPlaceholderWrites(written, placeholderBuffer, placeholderImage, writes + writeCount);
-        const VkDescriptorSet set = m_Buffer->NewDescriptorSet();
-        if (set == VK_NULL_HANDLE)
+        MTKReportValidationError("%s: no descriptor set could be made", call);
+        return false;
+    }
+    for (uint32_t i = 0; i < writeCount; ++i)
+        writes[i].dstSet = set;
+    vkUpdateDescriptorSets(vulkan.Device(), writeCount, writes, 0, nullptr);
+    m_Set = set;
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        m_WrittenMask[stage] = m_WantedMask[stage];
+        for (uint32_t index = 0; index < kMTKStageBindingCount; ++index)
+            m_Written[stage][index] = (m_WantedMask[stage] & (1u << index)) != 0 ? m_Wanted[stage][index] : ConstantDescriptor{};
+    }
+    m_OffsetsBound = false;
+    m_BindingsChanged = false;
+    return true;
+}
+
+bool MTKRenderCommandEncoder::PrepareDraw(const char* call, MTKPrimitiveType type)
+{
+    if (!Usable(call))
+        return false;
+    if (m_Pipeline == nullptr)
+    {
+        MTKReportValidationError("%s: no render pipeline state is set", call);
+        return false;
+    }
+    if (type > kMTKPrimitiveTypeTriangleStrip)
+    {
+        MTKReportValidationError("%s: %u is not a primitive type", call, type);
+        return false;
+    }
+    if (!PipelineFitsPass(call) || !BindVertexBuffers(call) || !GatherConstantBuffers(call))
+        return false;
+    // A new set only when what it holds changed; the draws between share it with their own dynamic offsets.
+    if (m_BindingsChanged && !WriteSet(call))
+        return false;
+    // In binding order: the vertex stage's dynamic buffers, then the fragment stage's; placeholders at 0.
+    uint32_t offsets[2 * kMTKStageDynamicBindingCount] = {};
+    const uint32_t dynamicMask = (1u << kMTKStageDynamicBindingCount) - 1;
+    for (int stage = 0; stage < 2; ++stage)
+        for (uint32_t bits = m_WrittenMask[stage] & dynamicMask; bits != 0; bits &= bits - 1)
         {
-            MTKReportValidationError("%s: no descriptor set could be made", call);
-            return false;
+            const uint32_t index = static_cast<uint32_t>(__builtin_ctz(bits));
+            offsets[static_cast<uint32_t>(stage) * kMTKStageDynamicBindingCount + index] =
+                static_cast<uint32_t>(m_Bindings[stage][index].offset - m_Written[stage][index].base);
         }
-        for (uint32_t i = 0; i < writeCount; ++i)
-            writes[i].dstSet = set;
-        vkUpdateDescriptorSets(vulkan.Device(), writeCount, writes, 0, nullptr);
-        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, 1, &set, 0, nullptr);
-        m_BindingsChanged = false;
+    VkCommandBuffer commands = m_Buffer->recording();
+    MTKVulkan& vulkan = m_Buffer->device()->vulkan();
+    if (!m_OffsetsBound || memcmp(offsets, m_Offsets, sizeof(offsets)) != 0)
+    {
+        vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkan.CommonLayout(), 0, 1, &m_Set, 2 * kMTKStageDynamicBindingCount, offsets);
+        memcpy(m_Offsets, offsets, sizeof(offsets));
+        m_OffsetsBound = true;
     }
     // The fragment function's written buffers and textures: a set of their own for every draw (set 0 stays valid,
     // the pipeline's layout begins with the common one).
     if (!m_Pipeline->fragmentWrites().empty())
     {
         MTKBuffer* buffers[kMTKMaxBufferIndex] = {};
-        size_t offsets[kMTKMaxBufferIndex] = {};
+        size_t bufferOffsets[kMTKMaxBufferIndex] = {};
         for (uint32_t index = 0; index < kMTKMaxBufferIndex; ++index)
         {
             buffers[index] = m_Bindings[1][index].buffer;
-            offsets[index] = m_Bindings[1][index].offset;
+            bufferOffsets[index] = m_Bindings[1][index].offset;
         }
-        const MTKResourceBindings bound{buffers, offsets, m_Textures, m_Samplers};
+        const MTKResourceBindings bound{buffers, bufferOffsets, m_Textures, m_Samplers};
         VkDescriptorSet writeSet = VK_NULL_HANDLE;
         if (!MTKWriteResourceSet(call, m_Buffer, m_Buffer->device(), m_Pipeline->fragmentWriteSetLayout(), m_Pipeline->fragmentWrites(), bound,
                                  writeSet))
             return false;
         vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_Pipeline->layout(vulkan.CommonLayout()), 1, 1, &writeSet, 0, nullptr);
     }
-    vkCmdSetPrimitiveTopology(commands, Topology(type));
+    if (m_Topology != static_cast<int>(type))
+    {
+        vkCmdSetPrimitiveTopology(commands, Topology(type));
+        m_Topology = static_cast<int>(type);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The render encoder: one Vulkan dynamic-rendering pass with the descriptor's load, store and resolve actions.
 // Metal's y-up clip space becomes a negative viewport height; fixed-function state is Vulkan dynamic state;
-// buffers at indices a pipeline does not read as vertex input are pushed as uniform buffers at draw time.
+// buffers at indices a pipeline does not read as vertex input are dynamic uniform buffers of the draw's set, so a
+// draw that only moved a buffer's offset (constants further along a scratch chunk) keeps the set and sends offsets.
 // Every call is checked first; a bad one is reported and dropped.
 #pragma once
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vulkan/vulkan.h>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTypes.h"
+#include "Platform/MetalKit/MTKVulkan.h"
 
 class MTKCommandBuffer;
 class MTKRenderPassDescriptor;
@@ -64,6 +66,10 @@ private:
     void SetBytes(int stage, const void* bytes, size_t length, uint32_t index, const char* call);
     void ApplyDepthStencil();
     bool PrepareDraw(const char* call, MTKPrimitiveType type);
+    bool PipelineFitsPass(const char* call);
+    bool BindVertexBuffers(const char* call);
+    bool GatherConstantBuffers(const char* call);
+    bool WriteSet(const char* call);
     bool AppendTextureWrites(const char* call, VkDescriptorImageInfo* images, VkWriteDescriptorSet* writes, uint32_t& count);
     void SetTexture(int stage, MTKTexture* texture, uint32_t index, const char* call);
     void SetSampler(int stage, MTKSamplerState* sampler, uint32_t index, const char* call);
@@ -89,7 +95,30 @@ private:
     // Index 0 to 15 fragment, 16 to 31 vertex (the bits of a pipeline's texture mask).
     MTKTexture* m_Textures[32] = {};
     MTKSamplerState* m_Samplers[32] = {};
-    // A buffer, texture, sampler or pipeline was set since the last descriptor set was written.
+    // Bit i: a buffer is set at index i of the stage.
+    uint32_t m_BufferMask[2] = {};
+    // A buffer (another object at an index), texture, sampler or pipeline was set since the set was written.
     bool m_BindingsChanged = true;
+    // The pipeline whose formats were last found to match the pass (checked again only when another is set).
+    const MTKRenderPipelineState* m_CheckedPipeline = nullptr;
+    // What a uniform-buffer descriptor of the current set holds; a draw's offset into it is a dynamic offset.
+    struct ConstantDescriptor
+    {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceSize base = 0;
+        VkDeviceSize range = 0;
+    };
+    ConstantDescriptor m_Wanted[2][kMTKMaxBufferIndex];
+    ConstantDescriptor m_Written[2][kMTKMaxBufferIndex];
+    uint32_t m_WantedMask[2] = {};
+    uint32_t m_WrittenMask[2] = {};
+    VkDescriptorSet m_Set = VK_NULL_HANDLE;
+    // The dynamic offsets the set was last bound with (binding order: the vertex stage's, then the fragment's).
+    uint32_t m_Offsets[2 * kMTKStageDynamicBindingCount] = {};
+    bool m_OffsetsBound = false;
+    // Vertex buffers and topology as last recorded, so an unchanged one is not recorded again.
+    VkBuffer m_VertexBound[kMTKMaxBufferIndex] = {};
+    VkDeviceSize m_VertexOffsets[kMTKMaxBufferIndex] = {};
+    int m_Topology = -1;
     uint32_t m_DrawCount = 0;
 };

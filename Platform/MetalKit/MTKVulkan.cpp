@@ -139,10 +139,12 @@ bool MTKVulkan::Init()
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
 
     if (m_Properties.limits.maxPerStageDescriptorUniformBuffers < kMTKStageBindingCount ||
-        m_Properties.limits.maxPerStageDescriptorSampledImages < kMTKStageTextureCount)
+        m_Properties.limits.maxPerStageDescriptorSampledImages < kMTKStageTextureCount ||
+        m_Properties.limits.maxDescriptorSetUniformBuffersDynamic < 2 * kMTKStageDynamicBindingCount)
     {
-        ConsolePrintf("MetalKit: the Vulkan device binds %u uniform buffers and %u textures per stage, too few\n",
-                      m_Properties.limits.maxPerStageDescriptorUniformBuffers, m_Properties.limits.maxPerStageDescriptorSampledImages);
+        ConsolePrintf("MetalKit: the Vulkan device binds %u uniform buffers and %u textures per stage and %u dynamic uniform buffers per set, too few\n",
+                      m_Properties.limits.maxPerStageDescriptorUniformBuffers, m_Properties.limits.maxPerStageDescriptorSampledImages,
+                      m_Properties.limits.maxDescriptorSetUniformBuffersDynamic);
         return false;
     }
     std::vector<VkDescriptorSetLayoutBinding> bindings;
@@ -150,7 +152,9 @@ bool MTKVulkan::Init()
     {
         const VkShaderStageFlags flags = stage == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
         for (uint32_t i = 0; i < kMTKStageBindingCount; ++i)
-            bindings.push_back({stage * kMTKFragmentBindingBase + i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, flags, nullptr});
+            bindings.push_back({stage * kMTKFragmentBindingBase + i,
+                                i < kMTKStageDynamicBindingCount ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, flags,
+                                nullptr});
         for (uint32_t i = 0; i < kMTKStageTextureCount; ++i)
             bindings.push_back({(stage == 0 ? kMTKVertexTextureBinding : kMTKFragmentTextureBinding) + i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
                                 flags, nullptr});
@@ -283,7 +287,7 @@ uint32_t MTKVulkan::AppendPlaceholderWrites(uint64_t written, VkDescriptorBuffer
         write.dstBinding = binding.binding;
         write.descriptorCount = 1;
         write.descriptorType = binding.type;
-        if (binding.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)
+        if (binding.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC || binding.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)
             write.pBufferInfo = &bufferInfo;
         else
             write.pImageInfo = &imageInfo;

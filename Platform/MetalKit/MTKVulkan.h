@@ -11,11 +11,13 @@
 // The common pipeline layout has one descriptor set, written for each draw from a pool of the command buffer's:
 // Metal buffer index i of the vertex stage is binding i, of the fragment stage binding kMTKFragmentBindingBase + i
 // (uniform buffers; Vulkan devices guarantee 15 per stage, so constant buffers sit at indices 0 to 14, vertex
-// buffers may use any index); texture index i (with the sampler of its index, one combined descriptor) of the
+// buffers may use any index; those at 0 to kMTKStageDynamicBindingCount - 1 are dynamic, so draws sharing a set move
+// their constants by offset alone: lavapipe allows 16 dynamic ones in a pipeline layout, 8 a stage); texture index i (with the sampler of its index, one combined descriptor) of the
 // fragment stage is binding kMTKFragmentTextureBinding + i, of the vertex stage kMTKVertexTextureBinding + i.
 // (Push descriptors were given up: lavapipe pushes 32, too few for textures as well.)
 const uint32_t kMTKFragmentBindingBase = 16;
 const uint32_t kMTKStageBindingCount = 15;
+const uint32_t kMTKStageDynamicBindingCount = 8;
 const uint32_t kMTKFragmentTextureBinding = 32;
 const uint32_t kMTKVertexTextureBinding = 48;
 const uint32_t kMTKStageTextureCount = 16;

@@ -159,6 +159,50 @@ TEST_F(MetalKitRender, ConstantsComeFromTheBufferBoundAtTheirIndex)
     EXPECT_EQ(pixels[8 * 16 + 14].r, 0);
 }
 
+// Draws that only move a constant buffer's offset share one descriptor set and differ in their dynamic offsets;
+// near the buffer's end (less than a uniform range left) the descriptor starts at the offset, as before.
+TEST_F(MetalKitRender, EachDrawReadsTheConstantsAtItsOwnOffsetOfOneBuffer)
+{
+    MTKRef<MTKTexture> target = MakeTarget(kMTKPixelFormatRGBA8Unorm, 16, 16);
+    MTKRef<MTKRenderPipelineState> pipeline = SolidPipeline(kMTKPixelFormatRGBA8Unorm);
+    ASSERT_TRUE(target && pipeline);
+    const float vertices[] = {-1, -1, 1, 0, 0, 1, -1, 3, 1, 0, 0, 1, 3, -1, 1, 0, 0, 1};
+    MTKRef<MTKBuffer> vertexBuffer = MTKRef<MTKBuffer>::Adopt(device->newBufferWithBytes(vertices, sizeof(vertices)));
+    // Each entry scales the triangle to a quarter of the width (x from -1 + 0.5 q to -0.5 + 0.5 q).
+    const size_t length = 2 * 65536;
+    MTKRef<MTKBuffer> constants = MTKRef<MTKBuffer>::Adopt(device->newBufferWithLength(length));
+    auto quarter = [&](size_t offset, float q) {
+        const float entry[4] = {0.25f, 1, -0.75f + 0.5f * q, 0};
+        memcpy(static_cast<uint8_t*>(constants->contents()) + offset, entry, sizeof(entry));
+    };
+    quarter(0, 0);
+    quarter(4096, 2);
+    quarter(length - 256, 3);
+    const float offscreen[4] = {0.25f, 1, 5, 0};
+    MTKRef<MTKBuffer> other = MTKRef<MTKBuffer>::Adopt(device->newBufferWithBytes(offscreen, sizeof(offscreen)));
+    RunPass(target.get(), {0, 0, 1, 1}, [&](MTKRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->setVertexBuffer(constants.get(), 0, 1);
+        encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+        encoder->setVertexBuffer(constants.get(), 4096, 1);
+        encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+        encoder->setVertexBuffer(other.get(), 0, 1);
+        encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+        encoder->setVertexBuffer(constants.get(), length - 256, 1);
+        encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+    });
+    const std::vector<Pixel> pixels = ReadBack(target.get());
+    const bool drawn[4] = {true, false, true, true};
+    for (int q = 0; q < 4; ++q)
+    {
+        const Pixel& pixel = pixels[8 * 16 + 4 * q + 2];
+        EXPECT_EQ(pixel.r, drawn[q] ? 255 : 0) << "quarter " << q;
+        EXPECT_EQ(pixel.b, drawn[q] ? 0 : 255) << "quarter " << q;
+    }
+    EXPECT_EQ(NewErrors(), 0);
+}
+
 TEST_F(MetalKitRender, BlitsCopyTexturesIntoBuffersAndBuffersIntoBuffers)
 {
     MTKRef<MTKTexture> target = MakeTarget(kMTKPixelFormatRGBA8Unorm, 4, 2);

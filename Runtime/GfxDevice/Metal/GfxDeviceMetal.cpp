@@ -159,6 +159,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
     MTKReleaseAndClear(m_DefaultVertexStream);
+    ReleaseSentConstants();
     m_Commands.Reset();
     m_LayerDevice->release();
 }

@@ -381,6 +381,16 @@ private:
 
     const GpuProgramParamTable* m_StageTables[2] = {};
     MetalStageConstants m_Constants[2];
+    // Each stage's blocks as last copied into the main scratch buffer: a block whose bytes did not change is bound
+    // again from there while its frame is the current one (scratch memory is not reused within a frame), so the
+    // draw's constants keep their offset and the layer sends no new one.
+    struct MetalSentConstants
+    {
+        ScratchAllocation allocation;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<MetalSentConstants> m_SentConstants[2];
+    void ReleaseSentConstants();
     dynamic_array<uint8_t> m_ScratchStream{kMemGfxDevice};
     // The records this device registered in the process-wide texture-id map (pooled), released with it.
     std::map<int32_t, MetalTextureRecord*> m_TextureRecords;

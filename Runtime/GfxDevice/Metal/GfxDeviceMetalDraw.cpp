@@ -219,23 +219,43 @@ bool GfxDeviceMetal::SendConstants(MTKRenderCommandEncoder* encoder)
             const std::vector<uint8_t>& block = m_Constants[s].blocks[i];
             if (block.empty() || buffers[i].bindIndex < 0)
                 continue;
-            ScratchAllocation allocation;
-            void* memory = m_MainScratch.Allocate(block.size(), &allocation, alignment > 16 ? alignment : 16);
-            if (memory == nullptr)
+            if (m_SentConstants[s].size() <= i)
+                m_SentConstants[s].resize(i + 1);
+            MetalSentConstants& sent = m_SentConstants[s][i];
+            const int32_t frame = int32_t(GetMetalFrameCounters().current.load(std::memory_order_acquire));
+            if (sent.allocation.buffer == nullptr || sent.allocation.frame != frame || sent.bytes != block)
             {
-                ConsolePrintf("Metal: no scratch space for %zu bytes of constants; the draw is skipped\n", block.size());
-                return false;
+                ScratchAllocation allocation;
+                void* memory = m_MainScratch.Allocate(block.size(), &allocation, alignment > 16 ? alignment : 16);
+                if (memory == nullptr)
+                {
+                    ConsolePrintf("Metal: no scratch space for %zu bytes of constants; the draw is skipped\n", block.size());
+                    return false;
+                }
+                memcpy(memory, block.data(), block.size());
+                ReleaseScratchAllocation(sent.allocation);
+                sent.allocation = allocation;
+                sent.allocation.frame = frame;
+                sent.bytes = block;
             }
-            memcpy(memory, block.data(), block.size());
             if (s == 0)
-                encoder->setVertexBuffer(allocation.buffer, allocation.offset, uint32_t(buffers[i].bindIndex));
+                encoder->setVertexBuffer(sent.allocation.buffer, sent.allocation.offset, uint32_t(buffers[i].bindIndex));
             else
-                encoder->setFragmentBuffer(allocation.buffer, allocation.offset, uint32_t(buffers[i].bindIndex));
-            ReleaseScratchAllocation(allocation);
+                encoder->setFragmentBuffer(sent.allocation.buffer, sent.allocation.offset, uint32_t(buffers[i].bindIndex));
         }
         m_Constants[s].dirty = false;
     }
     return true;
+}
+
+void GfxDeviceMetal::ReleaseSentConstants()
+{
+    for (std::vector<MetalSentConstants>& stage : m_SentConstants)
+    {
+        for (MetalSentConstants& sent : stage)
+            ReleaseScratchAllocation(sent.allocation);
+        stage.clear();
+    }
 }
 
 uint32_t GfxDeviceMetal::VertexInputMask() const

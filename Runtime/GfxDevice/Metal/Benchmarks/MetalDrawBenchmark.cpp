@@ -1,7 +1,8 @@
 // One material draw (the pass's programs and value stream applied, a small vertex buffer drawn) on the Metal
 // device, with its pipeline cached and its constants going into the scratch ring, against the same calls on
 // GfxDeviceGLES on Mesa, in one run. Frames are presented (Metal, with the next frame's first draw, which acquires
-// the drawable) or the GL queue flushed every 256 draws, outside the timing.
+// the drawable) or the GL queue flushed every 256 draws, outside the timing. Argument 1: the constants alternate
+// between two values, so every draw sends its own (argument 0: equal values, which both back ends send once).
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -29,11 +30,11 @@ const char* const kGlslProgram =
 const float kQuad[] = {-1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, -1, -1, 1, 0, 0, 1, -1, -1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, -1, 1, 0, 0, 1};
 
 // A value stream of one float4: in a constant buffer (Metal) or loose (OpenGL ES).
-std::vector<uint8_t> Stream(bool constantBuffer)
+std::vector<uint8_t> Stream(bool constantBuffer, float offset = 0.1f)
 {
     std::vector<uint8_t> out;
     auto word = [&](int32_t v) { out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
-    const float value[4] = {0.5f, 0.5f, 0.1f, 0.0f};
+    const float value[4] = {0.5f, 0.5f, offset, 0.0f};
     if (constantBuffer)
         word(0xFFFF);
     word(1 << 16 | 0);
@@ -91,7 +92,8 @@ void BM_MetalMaterialDraw(benchmark::State& state)
     const int cb = table->AddConstantBuffer("VGlobals", 0, 16, kConstantBufferOrdinary);
     table->AddVectorParam("scaleOffset", 0, 0, kShaderParamFloat, 4, cb, nullptr);
     table->ComputeStreamSize();
-    const std::vector<uint8_t> stream = Stream(true);
+    const std::vector<uint8_t> streams[2] = {Stream(true), Stream(true, state.range(0) != 0 ? 0.2f : 0.1f)};
+    const std::vector<uint8_t>& stream = streams[0];
     GfxBufferDesc desc;
     desc.size = sizeof(kQuad);
     desc.target = kGfxBufferTargetVertex;
@@ -103,7 +105,7 @@ void BM_MetalMaterialDraw(benchmark::State& state)
     int64_t count = 0;
     for (auto _ : state)
     {
-        DrawOnce(*device, *device, vertex, fragment, table, stream, vertices, declaration);
+        DrawOnce(*device, *device, vertex, fragment, table, streams[count & 1], vertices, declaration);
         if (++count % 256 == 0)
         {
             state.PauseTiming();
@@ -149,7 +151,7 @@ void BM_GLESMaterialDraw(benchmark::State& state)
     GlslProgramCreateInfo info;
     GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(
         device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], kGlslProgram, strlen(kGlslProgram), &info));
-    const std::vector<uint8_t> stream = Stream(false);
+    const std::vector<uint8_t> streams[2] = {Stream(false), Stream(false, state.range(0) != 0 ? 0.2f : 0.1f)};
     GfxBufferDesc desc;
     desc.size = sizeof(kQuad);
     desc.target = kGfxBufferTargetVertex;
@@ -158,7 +160,7 @@ void BM_GLESMaterialDraw(benchmark::State& state)
     int64_t count = 0;
     for (auto _ : state)
     {
-        DrawOnce(*device, *device, program, nullptr, &program->GetParams(), stream, vertices, declaration);
+        DrawOnce(*device, *device, program, nullptr, &program->GetParams(), streams[count & 1], vertices, declaration);
         if (++count % 256 == 0)
         {
             state.PauseTiming();
@@ -170,5 +172,5 @@ void BM_GLESMaterialDraw(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_MetalMaterialDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GLESMaterialDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetalMaterialDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GLESMaterialDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

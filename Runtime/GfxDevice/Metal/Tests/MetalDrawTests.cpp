@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#include "Platform/MetalKit/MTKVulkan.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
@@ -122,6 +123,52 @@ TEST_F(MetalDraws, EachDrawReadsTheConstantsSetForIt)
     float kept[4];
     memcpy(kept, block->data(), 16);
     EXPECT_EQ(kept[2], 0.75f);
+}
+
+// Bytes equal to those a stage last sent in the frame are bound again from where they were copied (no new region,
+// so the layer sees no new offset); changed bytes, or the same ones in a later frame, get a region of their own.
+TEST_F(MetalDraws, UnchangedConstantsAreBoundAgainFromWhereTheFrameSentThem)
+{
+    const uint32_t alignment = uint32_t(layerDevice->vulkan().Properties().limits.minUniformBufferOffsetAlignment);
+    const uint32_t step = alignment > 16 ? alignment : 16;
+    auto probe = [&] {
+        ScratchAllocation allocation;
+        device->MainScratch().Allocate(16, &allocation, step);
+        const uint32_t at = allocation.offset;
+        ReleaseScratchAllocation(allocation);
+        return at;
+    };
+    const float left[4] = {0.25f, 1.0f, -0.75f, 0.0f};
+    const float right[4] = {0.25f, 1.0f, 0.75f, 0.0f};
+    auto red = [](const std::vector<uint8_t>& pixels, uint32_t x) { return pixels[(4 * kWidth + x) * 4 + 2]; };
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(left);
+    DrawQuad();
+    const uint32_t first = probe();
+    Apply(left);
+    DrawQuad();
+    const uint32_t second = probe();
+    EXPECT_EQ(second, first + step) << "the same bytes are not copied again";
+    Apply(right);
+    DrawQuad();
+    EXPECT_EQ(probe(), second + 2 * step) << "changed bytes get a region of their own";
+    std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(red(pixels, 1), 255) << "left quarter";
+    EXPECT_EQ(red(pixels, kWidth - 2), 255) << "right quarter";
+    EXPECT_EQ(red(pixels, kWidth / 2), 0) << "the middle keeps the clear";
+    // A later frame may reuse the memory the first one sent from: its draws send even the last bytes again.
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    const uint32_t start = probe();
+    Apply(right);
+    DrawQuad();
+    EXPECT_EQ(probe(), start + 2 * step);
+    pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(red(pixels, 1), 0) << "the left quarter keeps the clear";
+    EXPECT_EQ(red(pixels, kWidth - 2), 255) << "right quarter";
 }
 
 TEST_F(MetalDraws, CpuIndirectDrawsReadTheirArgumentsInsideTheBuffer)
