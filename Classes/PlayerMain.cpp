@@ -47,6 +47,7 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
@@ -76,6 +77,15 @@ bool IsOpenGLESRenderer(int renderer)
 // pass as after its last tick, so the application terminates in platform order and the run's closing lines (the
 // screenshot, the mixed audio) are printed. The shell's default, exit(0) from inside the frame, dropped them.
 bool s_GameQuit = false;
+
+// --video-clip's playback holds engine memory (its audio taps' buffers), so it goes while the player shuts down, with
+// the engine still standing: released after the memory system's clean-up, those blocks were lost.
+std::unique_ptr<VideoClipPlayback>* s_VideoClip = nullptr;
+void ReleaseVideoClipAtShutdown()
+{
+    if (s_VideoClip != nullptr)
+        s_VideoClip->reset();
+}
 
 // A read-only marker whose address the module-registration line shows.
 const char kManagedModulesMarker[] = "velmo managed modules";
@@ -549,6 +559,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (!options.videoClip.empty())
         videoClip = std::make_unique<VideoClipPlayback>(options.videoClip, options.videoClipIsRegion, options.videoClipOffset,
                                                         options.videoClipSize, options.firstScene == "Video");
+    s_VideoClip = &videoClip;
+    GetEngineCallbacks().playerShutdown.Register(&ReleaseVideoClipAtShutdown);
     HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick, &videoClip, &movie, &controllerMovie, &movieReported](int ticks) {
         if (videoClip)
             videoClip->Step();
@@ -595,6 +607,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         if (s_GameQuit)
             HostApplication::Terminate();
     });
+    GetEngineCallbacks().playerShutdown.Unregister(&ReleaseVideoClipAtShutdown);
+    s_VideoClip = nullptr;
     if (videoClip)
         videoClip->AbandonEngineObjects();
     EndScriptPlayableTestGraph();

@@ -53,12 +53,12 @@
 #include "Runtime/PluginInterface/PluginInterfaceRegistry.h"
 
 #if defined(VELMO_ADDRESS_SANITIZER)
-// Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
-// threads' state); the leak checker of AddressSanitizer builds would fail the player for them. Only leaks allocated
-// inside those two libraries are left out.
+// Mesa's software rasteriser, its Vulkan driver (lavapipe) and their LLVM code generator leave blocks of their own at
+// exit now and then (their worker threads' state); the leak checker of AddressSanitizer builds would fail the player
+// for them. Only leaks allocated inside those libraries are left out.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libLLVM\n";
+    return "leak:swrast_dri.so\nleak:libvulkan_lvp.so\nleak:libLLVM\n";
 }
 #endif
 

@@ -19,7 +19,7 @@ tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests V
 tsan_cases="ConcurrentAllocation|HeapAllocator|MemoryManager|TemporaryAllocator|JobSystem"
 tsan_cases+="|\.OsWaitTest\.|\.MonitorTest\.|\.ThreadingCallsTest\.Monitor|\.RuntimeEndToEnd\.Monitors"
 tsan_cases+="|ThreadedStreamBuffer|^VelmoGfxThreaded_tests\.ThreadedClientTest\."
-tsan_cases+="|^VelmoGIEnlighten_tests\.HLRTThreadGroup\."
+tsan_cases+="|^VelmoGIEnlighten_tests\.HLRTThreadGroup\.|\.NativeThread\.AThreadChangesItsOwnPriority"
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;

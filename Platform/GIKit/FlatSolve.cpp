@@ -92,12 +92,15 @@ void Enlighten::SolveProbeSet(const FlatSolveInput& input, BaseProbeSet& probeSe
     float environment[3] = {0, 0, 0};
     if (input.environmentOf)
         input.environmentOf(probeSet.GetEnvironmentId(), environment);
-    float* out = probeSet.GetOutput();
-    for (int32_t p = 0; p < probeSet.GetProbeCount(); ++p, out += 27)
     {
-        std::memset(out, 0, 27 * sizeof(float));
-        for (int c = 0; c < 3; ++c)
-            out[c * 9] = (environment[c] * input.bounceScale + input.lightIrradiance[c]) * input.indirectOutputScale;
+        std::lock_guard<std::mutex> lock(probeSet.GetStagingLock());
+        float* out = probeSet.GetStaging();
+        for (int32_t p = 0; p < probeSet.GetProbeCount(); ++p, out += 27)
+        {
+            std::memset(out, 0, 27 * sizeof(float));
+            for (int c = 0; c < 3; ++c)
+                out[c * 9] = (environment[c] * input.bounceScale + input.lightIrradiance[c]) * input.indirectOutputScale;
+        }
     }
     probeSet.NoteOutputWritten();
 }

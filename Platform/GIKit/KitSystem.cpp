@@ -1,4 +1,5 @@
 #include "Platform/GIKit/KitSystem.h"
+#include <cstring>
 
 Enlighten::BaseSystem::BaseSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData*)
 {
@@ -45,4 +46,16 @@ Enlighten::BaseProbeSet::BaseProbeSet(const RadProbeSetCore* core, float* output
         m_ProbeCount = fits;
     if (m_ProbeCount < 0)
         m_ProbeCount = 0;
+    m_Staging.assign(size_t(m_ProbeCount) * 27, 0.0f);
+}
+
+bool Enlighten::BaseProbeSet::PublishOutput()
+{
+    const int32_t count = m_UpdateCount.load(std::memory_order_acquire);
+    if (count == m_PublishedCount || m_Output == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(m_StagingLock);
+    std::memcpy(m_Output, m_Staging.data(), m_Staging.size() * sizeof(float));
+    m_PublishedCount = count;
+    return true;
 }

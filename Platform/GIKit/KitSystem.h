@@ -3,6 +3,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 #include "Platform/GIKit/GeoGuid.h"
 #include "Platform/GIKit/GpuTexture.h"
 #include "Platform/GIKit/MaterialBuffers.h"
@@ -112,16 +114,26 @@ public:
     const Geo::GeoGuid& GetEnvironmentId() const { return m_EnvironmentId; }
     int32_t GetProbeCount() const { return m_ProbeCount; }
     float* GetOutput() const { return m_Output; }
-    // Raised by the worker each time new probe output was written.
-    int32_t GetOutputUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
+    // The solver's side: it writes each solve into the staging copy under the lock, then counts it. The output is
+    // the renderer's, read on the owner's thread; the workers writing it in place raced those reads.
+    float* GetStaging() { return m_Staging.data(); }
+    std::mutex& GetStagingLock() { return m_StagingLock; }
     void NoteOutputWritten() { m_UpdateCount.fetch_add(1, std::memory_order_acq_rel); }
+    // Raised by the worker each time a new solve was staged.
+    int32_t GetOutputUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
+    // The owner's side, on the thread that reads the output: copies the last staged solve into it; false when none
+    // came since the last call.
+    bool PublishOutput();
 
 private:
     Geo::GeoGuid m_Id;
     Geo::GeoGuid m_EnvironmentId;
     int32_t m_ProbeCount;
     float* m_Output;
+    std::vector<float> m_Staging;
+    std::mutex m_StagingLock;
     std::atomic<int32_t> m_UpdateCount{0};
+    int32_t m_PublishedCount = 0;
 };
 
 // A realtime light as the solver takes it (kit type codes 0 spot, 1 point, 2 directional).

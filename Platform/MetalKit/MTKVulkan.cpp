@@ -1,5 +1,8 @@
 #include "Platform/MetalKit/MTKVulkan.h"
 #include <cstdlib>
+#if defined(VELMO_ADDRESS_SANITIZER)
+#include <dlfcn.h>
+#endif
 #include <cstring>
 #include <vector>
 #include "Platform/MetalKit/MTKValidation.h"
@@ -137,6 +140,11 @@ bool MTKVulkan::Init()
         return false;
     }
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
+#if defined(VELMO_ADDRESS_SANITIZER)
+    // lavapipe keeps a few blocks in its own globals after the instance goes; unloaded with it, they looked lost to
+    // the leak checker of ASan builds, under no library's name. Kept loaded, they stay reachable (and nameable).
+    dlopen("libvulkan_lvp.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 
     if (m_Properties.limits.maxPerStageDescriptorUniformBuffers < kMTKStageBindingCount ||
         m_Properties.limits.maxPerStageDescriptorSampledImages < kMTKStageTextureCount ||

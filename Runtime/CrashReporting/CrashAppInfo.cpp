@@ -13,7 +13,8 @@
 namespace
 {
 // A text the crash handler may read at any moment: a replacement is complete before it is published, and the
-// text it replaces is never freed.
+// text it replaces is never freed. Each text keeps the one it replaced, so the replaced ones stay reachable (the leak
+// checker of sanitizer builds reported each replacement as lost).
 class CrashText
 {
 public:
@@ -23,16 +24,21 @@ public:
         char* copy = new char[length + 1];
         memcpy(copy, text != nullptr ? text : "", length);
         copy[length] = '\0';
-        m_Text.store(copy, std::memory_order_release);
+        m_Text.store(new Version{m_Text.load(std::memory_order_acquire), copy}, std::memory_order_release);
     }
     const char* Get() const
     {
-        const char* text = m_Text.load(std::memory_order_acquire);
-        return text != nullptr ? text : "";
+        const Version* version = m_Text.load(std::memory_order_acquire);
+        return version != nullptr ? version->text : "";
     }
 
 private:
-    std::atomic<const char*> m_Text{nullptr};
+    struct Version
+    {
+        const Version* replaced;
+        const char* text;
+    };
+    std::atomic<const Version*> m_Text{nullptr};
 };
 
 struct CrashAppInfoRecord

@@ -200,6 +200,7 @@ void InstallPlayerSceneHooks()
     PlayerStartupHooks startup = GetPlayerStartupHooks();
     Fill(startup.startBatchDeleteThread, &StartBatchDeleteThread);
     Fill(startup.stopBatchDeleteThread, &StopBatchDeleteThread);
+    Fill(startup.waitForBatchDeletes, &WaitForBatchDeleteIdle);
     Fill(startup.setUpFirstSceneRecord, &SetUpFirstSceneRecord);
     Fill(startup.loadScene, &LoadScene);
     Fill(startup.isLoadOperationDone, &IsLoadOperationDone);

@@ -318,6 +318,9 @@ bool ShutdownEngine(bool forced)
         CallHook(Startup().releaseSceneRecords);
         s_PlayerSettingsWereLoaded = false;
     }
+    // The modules' shutdown resets state that destructors read (the built-in shaders): destructors of unloaded
+    // objects still running on the batch-delete thread raced it.
+    CallHook(Startup().waitForBatchDeletes);
     GetEngineCallbacks().playerShutdown.Invoke();
     CallHook(Startup().syncPlayerPrefs);
     CleanupEngine();
@@ -342,6 +345,8 @@ void CleanupEngine()
     if (ExecutionOrderTableExists())
         NotifyScriptObjectsOfShutdown();
     DestroyAllObjects();
+    // The same for the module clean-ups and the graphics shutdown below, after the objects destroyed here.
+    CallHook(Startup().waitForBatchDeletes);
     EngineEventHooks& hooks = GetEngineEventHooks();
     RegisterEngineModules(hooks);
     hooks.cleanup.Invoke();

@@ -14,6 +14,8 @@ struct PlayerStartupHooks
     const struct TypeRecord* (*storedObjectType)(int32_t instanceID);               // null
     void (*startBatchDeleteThread)();
     void (*stopBatchDeleteThread)();
+    // Returns once the batch-delete thread has run every destructor handed to it so far.
+    void (*waitForBatchDeletes)();
     void (*preloadAssets)();
     // The graphics APIs (renderer codes) in order, in place of the loaded build settings' list;
     // answers how many were written.

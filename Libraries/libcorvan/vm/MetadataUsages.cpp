@@ -67,8 +67,13 @@ void ResolveMethodMetadataUsages(uint32_t usageListId)
         void** slot = registration->metadata_usages[pair->destination_index];
         if (slot == nullptr)
             continue;
-        // Racing first calls write equal values; the release store pairs with the prologue's flag.
-        __atomic_store_n(slot, UsageValue(pair->encoded_source_index), __ATOMIC_RELEASE);
+        // Racing first calls write equal values; the release store pairs with the prologue's flag. A slot that
+        // another method's resolution filled already is left alone: that method's code reads it with plain loads,
+        // and writing the same value again raced those reads. The acquire load orders this method's readers after
+        // the write that filled it.
+        void* const value = UsageValue(pair->encoded_source_index);
+        if (__atomic_load_n(slot, __ATOMIC_ACQUIRE) != value)
+            __atomic_store_n(slot, value, __ATOMIC_RELEASE);
     }
 }
 

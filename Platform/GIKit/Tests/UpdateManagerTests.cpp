@@ -202,6 +202,10 @@ TEST(GIKitUpdateManager, AProbeSetGetsTheL0TermOfEachProbeAndCountsItsUpdates)
     manager.SetEnvironment(environment, 1, sky.data());
     manager.Update();
     EXPECT_EQ(1, probeSet->GetOutputUpdateCount());
+    // The solve is staged: the output, which the renderer reads, changes only when its owner publishes it.
+    EXPECT_EQ(-1.0f, output[0]);
+    EXPECT_TRUE(probeSet->PublishOutput());
+    EXPECT_FALSE(probeSet->PublishOutput()) << "nothing new was staged";
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < 27; ++i)
             EXPECT_FLOAT_EQ(i % 9 == 0 ? 0.5f * 0.9f : 0.0f, output[size_t(p * 27 + i)]) << p << " " << i;

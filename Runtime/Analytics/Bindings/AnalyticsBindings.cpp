@@ -1,5 +1,6 @@
 #include "Runtime/Analytics/Bindings/AnalyticsBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/OwnedNativePointer.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -30,7 +31,8 @@ void DataInternalCreate(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage();
-    ScriptingSetNativePointer(self, new UserCustomEvent(Utf8(name)));
+    // The data's finalizer (or Dispose) frees the event; until then its only pointer lies in the managed object.
+    SetOwnedNativePointer(self, new UserCustomEvent(Utf8(name)));
 }
 
 // The pointer is taken out first, so a second call (Dispose, then the finalizer) frees nothing twice.

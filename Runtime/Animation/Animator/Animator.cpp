@@ -48,7 +48,8 @@ Animator::~Animator()
     ReleaseValues();
     ReleaseAvatarRecords();
     ReleaseAvatarMemory();
-    DestroyGraph();
+    if (!m_GraphsReleased)
+        DestroyGraph();
 }
 
 void Animator::BindValues()
@@ -264,6 +265,7 @@ void Animator::ReleaseBeforeDestroy()
     ClearBindings();
     DestroyControllerPlayable();
     DestroyGraph();
+    m_GraphsReleased = true;
 }
 
 void Animator::AddBoundOutput(AnimationPlayableOutput* output)

@@ -264,6 +264,9 @@ private:
     dynamic_array<BoundOutputEntry> m_BoundOutputs;
     int32_t m_UpdateMode = kAnimatorUpdateNormal;
     int32_t m_GuardFlags = 0;
+    // Set once ReleaseBeforeDestroy (on the main thread) has let go of the graphs: the destructor may then run on the
+    // batch-delete thread, where walking the director's graphs raced the main thread.
+    bool m_GraphsReleased = false;
     // Instance IDs of the avatar and controller references (no class answers for them in this system).
     int32_t m_Avatar = 0;
     int32_t m_Controller = 0;

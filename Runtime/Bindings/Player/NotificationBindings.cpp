@@ -13,7 +13,7 @@
 
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Runtime/Bindings/Player/NotificationDictionaries.h"
-#include "Runtime/Bindings/Player/OwnedNativePointer.h"
+#include "Runtime/Scripting/OwnedNativePointer.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"

@@ -1,7 +1,7 @@
 // VelmoEngine.SceneManagement.Scene and SceneManager over the runtime scene manager, and the three scene events the
 // engine raises into managed code: a scene loaded and awake, a scene unloaded, the active scene changed.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
-#include "Runtime/Bindings/Player/OwnedNativePointer.h"
+#include "Runtime/Scripting/OwnedNativePointer.h"
 
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"

@@ -10,6 +10,10 @@
 #include "Runtime/CrashReporting/ExceptionReportIdentity.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
+#if defined(VELMO_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // A protobuf reader of its own, so the test does not share the writer's idea of the format.
@@ -213,5 +217,19 @@ TEST_F(CrashAppInfoTest, ASecondInstallIsRefusedAndAMissingLiveReportIsLeftAlone
     unlink(m_Path.c_str());
     AppendCrashAppInfo(nullptr);
     EXPECT_NE(access(m_Path.c_str(), F_OK), 0) << "the callback never creates a report";
+}
+
+// The texts a crash may read are never freed, but the ones they replace stay reachable: the leak checker of sanitizer
+// builds found each replaced renderer name lost, and failed the player at exit.
+TEST_F(CrashAppInfoTest, ReplacedTextsStayReachableAndTheRecordReadsTheLastOne)
+{
+    for (const char* renderer : {"first", "second", "Mesa llvmpipe"})
+        UpdateCrashAppInfoRenderer(renderer);
+    const std::vector<Field> record = CrashAndRead();
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(Nested(record, 4)[3].bytes, "Mesa llvmpipe");
+#if defined(VELMO_ADDRESS_SANITIZER)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 } // namespace

@@ -52,6 +52,15 @@ bool NativeThread::Start(EntryFunction entry, void* userData, size_t stackSize, 
     // Set before the thread exists: glibc stores the handle before the new thread runs, and the
     // thread may read both (joining itself).
     m_HasHandle = true;
+    // The new thread inherits this thread's scheduling; its start priority is known before it runs, and it applies
+    // its own priority as it starts: written and applied here after the start, both raced a thread that changes its
+    // priority as it starts.
+    {
+        int policy = 0;
+        sched_param parameters = {};
+        if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0)
+            m_StartPriority = parameters.sched_priority;
+    }
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     if (stackSize != 0)
@@ -67,12 +76,6 @@ bool NativeThread::Start(EntryFunction entry, void* userData, size_t stackSize, 
         ReportLogMessage(message, error, "", 0, 1);
         return false;
     }
-    int policy = 0;
-    sched_param parameters = {};
-    if (pthread_getschedparam(m_Handle, &policy, &parameters) == 0)
-        m_StartPriority = parameters.sched_priority;
-    if (m_Priority != kNormalPriority)
-        ApplyPriority();
     return true;
 }
 
@@ -84,6 +87,8 @@ void* NativeThread::EntryPoint(void* argument)
     MemorySystem::ThreadInitialize(thread->m_TemporaryAllocatorSize);
 #endif
     ApplyProcessorMask(thread->m_ProcessorMask);
+    if (thread->m_Priority.load(std::memory_order_relaxed) != kNormalPriority)
+        thread->ApplyPriority();
     if (thread->m_Name != nullptr)
         SetCurrentThreadName(thread->m_Name);
 
@@ -137,24 +142,25 @@ void NativeThread::WaitForExit(int flags)
 
 void NativeThread::ChangePriority(int priority)
 {
-    if (priority == m_Priority)
+    if (m_Priority.exchange(priority, std::memory_order_relaxed) == priority)
         return;
-    m_Priority = priority;
     if (IsRunning() && m_HasHandle)
         ApplyPriority();
 }
 
 void NativeThread::ApplyPriority()
 {
+    // The thread itself asks through pthread_self: its handle is the creator's to write.
+    const pthread_t handle = IsCurrentThread() ? pthread_self() : m_Handle;
     int policy = 0;
     sched_param parameters = {};
-    if (pthread_getschedparam(m_Handle, &policy, &parameters) != 0)
+    if (pthread_getschedparam(handle, &policy, &parameters) != 0)
         return;
     const int minPriority = sched_get_priority_min(policy);
     const int maxPriority = sched_get_priority_max(policy);
-    const int wanted = ComputeSchedulingPriority(m_Priority, minPriority, maxPriority, m_StartPriority);
+    const int wanted = ComputeSchedulingPriority(m_Priority.load(std::memory_order_relaxed), minPriority, maxPriority, m_StartPriority);
     if (wanted == parameters.sched_priority)
         return;
     parameters.sched_priority = wanted;
-    pthread_setschedparam(m_Handle, policy, &parameters);
+    pthread_setschedparam(handle, policy, &parameters);
 }

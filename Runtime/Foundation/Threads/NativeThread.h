@@ -29,7 +29,7 @@ public:
     void WaitForExit(int flags = 0);
 
     void ChangePriority(int priority);
-    int GetPriority() const { return m_Priority; }
+    int GetPriority() const { return m_Priority.load(std::memory_order_relaxed); }
 
     // The name is not copied and must outlive the thread; set it before Start.
     void SetName(const char* name) { m_Name = name; }
@@ -56,7 +56,8 @@ private:
     EntryFunction m_Entry;
     std::atomic<uint8_t> m_Running;
     std::atomic<uint8_t> m_Quit;
-    int32_t m_Priority;
+    // The creator may change it while the thread starts and applies it, or the thread itself as it starts.
+    std::atomic<int32_t> m_Priority;
     size_t m_TemporaryAllocatorSize;
     const char* m_Name;
     void* m_ExitResult;

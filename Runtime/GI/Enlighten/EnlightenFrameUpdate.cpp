@@ -115,6 +115,9 @@ void EnlightenRuntimeManager::FrameUpdate()
         m_PendingAlbedoUpdates.Clear();
     }
     m_UpdateManager->Update();
+    // The probes' solves reach the light probes' output here, on the thread that renders with it.
+    for (auto& entry : m_AddedProbeSets)
+        entry.second.probeSet->PublishOutput();
     ++m_FrameCounter;
     bool texturesRefreshed = false;
     bool probesChanged = false;

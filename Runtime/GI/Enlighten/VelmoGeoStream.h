@@ -9,7 +9,8 @@ class FileAccessor;
 class VelmoGeoStream : public Geo::IGeoStream
 {
 public:
-    static const uint64_t kPageSize = 4096;
+    // constexpr: std::min takes them by reference, and an unoptimised build then needs their definitions.
+    static constexpr uint64_t kPageSize = 4096;
     static constexpr uint64_t kMaxChunk = 536870912;
 
     explicit VelmoGeoStream(FileAccessor& file);

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/RenderSurfaceMetal.h"
+#include <cstring>
 #include "Platform/MetalKit/MTKTexture.h"
 
 namespace
@@ -17,9 +18,13 @@ void CopyRenderSurfaceRecord(RenderSurfaceMetal& destination, const RenderSurfac
         destination.textureID == source.textureID && destination.width == source.width && destination.height == source.height;
     const uint32_t keptFlags = destination.metalFlags;
     const int32_t keptDepthFormat = destination.depthFormat;
-    const bool backBuffer = destination.backBuffer;
-    static_cast<RenderSurfaceBase&>(destination) = static_cast<const RenderSurfaceBase&>(source);
-    destination.backBuffer = backBuffer;
+    // The record is written only when it changes: the back buffer's is refreshed every frame on the device's
+    // thread, while the threaded client reads its size on the main thread (the same values written again raced
+    // those reads).
+    RenderSurfaceBase wanted = source;
+    wanted.backBuffer = destination.backBuffer;
+    if (std::memcmp(static_cast<const RenderSurfaceBase*>(&destination), &wanted, sizeof(RenderSurfaceBase)) != 0)
+        static_cast<RenderSurfaceBase&>(destination) = wanted;
     Assign(destination.texture, source.texture);
     destination.metalFlags = sameSurface ? keptFlags : source.metalFlags;
     if (source.colorSurface)

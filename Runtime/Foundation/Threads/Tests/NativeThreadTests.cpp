@@ -25,6 +25,30 @@ void* SpinUntilQuit(void* userData)
     return nullptr;
 }
 
+void* LowerOwnPriority(void* userData)
+{
+    static_cast<NativeThread*>(userData)->ChangePriority(kBelowNormalPriority);
+    return userData;
+}
+
+// A thread that changes its priority as it starts, as the GI workers do, while its creator may change it too, as the
+// job queues do right after the start: the priority bookkeeping of either side raced the other (ThreadSanitizer
+// reported the start priority and the priority). Run under the TSan build, rounds give them chances to meet.
+TEST(NativeThread, AThreadChangesItsOwnPriorityAsItStartsWithoutRacingItsCreator)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        NativeThread thread;
+        if (round % 3 == 0)
+            thread.ChangePriority(kHighPriority);
+        ASSERT_TRUE(thread.Start(&LowerOwnPriority, &thread));
+        if (round % 2 == 1)
+            thread.ChangePriority(kLowPriority);
+        thread.WaitForExit();
+        EXPECT_EQ(thread.GetExitResult(), &thread);
+    }
+}
+
 TEST(NativeThread, RunsTheEntryAndReturnsItsResultAndCanStartAgainAfterJoin)
 {
     NativeThread thread;
