@@ -9,6 +9,26 @@ namespace
 // Filled by static initialisers and at start-up, both on the main thread: no lock.
 InternalCallRegistrar s_Registrars[kMaxInternalCallRegistrars];
 int s_RegistrarCount = 0;
+RuntimeShutdownRelease s_Releases[kMaxInternalCallRegistrars];
+int s_ReleaseCount = 0;
+
+// Adds `entry` to a list once; false, with `fullMessage` logged, when the list is full.
+template<typename Entry>
+bool AddOnce(Entry (&list)[kMaxInternalCallRegistrars], int& count, Entry entry, const char* fullMessage)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (list[i] == entry)
+            return true;
+    }
+    if (count == kMaxInternalCallRegistrars)
+    {
+        VELMO_LOG_ERROR(fullMessage);
+        return false;
+    }
+    list[count++] = entry;
+    return true;
+}
 } // namespace
 
 void RegisterInternalCall(const char* name, const void* function)
@@ -18,18 +38,18 @@ void RegisterInternalCall(const char* name, const void* function)
 
 bool AddInternalCallRegistrar(InternalCallRegistrar registrar)
 {
-    for (int i = 0; i < s_RegistrarCount; ++i)
-    {
-        if (s_Registrars[i] == registrar)
-            return true;
-    }
-    if (s_RegistrarCount == kMaxInternalCallRegistrars)
-    {
-        VELMO_LOG_ERROR("Internal call registration failed: too many registrars.");
-        return false;
-    }
-    s_Registrars[s_RegistrarCount++] = registrar;
-    return true;
+    return AddOnce(s_Registrars, s_RegistrarCount, registrar, "Internal call registration failed: too many registrars.");
+}
+
+bool AddRuntimeShutdownRelease(RuntimeShutdownRelease release)
+{
+    return AddOnce(s_Releases, s_ReleaseCount, release, "Runtime shutdown release not added: too many releases.");
+}
+
+void RunRuntimeShutdownReleases()
+{
+    for (int i = 0; i < s_ReleaseCount; ++i)
+        s_Releases[i]();
 }
 
 void RegisterInternalCallList()

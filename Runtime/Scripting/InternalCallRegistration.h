@@ -31,3 +31,12 @@ bool AddInternalCallRegistrar(InternalCallRegistrar registrar);
 void RegisterInternalCallList();
 
 enum { kMaxInternalCallRegistrars = 128 };
+
+// Native objects a binding made for managed objects whose finalizers have not run when the runtime shuts down
+// (the collector runs finalizers only for objects it found dead) would outlive the process's last use of them: a
+// binding module adds one release that frees them. The releases run as the runtime shuts down, after managed code
+// stopped and while the managed heap still exists (finalizers may still run on their own thread). At most
+// kMaxInternalCallRegistrars; one added twice runs once; false, logged, when the list is full.
+typedef void (*RuntimeShutdownRelease)();
+bool AddRuntimeShutdownRelease(RuntimeShutdownRelease release);
+void RunRuntimeShutdownReleases();

@@ -47,6 +47,7 @@ void ShutdownScriptingRuntime()
     DestroyManagedFieldConverterTables();
     ComponentClassRecord::ForgetAll();
     ClearScriptingAssemblies();
+    RunRuntimeShutdownReleases();
     EmbedApiShutdown();
     ReleaseFinishedCoroutineRecords();
 }

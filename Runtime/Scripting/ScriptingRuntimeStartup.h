@@ -9,6 +9,7 @@
 bool StartScriptingRuntime(const char* managedDataDirectory, const char* configDirectory, int argumentCount,
                            const char** arguments);
 // Removes the managed stack-trace hook from the log, forgets the records the bridge keeps of the runtime (the lazy
-// method lookup, the assembly set) and shuts the runtime down; nothing more when it never started.
+// method lookup, the assembly set), runs the bindings' shutdown releases and shuts the runtime down; nothing more
+// when it never started.
 void ShutdownScriptingRuntime();
 bool IsScriptingRuntimeStarted();

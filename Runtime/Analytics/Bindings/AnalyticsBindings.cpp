@@ -1,8 +1,11 @@
 #include "Runtime/Analytics/Bindings/AnalyticsBindings.h"
+#include "Libraries/libcorvan/gc/GCHandles.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+
+#include <mutex>
 
 namespace VelmoEngine::Analytics
 {
@@ -24,22 +27,80 @@ UserCustomEvent& LiveEvent(ScriptingObjectPtr self)
     return *event;
 }
 
-// ---- CustomEventData ---------------------------------------------------------------------------------------------
+// ---- CustomEventData ----------------------------------------------------------------------------------------------
+
+// The binding owns the native events it makes for managed data objects until Dispose or the finalizer destroys
+// them. A data object left to its finalizer (Analytics.CustomEvent leaves each one so) whose collection never came
+// keeps its event at shutdown: the live events are linked here so the shutdown release frees them.
+struct OwnedEvent : UserCustomEvent
+{
+    explicit OwnedEvent(const core::string& name) : UserCustomEvent(name) {}
+    ScriptingObjectPtr owner = nullptr;
+    // Weak: clear once the collector finds the owner dead, so the release never writes into a reclaimed object.
+    uint32_t ownerHandle = 0;
+    OwnedEvent* previous = nullptr;
+    OwnedEvent* next = nullptr;
+};
+
+// The finalizer thread destroys events too.
+std::mutex s_EventsMutex;
+OwnedEvent* s_LiveEvents = nullptr;
+
+void Unlink(OwnedEvent* event)
+{
+    (event->previous != nullptr ? event->previous->next : s_LiveEvents) = event->next;
+    if (event->next != nullptr)
+        event->next->previous = event->previous;
+    corvan::gc::GCHandleFree(event->ownerHandle);
+}
+
+// Frees the events whose owners still live (and clears their pointers, so a finalizer after a later start frees
+// nothing twice). An owner already found dead is waiting for its finalizer, which frees its event; its event stays.
+void ReleaseEventsLeftAtShutdown()
+{
+    std::lock_guard<std::mutex> lock(s_EventsMutex);
+    for (OwnedEvent* event = s_LiveEvents; event != nullptr;)
+    {
+        OwnedEvent* next = event->next;
+        if (corvan::gc::GCHandleGetTarget(event->ownerHandle) != nullptr)
+        {
+            ScriptingSetNativePointer(event->owner, nullptr);
+            Unlink(event);
+            delete event;
+        }
+        event = next;
+    }
+}
 
 void DataInternalCreate(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage();
-    ScriptingSetNativePointer(self, new UserCustomEvent(Utf8(name)));
+    auto* event = new OwnedEvent(Utf8(name));
+    event->owner = self;
+    event->ownerHandle = corvan::gc::GCHandleNewWeak(self, false);
+    {
+        std::lock_guard<std::mutex> lock(s_EventsMutex);
+        event->next = s_LiveEvents;
+        if (s_LiveEvents != nullptr)
+            s_LiveEvents->previous = event;
+        s_LiveEvents = event;
+    }
+    ScriptingSetNativePointer(self, static_cast<UserCustomEvent*>(event));
 }
 
 // The pointer is taken out first, so a second call (Dispose, then the finalizer) frees nothing twice.
 void DataInternalDestroy(ScriptingObjectPtr self)
 {
-    UserCustomEvent* event = EventOf(self);
-    if (event == nullptr)
-        return;
-    ScriptingSetNativePointer(self, nullptr);
+    OwnedEvent* event = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_EventsMutex);
+        event = static_cast<OwnedEvent*>(EventOf(self));
+        if (event == nullptr)
+            return;
+        ScriptingSetNativePointer(self, nullptr);
+        Unlink(event);
+    }
     delete event;
 }
 
@@ -133,6 +194,7 @@ void SetAnalyticsBackEnd(const AnalyticsBackEnd& backEnd) { s_BackEnd = backEnd;
 
 void RegisterAnalyticsInternalCalls()
 {
+    AddRuntimeShutdownRelease(&ReleaseEventsLeftAtShutdown);
     using corvan::vm::InternalCallOf;
     static const InternalCallEntry kCalls[] = {
         {"VelmoEngine.Analytics.CustomEventData::InternalCreate(System.String)", InternalCallOf<&DataInternalCreate>()},

@@ -11,6 +11,7 @@
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <string>
 #include <vector>
@@ -167,6 +168,25 @@ TEST_F(AnalyticsBindingsTest, AddReportsADuplicateKeyAndKeepsTheFirstValue)
     EXPECT_TRUE(VelmoEngine_Analytics_CustomEventData_Add_UInt16(data, Str("us"), 65535, nullptr));
     EXPECT_EQ(EventOf(data).Find("us")->value.i32, 65535);
     VelmoEngine_Analytics_CustomEventData_Dispose(data, nullptr);
+}
+
+// Data left to its finalizer (as Analytics.CustomEvent leaves it) whose collection never came has its event freed by
+// the runtime's shutdown release; the data then reads as disposed, and a later Dispose or finalizer frees nothing.
+TEST_F(AnalyticsBindingsTest, TheShutdownReleaseFreesTheEventsOfDataStillAlive)
+{
+    Data* kept = NewData("kept");
+    Data* disposed = NewData("disposed");
+    VelmoEngine_Analytics_CustomEventData_Dispose(disposed, nullptr);
+    RunRuntimeShutdownReleases();
+    EXPECT_EQ(ScriptingObjectToNative(&kept->object), nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Analytics_CustomEventData_Add_Int32(kept, Str("k"), 1, nullptr); }),
+              "NullReferenceException: UserCustomEvent has already been destroyed");
+    VelmoEngine_Analytics_CustomEventData_Dispose(kept, nullptr);
+    VelmoEngine_Analytics_CustomEventData_Dispose(disposed, nullptr);
+    RunRuntimeShutdownReleases();  // nothing is left to free twice
+    Data* after = NewData("after");
+    EXPECT_TRUE(VelmoEngine_Analytics_CustomEventData_Add_Int32(after, Str("k"), 1, nullptr)) << "new data works as before";
+    VelmoEngine_Analytics_CustomEventData_Dispose(after, nullptr);
 }
 
 TEST_F(AnalyticsBindingsTest, DisposedDataRaisesOnAddAndOnSend)
