@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,28 @@ TEST_F(CloudProcessTest, TwoRunsOnOneHomeCountOneThenTwo)
     const std::string second = RunCommand(Player(""));
     EXPECT_EQ(LinesWith(second, "cloud counter"), std::vector<std::string>{"cloud counter 2"}) << second;
     EXPECT_TRUE(std::filesystem::exists(folder + "/velmo-home/Library/Ubiquity/KeyValueStore.json"));
+}
+
+// Damage, run, damage again, run: each damaged store is kept whole under its own name, the first never written over
+// (it may hold the only trace of the player's progress), and each run starts counting afresh.
+TEST_F(CloudProcessTest, EachDamagedStoreIsKeptWholeUnderItsOwnName)
+{
+    const std::string store = folder + "/velmo-home/Library/Ubiquity/KeyValueStore.json";
+    std::filesystem::create_directories(folder + "/velmo-home/Library/Ubiquity");
+    const std::string damages[] = {R"({"format": 1, "values": {"cloud.counter": {"integer": 41)", std::string("\0\x01" "bit-rot", 9)};
+    for (size_t run = 0; run < std::size(damages); ++run)
+    {
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << damages[run];
+        const std::string kept = store + (run == 0 ? ".damaged" : ".damaged." + std::to_string(run));
+        const std::string output = RunCommand(Player(""));
+        EXPECT_EQ(LinesWith(output, "cloud counter"), std::vector<std::string>{"cloud counter 1"}) << output;
+        EXPECT_EQ(LinesWith(output, ("kept as " + kept + ",").c_str()).size(), 1u) << output;
+    }
+    for (size_t run = 0; run < std::size(damages); ++run)
+    {
+        std::ifstream in(store + (run == 0 ? ".damaged" : ".damaged." + std::to_string(run)), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damages[run]) << run;
+    }
 }
 
 TEST_F(CloudProcessTest, AChangeMadeElsewhereReachesTheGameOnlyWithKeys)

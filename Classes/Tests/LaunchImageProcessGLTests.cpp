@@ -102,4 +102,19 @@ TEST_F(LaunchImageProcessTest, EachScreenShowsItsOwnLaunchImageUntilTheFirstFram
         EXPECT_TRUE(SameColour(frame.At(1, 1), cover)) << "the first frame's corner";
     }
 }
+// A launch image that is there but does not decode is named with the decoder's reason; the run goes on without a
+// launch image, as it does when there is none.
+TEST_F(LaunchImageProcessTest, ALaunchImageThatDoesNotDecodeIsNamedWithTheReason)
+{
+    const std::string bundle = folder + "/VelmoPlayer.app";
+    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
+    const std::string image = bundle + "/LaunchImage-800-667h@2x.png";
+    std::filesystem::resize_file(image, 10);
+    const auto run = RunCommandWithStatus(std::string(VELMO_PLAYER_PATH) + " --bundle '" + bundle + "' --fixed-fps 30 --frames 1 --screen 375x667@2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "launch screen"),
+              (std::vector<std::string>{"launch screen: " + image + " does not decode (it ends after 10 bytes, inside the PNG header)",
+                                        "launch screen: none, orientation 1", "launch screen removed"}))
+        << run.output;
+}
 } // namespace

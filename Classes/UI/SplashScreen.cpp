@@ -111,14 +111,24 @@ void SplashScreen::updateOrientation(int orientation)
         m_ShownName = storyboard;
         return;
     }
+    // A launch image that is there but does not decode is named with the reason; the lookup goes on without it.
+    const auto report = [&](const std::string& file, const std::string& problem) {
+        if (!problem.empty())
+            printf("launch screen: %s does not decode (%s)\n", file.c_str(), problem.c_str());
+    };
     HostImage image;
+    std::string problem;
     if (in.osAtLeast70)
-        image = HostImageNamed(bundle, LaunchImageAssetName(in));
+    {
+        image = HostImageNamed(bundle, LaunchImageAssetName(in), problem);
+        report(bundle + "/AssetCatalog/" + LaunchImageAssetName(in) + ".png", problem);
+    }
     std::string name = image.Empty() ? std::string() : LaunchImageAssetName(in);
     if (image.Empty())
     {
         name = LaunchImageFileName(in, state, orientation) + ".png";
-        image = HostImageAtPath(bundle + "/" + name);
+        image = HostImageAtPath(bundle + "/" + name, problem);
+        report(bundle + "/" + name, problem);
     }
     m_ShownName = image.Empty() ? std::string() : name;
     if (m_ImageView == nullptr)

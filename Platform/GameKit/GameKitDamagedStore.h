@@ -1,5 +1,5 @@
-// A store file of the kit that cannot be read back is moved beside itself as "<file>.damaged" (never deleted, so
-// nothing is lost) and logged; the kit then reads it as empty.
+// A store file of the kit that cannot be read back is moved beside itself as "<file>.damaged" (".damaged.1", … when an
+// earlier copy is there: never deleted or written over, so nothing is lost) and logged; the kit then reads it as empty.
 #pragma once
 
 #include <string>

@@ -14,9 +14,12 @@ struct HostImage
     bool Empty() const { return path.empty(); }
 };
 
-// The PNG at path (its size read from the header); empty when the file is missing or not a PNG.
+// The PNG at path (its size read from the header); empty when the file is missing or not a PNG. `problem` says why
+// a file that is there gave no image (it stays empty for a missing file, which is no fault of the file).
+HostImage HostImageAtPath(const std::string& path, std::string& problem);
 HostImage HostImageAtPath(const std::string& path);
 // The asset catalog's image of that name in the bundle ("<bundle>/AssetCatalog/<name>.png"); empty without one.
+HostImage HostImageNamed(const std::string& bundle, const std::string& name, std::string& problem);
 HostImage HostImageNamed(const std::string& bundle, const std::string& name);
 
 class HostImageView : public HostView

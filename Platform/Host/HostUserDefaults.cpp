@@ -11,6 +11,7 @@
 #include <rapidjson/writer.h>
 #include "Platform/Host/HostAtomicFile.h"
 #include "Platform/Host/HostDefaultsNumber.h"
+#include "Platform/Host/HostKeepAside.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
@@ -200,14 +201,14 @@ void HostUserDefaults::Open(const std::string& path)
         store.values.swap(values);
         return;
     }
-    const std::string aside = path + ".corrupt";
-    if (rename(path.c_str(), aside.c_str()) == 0)
+    std::string aside, asideProblem;
+    if (host_files::KeepFileAside(path, ".corrupt", aside, asideProblem))
         LogError("Preferences: " + path + " is damaged (" + problem + "); kept as " + aside + ", starting with empty preferences");
     else
     {
         store.leaveFileAlone = true;
-        LogError("Preferences: " + path + " is damaged (" + problem + ") and could not be kept aside; starting with empty preferences"
-                 " that are not written over it");
+        LogError("Preferences: " + path + " is damaged (" + problem + ") and could not be kept aside (" + asideProblem +
+                 "); starting with empty preferences that are not written over it");
     }
 }
 

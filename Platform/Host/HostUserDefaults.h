@@ -3,7 +3,8 @@
 // boolean or char, "i" int, "q" 64-bit int, "f" float, "d" double); strings are strings. Writes
 // change the store in memory; Synchronize writes the whole store to a temporary file, flushes it
 // to disk and renames it over the file, so the file always holds one whole state. A file that
-// cannot be read as a store is logged, kept aside as "<name>.corrupt", and the store starts empty.
+// cannot be read as a store is logged, kept aside as "<name>.corrupt" (".corrupt.1", … beside earlier
+// copies), and the store starts empty.
 #pragma once
 #include <cstdint>
 #include <map>

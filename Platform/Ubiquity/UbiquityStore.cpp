@@ -1,9 +1,9 @@
 #include "Platform/Ubiquity/UbiquityStore.h"
 
 #include "Platform/Host/HostAtomicFile.h"
+#include "Platform/Host/HostKeepAside.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
-#include <cstdio>
 
 namespace ubiquity
 {
@@ -51,10 +51,17 @@ void UbiquityStore::Configure(const UbiquityStoreSettings& settings)
         return;
     if (!ReadKeyValueText(text, m_Values, error))
     {
-        const std::string aside = path + ".damaged";
-        std::rename(path.c_str(), aside.c_str());
-        VELMO_LOG_ERROR(("Ubiquity: " + path + " is damaged (" + error + "); kept as " + aside + ", the store starts empty").c_str());
         m_Values.clear();
+        std::string aside, problem;
+        if (host_files::KeepFileAside(path, ".damaged", aside, problem))
+            VELMO_LOG_ERROR(("Ubiquity: " + path + " is damaged (" + error + "); kept as " + aside + ", the store starts empty").c_str());
+        else
+        {
+            // The damaged bytes stay where they are: writing the empty store over them would lose them.
+            VELMO_LOG_ERROR(("Ubiquity: " + path + " is damaged (" + error + ") and could not be kept aside (" + problem +
+                             "); the key-value store keeps nothing and leaves the file as it is").c_str());
+            m_Folder.clear();
+        }
     }
 }
 

@@ -37,7 +37,8 @@ public:
     static UbiquityStore& Default();
 
     // Forgets the map and observers, then reads the file under the settings' folder. A missing file is an empty
-    // store; a damaged one is logged, set aside as "KeyValueStore.json.damaged" and the store starts empty.
+    // store; a damaged one is logged, set aside as "KeyValueStore.json.damaged" (".damaged.1", … beside earlier
+    // copies) and the store starts empty; one that cannot be set aside is left as it is and the store keeps nothing.
     void Configure(const UbiquityStoreSettings& settings);
 
     bool Synchronize();

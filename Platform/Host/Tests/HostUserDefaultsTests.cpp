@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "Platform/Host/HostKeepAside.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -280,13 +282,16 @@ TEST_F(HostUserDefaultsTest, AFailedWriteIsLoggedAndTheValuesStay)
     ASSERT_NE(HostUserDefaults::ValueForKey("level"), nullptr);
 }
 
-// A damaged file that cannot be kept aside (the aside name is taken by a folder) is never written over.
+// A damaged file that cannot be kept aside (every name beside it is taken) is never written over.
 TEST_F(HostUserDefaultsTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver)
 {
     mkdir((folder + "/Preferences").c_str(), 0755);
     Write(path, "{\"level\": {\"type\": \"i\", \"val");
-    mkdir((path + ".corrupt").c_str(), 0755);
-    Write(path + ".corrupt/occupied", "x");
+    const auto asideName = [&](unsigned copy) { return path + ".corrupt" + (copy == 0 ? std::string() : "." + std::to_string(copy)); };
+    for (unsigned copy = 0; copy < host_files::kMostKeptAsideCopies; ++copy)
+        Write(asideName(copy), "x");
+    unlink(asideName(7).c_str());
+    mkdir(asideName(7).c_str(), 0755);  // a folder in a name's place is a taken name too
     s_Errors.clear();
     HostUserDefaults::Open(path);
     ASSERT_EQ(s_Errors.size(), 1u);
@@ -297,13 +302,33 @@ TEST_F(HostUserDefaultsTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver)
     ASSERT_EQ(s_Errors.size(), 2u);
     EXPECT_NE(s_Errors[1].find("Preferences: cannot write"), std::string::npos) << s_Errors[1];
     EXPECT_EQ(Read(path), "{\"level\": {\"type\": \"i\", \"val") << "the damaged bytes stay for a person to look at";
-    unlink((path + ".corrupt/occupied").c_str());
-    rmdir((path + ".corrupt").c_str());
+    unlink(asideName(999).c_str());
 
-    HostUserDefaults::Open(path);  // the aside name is free again: kept aside, and writing works
+    HostUserDefaults::Open(path);  // a name is free again: kept aside, and writing works
     HostUserDefaults::SetInteger("level", 4);
     EXPECT_TRUE(HostUserDefaults::Synchronize());
-    EXPECT_EQ(Read(path + ".corrupt"), "{\"level\": {\"type\": \"i\", \"val");
+    EXPECT_EQ(Read(asideName(999)), "{\"level\": {\"type\": \"i\", \"val");
+    EXPECT_EQ(Read(path + ".corrupt"), "x") << "an earlier copy is never written over";
+}
+
+// An earlier damaged copy may hold the only trace of the player's progress: each damage keeps its own copy.
+TEST_F(HostUserDefaultsTest, EachDamagedFileIsKeptUnderItsOwnName)
+{
+    mkdir((folder + "/Preferences").c_str(), 0755);
+    const std::string damages[] = {"{\"level\": {\"type\": \"i\", \"val", "\x01\x02", "[1, 2]"};
+    for (size_t round = 0; round < std::size(damages); ++round)
+    {
+        Write(path, damages[round]);
+        s_Errors.clear();
+        HostUserDefaults::Open(path);
+        const std::string kept = path + ".corrupt" + (round == 0 ? std::string() : "." + std::to_string(round));
+        ASSERT_EQ(s_Errors.size(), 1u);
+        EXPECT_NE(s_Errors[0].find("kept as " + kept + ","), std::string::npos) << s_Errors[0];
+        HostUserDefaults::SetInteger("level", static_cast<int64_t>(round));
+        EXPECT_TRUE(HostUserDefaults::Synchronize());
+    }
+    for (size_t round = 0; round < std::size(damages); ++round)
+        EXPECT_EQ(Read(path + ".corrupt" + (round == 0 ? std::string() : "." + std::to_string(round))), damages[round]);
 }
 
 TEST_F(HostUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewWholeState)

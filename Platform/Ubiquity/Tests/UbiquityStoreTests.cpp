@@ -2,6 +2,7 @@
 // file is set aside (never read as data, never overwritten before it is kept), the folder is refused when it is not
 // absolute, and the outside-change and account hooks reach the observers with the values merged first.
 #include "Platform/Ubiquity/UbiquityStore.h"
+#include "Platform/Host/HostKeepAside.h"
 #include "Platform/Ubiquity/Tests/UbiquityTestFolder.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
@@ -75,6 +76,45 @@ TEST_F(UbiquityStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty)
     Store().Set("b", UbiquityValue::Bool(false));
     EXPECT_TRUE(Store().Synchronize());
     EXPECT_EQ(ubiquity_tests::ReadText(path + ".damaged"), damaged);
+}
+
+// An earlier damaged copy may hold the only trace of the player's progress: a second damage keeps both.
+TEST_F(UbiquityStoreTest, EachDamagedFileIsKeptUnderItsOwnName)
+{
+    const std::string path = folder / "Ubiquity/KeyValueStore.json";
+    const std::string first = R"({"format": 1, "values": {"level": {"integer": 12)";
+    const std::string second = "\x01not json at all";
+    ubiquity_tests::WriteText(path, first);
+    Restart();
+    Store().Set("b", UbiquityValue::Bool(true));
+    ASSERT_TRUE(Store().Synchronize());
+    ubiquity_tests::WriteText(path, second);
+    LogCapture log;
+    Restart();
+    EXPECT_TRUE(Store().Keys().empty());
+    EXPECT_EQ(ubiquity_tests::ReadText(path + ".damaged"), first);
+    EXPECT_EQ(ubiquity_tests::ReadText(path + ".damaged.1"), second);
+    const auto entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].message.find("kept as " + path + ".damaged.1"), std::string::npos) << entries[0].message;
+}
+
+// When no name beside it is free the damaged file stays where it is and the store writes nothing over it.
+TEST_F(UbiquityStoreTest, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIs)
+{
+    const std::string path = folder / "Ubiquity/KeyValueStore.json";
+    const std::string damaged = "{\"format\": 1, \"values\": {";
+    ubiquity_tests::WriteText(path, damaged);
+    for (unsigned copy = 0; copy < host_files::kMostKeptAsideCopies; ++copy)
+        ubiquity_tests::WriteText(path + ".damaged" + (copy == 0 ? std::string() : "." + std::to_string(copy)), "x");
+    LogCapture log;
+    Restart();
+    const auto entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].message.find("could not be kept aside"), std::string::npos) << entries[0].message;
+    Store().Set("b", UbiquityValue::Bool(false));
+    EXPECT_FALSE(Store().Synchronize());
+    EXPECT_EQ(ubiquity_tests::ReadText(path), damaged);
 }
 
 TEST_F(UbiquityStoreTest, NoFolderOrARelativeOneKeepsNothing)
