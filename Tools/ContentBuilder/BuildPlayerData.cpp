@@ -1,10 +1,11 @@
-// velmo-build-data [--pack] BUNDLE [CONTENT [SCENE...]]: writes the player's bundle: BUNDLE/Info.plist and the data
+// velmo-build-data [--pack] [--no-launch-images] BUNDLE [CONTENT [SCENE...]]: writes the player's bundle: BUNDLE/Info.plist and the data
 // folder BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a content folder is
 // given. Each SCENE is one or more scenes' text sources as content paths without ".scene", separated by commas, the
 // first scene first (default: the game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process
 // tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics Tests/Animation Tests/TextureGallery Tests/LitDeferred Tests/Video Tests/Halos Tests/IMGUI Tests/LitPrePass Tests/Java Tests/LitShadows Tests/GI Tests/GIDeferred Tests/GIPrePass Tests/LitOffscreenCasters Tests/Network Tests/NotificationScreen Tests/IMGUILayout Tests/RenderTexture Tests/GUIText Tests/Locale Tests/Documents"). The managed runtime runs over the player's assemblies (compiled into this program), so the
 // content's script objects are stored with their fields. With --pack the data folder's files (but the managed metadata)
-// end in its player data archive "data.velmo3d".
+// end in its player data archive "data.velmo3d". With --no-launch-images the bundle has no launch images: they depend
+// on no content and are most of a build's time, which a build that only checks the content need not spend.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -22,15 +23,22 @@
 
 int main(int argc, char** argv)
 {
-    const bool pack = argc > 1 && strcmp(argv[1], "--pack") == 0;
-    if (pack)
+    bool pack = false, launchImages = true;
+    for (; argc > 1 && strncmp(argv[1], "--", 2) == 0; ++argv, --argc)
     {
-        ++argv;
-        --argc;
+        if (strcmp(argv[1], "--pack") == 0)
+            pack = true;
+        else if (strcmp(argv[1], "--no-launch-images") == 0)
+            launchImages = false;
+        else
+        {
+            fprintf(stderr, "velmo-build-data: unknown option %s\n", argv[1]);
+            return 2;
+        }
     }
     if (argc < 2)
     {
-        fprintf(stderr, "usage: velmo-build-data [--pack] BUNDLE [CONTENT [SCENE...]]\n");
+        fprintf(stderr, "usage: velmo-build-data [--pack] [--no-launch-images] BUNDLE [CONTENT [SCENE...]]\n");
         return 2;
     }
     InitializeMemorySystem();
@@ -48,7 +56,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<std::string> scenes(argv + std::min(argc, 3), argv + argc);
-    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, scenes);
+    bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, scenes, launchImages);
     std::string error;
     if (written && pack && !PackPlayerDataFolder(std::string(argv[1]) + "/Data", error))
     {

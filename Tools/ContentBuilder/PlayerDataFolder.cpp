@@ -930,7 +930,7 @@ bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& s
     return true;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& givenScenes)
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& givenScenes, bool launchImages)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -974,7 +974,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
     // The launch images are the game's: written with the game's content, never for a bare data folder.
-    if (contentFolder != nullptr && !WriteLaunchImages(bundle.c_str()))
+    if (contentFolder != nullptr && launchImages && !WriteLaunchImages(bundle.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }
@@ -988,7 +988,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
     return WritePlayerDataFolder(bundlePath, contentFolder, scenes);
 }
 
-bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes)
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes, bool launchImages)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -1025,7 +1025,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, scenes);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, scenes, launchImages);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;

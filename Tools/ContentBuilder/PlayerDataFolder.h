@@ -18,8 +18,10 @@
 // "testBoard" also gets the pictures tests' board of sprites and its mask under it (Content/Tests/Board.scene).
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr, const char* firstScene = nullptr);
 // As above with the given scenes (content paths without ".scene", an entry may name several separated by commas) in
-// build-settings order, the first the start-up scene; an empty list is the scenes of kGameSceneList.
-bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes);
+// build-settings order, the first the start-up scene; an empty list is the scenes of kGameSceneList. Without
+// launchImages the launch images are left out: they are painted from the screen sizes alone, whatever the content, and
+// are most of a build's time, so a build that only checks content (the builder's process tests) skips them.
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const std::vector<std::string>& scenes, bool launchImages = true);
 
 // The game's scenes in build-settings order (the first is the start-up scene), and the process tests' scenes: the
 // first, and the physics scene behind it.

@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "Tools/ContentBuilder/LaunchImagePainter.h"
+
 namespace
 {
 struct BuildRun
@@ -19,6 +21,12 @@ struct BuildRun
     int status = -1;
     bool signalled = false;
     std::string output;
+};
+
+enum class LaunchImages
+{
+    kLeftOut,
+    kWritten
 };
 
 class ContentCopy
@@ -45,11 +53,14 @@ public:
     }
     std::string Source(const std::string& path) const { return m_Root + "/Content/" + path; }
 
-    // The game's bundle, or with a first scene (a content path) the bundle of that scene.
-    BuildRun Build(const std::string& firstScene = "") const
+    // The game's bundle, or with a first scene (a content path) the bundle of that scene. The launch images are left
+    // out unless asked for: they read no content, and painting them is most of a build's time, which the cases that
+    // build a damaged copy again and again would spend for nothing.
+    BuildRun Build(const std::string& firstScene = "", LaunchImages launchImages = LaunchImages::kLeftOut) const
     {
         std::filesystem::remove_all(m_Root + "/Bundle");
-        const std::string command = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + m_Root + "/Bundle' '" + m_Root +
+        const std::string command = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "'" +
+                                    (launchImages == LaunchImages::kLeftOut ? " --no-launch-images" : "") + " '" + m_Root + "/Bundle' '" + m_Root +
                                     "/Content'" + (firstScene.empty() ? "" : " '" + firstScene + "'") + " 2>&1";
         BuildRun run;
         FILE* pipe = popen(command.c_str(), "r");
@@ -64,6 +75,7 @@ public:
         return run;
     }
     bool BundleHasScene() const { return std::filesystem::exists(m_Root + "/Bundle/Data/level0"); }
+    bool BundleHasFile(const std::string& name) const { return std::filesystem::exists(m_Root + "/Bundle/" + name); }
 
 private:
     std::string m_Root;
@@ -97,13 +109,19 @@ std::string Replaced(const std::string& text, const std::string& from, const std
 TEST(ContentBuildProcess, TheCommittedContentBuilds)
 {
     ContentCopy content;
-    const BuildRun run = content.Build();
+    const BuildRun run = content.Build("", LaunchImages::kWritten);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(content.BundleHasScene());
-    // The process tests' bundle: the same content with their first scene.
+    for (const LaunchImageFile& file : kLaunchImageFiles)
+        EXPECT_TRUE(content.BundleHasFile(file.name)) << file.name;
+    // The process tests' bundle: the same content with their first scene; a build that only checks the content has
+    // all but the launch images.
     const BuildRun tests = content.Build("Tests/Board");
     EXPECT_EQ(tests.status, 0) << tests.output;
     EXPECT_TRUE(content.BundleHasScene());
+    EXPECT_TRUE(content.BundleHasFile("Info.plist"));
+    for (const LaunchImageFile& file : kLaunchImageFiles)
+        EXPECT_FALSE(content.BundleHasFile(file.name)) << file.name;
     // A first scene the content lacks fails the build naming the file.
     const BuildRun missing = content.Build("Tests/Nowhere");
     EXPECT_EQ(missing.status, 1);
