@@ -8,8 +8,8 @@ struct VmClassRecord;
 
 namespace corvan::vm
 {
-// Writes every slot of usage list `usageListId`; slots already holding their value are written again. Indexes are
-// trusted to agree with the registration tables.
+// Writes every slot of usage list `usageListId`; a slot already holding its value is left alone, since other
+// methods' code may be reading it. Indexes are trusted to agree with the registration tables.
 void ResolveMethodMetadataUsages(uint32_t usageListId);
 // A method's first call: resolves list `assemblyListBase + listInAssembly`, then publishes `initializedFlag`.
 void ResolveAssemblyMethodUsages(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly);

@@ -2,12 +2,16 @@
 // builder writes, with a recording graphics device; the game managers come from the data folder
 // through the persistence layer's loaders.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+#include "Runtime/BaseClasses/ObjectDeleteBatch.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Tests/RecordingAudioInterface.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/Tests/ConsoleCapture.h"
@@ -291,6 +295,48 @@ TEST_F(PlayerStartupTest, ShutdownWithoutSettingsSendsNoQuitMessage)
     // A second request (termination after a quit) does nothing.
     ShutdownPlayer();
     EXPECT_EQ(Count("shut runtime down"), 1u);
+}
+
+// State a module's shutdown callback resets and an object's destructor reads (as the built-in shaders are for the
+// shaders' destructors). Plain on purpose: only the shutdown's wait for the batch-delete thread orders the two.
+int s_ModuleState = 0;
+int s_StateSeenByDestructor = -1;
+
+class ModuleStateReader : public TestObject
+{
+public:
+    ModuleStateReader(MemoryLabel label, ObjectCreationMode mode) : TestObject(label, mode) {}
+    ~ModuleStateReader() override
+    {
+        // A destructor that takes a while, so the shutdown reaches the modules' callbacks before it ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s_StateSeenByDestructor = s_ModuleState;
+    }
+};
+
+// Objects deleted just before the player shuts down are destroyed on the batch-delete thread; the modules'
+// shutdown callbacks run only once they are gone, so a destructor still sees the module's state.
+TEST_F(PlayerStartupTest, DestructorsOnTheBatchDeleteThreadEndBeforeTheModulesShutDown)
+{
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    LaunchPlayerGraphics();
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    s_ModuleState = 1;
+    s_StateSeenByDestructor = -1;
+    void (*const resetModule)() = [] { s_ModuleState = 0; };
+    GetEngineCallbacks().playerShutdown.Register(resetModule);
+
+    TestObject::s_NextType = FindTypeByName("GameObject");
+    Object* reader = VELMO_NEW(ModuleStateReader, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+    Object::RegisterWithNewInstanceID(reader);
+    const int32_t id = reader->GetInstanceID();
+    DeleteObjectsByInstanceId(&id, 1);
+    ShutdownPlayer();
+    GetEngineCallbacks().playerShutdown.Unregister(resetModule);
+
+    EXPECT_EQ(s_StateSeenByDestructor, 1) << "the destructor ran after the module's shutdown";
+    EXPECT_EQ(s_ModuleState, 0);
 }
 
 // The web view over a running player: a soft pause while it shows, "Close" takes it away and the player runs again.

@@ -174,5 +174,37 @@ TEST_F(MetadataUsageTest, RacingFirstCallsResolveOnceEach)
     EnsureMethodUsagesResolved(initialized, ListOf("Run"));
     EXPECT_EQ(SlotOf("Run", kEncodedClass), kUntouched);
 }
+
+// Generated code reads its filled slots with plain loads. A second method sharing a slot resolves while the first
+// method runs: the slot holds its value already and is not written again (a write, even of the same value, raced
+// those reads). The flags are relaxed on purpose, so only the slot's own accesses order the two threads.
+TEST_F(MetadataUsageTest, ASecondMethodLeavesAFilledSharedSlotToItsReaders)
+{
+    std::atomic<int> step{0};
+    void* seen = nullptr;
+    std::thread first([&] {
+        int marker = 0;
+        gc::RegisterThread(&marker);
+        ResolveMethodMetadataUsages(ListOf("Run"));
+        step.store(1, std::memory_order_relaxed);
+        while (step.load(std::memory_order_relaxed) != 2)
+            std::this_thread::yield();
+        seen = SlotOf("Run", kEncodedClass);
+        gc::UnregisterThread();
+    });
+    std::thread second([&] {
+        int marker = 0;
+        gc::RegisterThread(&marker);
+        while (step.load(std::memory_order_relaxed) != 1)
+            std::this_thread::yield();
+        ResolveMethodMetadataUsages(ListOf("Again"));
+        step.store(2, std::memory_order_relaxed);
+        gc::UnregisterThread();
+    });
+    first.join();
+    second.join();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen, SlotOf("Again", kEncodedClass));
+}
 } // namespace
 } // namespace corvan::vm
