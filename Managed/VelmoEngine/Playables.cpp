@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
+#include "Managed/mscorlib/System/PrimitiveOrder.h"
 
 using Handle = VelmoEngine_Playables_PlayableHandle;
 using OutputHandle = VelmoEngine_Playables_PlayableOutputHandle;
@@ -19,6 +20,23 @@ Value MakeHandle(intptr_t node, int32_t version)
     value.m_Handle = node;
     value.m_Version = version;
     return value;
+}
+
+// public override bool Equals(object p) => p is T other && this == other: only a boxed value of exactly the class.
+template<class Value>
+bool BoxedEquals(const Value& mine, CorvanObject* other, const VmClassRecord* klass)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const auto* theirs = static_cast<const Value*>(corvan::vm::UnboxValuePointer(other));
+    return mine.m_Handle == theirs->m_Handle && mine.m_Version == theirs->m_Version;
+}
+
+// public override int GetHashCode() => m_Handle.GetHashCode() ^ m_Version.GetHashCode();
+template<class Value>
+int32_t HandleHash(const Value& value)
+{
+    return corvan::classlib::PrimitiveHash<int64_t>(int64_t(value.m_Handle)) ^ corvan::classlib::PrimitiveHash<int32_t>(value.m_Version);
 }
 } // namespace
 
@@ -74,6 +92,16 @@ bool VelmoEngine_Playables_PlayableHandle_op_Equality(Handle a, Handle b, const 
     return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
 }
 
+bool VelmoEngine_Playables_PlayableHandle_Equals(Handle* receiver, CorvanObject* p, const VmMethodRecord*)
+{
+    return BoxedEquals(*receiver, p, VelmoEngine_Playables_PlayableHandle_Equals_Uses().PlayableHandle);
+}
+
+int32_t VelmoEngine_Playables_PlayableHandle_GetHashCode(Handle* receiver, const VmMethodRecord*)
+{
+    return HandleHash(*receiver);
+}
+
 // public static PlayableOutputHandle NullHandle => new PlayableOutputHandle { m_Handle = IntPtr.Zero, m_Version = int.MaxValue };
 OutputHandle VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(const VmMethodRecord*)
 {
@@ -93,6 +121,16 @@ System_Type* VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(Ou
 bool VelmoEngine_Playables_PlayableOutputHandle_op_Equality(OutputHandle a, OutputHandle b, const VmMethodRecord*)
 {
     return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
+}
+
+bool VelmoEngine_Playables_PlayableOutputHandle_Equals(OutputHandle* receiver, CorvanObject* p, const VmMethodRecord*)
+{
+    return BoxedEquals(*receiver, p, VelmoEngine_Playables_PlayableOutputHandle_Equals_Uses().PlayableOutputHandle);
+}
+
+int32_t VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(OutputHandle* receiver, const VmMethodRecord*)
+{
+    return HandleHash(*receiver);
 }
 
 // public PlayableHandle CreatePlayableHandle() { var h = PlayableHandle.NullHandle; return CreatePlayableHandleInternal(ref this, ref h) ? h : PlayableHandle.NullHandle; }
@@ -144,6 +182,38 @@ bool VelmoEngine_Playables_Playable_Equals(VelmoEngine_Playables_Playable* recei
 {
     return VelmoEngine_Playables_PlayableHandle_op_Equality(VelmoEngine_Playables_Playable_GetHandle(receiver, nullptr),
                                                             VelmoEngine_Playables_Playable_GetHandle(&other, nullptr), nullptr);
+}
+
+// public PlayableOutput(PlayableOutputHandle handle) { m_Handle = handle; }
+void VelmoEngine_Playables_PlayableOutput_ctor(VelmoEngine_Playables_PlayableOutput* receiver, OutputHandle handle, const VmMethodRecord*)
+{
+    receiver->m_Handle = handle.m_Handle;
+    receiver->m_Version = handle.m_Version;
+}
+
+// public static PlayableOutput NullOutput => new PlayableOutput(PlayableOutputHandle.NullHandle);
+VelmoEngine_Playables_PlayableOutput VelmoEngine_Playables_PlayableOutput_get_NullOutput(const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableOutput output{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&output, VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr), nullptr);
+    return output;
+}
+
+OutputHandle VelmoEngine_Playables_PlayableOutput_GetHandle(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
+{
+    return MakeHandle<OutputHandle>(receiver->m_Handle, receiver->m_Version);
+}
+
+System_Type* VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
+{
+    OutputHandle handle = VelmoEngine_Playables_PlayableOutput_GetHandle(receiver, nullptr);
+    return VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(&handle, nullptr);
+}
+
+bool VelmoEngine_Playables_PlayableOutput_Equals(VelmoEngine_Playables_PlayableOutput* receiver, VelmoEngine_Playables_PlayableOutput other, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_PlayableOutput_GetHandle(receiver, nullptr),
+                                                                  VelmoEngine_Playables_PlayableOutput_GetHandle(&other, nullptr), nullptr);
 }
 
 // public ScriptPlayableOutput(PlayableOutputHandle handle)

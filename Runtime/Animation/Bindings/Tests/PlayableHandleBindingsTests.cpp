@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 
 #include <cstring>
 #include <string>
@@ -190,5 +191,88 @@ TEST_F(PlayableHandleBindingsTest, ManagedValuesReachTheirObjectsAndTheScriptOut
                                                                        scriptHandle, nullptr));
     VelmoEngine_Playables_ScriptPlayableOutput none = VelmoEngine_Playables_ScriptPlayableOutput_get_NullOutput(nullptr);
     EXPECT_EQ(none.m_Version, 2147483647);
+}
+// A boxed handle value for Equals(object).
+template<class Managed>
+CorvanObject* Boxed(const char* name, Managed value)
+{
+    return corvan::vm::BoxValue(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", name), &value);
+}
+
+TEST_F(PlayableHandleBindingsTest, BoxedHandlesAreEqualOnlyToTheirOwnTypeWithTheSameFields)
+{
+    int node = 0;
+    ManagedPlayable made = Value<ManagedPlayable>(&node, 11);
+    ManagedPlayable defaulted = Value<ManagedPlayable>(nullptr, 0);
+    ManagedPlayable null = VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
+    struct Case
+    {
+        const char* name;
+        CorvanObject* other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"null object", nullptr, false},
+        {"same fields", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 11)), true},
+        {"other version", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 12)), false},
+        {"other node", Boxed("PlayableHandle", Value<ManagedPlayable>(nullptr, 11)), false},
+        {"an output handle with the same fields", Boxed("PlayableOutputHandle", Value<ManagedOutput>(&node, 11)), false},
+        {"a graph with the same fields", Boxed("PlayableGraph", Value<ManagedGraph>(&node, 11)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_Equals(&made, c.other, nullptr), c.equal) << c.name;
+
+    // The null handle (version 10) is not the default value (version 0), though neither is valid.
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_Equals(&null, Boxed("PlayableHandle", defaulted), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_op_Equality(null, defaulted, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&null, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&defaulted, nullptr));
+
+    // Equal values hash alike; the hash is the node's hash XOR the version's, so the default value's is 0.
+    ManagedPlayable again = Value<ManagedPlayable>(&node, 11);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr), VelmoEngine_Playables_PlayableHandle_GetHashCode(&again, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&defaulted, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&null, nullptr), 10);
+    const int64_t address = int64_t(intptr_t(&node));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr), int32_t(address) ^ int32_t(address >> 32) ^ 11);
+
+    ManagedOutput output = Value<ManagedOutput>(&node, 11);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, Boxed("PlayableOutputHandle", Value<ManagedOutput>(&node, 11)), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, Boxed("PlayableHandle", made), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, nullptr, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(&output, nullptr), VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr));
+    ManagedOutput nullOutput = VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(&nullOutput, nullptr), 2147483647);
+}
+
+TEST_F(PlayableHandleBindingsTest, TheUntypedOutputWrapsAnyOutputWithoutACheck)
+{
+    using Untyped = VelmoEngine_Playables_PlayableOutput;
+    ManagedOutput animation = ToManaged<ManagedOutput>(AnimationPlayableOutput::Create(*graph, "animation")->GetHandle());
+    VelmoEngine_Playables_ScriptPlayableOutput script =
+        VelmoEngine_Playables_ScriptPlayableOutput_Create(Graph(), corvan::vm::NewStringFromUtf8("script"), nullptr);
+    ManagedOutput scriptHandle = VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&script, nullptr);
+
+    Untyped first{};
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_ctor(&first, animation, nullptr); }), "");
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_PlayableOutput_GetHandle(&first, nullptr), animation, nullptr));
+    Untyped second{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&second, scriptHandle, nullptr);
+    EXPECT_EQ(ScriptingClassFromReflectionType(reinterpret_cast<ScriptingObjectPtr>(VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&second, nullptr))),
+              FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "ScriptPlayableOutput"));
+
+    Untyped same{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&same, animation, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&first, same, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, second, nullptr));
+
+    // The null output wraps the null output handle: not valid, and its type is asked of the engine, which raises.
+    Untyped none = VelmoEngine_Playables_PlayableOutput_get_NullOutput(nullptr);
+    EXPECT_EQ(none.m_Handle, 0);
+    EXPECT_EQ(none.m_Version, 2147483647);
+    ManagedOutput noneHandle = VelmoEngine_Playables_PlayableOutput_GetHandle(&none, nullptr);
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_IsValid(&noneHandle, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, none, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&none, nullptr); }).rfind("NullReferenceException: ", 0), 0u);
 }
 } // namespace
