@@ -22,6 +22,28 @@ Value MakeHandle(intptr_t node, int32_t version)
     return value;
 }
 
+// The wrapper values hold their handle's two fields as their own.
+template<class Shell, class Value>
+void StoreHandle(Shell& shell, const Value& handle)
+{
+    shell.m_Handle = handle.m_Handle;
+    shell.m_Version = handle.m_Version;
+}
+
+template<class Shell, class Value>
+Shell Wrapping(const Value& handle)
+{
+    Shell shell{};
+    StoreHandle(shell, handle);
+    return shell;
+}
+
+template<class Value, class Shell>
+Value HandleOf(const Shell& shell)
+{
+    return MakeHandle<Value>(shell.m_Handle, shell.m_Version);
+}
+
 // public override bool Equals(object p) => p is T other && this == other: only a boxed value of exactly the class.
 template<class Value>
 bool BoxedEquals(const Value& mine, CorvanObject* other, const VmClassRecord* klass)
@@ -145,8 +167,7 @@ Handle VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(VelmoEngine_Play
 // public Playable(PlayableHandle handle) { m_Handle = handle; }
 void VelmoEngine_Playables_Playable_ctor(VelmoEngine_Playables_Playable* receiver, Handle handle, const VmMethodRecord*)
 {
-    receiver->m_Handle = handle.m_Handle;
-    receiver->m_Version = handle.m_Version;
+    StoreHandle(*receiver, handle);
 }
 
 // public static Playable Create(PlayableGraph graph, int inputCount = 0)
@@ -162,14 +183,12 @@ VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_Create(VelmoEngine
 
 VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_get_NullPlayable(const VmMethodRecord*)
 {
-    VelmoEngine_Playables_Playable playable{};
-    VelmoEngine_Playables_Playable_ctor(&playable, VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr), nullptr);
-    return playable;
+    return Wrapping<VelmoEngine_Playables_Playable>(VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr));
 }
 
 Handle VelmoEngine_Playables_Playable_GetHandle(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
 {
-    return MakeHandle<Handle>(receiver->m_Handle, receiver->m_Version);
+    return HandleOf<Handle>(*receiver);
 }
 
 System_Type* VelmoEngine_Playables_Playable_GetPlayableType(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
@@ -180,40 +199,35 @@ System_Type* VelmoEngine_Playables_Playable_GetPlayableType(VelmoEngine_Playable
 
 bool VelmoEngine_Playables_Playable_Equals(VelmoEngine_Playables_Playable* receiver, VelmoEngine_Playables_Playable other, const VmMethodRecord*)
 {
-    return VelmoEngine_Playables_PlayableHandle_op_Equality(VelmoEngine_Playables_Playable_GetHandle(receiver, nullptr),
-                                                            VelmoEngine_Playables_Playable_GetHandle(&other, nullptr), nullptr);
+    return VelmoEngine_Playables_PlayableHandle_op_Equality(HandleOf<Handle>(*receiver), HandleOf<Handle>(other), nullptr);
 }
 
 // public PlayableOutput(PlayableOutputHandle handle) { m_Handle = handle; }
 void VelmoEngine_Playables_PlayableOutput_ctor(VelmoEngine_Playables_PlayableOutput* receiver, OutputHandle handle, const VmMethodRecord*)
 {
-    receiver->m_Handle = handle.m_Handle;
-    receiver->m_Version = handle.m_Version;
+    StoreHandle(*receiver, handle);
 }
 
 // public static PlayableOutput NullOutput => new PlayableOutput(PlayableOutputHandle.NullHandle);
 VelmoEngine_Playables_PlayableOutput VelmoEngine_Playables_PlayableOutput_get_NullOutput(const VmMethodRecord*)
 {
-    VelmoEngine_Playables_PlayableOutput output{};
-    VelmoEngine_Playables_PlayableOutput_ctor(&output, VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr), nullptr);
-    return output;
+    return Wrapping<VelmoEngine_Playables_PlayableOutput>(VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr));
 }
 
 OutputHandle VelmoEngine_Playables_PlayableOutput_GetHandle(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
 {
-    return MakeHandle<OutputHandle>(receiver->m_Handle, receiver->m_Version);
+    return HandleOf<OutputHandle>(*receiver);
 }
 
 System_Type* VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
 {
-    OutputHandle handle = VelmoEngine_Playables_PlayableOutput_GetHandle(receiver, nullptr);
+    OutputHandle handle = HandleOf<OutputHandle>(*receiver);
     return VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(&handle, nullptr);
 }
 
 bool VelmoEngine_Playables_PlayableOutput_Equals(VelmoEngine_Playables_PlayableOutput* receiver, VelmoEngine_Playables_PlayableOutput other, const VmMethodRecord*)
 {
-    return VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_PlayableOutput_GetHandle(receiver, nullptr),
-                                                                  VelmoEngine_Playables_PlayableOutput_GetHandle(&other, nullptr), nullptr);
+    return VelmoEngine_Playables_PlayableOutputHandle_op_Equality(HandleOf<OutputHandle>(*receiver), HandleOf<OutputHandle>(other), nullptr);
 }
 
 // public ScriptPlayableOutput(PlayableOutputHandle handle)
@@ -236,8 +250,7 @@ void VelmoEngine_Playables_ScriptPlayableOutput_ctor(VelmoEngine_Playables_Scrip
             corvan::vm::CodegenRaiseException(&exception->object);
         }
     }
-    receiver->m_Handle = handle.m_Handle;
-    receiver->m_Version = handle.m_Version;
+    StoreHandle(*receiver, handle);
 }
 
 // public static ScriptPlayableOutput Create(PlayableGraph graph, string name)
@@ -261,5 +274,5 @@ VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableO
 
 OutputHandle VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(VelmoEngine_Playables_ScriptPlayableOutput* receiver, const VmMethodRecord*)
 {
-    return MakeHandle<OutputHandle>(receiver->m_Handle, receiver->m_Version);
+    return HandleOf<OutputHandle>(*receiver);
 }
