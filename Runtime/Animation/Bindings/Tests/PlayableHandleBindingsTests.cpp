@@ -2,16 +2,22 @@
 // exception that names what is wrong before anything is touched, valid values reach their objects.
 #include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
 
+#include "ScriptingTests.gen.h"
+
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -274,5 +280,61 @@ TEST_F(PlayableHandleBindingsTest, TheUntypedOutputWrapsAnyOutputWithoutACheck)
     EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_IsValid(&noneHandle, nullptr));
     EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, none, nullptr));
     EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&none, nullptr); }).rfind("NullReferenceException: ", 0), 0u);
+}
+using PlayableAssetBindingsTest = PlayableObjectModelTest;
+
+TEST_F(PlayableAssetBindingsTest, AnAssetMakesItsPlayableUnlessItIsGoneAndKeepsTheEndlessDuration)
+{
+    VmClassRecord* assetClass = FindClassInAssembly("ScriptingTests.dll", "ScriptingTests", "TwoInputAsset");
+    ASSERT_NE(assetClass, nullptr);
+    auto* type = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(assetClass));
+    const auto make = [&] { return reinterpret_cast<VelmoEngine_Playables_PlayableAsset*>(VelmoEngine_ScriptableObject_CreateInstance_Type(type, nullptr)); };
+    VelmoEngine_Playables_PlayableAsset* live = make();
+    VelmoEngine_Playables_PlayableAsset* gone = make();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(gone, nullptr);
+    const auto native = [](VelmoEngine_Playables_PlayableAsset* asset) { return static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(asset))); };
+    ASSERT_NE(native(live), nullptr);
+    DestroyObjectChecked(native(gone), false);
+    ASSERT_TRUE(VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(gone), nullptr, nullptr));
+    ASSERT_FALSE(VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(live), nullptr, nullptr));
+
+    struct Case
+    {
+        const char* name;
+        VelmoEngine_Playables_PlayableAsset* asset;
+        bool made;
+    };
+    const Case cases[] = {{"live", live, true}, {"destroyed", gone, false}, {"null", nullptr, false}};
+    for (const Case& c : cases)
+    {
+        VelmoEngine_Playables_Playable result = VelmoEngine_Playables_Playable_get_NullPlayable(nullptr);
+        result.m_Version = -1;
+        VelmoEngine_Playables_PlayableAsset_Internal_CreatePlayable(c.asset, Graph(), nullptr, intptr_t(&result), nullptr);
+        ManagedPlayable handle = VelmoEngine_Playables_Playable_GetHandle(&result, nullptr);
+        EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr), c.made) << c.name;
+        if (c.made)
+            EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr), 2) << c.name;
+        else
+            EXPECT_EQ(result.m_Version, kNullHandleVersion) << c.name;
+    }
+
+    // A subclass that keeps the base's duration reports positive infinity, through the engine's call as well.
+    EXPECT_EQ(VelmoEngine_Playables_PlayableAsset_get_duration(live, nullptr), std::numeric_limits<double>::infinity());
+    double duration = 0.0;
+    VelmoEngine_Playables_PlayableAsset_Internal_GetPlayableAssetDuration(gone, intptr_t(&duration), nullptr);
+    EXPECT_EQ(duration, std::numeric_limits<double>::infinity());
+    duration = 0.0;
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableAsset_Internal_GetPlayableAssetDuration(nullptr, intptr_t(&duration), nullptr); })
+                  .rfind("NullReferenceException", 0), 0u);
+    EXPECT_EQ(duration, 0.0);
+
+    // The binding record's statics: an empty list and the endless duration.
+    VmClassRecord* binding = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "PlayableBinding");
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Playables_PlayableBinding_StaticFields>(binding);
+    ASSERT_NE(statics->noBindings, nullptr);
+    EXPECT_EQ(corvan::vm::ArrayLength(statics->noBindings), 0u);
+    EXPECT_EQ(statics->infiniteDuration, std::numeric_limits<double>::infinity());
+    DestroyObjectChecked(native(live), false);
 }
 } // namespace
