@@ -276,3 +276,17 @@ OutputHandle VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(VelmoEngine_Pl
 {
     return HandleOf<OutputHandle>(*receiver);
 }
+
+// public static implicit operator PlayableOutput(ScriptPlayableOutput output) => new PlayableOutput(output.GetHandle());
+VelmoEngine_Playables_PlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_op_Implicit(VelmoEngine_Playables_ScriptPlayableOutput output, const VmMethodRecord*)
+{
+    return Wrapping<VelmoEngine_Playables_PlayableOutput>(HandleOf<OutputHandle>(output));
+}
+
+// public static explicit operator ScriptPlayableOutput(PlayableOutput output) => new ScriptPlayableOutput(output.GetHandle());
+VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(VelmoEngine_Playables_PlayableOutput output, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_ScriptPlayableOutput typed{};
+    VelmoEngine_Playables_ScriptPlayableOutput_ctor(&typed, HandleOf<OutputHandle>(output), nullptr);
+    return typed;
+}

@@ -280,6 +280,20 @@ TEST_F(PlayableHandleBindingsTest, TheUntypedOutputWrapsAnyOutputWithoutACheck)
     EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_IsValid(&noneHandle, nullptr));
     EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, none, nullptr));
     EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&none, nullptr); }).rfind("NullReferenceException: ", 0), 0u);
+
+    // The typed outputs convert to it with their handle and back through their checking constructors.
+    Untyped fromScript = VelmoEngine_Playables_ScriptPlayableOutput_op_Implicit(script, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&fromScript, second, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(first, nullptr); }),
+              "InvalidCastException: Incompatible handle: Trying to assign a playable output data from an incompatible "
+              "output type.");
+    VelmoEngine_Playables_ScriptPlayableOutput back = VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(second, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&back, nullptr), scriptHandle, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(none, nullptr).m_Version, 2147483647);
+    VelmoEngine_Animations_AnimationPlayableOutput typed = VelmoEngine_Animations_AnimationPlayableOutput_op_Explicit(first, nullptr);
+    Untyped fromAnimation = VelmoEngine_Animations_AnimationPlayableOutput_op_Implicit(typed, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&fromAnimation, first, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationPlayableOutput_op_Explicit(second, nullptr); }).rfind("InvalidCastException: ", 0), 0u);
 }
 using PlayableAssetBindingsTest = PlayableObjectModelTest;
 
