@@ -563,3 +563,10 @@ void ScriptingTests_ThrowingPlayable_ProcessFrame(ScriptingTests_ThrowingPlayabl
     ++corvan::vm::AsBase<ScriptingTests_CountingPlayable>(receiver)->frames;
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "playable boom"));
 }
+
+// public override Playable CreatePlayable(PlayableGraph graph, GameObject owner) => Playable.Create(graph, 2);
+VelmoEngine_Playables_Playable ScriptingTests_TwoInputAsset_CreatePlayable(ScriptingTests_TwoInputAsset*, VelmoEngine_Playables_PlayableGraph graph,
+                                                                           VelmoEngine_GameObject*, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_Playable_Create(graph, 2, nullptr);
+}

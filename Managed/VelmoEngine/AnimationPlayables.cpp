@@ -423,6 +423,22 @@ OutputHandle VelmoEngine_Animations_AnimationPlayableOutput_GetHandle(VelmoEngin
     return receiver->m_Handle;
 }
 
+// public static implicit operator PlayableOutput(AnimationPlayableOutput output) => new PlayableOutput(output.GetHandle());
+VelmoEngine_Playables_PlayableOutput VelmoEngine_Animations_AnimationPlayableOutput_op_Implicit(VelmoEngine_Animations_AnimationPlayableOutput output, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableOutput untyped{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&untyped, output.m_Handle, nullptr);
+    return untyped;
+}
+
+// public static explicit operator AnimationPlayableOutput(PlayableOutput output) => new AnimationPlayableOutput(output.GetHandle());
+VelmoEngine_Animations_AnimationPlayableOutput VelmoEngine_Animations_AnimationPlayableOutput_op_Explicit(VelmoEngine_Playables_PlayableOutput output, const VmMethodRecord*)
+{
+    VelmoEngine_Animations_AnimationPlayableOutput typed{};
+    VelmoEngine_Animations_AnimationPlayableOutput_ctor(&typed, VelmoEngine_Playables_PlayableOutput_GetHandle(&output, nullptr), nullptr);
+    return typed;
+}
+
 VelmoEngine_Animator* VelmoEngine_Animations_AnimationPlayableOutput_GetTarget(VelmoEngine_Animations_AnimationPlayableOutput* receiver, const VmMethodRecord*)
 {
     return VelmoEngine_Animations_AnimationPlayableOutput_INTERNAL_CALL_InternalGetTarget(&receiver->m_Handle, nullptr);

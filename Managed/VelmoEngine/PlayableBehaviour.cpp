@@ -1,5 +1,7 @@
-// Bodies of FrameData's getters and PlayableBehaviour's empty callbacks (game classes override the ones they need).
+// Bodies of FrameData's getters and PlayableBehaviour's empty callbacks (game classes override the ones they need)
+// and its member-wise Clone.
 #include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
 
 namespace
 {
@@ -23,3 +25,9 @@ void VelmoEngine_Playables_PlayableBehaviour_OnBehaviourPlay(Behaviour*, Playabl
 void VelmoEngine_Playables_PlayableBehaviour_OnBehaviourPause(Behaviour*, Playable, Frame, const VmMethodRecord*) {}
 void VelmoEngine_Playables_PlayableBehaviour_PrepareFrame(Behaviour*, Playable, Frame, const VmMethodRecord*) {}
 void VelmoEngine_Playables_PlayableBehaviour_ProcessFrame(Behaviour*, Playable, Frame, CorvanObject*, const VmMethodRecord*) {}
+
+// public virtual object Clone() => MemberwiseClone();
+CorvanObject* VelmoEngine_Playables_PlayableBehaviour_Clone(Behaviour* receiver, const VmMethodRecord*)
+{
+    return System_Object_MemberwiseClone(reinterpret_cast<System_Object*>(receiver), nullptr);
+}

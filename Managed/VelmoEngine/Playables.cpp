@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
+#include "Managed/mscorlib/System/PrimitiveOrder.h"
 
 using Handle = VelmoEngine_Playables_PlayableHandle;
 using OutputHandle = VelmoEngine_Playables_PlayableOutputHandle;
@@ -19,6 +20,45 @@ Value MakeHandle(intptr_t node, int32_t version)
     value.m_Handle = node;
     value.m_Version = version;
     return value;
+}
+
+// The wrapper values hold their handle's two fields as their own.
+template<class Shell, class Value>
+void StoreHandle(Shell& shell, const Value& handle)
+{
+    shell.m_Handle = handle.m_Handle;
+    shell.m_Version = handle.m_Version;
+}
+
+template<class Shell, class Value>
+Shell Wrapping(const Value& handle)
+{
+    Shell shell{};
+    StoreHandle(shell, handle);
+    return shell;
+}
+
+template<class Value, class Shell>
+Value HandleOf(const Shell& shell)
+{
+    return MakeHandle<Value>(shell.m_Handle, shell.m_Version);
+}
+
+// public override bool Equals(object p) => p is T other && this == other: only a boxed value of exactly the class.
+template<class Value>
+bool BoxedEquals(const Value& mine, CorvanObject* other, const VmClassRecord* klass)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const auto* theirs = static_cast<const Value*>(corvan::vm::UnboxValuePointer(other));
+    return mine.m_Handle == theirs->m_Handle && mine.m_Version == theirs->m_Version;
+}
+
+// public override int GetHashCode() => m_Handle.GetHashCode() ^ m_Version.GetHashCode();
+template<class Value>
+int32_t HandleHash(const Value& value)
+{
+    return corvan::classlib::PrimitiveHash<int64_t>(int64_t(value.m_Handle)) ^ corvan::classlib::PrimitiveHash<int32_t>(value.m_Version);
 }
 } // namespace
 
@@ -74,6 +114,16 @@ bool VelmoEngine_Playables_PlayableHandle_op_Equality(Handle a, Handle b, const 
     return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
 }
 
+bool VelmoEngine_Playables_PlayableHandle_Equals(Handle* receiver, CorvanObject* p, const VmMethodRecord*)
+{
+    return BoxedEquals(*receiver, p, VelmoEngine_Playables_PlayableHandle_Equals_Uses().PlayableHandle);
+}
+
+int32_t VelmoEngine_Playables_PlayableHandle_GetHashCode(Handle* receiver, const VmMethodRecord*)
+{
+    return HandleHash(*receiver);
+}
+
 // public static PlayableOutputHandle NullHandle => new PlayableOutputHandle { m_Handle = IntPtr.Zero, m_Version = int.MaxValue };
 OutputHandle VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(const VmMethodRecord*)
 {
@@ -95,6 +145,16 @@ bool VelmoEngine_Playables_PlayableOutputHandle_op_Equality(OutputHandle a, Outp
     return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
 }
 
+bool VelmoEngine_Playables_PlayableOutputHandle_Equals(OutputHandle* receiver, CorvanObject* p, const VmMethodRecord*)
+{
+    return BoxedEquals(*receiver, p, VelmoEngine_Playables_PlayableOutputHandle_Equals_Uses().PlayableOutputHandle);
+}
+
+int32_t VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(OutputHandle* receiver, const VmMethodRecord*)
+{
+    return HandleHash(*receiver);
+}
+
 // public PlayableHandle CreatePlayableHandle() { var h = PlayableHandle.NullHandle; return CreatePlayableHandleInternal(ref this, ref h) ? h : PlayableHandle.NullHandle; }
 Handle VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
 {
@@ -107,8 +167,7 @@ Handle VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(VelmoEngine_Play
 // public Playable(PlayableHandle handle) { m_Handle = handle; }
 void VelmoEngine_Playables_Playable_ctor(VelmoEngine_Playables_Playable* receiver, Handle handle, const VmMethodRecord*)
 {
-    receiver->m_Handle = handle.m_Handle;
-    receiver->m_Version = handle.m_Version;
+    StoreHandle(*receiver, handle);
 }
 
 // public static Playable Create(PlayableGraph graph, int inputCount = 0)
@@ -124,14 +183,12 @@ VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_Create(VelmoEngine
 
 VelmoEngine_Playables_Playable VelmoEngine_Playables_Playable_get_NullPlayable(const VmMethodRecord*)
 {
-    VelmoEngine_Playables_Playable playable{};
-    VelmoEngine_Playables_Playable_ctor(&playable, VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr), nullptr);
-    return playable;
+    return Wrapping<VelmoEngine_Playables_Playable>(VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr));
 }
 
 Handle VelmoEngine_Playables_Playable_GetHandle(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
 {
-    return MakeHandle<Handle>(receiver->m_Handle, receiver->m_Version);
+    return HandleOf<Handle>(*receiver);
 }
 
 System_Type* VelmoEngine_Playables_Playable_GetPlayableType(VelmoEngine_Playables_Playable* receiver, const VmMethodRecord*)
@@ -142,8 +199,35 @@ System_Type* VelmoEngine_Playables_Playable_GetPlayableType(VelmoEngine_Playable
 
 bool VelmoEngine_Playables_Playable_Equals(VelmoEngine_Playables_Playable* receiver, VelmoEngine_Playables_Playable other, const VmMethodRecord*)
 {
-    return VelmoEngine_Playables_PlayableHandle_op_Equality(VelmoEngine_Playables_Playable_GetHandle(receiver, nullptr),
-                                                            VelmoEngine_Playables_Playable_GetHandle(&other, nullptr), nullptr);
+    return VelmoEngine_Playables_PlayableHandle_op_Equality(HandleOf<Handle>(*receiver), HandleOf<Handle>(other), nullptr);
+}
+
+// public PlayableOutput(PlayableOutputHandle handle) { m_Handle = handle; }
+void VelmoEngine_Playables_PlayableOutput_ctor(VelmoEngine_Playables_PlayableOutput* receiver, OutputHandle handle, const VmMethodRecord*)
+{
+    StoreHandle(*receiver, handle);
+}
+
+// public static PlayableOutput NullOutput => new PlayableOutput(PlayableOutputHandle.NullHandle);
+VelmoEngine_Playables_PlayableOutput VelmoEngine_Playables_PlayableOutput_get_NullOutput(const VmMethodRecord*)
+{
+    return Wrapping<VelmoEngine_Playables_PlayableOutput>(VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr));
+}
+
+OutputHandle VelmoEngine_Playables_PlayableOutput_GetHandle(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
+{
+    return HandleOf<OutputHandle>(*receiver);
+}
+
+System_Type* VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(VelmoEngine_Playables_PlayableOutput* receiver, const VmMethodRecord*)
+{
+    OutputHandle handle = HandleOf<OutputHandle>(*receiver);
+    return VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(&handle, nullptr);
+}
+
+bool VelmoEngine_Playables_PlayableOutput_Equals(VelmoEngine_Playables_PlayableOutput* receiver, VelmoEngine_Playables_PlayableOutput other, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableOutputHandle_op_Equality(HandleOf<OutputHandle>(*receiver), HandleOf<OutputHandle>(other), nullptr);
 }
 
 // public ScriptPlayableOutput(PlayableOutputHandle handle)
@@ -166,8 +250,7 @@ void VelmoEngine_Playables_ScriptPlayableOutput_ctor(VelmoEngine_Playables_Scrip
             corvan::vm::CodegenRaiseException(&exception->object);
         }
     }
-    receiver->m_Handle = handle.m_Handle;
-    receiver->m_Version = handle.m_Version;
+    StoreHandle(*receiver, handle);
 }
 
 // public static ScriptPlayableOutput Create(PlayableGraph graph, string name)
@@ -191,5 +274,19 @@ VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableO
 
 OutputHandle VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(VelmoEngine_Playables_ScriptPlayableOutput* receiver, const VmMethodRecord*)
 {
-    return MakeHandle<OutputHandle>(receiver->m_Handle, receiver->m_Version);
+    return HandleOf<OutputHandle>(*receiver);
+}
+
+// public static implicit operator PlayableOutput(ScriptPlayableOutput output) => new PlayableOutput(output.GetHandle());
+VelmoEngine_Playables_PlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_op_Implicit(VelmoEngine_Playables_ScriptPlayableOutput output, const VmMethodRecord*)
+{
+    return Wrapping<VelmoEngine_Playables_PlayableOutput>(HandleOf<OutputHandle>(output));
+}
+
+// public static explicit operator ScriptPlayableOutput(PlayableOutput output) => new ScriptPlayableOutput(output.GetHandle());
+VelmoEngine_Playables_ScriptPlayableOutput VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(VelmoEngine_Playables_PlayableOutput output, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_ScriptPlayableOutput typed{};
+    VelmoEngine_Playables_ScriptPlayableOutput_ctor(&typed, HandleOf<OutputHandle>(output), nullptr);
+    return typed;
 }

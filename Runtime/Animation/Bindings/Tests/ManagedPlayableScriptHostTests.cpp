@@ -104,6 +104,26 @@ TEST_F(ManagedPlayableScriptHostTest, TheHostsClassesAreTheManagedOnes)
     EXPECT_EQ(host.NewInstance(nullptr).HasHandle(), false);
 }
 
+TEST_F(ManagedPlayableScriptHostTest, ABehavioursCloneIsANewObjectOfItsClassWithItsFields)
+{
+    PlayableScriptHost& host = *GetPlayableScriptHost();
+    ManagedObjectHandle held = host.NewInstance(counting);
+    auto* original = static_cast<ScriptingTests_CountingPlayable*>(host.TargetOf(held));
+    original->frames = 7;
+    original->lastWeight = 0.25f;
+    auto* copy = reinterpret_cast<ScriptingTests_CountingPlayable*>(
+        VelmoEngine_Playables_PlayableBehaviour_Clone(reinterpret_cast<VelmoEngine_Playables_PlayableBehaviour*>(original), nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(reinterpret_cast<CorvanObject*>(copy)->klass, reinterpret_cast<CorvanObject*>(original)->klass);
+    EXPECT_EQ(copy->frames, 7);
+    EXPECT_EQ(copy->lastWeight, 0.25f);
+    // The copy is its own: changing it leaves the original as it was.
+    copy->frames = 1;
+    EXPECT_EQ(original->frames, 7);
+    host.Release(held);
+}
+
 TEST_F(ManagedPlayableScriptHostTest, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn)
 {
     ScriptingClassPtr throwing = FindClassInAssembly("ScriptingTests.dll", "ScriptingTests", "ThrowingPlayable");

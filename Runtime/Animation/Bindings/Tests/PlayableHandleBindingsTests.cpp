@@ -2,15 +2,22 @@
 // exception that names what is wrong before anything is touched, valid values reach their objects.
 #include "Runtime/Animation/Bindings/Tests/PlayableBindingsTestSupport.h"
 
+#include "ScriptingTests.gen.h"
+
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -190,5 +197,158 @@ TEST_F(PlayableHandleBindingsTest, ManagedValuesReachTheirObjectsAndTheScriptOut
                                                                        scriptHandle, nullptr));
     VelmoEngine_Playables_ScriptPlayableOutput none = VelmoEngine_Playables_ScriptPlayableOutput_get_NullOutput(nullptr);
     EXPECT_EQ(none.m_Version, 2147483647);
+}
+// A boxed handle value for Equals(object).
+template<class Managed>
+CorvanObject* Boxed(const char* name, Managed value)
+{
+    return corvan::vm::BoxValue(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", name), &value);
+}
+
+TEST_F(PlayableHandleBindingsTest, BoxedHandlesAreEqualOnlyToTheirOwnTypeWithTheSameFields)
+{
+    int node = 0;
+    ManagedPlayable made = Value<ManagedPlayable>(&node, 11);
+    ManagedPlayable defaulted = Value<ManagedPlayable>(nullptr, 0);
+    ManagedPlayable null = VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
+    struct Case
+    {
+        const char* name;
+        CorvanObject* other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"null object", nullptr, false},
+        {"same fields", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 11)), true},
+        {"other version", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 12)), false},
+        {"other node", Boxed("PlayableHandle", Value<ManagedPlayable>(nullptr, 11)), false},
+        {"an output handle with the same fields", Boxed("PlayableOutputHandle", Value<ManagedOutput>(&node, 11)), false},
+        {"a graph with the same fields", Boxed("PlayableGraph", Value<ManagedGraph>(&node, 11)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_Equals(&made, c.other, nullptr), c.equal) << c.name;
+
+    // The null handle (version 10) is not the default value (version 0), though neither is valid.
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_Equals(&null, Boxed("PlayableHandle", defaulted), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_op_Equality(null, defaulted, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&null, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&defaulted, nullptr));
+
+    // Equal values hash alike; the hash is the node's hash XOR the version's, so the default value's is 0.
+    ManagedPlayable again = Value<ManagedPlayable>(&node, 11);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr), VelmoEngine_Playables_PlayableHandle_GetHashCode(&again, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&defaulted, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&null, nullptr), 10);
+    const int64_t address = int64_t(intptr_t(&node));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr), int32_t(address) ^ int32_t(address >> 32) ^ 11);
+
+    ManagedOutput output = Value<ManagedOutput>(&node, 11);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, Boxed("PlayableOutputHandle", Value<ManagedOutput>(&node, 11)), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, Boxed("PlayableHandle", made), nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_Equals(&output, nullptr, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(&output, nullptr), VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr));
+    ManagedOutput nullOutput = VelmoEngine_Playables_PlayableOutputHandle_get_NullHandle(nullptr);
+    EXPECT_EQ(VelmoEngine_Playables_PlayableOutputHandle_GetHashCode(&nullOutput, nullptr), 2147483647);
+}
+
+TEST_F(PlayableHandleBindingsTest, TheUntypedOutputWrapsAnyOutputWithoutACheck)
+{
+    using Untyped = VelmoEngine_Playables_PlayableOutput;
+    ManagedOutput animation = ToManaged<ManagedOutput>(AnimationPlayableOutput::Create(*graph, "animation")->GetHandle());
+    VelmoEngine_Playables_ScriptPlayableOutput script =
+        VelmoEngine_Playables_ScriptPlayableOutput_Create(Graph(), corvan::vm::NewStringFromUtf8("script"), nullptr);
+    ManagedOutput scriptHandle = VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&script, nullptr);
+
+    Untyped first{};
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_ctor(&first, animation, nullptr); }), "");
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_PlayableOutput_GetHandle(&first, nullptr), animation, nullptr));
+    Untyped second{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&second, scriptHandle, nullptr);
+    EXPECT_EQ(ScriptingClassFromReflectionType(reinterpret_cast<ScriptingObjectPtr>(VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&second, nullptr))),
+              FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "ScriptPlayableOutput"));
+
+    Untyped same{};
+    VelmoEngine_Playables_PlayableOutput_ctor(&same, animation, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&first, same, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, second, nullptr));
+
+    // The null output wraps the null output handle: not valid, and its type is asked of the engine, which raises.
+    Untyped none = VelmoEngine_Playables_PlayableOutput_get_NullOutput(nullptr);
+    EXPECT_EQ(none.m_Handle, 0);
+    EXPECT_EQ(none.m_Version, 2147483647);
+    ManagedOutput noneHandle = VelmoEngine_Playables_PlayableOutput_GetHandle(&none, nullptr);
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutputHandle_IsValid(&noneHandle, nullptr));
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableOutput_Equals(&first, none, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutput_GetPlayableOutputType(&none, nullptr); }).rfind("NullReferenceException: ", 0), 0u);
+
+    // The typed outputs convert to it with their handle and back through their checking constructors.
+    Untyped fromScript = VelmoEngine_Playables_ScriptPlayableOutput_op_Implicit(script, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&fromScript, second, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(first, nullptr); }),
+              "InvalidCastException: Incompatible handle: Trying to assign a playable output data from an incompatible "
+              "output type.");
+    VelmoEngine_Playables_ScriptPlayableOutput back = VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(second, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutputHandle_op_Equality(VelmoEngine_Playables_ScriptPlayableOutput_GetHandle(&back, nullptr), scriptHandle, nullptr));
+    EXPECT_EQ(VelmoEngine_Playables_ScriptPlayableOutput_op_Explicit(none, nullptr).m_Version, 2147483647);
+    VelmoEngine_Animations_AnimationPlayableOutput typed = VelmoEngine_Animations_AnimationPlayableOutput_op_Explicit(first, nullptr);
+    Untyped fromAnimation = VelmoEngine_Animations_AnimationPlayableOutput_op_Implicit(typed, nullptr);
+    EXPECT_TRUE(VelmoEngine_Playables_PlayableOutput_Equals(&fromAnimation, first, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Animations_AnimationPlayableOutput_op_Explicit(second, nullptr); }).rfind("InvalidCastException: ", 0), 0u);
+}
+using PlayableAssetBindingsTest = PlayableObjectModelTest;
+
+TEST_F(PlayableAssetBindingsTest, AnAssetMakesItsPlayableUnlessItIsGoneAndKeepsTheEndlessDuration)
+{
+    VmClassRecord* assetClass = FindClassInAssembly("ScriptingTests.dll", "ScriptingTests", "TwoInputAsset");
+    ASSERT_NE(assetClass, nullptr);
+    auto* type = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(assetClass));
+    const auto make = [&] { return reinterpret_cast<VelmoEngine_Playables_PlayableAsset*>(VelmoEngine_ScriptableObject_CreateInstance_Type(type, nullptr)); };
+    VelmoEngine_Playables_PlayableAsset* live = make();
+    VelmoEngine_Playables_PlayableAsset* gone = make();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(gone, nullptr);
+    const auto native = [](VelmoEngine_Playables_PlayableAsset* asset) { return static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(asset))); };
+    ASSERT_NE(native(live), nullptr);
+    DestroyObjectChecked(native(gone), false);
+    ASSERT_TRUE(VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(gone), nullptr, nullptr));
+    ASSERT_FALSE(VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(live), nullptr, nullptr));
+
+    struct Case
+    {
+        const char* name;
+        VelmoEngine_Playables_PlayableAsset* asset;
+        bool made;
+    };
+    const Case cases[] = {{"live", live, true}, {"destroyed", gone, false}, {"null", nullptr, false}};
+    for (const Case& c : cases)
+    {
+        VelmoEngine_Playables_Playable result = VelmoEngine_Playables_Playable_get_NullPlayable(nullptr);
+        result.m_Version = -1;
+        VelmoEngine_Playables_PlayableAsset_Internal_CreatePlayable(c.asset, Graph(), nullptr, intptr_t(&result), nullptr);
+        ManagedPlayable handle = VelmoEngine_Playables_Playable_GetHandle(&result, nullptr);
+        EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr), c.made) << c.name;
+        if (c.made)
+            EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr), 2) << c.name;
+        else
+            EXPECT_EQ(result.m_Version, kNullHandleVersion) << c.name;
+    }
+
+    // A subclass that keeps the base's duration reports positive infinity, through the engine's call as well.
+    EXPECT_EQ(VelmoEngine_Playables_PlayableAsset_get_duration(live, nullptr), std::numeric_limits<double>::infinity());
+    double duration = 0.0;
+    VelmoEngine_Playables_PlayableAsset_Internal_GetPlayableAssetDuration(gone, intptr_t(&duration), nullptr);
+    EXPECT_EQ(duration, std::numeric_limits<double>::infinity());
+    duration = 0.0;
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableAsset_Internal_GetPlayableAssetDuration(nullptr, intptr_t(&duration), nullptr); })
+                  .rfind("NullReferenceException", 0), 0u);
+    EXPECT_EQ(duration, 0.0);
+
+    // The binding record's statics: an empty list and the endless duration.
+    VmClassRecord* binding = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.Playables", "PlayableBinding");
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Playables_PlayableBinding_StaticFields>(binding);
+    ASSERT_NE(statics->noBindings, nullptr);
+    EXPECT_EQ(corvan::vm::ArrayLength(statics->noBindings), 0u);
+    EXPECT_EQ(statics->infiniteDuration, std::numeric_limits<double>::infinity());
+    DestroyObjectChecked(native(live), false);
 }
 } // namespace
