@@ -1,10 +1,11 @@
 // The player on OpenGL ES 2: "--graphics-api es2" takes the OpenGL ES 2 device, which draws each shader variant's
 // GLSL ES 1.00 form. Level 0 (first frame and solved) and the tests' bundle scenes whose shaders have that form for
-// every variant they draw come out as on OpenGL ES 3, and nothing is logged as an error. The texture gallery shows
-// what stays out: its array quad, whose shader has no form, takes the error shader's colour, while its cube and
-// volume quads match OpenGL ES 3.
+// every variant they draw come out as on OpenGL ES 3, and nothing is logged as an error. The forward lit scene and the
+// texture gallery show what stays out: the lit scene lacks only the sun's shadow; the gallery's array quad, whose
+// shader has no form, takes the error shader's colour, while its cube and volume quads match OpenGL ES 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +68,8 @@ protected:
 
     // Both APIs on the same arguments: the OpenGL ES 2 device ran and logged no error, and the largest difference of
     // the two frames (printed) is returned.
-    Difference CompareWithEs3(const std::string& bundle, const std::string& name, const std::string& arguments, Shot* es2Shot = nullptr)
+    Difference CompareWithEs3(const std::string& bundle, const std::string& name, const std::string& arguments, Shot* es2Shot = nullptr,
+                              Shot* es3Shot = nullptr)
     {
         const Shot es2 = RunPlayer(bundle, "es2", name, arguments);
         const Shot es3 = RunPlayer(bundle, "es3", name, arguments);
@@ -85,6 +87,8 @@ protected:
         std::printf("%s: largest difference %d (channel %d) at pixel (%u, %u)\n", name.c_str(), d.largest, d.channel, d.x, d.y);
         if (es2Shot != nullptr)
             *es2Shot = es2;
+        if (es3Shot != nullptr)
+            *es3Shot = es3;
         return d;
     }
 
@@ -130,12 +134,46 @@ TEST_P(Es2PlayerSceneTest, TheSceneMatchesOpenGLES3)
 INSTANTIATE_TEST_SUITE_P(PlainPrograms, Es2PlayerSceneTest,
                          ::testing::Values("Board", "Animation", "Physics", "IMGUI", "IMGUILayout", "GUIText", "Halos", "RenderTexture", "GI"));
 
+// The forward lit scene differs only where the sun's soft shadow falls (the step's, on the floor behind and beside it):
+// the shadow variants' filters read the map's size with textureSize, which GLSL ES 1.00 lacks, so OpenGL ES 2 draws
+// the neighbour variant without the shadow keyword, with the same lights and fog. With the sun's shadow switched off
+// the two frames are the same to within 1; with it, the largest difference is 25, the shadow's full depth on the grey
+// floor. A dropped light, keyword or a wrong conversion would darken or tint pixels, or reach outside the shadow.
+TEST_F(Es2PlayerProcessTest, TheLitSceneDiffersOnlyByTheSunsShadow)
+{
+    Shot es2, es3;
+    const Difference d = CompareWithEs3(VELMO_TEST_BUNDLE_PATH, "Lit", "--frames 60 --scene Lit", &es2, &es3);
+    EXPECT_LE(d.largest, 25) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    ASSERT_FALSE(es2.pixels.empty());
+    ASSERT_FALSE(es3.pixels.empty());
+    int shadowed = 0;
+    for (uint32_t y = 0; y < es2.height; ++y)
+        for (uint32_t x = 0; x < es2.width; ++x)
+        {
+            int brighter = 0, darker = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                const int step = es2.At(x, y, c) - es3.At(x, y, c);
+                brighter = std::max(brighter, step);
+                darker = std::max(darker, -step);
+            }
+            if (brighter <= 1 && darker <= 1)
+                continue;
+            ++shadowed;
+            EXPECT_LE(darker, 1) << "pixel (" << x << ", " << y << ") is darker on OpenGL ES 2";
+            EXPECT_TRUE(x >= 150 && x <= 360 && y >= 195 && y <= 500) << "pixel (" << x << ", " << y << ") differs outside the step's shadow";
+            if (HasFailure())
+                return;
+        }
+    // The shadow is there on OpenGL ES 3, so the comparison above looked at something.
+    EXPECT_GT(shadowed, 1000);
+}
+
 TEST_F(Es2PlayerProcessTest, TheTextureGalleryDrawsItsArrayQuadInTheErrorColour)
 {
-    Shot es2;
-    CompareWithEs3(VELMO_TEST_BUNDLE_PATH, "texture gallery", "--frames 60 --scene TextureGallery", &es2);
+    Shot es2, es3;
+    CompareWithEs3(VELMO_TEST_BUNDLE_PATH, "texture gallery", "--frames 60 --scene TextureGallery", &es2, &es3);
     ASSERT_FALSE(es2.pixels.empty());
-    const Shot es3 = RunPlayer(VELMO_TEST_BUNDLE_PATH, "es3", "texture gallery", "--frames 60 --scene TextureGallery");
     ASSERT_EQ(es3.width, es2.width);
     EXPECT_NE(es2.output.find("WARNING: Shader Unsupported: 'Tests/TextureGallery Array'"), std::string::npos) << es2.output;
     // The array quad's middle: magenta, the error shader's colour.
