@@ -60,6 +60,17 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libvulkan_lvp.so\nleak:libLLVM\n";
 }
+
+// The sanitizer's own record of each dynamic TLS block guesses the block's start and size from the 16 bytes before
+// it when the block begins 16 bytes past a page, the header of a libc long gone; a block from the sanitizer's heap
+// has the allocator's chunk header there, so the leak checker took a garbage range for a thread's TLS and crashed
+// at exit ("Tracer caught signal 11"), in runs whose heap happened to put a library's block there. Without the
+// record those blocks are plain heap blocks to the checker, reached through the thread's block vector; a block held
+// only from a library's dynamic TLS would be reported under that library's name, not crash the check.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace
