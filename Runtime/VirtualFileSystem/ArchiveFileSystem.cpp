@@ -1,8 +1,10 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include "Runtime/VirtualFileSystem/ArchiveReadFile.h"
 #include "Runtime/VirtualFileSystem/ArchiveStorageReader.h"
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -21,6 +23,15 @@ core::string ParentOf(const char* path)
 {
     const char* slash = strrchr(path, '/');
     return slash != nullptr ? core::string(path, static_cast<size_t>(slash - path)) : core::string();
+}
+
+void ReportMountError(const char* archivePath, const char* nodePath, const char* namedArchive)
+{
+    char message[3 * kFilePathCapacity + 160];
+    snprintf(message, sizeof(message),
+             "Unable to mount archive file %s: its node \"%s\" stands for the archive %s, which would then be read from inside itself",
+             archivePath, nodePath, namedArchive);
+    ReportLogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
 }
 }  // namespace
 
@@ -62,7 +73,19 @@ bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountP
             reader->Release();
             return false;
         }
-        reader->SetFolder(ParentOf(archivePath));
+        // A node keyed like an archive's own path would serve that archive's file the next time it opens: the
+        // archive would be read from inside itself, or from inside one read from it, without end.
+        const core::string folder = ParentOf(archivePath);
+        const char* namedArchive = nullptr;
+        if (const ArchiveNode* loop = NodeStandingForAnArchive(*reader, archivePath, folder, namedArchive))
+        {
+            ReportMountError(archivePath, loop->path.c_str(), namedArchive);
+            m_ArchivesByPath.erase(core::string(archivePath));
+            reader->ReleaseFile();
+            reader->Release();
+            return false;
+        }
+        reader->SetFolder(folder);
         m_Mounted.push_back(reader);
         for (const ArchiveNode& node : reader->GetNodes())
         {
@@ -83,9 +106,14 @@ size_t ArchiveFileSystem::GetFileCount()
 
 core::string ArchiveFileSystem::KeyOf(const char* path)
 {
+    return KeyOf(path, nullptr);
+}
+
+core::string ArchiveFileSystem::KeyOf(const char* path, const core::string* nextFolder)
+{
     if (path == nullptr)
         return core::string();
-    const char* rest = path;
+    const char* rest = nullptr;
     if (StartsWith(path, m_Prefix))
     {
         rest = path + m_Prefix.size();
@@ -102,9 +130,35 @@ core::string ArchiveFileSystem::KeyOf(const char* path)
             }
         }
     }
+    if (rest == nullptr)
+        rest = nextFolder != nullptr && StartsWith(path, *nextFolder) ? path + nextFolder->size() : path;
     if (*rest == '/')
         ++rest;
     return core::string(rest);
+}
+
+const ArchiveNode* ArchiveFileSystem::NodeStandingForAnArchive(const ArchiveStorageReader& reader, const char* archivePath,
+                                                              const core::string& folder, const char*& namedArchive)
+{
+    // The keys the archives' own paths would have once this one is mounted (its folder joins the handled ones).
+    dynamic_array<core::string> archiveKeys(kMemTempAlloc);
+    archiveKeys.push_back(KeyOf(archivePath, &folder));
+    for (ArchiveStorageReader* mounted : m_Mounted)
+        archiveKeys.push_back(KeyOf(mounted->GetPath(), &folder));
+    for (const ArchiveNode& node : reader.GetNodes())
+    {
+        core::string key = reader.GetMountPrefix();
+        key.append(node.path.c_str(), node.path.size());
+        for (size_t i = 0; i < archiveKeys.size(); ++i)
+        {
+            if (archiveKeys[i] == key)
+            {
+                namedArchive = i == 0 ? archivePath : m_Mounted[i - 1]->GetPath();
+                return &node;
+            }
+        }
+    }
+    return nullptr;
 }
 
 const ArchiveFileSystem::FileRecord* ArchiveFileSystem::Find(const core::string& key)

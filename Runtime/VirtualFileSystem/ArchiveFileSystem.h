@@ -14,7 +14,8 @@ public:
     explicit ArchiveFileSystem(const char* prefix);
     ~ArchiveFileSystem() override;
 
-    // False when the archive cannot be read (the reader logs why) or the path is mounted already (maps unchanged).
+    // False when the archive cannot be read (the reader logs why), the path is mounted already, or one of its nodes
+    // stands for its own path or for that of an archive mounted already (logged); the maps are then unchanged.
     // Nodes are keyed by the mount prefix followed by their path; a key present takes the newer archive's node.
     bool MountArchive(const char* archivePath, const char* mountPrefix);
     size_t GetFileCount();
@@ -73,6 +74,12 @@ private:
     using FileMap = std::map<core::string, FileRecord, ByteLess>;
 
     core::string KeyOf(const char* path);
+    // As KeyOf, with nextFolder (when given) taken as the folder of one more mounted archive, the last.
+    core::string KeyOf(const char* path, const core::string* nextFolder);
+    // The first node of the reader keyed like the path of the archive being mounted (archivePath, whose folder is
+    // folder) or of an archive mounted already; namedArchive is then that archive's path. Mutex held.
+    const ArchiveNode* NodeStandingForAnArchive(const ArchiveStorageReader& reader, const char* archivePath,
+                                                const core::string& folder, const char*& namedArchive);
     const FileRecord* Find(const core::string& key);
 
     core::string m_Prefix;

@@ -26,6 +26,7 @@ public:
     uint64_t Position() const { return m_Position; }
     void MoveTo(uint64_t position) { m_Position = position; }
     uint64_t Remaining() const { return m_Position < m_FileSize ? m_FileSize - m_Position : 0; }
+    uint64_t FileSize() const { return m_FileSize; }
 
     int Bytes(void* destination, uint64_t size);
     int U32(uint32_t& value) { return Unsigned(value, 4); }
@@ -72,6 +73,17 @@ private:
     } while (0)
 
 bool AddWouldOverflow(uint64_t a, uint64_t b) { return a + b < a; }
+
+// LZ4 expands at most about 255 times; LZMA further only on long runs of one pattern, which block records and paths
+// are not. The slack covers the records of a tiny archive.
+constexpr uint64_t kMaxBlocksInfoExpansion = 1024;
+constexpr uint64_t kBlocksInfoSlack = 4096;
+
+uint64_t MaxDecodedBlocksInfo(uint32_t storedSize, uint64_t fileSize)
+{
+    const uint64_t expanded = static_cast<uint64_t>(storedSize) * kMaxBlocksInfoExpansion;
+    return (expanded > fileSize ? expanded : fileSize) + kBlocksInfoSlack;
+}
 
 int ParseBlocksInfo(const uint8_t* bytes, size_t size, bool withDirectory, dynamic_array<ArchiveBlock>& blocks,
                     dynamic_array<ArchiveNode>& nodes)
@@ -275,6 +287,10 @@ int ReadMainHeader(ArchiveStorageReader& reader, FileCursor& file, ArchiveHeader
             return kInvalid;
         return ParseBlocksInfo(stored.Data(), header.compressedBlocksInfoSize, withDirectory, blocks, nodes);
     }
+    // The decoded size is the file's word too: no blocks-info needs more than the codecs' expansion of its stored
+    // bytes or the size of the whole file (block records stand for stored bytes), so a bigger one is never allocated.
+    if (header.uncompressedBlocksInfoSize > MaxDecodedBlocksInfo(header.compressedBlocksInfoSize, file.FileSize()))
+        return kInvalid;
     IDecompressor* decoder = CreateDecompressor(static_cast<int32_t>(infoType), kMemFile);
     if (decoder == nullptr)
         return kInvalid;

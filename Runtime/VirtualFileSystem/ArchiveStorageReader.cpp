@@ -104,10 +104,24 @@ bool ArchiveStorageReader::LoadLegacyDirectory()
 bool ArchiveStorageReader::AcquireFile()
 {
     RecursiveMutex::AutoLock lock(m_FileMutex);
-    if (m_OpenCount == 0 && !m_File.OpenPath(m_Path.c_str(), kFileOpenRead))
+    if (m_OpenCount == 0)
     {
-        ReportArchiveError("Unable to open archive file: %s", m_Path.c_str());
-        return false;
+        // The open goes through the file-system root: a node of this archive (or of one read from it) that stands
+        // for its path would open this archive again, and so on until the stack runs out. The mutex is recursive,
+        // so only this thread can be back here while the flag is up.
+        if (m_OpeningFile)
+        {
+            ReportArchiveError("Archive file %s is reached through itself: it cannot be read from inside itself", m_Path.c_str());
+            return false;
+        }
+        m_OpeningFile = true;
+        const bool opened = m_File.OpenPath(m_Path.c_str(), kFileOpenRead);
+        m_OpeningFile = false;
+        if (!opened)
+        {
+            ReportArchiveError("Unable to open archive file: %s", m_Path.c_str());
+            return false;
+        }
     }
     ++m_OpenCount;
     return true;

@@ -88,6 +88,7 @@ private:
     uint64_t m_FileSize = 0;
     uint64_t m_DataStart = 0;
     int m_OpenCount = 0;
+    bool m_OpeningFile = false;
     RecursiveMutex m_FileMutex;
     core::string m_MountPrefix;
     core::string m_Folder;

@@ -1,9 +1,13 @@
 // Archives are outside input: every truncation and bit flip of small archives of each layout gives a clean result
-// (an error or readable nodes), never a crash, an overread or a hang.
+// (an error or readable nodes), never a crash, an overread, a hang or an allocation the file cannot justify; a data
+// archive that holds its own path is never read from inside itself.
 #include "Runtime/VirtualFileSystem/ArchiveStorageReader.h"
+#include "Runtime/Foundation/Memory/BaseAllocator.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileSystemMemory.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
+#include "Runtime/VirtualFileSystem/PlayerDataArchive.h"
 #include "Runtime/VirtualFileSystem/Tests/ArchiveTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -142,5 +146,101 @@ TEST_F(ArchiveReaderFuzz, BitFlipsGiveCleanResults)
         }
         // Flips in the data and hashes leave the header readable: those archives are read through.
         EXPECT_GT(opened, 0);
+    }
+}
+
+namespace
+{
+// Installs the bytes as a data folder's player data archive in a fresh root and reads every node it names through
+// the root, as the player's loaders would: whatever the damage, the install refuses or the reads end.
+bool InstallAndReadThrough(const ScratchDirectory& dir, const std::vector<uint8_t>& bytes)
+{
+    DestroyFileSystemRoot();
+    const std::string archive = dir / "data.velmo3d";
+    WriteBytes(archive, bytes);
+    const bool installed = InstallPlayerDataArchive(FileSystemRootInstance(), dir.Path().c_str(), archive.c_str());
+    for (const char* name : {"level0", "data.velmo3d", "x/b.txt"})
+    {
+        FileAccessor file;
+        if (!file.OpenPath((dir / name).c_str(), kFileOpenRead))
+            continue;
+        std::vector<uint8_t> out(256);
+        uint64_t read = 0;
+        file.ReadAt(0, out.size(), out.data(), &read);
+        EXPECT_LE(read, out.size());
+        file.Close();
+    }
+    DestroyFileSystemRoot();
+    return installed;
+}
+}  // namespace
+
+TEST_F(ArchiveReaderFuzz, DataArchivesThatHoldTheirOwnPathNeverOpenThemselves)
+{
+    ScratchDirectory dir;
+    const FuzzLayout& layout = kFuzzLayouts[0];
+    ArchiveWriter writer;
+    writer.BeginBlocks(layout.blocks, 48, layout.streamed);
+    const std::string a = Pattern(90, 11);
+    writer.AddFile("level0", a.data(), a.size(), kArchiveNodeIsSerializedFile);
+    writer.AddFile("data.velmo3d", "self", 4);
+    ArchiveWriteOptions options;
+    options.archiveFlags = layout.flags;
+    const std::vector<uint8_t> whole = Archive(writer, options);
+
+    EXPECT_FALSE(InstallAndReadThrough(dir, whole));
+    for (size_t length = 0; length < whole.size(); ++length)
+        EXPECT_FALSE(InstallAndReadThrough(dir, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
+    int installed = 0;
+    for (size_t at = 0; at < whole.size(); ++at)
+    {
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            std::vector<uint8_t> flipped = whole;
+            flipped[at] ^= static_cast<uint8_t>(1u << bit);
+            installed += InstallAndReadThrough(dir, flipped);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // Flips in the data, the hash and the node's name leave an archive that is read through.
+    EXPECT_GT(installed, 0);
+}
+
+// Both blocks-info sizes come from the header: announced sizes the file cannot hold are refused before anything of
+// that size is allocated (the file label's allocator never peaks near them).
+TEST_F(ArchiveReaderFuzz, BlocksInfoSizesBeyondTheFileAreNeverAllocated)
+{
+    const std::vector<uint8_t> whole = Small(kFuzzLayouts[0]);
+    // The two sizes follow the signature, the version, the two version texts and the u64 total size.
+    size_t at = 8 + 4;
+    for (int text = 0; text < 2; ++text)
+        while (whole[at++] != 0)
+        {
+        }
+    at += 8;
+    struct Case
+    {
+        const char* name;
+        uint32_t compressed, uncompressed, flags;
+    };
+    const Case cases[] = {
+        {"stored size beyond the file", 0xFFFFFF00u, 0xFFFFFF00u, 0x40 | kCompressionLz4},
+        {"stored size beyond the file, at its end", 0xFFFFFF00u, 0xFFFFFF00u, 0xC0 | kCompressionLz4},
+        {"decoded size beyond what the stored bytes give, lz4", 16, 0xFFFFFFF0u, 0x40 | kCompressionLz4},
+        {"decoded size beyond what the stored bytes give, lzma", 16, 0xFFFFFFF0u, 0x40 | kCompressionLzma},
+    };
+    BaseAllocator* allocator = MemorySystem::GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = whole;
+        PutU32(bytes, at, c.compressed);
+        PutU32(bytes, at + 4, c.uncompressed);
+        PutU32(bytes, at + 8, c.flags);
+        const size_t peakBefore = allocator->PeakBytes();
+        EXPECT_NE(Exercise("mem:/sizes.velmo3d", bytes), 0);
+        EXPECT_LT(allocator->PeakBytes() - peakBefore, size_t(64) << 20);
     }
 }

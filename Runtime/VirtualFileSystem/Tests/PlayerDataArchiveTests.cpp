@@ -1,11 +1,14 @@
 // The player data archive installed into a fresh file-system root: the archive before the disk, the disk for what
-// the archive lacks or cannot take, and the console lines of a missing or damaged archive.
+// the archive lacks or cannot take, the console lines of a missing or damaged archive, and archives that would be
+// read from inside themselves.
 #include "Runtime/VirtualFileSystem/PlayerDataArchive.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileSystemLocalPosix.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/Tests/ArchiveTestSupport.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -78,4 +81,82 @@ TEST_F(PlayerDataArchiveTest, MissingAndDamagedArchivesLeaveTheDiskInCharge)
     EXPECT_FALSE(InstallPlayerDataArchive(root, m_Dir.Path().c_str(), archive.c_str()));
     EXPECT_TRUE(m_Console.Holds("Failed to install Player data archive: " + archive + "!")) << m_Console.Text();
     EXPECT_EQ(ReadAll(m_Dir / "level0"), "disk");
+}
+
+namespace
+{
+// The player data archive's nodes, and one more named by the caller holding the given bytes.
+std::vector<uint8_t> DataArchiveHolding(const std::string& extraNode, const std::vector<uint8_t>& extraBytes)
+{
+    ArchiveWriter writer;
+    writer.BeginBlocks(kCompressionLz4, 4096);
+    writer.AddFile("globalgamemanagers", "packed", 6);
+    writer.AddFile(extraNode, extraBytes.data(), extraBytes.size());
+    return Archive(writer);
+}
+
+bool LogHolds(const std::vector<std::string>& messages, const std::string& text)
+{
+    for (const std::string& message : messages)
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+// A node keyed like the archive's own path would serve the archive's file the next time it opens, so opening any node
+// opened the archive through itself until the stack ran out. Such an archive is refused and the disk serves.
+TEST_F(PlayerDataArchiveTest, AnArchiveHoldingItsOwnPathIsRefusedAndTheDiskServes)
+{
+    const std::string archive = m_Dir / "data.velmo3d";
+    WriteBytes(archive, DataArchiveHolding("data.velmo3d", {'s', 'e', 'l', 'f'}));
+    WriteBytes(m_Dir / "globalgamemanagers", {'l', 'o', 'o', 's', 'e'});
+    FileSystemRoot& root = FileSystemRootInstance();
+    LogCapture log;
+    EXPECT_FALSE(InstallPlayerDataArchive(root, m_Dir.Path().c_str(), archive.c_str()));
+    EXPECT_TRUE(m_Console.Holds("Failed to install Player data archive: " + archive + "!")) << m_Console.Text();
+    EXPECT_TRUE(LogHolds(log.Messages(), "Unable to mount archive file " + archive + ": its node \"data.velmo3d\" stands for the archive " +
+                                             archive + ", which would then be read from inside itself"));
+    EXPECT_EQ(ReadAll(m_Dir / "globalgamemanagers"), "loose");
+    EXPECT_EQ(ReadAll(archive).size(), std::filesystem::file_size(archive));
+}
+
+// Archives read from inside the data archive: one that holds nothing of the mount chain mounts and reads through it;
+// one that holds its own path or the data archive's is refused, with the maps as they were.
+TEST_F(PlayerDataArchiveTest, AnArchiveInsideTheDataArchiveNeverHoldsAnArchiveOfItsMountChain)
+{
+    struct Case
+    {
+        const char* name;
+        const char* innerNode;
+        bool mounts;
+    };
+    const Case cases[] = {
+        {"unrelated node", "inner.txt", true},
+        {"its own path", "inner.velmo3d", false},
+        {"the data archive's path", "data.velmo3d", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DestroyFileSystemRoot();
+        ArchiveWriter inner;
+        inner.BeginBlocks(kCompressionLz4, 4096);
+        inner.AddFile(c.innerNode, "inside", 6);
+        const std::string archive = m_Dir / "data.velmo3d";
+        WriteBytes(archive, DataArchiveHolding("inner.velmo3d", Archive(inner)));
+        FileSystemRoot& root = FileSystemRootInstance();
+        ASSERT_TRUE(InstallPlayerDataArchive(root, m_Dir.Path().c_str(), archive.c_str()));
+        ArchiveFileSystem& archives = *static_cast<ArchiveFileSystem*>(root.GetArchiveHandler());
+        const size_t before = archives.GetFileCount();
+        LogCapture log;
+        EXPECT_EQ(archives.MountArchive((m_Dir / "inner.velmo3d").c_str(), nullptr), c.mounts);
+        EXPECT_EQ(LogHolds(log.Messages(), "would then be read from inside itself"), !c.mounts);
+        EXPECT_EQ(archives.GetFileCount(), before + (c.mounts ? 1 : 0));
+        EXPECT_EQ(ReadAll(m_Dir / "globalgamemanagers"), "packed");
+        if (c.mounts)
+        {
+            EXPECT_EQ(ReadAll(m_Dir / c.innerNode), "inside");
+        }
+    }
 }
