@@ -127,7 +127,8 @@ void EnlightenRuntimeManager::LoadSystemDataIfMissing(const core::string& folder
         {
             const bool normals = m_DataStore.LoadNormalTexture(folder, hash);
             const bool texelIds = normals && m_DataStore.LoadTexelIdMap(folder, hash);
-            if (normals && texelIds)
+            // The output size decides the runtime buffers' size: it must be one the files hold.
+            if (normals && texelIds && m_DataStore.Systems()[hash].OutputSizeIsHeld(HashToHexString(hash).c_str()))
                 m_DataStore.NewlyLoadedSystems().Append(Hash128Key{hash});
             else
             {

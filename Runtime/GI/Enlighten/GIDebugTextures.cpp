@@ -66,7 +66,8 @@ bool GetSystemDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& 
     }
     else
         return false;
-    return width > 0 && height > 0;
+    // Sizes of kinds 1 to 4 come from the core: a texture of them is allocated and filled.
+    return width > 0 && height > 0 && GIOutputSizeInLimits(width, height);
 }
 
 bool GetInputWorkspaceLitPoints(EnlightenRuntimeManager& manager, const Hash128& systemId, dynamic_array<GIDebugLitPoint>& points)

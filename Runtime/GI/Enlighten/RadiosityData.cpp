@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Platform/GIKit/ContainerReaders.h"
 #include "Platform/GIKit/GeoAllocator.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
 {
@@ -28,10 +29,45 @@ T* MakeBuffer(const Record* record, Size size, Make make, const char* name)
 }
 } // namespace
 
+bool GIOutputSizeInLimits(int32_t width, int32_t height)
+{
+    return width >= 0 && height >= 0 && width <= kMaxGIOutputSide && height <= kMaxGIOutputSide;
+}
+
+bool RadiosityData::OutputSizeIsHeld(const char* hashText) const
+{
+    if (radiosityCore == nullptr)
+        return false;
+    const int32_t width = radiosityCore->OutputWidth();
+    const int32_t height = radiosityCore->OutputHeight();
+    if (!GIOutputSizeInLimits(width, height))
+    {
+        VELMO_LOG_ERROR_FORMAT("GI system %s: its output of %d x %d texels is outside 0..%d a side.", hashText, width, height,
+                               kMaxGIOutputSide);
+        return false;
+    }
+    const int32_t normalsWidth = normalTexture != nullptr ? normalTexture->GetWidth() : 0;
+    const int32_t normalsHeight = normalTexture != nullptr ? normalTexture->GetHeight() : 0;
+    if (width > normalsWidth || height > normalsHeight)
+    {
+        VELMO_LOG_ERROR_FORMAT("GI system %s: its output of %d x %d texels is larger than its normal texture of %d x %d.", hashText,
+                               width, height, normalsWidth, normalsHeight);
+        return false;
+    }
+    return true;
+}
+
 bool RadiosityData::AllocateRuntimeBuffers()
 {
     if (radiosityCore == nullptr || clusterAlbedo == nullptr || inputWorkspace == nullptr)
         return false;
+    // The size is the file's word: two textures of it are allocated and cleared below.
+    if (!GIOutputSizeInLimits(radiosityCore->OutputWidth(), radiosityCore->OutputHeight()))
+    {
+        VELMO_LOG_ERROR_FORMAT("GI system output of %d x %d texels is outside 0..%d a side: no albedo and emission textures.",
+                               radiosityCore->OutputWidth(), radiosityCore->OutputHeight(), kMaxGIOutputSide);
+        return false;
+    }
     using namespace Enlighten;
     if (dynamicMaterialWorkspace == nullptr)
         dynamicMaterialWorkspace = MakeBuffer<DynamicMaterialWorkspace>(
@@ -46,7 +82,6 @@ bool RadiosityData::AllocateRuntimeBuffers()
     GetTextureSize(radiosityCore, 1, width, height);
     FreeBuffer(albedoTextureData, "albedoTextureData");
     FreeBuffer(emissiveTextureData, "emissiveTextureData");
-    // The core's output size is the file's word: a negative side gives no texture rather than a huge one.
     const uint64_t bytes = width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u : 0;
     if (bytes > 0)
     {

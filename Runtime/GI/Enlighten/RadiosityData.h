@@ -8,6 +8,11 @@
 #include "Runtime/GI/Enlighten/GIImage.h"
 #include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 
+// A system's output is written into a realtime lightmap atlas, a texture of at most this many texels a side.
+constexpr int32_t kMaxGIOutputSide = 16384;
+// Whether an output size read from a file lies within 0..kMaxGIOutputSide on both sides.
+bool GIOutputSizeInLimits(int32_t width, int32_t height);
+
 struct RadiosityData
 {
     Enlighten::InputWorkspace* inputWorkspace = nullptr;
@@ -22,6 +27,10 @@ struct RadiosityData
     Enlighten::AlbedoBuffer* albedoBuffer = nullptr;
     Enlighten::EmissiveBuffer* emissiveBuffer = nullptr;
 
+    // Whether the core's output size is one the system's files can stand for: within the limits, and no larger than
+    // the normal texture that the "rgb" file holds for every output texel. Logs why not, naming the hash's text.
+    bool OutputSizeIsHeld(const char* hashText) const;
+    // False (nothing allocated) without the core, the materials or the workspace, or for an output beyond the limits.
     bool AllocateRuntimeBuffers();
     void ReleaseRuntimeBuffers();
     void Destroy();
