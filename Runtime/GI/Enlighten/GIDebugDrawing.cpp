@@ -4,6 +4,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -29,28 +30,12 @@ namespace
 {
 const int32_t kRGB9e5 = 22;
 
-// A debug material of the named shader, found again by identifier (the object model may have been restarted) and made
-// again when gone or when the build's shader of that name is another (a new bundle); null when the shader is not in
-// the build.
-Material* DebugMaterial(int32_t& instanceID, const char* shaderName)
-{
-    Shader* shader = ScriptMapper::FindShaderNamed(ScriptMapperInstance(), core::string(shaderName));
-    if (instanceID != 0)
-        if (Object* object = ResolveInstanceID(instanceID, false))
-        {
-            Material* kept = static_cast<Material*>(object);
-            if (shader != nullptr && kept->GetShader() == shader)
-                return kept;
-            DeleteObjectNow(kept);
-        }
-    Material* material = shader != nullptr ? Material::NewForShader(shader) : nullptr;
-    instanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
-
 int32_t s_ColourMaterial = 0;
 int32_t s_TextureMaterial = 0;
 int32_t s_UVMaterial = 0;
+
+// The identifiers name objects of one run of the runtime: the next run gives them to objects of its own.
+RegisterRuntimeInitializeAndCleanup s_ForgetMaterials(nullptr, [](void*) { ForgetGIDebugMaterials(); });
 
 ColorRGBAf Colour(const float (&c)[4]) { return ColorRGBAf(c[0], c[1], c[2], c[3]); }
 
@@ -87,6 +72,34 @@ private:
 };
 } // namespace
 
+Material* GIDebugMaterial(int32_t& instanceID, const char* shaderName)
+{
+    Shader* shader = ScriptMapper::FindShaderNamed(ScriptMapperInstance(), core::string(shaderName));
+    if (instanceID != 0)
+    {
+        // Only a material is ours to take or to delete: whatever else the identifier names now is left alone.
+        Object* object = ResolveInstanceID(instanceID, false);
+        if (object != nullptr && object->IsDerivedFrom(Material::GetTypeRecordStatic()))
+        {
+            Material* kept = static_cast<Material*>(object);
+            if (shader != nullptr && kept->GetShader() == shader)
+                return kept;
+            DeleteObjectNow(kept);
+        }
+        instanceID = 0;
+    }
+    Material* material = shader != nullptr ? Material::NewForShader(shader) : nullptr;
+    instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void ForgetGIDebugMaterials()
+{
+    s_ColourMaterial = 0;
+    s_TextureMaterial = 0;
+    s_UVMaterial = 0;
+}
+
 void GIDebugDecodeOf(int32_t kind, float decode[4], bool& linearData)
 {
     const bool rgb9e5 = GraphicsCapsInstance().supportsTextureFormat[kRGB9e5];
@@ -105,8 +118,8 @@ bool DrawGIDebugTexture(Texture2D& texture, int32_t channel, Object* object, int
 {
     if (!HasGfxDevice() || gPassShaderState == nullptr)
         return false;
-    Material* frameMaterial = DebugMaterial(s_ColourMaterial, "Unlit/Color");
-    Material* textureMaterial = DebugMaterial(s_TextureMaterial, "Hidden/GIDebug/TextureUV");
+    Material* frameMaterial = GIDebugMaterial(s_ColourMaterial, "Unlit/Color");
+    Material* textureMaterial = GIDebugMaterial(s_TextureMaterial, "Hidden/GIDebug/TextureUV");
     if (frameMaterial == nullptr || textureMaterial == nullptr)
         return false;
     GfxDevice& device = GetGfxDevice();
@@ -151,7 +164,7 @@ bool DrawGIDebugTexture(Texture2D& texture, int32_t channel, Object* object, int
 
 void DrawBoundsOutline(const AABB& bounds)
 {
-    Material* material = HasGfxDevice() && gPassShaderState != nullptr ? DebugMaterial(s_ColourMaterial, "Unlit/Color") : nullptr;
+    Material* material = HasGfxDevice() && gPassShaderState != nullptr ? GIDebugMaterial(s_ColourMaterial, "Unlit/Color") : nullptr;
     if (material == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -182,7 +195,7 @@ void DrawBoundsOutline(const AABB& bounds)
 
 void DrawRendererLightmapUVs(int32_t channel, Renderer& renderer)
 {
-    Material* material = HasGfxDevice() && gPassShaderState != nullptr ? DebugMaterial(s_UVMaterial, "Hidden/GIDebug/UV1sAsPositions") : nullptr;
+    Material* material = HasGfxDevice() && gPassShaderState != nullptr ? GIDebugMaterial(s_UVMaterial, "Hidden/GIDebug/UV1sAsPositions") : nullptr;
     MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
     if (material == nullptr || meshRenderer == nullptr)
         return;

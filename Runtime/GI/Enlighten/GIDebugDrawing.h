@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class AABB;
+class Material;
 class Object;
 class Renderer;
 class Texture2D;
@@ -23,5 +24,12 @@ bool DrawGIDebugTexture(Texture2D& texture, int32_t channel, Object* object, int
 void DrawBoundsOutline(const AABB& bounds);
 // The renderer's sub-meshes in wireframe at their lightmap UVs of the channel over the 0..1 square.
 void DrawRendererLightmapUVs(int32_t channel, Renderer& renderer);
+// The debug material of the named shader kept under instanceID: the material it names when that is a material of the
+// build's shader of that name; otherwise a new one (a material of another shader is deleted first, any other object
+// is left alone), whose identifier instanceID then holds. Null, instanceID 0, when the build lacks the shader.
+Material* GIDebugMaterial(int32_t& instanceID, const char* shaderName);
+// Drops the identifiers of the overlay's materials; the runtime's clean-up calls it, so that a later run never takes
+// an object of its own for one of them.
+void ForgetGIDebugMaterials();
 // The "_Decode_HDR" of a kind's texture and whether it holds linear data a gamma screen must convert.
 void GIDebugDecodeOf(int32_t kind, float decode[4], bool& linearData);
