@@ -1,6 +1,7 @@
 // velmo-player as a process on the game's packed bundle (its data folder in "data.velmo3d") and on the same files
 // loose beside it: the level tool's solving script for level 0 plays alike on both, only the mount line differs; a
-// damaged archive is reported and the loose files serve, or start-up fails cleanly without them.
+// damaged archive, or one that holds its own path, is reported and the loose files serve, or start-up fails cleanly
+// without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/SignInChoice.h"
 #include "Runtime/VirtualFileSystem/ArchiveStorageReader.h"
+#include "Tools/ContentBuilder/ArchiveWriter.h"
 
 namespace
 {
@@ -37,12 +39,12 @@ std::string CopiedBundle(const std::string& folder)
     return bundle;
 }
 
-// Writes every node of the bundle's archive as a loose file of its data folder (the archive stays).
-void UnpackBeside(const std::string& bundle)
+// Every node of the bundle's archive, handed over with its path, flags and bytes.
+template<class Take>
+void ForEachPackedNode(const std::string& bundle, Take take)
 {
-    const std::string data = bundle + "/Data";
     ArchiveStorageReader* reader = ArchiveStorageReader::Create();
-    ASSERT_EQ(reader->Initialize((data + "/data.velmo3d").c_str(), 0), 0);
+    ASSERT_EQ(reader->Initialize((bundle + "/Data/data.velmo3d").c_str(), 0), 0);
     for (const ArchiveNode& node : reader->GetNodes())
     {
         std::string bytes(node.size, '\0');
@@ -51,12 +53,33 @@ void UnpackBeside(const std::string& bundle)
         {
             ASSERT_TRUE(reader->ReadRange(node.offset, node.size, bytes.data(), &read)) << node.path.c_str();
         }
-        const fs::path path = fs::path(data) / node.path.c_str();
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        take(std::string(node.path.c_str()), node.flags, bytes);
     }
     reader->ReleaseFile();
     reader->Release();
+}
+
+// Writes every node of the bundle's archive as a loose file of its data folder (the archive stays).
+void UnpackBeside(const std::string& bundle)
+{
+    ForEachPackedNode(bundle, [&](const std::string& name, uint32_t, const std::string& bytes) {
+        const fs::path path = fs::path(bundle + "/Data") / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    });
+}
+
+// Packs the bundle's archive again with one more node, named like the archive itself.
+void RepackHoldingItself(const std::string& bundle)
+{
+    ArchiveWriter writer;
+    writer.BeginBlocks(kCompressionLz4, 128 * 1024);
+    ForEachPackedNode(bundle, [&](const std::string& name, uint32_t flags, const std::string& bytes) {
+        writer.AddFile(name, bytes.data(), bytes.size(), flags);
+    });
+    writer.AddFile("data.velmo3d", "self", 4);
+    std::string error;
+    ASSERT_TRUE(writer.WriteFile(bundle + "/Data/data.velmo3d", ArchiveWriteOptions(), error)) << error;
 }
 
 // The printed lines that do not change between two runs of one script: pointers, clock times and the run's own paths
@@ -167,5 +190,26 @@ TEST(PlayerDataArchiveProcess, DamagedArchiveIsReportedAndTheLooseFilesServeOrSt
     EXPECT_EQ(failed.status, 1) << failed.output;
     EXPECT_NE(failed.output.find("Failed to install Player data archive: " + alone + "/Data/data.velmo3d!"), std::string::npos) << failed.output;
     EXPECT_FALSE(LinesWith(failed.output, "No GlobalGameManagers file was found").empty()) << failed.output;
+    fs::remove_all(folder);
+}
+
+// An archive holding a node of its own path opened itself through that node until the stack ran out: now it is refused
+// like a damaged one, and start-up without loose files fails with the mount's error and the install's line.
+TEST(PlayerDataArchiveProcess, AnArchiveHoldingItsOwnPathFailsStartUpWithTheError)
+{
+    char pattern[] = "/tmp/velmo-self-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string bundle = CopiedBundle(folder + "/self");
+    RepackHoldingItself(bundle);
+    const std::string archive = bundle + "/Data/data.velmo3d";
+
+    const PlayerOutcome run = RunPlayer("--bundle " + bundle + " --fixed-fps 30 --frames 30");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Unable to mount archive file " + archive + ": its node \"data.velmo3d\" stands for the archive " + archive +
+                              ", which would then be read from inside itself"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Failed to install Player data archive: " + archive + "!"), std::string::npos) << run.output;
+    EXPECT_FALSE(LinesWith(run.output, "No GlobalGameManagers file was found").empty()) << run.output;
     fs::remove_all(folder);
 }
