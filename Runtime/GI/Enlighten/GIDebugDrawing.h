@@ -1,7 +1,7 @@
 // The GI debug overlay: a system's debug texture drawn in the screen's corner in a frame, the selected object's bounds
 // outlined, and its lightmap UV layout drawn over the texture, with the materials of "Unlit/Color",
-// "Hidden/GIDebug/TextureUV" and "Hidden/GIDebug/UV1sAsPositions" (made on first use, kept for the process). Main
-// thread, inside a camera's rendering.
+// "Hidden/GIDebug/TextureUV" and "Hidden/GIDebug/UV1sAsPositions" (made on first use, kept for one run of the runtime).
+// Main thread, inside a camera's rendering.
 #pragma once
 #include <cstdint>
 
