@@ -258,9 +258,9 @@ TEST_F(ThreadedSlotTest, EqualDepthDescriptionsShareOneRecordAndOneCreateCommand
     EXPECT_EQ(client->CreateDepthState(b), first);
     EXPECT_NE(client->CreateDepthState(other), first);
     client->FlushCommands();
-    EXPECT_EQ(probe.Id(), kGfxCmdCreateDepthState);
+    ASSERT_EQ(probe.Id(), kGfxCmdCreateDepthState);
     probe.Bytes(8, 8);
-    EXPECT_EQ(probe.Id(), kGfxCmdCreateDepthState);
+    ASSERT_EQ(probe.Id(), kGfxCmdCreateDepthState);
     probe.Bytes(8, 8);
     EXPECT_EQ(probe.Id(), kGfxCmdFlushCommands);
 }
@@ -271,9 +271,10 @@ TEST_F(ThreadedSlotTest, SinglePassStereoTravelsOnlyWhenItChangesAndIsAnsweredOn
     for (int mode : {0, 2, 2, 1})
         client->SetSinglePassStereo(mode);
     client->FlushCommands();
+    // A missing command stops the reading here: the probe would wait for bytes that never come.
     for (int sent : {2, 1})
     {
-        EXPECT_EQ(probe.Id(), kGfxCmdSetSinglePassStereo);
+        ASSERT_EQ(probe.Id(), kGfxCmdSetSinglePassStereo);
         EXPECT_EQ(Get<int32_t>(probe.Bytes(4), 0), sent);
     }
     EXPECT_EQ(probe.Id(), kGfxCmdFlushCommands);
