@@ -9,19 +9,21 @@
 # --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them, and the cases of races the player's sanitizer run
-# showed (a shared usage slot, the Metal back buffer's record, destructors against the modules' shutdown).
+# showed (a shared usage slot, the Metal back buffer's record, destructors against the modules' shutdown), and the
+# host run loop's main queue posted to from many threads.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label="default|whole"; tsan_tests=""
 # The executables that hold the ThreadSanitizer cases, and the cases by name (ctest -R over <executable>.<Suite>.<Case>).
 tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests VelmoFoundation_Threads_tests
   VelmoFoundation_Threads_soak corvan_os_tests corvan_vm_tests corvan_icalls_tests corvan_end_to_end_tests VelmoGfxThreaded_tests
-  VelmoGIEnlighten_tests VelmoGfxDeviceMetal_tests VelmoPlayerPlatform_tests)
+  VelmoGIEnlighten_tests VelmoGfxDeviceMetal_tests VelmoPlayerPlatform_tests VelmoPlatformHost_tests)
 tsan_cases="ConcurrentAllocation|HeapAllocator|MemoryManager|TemporaryAllocator|JobSystem"
 tsan_cases+="|\.OsWaitTest\.|\.MonitorTest\.|\.ThreadingCallsTest\.Monitor|\.RuntimeEndToEnd\.Monitors"
-tsan_cases+="|ThreadedStreamBuffer|^VelmoGfxThreaded_tests\.ThreadedClientTest\."
+tsan_cases+="|ThreadedStreamBuffer|^VelmoGfxThreaded_tests\.ThreadedClientTest\.|^VelmoGfxThreaded_tests\.ThreadedSlotTest\."
 tsan_cases+="|^VelmoGIEnlighten_tests\.HLRTThreadGroup\.|\.NativeThread\.AThreadChangesItsOwnPriority"
 tsan_cases+="|\.MetadataUsageTest\.ASecondMethod|\.MetalSurfaceRecordCopy\.|\.PlayerStartupTest\.DestructorsOnTheBatchDeleteThread"
+tsan_cases+="|\.HostRunLoop\.WorkPostedFromManyThreads"
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;

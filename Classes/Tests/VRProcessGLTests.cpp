@@ -9,6 +9,7 @@
 // (our own phone viewer), "-vrmode cardboard" renders the eyes into the library's swap chain and the library shows
 // them through its lenses.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -51,6 +52,12 @@ struct Frame
     {
         const size_t at = size_t(4 * (y * width + x));
         return rgba[at] < 10 && rgba[at + 1] < 10 && rgba[at + 2] < 10;
+    }
+    // The brightest channel: the splash picture is orange and blue, each with one channel at 255.
+    int Brightest(uint32_t x, uint32_t y) const
+    {
+        const size_t at = size_t(4 * (y * width + x));
+        return std::max({int(rgba[at]), int(rgba[at + 1]), int(rgba[at + 2])});
     }
     bool Ground(uint32_t x, uint32_t y) const
     {
@@ -242,9 +249,13 @@ TEST_F(VRProcess, TheVRSplashShowsFirstAndTheFirstSceneAfterIt)
     const Frame early = Run("splash-early", "-vrmode testhmd", s_SplashBundle, 30);
     ASSERT_EQ(early.width, 750u);
     EXPECT_TRUE(early.Black(10, 10) && early.Black(187, early.height / 4) && early.Black(562, 3 * early.height / 4)) << "the splash's room";
-    // The 2:1 picture stands ahead in both eyes: a band across each half around the middle row.
+    // The 2:1 picture stands ahead in both eyes: a band across each half around the middle row, at the picture's
+    // own brightness (the quad's colour is half value, which the GUI texture shader doubles).
     for (uint32_t x : {60u, 300u, 435u, 690u})
+    {
         EXPECT_FALSE(early.Black(x, early.height / 2)) << "the picture at column " << x;
+        EXPECT_GE(early.Brightest(x, early.height / 2), 230) << "the picture at full brightness at column " << x;
+    }
 
     const Frame late = Run("splash-late", "-vrmode testhmd", s_SplashBundle, 150);
     EXPECT_TRUE(late.DarkRed(10, 10) && late.DarkRed(187, late.height / 2) && late.DarkRed(562, late.height / 2)) << "the scene after the splash";

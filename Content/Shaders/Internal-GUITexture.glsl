@@ -29,6 +29,8 @@ in highp vec2 vTexcoord;
 out lowp vec4 fragColor;
 void main()
 {
-    fragColor = texture(_MainTex, vTexcoord) * vColor;
+    // GUI colours are stored at half value (0.5 is neutral, so a colour can brighten a texture up to twice): the
+    // texture at its own brightness needs the colour doubled.
+    fragColor = texture(_MainTex, vTexcoord) * vColor * 2.0;
 }
 #endif

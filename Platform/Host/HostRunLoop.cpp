@@ -2,11 +2,15 @@
 #include <algorithm>
 #include <time.h>
 #include <vector>
+#include "Runtime/Foundation/Threads/Mutex.h"
 
 namespace
 {
 struct RunLoopState
 {
+    // Work is posted from any thread (loaders' and players' background threads hand their results to the main
+    // thread this way); the queue is touched only under its mutex. Everything else is the main thread's.
+    Mutex queueMutex;
     std::vector<std::function<void()>> queue;
     std::vector<std::function<void()>> running;
     std::vector<HostDisplayLink*> links;
@@ -59,7 +63,9 @@ bool HostDisplayLink::Refresh(uint64_t refreshIndex)
 
 void HostRunLoop::DispatchAsyncMain(std::function<void()> work)
 {
-    State().queue.push_back(std::move(work));
+    RunLoopState& state = State();
+    Mutex::AutoLock lock(state.queueMutex);
+    state.queue.push_back(std::move(work));
 }
 
 void HostRunLoop::AddDisplayLink(HostDisplayLink* link)
@@ -81,7 +87,10 @@ int HostRunLoop::RunOnce()
     if (state.origin < 0)
         state.origin = MonotonicSeconds();
     // Work queued while this pass runs waits for the next one.
-    state.running.swap(state.queue);
+    {
+        Mutex::AutoLock lock(state.queueMutex);
+        state.running.swap(state.queue);
+    }
     for (size_t i = 0; i < state.running.size(); ++i)
         state.running[i]();
     state.running.clear();
@@ -113,13 +122,21 @@ int HostRunLoop::RunOnce()
 
 size_t HostRunLoop::PendingWorkCount()
 {
-    return State().queue.size();
+    RunLoopState& state = State();
+    Mutex::AutoLock lock(state.queueMutex);
+    return state.queue.size();
 }
 
 void HostRunLoop::Reset()
 {
     RunLoopState& state = State();
-    state.queue.clear();
+    // Dropped work is destroyed outside the lock: what it holds may post again as it goes.
+    std::vector<std::function<void()>> dropped;
+    {
+        Mutex::AutoLock lock(state.queueMutex);
+        dropped.swap(state.queue);
+    }
+    dropped.clear();
     state.links.clear();
     state.refreshIndex = 0;
     state.fixedSeconds = 0;

@@ -31,7 +31,8 @@ private:
 
 namespace HostRunLoop
 {
-// The work runs on the next pass (dispatch to the main queue, or a selector after delay 0).
+// The work runs on the next pass (dispatch to the main queue, or a selector after delay 0). Any thread may post;
+// work posted from one thread runs in the order it was posted. The rest of the run loop is the main thread's.
 void DispatchAsyncMain(std::function<void()> work);
 void AddDisplayLink(HostDisplayLink* link);
 void RemoveDisplayLink(HostDisplayLink* link);

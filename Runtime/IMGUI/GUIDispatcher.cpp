@@ -6,6 +6,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/Player/InputManager.h"
 
 namespace
 {
@@ -255,18 +256,25 @@ void GuiDispatcher::ProcessInputEvents()
     for (int32_t d = 0; d < kGuiDisplayCount; ++d)
         if (const GuiEventData* last = queue.FindLastForDisplay(d))
             m_LastInputEvent[d] = *last;
-    for (size_t i = 0; i < queue.Count(); ++i)
+    for (size_t i = 0; i < queue.Count();)
     {
         GuiEventData& event = queue.At(i);
-        if (event.type == kGuiMouseMove)
-            continue;
-        if ((event.type == kGuiMouseDown || event.type == kGuiMouseUp || event.type == kGuiKeyDown) &&
-            event.displayIndex >= 0 && event.displayIndex < kGuiDisplayCount && m_Calls.realTime != nullptr)
-            m_LastInputTime[event.displayIndex] = static_cast<float>(m_Calls.realTime());
-        // Dispatch works on a copy: a nested push into the queue may move its records.
-        GuiEventData copy = event;
-        DispatchEvent(copy, true);
-        queue.At(i).type = copy.type;
+        // An OnGUI may pop records off the queue's front (Event.PopEvent) or push new ones: the record is found
+        // again by its serial, and the pass goes on with the first record queued after it.
+        const uint64_t serial = queue.SerialAt(i);
+        if (event.type != kGuiMouseMove)
+        {
+            if ((event.type == kGuiMouseDown || event.type == kGuiMouseUp || event.type == kGuiKeyDown) &&
+                event.displayIndex >= 0 && event.displayIndex < kGuiDisplayCount && m_Calls.realTime != nullptr)
+                m_LastInputTime[event.displayIndex] = static_cast<float>(m_Calls.realTime());
+            // Dispatch works on a copy: a nested push into the queue may move its records.
+            GuiEventData copy = event;
+            DispatchEvent(copy, true);
+            const size_t at = queue.IndexOfSerial(serial);
+            if (at < queue.Count())
+                queue.At(at).type = copy.type;
+        }
+        i = queue.FirstAfterSerial(serial);
     }
     for (size_t i = queue.Count(); i-- > 0;)
         if (queue.At(i).type == kGuiUsed)
@@ -275,6 +283,11 @@ void GuiDispatcher::ProcessInputEvents()
 
 void GuiDispatcher::RepaintDisplay(int32_t displayIndex)
 {
+    // A focused text field sets the flag again in each of its events, this repaint's included; cleared first, it
+    // drops once no field has focus, so the player's input reset (keys typed into a field do not reach the game)
+    // fires each time a field takes focus, not only the first time.
+    if (InputManager* input = InputManagerInstance())
+        input->m_TextFieldInput = false;
     if (displayIndex < 0 || displayIndex >= kGuiDisplayCount)
         return;
     GuiEventData repaint = m_LastInputEvent[displayIndex];

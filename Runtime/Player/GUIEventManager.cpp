@@ -1,4 +1,5 @@
 #include "Runtime/Player/GUIEventManager.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,7 @@ void GuiEventData::SetCommandName(const char* name)
 void GUIEventManager::Push(const GuiEventData& event)
 {
     m_Events.push_back(event);
+    m_Serials.push_back(m_NextSerial++);
 }
 
 bool GUIEventManager::PopFront(GuiEventData& out)
@@ -41,13 +43,17 @@ bool GUIEventManager::PopFront(GuiEventData& out)
         return false;
     out = m_Events[0];
     m_Events.erase(m_Events.begin());
+    m_Serials.erase(m_Serials.begin());
     return true;
 }
 
 void GUIEventManager::EraseAt(size_t index)
 {
     if (index < m_Events.size())
+    {
         m_Events.erase(m_Events.begin() + index);
+        m_Serials.erase(m_Serials.begin() + index);
+    }
 }
 
 GuiEventData* GUIEventManager::FindLastForDisplay(int32_t displayIndex)
@@ -61,6 +67,18 @@ GuiEventData* GUIEventManager::FindLastForDisplay(int32_t displayIndex)
 void GUIEventManager::Clear()
 {
     m_Events.clear_elements();
+    m_Serials.clear_elements();
+}
+
+size_t GUIEventManager::IndexOfSerial(uint64_t serial) const
+{
+    const uint64_t* found = std::lower_bound(m_Serials.begin(), m_Serials.end(), serial);
+    return found != m_Serials.end() && *found == serial ? size_t(found - m_Serials.begin()) : m_Serials.size();
+}
+
+size_t GUIEventManager::FirstAfterSerial(uint64_t serial) const
+{
+    return size_t(std::upper_bound(m_Serials.begin(), m_Serials.end(), serial) - m_Serials.begin());
 }
 
 GUIEventManager& GetGUIEventManager()

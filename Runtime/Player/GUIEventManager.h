@@ -60,8 +60,19 @@ public:
     // Keeps the storage, so a frame's events cost no allocation once the queue has grown.
     void Clear();
 
+    // Each pushed record has a serial, rising in queue order, that stays with it while records before it leave: a
+    // pass over the queue whose calls may pop records (Event.PopEvent from an OnGUI) finds its record again by it.
+    uint64_t SerialAt(size_t index) const { return m_Serials[index]; }
+    // The index of the record with the serial, or Count() when it has left the queue.
+    size_t IndexOfSerial(uint64_t serial) const;
+    // The index of the first record pushed after the one with the serial (Count() when none is left).
+    size_t FirstAfterSerial(uint64_t serial) const;
+
 private:
     dynamic_array<GuiEventData> m_Events{kMemInput};
+    // Parallel to m_Events.
+    dynamic_array<uint64_t> m_Serials{kMemInput};
+    uint64_t m_NextSerial = 1;
 };
 
 // The process-wide queue.

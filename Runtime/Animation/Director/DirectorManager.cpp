@@ -106,6 +106,20 @@ void DirectorManager::QueueRequest(PlayableGraph& graph, GraphRequestKind kind)
     m_Requests->Push(&request->link);
 }
 
+void DirectorManager::DropQueuedRequestsFor(const PlayableGraph* graph)
+{
+    LockFreeNode* queued = m_Requests->PopAll();
+    LockFreeNode* last = nullptr;
+    for (LockFreeNode* n = queued; n != nullptr; n = n->next)
+    {
+        if (reinterpret_cast<GraphRequest*>(n)->graph == graph)
+            reinterpret_cast<GraphRequest*>(n)->graph = nullptr;
+        last = n;
+    }
+    if (queued != nullptr)
+        m_Requests->PushChain(queued, last);
+}
+
 size_t DirectorManager::PendingRequestCount() const
 {
     // Counting walks a snapshot taken off the stack and pushed back in the same order.
@@ -160,21 +174,14 @@ void DirectorManager::ProcessPendingRequests()
             }
             else
             {
-                // Later requests for the graph being freed must not reach it.
+                // Later requests for the graph being freed must not reach it: those of this pass, and those queued
+                // before or by its destroy callbacks (a callback may still play or stop the graph it is told of),
+                // so the queue is searched once the contents are gone.
                 for (size_t j = i; j-- > 0;)
                     if (ordered[j]->graph == graph)
                         ordered[j]->graph = nullptr;
-                LockFreeNode* queued = m_Requests->PopAll();
-                LockFreeNode* last = nullptr;
-                for (LockFreeNode* n = queued; n != nullptr; n = n->next)
-                {
-                    if (reinterpret_cast<GraphRequest*>(n)->graph == graph)
-                        reinterpret_cast<GraphRequest*>(n)->graph = nullptr;
-                    last = n;
-                }
-                if (queued != nullptr)
-                    m_Requests->PushChain(queued, last);
                 graph->DestroyContents();
+                DropQueuedRequestsFor(graph);
                 FreeGraph(graph);
             }
         }

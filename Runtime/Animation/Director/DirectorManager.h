@@ -87,6 +87,8 @@ private:
     static void TraverseEntryJob(void* userData, unsigned index);
     void ClearSchedule();
     void FreeGraph(PlayableGraph* graph);
+    // Queued requests that name the graph stay queued but name no graph.
+    void DropQueuedRequestsFor(const PlayableGraph* graph);
 
     DirectorTimeRecord m_GameTime;
     DirectorTimeRecord m_FixedTime;

@@ -34,6 +34,9 @@ struct ClientRenderSurface
 };
 static_assert(sizeof(RenderSurfaceBase) == 32, "the surface head is 32 bytes");
 static_assert(sizeof(ClientRenderSurface) == 48, "a client surface record is 48 bytes");
+// The load action DiscardContents writes into the first byte of the word after the dimension: the contents are not
+// needed at the next use (0 keeps them).
+constexpr uint8_t kSurfaceLoadNotNeeded = 2;
 
 inline ClientRenderSurface* AsClientSurface(RenderSurfaceBase* surface) { return reinterpret_cast<ClientRenderSurface*>(surface); }
 inline RenderSurfaceBase* RealSurfaceOf(RenderSurfaceBase* surface)

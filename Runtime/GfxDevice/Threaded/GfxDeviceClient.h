@@ -16,11 +16,24 @@
 class GfxDeviceWorker;
 class ThreadedDisplayList;
 
-// Descriptions are compared as raw bytes.
+// Descriptions are compared as raw bytes: only those without padding, whose bytes are all fields.
 template<class Desc>
 struct RawBytesLess
 {
     bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
+};
+static_assert(sizeof(GfxBlendState) == 60 && sizeof(GfxStencilState) == 11 && sizeof(GfxRasterState) == 12,
+              "a description compared as raw bytes has no padding");
+// The depth description has three padding bytes after its write flag, which two equal descriptions need not share:
+// compared as the two bytes it stands for, the write flag and then the function.
+struct DepthStateLess
+{
+    bool operator()(const GfxDepthState& a, const GfxDepthState& b) const
+    {
+        if (a.depthWrite != b.depthWrite)
+            return b.depthWrite;
+        return a.depthFunc < b.depthFunc;
+    }
 };
 
 struct ClientRecordingContext
@@ -95,6 +108,7 @@ public:
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjection(bool invert) override;
     int GetJobThreadCount() const override;
+    int GetFixedLimit128() const override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -141,6 +155,8 @@ public:
                      int rangeCount, VertexDeclaration* declaration, uint32_t channelMask) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
+    void ForgetBoundSurfaces() override;
+    void ForgetSurface(RenderSurfaceBase* surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_BoundDepth; }
     int GetActiveRenderTargetCount() const override { return m_BoundColorCount; }
@@ -153,6 +169,9 @@ public:
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
     bool IsRenderTargetSizeSupported(int width, int height) const override;
     void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override;
@@ -224,6 +243,7 @@ public:
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(int topology, int32_t buffer, uint32_t offset) override;
     void SetStereoTarget(int eye) override;
+    void SetSinglePassStereo(int mode) override;
     void SetActiveDisplay(int display) override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;
@@ -332,7 +352,7 @@ private:
     std::map<int32_t, ClientConstantBuffer*> m_ConstantBuffers;
     int32_t m_LastConstantBufferID = 0;
     std::map<GfxBlendState, ClientBlendState, RawBytesLess<GfxBlendState>> m_BlendStates;
-    std::map<GfxDepthState, ClientDepthState, RawBytesLess<GfxDepthState>> m_DepthStates;
+    std::map<GfxDepthState, ClientDepthState, DepthStateLess> m_DepthStates;
     std::map<GfxStencilState, ClientStencilState, RawBytesLess<GfxStencilState>> m_StencilStates;
     std::map<GfxRasterState, ClientRasterState, RawBytesLess<GfxRasterState>> m_RasterStates;
 

@@ -19,7 +19,7 @@ enum GfxClientSlotKind
 #define VELMO_GFX_CLIENT_SLOTS(X) \
     X(0, Destructor, L) X(1, DeletingDestructor, L) X(2, InvalidateState, R) X(3, BeforePluginEvent, L) X(4, AfterPluginEvent, L) \
     X(5, GetContextLevel, F) X(6, SetCapsOption, B) X(7, SetMaxBufferedFrames, R) X(8, Clear, R) X(9, SetInvertProjection, R) \
-    X(10, BlendBarrier, R) X(11, GetJobThreadCount, F) X(12, GetFixedLimit128, B) X(13, CreateBlendState, R) X(14, CreateDepthState, R) \
+    X(10, BlendBarrier, R) X(11, GetJobThreadCount, F) X(12, GetFixedLimit128, F) X(13, CreateBlendState, R) X(14, CreateDepthState, R) \
     X(15, CreateStencilState, R) X(16, CreateRasterState, R) X(17, SetBlendState, R) X(18, SetRasterState, R) X(19, SetDepthState, R) \
     X(20, SetStencilState, R) X(21, SetPassOption, L) X(22, SetSRGBWrite, R) X(23, GetSRGBWrite, L) X(24, SetUserBackfaceMode, R) \
     X(25, SetForceCullMode, R) X(26, SetWireframe, R) X(27, GetWireframe, L) X(28, SetWorldMatrixAndType, B) X(29, SetWorldMatrix, R) \
@@ -36,15 +36,15 @@ enum GfxClientSlotKind
     X(74, ReleaseSharedMeshData, R) X(75, ReleaseSharedTextureData, R) X(76, ReleaseAsyncCommandArg, R) X(77, CreateGPUSkinPoseBuffer, B) \
     X(78, DeleteGPUSkinPoseBuffer, B) X(79, UpdateSkinPoseBuffer, B) X(80, SkinOnGPU, B) X(81, CreateRenderColorSurface, B) \
     X(82, CreateRenderDepthSurface, B) X(83, DestroyRenderSurface, B) X(84, ResolveColorSurface, R) X(85, ResolveDepthIntoTexture, R) \
-    X(86, DiscardContents, R) X(87, ForgetBoundSurfaces, B) X(88, ForgetSurface, B) X(89, GetActiveRenderColorSurface, L) \
+    X(86, DiscardContents, R) X(87, ForgetBoundSurfaces, L) X(88, ForgetSurface, L) X(89, GetActiveRenderColorSurface, L) \
     X(90, GetActiveRenderDepthSurface, L) X(91, GetActiveRenderTargetCount, L) X(92, GetActiveRenderSurfaces, B) \
     X(93, GetCurrentTargetWidth, L) X(94, GetCurrentTargetHeight, L) X(95, IsRenderingToBackBuffer, L) X(96, GetBackBufferColorSurface, B) \
     X(97, GetBackBufferDepthSurface, B) X(98, SetBackBufferColorDepthSurface, R) X(99, RenderSurfaceStructSize, L) \
     X(100, AllocRenderSurface, R) X(101, DeallocRenderSurface, R) X(102, CreateColorSurfacePlatform, R) \
     X(103, CreateDepthSurfacePlatform, R) X(104, SetSurfaceOptionA, R) X(105, SetSurfaceOptionB, R) X(106, ClearColorSurface, R) \
-    X(107, ClearDepthStencilSurface, R) X(108, DestroyRenderSurfacePlatform, R) X(109, CopyRenderSurfaceDesc, B) \
+    X(107, ClearDepthStencilSurface, R) X(108, DestroyRenderSurfacePlatform, R) X(109, CopyRenderSurfaceDesc, R) \
     X(110, AliasRenderSurfacePlatform, R) X(111, IsRenderTargetSizeSupported, F) X(112, SetSurfaceOptionC, R) X(113, CreateTextureID, B) \
-    X(114, FreeTextureID, B) X(115, RegisterNativeTexture, B) X(116, UnregisterNativeTexture, B) X(117, UploadTexture2D, R) \
+    X(114, FreeTextureID, B) X(115, RegisterNativeTexture, R) X(116, UnregisterNativeTexture, R) X(117, UploadTexture2D, R) \
     X(118, UploadTextureSubData2D, R) X(119, UploadTextureCube, R) X(120, UploadTexture3D, R) X(121, DeleteTexture, R) \
     X(122, UploadTexture2DArray, R) X(123, UploadTextureCubeArray, R) X(124, GenerateMips, R) X(125, CopyTexture, R) \
     X(126, CopyTextureElement, R) X(127, CopyTextureRegion, R) X(128, CreateSparseTexture, R) X(129, UploadSparseTextureTile, R) \
@@ -69,7 +69,7 @@ enum GfxClientSlotKind
     X(202, DestroyComputeConstantBuffers, R) X(203, SetComputeUniform, R) X(204, UpdateComputeConstantBuffers, R) \
     X(205, UpdateComputeResources, R) X(206, SetComputeProgram, R) X(207, DispatchComputeProgram, R) \
     X(208, DispatchComputeProgramIndirect, R) X(209, DrawNullGeometry, R) X(210, DrawNullGeometryIndirect, R) \
-    X(211, DrawIndexedNullGeometry, R) X(212, DrawIndexedNullGeometryIndirect, R) X(213, SetStereoTarget, R) X(214, SetSinglePassStereo, B) \
+    X(211, DrawIndexedNullGeometry, R) X(212, DrawIndexedNullGeometryIndirect, R) X(213, SetStereoTarget, R) X(214, SetSinglePassStereo, R) \
     X(215, IssueVRDeviceEvent, R) X(216, QueryDeviceFlag, F) X(217, GetDeviceCacheTag, L) X(218, GetActiveDisplay, B) \
     X(219, SetActiveDisplay, R) X(220, UpdateAsyncResourceUploads, B) X(221, SyncAsyncResourceUpload, B) X(222, HasPendingAsyncWork, B) \
     X(223, NeedsJobSyncAtFrameEnd, L) X(224, SaveDeviceState, B) X(225, RestoreDeviceState, B) X(226, CopyStateFrom, B) \

@@ -147,6 +147,46 @@ void GfxDeviceClient::SetStereoTarget(int eye)
         kGfxCmdSetStereoTarget, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(eye)); }, [&](GfxDevice& d) { d.SetStereoTarget(eye); });
 }
 
+// The stored mode answers the client's own queries at once; only a change travels.
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    GfxRenderStateBlock& state = GetRenderState();
+    if (state.singlePassStereo == mode)
+        return;
+    state.singlePassStereo = mode;
+    state.dirty = true;
+    RecordOrRun(
+        kGfxCmdSetSinglePassStereo, m_Serialize, [&](ThreadedStreamBuffer& q) { Write(q, int32_t(mode)); },
+        [&](GfxDevice& d) { d.SetSinglePassStereo(mode); });
+}
+
+// A texture made outside the engine (a plug-in's, a video frame's) becomes the real device's record under the
+// id; the base's texture-id map entry would name the native object where the back end keeps its own record.
+void GfxDeviceClient::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension)
+{
+    RecordOrRun(
+        kGfxCmdRegisterNativeTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            uint8_t* group = WriteGroup(q, 24);
+            Put(group, 0, textureID);
+            Put(group, 8, int64_t(nativeTexture));
+            Put(group, 16, int32_t(dimension));
+            Commit();
+        },
+        [&](GfxDevice& d) { d.RegisterNativeTexture(textureID, nativeTexture, dimension); });
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(int32_t textureID)
+{
+    RecordOrRun(
+        kGfxCmdUnregisterNativeTexture, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            Write(q, textureID);
+            Commit();
+        },
+        [&](GfxDevice& d) { d.UnregisterNativeTexture(textureID); });
+}
+
 namespace
 {
 // The payload of a name command: the object (a client record or an address) and the name with its zero byte; a
@@ -316,7 +356,11 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
 {
     if (handle == nullptr)
         return;
-    AsClientSurface(handle)->mark = 0;
+    ClientRenderSurface* record = AsClientSurface(handle);
+    record->mark = 0;
+    // The word after the dimension holds the load action in its first byte and the store action in its second
+    // (the base's memoryless surfaces start at 0x102); 2: the contents are not needed at the next use.
+    reinterpret_cast<uint8_t*>(&record->head.format)[0] = kSurfaceLoadNotNeeded;
     RenderSurfaceBase* surface = handle;
     RecordOrRun(
         kGfxCmdDiscardContents, m_Serialize, [&](ThreadedStreamBuffer& q) { WritePointer(q, surface); },

@@ -152,6 +152,12 @@ int GfxDeviceClient::GetJobThreadCount() const
     return ForwardTo(m_RealDevice, [](GfxDevice& d) { return d.GetJobThreadCount(); });
 }
 
+// The real device's limit; a client without one answers the base's.
+int GfxDeviceClient::GetFixedLimit128() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetFixedLimit128() : GfxDevice::GetFixedLimit128();
+}
+
 void GfxDeviceClient::SetPassOption(int value)
 {
     GfxDevice::SetPassOption(value);
@@ -316,6 +322,19 @@ void GfxDeviceClient::MarkBoundSurfaces(int mark)
         AsClientSurface(m_BoundDepth)->mark = mark;
 }
 
+// The engine's view that a surface's contents may be gone: its load/store mark drops; the back ends keep nothing
+// for it.
+void GfxDeviceClient::ForgetBoundSurfaces()
+{
+    MarkBoundSurfaces(0);
+}
+
+void GfxDeviceClient::ForgetSurface(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr)
+        AsClientSurface(surface)->mark = 0;
+}
+
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
     if (StatsActive())
@@ -449,6 +468,33 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
     if (m_RealDevice != nullptr && AsClientSurface(surface)->real != nullptr)
         m_RealDevice->DeallocRenderSurface(AsClientSurface(surface)->real);
     VELMO_FREE(kMemGfxThread, surface);
+}
+
+// The client's records keep their own real-surface words: only the description and the two words after the real
+// surface are copied here, and the real device copies between the real records (which the worker made) in order.
+// The interface has the copy const, as a direct device only copies memory; the client's copy is also a command.
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const
+{
+    if (destination == nullptr || source == nullptr)
+        return;
+    ClientRenderSurface* to = AsClientSurface(destination);
+    const ClientRenderSurface* from = reinterpret_cast<const ClientRenderSurface*>(source);
+    to->head = from->head;
+    to->value = from->value;
+    to->mark = from->mark;
+    RenderSurfaceBase* sourceRecord = const_cast<RenderSurfaceBase*>(source);
+    const_cast<GfxDeviceClient&>(*this).RecordOrRun(
+        kGfxCmdCopyRenderSurfaceDesc, m_Serialize,
+        [&](ThreadedStreamBuffer& q) {
+            WritePointer(q, destination);
+            WritePointer(q, sourceRecord);
+        },
+        [&](GfxDevice& d) {
+            RenderSurfaceBase* realDestination = RealSurfaceOf(destination);
+            RenderSurfaceBase* realSource = RealSurfaceOf(sourceRecord);
+            if (realDestination != nullptr && realSource != nullptr)
+                d.CopyRenderSurfaceDesc(realDestination, realSource);
+        });
 }
 
 namespace

@@ -319,6 +319,26 @@ bool GfxDeviceWorker::RunKnownCommand(ThreadedStreamBuffer& s, int32_t id)
             return true;
         }
         case kGfxCmdGenerateMips: d.GenerateMips(RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s))); return true;
+        case kGfxCmdRegisterNativeTexture:
+        {
+            const uint8_t* group = ReadGroup(s, 24);
+            d.RegisterNativeTexture(Get<int32_t>(group, 0), intptr_t(Get<int64_t>(group, 8)), Get<int32_t>(group, 16));
+            s.CommitRead();
+            return true;
+        }
+        case kGfxCmdUnregisterNativeTexture:
+            d.UnregisterNativeTexture(Read<int32_t>(s));
+            s.CommitRead();
+            return true;
+        case kGfxCmdSetSinglePassStereo: d.SetSinglePassStereo(Read<int32_t>(s)); return true;
+        case kGfxCmdCopyRenderSurfaceDesc:
+        {
+            RenderSurfaceBase* destination = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            RenderSurfaceBase* source = RealSurfaceOf(ReadPointer<RenderSurfaceBase>(s));
+            if (destination != nullptr && source != nullptr)
+                d.CopyRenderSurfaceDesc(destination, source);
+            return true;
+        }
         case kGfxCmdDrawIndexedNullGeometry:
         {
             const int32_t topology = Read<int32_t>(s);

@@ -9,6 +9,8 @@
 #include "Runtime/IMGUI/GUIDispatcher.h"
 #include "Runtime/IMGUI/GUIOnGUICall.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/InputManager.h"
 
 namespace
 {
@@ -277,6 +279,90 @@ TEST_F(GUIDispatcherTest, UsedInputEventsLeaveTheQueueAndTheOthersStay)
     // Mouse moves are never dispatched.
     for (const std::string& call : s_Calls)
         EXPECT_EQ(call.find(" 2"), std::string::npos) << call;
+}
+
+TEST_F(GUIDispatcherTest, AnOnGUIThatPopsQueuedEventsLeavesEveryOtherEventItsOwnResultAndItsDispatch)
+{
+    // Event.PopEvent from an OnGUI of the input pass takes records off the queue's front, the one being dispatched
+    // among them. The queue (types in order), what the OnGUI pops at its first call of a type, whether it uses
+    // the events it is given, and the types left queued afterwards.
+    struct Case
+    {
+        const char* what;
+        std::vector<int64_t> queued;
+        int64_t popAt;
+        int pops;
+        bool useMouseDowns;
+        std::vector<int64_t> left;
+        std::vector<std::string> dispatched;
+    };
+    const Case cases[] = {
+        {"pops the event it is given", {kGuiMouseDown, kGuiKeyDown}, kGuiMouseDown, 1, false, {kGuiKeyDown}, {"b 0", "b 4"}},
+        {"uses and pops the event it is given", {kGuiMouseDown, kGuiKeyDown}, kGuiMouseDown, 1, true, {kGuiKeyDown}, {"b 0", "b 4"}},
+        {"pops two from the second event", {kGuiKeyUp, kGuiMouseDown, kGuiKeyDown, kGuiMouseUp}, kGuiMouseDown, 2, false,
+         {kGuiKeyDown, kGuiMouseUp}, {"b 5", "b 0", "b 4", "b 1"}},
+        {"pops every record", {kGuiMouseDown, kGuiKeyDown, kGuiMouseUp}, kGuiMouseDown, 3, false, {}, {"b 0"}},
+    };
+    GUIEventManager& queue = GetGUIEventManager();
+    for (const Case& c : cases)
+    {
+        queue.Clear();
+        for (int64_t type : c.queued)
+            queue.Push(Event(type));
+        GuiTestBehaviour* b = Make("b", false);
+        bool popped = false;
+        b->onGUI = [&](GuiDisplayState& s) {
+            const int64_t type = s.CurrentEvent().type;
+            if (type == c.popAt && !popped)
+            {
+                popped = true;
+                GuiEventData out;
+                for (int i = 0; i < c.pops; ++i)
+                    queue.PopFront(out);
+            }
+            if (c.useMouseDowns && type == kGuiMouseDown)
+                s.CurrentEvent().type = kGuiUsed;
+            return true;
+        };
+        s_Calls.clear();
+        Dispatcher().ProcessInputEvents();
+        std::vector<int64_t> left;
+        for (size_t i = 0; i < queue.Count(); ++i)
+            left.push_back(queue.At(i).type);
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(s_Calls, c.dispatched) << c.what;
+        DeleteObjectNow(b);
+    }
+}
+
+TEST_F(GUIDispatcherTest, EachRepaintClearsTheTextFieldFlagSoItStaysSetOnlyWhileAFieldHasFocus)
+{
+    InputManager* input =
+        static_cast<InputManager*>(Object::Produce(InputManager::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    SetGameManagerInSlot(kInputManagerSlot, input);
+    // As a focused text field does in each of its events.
+    bool focused = false;
+    GuiTestBehaviour* field = Make("field", false);
+    field->onGUI = [&](GuiDisplayState&) {
+        if (focused)
+            input->m_TextFieldInput = true;
+        return true;
+    };
+    // Frame by frame: the field focused or not, through an input event and the display's repaint.
+    for (bool frameFocused : {true, true, false, true, false, false})
+    {
+        focused = frameFocused;
+        GuiEventData key = Event(kGuiKeyDown);
+        Dispatcher().DispatchEvent(key, true);
+        Dispatcher().RepaintDisplay(0);
+        EXPECT_EQ(input->m_TextFieldInput, frameFocused) << "after the repaint of a frame focused " << frameFocused;
+    }
+    // A repaint for a display out of range is still the frame's repaint.
+    input->m_TextFieldInput = true;
+    Dispatcher().RepaintDisplay(kGuiDisplayCount);
+    EXPECT_FALSE(input->m_TextFieldInput);
+    SetGameManagerInSlot(kInputManagerSlot, nullptr);
+    DeleteObjectNow(input);
 }
 
 TEST_F(GUIDispatcherTest, ASuspendedGUIRunsNoOnGUI)

@@ -1,3 +1,4 @@
+#include <functional>
 #include "Runtime/Animation/Director/Tests/DirectorTestFixture.h"
 #include "Runtime/Animation/Director/Tests/GraphConsistency.h"
 #include "Runtime/BaseClasses/Tests/RecordingAudioInterface.h"
@@ -229,6 +230,47 @@ TEST_F(DirectorManagerTest, DestroyingAGraphInvalidatesItsHandleAtOnceAndItsCont
     // A stale handle is ignored.
     director->DestroyGraph(handle);
     EXPECT_EQ(director->PendingRequestCount(), 0u);
+}
+
+TEST_F(DirectorManagerTest, RequestsQueuedByADestroyedGraphsCallbacksNeverReachTheFreedGraph)
+{
+    // What a behaviour may still do to the graph it is told is going away, from each callback of its destruction.
+    struct Case
+    {
+        const char* callback;
+        const char* what;
+        std::function<void(PlayableGraph&)> request;
+    };
+    const Case cases[] = {
+        {"OnGraphStop", "stop and play", [](PlayableGraph& g) { PlayableGraph::Stop(g); PlayableGraph::Play(g); }},
+        {"OnPlayableDestroy", "stop and play", [](PlayableGraph& g) { PlayableGraph::Stop(g); PlayableGraph::Play(g); }},
+        {"OnPlayableDestroy", "stop", [](PlayableGraph& g) { PlayableGraph::Stop(g); }},
+        {"OnBehaviourPause", "manual update", [](PlayableGraph& g) { PlayableGraph::SetUpdateMode(g, kUpdateManual); }},
+    };
+    FakeClass& klass = host.MakeBehaviourClass("Probe", kAllCallbacks);
+    for (const Case& c : cases)
+    {
+        PlayableGraph* doomed = graph;
+        ScriptPlayableOutput::Create(*doomed, "o")->SetSourcePlayable(NewScriptPlayable(klass, "p"));
+        PlayOnGameTime();
+        bool requested = false;
+        host.onCall = [&](const RecordedCall& call) {
+            if (call.method == c.callback && !requested)
+            {
+                requested = true;
+                c.request(*doomed);
+            }
+        };
+        director->DestroyGraph(PlayableGraph::GetHandle(*doomed));
+        director->ProcessPendingRequests();
+        host.onCall = nullptr;
+        EXPECT_TRUE(requested) << c.callback;
+        EXPECT_TRUE(director->PlayingGraphs().empty()) << c.callback << ": " << c.what;
+        EXPECT_TRUE(director->IdleGraphs().empty()) << c.callback << ": " << c.what;
+        EXPECT_EQ(director->PendingRequestCount(), 0u) << c.callback << ": " << c.what;
+        EXPECT_EQ(host.held, 0);
+        graph = director->CreateGraph();
+    }
 }
 
 TEST_F(DirectorManagerTest, TenRequestPassesAreHandledPerCallAndTheEleventhWaits)

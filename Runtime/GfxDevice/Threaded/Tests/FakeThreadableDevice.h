@@ -237,6 +237,33 @@ public:
     {
         Reached(color, Line("GrabIntoRenderTexture", {x, y, width, height}));
     }
+    // The slots the client used to leave to its own base: each logs what reached it.
+    void RegisterNativeTexture(int32_t textureID, intptr_t native, int dimension) override
+    {
+        Log(Line("RegisterNativeTexture", {textureID, int(native), dimension}));
+    }
+    void UnregisterNativeTexture(int32_t textureID) override { Log(Line("UnregisterNativeTexture", {textureID})); }
+    void SetSinglePassStereo(int mode) override { Log(Line("SetSinglePassStereo", {mode})); }
+    // The copy between real records, as the base makes it; both records are kept, destination first.
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override
+    {
+        FakeThreadableDevice& self = const_cast<FakeThreadableDevice&>(*this);
+        {
+            std::lock_guard<std::mutex> lock(self.m_LogMutex);
+            self.reached.push_back(destination);
+        }
+        self.Reached(source, Line("CopyRenderSurfaceDesc", {destination->width, source->width}));
+        RecordingGfxDevice::CopyRenderSurfaceDesc(destination, source);
+    }
+    // Always-forwarded queries: answers no base gives, so a test sees that the real device was asked.
+    int GetContextLevel() const override { return 3; }
+    int GetJobThreadCount() const override { return 5; }
+    int GetFixedLimit128() const override { return 64; }
+    bool IsRenderTargetSizeSupported(int width, int height) const override { return width == 7 && height == 9; }
+    bool IsReadyForFrame() const override { return false; }
+    int GetDefaultRenderTargetFormat() const override { return 11; }
+    int GetDefaultHDRRenderTargetFormat() const override { return 13; }
+    bool QueryDeviceFlag() const override { return false; }
     void SetActiveContext(void* context) override { Log(Line("SetActiveContext", {int(reinterpret_cast<intptr_t>(context))})); }
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration*, int topology, int32_t args,
                              uint32_t offset) override

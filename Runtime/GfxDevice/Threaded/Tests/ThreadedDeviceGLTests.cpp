@@ -254,4 +254,28 @@ TEST_F(ThreadedDeviceGLTest, AFrameThroughTheThreadedClientReadsBackByteIdentica
     // The frame is not the clear colour alone: all four quarters were drawn.
     EXPECT_NE(std::memcmp(&direct[4 * (16 * kTarget + 16)], &direct[4 * (48 * kTarget + 48)], 4), 0);
 }
+// A texture made outside the engine and registered through the client is the real device's, with the worker and
+// without it: the device answers its GL name, and no longer once it is unregistered.
+TEST_F(ThreadedDeviceGLTest, ANativeTextureRegisteredThroughTheClientBelongsToTheRealDevice)
+{
+    DestroyDirectDevice();
+    for (uint32_t flags : {uint32_t(kGfxCreateThreaded), 0u})
+    {
+        MakeClient(flags);
+        GfxDeviceGLES& real = static_cast<GfxDeviceGLES&>(*client->GetRealDevice());
+        client->AcquireThreadOwnership();
+        uint32_t native = real.GL().CreateTexture(GL_TEXTURE_2D, 8, 1, 4, 4, 1);
+        client->ReleaseThreadOwnership();
+        ASSERT_NE(native, 0u);
+        const int32_t id = client->CreateTextureID();
+        client->RegisterNativeTexture(id, intptr_t(native), 2);
+        EXPECT_EQ(client->GetNativeTexturePointer(id), intptr_t(native)) << "threaded " << flags;
+        client->UnregisterNativeTexture(id);
+        EXPECT_EQ(client->GetNativeTexturePointer(id), 0) << "threaded " << flags;
+        client->AcquireThreadOwnership();
+        real.GL().DeleteTexture(native);
+        client->ReleaseThreadOwnership();
+        DestroyClient();
+    }
+}
 }  // namespace
