@@ -141,6 +141,8 @@ RestFileOutcome RestFileDownloader::Finish(uint32_t responseCode)
     RestFileOutcome outcome;
     if (m_TooLarge)
         outcome = kRestFileTooLarge;
+    else if (HasError() && success)
+        outcome = kRestFileCut;  // the answer began as a success and ended before its body did
     else if (HasError() && responseCode >= 300)
         outcome = kRestFileHttpError;
     else if (HasError() || responseCode == 0)
@@ -167,7 +169,7 @@ RestFileOutcome RestFileDownloader::Finish(uint32_t responseCode)
         VELMO_LOG_ERROR_FORMAT("The download of '%s' was refused: its body is larger than %u bytes; the file is kept as it was",
                                m_FilePath.c_str(), static_cast<unsigned>(kMaxFileBytes));
     else if (outcome == kRestFileCut)
-        VELMO_LOG_ERROR_FORMAT("The download of '%s' was refused: %llu of the %llu bytes announced arrived; the file is kept as it was",
+        VELMO_LOG_ERROR_FORMAT("The download of '%s' was refused: its body ended after %llu bytes (%llu announced); the file is kept as it was",
                                m_FilePath.c_str(), static_cast<unsigned long long>(m_Written),
                                static_cast<unsigned long long>(m_ContentLength));
     else if (outcome == kRestFileWriteFailed)

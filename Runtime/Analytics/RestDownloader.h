@@ -47,9 +47,9 @@ enum RestFileOutcome : int32_t
     kRestFileReplaced = 0,      // a 2xx answer read whole: the file now holds its body
     kRestFileKept = 1,          // an answer without a body (such as 304 Not Modified)
     kRestFileHttpError = 2,     // a status outside 2xx: its body (an error page) is dropped
-    kRestFileNetworkError = 3,  // the request failed before its answer was whole
+    kRestFileNetworkError = 3,  // the request failed before a status arrived
     kRestFileTooLarge = 4,      // the body passed kMaxFileBytes
-    kRestFileCut = 5,           // fewer bytes arrived than the answer announced
+    kRestFileCut = 5,           // a 2xx answer whose body ended early (the request failed, or fewer bytes than announced)
     kRestFileWriteFailed = 6,   // the body could not be written or put in place
     kRestFilePending = 7,       // not finished yet
 };
