@@ -9,13 +9,9 @@
 #include <vector>
 #include "Classes/Velmo/WWWConnection.h"
 #include "Platform/URLConnection/Tests/Support/LoopbackHttpServer.h"
-#include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Analytics/Tests/Support/CloudServiceFolderTest.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
-#include "Runtime/Foundation/Threads/JobSystem.h"
-#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
-#include "Runtime/Foundation/Utilities/Tests/ScratchDirectory.h"
 #include "Runtime/WebRequest/TransportiPhone.h"
-#include "Runtime/WebRequest/VelmoWebRequestManager.h"
 
 using namespace VelmoEngine::CloudWebService;
 
@@ -36,29 +32,12 @@ struct DownloadRecord final : ICloudServiceHandlerListener
     uint32_t code = 0;
 };
 
-class CloudFileDownloadTest : public ::testing::Test
+class CloudFileDownloadTest : public cloud_tests::CloudServiceFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Dir.IsValid());
-        m_DocumentsBefore = GetDocumentsDirectory();
-        SetDocumentsDirectory(m_Dir.Path().c_str());
-        InitializeJobSystem();
-        InstallWWWConnectionOperations();
-        GetWebRequestManager().Initialize();
-    }
-    void TearDown() override
-    {
-        DestroyCloudWebServicesManager();
-        GetWebRequestManager().Shutdown();
-        SetWebConnectionOperations(WebConnectionOperations());
-        CleanupJobSystem();
-        SetDocumentsDirectory(m_DocumentsBefore);
-    }
+    void InstallTransport() override { InstallWWWConnectionOperations(); }
+    void RemoveTransport() override { SetWebConnectionOperations(WebConnectionOperations()); }
 
-    ScratchDirectory m_Dir;
-    core::string m_DocumentsBefore;
     loopback_http::Server m_Server;
 };
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Analytics/CloudServiceEvent.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Analytics/Tests/Support/CloudServiceFolderTest.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
@@ -17,28 +18,10 @@ using web_request_tests::ScriptedResponse;
 
 namespace
 {
-class CloudServiceHandlerTest : public ::testing::Test
+class CloudServiceHandlerTest : public cloud_tests::CloudServiceFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Dir.IsValid());
-        m_DocumentsBefore = GetDocumentsDirectory();
-        SetDocumentsDirectory(m_Dir.Path().c_str());
-        InitializeJobSystem();
-        GetWebRequestManager().Initialize();
-    }
-    void TearDown() override
-    {
-        DestroyCloudWebServicesManager();
-        GetWebRequestManager().Shutdown();
-        CleanupJobSystem();
-        SetDocumentsDirectory(m_DocumentsBefore);
-    }
     std::string ServicePath(const std::string& rest) const { return m_Dir / ("Velmo/proj/Analytics/" + rest); }
-
-    ScratchDirectory m_Dir;
-    core::string m_DocumentsBefore;
 };
 } // namespace
 

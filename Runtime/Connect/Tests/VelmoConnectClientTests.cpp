@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include "Runtime/Analytics/Tests/Support/CloudServiceFolderTest.h"
 #include "Runtime/Analytics/Tests/Support/CloudTestDoubles.h"
 #include "Runtime/Connect/VelmoConnectClient.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
@@ -21,28 +22,17 @@ namespace
 {
 constexpr const char* kEvents = "http://events.test/v1/events";
 
-class VelmoConnectClientTest : public ::testing::Test
+class VelmoConnectClientTest : public cloud_tests::CloudServiceFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Dir.IsValid());
-        m_DocumentsBefore = GetDocumentsDirectory();
-        SetDocumentsDirectory(m_Dir.Path().c_str());
-        InitializeJobSystem();
-        GetWebRequestManager().Initialize();
+        CloudServiceFolderTest::SetUp();
         m_Server.Route(kEvents, web_request_tests::ScriptedResponse());
         m_Settings.localProjectId = "0123456789abcdef0123456789abcdef";
         m_Settings.eventsUrl = kEvents;
         m_Settings.device.osVersion = "Linux 6";
         m_Settings.device.appVersion = "1.0";
-    }
-    void TearDown() override
-    {
-        DestroyCloudWebServicesManager();
-        GetWebRequestManager().Shutdown();
-        CleanupJobSystem();
-        SetDocumentsDirectory(m_DocumentsBefore);
     }
     // One run of the client: started with a session, the given posts, stopped; the events the server saw, in order.
     std::vector<std::string> Run(uint64_t session, const std::function<void(VelmoConnectClient&)>& during = nullptr)
@@ -76,8 +66,6 @@ protected:
         }
     }
 
-    ScratchDirectory m_Dir;
-    core::string m_DocumentsBefore;
     web_request_tests::ScriptedConnections m_Server;
     ConnectClientSettings m_Settings;
 };
