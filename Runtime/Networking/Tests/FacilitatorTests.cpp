@@ -52,13 +52,6 @@ struct NetworkLogLevel
     ~NetworkLogLevel() { SetNetworkDebugLevel(0); }
 };
 
-bool Logged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
-{
-    for (const CapturedLogEntry& entry : entries)
-        if (entry.message == text)
-            return true;
-    return false;
-}
 }  // namespace
 
 TEST_F(FacilitatorTest, AClientReachesItsServerThroughTheFacilitatorNotTheFacilitatorItself)

@@ -42,13 +42,6 @@ protected:
     const SystemAddress stranger = SystemAddress::FromHostPort(0x0100007F, 9);
 };
 
-bool Logged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
-{
-    for (const CapturedLogEntry& entry : entries)
-        if (entry.message == text)
-            return true;
-    return false;
-}
 }  // namespace
 
 TEST_F(PacketDispatchTest, ShortTimestampedAndUnknownMessagesAreLoggedUnhandled)
