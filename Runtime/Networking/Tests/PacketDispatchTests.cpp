@@ -41,7 +41,6 @@ protected:
     SystemAddress clientAddress;
     const SystemAddress stranger = SystemAddress::FromHostPort(0x0100007F, 9);
 };
-
 }  // namespace
 
 TEST_F(PacketDispatchTest, ShortTimestampedAndUnknownMessagesAreLoggedUnhandled)
