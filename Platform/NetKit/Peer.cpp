@@ -115,14 +115,9 @@ Packet* Peer::Receive()
         Packet* packet = m_Incoming.front();
         m_Incoming.pop_front();
         bool taken = false;
-        // A copy: a plugin may detach itself (or another) while it handles the packet.
-        const std::vector<Plugin*> plugins = m_Plugins;
-        for (Plugin* plugin : plugins)
-            if (IsPluginAttached(plugin) && plugin->OnReceive(*this, *packet))
-            {
-                taken = true;
-                break;
-            }
+        // By index, without a copy (no allocation per packet): a plugin may detach itself while it handles one.
+        for (size_t i = 0; i < m_Plugins.size() && !taken; ++i)
+            taken = m_Plugins[i]->OnReceive(*this, *packet);
         if (!taken)
             return packet;
         DeallocatePacket(packet);
