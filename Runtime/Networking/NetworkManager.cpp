@@ -786,13 +786,18 @@ void NetworkManager::ReceiveClientInit()
         // The count may claim more than the message holds: it stops at the message's end.
         const uint64_t held = in.GetNumberOfUnreadBits() / 32;
         const uint32_t count = batchCount < held ? batchCount : static_cast<uint32_t>(held);
+        dynamic_array<int32_t> batches(kMemTempAlloc);
+        batches.reserve(count);
         for (uint32_t i = 0; i < count && fault == nullptr; ++i)
         {
             uint32_t batch = 0;
             in.Read(batch);
-            if (batch > INT32_MAX || !incoming.AddBatch(static_cast<int32_t>(batch)))
-                fault = "a batch index is out of range or repeated";
+            if (batch > INT32_MAX)
+                fault = "a batch index is out of range";
+            batches.push_back(static_cast<int32_t>(batch));
         }
+        if (fault == nullptr && !incoming.AddBatches(batches))
+            fault = "a batch index is out of range or repeated";
     }
     if (fault != nullptr)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Networking/ViewIDAllocator.h"
+#include <algorithm>
 
 void ViewIDAllocator::Init(int32_t batchSize, int32_t minimumFreeIds, int32_t serverPlayerId, int32_t ownPlayerId)
 {
@@ -40,6 +41,28 @@ bool ViewIDAllocator::AddBatch(int32_t batchIndex)
             return false;
     m_OwnBatches.push_back(batchIndex);
     m_FreeRanges.push_back({batchIndex * m_BatchSize, m_BatchSize});
+    return true;
+}
+
+bool ViewIDAllocator::AddBatches(const dynamic_array<int32_t>& batchIndices)
+{
+    for (int32_t batch : batchIndices)
+        if (!BatchFits(batch, m_BatchSize))
+            return false;
+    dynamic_array<int32_t> all(kMemTempAlloc);
+    all.reserve(batchIndices.size() + m_OwnBatches.size());
+    for (int32_t batch : batchIndices)
+        all.push_back(batch);
+    for (int32_t batch : m_OwnBatches)
+        all.push_back(batch);
+    std::sort(all.begin(), all.end());
+    if (std::adjacent_find(all.begin(), all.end()) != all.end())
+        return false;
+    for (int32_t batch : batchIndices)
+    {
+        m_OwnBatches.push_back(batch);
+        m_FreeRanges.push_back({batch * m_BatchSize, m_BatchSize});
+    }
     return true;
 }
 

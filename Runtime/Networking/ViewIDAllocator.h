@@ -19,6 +19,9 @@ public:
     // False (nothing kept) for a batch whose ids the id space cannot hold, or one already held: indices come from
     // the server, and their product with the batch size must neither overflow nor reach past the allocated ids.
     bool AddBatch(int32_t batchIndex);
+    // All or none of the batches, checked as AddBatch does (repeats found by sorting, so a long list costs no more
+    // than n log n).
+    bool AddBatches(const dynamic_array<int32_t>& batchIndices);
     // The server's own ids: a batch it allocated to itself gives free ids but stays out of the own batches, so
     // that FindViewOwner keeps answering from the batch owners there.
     bool AddServerBatch(int32_t batchIndex);

@@ -332,10 +332,11 @@ AllocatorState StateOf(NetworkManager& m)
 
 bool EveryFreeIdIsNameable(ViewIDAllocator allocator)
 {
-    if (static_cast<uint32_t>(allocator.FreeIdCount()) > NetworkViewID::kMaxAllocatedID + 1)
+    const int32_t free = allocator.FreeIdCount();
+    if (static_cast<uint32_t>(free) > NetworkViewID::kMaxAllocatedID + 1)
         return false;
     // The first thousand are enough to meet a range that starts outside the ids.
-    for (int taken = 0; taken < 1000 && allocator.FreeIdCount() > 0; ++taken)
+    for (int32_t taken = 0; taken < 1000 && taken < free; ++taken)
         if (allocator.AllocateViewID() > NetworkViewID::kMaxAllocatedID)
             return false;
     return true;
@@ -355,8 +356,16 @@ TEST_F(PacketDispatchTest, ViewIDBatchesFromTheServerAreRangeCheckedBeforeTheirA
         std::vector<uint32_t> batches;
         bool taken;
     };
+    // A long list is checked for repeats in n log n: one repeat at its end drops the whole message.
+    std::vector<uint32_t> many(200000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<uint32_t>(many.size() - i);
+    std::vector<uint32_t> manyRepeated = many;
+    manyRepeated.back() = manyRepeated.front();
     const Case cases[] = {
         {0, 9, 50, {2, 3, 4}, true},
+        {0, 9, 1, many, true},
+        {0, 9, 1, manyRepeated, false},
         {0, 9, 50, {100000000}, false},          // 5e9: past 32 bits
         {0, 9, 50, {85899346}, false},           // wraps to a small id in 32 bits
         {0, 9, 50, {10737418}, false},           // its last id is past the 29-bit ids
