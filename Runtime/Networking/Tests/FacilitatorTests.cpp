@@ -1,4 +1,4 @@
-// Two peers and our facilitator on the in-memory hub: a client behind the facilitator reaches its server (not the
+// Two peers and our facilitator, on the in-memory hub and over UDP on 127.0.0.1: a client behind the facilitator reaches its server (not the
 // facilitator), a target the facilitator does not know fails the connect, and a master-server redirect moves a
 // server to the new facilitator, through which a client then reaches it.
 #include <gtest/gtest.h>
@@ -11,15 +11,16 @@ using namespace netkit;
 
 namespace
 {
-class FacilitatorTest : public ::testing::Test
+// Every case over the in-memory hub and over UDP on 127.0.0.1 (the parameter: true for UDP).
+class FacilitatorTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(first.Start(0, nullptr));
-        ASSERT_TRUE(second.Start(0, nullptr));
-        ASSERT_TRUE(server->manager->InitializeServer(4, 0, nullptr));
-        ASSERT_TRUE(client->manager->GetPeer().Startup(2, 0, nullptr));
+        ASSERT_TRUE(first.Start(0, "127.0.0.1"));
+        ASSERT_TRUE(second.Start(0, "127.0.0.1"));
+        ASSERT_TRUE(server->manager->InitializeServer(4, 0, "127.0.0.1"));
+        ASSERT_TRUE(client->manager->GetPeer().Startup(2, 0, "127.0.0.1"));
         server->manager->SetFacilitatorAddress(first.GetAddress());
         client->manager->SetFacilitatorAddress(first.GetAddress());
         ASSERT_TRUE(server->manager->ConnectToFacilitator());
@@ -38,11 +39,13 @@ protected:
     NetGUID ServerGuid() { return server->manager->GetPeer().GetMyGUID(); }
     SystemAddress ServerAddress() { return server->manager->GetPeer().GetInternalID(); }
 
+    Peer* NewPeer() { return GetParam() ? CreatePeer() : new HubPeer(hub); }
+
     Hub hub;
-    NatFacilitator first{new HubPeer(hub)};
-    NatFacilitator second{new HubPeer(hub)};
-    std::unique_ptr<TestManager> server = std::make_unique<TestManager>(new HubPeer(hub));
-    std::unique_ptr<TestManager> client = std::make_unique<TestManager>(new HubPeer(hub));
+    NatFacilitator first{NewPeer()};
+    NatFacilitator second{NewPeer()};
+    std::unique_ptr<TestManager> server = std::make_unique<TestManager>(NewPeer());
+    std::unique_ptr<TestManager> client = std::make_unique<TestManager>(NewPeer());
 };
 
 // The informational lines are logged from level 1; the level is the process's, so it is put back.
@@ -54,7 +57,7 @@ struct NetworkLogLevel
 
 }  // namespace
 
-TEST_F(FacilitatorTest, AClientReachesItsServerThroughTheFacilitatorNotTheFacilitatorItself)
+TEST_P(FacilitatorTest, AClientReachesItsServerThroughTheFacilitatorNotTheFacilitatorItself)
 {
     NetworkLogLevel informational(1);
     LogCapture log;
@@ -82,7 +85,7 @@ TEST_F(FacilitatorTest, AClientReachesItsServerThroughTheFacilitatorNotTheFacili
     EXPECT_FALSE(c.IsNATPluginAttached());
 }
 
-TEST_F(FacilitatorTest, ATargetTheFacilitatorDoesNotKnowFailsTheConnect)
+TEST_P(FacilitatorTest, ATargetTheFacilitatorDoesNotKnowFailsTheConnect)
 {
     NetGUID nobody;
     nobody.g = ServerGuid().g ^ 0x5A5A;
@@ -94,12 +97,12 @@ TEST_F(FacilitatorTest, ATargetTheFacilitatorDoesNotKnowFailsTheConnect)
     EXPECT_TRUE(server->manager->GetPlayers().empty()) << "the facilitator is no player";
 }
 
-TEST_F(FacilitatorTest, AMasterServerRedirectMovesTheServerToTheNewFacilitator)
+TEST_P(FacilitatorTest, AMasterServerRedirectMovesTheServerToTheNewFacilitator)
 {
-    HubPeer master(hub);
-    ASSERT_TRUE(master.Startup(4, 0, nullptr));
-    MasterServerInterface msi(*server->manager, new HubPeer(hub));
-    msi.SetMasterServerAddress(master.GetInternalID());
+    std::unique_ptr<Peer> master(NewPeer());
+    ASSERT_TRUE(master->Startup(4, 0, "127.0.0.1"));
+    MasterServerInterface msi(*server->manager, NewPeer());
+    msi.SetMasterServerAddress(master->GetInternalID());
     // 201: the master server (unchanged) and the second facilitator, both as inverted IPv4 and port.
     auto address = [](std::vector<uint8_t>& out, const SystemAddress& a) {
         const uint32_t inverted = ~a.binaryAddress;
@@ -109,10 +112,10 @@ TEST_F(FacilitatorTest, AMasterServerRedirectMovesTheServerToTheNewFacilitator)
         out.push_back(static_cast<uint8_t>(a.port));
     };
     std::vector<uint8_t> redirect = {201};
-    address(redirect, master.GetInternalID());
+    address(redirect, master->GetInternalID());
     address(redirect, second.GetAddress());
     Packet packet;
-    packet.systemAddress = master.GetInternalID();
+    packet.systemAddress = master->GetInternalID();
     packet.data = redirect.data();
     packet.length = static_cast<uint32_t>(redirect.size());
     msi.ProcessPacket(packet);
@@ -130,6 +133,9 @@ TEST_F(FacilitatorTest, AMasterServerRedirectMovesTheServerToTheNewFacilitator)
     EXPECT_EQ(ServerAddress(), client->manager->GetServerAddress());
     EXPECT_EQ(1, second.GetIntroductions());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FacilitatorTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Udp" : "Hub"; });
 
 // Introductions the client plugin did not ask for, or that do not read, are dropped with a logged error and
 // never reach the receiver.
