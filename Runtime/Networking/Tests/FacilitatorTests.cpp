@@ -1,6 +1,6 @@
-// Two peers and our facilitator, on the in-memory hub and over UDP on 127.0.0.1: a client behind the facilitator reaches its server (not the
-// facilitator), a target the facilitator does not know fails the connect, and a master-server redirect moves a
-// server to the new facilitator, through which a client then reaches it.
+// Two peers and our facilitator, on the in-memory hub and over UDP on 127.0.0.1: a client behind the facilitator
+// reaches its server (not the facilitator), a target the facilitator does not know fails the connect, and a
+// master-server redirect moves a server to the new facilitator, through which a client then reaches it.
 #include <gtest/gtest.h>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Networking/MasterServerInterface.h"
