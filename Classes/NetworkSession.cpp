@@ -79,6 +79,9 @@ public:
         if (made == nullptr || !made->Is<GameObject>())
             return nullptr;
         GameObject& clone = *static_cast<GameObject*>(made);
+        // A clone lands in the active scene, which at start-up is the one the first load replaces: the server's
+        // own instantiate would be destroyed by it. The session's clones are session objects, kept like the others.
+        RuntimeSceneManagerInstance().MoveToDontDestroyOnLoad(&clone);
         clones.push_back(clone.GetInstanceID());
         ListNetworkViews(clone, views);
         return &clone;
@@ -121,13 +124,15 @@ bool MakeSessionObjects(Session& session)
     return session.prefabs.marker != 0 && session.moving != 0;
 }
 
-// The session's objects were made before the first scene and are kept through every load: each load says whether
-// they are still the ones made at the start.
+// The session's objects were made before the first scene and are kept through every load, the network clones
+// included: each load says whether they are all still there.
 void ReportKeptObjects()
 {
     if (!s_Session)
         return;
-    const bool kept = PPtr<GameObject>(s_Session->moving).Get() != nullptr && PPtr<GameObject>(s_Session->prefabs.marker).Get() != nullptr;
+    bool kept = PPtr<GameObject>(s_Session->moving).Get() != nullptr && PPtr<GameObject>(s_Session->prefabs.marker).Get() != nullptr;
+    for (int32_t clone : s_Session->prefabs.clones)
+        kept = kept && PPtr<GameObject>(clone).Get() != nullptr;
     LoadedScene* scene = RuntimeSceneManagerInstance().GetActiveScene();
     const char* name = scene != nullptr ? scene->GetName().c_str() : "";
     if (kept)

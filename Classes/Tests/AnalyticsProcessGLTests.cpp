@@ -1,6 +1,7 @@
 // velmo-player as a process with an analytics event address in its services file, against a loopback server: the
 // run's events (the app events, the scene loads, the start-up and scene-load times and the game's own custom events)
-// are uploaded; answered with 500 they stay archived and arrive with the next run's, which installs nothing again.
+// are uploaded; answered with 500 they stay archived and arrive with the next run's, which installs nothing again;
+// a configuration answered with a server error's page leaves the cached one applied.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,19 @@ size_t Count(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+// A copy of the bundle in a fresh folder with a services file naming the server's event and configuration
+// addresses; the command that runs the player there for 120 frames.
+std::string PlayerRunIn(const loopback_http::Server& server, std::string& folder)
+{
+    char pattern[] = "/tmp/velmo-analytics-XXXXXX";
+    folder = mkdtemp(pattern);
+    const std::string bundle = folder + "/VelmoPlayer.app";
+    fs::copy(VELMO_BUNDLE_PATH, bundle, fs::copy_options::recursive);
+    std::ofstream(folder + "/services.txt") << "analyticsEventAddress = " << server.Address("/v1/events") << "\n"
+                                            << "analyticsConfigAddress = " << server.Address("") << "\n";
+    return "cd " + folder + " && " + std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --services " + folder +
+           "/services.txt --frames 120 --fixed-fps 60";
+}
 } // namespace
 
 // Both runs fall in one wall-clock second now and then, the second continuing the first's session: its batches
@@ -51,18 +65,12 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     failing.reason = "Server Error";
     server.SetRoute("/v1/events", failing);
 
-    char pattern[] = "/tmp/velmo-analytics-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    const std::string bundle = folder + "/VelmoPlayer.app";
-    fs::copy(VELMO_BUNDLE_PATH, bundle, fs::copy_options::recursive);
     loopback_http::Route config;
     config.headers = {{"ETag", "\"p1\""}};
     config.body = R"({"connect":{"session":{"grouping":{"max_num_in_group":2}}}})";
     server.SetRoute("/localproject.json", config);
-    std::ofstream(folder + "/services.txt") << "analyticsEventAddress = " << server.Address("/v1/events") << "\n"
-                                            << "analyticsConfigAddress = " << server.Address("") << "\n";
-    const std::string command = "cd " + folder + " && " + std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --services " + folder +
-                                "/services.txt --frames 120 --fixed-fps 60";
+    std::string folder;
+    const std::string command = PlayerRunIn(server, folder);
 
     const std::string first = RunCommand(command);
     const std::vector<loopback_http::Request> refused = EventPosts(server);
@@ -136,5 +144,57 @@ TEST(AnalyticsProcess, TheRunsEventsArriveAndAFailedUploadArrivesNextRun)
     {
         EXPECT_EQ(Count(left, "\"type\":\"analytics.appStop.v1\""), 1u) << left;
     }
+    fs::remove_all(folder);
+}
+
+// A configuration answer that is a server error's page is no configuration: the run after a good one keeps the
+// cached copy (its grouping of two events) and the tag that names it, which the third run revalidates.
+TEST(AnalyticsProcess, AServerErrorForTheConfigurationKeepsTheCachedOneAndItsTag)
+{
+    loopback_http::Server server;
+    server.SetRoute("/v1/events", loopback_http::Route());
+    std::string folder;
+    const std::string command = PlayerRunIn(server, folder);
+    loopback_http::Route good;
+    good.headers = {{"ETag", "\"p1\""}};
+    good.body = R"({"connect":{"session":{"grouping":{"max_num_in_group":2}}}})";
+    loopback_http::Route errorPage;
+    errorPage.status = 500;
+    errorPage.reason = "Server Error";
+    errorPage.headers = {{"ETag", "\"p2\""}, {"Content-Type", "text/html"}};
+    errorPage.body = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    const loopback_http::Route* answers[] = {&good, &errorPage, &errorPage};
+    std::vector<std::string> revalidated;
+    for (const loopback_http::Route* answer : answers)
+    {
+        server.SetRoute("/localproject.json", *answer);
+        const size_t before = server.Requests().size();
+        const std::string output = RunCommand(command);
+        const std::vector<loopback_http::Request> requests = server.Requests();
+        ASSERT_GT(requests.size(), before) << output;
+        EXPECT_EQ(requests[before].target, "/localproject.json");
+        revalidated.push_back(requests[before].Header("If-None-Match"));
+        size_t posts = 0;
+        for (size_t i = before; i < requests.size(); ++i)
+            if (requests[i].target == "/v1/events" && requests[i].method == "POST")
+            {
+                ++posts;
+                EXPECT_LE(std::stoi(requests[i].Header("event_count")), 2) << output;
+            }
+        EXPECT_GT(posts, 0u) << output;
+    }
+    EXPECT_EQ(revalidated, (std::vector<std::string>{"", "\"p1\"", "\"p1\""}));
+    // The cached copy is the good answer's, and no partial download is left beside it.
+    size_t configs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        EXPECT_NE(entry.path().filename(), "config.download") << entry.path();
+        if (entry.path().filename() != "config" || entry.path().string().find("/Analytics/") == std::string::npos)
+            continue;
+        ++configs;
+        std::ifstream file(entry.path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), good.body);
+    }
+    EXPECT_EQ(configs, 1u);
     fs::remove_all(folder);
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Classes/NetworkSession.h"
 #include "Classes/Tests/LevelToolOutput.h"
@@ -117,18 +118,36 @@ TEST(NetworkSessionProcess, AScriptViewsBufferedRPCReachesTheServerAndALaterClie
 }
 
 // The session's objects are moved to the kept scene at launch, before the player's first scene loads: that load and
-// the board's after it keep them (the same objects, not made again).
+// the board's after it keep them (the same objects, not made again), the server's network clone made at start-up
+// included; so does the first load of the tests' network scene.
 TEST(NetworkSessionProcess, ObjectsMarkedKeptBeforeTheFirstSceneSurviveItsLoad)
 {
-    const std::string output = RunPlayer("--net-server " + std::to_string(FreeUdpPort()) + " --fixed-fps 30 --frames 40");
-    const size_t listening = output.find("velmo-player: net server listening on 127.0.0.1:");
-    const size_t firstScene = output.find("Loaded scene 'Startup' (build index 0");
-    ASSERT_NE(std::string::npos, listening) << output;
-    ASSERT_NE(std::string::npos, firstScene) << output;
-    EXPECT_LT(listening, firstScene) << output;
-    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Startup'")) << output;
-    EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of 'Board'")) << output;
-    EXPECT_EQ(std::string::npos, output.find("were destroyed by the load")) << output;
+    struct Run
+    {
+        std::string arguments;
+        std::string firstScene;
+        std::vector<std::string> loads;
+    };
+    const Run runs[] = {
+        {"", "Loaded scene 'Startup' (build index 0", {"Startup", "Board"}},
+        {" --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --scene Network", "Loaded scene 'Network'", {"Network"}},
+    };
+    for (const Run& run : runs)
+    {
+        const std::string output =
+            RunPlayer("--net-server " + std::to_string(FreeUdpPort()) + run.arguments + " --fixed-fps 30 --frames 40");
+        const size_t listening = output.find("velmo-player: net server listening on 127.0.0.1:");
+        const size_t firstScene = output.find(run.firstScene);
+        ASSERT_NE(std::string::npos, listening) << output;
+        ASSERT_NE(std::string::npos, firstScene) << output;
+        EXPECT_LT(listening, firstScene) << output;
+        // The server's own clone exists before the first load, which must keep it.
+        EXPECT_NE(std::string::npos, output.find("velmo-player: net instantiated view AllocatedID: 1 from player"))
+            << output;
+        for (const std::string& scene : run.loads)
+            EXPECT_EQ(1, CountLines(output, "velmo-player: net objects kept through the load of '" + scene + "'")) << output;
+        EXPECT_EQ(std::string::npos, output.find("were destroyed by the load")) << output;
+    }
 }
 
 // The player's open descriptors, listed while it runs: the server's one UDP socket, none without the switches.

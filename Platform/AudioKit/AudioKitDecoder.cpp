@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitDecoder.h"
 #include <sndfile.h>
 #include <cstring>
+#include "Platform/AudioKit/AudioKitStream.h"
 
 namespace AudioKit
 {
@@ -77,6 +78,16 @@ Result DecodeSoundBytes(const void* data, size_t size, SoundType typeHint, Decod
         return kErrFormat;
     if (data == nullptr || size == 0)
         return kErrFileBad;
+    // libsndfile (Debian's 1.2.0) keeps the Vorbis header record it made when it refuses an Ogg stream, about
+    // 6 KB a time, so cut or damaged downloads leaked; libvorbisfile refuses the same streams and frees what it
+    // made, so an Ogg stream it cannot open never reaches libsndfile.
+    if (LooksLikeOgg(data, size))
+    {
+        std::unique_ptr<StreamDecoder> probe;
+        const Result opened = StreamDecoder::Open(static_cast<const unsigned char*>(data), size, probe);
+        if (opened != kOk)
+            return opened;
+    }
     MemoryReader reader{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{&MemoryLength, &MemorySeek, &MemoryRead, &MemoryWrite, &MemoryTell};
     SF_INFO info;

@@ -21,6 +21,9 @@ enum MessageID : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // The punch-through exchange with the facilitator (NatPunchthrough.h); never reaches the receiver.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 64,
+    ID_NAT_CONNECT_AT = 65,
     ID_NAT_TARGET_NOT_CONNECTED = 69,
     ID_NAT_TARGET_UNRESPONSIVE = 70,
     ID_NAT_CONNECTION_TO_TARGET_LOST = 71,

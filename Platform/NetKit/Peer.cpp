@@ -110,11 +110,25 @@ Packet* Peer::Receive()
 {
     if (m_Active && m_Incoming.empty())
         BackendPump(0);
-    if (m_Incoming.empty())
-        return nullptr;
-    Packet* packet = m_Incoming.front();
-    m_Incoming.pop_front();
-    return packet;
+    while (!m_Incoming.empty())
+    {
+        Packet* packet = m_Incoming.front();
+        m_Incoming.pop_front();
+        bool taken = false;
+        // By index, without a copy (no allocation per packet): a plugin may detach itself while it handles one.
+        for (size_t i = 0; i < m_Plugins.size() && !taken; ++i)
+            taken = m_Plugins[i]->OnReceive(*this, *packet);
+        if (!taken)
+            return packet;
+        DeallocatePacket(packet);
+    }
+    return nullptr;
+}
+
+void Peer::PushPacket(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, uint32_t length)
+{
+    if (data != nullptr && length != 0)
+        Deliver(data[0], from, guid, data, length);
 }
 
 void Peer::DeallocatePacket(Packet* packet)
@@ -292,6 +306,14 @@ void Peer::DetachPlugin(Plugin* plugin)
             plugin->OnDetach(*this);
             return;
         }
+}
+
+bool Peer::IsPluginAttached(const Plugin* plugin) const
+{
+    for (const Plugin* attached : m_Plugins)
+        if (attached == plugin)
+            return true;
+    return false;
 }
 
 uint64_t Peer::GetTimeMs()

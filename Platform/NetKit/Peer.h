@@ -43,6 +43,8 @@ public:
     virtual ~Plugin() = default;
     virtual void OnAttach(class Peer&) {}
     virtual void OnDetach(class Peer&) {}
+    // Sees each packet before the receiver does; true when the plugin took it (the peer then frees it).
+    virtual bool OnReceive(class Peer&, Packet&) { return false; }
 };
 
 class Peer
@@ -93,6 +95,9 @@ public:
 
     void AttachPlugin(Plugin* plugin);
     void DetachPlugin(Plugin* plugin);
+    bool IsPluginAttached(const Plugin* plugin) const;
+    // Queues a packet for the receiver as if it came from `from` (a plugin's own outcome messages).
+    void PushPacket(const SystemAddress& from, const NetGUID& guid, const uint8_t* data, uint32_t length);
 
     static uint64_t GetTimeMs();
     static void Sleep(uint32_t ms);

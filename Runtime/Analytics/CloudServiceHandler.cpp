@@ -238,7 +238,7 @@ void CloudServiceHandler::UpdateDownloads()
         return;
     download->ReadAnswer();
     if (m_Listener != nullptr)
-        m_Listener->OnFileDownloaded(download->fileName, download->etag, download->changed, download->client.GetResponseCode());
+        m_Listener->OnFileDownloaded(download->fileName, download->etag, download->changed, download->code);
     m_Downloads.erase(m_Downloads.begin());
     download->client.Release();
     delete download;

@@ -37,6 +37,7 @@ float WebRequestUploadHandler::GetProgress() const
 
 size_t WebRequestDownloadHandler::ReceiveData(const void* bytes, size_t length)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Cancelled.load())
         return 0;
     m_Received.fetch_add(length);
@@ -47,6 +48,7 @@ size_t WebRequestDownloadHandler::ReceiveData(const void* bytes, size_t length)
 
 void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Cancelled.load())
         return;
     m_ExpectedLength.store(length);
@@ -55,6 +57,7 @@ void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 
 void WebRequestDownloadHandler::CompleteContent()
 {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Cancelled.load())
         return;
     SetDone();
@@ -63,8 +66,15 @@ void WebRequestDownloadHandler::CompleteContent()
 
 void WebRequestDownloadHandler::OnFailure()
 {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_Cancelled.load())
         m_Target->OnError();
+}
+
+void WebRequestDownloadHandler::Cancel()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_Cancelled.store(true);
 }
 
 float WebRequestDownloadHandler::GetProgress() const

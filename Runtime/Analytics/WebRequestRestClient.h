@@ -2,6 +2,7 @@
 // the caller's bytes) and download handler (forwarding to the listener).
 #pragma once
 #include <atomic>
+#include <mutex>
 #include "Runtime/Analytics/IRestClient.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
@@ -42,11 +43,15 @@ public:
     uint64_t GetCapacity() const override { return m_Received.load(); }
     uint64_t GetReceivedLength() const override { return m_Received.load(); }
     float GetProgress() const override;
-    // Late calls of the transport after the client let go reach nobody.
-    void Cancel() { m_Cancelled.store(true); }
+    // Late calls of the transport after the client let go reach nobody. Each call checks the mark and calls the
+    // target in one step under the lock, so Cancel returns only once no call is inside the target: the client may
+    // free the target as soon as it has let go. (Recursive: a target that lets go from its own callback must not
+    // wait for itself.)
+    void Cancel();
 
 private:
     ~WebRequestDownloadHandler() override = default;
+    std::recursive_mutex m_Lock;
     RestDownloader* m_Target;
     std::atomic<uint64_t> m_ExpectedLength{0};
     std::atomic<bool> m_Cancelled{false};

@@ -193,14 +193,18 @@ void VelmoConnectClient::BuildConfigRequest()
     m_Downloading = m_Handler->DownloadFile("config", url, headers);
 }
 
-void VelmoConnectClient::OnFileDownloaded(const core::string&, const core::string& etag, bool, uint32_t)
+void VelmoConnectClient::OnFileDownloaded(const core::string&, const core::string& etag, bool, uint32_t responseCode)
 {
     if (m_State.load() == kConnectStopped)
         return;
     m_Downloading = false;
-    if (!etag.empty())
+    // The tag is kept only with the file it names: a whole 2xx answer (the file replaced) or a 304 (the file
+    // kept); after a failed or refused download the next request must not claim the file is current.
+    const bool answered = (responseCode >= 200 && responseCode <= 299) || responseCode == 304;
+    if (!etag.empty() && answered)
         m_Values.configEtag = etag;
-    // Whatever the outcome (failure, not modified), the file holds the configuration to apply.
+    // Whatever the outcome (failure, not modified), the file holds the configuration to apply: the downloader
+    // replaces it only with a whole 2xx answer.
     core::string cached;
     if (m_Handler->ReadFile("config", cached))
         ApplyConfigText(cached);

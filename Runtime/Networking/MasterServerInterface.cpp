@@ -134,7 +134,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
     m_LastRegistrationTime = m_Clock();
     SendRowUpdate(false);
     NetworkLog("Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, "
-               "\"%s\"", "non-", m_GameName.c_str(), static_cast<int>(m_HostCells[2].number),
+               "\"%s\"", m_Manager.IsNATPluginAttached() ? "" : "non-", m_GameName.c_str(), static_cast<int>(m_HostCells[2].number),
                static_cast<int>(m_HostCells[3].number),
                m_HostCells[4].number != 0 ? "password protected" : "not password protected", m_Comment.c_str());
     m_Registered = true;
@@ -212,8 +212,9 @@ bool MasterServerInterface::UpdateHostCells()
     const double limit = static_cast<double>(m_Manager.GetMaxConnections() + extra);
     const double password = m_Manager.GetPeer().GetIncomingPassword().empty() ? 0 : 1;
     const double port = GetListenPort(m_Manager);
+    const double nat = m_Manager.IsNATPluginAttached() ? 1 : 0;
     const HostCell* c = m_HostCells;
-    const bool same = !c[0].empty && c[0].number == 0 && !c[1].empty && c[1].text == m_GameName && !c[5].empty &&
+    const bool same = !c[0].empty && c[0].number == nat && !c[1].empty && c[1].text == m_GameName && !c[5].empty &&
                       !addresses.empty() && c[5].bytes == addresses && c[2].number == players &&
                       c[3].number == limit && c[4].number == password && c[6].number == port && !c[7].empty &&
                       c[7].text == m_Comment;
@@ -226,7 +227,7 @@ bool MasterServerInterface::UpdateHostCells()
         cell.bytes.clear();
         cell.number = 0;
     }
-    SetNumber(m_HostCells[0], 0);
+    SetNumber(m_HostCells[0], nat);
     SetText(m_HostCells[1], m_GameName);
     SetNumber(m_HostCells[2], players);
     SetNumber(m_HostCells[3], limit);

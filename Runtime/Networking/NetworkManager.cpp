@@ -81,13 +81,53 @@ void NetworkManager::ApplySettings(const NetworkManagerSettings& settings)
 
 void NetworkManager::ChangeFacilitator(const SystemAddress& address)
 {
+    // Whether the peer was linked to the previous facilitator is asked before the link is closed: afterwards the
+    // answer is always no, and a redirected server would be left without a facilitator.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitator = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_PreviousFacilitator) &&
-        !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, kConnectAttempts,
-                         kConnectIntervalMs))
+    if (wasConnected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0,
+                                         kConnectAttempts, kConnectIntervalMs))
         NetworkAlwaysError("Internal problem connecting to new facilitator address");
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    // Both sides of an introduction hear of it through the plugin: the client asks, the server is told who comes.
+    if (!m_NatPluginAttached)
+    {
+        m_Peer->AttachPlugin(&m_NatClient);
+        m_NatPluginAttached = true;
+    }
+    if (m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, nullptr, 0,
+                        kConnectAttempts, kConnectIntervalMs))
+        return true;
+    NetworkAlwaysError("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+    return false;
+}
+
+int32_t NetworkManager::ConnectThroughFacilitator(const NetGUID& target, const char* password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, "127.0.0.1"))
+        return -3;
+    m_NATTarget = target;
+    m_ConnectPassword = password != nullptr ? password : "";
+    if (!ConnectToFacilitator())
+    {
+        DetachNATPlugin();
+        return -3;
+    }
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::DetachNATPlugin()
+{
+    if (!m_NatPluginAttached)
+        return;
+    m_Peer->DetachPlugin(&m_NatClient);
+    m_NatPluginAttached = false;
 }
 
 void NetworkManager::StartInternalConnect()
@@ -141,6 +181,7 @@ bool NetworkManager::InitializeServer(int32_t maximumConnections, uint16_t port,
 
 int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* password)
 {
+    DetachNATPlugin();
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, "127.0.0.1"))
         return -3;
     const int passwordLength = password ? static_cast<int>(strlen(password)) : 0;
@@ -175,6 +216,7 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* pas
 
 void NetworkManager::Disconnect(uint32_t blockDurationMs, bool resetParameters)
 {
+    DetachNATPlugin();
     m_Peer->Shutdown(blockDurationMs, 0, LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage("OnDisconnectedFromServer", ID_DISCONNECTION_NOTIFICATION);
@@ -414,6 +456,18 @@ void NetworkManager::HandlePacket(uint8_t messageID)
 
 void NetworkManager::HandleConnectionAccepted()
 {
+    // A client with the NAT plugin came to its facilitator to be introduced to its server: the facilitator is
+    // neither its server nor the place for its initialisation.
+    if (m_PacketSender == m_FacilitatorAddress && m_NatPluginAttached && m_PeerType != kServer)
+    {
+        NetworkInfo("Connected to facilitator at %s\n", SenderText().c_str());
+        NetworkInfo("Doing NAT punch through to %s using %s\n", m_NATTarget.ToString().c_str(),
+                    m_FacilitatorAddress.ToString().substr(0, 32).c_str());
+        if (!m_NatClient.OpenNAT(m_NATTarget, m_FacilitatorAddress))
+            NetworkAlwaysError("Failed to ask NAT facilitator %s for punch through to %s\n", SenderText().c_str(),
+                               m_NATTarget.ToString().c_str());
+        return;
+    }
     if (m_PacketSender == m_FacilitatorAddress && m_PeerType == kServer)
     {
         NetworkInfo("Connected to facilitator at %s\n", SenderText().c_str());
@@ -669,15 +723,29 @@ void NetworkManager::InitializeNewClient(const SystemAddress& proxiedAddress)
     }
     m_Players.push_back(player);
     const uint32_t batchSize = static_cast<uint32_t>(m_ViewIDAllocator.GetBatchSize());
-    const uint32_t batchCount = (static_cast<uint32_t>(m_ViewIDAllocator.GetMinimumFreeIds()) - 1) / batchSize + 1;
+    const uint32_t wanted = (static_cast<uint32_t>(m_ViewIDAllocator.GetMinimumFreeIds()) - 1) / batchSize + 1;
+    // The id space ends: a player gets the batches that are left, logged when they are fewer than it needs.
+    dynamic_array<uint32_t> batches(kMemTempAlloc);
+    for (uint32_t i = 0; i < wanted; ++i)
+    {
+        const int32_t batch = m_ViewIDAllocator.AllocateBatch(playerID);
+        if (batch < 0)
+        {
+            NetworkAlwaysError("No view ID batches are left for player %d: it got %d of %d", playerID,
+                               static_cast<int>(batches.size()), static_cast<int>(wanted));
+            break;
+        }
+        batches.push_back(static_cast<uint32_t>(batch));
+    }
+    const uint32_t batchCount = static_cast<uint32_t>(batches.size());
     reply.Write(static_cast<uint8_t>(ID_CLIENT_INIT));
     reply.Write(static_cast<int32_t>(1));
     reply.Write(m_PlayerID);
     reply.Write(playerID);
     reply.Write(batchSize);
     reply.Write(batchCount);
-    for (uint32_t i = 0; i < batchCount; ++i)
-        reply.Write(static_cast<uint32_t>(m_ViewIDAllocator.AllocateBatch(playerID)));
+    for (uint32_t batch : batches)
+        reply.Write(batch);
     NetworkLog("Allocated %d batches of size %d for player %d", batchCount, batchSize, playerID);
     if (m_Peer->Send(reply, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_PacketSender, false))
         NetworkInfo("Sent initalization to player %d", playerID);
@@ -700,20 +768,44 @@ void NetworkManager::ReceiveClientInit()
     in.IgnoreBytes(1);
     int32_t constant = 0, serverPlayer = 0, ownPlayer = 0;
     uint32_t batchSize = 0, batchCount = 0;
-    if (!in.Read(constant) || !in.Read(serverPlayer) || !in.Read(ownPlayer) || !in.Read(batchSize) ||
-        !in.Read(batchCount) || batchSize == 0 || batchSize > 0x7FFFFFFF)
+    // Every value is the server's: each is checked before any arithmetic, and the whole message is read into a
+    // fresh allocator, which replaces this one only when all of it holds, so a bad message leaves the state whole.
+    const bool header = in.Read(constant) && in.Read(serverPlayer) && in.Read(ownPlayer) && in.Read(batchSize) &&
+                        in.Read(batchCount);
+    const char* fault = nullptr;
+    if (!header)
+        fault = "it is cut short";
+    else if (serverPlayer < 0 || ownPlayer < 0 || serverPlayer == ownPlayer)
+        fault = "its player ids are out of range";
+    else if (!ViewIDAllocator::BatchFits(0, batchSize))
+        fault = "its batch size is out of range";
+    ViewIDAllocator incoming;
+    if (fault == nullptr)
+    {
+        incoming.Init(static_cast<int32_t>(batchSize), m_MinimumFreeViewIDs, serverPlayer, ownPlayer);
+        // The count may claim more than the message holds: it stops at the message's end.
+        const uint64_t held = in.GetNumberOfUnreadBits() / 32;
+        const uint32_t count = batchCount < held ? batchCount : static_cast<uint32_t>(held);
+        dynamic_array<int32_t> batches(kMemTempAlloc);
+        batches.reserve(count);
+        for (uint32_t i = 0; i < count && fault == nullptr; ++i)
+        {
+            uint32_t batch = 0;
+            in.Read(batch);
+            if (batch > INT32_MAX)
+                fault = "a batch index is out of range";
+            batches.push_back(static_cast<int32_t>(batch));
+        }
+        if (fault == nullptr && !incoming.AddBatches(batches))
+            fault = "a batch index is out of range or repeated";
+    }
+    if (fault != nullptr)
     {
         NetworkAlwaysError("Received a malformed client initialization from %s", SenderText().c_str());
+        NetworkInfo("The client initialization was dropped: %s", fault);
         return;
     }
-    m_ViewIDAllocator.Init(static_cast<int32_t>(batchSize), m_MinimumFreeViewIDs, serverPlayer, ownPlayer);
-    for (uint32_t i = 0; i < batchCount; ++i)
-    {
-        uint32_t batch = 0;
-        if (!in.Read(batch))
-            break;  // the count may claim more than the message holds
-        m_ViewIDAllocator.AddBatch(static_cast<int32_t>(batch));
-    }
+    m_ViewIDAllocator = incoming;
     m_Players.clear();
     ConnectedPlayer server;
     server.playerID = serverPlayer;

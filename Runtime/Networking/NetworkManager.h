@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include "Platform/NetKit/NatPunchthrough.h"
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
@@ -117,8 +118,18 @@ public:
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
-    // Moves the facilitator; disconnects of the previous one are then ignored on a server.
+    // Moves the facilitator; a peer connected to the current one connects to the new one, and disconnects of the
+    // previous one are then ignored on a server.
     void ChangeFacilitator(const netkit::SystemAddress& address);
+    // The link to the facilitator, with the NAT plugin attached; a server's, through which clients behind routers are
+    // introduced to it. False when the kit refuses the connection.
+    bool ConnectToFacilitator();
+    // A client reaching the server of that GUID through the facilitator: the NAT plugin is attached, and once the
+    // facilitator accepts, the plugin asks it for the introduction, after which the client connects to the server
+    // with the password. 0, or -3 when the kit refuses to start the connection to the facilitator.
+    int32_t ConnectThroughFacilitator(const netkit::NetGUID& target, const char* password);
+    bool IsNATPluginAttached() const { return m_NatPluginAttached; }
+    const netkit::NetGUID& GetNATTarget() const { return m_NATTarget; }
     const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
     void SetPreviousMasterServer(const netkit::SystemAddress& address) { m_PreviousMasterServer = address; }
@@ -163,6 +174,7 @@ private:
     bool SendRPCToPlayer(const ConnectedPlayer& player, const char* name, const netkit::BitStream& parameters,
                          const uint64_t* timestamp);
     void HandleConnectionAccepted();
+    void DetachNATPlugin();
     void HandleDisconnect(uint8_t messageID);
     void HandleRelayedMessage();
     void HandleProxyServerInit();
@@ -206,6 +218,9 @@ private:
     bool m_InternalConnectPending = false;
     double m_InternalConnectStart = 0;
     netkit::SystemAddress m_FacilitatorAddress = netkit::SystemAddress::FromHostPort(0, 50005);
+    netkit::NatPunchthroughClient m_NatClient;
+    bool m_NatPluginAttached = false;
+    netkit::NetGUID m_NATTarget;
     netkit::SystemAddress m_TesterAddress = netkit::SystemAddress::FromHostPort(0, 10737);
     netkit::SystemAddress m_ProxyAddress = netkit::SystemAddress::FromHostPort(0, 10746);
     netkit::SystemAddress m_MasterServerAddress = netkit::SystemAddress::FromHostPort(0, 23466);

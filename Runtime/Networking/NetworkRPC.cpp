@@ -209,6 +209,11 @@ void NetworkManager::RPCRequestViewIDBatch(RPCParameters& call)
         return;
     }
     const int32_t batch = m_ViewIDAllocator.AllocateBatch(playerID);
+    if (batch < 0)
+    {
+        NetworkAlwaysError("No view ID batches are left for player %d", playerID);
+        return;
+    }
     BitStream reply;
     reply.Write(static_cast<uint32_t>(batch));
     ConnectedPlayer* player = FindPlayer(call.sender);
@@ -222,12 +227,13 @@ void NetworkManager::RPCReceiveViewIDBatch(RPCParameters& call)
 {
     BitStream in = ParameterStream(call);
     uint32_t batch = 0;
-    if (m_PeerType != kClient || !in.Read(batch) || call.sender != m_ServerAddress || batch > 0x7FFFFFFF)
+    // The index is the server's: one whose ids the id space cannot hold, or a batch already held, is dropped.
+    if (m_PeerType != kClient || !in.Read(batch) || call.sender != m_ServerAddress || batch > INT32_MAX ||
+        !m_ViewIDAllocator.AddBatch(static_cast<int32_t>(batch)))
     {
         NetworkAlwaysError("Failed receiving RPC batch index");
         return;
     }
-    m_ViewIDAllocator.AddBatch(static_cast<int32_t>(batch));
     --m_ViewIDAllocator.OutstandingRequests();
 }
 

@@ -57,7 +57,7 @@ bool NetworkViewID::Write(const NetworkViewID& viewID, netkit::BitStream& stream
         WriteLow(stream, viewID.id, 14);
         return true;
     }
-    if (viewID.id > 536870911)
+    if (viewID.id > kMaxAllocatedID)
         return false;
     stream.Write1();
     stream.Write0();

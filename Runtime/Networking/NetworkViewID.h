@@ -11,6 +11,9 @@ struct NetworkViewID
     uint32_t id = 0;
     int32_t sceneFlag = 0;  // 1: a scene identifier
 
+    // The largest allocated id a compressed form holds (29 bits).
+    static constexpr uint32_t kMaxAllocatedID = 536870911u;
+
     static NetworkViewID Scene(uint32_t id, uint32_t levelPrefix) { return {levelPrefix, id, 1}; }
     static NetworkViewID Allocated(uint32_t id) { return {0, id, 0}; }
     bool IsZero() const { return levelPrefix == 0 && id == 0 && sceneFlag == 0; }

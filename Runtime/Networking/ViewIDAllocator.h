@@ -14,11 +14,19 @@ public:
     };
 
     void Init(int32_t batchSize, int32_t minimumFreeIds, int32_t serverPlayerId, int32_t ownPlayerId);
-    int32_t AllocateBatch(int32_t playerId);  // server side; the batch index
-    void AddBatch(int32_t batchIndex);
+    // Server side: the batch index, or -1 when the next batch's ids would pass the largest allocated id.
+    int32_t AllocateBatch(int32_t playerId);
+    // False (nothing kept) for a batch whose ids the id space cannot hold, or one already held: indices come from
+    // the server, and their product with the batch size must neither overflow nor reach past the allocated ids.
+    bool AddBatch(int32_t batchIndex);
+    // All or none of the batches, checked as AddBatch does (repeats found by sorting, so a long list costs no more
+    // than n log n).
+    bool AddBatches(const dynamic_array<int32_t>& batchIndices);
     // The server's own ids: a batch it allocated to itself gives free ids but stays out of the own batches, so
     // that FindViewOwner keeps answering from the batch owners there.
-    void AddServerBatch(int32_t batchIndex);
+    bool AddServerBatch(int32_t batchIndex);
+    // Whether batch index times size, up to the batch's last id, stays within the allocated ids.
+    static bool BatchFits(int64_t batchIndex, int64_t batchSize);
     int32_t FindViewOwner(const NetworkViewID& viewID) const;
     // The next free id of the own batches, or 0 when none is left (0 names no view).
     uint32_t AllocateViewID();

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Analytics/CloudServiceEvent.h"
 #include "Runtime/Analytics/CloudServiceHandler.h"
+#include "Runtime/Analytics/Tests/Support/CloudServiceFolderTest.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
@@ -17,28 +18,10 @@ using web_request_tests::ScriptedResponse;
 
 namespace
 {
-class CloudServiceHandlerTest : public ::testing::Test
+class CloudServiceHandlerTest : public cloud_tests::CloudServiceFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Dir.IsValid());
-        m_DocumentsBefore = GetDocumentsDirectory();
-        SetDocumentsDirectory(m_Dir.Path().c_str());
-        InitializeJobSystem();
-        GetWebRequestManager().Initialize();
-    }
-    void TearDown() override
-    {
-        DestroyCloudWebServicesManager();
-        GetWebRequestManager().Shutdown();
-        CleanupJobSystem();
-        SetDocumentsDirectory(m_DocumentsBefore);
-    }
     std::string ServicePath(const std::string& rest) const { return m_Dir / ("Velmo/proj/Analytics/" + rest); }
-
-    ScratchDirectory m_Dir;
-    core::string m_DocumentsBefore;
 };
 } // namespace
 
@@ -240,4 +223,73 @@ TEST_F(CloudServiceHandlerTest, StoppingAbortsThePendingDownloads)
     EXPECT_EQ(handler->PendingDownloads(), 0u);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_FALSE(handler->DownloadFile("three", core::string("http://cfg.test/slow"), dynamic_array<RestHeader>()));
+}
+
+// Only a 2xx answer read whole replaces the stored file (through a temporary, renamed in place): an error page, a
+// body past the limit (announced or not) and a failed request leave the file and give no ETag; a body that cannot
+// be the file is reported with a code of its own. A 304 keeps the file and its tag.
+TEST_F(CloudServiceHandlerTest, ADownloadReplacesTheFileOnlyWithAWhole2xxAnswer)
+{
+    const std::string tooLarge(RestFileDownloader::kMaxFileBytes + RestFileDownloader::kMaxFileBytes / 2, 'x');
+    const std::string atTheLimit(RestFileDownloader::kMaxFileBytes, 'y');
+    struct Case
+    {
+        const char* name;
+        int64_t status;
+        std::string body;
+        bool announce;
+        int64_t failure;
+        bool replaced;
+        const char* etag;
+        bool changed;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"fresh", 200, "{\"new\":1}", true, 0, true, "\"e2\"", true, 200},
+        {"error page", 500, "<html>server error</html>", true, 0, false, "", false, 500},
+        {"announced too large", 200, tooLarge, true, 0, false, "", false, kDownloadCodeTooLarge},
+        {"unannounced too large", 200, tooLarge, false, 0, false, "", false, kDownloadCodeTooLarge},
+        {"at the limit", 200, atTheLimit, false, 0, true, "\"e2\"", true, 200},
+        {"not modified", 304, "", true, 0, false, "\"e1\"", false, 304},
+        {"unreachable", 200, "", true, -1004, false, "", false, 0},
+    };
+    CloudServiceHandler* handler = GetCloudWebServicesManager().GetService(kCloudServiceAnalytics);
+    ASSERT_TRUE(handler->Start("proj", 0));
+    DownloadLog log;
+    handler->SetListener(&log);
+    for (const Case& c : cases)
+    {
+        static const char kStored[] = "{\"stored\":1}";
+        ASSERT_TRUE(handler->SaveFile("config", kStored, sizeof(kStored) - 1));
+        web_request_tests::ScriptedConnections server;
+        ScriptedResponse answer;
+        answer.status = c.status;
+        answer.body = c.body;
+        answer.announceLength = c.announce;
+        answer.chunk = 64 * 1024;
+        answer.failure = c.failure;
+        // The tag of a 304 is the one asked about; every other answer names a new one.
+        answer.headers = {{"ETag", c.status == 304 ? "\"e1\"" : "\"e2\""}};
+        server.Route("http://cfg.test/c", answer);
+        dynamic_array<RestHeader> revalidate;
+        revalidate.push_back(RestHeader{core::string("If-None-Match"), core::string("\"e1\"")});
+        log.entries.clear();
+        ASSERT_TRUE(handler->DownloadFile("config", core::string("http://cfg.test/c"), revalidate)) << c.name;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (handler->PendingDownloads() != 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            RunMainThreadJobCallbacks();
+            GetCloudWebServicesManager().UpdateServices();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(log.entries.size(), 1u) << c.name;
+        EXPECT_EQ(log.entries[0].etag, c.etag) << c.name;
+        EXPECT_EQ(log.entries[0].changed, c.changed) << c.name;
+        EXPECT_EQ(log.entries[0].code, c.code) << c.name;
+        core::string text;
+        ASSERT_TRUE(handler->ReadFile("config", text)) << c.name;
+        EXPECT_EQ(std::string(text.c_str(), text.size()), c.replaced ? c.body : std::string(kStored)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(ServicePath("config.download"))) << c.name;
+    }
+    EXPECT_TRUE(handler->Stop());
 }

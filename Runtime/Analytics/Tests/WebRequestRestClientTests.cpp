@@ -175,3 +175,45 @@ TEST(WebRequestRestHandlersTest, UploadReadsInPiecesAndDownloadProgressWithoutLe
     EXPECT_FALSE(target.IsDone());
     download->Release();
 }
+
+namespace
+{
+// A target whose data callback stays inside until told: the transport thread is then between the handler's
+// cancelled check and the end of its call.
+struct SlowTarget final : RestDownloader
+{
+    size_t OnReceiveData(const void*, size_t length) override
+    {
+        inside.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        calls.fetch_add(1);
+        inside.store(false);
+        return length;
+    }
+    std::atomic<bool> inside{false};
+    std::atomic<int> calls{0};
+};
+} // namespace
+
+// Cancelling while the transport's call is inside the target waits for that call to leave, so the client may free
+// the target as soon as it has let go; later calls reach nobody.
+TEST(WebRequestDownloadHandler, CancelWaitsForACallInsideTheTargetAndLaterCallsReachNobody)
+{
+    SlowTarget target;
+    WebRequestDownloadHandler* handler = new WebRequestDownloadHandler(&target);
+    static const char kBytes[] = "abc";
+    std::thread transport([&] { handler->ReceiveData(kBytes, 3); });
+    while (!target.inside.load())
+        std::this_thread::yield();
+    handler->Cancel();
+    EXPECT_FALSE(target.inside.load()) << "the cancel returned while the call was still inside the target";
+    EXPECT_EQ(target.calls.load(), 1);
+    transport.join();
+    EXPECT_EQ(handler->ReceiveData(kBytes, 3), 0u);
+    handler->ReceiveContentLength(10);
+    handler->CompleteContent();
+    handler->OnFailure();
+    EXPECT_EQ(target.calls.load(), 1);
+    EXPECT_FALSE(target.IsDone());
+    handler->Release();
+}

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include "Runtime/Analytics/Tests/Support/CloudServiceFolderTest.h"
 #include "Runtime/Analytics/Tests/Support/CloudTestDoubles.h"
 #include "Runtime/Connect/VelmoConnectClient.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
@@ -21,28 +22,17 @@ namespace
 {
 constexpr const char* kEvents = "http://events.test/v1/events";
 
-class VelmoConnectClientTest : public ::testing::Test
+class VelmoConnectClientTest : public cloud_tests::CloudServiceFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Dir.IsValid());
-        m_DocumentsBefore = GetDocumentsDirectory();
-        SetDocumentsDirectory(m_Dir.Path().c_str());
-        InitializeJobSystem();
-        GetWebRequestManager().Initialize();
+        CloudServiceFolderTest::SetUp();
         m_Server.Route(kEvents, web_request_tests::ScriptedResponse());
         m_Settings.localProjectId = "0123456789abcdef0123456789abcdef";
         m_Settings.eventsUrl = kEvents;
         m_Settings.device.osVersion = "Linux 6";
         m_Settings.device.appVersion = "1.0";
-    }
-    void TearDown() override
-    {
-        DestroyCloudWebServicesManager();
-        GetWebRequestManager().Shutdown();
-        CleanupJobSystem();
-        SetDocumentsDirectory(m_DocumentsBefore);
     }
     // One run of the client: started with a session, the given posts, stopped; the events the server saw, in order.
     std::vector<std::string> Run(uint64_t session, const std::function<void(VelmoConnectClient&)>& during = nullptr)
@@ -76,8 +66,6 @@ protected:
         }
     }
 
-    ScratchDirectory m_Dir;
-    core::string m_DocumentsBefore;
     web_request_tests::ScriptedConnections m_Server;
     ConnectClientSettings m_Settings;
 };
@@ -235,6 +223,56 @@ TEST_F(VelmoConnectClientTest, TheConfigurationIsDownloadedRevalidatedAndApplied
     EXPECT_EQ(fetches[0].Header("sessionid"), "20");
     EXPECT_EQ(fetches[0].Header("If-None-Match"), "");
     EXPECT_EQ(fetches[1].Header("If-None-Match"), "\"c1\"");
+}
+
+// A configuration is replaced only by a whole 2xx answer, and its tag kept only with it: a server error's page and
+// an answer past the size limit leave the stored configuration applied and the next request revalidating it.
+TEST_F(VelmoConnectClientTest, AFailedOrRefusedConfigurationDownloadKeepsTheStoredFileAndItsTag)
+{
+    m_Settings.configUrl = "http://config.test";
+    struct Run
+    {
+        const char* name;
+        int64_t status;
+        std::string body;
+        const char* etag;
+    };
+    const Run runs[] = {
+        {"stored", 200, R"({"connect":{"app_running_timeout_in_sec":[0,30]}})", "\"c1\""},
+        {"server error", 500, R"({"connect":{"app_running_timeout_in_sec":[0,99]}})", "\"c2\""},
+        {"too large", 200, std::string(RestFileDownloader::kMaxFileBytes + RestFileDownloader::kMaxFileBytes / 2, ' ') +
+                               R"({"connect":{"app_running_timeout_in_sec":[0,77]}})", "\"c3\""},
+        {"after them", 304, "", "\"c1\""},
+    };
+    uint64_t session = 40;
+    for (const Run& run : runs)
+    {
+        web_request_tests::ScriptedResponse answer;
+        answer.status = run.status;
+        answer.body = run.body;
+        answer.chunk = 64 * 1024;
+        answer.headers = {{"ETag", run.etag}};
+        m_Server.Route("http://config.test/localproject.json", answer);
+        VelmoConnectClient client;
+        ASSERT_TRUE(client.Initialize(m_Settings));
+        client.OnSessionStateChanged(kSessionStarted, ++session, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (client.GetState() != kConnectStarted && std::chrono::steady_clock::now() < deadline)
+        {
+            RunMainThreadJobCallbacks();
+            GetCloudWebServicesManager().UpdateServices();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(client.GetState(), kConnectStarted) << run.name;
+        EXPECT_EQ(List(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30})) << run.name;
+        EXPECT_STREQ(client.GetPersistentValues().configEtag.c_str(), "\"c1\"") << run.name;
+        EXPECT_TRUE(client.GetHandler()->FlushAndWait(10.0));
+    }
+    std::vector<std::string> revalidated;
+    for (const auto& request : m_Server.Requests())
+        if (request.url == "http://config.test/localproject.json")
+            revalidated.push_back(request.Header("If-None-Match"));
+    EXPECT_EQ(revalidated, (std::vector<std::string>{"", "\"c1\"", "\"c1\"", "\"c1\""}));
 }
 
 TEST_F(VelmoConnectClientTest, ANewSessionAsksForTheAdvertisingIdOnlyWithTheAdsSwitchAndSendsOnlyAUsableAnswer)

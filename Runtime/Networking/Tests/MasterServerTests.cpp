@@ -3,6 +3,7 @@
 #include <random>
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Networking/MasterServerInterface.h"
+#include "Runtime/Networking/NetworkLog.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 
 using namespace netkit;
@@ -120,6 +121,28 @@ TEST_F(MasterServerTest, ARegistrationIsSentOnceAndAnUnchangedHostSendsNoUpdate)
     msi->UnregisterHost();
     Pump();
     EXPECT_EQ(1, Count(77));
+}
+
+// A server linked to its facilitator has the NAT plugin attached: its row's NAT cell says so, and an unchanged host
+// still sends no update.
+TEST_F(MasterServerTest, AServerWithTheNatPluginRegistersANatAssistedGame)
+{
+    server->manager->SetFacilitatorAddress(SystemAddress::FromHostPort(0x0100007F, 9));
+    ASSERT_TRUE(server->manager->ConnectToFacilitator());
+    ASSERT_TRUE(server->manager->IsNATPluginAttached());
+    SetNetworkDebugLevel(2);
+    LogCapture log;
+    msi->RegisterHost("velmo-hexes", "Hexes", "nat");
+    Pump();
+    SetNetworkDebugLevel(0);
+    bool nat = false;
+    for (const CapturedLogEntry& e : log.Take())
+        nat |= e.message.rfind("Sent host registration to master server, registering a NAT assisted game as", 0) == 0;
+    EXPECT_TRUE(nat);
+    EXPECT_EQ(1, Count(76));
+    msi->SendHostUpdate();
+    Pump();
+    EXPECT_EQ(1, Count(76)) << "nothing changed";
 }
 
 TEST_F(MasterServerTest, RegistrationsAreRefusedWithTheirEvents)

@@ -77,14 +77,6 @@ BitStream Parameters(const GUID& guid, uint8_t componentIndex, int32_t count, in
     return out;
 }
 
-bool Logged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
-{
-    for (const CapturedLogEntry& e : entries)
-        if (e.message == text)
-            return true;
-    return false;
-}
-
 class NetworkInstantiateTest : public ::testing::Test
 {
 protected:

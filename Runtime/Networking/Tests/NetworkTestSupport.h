@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Platform/NetKit/HubPeer.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Networking/NetworkManager.h"
 
 struct RecordedScriptMessage
@@ -52,5 +53,14 @@ inline bool PumpUntil(const std::vector<TestManager*>& managers, const std::func
             return true;
         netkit::Peer::Sleep(1);
     }
+    return false;
+}
+
+// Whether one of the entries is exactly the text.
+inline bool Logged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
+{
+    for (const CapturedLogEntry& entry : entries)
+        if (entry.message == text)
+            return true;
     return false;
 }

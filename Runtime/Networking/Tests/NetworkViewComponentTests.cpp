@@ -79,8 +79,9 @@ protected:
     void TearDown() override
     {
         NetworkViewComponent::SetNetworkViewManager(nullptr);
-        for (GameObject* go : made)
-            if (PPtr<GameObject>(go->GetInstanceID()).Get() != nullptr)
+        // By id: a test may have destroyed an object already, and its pointer then names freed memory.
+        for (int32_t id : made)
+            if (GameObject* go = PPtr<GameObject>(id).Get())
                 DestroyGameObjectHierarchy(*go);
     }
     std::unique_ptr<TestManager> Make()
@@ -94,7 +95,7 @@ protected:
     {
         NetworkViewComponent::SetNetworkViewManager(&manager);
         GameObject* go = CreateGameObject(name, "Transform", nullptr);
-        made.push_back(go);
+        made.push_back(go->GetInstanceID());
         NetworkViewComponent* view = AddView(*go);
         if (view == nullptr)
             return nullptr;
@@ -113,7 +114,7 @@ protected:
     Hub hub;
     std::unique_ptr<TestManager> server;
     std::unique_ptr<TestManager> client;
-    std::vector<GameObject*> made;
+    std::vector<int32_t> made;
 };
 }  // namespace
 

@@ -41,14 +41,6 @@ protected:
     SystemAddress clientAddress;
     const SystemAddress stranger = SystemAddress::FromHostPort(0x0100007F, 9);
 };
-
-bool Logged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
-{
-    for (const CapturedLogEntry& entry : entries)
-        if (entry.message == text)
-            return true;
-    return false;
-}
 }  // namespace
 
 TEST_F(PacketDispatchTest, ShortTimestampedAndUnknownMessagesAreLoggedUnhandled)
@@ -303,4 +295,150 @@ TEST_F(PacketDispatchTest, AProxiedClientsRepliesGoToTheProxyWrappedInTheRelayHe
         wrapped |= m.size() > 8 && m[0] == 134 && m[1] == 0xF5 && m[4] == 0xFE && m[5] == 0x30 && m[6] == 0x39 &&
                    m[7] == 129;
     EXPECT_TRUE(wrapped) << "the client initialisation goes to the proxy as [134][client address][129 ...]";
+}
+
+namespace
+{
+// A client initialisation as the server writes it: [129][int32 1][server player][own player][batch size][count]
+// and the batch indices, each a uint32.
+std::vector<uint8_t> ClientInit(int32_t serverPlayer, int32_t ownPlayer, uint32_t batchSize,
+                                const std::vector<uint32_t>& batches)
+{
+    BitStream out;
+    out.Write(static_cast<uint8_t>(129));
+    out.Write(static_cast<int32_t>(1));
+    out.Write(serverPlayer);
+    out.Write(ownPlayer);
+    out.Write(batchSize);
+    out.Write(static_cast<uint32_t>(batches.size()));
+    for (uint32_t batch : batches)
+        out.Write(batch);
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+}
+
+// What a client's allocator holds, taken out id by id: every id a taken batch gives must be an allocated id the
+// compressed form can name.
+struct AllocatorState
+{
+    int32_t playerID;
+    int32_t freeIds;
+    bool operator==(const AllocatorState& other) const { return playerID == other.playerID && freeIds == other.freeIds; }
+};
+
+AllocatorState StateOf(NetworkManager& m)
+{
+    return {m.GetPlayerID(), m.GetViewIDAllocator().FreeIdCount()};
+}
+
+bool EveryFreeIdIsNameable(ViewIDAllocator allocator)
+{
+    const int32_t free = allocator.FreeIdCount();
+    if (static_cast<uint32_t>(free) > NetworkViewID::kMaxAllocatedID + 1)
+        return false;
+    // The first thousand are enough to meet a range that starts outside the ids.
+    for (int32_t taken = 0; taken < 1000 && taken < free; ++taken)
+        if (allocator.AllocateViewID() > NetworkViewID::kMaxAllocatedID)
+            return false;
+    return true;
+}
+}  // namespace
+
+// The server's batch size and indices are checked before they are multiplied: a product past the allocated ids
+// (or past 32 bits), a repeated batch or bad player ids drop the whole message with a log line, and the client keeps
+// the state it had.
+TEST_F(PacketDispatchTest, ViewIDBatchesFromTheServerAreRangeCheckedBeforeTheirArithmetic)
+{
+    NetworkManager& c = *client->manager;
+    struct Case
+    {
+        int32_t serverPlayer, ownPlayer;
+        uint32_t batchSize;
+        std::vector<uint32_t> batches;
+        bool taken;
+    };
+    // A long list is checked for repeats in n log n: one repeat at its end drops the whole message.
+    std::vector<uint32_t> many(200000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<uint32_t>(many.size() - i);
+    std::vector<uint32_t> manyRepeated = many;
+    manyRepeated.back() = manyRepeated.front();
+    const Case cases[] = {
+        {0, 9, 50, {2, 3, 4}, true},
+        {0, 9, 1, many, true},
+        {0, 9, 1, manyRepeated, false},
+        {0, 9, 50, {100000000}, false},          // 5e9: past 32 bits
+        {0, 9, 50, {85899346}, false},           // wraps to a small id in 32 bits
+        {0, 9, 50, {10737418}, false},           // its last id is past the 29-bit ids
+        {0, 9, 50, {10737417}, true},            // its last id is 536870899
+        {0, 9, 0x7FFFFFFF, {0}, false},
+        {0, 9, 536870912, {0}, false},
+        {0, 9, 1, {0x7FFFFFFF}, false},
+        {0, 9, 1, {0x80000000u}, false},
+        {0, 9, 50, {5, 5}, false},               // the same ids twice
+        {0, 9, 50, {1, 0xFFFFFFFFu}, false},     // one bad batch drops the good ones too
+        {-1, 9, 50, {1}, false},
+        {0, -5, 50, {1}, false},
+        {3, 3, 50, {1}, false},
+    };
+    for (const Case& k : cases)
+    {
+        const AllocatorState before = StateOf(c);
+        LogCapture log;
+        Deliver(*client, serverAddress, ClientInit(k.serverPlayer, k.ownPlayer, k.batchSize, k.batches));
+        const bool refused = Logged(log.Take(), "Received a malformed client initialization from " + serverAddress.ToString());
+        EXPECT_EQ(!k.taken, refused) << k.batchSize << " x " << k.batches[0];
+        EXPECT_TRUE(EveryFreeIdIsNameable(c.GetViewIDAllocator())) << k.batchSize << " x " << k.batches[0];
+        if (k.taken)
+            EXPECT_EQ(static_cast<int32_t>(k.batchSize * k.batches.size()), c.GetViewIDAllocator().FreeIdCount());
+        else
+            EXPECT_TRUE(before == StateOf(c)) << k.batchSize << " x " << k.batches[0];
+        EXPECT_TRUE(c.IsClient());
+    }
+
+    // Cut at every length and with every bit flipped, a message either is taken whole or leaves the state whole.
+    const std::vector<uint8_t> good = ClientInit(0, 9, 50, {7, 8, 9});
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t length = 1; length < good.size(); ++length)
+        variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    for (size_t bit = 8; bit < good.size() * 8; ++bit)
+    {
+        std::vector<uint8_t> flipped = good;
+        flipped[bit / 8] ^= static_cast<uint8_t>(0x80u >> (bit % 8));
+        variants.push_back(flipped);
+    }
+    for (const std::vector<uint8_t>& bytes : variants)
+    {
+        Deliver(*client, serverAddress, ClientInit(0, 4, 50, {1}));
+        const AllocatorState before = StateOf(c);
+        LogCapture log;
+        Deliver(*client, serverAddress, bytes);
+        const bool refused = Logged(log.Take(), "Received a malformed client initialization from " + serverAddress.ToString());
+        ASSERT_TRUE(EveryFreeIdIsNameable(c.GetViewIDAllocator()));
+        if (refused)
+            EXPECT_TRUE(before == StateOf(c));
+        else
+            EXPECT_GE(c.GetPlayerID(), 0);
+    }
+
+    // A batch sent later through its RPC is held to the same bounds.
+    Deliver(*client, serverAddress, ClientInit(0, 4, 50, {1}));
+    struct Later
+    {
+        uint32_t batch;
+        bool taken;
+    };
+    const Later later[] = {{2, true}, {2, false}, {1, false}, {100000000, false}, {10737418, false}, {10737417, true}};
+    for (const Later& k : later)
+    {
+        BitStream parameters;
+        parameters.Write(k.batch);
+        BitStream call;
+        Peer::WriteRPC(call, "__RPCReceiveViewIDBatch", &parameters, nullptr);
+        const int32_t before = c.GetViewIDAllocator().FreeIdCount();
+        LogCapture log;
+        Deliver(*client, serverAddress, std::vector<uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed()));
+        EXPECT_EQ(!k.taken, Logged(log.Take(), "Failed receiving RPC batch index")) << k.batch;
+        EXPECT_EQ(before + (k.taken ? 50 : 0), c.GetViewIDAllocator().FreeIdCount()) << k.batch;
+        EXPECT_TRUE(EveryFreeIdIsNameable(c.GetViewIDAllocator())) << k.batch;
+    }
 }
