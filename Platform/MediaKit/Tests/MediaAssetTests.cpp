@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include "Platform/MediaKit/MediaAsset.h"
 #include "Platform/MediaKit/MediaFaultHook.h"
+#include "Platform/MediaKit/MediaLoadingRequest.h"
 #include "Platform/MediaKit/MediaVideoReader.h"
 #include "Tools/MediaWriter/TestClipPattern.h"
 #include "Tools/MediaWriter/TestClipWriter.h"
@@ -34,6 +41,34 @@ void ExpectBarsOfFrame(const MediaPixelBuffer& picture, int frame, int fps)
         EXPECT_NEAR(bgra[1], want.g, 12) << "bar " << bar << " frame " << frame;
         EXPECT_NEAR(bgra[0], want.b, 12) << "bar " << bar << " frame " << frame;
     }
+}
+// Serves a URL of its own scheme from bytes in memory, as a resource loader serves a file region.
+class BytesDelegate : public MediaResourceLoaderDelegate
+{
+public:
+    std::string bytes;
+    bool ShouldWaitForLoadingOfRequestedResource(MediaLoadingRequest& request) override
+    {
+        if (MediaContentInformation* info = request.ContentInformationRequest())
+        {
+            info->contentType = "public.mpeg-4";
+            info->contentLength = static_cast<int64_t>(bytes.size());
+            info->byteRangeAccessSupported = true;
+        }
+        if (request.HasDataRequest() && request.RequestedOffset() < static_cast<int64_t>(bytes.size()))
+        {
+            size_t length = std::min<size_t>(static_cast<size_t>(request.RequestedLength()), bytes.size() - static_cast<size_t>(request.RequestedOffset()));
+            request.RespondWithData(MediaData::WithBytesNoCopy(&bytes[static_cast<size_t>(request.RequestedOffset())], length, nullptr));
+        }
+        request.FinishLoading();
+        return true;
+    }
+};
+
+size_t HeapBytesInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 }  // namespace
 
@@ -105,4 +140,39 @@ TEST(MediaAssetTest, MissingAndEmptyFilesFailTheirKeys)
         EXPECT_TRUE(asset.TracksWithMediaType(MediaType::kVideo).empty()) << url;
     }
     std::remove(empty.c_str());
+}
+
+TEST(MediaAssetTest, RefusedContainersServedThroughADelegateLeaveNothingBehind)
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 3;
+    const std::string path = WriteClip("media-asset-refused.mp4", options);
+    std::ifstream file(path, std::ios::binary);
+    const std::string clip((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(clip.size(), 1000u);
+    std::mt19937 random(7);
+    std::string noise(300000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    // Bytes no demuxer takes, and a clip cut before its streams are known.
+    const std::string refused[] = {noise, std::string(70000, '\0'), clip.substr(0, 40), clip.substr(0, 600)};
+    BytesDelegate delegate;
+    auto loadAll = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round)
+            for (const std::string& bytes : refused)
+            {
+                delegate.bytes = bytes;
+                MediaAsset asset("velmotest:///refused.mp4");
+                asset.SetResourceLoaderDelegate(&delegate);
+                asset.LoadValuesForKeys({"tracks", "playable"});
+                EXPECT_EQ(asset.StatusOfValueForKey("tracks"), kMediaKeyStatusFailed) << bytes.size() << " bytes";
+                EXPECT_FALSE(asset.LoadError().empty());
+            }
+    };
+    loadAll(1);  // FFmpeg's own one-time tables
+    const size_t before = HeapBytesInUse();
+    loadAll(10);
+    // A refusal that kept its I/O context, buffer and source held about 360 KB: 14 MB over these rounds.
+    EXPECT_LT(HeapBytesInUse(), before + 512 * 1024) << "in use before: " << before;
+    std::remove(path.c_str());
 }
