@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
 namespace
 {
@@ -104,6 +105,27 @@ TEST_F(AudioSourceVideoFeedTest, ADirectFeedStaysAudibleWhileThePlayersPauseSile
     ReleaseVideoFeed(direct);
     source->ReleaseVideoFeeds();
     throughSource->Release();
+}
+
+TEST_F(AudioSourceVideoFeedTest, FeedsOfMoreChannelsThanTheVideoSideHandsOnAreRefusedWithAnErrorAndAHugeRateIsBounded)
+{
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    for (int32_t channels : {9, 12, 65535, 0x7FFFFFFF})
+    {
+        LogCapture log;
+        EXPECT_EQ(source->AddVideoFeed(channels, 48000), nullptr) << channels;
+        EXPECT_EQ(CreateDirectVideoFeed(channels, 48000), nullptr) << channels;
+        const std::string refusal = "Video audio feed refused: " + std::to_string(channels) + " channels at 48000 Hz (a feed takes 1 to 8 channels).";
+        EXPECT_EQ(log.Count(refusal), 2u) << channels;
+    }
+    EXPECT_EQ(source->GetVideoFeedCount(), 0u);
+    // The most channels at a rate no clip has: a ring of two seconds at the most rate a feed takes, not gigabytes.
+    AudioSourceVideoFeed* feed = source->AddVideoFeed(8, 2000000000);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->ring.capacity, 16777216u);
+    source->ReleaseVideoFeeds();
+    feed->Release();
 }
 
 TEST_F(AudioSourceVideoFeedTest, WithoutAStartedKitNoFeedIsMadeAndNothingStays)
