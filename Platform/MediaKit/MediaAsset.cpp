@@ -89,7 +89,8 @@ MediaFormatDescription DescribeStream(const AVStream* stream)
     }
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
     {
-        description.channelsPerFrame = parameters->ch_layout.nb_channels;
+        description.sourceChannelsPerFrame = parameters->ch_layout.nb_channels;
+        description.channelsPerFrame = std::min(description.sourceChannelsPerFrame, kMediaAudioMaxChannels);
         description.sampleRate = parameters->sample_rate;
     }
     return description;
@@ -199,6 +200,7 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
     m_Failed = false;
     m_TracksFailed = false;
     m_Tracks.clear();
+    m_Notes.clear();
     m_Playable = false;
     int pending = GetMediaFaultHook().failTracksLoads.load();
     if (pending > 0 && GetMediaFaultHook().failTracksLoads.compare_exchange_strong(pending, pending - 1))
@@ -244,8 +246,20 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
         }
         else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
         {
-            if (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0)
+            const int channels = parameters->ch_layout.nb_channels;
+            if (channels <= 0 || parameters->sample_rate <= 0)
                 continue;
+            if (channels > kMediaAudioMaxSourceChannels || parameters->sample_rate > kMediaAudioMaxSampleRate)
+            {
+                m_Notes.push_back({true, "the audio track of stream " + std::to_string(i) + " has " + std::to_string(channels) +
+                                             " channels at " + std::to_string(parameters->sample_rate) + " Hz, more than " +
+                                             std::to_string(kMediaAudioMaxSourceChannels) + " channels or " +
+                                             std::to_string(kMediaAudioMaxSampleRate) + " Hz: it is not played"});
+                continue;
+            }
+            if (channels > kMediaAudioMaxChannels)
+                m_Notes.push_back({false, "audio track " + std::to_string(audioCount) + " has " + std::to_string(channels) +
+                                              " channels: it plays down-mixed to " + std::to_string(kMediaAudioMaxChannels)});
             track.type = MediaType::kAudio;
             track.trackIndexOfType = audioCount++;
             if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))

@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 #include "Platform/MediaKit/MediaAsset.h"
+#include "Platform/MediaKit/MediaAudioReader.h"
 #include "Platform/MediaKit/MediaFaultHook.h"
 #include "Platform/MediaKit/MediaLoadingRequest.h"
 #include "Platform/MediaKit/MediaVideoReader.h"
@@ -42,6 +44,15 @@ void ExpectBarsOfFrame(const MediaPixelBuffer& picture, int frame, int fps)
         EXPECT_NEAR(bgra[0], want.b, 12) << "bar " << bar << " frame " << frame;
     }
 }
+// The amplitude of one frequency in a run of samples (a pure tone of amplitude a answers about a / 2).
+double Strength(const std::vector<float>& samples, size_t first, size_t count, double hz, int rate)
+{
+    std::complex<double> sum;
+    for (size_t i = 0; i < count; ++i)
+        sum += std::polar(static_cast<double>(samples[first + i]), -2.0 * M_PI * hz * static_cast<double>(i) / rate);
+    return std::abs(sum) / static_cast<double>(count);
+}
+
 // Serves a URL of its own scheme from bytes in memory, as a resource loader serves a file region.
 class BytesDelegate : public MediaResourceLoaderDelegate
 {
@@ -140,6 +151,60 @@ TEST(MediaAssetTest, MissingAndEmptyFilesFailTheirKeys)
         EXPECT_TRUE(asset.TracksWithMediaType(MediaType::kVideo).empty()) << url;
     }
     std::remove(empty.c_str());
+}
+
+TEST(MediaAssetTest, EveryChannelCountPlaysWithAtMostEightChannelsThatKeepEverySourceChannelsTone)
+{
+    for (int channels : {1, 2, 6, 8, 9, 12, 24})
+    {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        MediaWriter::ClipOptions options;
+        options.frameCount = 15;
+        options.audioChannels = channels;
+        const std::string path = WriteClip("media-asset-channels-" + std::to_string(channels) + ".mov", options);
+        MediaAsset asset(path);
+        asset.LoadValuesForKeys({"tracks", "playable", "duration"});
+        ASSERT_EQ(asset.StatusOfValueForKey("tracks"), kMediaKeyStatusLoaded) << asset.LoadError();
+        auto audio = asset.TracksWithMediaType(MediaType::kAudio);
+        ASSERT_EQ(audio.size(), 1u);
+        const int played = std::min(channels, kMediaAudioMaxChannels);
+        EXPECT_EQ(audio[0]->formatDescriptions[0].channelsPerFrame, played);
+        EXPECT_EQ(audio[0]->formatDescriptions[0].sourceChannelsPerFrame, channels);
+        // A down-mixed track is told, with its count; no other is.
+        ASSERT_EQ(asset.Notes().size(), channels > kMediaAudioMaxChannels ? 1u : 0u);
+        if (!asset.Notes().empty())
+        {
+            EXPECT_FALSE(asset.Notes()[0].refused);
+            EXPECT_NE(asset.Notes()[0].text.find(std::to_string(channels) + " channels"), std::string::npos) << asset.Notes()[0].text;
+        }
+
+        MediaAudioReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(asset, *audio[0], &error)) << error;
+        EXPECT_EQ(reader.Channels(), played);
+        EXPECT_EQ(reader.SourceChannels(), channels);
+        // One plane more than the reader's count, marked: the reader writes its own count of planes and no more.
+        const int frames = 4096;
+        std::vector<std::vector<float>> planes(static_cast<size_t>(played) + 1, std::vector<float>(frames, 7.0f));
+        std::vector<float*> pointers;
+        for (auto& plane : planes)
+            pointers.push_back(plane.data());
+        ASSERT_EQ(reader.Read(pointers.data(), frames), frames);
+        EXPECT_EQ(std::count(planes.back().begin(), planes.back().end(), 7.0f), frames);
+        // Channel o holds the tones of source channels o, o + 8, ... at an equal share of the level, and no other.
+        for (int o = 0; o < played; ++o)
+            for (int source = 0; source < std::max(channels, played); ++source)
+            {
+                const bool mixed = source % played == o;
+                const int shares = (channels - o + played - 1) / played;
+                const double strength = Strength(planes[static_cast<size_t>(o)], 1024, 3072, MediaWriter::ToneFrequency(source), MediaWriter::kToneSampleRate);
+                if (mixed)
+                    EXPECT_NEAR(strength, 0.25 / shares, 0.03) << "channel " << o << ", tone of source channel " << source;
+                else
+                    EXPECT_LT(strength, 0.02) << "channel " << o << ", tone of source channel " << source;
+            }
+        std::remove(path.c_str());
+    }
 }
 
 TEST(MediaAssetTest, RefusedContainersServedThroughADelegateLeaveNothingBehind)
