@@ -6,6 +6,7 @@
 #include "Classes/VideoLoader/VideoAudioTrackTable.h"
 #include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Tools/MediaWriter/TestClipPattern.h"
 
@@ -318,6 +319,35 @@ TEST_F(DirectOutputTest, TracksOfAnyChannelCountReachTheTapOrTheDirectOutputWith
             }
             loader.Close();
         }
+}
+
+TEST_F(MediaLoaderTest, AnAudioTrackOfTooManyChannelsIsRefusedWithAnErrorNamingTheClipAndThePicturesPlay)
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 15;
+    options.audioChannels = MediaKit::kMediaAudioMaxSourceChannels + 1;
+    const std::string clip = ClipPath("channels-refused.mov", options);
+    m_Owner.enabled = {true};
+    m_Owner.targets = {true};
+    LogCapture log;
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(clip.c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    EXPECT_EQ(loader.GetNumAudioTracks(), 0);
+    EXPECT_TRUE(m_Owner.feedTracks.empty());
+    size_t refusals = 0;
+    for (const CapturedLogEntry& entry : log.Lines())
+        if (entry.message.find("65 channels") != std::string::npos)
+        {
+            ++refusals;
+            EXPECT_EQ(entry.mode, kLogModeError);
+            EXPECT_NE(entry.message.find("Video \"file://" + clip + "\""), std::string::npos) << entry.message;
+            EXPECT_NE(entry.message.find("it is not played"), std::string::npos) << entry.message;
+        }
+    EXPECT_EQ(refusals, 1u);
+    loader.Play();
+    Pump(5);
+    EXPECT_TRUE(loader.CopyPixelBufferForItemTime(loader.GetCurrentTime())) << "the pictures play without the sound";
 }
 
 TEST(VideoFeedWriteTest, AFullRingDropsWhatDoesNotFitAndSaysHowManyFrames)

@@ -241,3 +241,20 @@ TEST(MediaAssetTest, RefusedContainersServedThroughADelegateLeaveNothingBehind)
     EXPECT_LT(HeapBytesInUse(), before + 512 * 1024) << "in use before: " << before;
     std::remove(path.c_str());
 }
+
+TEST(MediaAssetTest, ATrackOfMoreChannelsThanAMixerTakesIsRefusedWithANoteAndThePicturesStay)
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 3;
+    options.audioChannels = kMediaAudioMaxSourceChannels + 1;
+    const std::string path = WriteClip("media-asset-refused-channels.mov", options);
+    MediaAsset asset(path);
+    asset.LoadValuesForKeys({"tracks", "playable", "duration"});
+    ASSERT_EQ(asset.StatusOfValueForKey("tracks"), kMediaKeyStatusLoaded) << asset.LoadError();
+    EXPECT_EQ(asset.TracksWithMediaType(MediaType::kVideo).size(), 1u);
+    EXPECT_TRUE(asset.TracksWithMediaType(MediaType::kAudio).empty());
+    ASSERT_EQ(asset.Notes().size(), 1u);
+    EXPECT_TRUE(asset.Notes()[0].refused);
+    EXPECT_NE(asset.Notes()[0].text.find("65 channels"), std::string::npos) << asset.Notes()[0].text;
+    std::remove(path.c_str());
+}
