@@ -135,13 +135,11 @@ bool MediaAudioReader::DecodeMore()
             for (int c = 0; c < m_Channels; ++c)
                 pending[static_cast<size_t>(c)] = m_Pending[static_cast<size_t>(c)].data() + base;
             // Another channel count decodes into planes of the source's count first, then mixes into the pending ones.
-            std::vector<float*> decoded(static_cast<size_t>(m_SourceChannels));
-            for (int c = 0; c < m_SourceChannels; ++c)
+            std::vector<float*> decoded;
+            for (std::vector<float>& plane : m_Decoded)
             {
-                if (m_Decoded.empty())
-                    break;
-                m_Decoded[static_cast<size_t>(c)].resize(static_cast<size_t>(frames));
-                decoded[static_cast<size_t>(c)] = m_Decoded[static_cast<size_t>(c)].data();
+                plane.resize(static_cast<size_t>(frames));
+                decoded.push_back(plane.data());
             }
             float** target = m_Decoded.empty() ? pending.data() : decoded.data();
             int converted = swr_convert(m_Resampler, reinterpret_cast<uint8_t**>(target), frames,
