@@ -103,6 +103,28 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     std::remove(clip.c_str());
 }
 
+TEST(VideoClipProcess, AClipOfTwelveChannelsPlaysDownMixedToEightAndItsTonesAreMixed)
+{
+    // Down-mixed, the first two of the eight channels the source plays hold the 440 and 660 Hz tones of source
+    // channels 0 and 1 (with those of channels 8 and 9, far above them); the mix takes those two.
+    const std::string folder = TempFolder();
+    const std::string clip = folder + "/twelve.mov";
+    MediaWriter::ClipOptions options;
+    options.audioChannels = 12;
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
+    const std::string capture = folder + "/twelve.wav";
+    const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 90 --video-clip " +
+                                                             clip + " --audio-out " + capture);
+    EXPECT_EQ(Count(output, "video: ready 320x180 30 fps 2.00 s alpha 0\n"), 1u) << output;
+    EXPECT_EQ(Count(output, "video: end"), 1u) << output;
+    EXPECT_EQ(Count(output, "Video \"file://" + clip + "\": audio track 0 has 12 channels: it plays down-mixed to 8."), 1u) << output;
+    EXPECT_EQ(Count(output, "overflow"), 0u) << output;
+    ExpectTonesInCapture(capture, {0, 1});
+    std::remove(capture.c_str());
+    std::remove(clip.c_str());
+}
+
 TEST(VideoClipProcess, ASecondTrackWithoutASourceIsMixedThroughTheDirectOutput)
 {
     // The same tone on one track and on two: the second track, which no source plays, adds the tone once more at

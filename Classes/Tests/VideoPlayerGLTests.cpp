@@ -94,17 +94,24 @@ TEST(VideoPlayerAspectTest, AspectFillHoldsOnlyForTheScreensOwnRatio)
         EXPECT_EQ(VideoPlayer::CheckScalingModeAspectFill(c.w, c.h, c.screenW, c.screenH), c.fill) << c.w << "x" << c.h << " on " << c.screenW;
 }
 
+// A 4 x 2 mid-grey BGRA picture, rows 16 bytes apart.
+MediaKit::MediaPixelBuffer GreyPicture()
+{
+    MediaKit::MediaPixelBuffer picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.stride = 16;
+    picture.bytes.assign(32, 0x80);
+    return picture;
+}
+
 // Frame after frame of one size: a texture given back is handed out again, record and GL name, so a warm cache
 // makes neither; another size starts afresh with new names.
 TEST_F(VideoPlayerTest, TheTextureCacheHandsBackTheRecordAndNameOfATextureReleased)
 {
     VideoTextureCache* cache = CreateVideoTextureCache();
     ASSERT_NE(cache, nullptr);
-    MediaKit::MediaPixelBuffer picture;
-    picture.width = 4;
-    picture.height = 2;
-    picture.stride = 16;
-    picture.bytes.assign(32, 0x80);
+    MediaKit::MediaPixelBuffer picture = GreyPicture();
     VideoCacheTexture* first = CreateTextureFromVideoImage(cache, &picture, 4, 2);
     ASSERT_NE(first, nullptr);
     const uint32_t name = GetGLTextureFromCVTextureCache(first);
@@ -122,6 +129,29 @@ TEST_F(VideoPlayerTest, TheTextureCacheHandsBackTheRecordAndNameOfATextureReleas
     EXPECT_EQ(CreateTextureFromVideoImage(cache, &picture, 4, 2), nullptr) << "a size that is not the image's";
     ReleaseVideoCacheTexture(other);
     ReleaseVideoTextureCache(cache);
+}
+
+// The owner may let go of the cache while a picture's texture is still shown: the texture keeps its picture until
+// it is given back, and its name then goes with the cache.
+TEST_F(VideoPlayerTest, ACacheReleasedBeforeItsTexturesKeepsThemUntilTheLastIsGivenBack)
+{
+    VideoTextureCache* cache = CreateVideoTextureCache();
+    ASSERT_NE(cache, nullptr);
+    MediaKit::MediaPixelBuffer picture = GreyPicture();
+    VideoCacheTexture* shown = CreateTextureFromVideoImage(cache, &picture, 4, 2);
+    VideoCacheTexture* spare = CreateTextureFromVideoImage(cache, &picture, 4, 2);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(spare, nullptr);
+    const uint32_t shownName = GetGLTextureFromCVTextureCache(shown);
+    const uint32_t spareName = GetGLTextureFromCVTextureCache(spare);
+    ASSERT_NE(shownName, spareName);
+    ReleaseVideoCacheTexture(spare);
+    ReleaseVideoTextureCache(cache);
+    EXPECT_EQ(glIsTexture(spareName), GL_FALSE) << "what the cache kept for reuse goes at once";
+    EXPECT_EQ(glIsTexture(shownName), GL_TRUE) << "a texture still out keeps its picture";
+    EXPECT_EQ(GetGLTextureFromCVTextureCache(shown), shownName);
+    ReleaseVideoCacheTexture(shown);
+    EXPECT_EQ(glIsTexture(shownName), GL_FALSE) << "the last texture given back takes its name and the cache with it";
 }
 
 TEST_F(VideoPlayerTest, FramesBecomeTexturesOfTheBarsAndASecondAskAtOneTimeReadsNothing)

@@ -41,14 +41,49 @@ void FlushVideoTextureCache(VideoTextureCache* cache)
     cache->freeNames.clear();
 }
 
-void ReleaseVideoTextureCache(VideoTextureCache* cache)
+namespace
 {
-    FlushVideoTextureCache(cache);
-    if (cache != nullptr)
-        for (VideoCacheTexture* record : cache->freeRecords)
-            delete record;
+void FreeRecordsAndNames(VideoTextureCache& cache)
+{
+    FlushVideoTextureCache(&cache);
+    for (VideoCacheTexture* record : cache.freeRecords)
+        delete record;
+    cache.freeRecords.clear();
+}
+
+void DestroyCache(VideoTextureCache* cache)
+{
+    FreeRecordsAndNames(*cache);
     ReleaseVideoTextureCacheMetal(cache);
     delete cache;
+}
+}  // namespace
+
+void ReleaseVideoTextureCache(VideoTextureCache* cache)
+{
+    if (cache == nullptr || cache->released)
+        return;
+    cache->released = true;
+    if (cache->liveTextures > 0)
+        FreeRecordsAndNames(*cache);
+    else
+        DestroyCache(cache);
+}
+
+VideoCacheTexture* TakeVideoCacheRecord(VideoTextureCache* cache)
+{
+    VideoCacheTexture* record = nullptr;
+    if (!cache->freeRecords.empty())
+    {
+        record = cache->freeRecords.back();
+        cache->freeRecords.pop_back();
+    }
+    else
+        record = new VideoCacheTexture();
+    record->cache = cache;
+    record->name = 0;
+    ++cache->liveTextures;
+    return record;
 }
 
 VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const MediaKit::MediaPixelBuffer* image, int32_t width,
@@ -85,15 +120,7 @@ VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const M
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     cache->lastWidth = width;
     cache->lastHeight = height;
-    VideoCacheTexture* texture = nullptr;
-    if (!cache->freeRecords.empty())
-    {
-        texture = cache->freeRecords.back();
-        cache->freeRecords.pop_back();
-    }
-    else
-        texture = new VideoCacheTexture();
-    texture->cache = cache;
+    VideoCacheTexture* texture = TakeVideoCacheRecord(cache);
     texture->name = name;
     return texture;
 }
@@ -108,11 +135,18 @@ void ReleaseVideoCacheTexture(VideoCacheTexture* texture)
         delete texture;
         return;
     }
+    VideoTextureCache* cache = texture->cache;
     if (texture->name != 0)
-        texture->cache->freeNames.push_back(texture->name);
+        cache->freeNames.push_back(texture->name);
     texture->name = 0;
     ReleaseMetalCacheTexture(*texture);
-    texture->cache->freeRecords.push_back(texture);
+    cache->freeRecords.push_back(texture);
+    --cache->liveTextures;
+    // A cache its owner released goes with its last texture; until then what comes back is freed at once.
+    if (cache->released && cache->liveTextures == 0)
+        DestroyCache(cache);
+    else if (cache->released)
+        FreeRecordsAndNames(*cache);
 }
 
 uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture)

@@ -36,6 +36,10 @@ struct VideoTextureCache
     std::vector<VideoCacheTexture*> freeRecords;
     int32_t lastWidth = 0;
     int32_t lastHeight = 0;
+    // Textures handed out and not yet given back: each keeps the cache (and its Metal device) alive, so a cache
+    // released before its textures lives on until the last of them goes.
+    int32_t liveTextures = 0;
+    bool released = false;
 };
 
 struct VideoCacheTexture
@@ -54,6 +58,8 @@ VideoTextureCache* CreateVideoTextureCache();
 VideoTextureCache* CreateVideoTextureCacheMetal(MTKDevice* device);
 // The layer texture of a Metal cache's texture (null for an OpenGL ES one).
 MTKTexture* GetMetalTextureFromCVTextureCache(const VideoCacheTexture* texture);
+// The owner lets go of the cache: what it keeps for reuse is freed at once, the cache itself once no texture it
+// handed out is left (those stay valid until they are given back, and their names and layer textures go then).
 void ReleaseVideoTextureCache(VideoTextureCache* cache);
 // Frees the names kept for reuse.
 void FlushVideoTextureCache(VideoTextureCache* cache);
@@ -61,7 +67,8 @@ void FlushVideoTextureCache(VideoTextureCache* cache);
 // the image's.
 VideoCacheTexture* CreateTextureFromVideoImage(VideoTextureCache* cache, const MediaKit::MediaPixelBuffer* image, int32_t width,
                                                int32_t height);
-// The texture's name goes back to its cache.
+// The texture's name goes back to its cache (or is deleted, with the cache when it was its last texture, once the
+// owner released the cache).
 void ReleaseVideoCacheTexture(VideoCacheTexture* texture);
 uint32_t GetGLTextureFromCVTextureCache(const VideoCacheTexture* texture);
 // Linear and clamped without mipmaps, so the picture samples complete; nothing for a null texture.

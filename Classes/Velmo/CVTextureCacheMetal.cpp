@@ -13,20 +13,6 @@ constexpr int kStatusInvalid = -6661;  // the platform's "invalid argument" stat
 // Pixel-buffer sizes above this on a side are refused (as the decoder refuses pictures above it).
 constexpr int32_t kLargestPixelBufferSide = 8192;
 
-VideoCacheTexture* TakeRecord(VideoTextureCache* cache)
-{
-    VideoCacheTexture* record = nullptr;
-    if (!cache->freeRecords.empty())
-    {
-        record = cache->freeRecords.back();
-        cache->freeRecords.pop_back();
-    }
-    else
-        record = new VideoCacheTexture();
-    record->cache = cache;
-    record->name = 0;
-    return record;
-}
 }  // namespace
 
 const uint8_t* VideoPixelBuffer::BaseAddress() const
@@ -80,7 +66,7 @@ VideoCacheTexture* CreateMetalTextureFromVideoImage(VideoTextureCache* cache, co
     }
     cache->lastWidth = image.width;
     cache->lastHeight = image.height;
-    VideoCacheTexture* record = TakeRecord(cache);
+    VideoCacheTexture* record = TakeVideoCacheRecord(cache);
     record->metalTexture = texture;
     record->renderTarget = false;
     return record;
@@ -138,7 +124,7 @@ VideoCacheTexture* CreateCacheTextureWithPixelBuffer(VideoTextureCache* cache, i
         printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kStatusInvalid);
         return nullptr;
     }
-    VideoCacheTexture* record = TakeRecord(cache);
+    VideoCacheTexture* record = TakeVideoCacheRecord(cache);
     record->metalTexture = texture;
     record->renderTarget = true;
     return record;
@@ -163,7 +149,7 @@ void ReleaseMetalCacheTexture(VideoCacheTexture& texture)
     if (texture.metalTexture == nullptr)
         return;
     // A render target's usage is not a picture's: it is never handed out for pictures.
-    if (texture.cache != nullptr && texture.cache->metalDevice != nullptr && !texture.renderTarget)
+    if (texture.cache != nullptr && !texture.cache->released && texture.cache->metalDevice != nullptr && !texture.renderTarget)
         texture.cache->freeMetalTextures.push_back(texture.metalTexture);
     else
         texture.metalTexture->release();

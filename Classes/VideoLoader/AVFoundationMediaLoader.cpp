@@ -227,6 +227,10 @@ void AVFoundationMediaLoader::Prepare(const std::shared_ptr<MediaAsset>& asset)
         return;
     }
     m_FailedLoadTracksAttempts = 0;
+    // Tracks the asset refused or down-mixed are told once per load, with the clip they belong to.
+    for (const MediaAssetNote& note : asset->Notes())
+        ReportLogMessageFormat(note.refused ? kLogModeError : kLogModeWarning, __FILE__, __LINE__, "Video \"%s\": %s.",
+                               asset->URL().c_str(), note.text.c_str());
     if (!asset->IsPlayable())
         ReportLogMessage("Video may not be playable.", 0, __FILE__, __LINE__, kLogModeWarning);
     m_PlayerItem = std::make_shared<MediaPlayerItem>(asset);

@@ -89,10 +89,27 @@ MediaFormatDescription DescribeStream(const AVStream* stream)
     }
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
     {
-        description.channelsPerFrame = parameters->ch_layout.nb_channels;
+        description.sourceChannelsPerFrame = parameters->ch_layout.nb_channels;
+        description.channelsPerFrame = std::min(description.sourceChannelsPerFrame, kMediaAudioMaxChannels);
         description.sampleRate = parameters->sample_rate;
     }
     return description;
+}
+
+// The custom I/O context of a delegate's URL with its buffer (which FFmpeg may have replaced) and its source.
+void FreeCustomIO(AVIOContext* custom)
+{
+    if (!custom)
+        return;
+    delete static_cast<DelegateSource*>(custom->opaque);
+    av_freep(&custom->buffer);
+    avio_context_free(&custom);
+}
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
 }
 }  // namespace
 
@@ -102,16 +119,18 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
+    {
+        SetError(error, "out of memory opening " + url);
         return nullptr;
-    DelegateSource* source = nullptr;
+    }
+    AVIOContext* custom = nullptr;
     std::string openName = PathOfFileURL(url);
     if (!IsFileURL(url))
     {
         if (!delegate)
         {
             avformat_free_context(context);
-            if (error)
-                *error = "no loader for " + url;
+            SetError(error, "no loader for " + url);
             return nullptr;
         }
         // The content information first: its length bounds every later range.
@@ -120,25 +139,38 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
         if (!accepted || !info.IsFinished() || info.ContentInformation().contentLength <= 0)
         {
             avformat_free_context(context);
-            if (error)
-                *error = "the resource loader gave no content information for " + url;
+            SetError(error, "the resource loader gave no content information for " + url);
             return nullptr;
         }
-        source = new DelegateSource{url, delegate, info.ContentInformation().contentLength, 0};
+        DelegateSource* source = new DelegateSource{url, delegate, info.ContentInformation().contentLength, 0};
         uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferBytes));
-        context->pb = avio_alloc_context(buffer, kIOBufferBytes, 0, source, ReadFromDelegate, nullptr, SeekInDelegate);
+        custom = buffer ? avio_alloc_context(buffer, kIOBufferBytes, 0, source, ReadFromDelegate, nullptr, SeekInDelegate) : nullptr;
+        if (!custom)
+        {
+            av_free(buffer);
+            delete source;
+            avformat_free_context(context);
+            SetError(error, "out of memory opening " + url);
+            return nullptr;
+        }
+        context->pb = custom;
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
         openName = "";
     }
     int opened = avformat_open_input(&context, openName.c_str(), nullptr, nullptr);
-    if (opened >= 0)
+    if (opened < 0)
+    {
+        // FFmpeg frees (and nulls) the context of a container it refuses, but never a custom I/O context.
+        FreeCustomIO(custom);
+        context = nullptr;
+    }
+    else
         opened = avformat_find_stream_info(context, nullptr);
     if (opened < 0)
     {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(opened, text, sizeof text);
-        if (error)
-            *error = text;
+        SetError(error, text);
         CloseMediaContainer(context);
         return nullptr;
     }
@@ -153,12 +185,7 @@ void CloseMediaContainer(AVFormatContext* context)
     avformat_close_input(&context);
     if (context)
         avformat_free_context(context);
-    if (custom)
-    {
-        delete static_cast<DelegateSource*>(custom->opaque);
-        av_freep(&custom->buffer);
-        avio_context_free(&custom);
-    }
+    FreeCustomIO(custom);
 }
 
 MediaAsset::MediaAsset(std::string url) : m_URL(std::move(url))
@@ -173,6 +200,7 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
     m_Failed = false;
     m_TracksFailed = false;
     m_Tracks.clear();
+    m_Notes.clear();
     m_Playable = false;
     int pending = GetMediaFaultHook().failTracksLoads.load();
     if (pending > 0 && GetMediaFaultHook().failTracksLoads.compare_exchange_strong(pending, pending - 1))
@@ -218,8 +246,20 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
         }
         else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
         {
-            if (parameters->ch_layout.nb_channels <= 0 || parameters->sample_rate <= 0)
+            const int channels = parameters->ch_layout.nb_channels;
+            if (channels <= 0 || parameters->sample_rate <= 0)
                 continue;
+            if (channels > kMediaAudioMaxSourceChannels || parameters->sample_rate > kMediaAudioMaxSampleRate)
+            {
+                m_Notes.push_back({true, "the audio track of stream " + std::to_string(i) + " has " + std::to_string(channels) +
+                                             " channels at " + std::to_string(parameters->sample_rate) + " Hz, more than " +
+                                             std::to_string(kMediaAudioMaxSourceChannels) + " channels or " +
+                                             std::to_string(kMediaAudioMaxSampleRate) + " Hz: it is not played"});
+                continue;
+            }
+            if (channels > kMediaAudioMaxChannels)
+                m_Notes.push_back({false, "audio track " + std::to_string(audioCount) + " has " + std::to_string(channels) +
+                                              " channels: it plays down-mixed to " + std::to_string(kMediaAudioMaxChannels)});
             track.type = MediaType::kAudio;
             track.trackIndexOfType = audioCount++;
             if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))

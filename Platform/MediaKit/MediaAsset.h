@@ -43,7 +43,15 @@ struct MediaAssetTrack
     std::string languageCode;
 };
 
-// Frames and tracks beyond these are refused as damaged input.
+// What a load left out or changed about a clip's tracks (a refused track, a down-mixed one), for the caller to log
+// with the clip's name.
+struct MediaAssetNote
+{
+    bool refused = false;
+    std::string text;
+};
+
+// Frames and tracks beyond these are refused as damaged input (audio's bounds: MediaFormatDescription.h).
 constexpr int kMediaMaxPictureSide = 8192;
 constexpr int kMediaMaxTracks = 64;
 
@@ -67,6 +75,7 @@ public:
     void LoadValuesForKeys(const std::vector<std::string>& keys);
     MediaKeyStatus StatusOfValueForKey(const std::string& key) const;
     const std::string& LoadError() const { return m_Error; }
+    const std::vector<MediaAssetNote>& Notes() const { return m_Notes; }
 
     bool IsPlayable() const { return m_Playable; }
     MediaTime Duration() const { return m_Duration; }
@@ -83,5 +92,6 @@ private:
     std::string m_Error;
     MediaTime m_Duration;
     std::vector<MediaAssetTrack> m_Tracks;
+    std::vector<MediaAssetNote> m_Notes;
 };
 }  // namespace MediaKit

@@ -1,6 +1,7 @@
 #include "Platform/MediaKit/MediaAudioReader.h"
 #include <algorithm>
 #include <cmath>
+#include "Platform/MediaKit/MediaChannelMix.h"
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -35,10 +36,22 @@ bool MediaAudioReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
         Close();
         return false;
     }
+    m_SourceChannels = m_Codec->ch_layout.nb_channels;
+    if (m_SourceChannels > kMediaAudioMaxSourceChannels || m_Codec->sample_rate > kMediaAudioMaxSampleRate)
+    {
+        if (error)
+            *error = "the audio track has " + std::to_string(m_SourceChannels) + " channels at " + std::to_string(m_Codec->sample_rate) +
+                     " Hz, more than can be mixed";
+        Close();
+        return false;
+    }
     for (unsigned i = 0; i < m_Format->nb_streams; ++i)
         if (static_cast<int>(i) != m_Stream)
             m_Format->streams[i]->discard = AVDISCARD_ALL;
-    m_Channels = m_Codec->ch_layout.nb_channels;
+    // The count the asset declared, whatever the decoder found: the loader sized the taps and feeds by it.
+    const int declared = track.formatDescriptions.empty() ? m_SourceChannels : track.formatDescriptions[0].channelsPerFrame;
+    m_Channels = std::clamp(declared, 1, kMediaAudioMaxChannels);
+    m_SampleFormat = m_Codec->sample_fmt;
     m_SampleRate = m_Codec->sample_rate;
     m_TimeBase = av_q2d(stream->time_base);
     if (swr_alloc_set_opts2(&m_Resampler, &m_Codec->ch_layout, AV_SAMPLE_FMT_FLTP, m_SampleRate, &m_Codec->ch_layout,
@@ -50,7 +63,15 @@ bool MediaAudioReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
     }
     m_Frame = av_frame_alloc();
     m_Packet = av_packet_alloc();
+    if (!m_Frame || !m_Packet)
+    {
+        if (error)
+            *error = "out of memory opening the audio track";
+        Close();
+        return false;
+    }
     m_Pending.assign(static_cast<size_t>(m_Channels), std::vector<float>());
+    m_Decoded.assign(m_SourceChannels != m_Channels ? static_cast<size_t>(m_SourceChannels) : 0, std::vector<float>());
     return true;
 }
 
@@ -63,9 +84,11 @@ void MediaAudioReader::Close()
     CloseMediaContainer(m_Format);
     m_Format = nullptr;
     m_Stream = -1;
-    m_Channels = m_SampleRate = 0;
+    m_Channels = m_SourceChannels = m_SampleRate = 0;
+    m_SampleFormat = -1;
     m_EndOfStream = false;
     m_Pending.clear();
+    m_Decoded.clear();
     m_PendingStart = 0;
 }
 
@@ -88,6 +111,12 @@ bool MediaAudioReader::DecodeMore()
     for (;;)
     {
         int got = avcodec_receive_frame(m_Codec, m_Frame);
+        if (got == 0 && (m_Frame->ch_layout.nb_channels != m_SourceChannels || m_Frame->format != m_SampleFormat))
+        {
+            // A damaged stream may change its layout midway: the resampler would read planes the frame lacks.
+            av_frame_unref(m_Frame);
+            continue;
+        }
         if (got == 0)
         {
             int frames = m_Frame->nb_samples;
@@ -102,11 +131,22 @@ bool MediaAudioReader::DecodeMore()
             size_t base = m_Pending[0].size();
             for (std::vector<float>& channel : m_Pending)
                 channel.resize(base + static_cast<size_t>(frames));
-            std::vector<uint8_t*> planes(static_cast<size_t>(m_Channels));
+            std::vector<float*> pending(static_cast<size_t>(m_Channels));
             for (int c = 0; c < m_Channels; ++c)
-                planes[static_cast<size_t>(c)] = reinterpret_cast<uint8_t*>(m_Pending[static_cast<size_t>(c)].data() + base);
-            int converted = swr_convert(m_Resampler, planes.data(), frames, const_cast<const uint8_t**>(m_Frame->extended_data), frames);
+                pending[static_cast<size_t>(c)] = m_Pending[static_cast<size_t>(c)].data() + base;
+            // Another channel count decodes into planes of the source's count first, then mixes into the pending ones.
+            std::vector<float*> decoded;
+            for (std::vector<float>& plane : m_Decoded)
+            {
+                plane.resize(static_cast<size_t>(frames));
+                decoded.push_back(plane.data());
+            }
+            float** target = m_Decoded.empty() ? pending.data() : decoded.data();
+            int converted = swr_convert(m_Resampler, reinterpret_cast<uint8_t**>(target), frames,
+                                        const_cast<const uint8_t**>(m_Frame->extended_data), frames);
             converted = std::max(converted, 0);
+            if (!m_Decoded.empty())
+                MixChannelPlanes(decoded.data(), m_SourceChannels, pending.data(), m_Channels, converted);
             for (std::vector<float>& channel : m_Pending)
             {
                 channel.resize(base + static_cast<size_t>(converted));

@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "Platform/MediaKit/MediaFormatDescription.h"
 
 namespace MediaKit
 {
-constexpr int kMediaAudioMaxBuffers = 8;
+// One buffer a channel: a track's channels never exceed what the player hands on.
+constexpr int kMediaAudioMaxBuffers = kMediaAudioMaxChannels;
 
 struct MediaAudioBufferList
 {

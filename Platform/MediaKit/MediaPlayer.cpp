@@ -5,6 +5,8 @@
 
 namespace MediaKit
 {
+static_assert(kMediaAudioMaxBuffers >= kMediaAudioMaxChannels, "a slice needs one buffer for each channel a reader writes");
+
 namespace
 {
 // The taps get audio a little ahead of the pictures, as a platform's render-ahead would.
@@ -143,7 +145,7 @@ MediaPlayer::TrackAudio* MediaPlayer::AudioOfTrack(int trackIndex, const MediaAs
         if (made->reader->Open(m_Item->Asset(), track, nullptr))
         {
             made->reader->SeekTo(fromClip);
-            made->stretch.Reset(std::min(made->reader->Channels(), kMediaAudioMaxBuffers), m_FedRatio);
+            made->stretch.Reset(made->reader->Channels(), m_FedRatio);
         }
         m_TrackAudio.push_back(std::move(made));
         audio = m_TrackAudio.back().get();
@@ -154,7 +156,7 @@ MediaPlayer::TrackAudio* MediaPlayer::AudioOfTrack(int trackIndex, const MediaAs
     {
         // Asked once per track: a refusal leaves the track unheard rather than asking again every frame.
         audio->outputAsked = true;
-        int channels = std::min(audio->reader->Channels(), kMediaAudioMaxBuffers);
+        int channels = audio->reader->Channels();
         audio->output = MakeMediaAudioOutputStream(channels, audio->reader->SampleRate());
         audio->interleaved.resize(static_cast<size_t>(channels) * kMediaTapSliceFrames);
     }
@@ -173,7 +175,7 @@ void MediaPlayer::RenderDirect(TrackAudio& audio, float* const* planes, int fram
 {
     if (!audio.output || frames <= 0)
         return;
-    int channels = std::min(audio.reader->Channels(), kMediaAudioMaxBuffers);
+    int channels = audio.reader->Channels();
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
             audio.interleaved[static_cast<size_t>(f * channels + c)] = planes[c][f] * volume;
@@ -215,7 +217,9 @@ void MediaPlayer::FeedAudio(double fromClip, double toClip, double ratio)
         TrackAudio* audio = AudioOfTrack(static_cast<int>(i), track, tap != nullptr, fromClip);
         if (!audio)
             continue;
-        int channels = std::min(audio->reader->Channels(), kMediaAudioMaxBuffers);
+        // The reader's count is the track's declared one (at most one buffer a channel), which sized the tap's
+        // owner feed too: reader, tap and feed never disagree.
+        int channels = audio->reader->Channels();
         m_SliceStorage.resize(static_cast<size_t>(channels) * kMediaTapSliceFrames);
         float* planes[kMediaAudioMaxBuffers];
         for (int c = 0; c < channels; ++c)

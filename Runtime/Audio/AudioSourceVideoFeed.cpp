@@ -5,6 +5,7 @@
 #include "Platform/AudioKit/AudioKitDSP.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 
 namespace
@@ -14,8 +15,10 @@ constexpr uint32_t kScratchFrames = 1024;
 
 void FreeFeed(AudioSourceVideoFeed* feed)
 {
-    VELMO_FREE(kMemAudio, feed->ring.buffer);
-    VELMO_FREE(kMemVideo, feed->scratch);
+    if (feed->ring.buffer != nullptr)
+        VELMO_FREE(kMemAudio, feed->ring.buffer);
+    if (feed->scratch != nullptr)
+        VELMO_FREE(kMemVideo, feed->scratch);
     VELMO_DELETE(feed, kMemVideo);
 }
 
@@ -53,15 +56,31 @@ bool CreateVideoAudioUnit(AudioKit::System& system, AudioKit::ChannelGroup* grou
     return true;
 }
 
+// Null, with the reason logged, for a layout no feed takes or when the ring or the scratch cannot be had: the
+// track is then not heard, and nothing else changes.
 AudioSourceVideoFeed* MakeFeed(int32_t channels, int32_t sampleRate)
 {
+    if (channels <= 0 || sampleRate <= 0 || static_cast<uint32_t>(channels) > kVideoFeedMaxChannels)
+    {
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "Video audio feed refused: %d channels at %d Hz (a feed takes 1 to %u channels).", channels,
+                               sampleRate, kVideoFeedMaxChannels);
+        return nullptr;
+    }
     AudioSourceVideoFeed* feed = VELMO_NEW(AudioSourceVideoFeed, kMemVideo)();
     feed->channels = channels;
     feed->sampleRate = sampleRate;
     feed->ring.capacity = VideoSampleRingCapacity(static_cast<uint32_t>(channels), static_cast<uint32_t>(sampleRate));
-    feed->ring.buffer = static_cast<uint8_t*>(VELMO_MALLOC(kMemAudio, feed->ring.capacity));
+    feed->ring.buffer = static_cast<uint8_t*>(VELMO_MALLOC_NULL(kMemAudio, feed->ring.capacity));
     feed->scratchFrames = kScratchFrames;
-    feed->scratch = static_cast<float*>(VELMO_MALLOC(kMemVideo, sizeof(float) * kScratchFrames * channels));
+    feed->scratch = static_cast<float*>(VELMO_MALLOC_NULL(kMemVideo, sizeof(float) * kScratchFrames * static_cast<size_t>(channels)));
+    if (feed->ring.buffer == nullptr || feed->scratch == nullptr)
+    {
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "Video audio feed refused: its %u-byte sample ring could not be allocated.", feed->ring.capacity);
+        FreeFeed(feed);
+        return nullptr;
+    }
     return feed;
 }
 }  // namespace
@@ -123,6 +142,8 @@ AudioSourceVideoFeed* AudioSource::AddVideoFeed(int32_t channels, int32_t sample
     if (manager == nullptr || !manager->IsAudioStarted() || m_DryGroup == nullptr)
         return nullptr;
     AudioSourceVideoFeed* feed = MakeFeed(channels, sampleRate);
+    if (feed == nullptr)
+        return nullptr;
     if (!CreateVideoAudioUnit(*manager->GetKitSystem(), m_DryGroup, *feed))
     {
         FreeFeed(feed);
@@ -159,6 +180,8 @@ AudioSourceVideoFeed* CreateDirectVideoFeed(int32_t channels, int32_t sampleRate
     if (manager == nullptr || !manager->IsAudioStarted() || manager->GetChannelGroupVideoDirect() == nullptr)
         return nullptr;
     AudioSourceVideoFeed* feed = MakeFeed(channels, sampleRate);
+    if (feed == nullptr)
+        return nullptr;
     if (!CreateVideoAudioUnit(*manager->GetKitSystem(), manager->GetChannelGroupVideoDirect(), *feed))
     {
         FreeFeed(feed);

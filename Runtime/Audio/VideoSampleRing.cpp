@@ -4,12 +4,12 @@
 
 uint32_t VideoSampleRingCapacity(uint32_t channels, uint32_t sampleRate)
 {
-    uint64_t limit = 8ull * channels * sampleRate;
+    uint64_t limit = 8ull * std::min(channels, kVideoFeedMaxChannels) * std::min(sampleRate, kVideoFeedMaxSampleRate);
     if (limit <= 1)
         return 0;
     limit -= 1;
     uint64_t capacity = 1;
-    while (capacity * 2 <= limit && capacity < (1ull << 31))
+    while (capacity * 2 <= limit)
         capacity *= 2;
     return static_cast<uint32_t>(capacity);
 }

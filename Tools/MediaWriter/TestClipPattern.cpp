@@ -31,9 +31,14 @@ int CentreColumnOfBar(int bar, int width)
     return (2 * bar + 1) * width / (2 * kBarCount);
 }
 
+double ToneFrequency(int channel)
+{
+    return kLeftToneHz + (kRightToneHz - kLeftToneHz) * channel;
+}
+
 float ToneSample(int channel, int64_t index)
 {
-    double hz = channel == 0 ? kLeftToneHz : kRightToneHz;
+    double hz = ToneFrequency(channel);
     return static_cast<float>(0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(index) / kToneSampleRate));
 }
 }  // namespace MediaWriter

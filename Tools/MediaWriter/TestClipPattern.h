@@ -1,4 +1,4 @@
-// The pictures and sounds of the test clips: numbered colour bars and a two-tone stereo sine. The writer encodes
+// The pictures and sounds of the test clips: numbered colour bars and a sine of its own on each audio channel. The writer encodes
 // them and the tests compute the pixels and samples they expect from the same functions.
 #pragma once
 #include <cstdint>
@@ -22,6 +22,9 @@ BarColour ColourOfBar(int bar, int frame, int framesPerSecond);
 int BarAtColumn(int x, int width);
 // The centre column of a bar.
 int CentreColumnOfBar(int bar, int width);
-// Sample `index` of channel 0 (440 Hz) or 1 (660 Hz), amplitude 0.5.
+// The tone of a channel: 440 Hz on channel 0, 660 Hz on channel 1, 220 Hz higher on each further channel, so every
+// channel of a many-channel clip can be told apart in a mix of them.
+double ToneFrequency(int channel);
+// Sample `index` of a channel's tone, amplitude 0.5.
 float ToneSample(int channel, int64_t index);
 }  // namespace MediaWriter

@@ -1,5 +1,6 @@
 #include "Tools/MediaWriter/TestClipWriter.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,10 @@ namespace MediaWriter
 {
 namespace
 {
+constexpr int kMostAACChannels = 2;  // the most the writer encodes as AAC (ClipOptions::audioChannels)
+// PCM encoders take frames of any length; this one keeps the sound's pieces as short as AAC's.
+constexpr int kPCMFrameSamples = 1024;
+
 struct Encoder
 {
     AVCodecContext* context = nullptr;
@@ -61,6 +66,22 @@ bool Drain(AVFormatContext* format, Encoder& encoder, AVFrame* frame)
     return ok;
 }
 
+// One frame of every channel's tone from sample `first` on, silent past the clip's end: planar floats for AAC,
+// interleaved 16-bit integers for PCM.
+void FillSound(AVFrame& sound, int64_t first, int64_t totalSamples)
+{
+    const int channels = sound.ch_layout.nb_channels;
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < sound.nb_samples; ++i)
+        {
+            const float value = first + i < totalSamples ? ToneSample(c, first + i) : 0.0f;
+            if (sound.format == AV_SAMPLE_FMT_S16)
+                reinterpret_cast<int16_t*>(sound.data[0])[i * channels + c] = static_cast<int16_t>(std::lround(value * 32767.0f));
+            else
+                reinterpret_cast<float*>(sound.extended_data[c])[i] = value;
+        }
+}
+
 void PaintFrame(std::vector<uint8_t>& rgba, const ClipOptions& options, int frame)
 {
     for (int y = 0; y < options.height; ++y)
@@ -80,7 +101,10 @@ bool WriteTestClip(const std::string& path, const ClipOptions& options, std::str
 {
     av_log_set_level(AV_LOG_ERROR);
     bool prores = options.codec == VideoCodec::kProRes4444;
-    const char* muxer = prores || options.quickTimeContainer ? "mov" : "mp4";
+    const bool pcm = options.audioChannels > kMostAACChannels;
+    const char* muxer = prores || pcm || options.quickTimeContainer ? "mov" : "mp4";
+    if (options.withAudio && options.audioChannels < 1)
+        return Fail(error, "an audio track needs at least one channel");
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, muxer, path.c_str()) < 0 || !format)
         return Fail(error, "cannot make a " + std::string(muxer) + " writer");
@@ -125,13 +149,14 @@ bool WriteTestClip(const std::string& path, const ClipOptions& options, std::str
 
     for (Encoder& track : audio)
     {
-        const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* audioCodec = avcodec_find_encoder(pcm ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
         track.stream = avformat_new_stream(format, nullptr);
         track.context = avcodec_alloc_context3(audioCodec);
         track.context->sample_rate = kToneSampleRate;
-        track.context->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&track.context->ch_layout, 2);
-        track.context->bit_rate = 128000;
+        track.context->sample_fmt = pcm ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&track.context->ch_layout, options.audioChannels);
+        if (!pcm)
+            track.context->bit_rate = 128000 * options.audioChannels / 2;
         track.context->time_base = AVRational{1, kToneSampleRate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             track.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -165,8 +190,8 @@ bool WriteTestClip(const std::string& path, const ClipOptions& options, std::str
     if (!audio.empty())
     {
         sound = av_frame_alloc();
-        sound->format = AV_SAMPLE_FMT_FLTP;
-        sound->nb_samples = audio[0].context->frame_size;
+        sound->format = audio[0].context->sample_fmt;
+        sound->nb_samples = audio[0].context->frame_size > 0 ? audio[0].context->frame_size : kPCMFrameSamples;
         av_channel_layout_copy(&sound->ch_layout, &audio[0].context->ch_layout);
         sound->sample_rate = kToneSampleRate;
         av_frame_get_buffer(sound, 0);
@@ -187,12 +212,7 @@ bool WriteTestClip(const std::string& path, const ClipOptions& options, std::str
         while (ok && sound && nextSample < soundUntil && nextSample < totalSamples)
         {
             av_frame_make_writable(sound);
-            for (int c = 0; c < 2; ++c)
-            {
-                float* out = reinterpret_cast<float*>(sound->data[c]);
-                for (int i = 0; i < sound->nb_samples; ++i)
-                    out[i] = nextSample + i < totalSamples ? ToneSample(c, nextSample + i) : 0.0f;
-            }
+            FillSound(*sound, nextSample, totalSamples);
             sound->pts = nextSample;
             nextSample += sound->nb_samples;
             for (Encoder& track : audio)

@@ -1,5 +1,6 @@
 // Writes the test clips from the pattern of TestClipPattern.h with FFmpeg's encoders: H.264 + AAC in MP4 (or MOV),
-// ProRes 4444 with alpha in MOV. The sample entry's declared depth can be set, so the alpha test meets 24 and 32.
+// ProRes 4444 with alpha in MOV, PCM for tracks of more than two channels. The
+// sample entry's declared depth can be set, so the alpha test meets 24 and 32.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,10 @@ struct ClipOptions
     int frameCount = 60;
     bool withAudio = true;
     int audioTrackCount = 1;  // with audio: this many copies of the tone, each a track of its own
+    // Channels of each audio track, each with its own tone (TestClipPattern.h). Above 2 the tracks are 16-bit PCM
+    // and the clip is MOV, the container that carries such tracks: AAC holds at most 8 channels and cuts the tone of
+    // a 5.1 or 7.1 layout's low-frequency channel.
+    int audioChannels = 2;
     int declaredDepth = 0;  // 0: as the muxer writes it; else stored in the video sample entry
 };
 

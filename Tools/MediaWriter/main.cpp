@@ -1,5 +1,5 @@
-// velmo-media-writer: writes a test clip of colour bars and a 440/660 Hz tone.
-//   velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] [--no-audio] [--audio-tracks N] [--depth N]
+// velmo-media-writer: writes a test clip of colour bars and a tone on each audio channel (440 Hz, 660 Hz, ...).
+//   velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] [--no-audio] [--audio-tracks N] [--audio-channels N] [--depth N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     if (argc < 2 || argv[1][0] == '-')
     {
         std::fprintf(stderr, "usage: velmo-media-writer OUT [--prores] [--mov] [--size WxH] [--fps N] [--frames N] "
-                             "[--no-audio] [--audio-tracks N] [--depth N]\n");
+                             "[--no-audio] [--audio-tracks N] [--audio-channels N] [--depth N]\n");
         return 2;
     }
     MediaWriter::ClipOptions options;
@@ -26,6 +26,8 @@ int main(int argc, char** argv)
             options.quickTimeContainer = true;
         else if (arg == "--audio-tracks" && hasValue)
             options.audioTrackCount = std::atoi(argv[++i]);
+        else if (arg == "--audio-channels" && hasValue)
+            options.audioChannels = std::atoi(argv[++i]);
         else if (arg == "--no-audio")
             options.withAudio = false;
         else if (arg == "--size" && hasValue && std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2)

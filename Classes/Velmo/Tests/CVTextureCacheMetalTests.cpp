@@ -56,6 +56,37 @@ TEST(VideoTextureCacheMetal, APictureSamplesItsBytesAndATextureGivenBackIsHanded
     EXPECT_EQ(MTKLiveObjectTotal(), live) << "the cache's textures go with it";
 }
 
+TEST(VideoTextureCacheMetal, ACacheReleasedBeforeItsTexturesKeepsThemAndItsDeviceUntilTheLastIsGivenBack)
+{
+    const int32_t live = MTKLiveObjectTotal();
+    MTKDevice* device = MTKDevice::CreateSystemDefaultDevice();
+    if (device == nullptr)
+        GTEST_SKIP() << "no Vulkan device";
+    VideoTextureCache* cache = CreateVideoTextureCacheMetal(device);
+    ASSERT_NE(cache, nullptr);
+    device->release();  // the cache's reference is the device's last
+    MediaKit::MediaPixelBuffer picture{16, 8, 16 * 4, std::vector<uint8_t>(16 * 4 * 8)};
+    for (size_t i = 0; i < picture.bytes.size(); ++i)
+        picture.bytes[i] = uint8_t(i * 5 + 3);
+    VideoCacheTexture* shown = CreateTextureFromVideoImage(cache, &picture, 16, 8);
+    VideoCacheTexture* spare = CreateTextureFromVideoImage(cache, &picture, 16, 8);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(spare, nullptr);
+    ReleaseVideoCacheTexture(spare);
+    ReleaseVideoTextureCache(cache);
+    // The texture still out reads back its picture on a device that is still there.
+    MTKTexture* texture = GetMetalTextureFromCVTextureCache(shown);
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint8_t> read(picture.bytes.size());
+    ASSERT_TRUE(texture->getBytes(read.data(), 16 * 4, MTKRegion::Make2D(0, 0, 16, 8), 0));
+    EXPECT_EQ(read, picture.bytes);
+    EXPECT_GT(MTKLiveObjectTotal(), live);
+    ReleaseVideoCacheTexture(shown);
+    for (int i = 0; i < 200 && MTKLiveObjectTotal() != live; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(MTKLiveObjectTotal(), live) << "the last texture given back takes the cache and its device with it";
+}
+
 TEST(VideoTextureCacheMetal, WithoutADeviceTheCacheIsRefusedWithThePlatformsText)
 {
     testing::internal::CaptureStdout();

@@ -62,19 +62,34 @@ bool DrainThroughTheLayer(const std::string& path)
 
 TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
 {
-    const std::string original = ReadAll(BarsClip());
-    ASSERT_GT(original.size(), 1000u);
     std::mt19937 random(1234);
     const std::string path = ::testing::TempDir() + "media-loader-damaged-" + std::to_string(getpid()) + ".mp4";
     std::vector<std::string> damaged;
-    for (size_t cut : {size_t(0), size_t(7), size_t(100), original.size() / 3, original.size() / 2, original.size() - 1})
-        damaged.push_back(original.substr(0, cut));
-    for (int round = 0; round < 24; ++round)
+    // The stereo bars clip, and clips of other channel counts: a flip in a sample description may change the count
+    // a track declares to any value.
+    struct Original
     {
-        std::string flipped = original;
-        for (int flip = 0; flip < 1 + round; ++flip)
-            flipped[random() % flipped.size()] ^= static_cast<char>(1u << (random() % 8));
-        damaged.push_back(flipped);
+        int channels;
+        int rounds;
+    };
+    for (const Original& source : {Original{2, 24}, Original{1, 8}, Original{6, 8}, Original{12, 8}, Original{24, 8}})
+    {
+        MediaWriter::ClipOptions options;
+        options.audioChannels = source.channels;
+        if (source.channels != 2)
+            options.frameCount = 30;
+        const std::string original = ReadAll(source.channels == 2 ? BarsClip()
+                                                                  : ClipPath("damaged-" + std::to_string(source.channels) + ".mov", options));
+        ASSERT_GT(original.size(), 1000u);
+        for (size_t cut : {size_t(0), size_t(7), size_t(100), original.size() / 3, original.size() / 2, original.size() - 1})
+            damaged.push_back(original.substr(0, cut));
+        for (int round = 0; round < source.rounds; ++round)
+        {
+            std::string flipped = original;
+            for (int flip = 0; flip < 1 + round; ++flip)
+                flipped[random() % flipped.size()] ^= static_cast<char>(1u << (random() % 8));
+            damaged.push_back(flipped);
+        }
     }
     // The sound goes to the owner's tap or to the direct output, at rates that stretch it or not.
     size_t directFrames = 0;
@@ -130,7 +145,7 @@ TEST_F(MediaLoaderTest, CutAndFlippedClipsPlayOrFailWithoutHarm)
     }
     MediaKit::SetMediaAudioOutputFactory(nullptr);
     // The cut-short ones at least cannot play; the sound of those that play stays bounded by the time played.
-    EXPECT_GE(failed, 4);
+    EXPECT_GE(failed, 4 * 5);
     EXPECT_GT(directFrames, 0u);
     EXPECT_LT(directFrames, damaged.size() * 48000 * 3);
     EXPECT_LT(m_Owner.framesWritten, 48000u * 3);

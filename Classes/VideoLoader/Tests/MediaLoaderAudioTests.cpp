@@ -6,7 +6,9 @@
 #include "Classes/VideoLoader/VideoAudioTrackTable.h"
 #include "Platform/MediaKit/MediaAudioOutput.h"
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+#include "Tools/MediaWriter/TestClipPattern.h"
 
 using namespace MediaLoaderTesting;
 
@@ -260,6 +262,92 @@ TEST_F(DirectOutputTest, BackwardsPlaysNoSound)
     loader.Play();
     PlayFor(loader, 15);
     EXPECT_EQ(m_Owner.framesWritten, 0u);
+}
+
+// The strength of one frequency in one channel of interleaved samples, over frames [first, first + count).
+double ChannelStrength(const std::vector<float>& samples, int channels, int channel, double hz, size_t first, size_t count)
+{
+    std::complex<double> sum;
+    for (size_t i = 0; i < count; ++i)
+        sum += std::polar(static_cast<double>(samples[(first + i) * channels + channel]), -2.0 * M_PI * hz * i / 48000.0);
+    return std::abs(sum) / static_cast<double>(count);
+}
+
+TEST_F(DirectOutputTest, TracksOfAnyChannelCountReachTheTapOrTheDirectOutputWithTheCountTheLoaderTells)
+{
+    for (int channels : {1, 2, 6, 8, 9, 12, 24})
+        for (bool tapped : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << channels << " channels, " << (tapped ? "tapped" : "direct"));
+            MediaWriter::ClipOptions options;
+            options.frameCount = 30;
+            options.audioChannels = channels;
+            const std::string clip = ClipPath("channels-" + std::to_string(channels) + ".mov", options);
+            m_Owner = RecordingOwner();
+            m_Owner.enabled = {true};
+            m_Owner.targets = {tapped};
+            m_Output = RecordedOutput();
+            LogRecorder log;
+            AVFoundationMediaLoader loader(&m_Priv, false);
+            ASSERT_TRUE(loader.OpenWithURL(core::string(clip.c_str())));
+            ASSERT_TRUE(PumpUntilReady(loader));
+            loader.Play();
+            PlayFor(loader, 15);
+            const int played = std::min(channels, MediaKit::kMediaAudioMaxChannels);
+            EXPECT_EQ(loader.GetNumAudioChannels(0), played);
+            const std::vector<float>& samples = tapped ? m_Owner.samples : m_Output.samples;
+            if (tapped)
+            {
+                ASSERT_EQ(m_Owner.feedChannels.size(), 1u);
+                EXPECT_EQ(m_Owner.feedChannels[0], played);
+                EXPECT_EQ(m_Output.streams, 0);
+            }
+            else
+            {
+                EXPECT_EQ(m_Output.streams, 1);
+                EXPECT_EQ(m_Output.channels, played);
+            }
+            ASSERT_GT(samples.size(), static_cast<size_t>(played) * 14400);
+            // The first channel carries the first source channel's tone at its share of the down-mix.
+            const int shares = (channels + played - 1) / played;
+            EXPECT_NEAR(ChannelStrength(samples, played, 0, MediaWriter::ToneFrequency(0), 4800, 9600), 0.25 / shares, 0.03);
+            // A down-mixed clip says so once, naming the clip; others say nothing of it.
+            EXPECT_EQ(log.Count("down-mixed"), channels > played ? 1u : 0u) << log.text();
+            if (channels > played)
+            {
+                EXPECT_TRUE(log.Contains(clip.c_str())) << log.text();
+            }
+            loader.Close();
+        }
+}
+
+TEST_F(MediaLoaderTest, AnAudioTrackOfTooManyChannelsIsRefusedWithAnErrorNamingTheClipAndThePicturesPlay)
+{
+    MediaWriter::ClipOptions options;
+    options.frameCount = 15;
+    options.audioChannels = MediaKit::kMediaAudioMaxSourceChannels + 1;
+    const std::string clip = ClipPath("channels-refused.mov", options);
+    m_Owner.enabled = {true};
+    m_Owner.targets = {true};
+    LogCapture log;
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(clip.c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    EXPECT_EQ(loader.GetNumAudioTracks(), 0);
+    EXPECT_TRUE(m_Owner.feedTracks.empty());
+    size_t refusals = 0;
+    for (const CapturedLogEntry& entry : log.Lines())
+        if (entry.message.find("65 channels") != std::string::npos)
+        {
+            ++refusals;
+            EXPECT_EQ(entry.mode, kLogModeError);
+            EXPECT_NE(entry.message.find("Video \"file://" + clip + "\""), std::string::npos) << entry.message;
+            EXPECT_NE(entry.message.find("it is not played"), std::string::npos) << entry.message;
+        }
+    EXPECT_EQ(refusals, 1u);
+    loader.Play();
+    Pump(5);
+    EXPECT_TRUE(loader.CopyPixelBufferForItemTime(loader.GetCurrentTime())) << "the pictures play without the sound";
 }
 
 TEST(VideoFeedWriteTest, AFullRingDropsWhatDoesNotFitAndSaysHowManyFrames)

@@ -38,6 +38,7 @@ public:
     std::vector<bool> enabled;
     std::vector<bool> targets;
     std::vector<uint16_t> feedTracks;
+    std::vector<uint16_t> feedChannels;  // by track: the count each feed was set up with
     uint32_t framesWritten = 0;
     std::vector<float> samples;
 
@@ -45,14 +46,20 @@ public:
     bool HasAudioTrackTarget(uint16_t track) override { return track < targets.size() && targets[track]; }
     bool SetupAudioTrackFeed(uint16_t track, uint16_t channels, uint32_t rate) override
     {
-        if (channels != 0 && rate != 0)
-            feedTracks.push_back(track);
+        if (channels == 0 || rate == 0)
+            return true;
+        feedTracks.push_back(track);
+        if (feedChannels.size() <= track)
+            feedChannels.resize(track + 1u, 0);
+        feedChannels[track] = channels;
         return true;
     }
-    bool WriteAudioTrackSamples(uint16_t, const float* data, uint32_t frames) override
+    // A slice holds frames x the feed's channel count samples, as the engine's feed reads it.
+    bool WriteAudioTrackSamples(uint16_t track, const float* data, uint32_t frames) override
     {
+        const uint32_t channels = track < feedChannels.size() && feedChannels[track] != 0 ? feedChannels[track] : 2;
         framesWritten += frames;
-        samples.insert(samples.end(), data, data + frames * 2);
+        samples.insert(samples.end(), data, data + frames * channels);
         return true;
     }
 };

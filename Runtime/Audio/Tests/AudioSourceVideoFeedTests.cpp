@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <cstdio>
+#include <cstdlib>
 #include "Runtime/Audio/AudioSourceVideoFeed.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
 namespace
 {
@@ -104,6 +108,72 @@ TEST_F(AudioSourceVideoFeedTest, ADirectFeedStaysAudibleWhileThePlayersPauseSile
     ReleaseVideoFeed(direct);
     source->ReleaseVideoFeeds();
     throughSource->Release();
+}
+
+TEST_F(AudioSourceVideoFeedTest, FeedsOfMoreChannelsThanTheVideoSideHandsOnAreRefusedWithAnErrorAndAHugeRateIsBounded)
+{
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    for (int32_t channels : {9, 12, 65535, 0x7FFFFFFF})
+    {
+        LogCapture log;
+        EXPECT_EQ(source->AddVideoFeed(channels, 48000), nullptr) << channels;
+        EXPECT_EQ(CreateDirectVideoFeed(channels, 48000), nullptr) << channels;
+        const std::string refusal = "Video audio feed refused: " + std::to_string(channels) + " channels at 48000 Hz (a feed takes 1 to 8 channels).";
+        EXPECT_EQ(log.Count(refusal), 2u) << channels;
+    }
+    EXPECT_EQ(source->GetVideoFeedCount(), 0u);
+    // The most channels at a rate no clip has: a ring of two seconds at the most rate a feed takes, not gigabytes.
+    AudioSourceVideoFeed* feed = source->AddVideoFeed(8, 2000000000);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->ring.capacity, 16777216u);
+    source->ReleaseVideoFeeds();
+    feed->Release();
+}
+
+#if !defined(VELMO_ADDRESS_SANITIZER)
+// The address space the process holds, in bytes (the first field of /proc/self/statm, in pages).
+size_t AddressSpaceInUse()
+{
+    size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%zu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * 4096;
+}
+
+bool FeedIsRefusedWithoutRoomForItsRing(AudioSource& source)
+{
+    const rlimit limit{AddressSpaceInUse() + 4 * 1024 * 1024, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    LogCapture log;
+    AudioSourceVideoFeed* feed = source.AddVideoFeed(8, 384000);
+    return feed == nullptr && source.GetVideoFeedCount() == 0 &&
+           log.Count("Video audio feed refused: its 16777216-byte sample ring could not be allocated.") == 1;
+}
+#endif
+
+TEST_F(AudioSourceVideoFeedTest, AFeedWhoseRingCannotBeAllocatedIsRefusedWithAnErrorAndNothingStays)
+{
+#if defined(VELMO_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer's allocator stops the process when its address space runs out";
+#else
+    AudioSource* source = NewSource(nullptr);
+    ASSERT_NE(source, nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child process whose address space has room for small blocks but none for the 16 MiB ring of eight
+    // channels at 384 kHz: the feed is refused and said so, and the source holds none.
+    EXPECT_EXIT(
+        {
+            const bool refused = FeedIsRefusedWithoutRoomForItsRing(*source);
+            std::fprintf(stderr, refused ? "the feed was refused\n" : "the feed was made\n");
+            std::_Exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "the feed was refused");
+#endif
 }
 
 TEST_F(AudioSourceVideoFeedTest, WithoutAStartedKitNoFeedIsMadeAndNothingStays)

@@ -31,6 +31,21 @@ TEST(VideoSampleRingTest, CapacityIsTheLargestPowerOfTwoBelowTwoSeconds)
     EXPECT_EQ(VideoSampleRingCapacity(0, 48000), 0u);
 }
 
+TEST(VideoSampleRingTest, ACapacityIsBoundedByTwoSecondsOfTheMostAFeedTakes)
+{
+    // A container's rate or channel count, however large, sizes at most two seconds of eight channels at 384 kHz.
+    struct Case
+    {
+        uint32_t channels, rate, capacity;
+    };
+    const Case cases[] = {
+        {8, 48000, 2097152},        {8, 192000, 8388608},         {8, 384000, 16777216},       {8, 2000000000, 16777216},
+        {2, 0xFFFFFFFFu, 4194304}, {65535, 48000, 2097152},      {0xFFFFFFFFu, 0xFFFFFFFFu, 16777216}, {1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoSampleRingCapacity(c.channels, c.rate), c.capacity) << c.channels << " channels at " << c.rate << " Hz";
+}
+
 TEST(VideoSampleRingTest, AFullRingTakesOnlyTheWholeFramesThatFit)
 {
     Ring r(8192);
