@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/CameraBindings/CommandBufferBindings.h"
 #include "Runtime/Lighting/Bindings/CullingGroupCalls.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
@@ -119,6 +120,8 @@ int main(int argc, const char** argv)
     InstallBuiltinTextures();
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
+    // Scripts' command buffers and the camera's lists of them.
+    InstallCommandBufferBindings();
     InstallSpriteBindings();
     InstallRenderingBindings();
     // Time, input, preferences, the application and the screen over the player's state; the device identifier
