@@ -2,7 +2,6 @@
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
-#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
 namespace
@@ -16,17 +15,6 @@ void VelmoEngine_Rendering_CommandBuffer_ctor(VelmoEngine_Rendering_CommandBuffe
 {
     System_Object_ctor(corvan::vm::AsBase<System_Object>(receiver), nullptr);
     VelmoEngine_Rendering_CommandBuffer_InitBuffer(receiver, nullptr);
-}
-
-// ~CommandBuffer() { if (m_Ptr != IntPtr.Zero) ReleaseBuffer(); }   (the engine waits for the main thread to free it)
-void VelmoEngine_Rendering_CommandBuffer_Finalize(VelmoEngine_Rendering_CommandBuffer* receiver, const VmMethodRecord*)
-{
-    corvan::vm::TryFinally(
-        [&] {
-            if (receiver->m_Ptr != 0)
-                VelmoEngine_Rendering_CommandBuffer_ReleaseBuffer(receiver, nullptr);
-        },
-        [&] { System_Object_Finalize(corvan::vm::AsBase<System_Object>(receiver), nullptr); });
 }
 
 // public void Dispose() => ReleaseBuffer();

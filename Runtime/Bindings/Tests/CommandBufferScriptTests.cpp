@@ -1,5 +1,6 @@
 // A command buffer made and recorded by script code, through its generated bodies and the camera bindings' calls: its
-// records reach the engine buffer, a camera keeps its own reference when the script releases it, and bad arguments
+// records reach the engine buffer, a camera keeps its own reference when the script releases it, a buffer left to the
+// collector is released by its finalizer on the main thread, and bad arguments
 // (a null or released buffer, a null or destroyed mesh, an event outside the camera's) raise and change nothing.
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
@@ -14,10 +15,13 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/CameraBindings/CommandBufferBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Shaders/Material.h"
+#include "Libraries/libcorvan/include/codegen/ThreadAttachScope.h"
 
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -130,5 +134,33 @@ TEST_F(CommandBufferScriptTest, BadArgumentsRaiseAndChangeNothing)
     EXPECT_EQ(camera->GetCommandBuffers().Count(), 0);
     // A second release of a released buffer is no fault.
     VelmoEngine_Rendering_CommandBuffer_Release(released, nullptr);
+}
+
+// The finalizer of a buffer never released gives the script's reference back: at once on the main thread, from the
+// collector's thread at the main thread's next frame; a camera that lists the buffer keeps it.
+TEST_F(CommandBufferScriptTest, AnUnreleasedBuffersFinalizerReleasesItOnTheMainThread)
+{
+    VelmoEngine_Camera_AddCommandBuffer(ManagedCamera(), kAfterForwardAlpha, buffer, nullptr);
+    RenderingCommandBuffer* listed = Native();
+    VelmoEngine_Rendering_CommandBuffer_Finalize(buffer, nullptr);
+    EXPECT_EQ(buffer->m_Ptr, 0);
+    EXPECT_EQ(listed->GetRefCount(), 1);
+
+    VelmoEngine_Rendering_CommandBuffer* late = NewBuffer();
+    VelmoEngine_Camera_AddCommandBuffer(ManagedCamera(), kAfterForwardAlpha, late, nullptr);
+    RenderingCommandBuffer* lateNative = reinterpret_cast<RenderingCommandBuffer*>(late->m_Ptr);
+    const size_t queued = QueuedMainThreadReleaseCount();
+    std::thread finalizer([&] {
+        corvan::vm::ThreadAttachScope attach;
+        VelmoEngine_Rendering_CommandBuffer_Finalize(late, nullptr);
+    });
+    finalizer.join();
+    EXPECT_EQ(late->m_Ptr, 0);
+    EXPECT_EQ(lateNative->GetRefCount(), 2);
+    EXPECT_EQ(QueuedMainThreadReleaseCount(), queued + 1);
+    RunQueuedMainThreadReleases();
+    EXPECT_EQ(lateNative->GetRefCount(), 1);
+    EXPECT_EQ(camera->GetCommandBuffers().Count(), 2);
+    VelmoEngine_Camera_RemoveAllCommandBuffers(ManagedCamera(), nullptr);
 }
 }  // namespace
