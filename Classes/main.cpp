@@ -28,6 +28,8 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/CameraBindings/CommandBufferBindings.h"
+#include "Runtime/Lighting/Bindings/CullingGroupCalls.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
 #include "Runtime/Networking/Bindings/NetworkingBindings.h"
 #include "Runtime/Lighting/ForwardLighting.h"
@@ -118,6 +120,8 @@ int main(int argc, const char** argv)
     InstallBuiltinTextures();
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
+    // Scripts' command buffers and the camera's lists of them.
+    InstallCommandBufferBindings();
     InstallSpriteBindings();
     InstallRenderingBindings();
     // Time, input, preferences, the application and the screen over the player's state; the device identifier
@@ -141,6 +145,9 @@ int main(int argc, const char** argv)
     // The managed Light class's internal calls; lights light the forward passes of lit shaders, and cameras that
     // clear to a skybox draw the active scene's.
     InstallLightBindings();
+    // Scripts' culling groups: made and set through their internal calls, culled in each camera's culling pass, their
+    // state changes handed to their managed handlers.
+    InstallCullingGroupBindings();
     // The Java bridge's internal calls: this platform has no Java virtual machine, so they are inert stubs.
     InstallAndroidJNIBindings();
     InstallForwardLighting();

@@ -158,7 +158,8 @@ void ResolveTargetSurfaces(RenderTexture* target)
         GetGfxDevice().ResolveColorSurface(target->GetColorSurface(), target->GetResolvedColorSurface());
 }
 
-bool Blit(Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset, bool keepViewport)
+bool Blit(Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset, bool keepViewport,
+          uint32_t extraFlags)
 {
     if (!HasGfxDevice())
         return false;
@@ -169,8 +170,8 @@ bool Blit(Texture* source, RenderTexture* destination, int depthSlice, const Vec
     Material* material = IsDepthRenderTexture(source) ? GetBlitCopyDepthMaterial() : GetBlitCopyMaterial();
     if (material == nullptr)
         return false;
-    return BlitWithMaterial(source, destination, depthSlice, *material, -1, kBlitBindDestination | (keepViewport ? kBlitKeepViewport : 0u), scale,
-                            offset);
+    return BlitWithMaterial(source, destination, depthSlice, *material, -1, kBlitBindDestination | extraFlags | (keepViewport ? kBlitKeepViewport : 0u),
+                            scale, offset);
 }
 
 bool BlitWithMaterial(Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass, uint32_t flags,
@@ -183,8 +184,9 @@ bool BlitWithMaterial(Texture* source, RenderTexture* destination, int depthSlic
     const int passCount = material.PassCount();
     if (pass != -1 && (pass < 0 || pass >= passCount))
     {
+        const char* name = material.GetObjectName();
         ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)", pass,
-                               material.GetObjectName(), passCount);
+                               name != nullptr && name[0] != '\0' ? name : "(Unknown material)", passCount);
         return false;
     }
     GfxDevice& device = GetGfxDevice();
@@ -195,7 +197,8 @@ bool BlitWithMaterial(Texture* source, RenderTexture* destination, int depthSlic
     if ((flags & kBlitBindDestination) != 0)
     {
         const bool layered = destination != nullptr && destination->GetDimension() != kRTDimension2D && destination->GetDimension() != kRTDimensionCube;
-        RenderTexture::MakeActiveTarget(destination, 0, -1, layered ? depthSlice : 0, (flags & kBlitKeepViewport) != 0 ? RenderTexture::kKeepViewport : 0);
+        const int face = (flags & kBlitKeepCubeFace) != 0 ? device.GetRenderState().cubemapFace : -1;
+        RenderTexture::MakeActiveTarget(destination, 0, face, layered ? depthSlice : 0, (flags & kBlitKeepViewport) != 0 ? RenderTexture::kKeepViewport : 0);
     }
     // After the binding: the device's projection flip follows the destination.
     SetupOrthoProjection(device, -1.0f, 100.0f);

@@ -14,6 +14,8 @@ enum BlitFlags : uint32_t
     kBlitBindDestination = 1u << 0,
     kBlitSetMainTexture = 1u << 1,
     kBlitKeepViewport = 1u << 2,
+    // The destination is bound with the cube face the device has bound now (a blit into the active target).
+    kBlitKeepCubeFace = 1u << 3,
 };
 
 // The copy materials, made once from "Hidden/BlitCopy" and "Hidden/BlitCopyDepth"; null (logged) while
@@ -27,7 +29,7 @@ void ForgetBlitMaterials();
 // depth). A null source copies the active target's pixels into the destination; the same object on
 // both sides does nothing. False when nothing could be drawn.
 bool Blit(Texture* source, RenderTexture* destination, int depthSlice = 0, const Vector2f& scale = Vector2f(1.0f, 1.0f),
-          const Vector2f& offset = Vector2f(0.0f, 0.0f), bool keepViewport = false);
+          const Vector2f& offset = Vector2f(0.0f, 0.0f), bool keepViewport = false, uint32_t extraFlags = 0);
 // Draws pass `pass` of the material (-1: every pass) over the destination, the source bound as
 // "_MainTex" when the material has it (or the flags ask). A pass the material lacks is logged and draws
 // nothing.

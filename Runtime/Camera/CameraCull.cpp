@@ -159,6 +159,17 @@ bool CullCamera(int32_t id, int flags, CullResults& results, Shader* replacement
     }
     EvaluateLODGroupsForCamera(*camera);
     CullVisibleSceneNodes(parameters, results);
+    if (GetCameraCallbackLists().cullingGroups.GetCount() > 0)
+    {
+        // Their handlers are script code: renderer changes wait, as the visible lists index the registry's nodes,
+        // and the camera itself may be gone afterwards.
+        GetRendererRegistry().LockAddRemove(true);
+        GetCameraCallbackLists().cullingGroups.Invoke(id, parameters);
+        GetRendererRegistry().LockAddRemove(false);
+        camera = ResolveCamera(id);
+        if (camera == nullptr)
+            return false;
+    }
     GetCameraCallbackLists().afterCulling.Invoke(parameters, results);
     SendWillRenderObject(results);
     camera = ResolveCamera(id);

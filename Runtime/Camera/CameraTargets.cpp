@@ -227,6 +227,10 @@ void PreserveTargetContent(GfxDevice& device, Camera& camera)
 SavedRenderTargets::SavedRenderTargets(GfxDevice& device, bool restoreViewport) : m_Device(device), m_RestoreViewport(restoreViewport)
 {
     m_Count = device.GetActiveRenderSurfaces(m_Colors, &m_Depth);
+    const GfxRenderStateBlock& state = device.GetRenderState();
+    m_CubemapFace = state.cubemapFace;
+    m_MipLevel = state.mipLevel < 0 ? 0 : state.mipLevel;
+    m_DepthSlice = state.depthSlice;
     const RectInt viewport = device.GetViewport();
     m_Viewport[0] = viewport.x, m_Viewport[1] = viewport.y, m_Viewport[2] = viewport.width, m_Viewport[3] = viewport.height;
 }
@@ -250,6 +254,9 @@ SavedRenderTargets::~SavedRenderTargets()
         setup.color[i] = m_Colors[i];
     setup.colorCount = m_Count;
     setup.depth = m_Depth;
+    setup.cubemapFace = m_CubemapFace;
+    setup.mipLevel = m_MipLevel;
+    setup.depthSlice = m_DepthSlice;
     m_Device.SetRenderTargets(setup);
     if (m_RestoreViewport)
         m_Device.SetViewport(RectInt{m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]});

@@ -36,6 +36,10 @@ private:
     RenderSurfaceBase* m_Colors[8] = {};
     RenderSurfaceBase* m_Depth = nullptr;
     int m_Count = 0;
+    // Bound again as they were: a cube face, a mip level and a slice of the saved targets.
+    int m_CubemapFace = 0;
+    int m_MipLevel = 0;
+    int m_DepthSlice = 0;
     int m_Viewport[4] = {};
     bool m_RestoreViewport;
     bool m_Dismissed = false;

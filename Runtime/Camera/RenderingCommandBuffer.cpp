@@ -1,9 +1,12 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/RenderingCommandBufferExecution.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -69,7 +72,7 @@ RenderingCommandBuffer::TemporaryTexture* RenderingCommandBuffer::FindTempRTPair
 {
     if (m_ActiveTempRTs == nullptr)
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+        LogCommandBufferMessage(kLogModeError, 0,
                                "CommandBuffer %s FindTempRTPair %s called while command buffer is not setup for execution (m_ActiveTempRTs is NULL)",
                                m_Name.c_str(), ShaderPropertyNames::NameForId(nameID));
         return nullptr;
@@ -95,12 +98,12 @@ RenderTexture* RenderingCommandBuffer::ResolveRenderTarget(int32_t type, int32_t
             found = true;
             return nullptr;
         }
-        if (TemporaryTexture* entry = FindTempRTPair(nameID); entry != nullptr && entry->texture != nullptr)
+        if (TemporaryTexture* entry = FindTempRTPair(nameID); entry != nullptr && entry->Texture() != nullptr)
         {
             found = true;
-            return entry->texture;
+            return entry->Texture();
         }
-        ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "CommandBuffer: temporary render texture %s not found while executing %s (%s)",
+        LogCommandBufferMessage(kLogModeWarning, 0, "CommandBuffer: temporary render texture %s not found while executing %s (%s)",
                                ShaderPropertyNames::NameForId(nameID), m_Name.c_str(), context);
         return nullptr;
     }
@@ -108,16 +111,31 @@ RenderTexture* RenderingCommandBuffer::ResolveRenderTarget(int32_t type, int32_t
     // The camera's target stands for the back buffer when it is null.
     found = texture != nullptr || type == 2;
     if (!found)
-        ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
+        LogCommandBufferMessage(kLogModeWarning, 0, "CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
                                type, m_Name.c_str(), context);
     return texture;
+}
+
+void LogCommandBufferMessage(int mode, int instanceID, const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    LogMessageOnce(text, mode, instanceID);
+}
+
+RenderTexture* RenderingCommandBuffer::TemporaryTexture::Texture() const
+{
+    return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(textureID));
 }
 
 void RenderingCommandBuffer::ReleaseFrameResources()
 {
     for (const TemporaryTexture& entry : m_Temporaries)
-        if (entry.texture != nullptr && PPtrBase::Resolve(entry.texture->GetInstanceID()) == entry.texture)
-            TempRenderTexturePool::Instance().Release(entry.texture);
+        if (entry.Texture() != nullptr)
+            TempRenderTexturePool::Instance().ReleaseByInstanceID(entry.textureID);
     m_Temporaries.clear();
     m_ActiveTempRTs = nullptr;
     for (SharedMaterialData* data : m_FrameMaterialData)

@@ -125,10 +125,14 @@ const CommandBufferComputeHooks* GetCommandBufferComputeHooks();
 class RenderingCommandBuffer
 {
 public:
+    // Held by instance id: the pool may destroy the texture (and hand its memory to another) while the buffer
+    // still lists it.
     struct TemporaryTexture
     {
         int32_t nameID;
-        RenderTexture* texture;
+        int32_t textureID;
+        // The texture while it lives, else null.
+        RenderTexture* Texture() const;
     };
     // An entry of the pointer table records name by index.
     struct RecordedPointer
@@ -144,6 +148,8 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount; }
     const char* GetName() const { return m_Name.c_str(); }
+    // The name every message of the buffer gives.
+    void SetName(const char* name) { m_Name = name != nullptr ? name : ""; }
     // A new buffer with the same records, pointers, property blocks (one more reference each) and name;
     // it takes nothing the source borrowed this frame.
     RenderingCommandBuffer* Copy() const;

@@ -14,12 +14,12 @@ void* ComputeShaderOf(CommandExecution& run, int32_t index, const char* kindName
     const RenderingCommandBuffer::RecordedPointer* pointer = run.FindPointer(index);
     if (pointer == nullptr || pointer->data == nullptr)
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "CommandBuffer: no compute shader in %s while executing %s", kindName, run.Name());
+        LogCommandBufferMessage(kLogModeError, 0, "CommandBuffer: no compute shader in %s while executing %s", kindName, run.Name());
         return nullptr;
     }
     if (s_ComputeHooks == nullptr)
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "CommandBuffer: compute shaders are not available for %s while executing %s", kindName,
+        LogCommandBufferMessage(kLogModeError, 0, "CommandBuffer: compute shaders are not available for %s while executing %s", kindName,
                                run.Name());
         return nullptr;
     }
@@ -97,7 +97,7 @@ bool RunCopyCounterValue(CommandExecution& run)
         return false;
     // The device copies at any offset; one that is not a multiple of 4 is reported first.
     if ((offset & 3u) != 0)
-        VELMO_LOG_WARNING("dstOffsetBytes must be a multiple of 4");
+        LogMessageOnce("dstOffsetBytes must be a multiple of 4", kLogModeWarning);
     if (source != 0 && destination != 0)
         run.device.CopyComputeBufferCount(source, destination, offset);
     return true;

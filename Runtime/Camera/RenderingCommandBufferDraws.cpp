@@ -24,7 +24,7 @@ bool DrawPasses(CommandExecution& run, Material& material, int pass, const char*
     const int passCount = material.PassCount();
     if (pass != -1 && (pass < 0 || pass >= passCount))
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "RenderingCommandBuffer: invalid pass index %i in %s", pass, kindName);
+        LogCommandBufferMessage(kLogModeError, 0, "RenderingCommandBuffer: invalid pass index %i in %s", pass, kindName);
         return false;
     }
     run.KeepMaterialData(material);
@@ -67,7 +67,7 @@ bool RunDrawRenderer(CommandExecution& run)
     const int pass = (packed >> 16) == 0xFFFFu ? -1 : int(packed >> 16);
     if (pass != -1 && pass >= material->PassCount())
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "RenderingCommandBuffer: invalid pass index %i in %s", pass, "DrawRenderer");
+        LogCommandBufferMessage(kLogModeError, 0, "RenderingCommandBuffer: invalid pass index %i in %s", pass, "DrawRenderer");
         return true;
     }
     const int node = renderer->AppendRenderNode(run.queue);
@@ -94,7 +94,7 @@ bool RunDrawMesh(CommandExecution& run)
         return true;
     if (subMesh < 0 || uint32_t(subMesh) >= mesh->CountSubMeshes())
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "RenderingCommandBuffer: invalid submesh index %i in DrawMesh", subMesh);
+        LogCommandBufferMessage(kLogModeError, 0, "RenderingCommandBuffer: invalid submesh index %i in DrawMesh", subMesh);
         return true;
     }
     DrawPasses(run, *material, pass, "DrawMesh", run.FindBlock(block),
@@ -152,7 +152,7 @@ bool RunDrawMeshInstanced(CommandExecution& run)
         char message[512];
         std::snprintf(message, sizeof(message), "CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.",
                       material->GetObjectName());
-        VELMO_LOG_ERROR_OBJECT(message, material->GetInstanceID());
+        LogMessageOnce(message, kLogModeError, material->GetInstanceID());
         return true;
     }
     run.passState.m_Instancing = true;

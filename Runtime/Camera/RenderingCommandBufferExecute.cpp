@@ -131,20 +131,20 @@ void RenderingCommandBuffer::Execute(PassShaderState& passState, bool keepState,
         int32_t kind = -1;
         if (!run.reader.Read(kind))
         {
-            ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+            LogCommandBufferMessage(kLogModeError, 0,
                                    "RenderingCommandBuffer: a record cut short at byte %zu (previous command: %d) in %s", at, previous, m_Name.c_str());
             break;
         }
         if (kind < 0 || kind >= kCommandKindCount)
         {
-            ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", kind,
+            LogCommandBufferMessage(kLogModeError, 0, "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", kind,
                                    previous, m_Name.c_str());
             break;
         }
         device.OnCommandBufferCommand(kind);
         if (!kRunners[kind](run))
         {
-            ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+            LogCommandBufferMessage(kLogModeError, 0,
                                    "RenderingCommandBuffer: command %d at byte %zu is cut short or has a count out of range (previous command: %d) in %s",
                                    kind, at, previous, m_Name.c_str());
             break;

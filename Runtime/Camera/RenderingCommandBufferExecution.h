@@ -7,6 +7,10 @@
 #include "Runtime/Camera/CommandRecordReader.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
+// A command buffer's messages go to the once-only log: a buffer runs every frame, and a fault of one record would
+// otherwise fill the log with the same line.
+void LogCommandBufferMessage(int mode, int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 class Material;
 class Texture;
 

@@ -69,7 +69,7 @@ bool RunArray(CommandExecution& run, int type)
         return true;
     if (count > uint32_t(kShaderPropertyMaxArraySize))
     {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "CommandBuffer: global array of %u elements (at most %d) in %s", count,
+        LogCommandBufferMessage(kLogModeError, 0, "CommandBuffer: global array of %u elements (at most %d) in %s", count,
                                kShaderPropertyMaxArraySize, run.Name());
         return true;
     }
@@ -98,7 +98,7 @@ bool RunGetTemporaryRT(CommandExecution& run)
     if (texture == nullptr)
         return true;
     texture->AssignFilterMode(filter);
-    run.ActiveTemporaries().push_back(RenderingCommandBuffer::TemporaryTexture{nameID, texture});
+    run.ActiveTemporaries().push_back(RenderingCommandBuffer::TemporaryTexture{nameID, texture->GetInstanceID()});
     if (run.globals != nullptr)
         run.globals->StoreTextureSlot(nameID, texture->GetTextureID(), texture->GetDimension(), 0);
     return true;
@@ -112,7 +112,9 @@ bool RunReleaseTemporaryRT(CommandExecution& run)
     dynamic_array<RenderingCommandBuffer::TemporaryTexture>& list = run.ActiveTemporaries();
     if (RenderingCommandBuffer::TemporaryTexture* entry = run.buffer.FindTempRTPair(nameID))
     {
-        TempRenderTexturePool::Instance().Release(entry->texture);
+        // One the pool destroyed meanwhile is only forgotten.
+        if (entry->Texture() != nullptr)
+            TempRenderTexturePool::Instance().ReleaseByInstanceID(entry->textureID);
         *entry = list.back();
         list.pop_back();
     }

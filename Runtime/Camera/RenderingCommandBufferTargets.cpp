@@ -93,7 +93,7 @@ bool RunCopyTexture(CommandExecution& run)
         CopyTextureRegion(from, r.sourceElement, r.sourceMip, r.sourceX, r.sourceY, r.width, r.height, to, r.destinationElement, r.destinationMip,
                           r.destinationX, r.destinationY);
         break;
-    default: ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "CommandBuffer: copy form %d is not one of 1 to 4 in %s", form, run.Name()); break;
+    default: LogCommandBufferMessage(kLogModeError, 0, "CommandBuffer: copy form %d is not one of 1 to 4 in %s", form, run.Name()); break;
     }
     return true;
 }
@@ -112,13 +112,15 @@ bool RunBlit(CommandExecution& run)
     if (!sourceFound || !destinationFound)
         return true;
     run.targetsChanged = true;
+    // Into the active target: the face the device has bound, not the texture's first.
+    const uint32_t keepFace = destination.instanceID == 0 && destination.builtinType == 1 ? uint32_t(kBlitKeepCubeFace) : 0u;
     if (Material* material = CommandExecution::FindMaterial(materialID))
     {
         run.KeepMaterialData(*material);
-        BlitWithMaterial(from, to, 0, *material, pass, kBlitBindDestination, scale, offset);
+        BlitWithMaterial(from, to, 0, *material, pass, kBlitBindDestination | keepFace, scale, offset);
     }
     else
-        ::Blit(from, to, 0, scale, offset);
+        ::Blit(from, to, 0, scale, offset, false, keepFace);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/SceneManager/AssetBundleNames.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -33,6 +34,17 @@ AssetBundleManager& AssetBundleManagerInstance()
 {
     static AssetBundleManager manager;
     return manager;
+}
+
+namespace
+{
+// Bundles and requests belong to the runtime that opened them.
+RegisterRuntimeInitializeAndCleanup s_AssetBundleManagerCleanup(nullptr, [](void*) { AssetBundleManagerInstance().Clear(); });
+}  // namespace
+
+AssetBundleLoadRequest::~AssetBundleLoadRequest()
+{
+    AssetBundleManagerInstance().RemovePendingRequest(this);
 }
 
 const AssetBundleRecord* AssetBundleManager::FindSceneBundle(const core::string& sceneName, core::string& scenePath)
@@ -210,6 +222,18 @@ void AssetBundleManager::AddPendingRequest(const AssetBundleLoadRequest* request
 {
     RecursiveMutex::AutoLock lock(m_Lock);
     m_PendingRequests.insert(request);
+}
+
+void AssetBundleManager::RemovePendingRequest(const AssetBundleLoadRequest* request)
+{
+    RecursiveMutex::AutoLock lock(m_Lock);
+    m_PendingRequests.erase(request);
+}
+
+size_t AssetBundleManager::GetPendingRequestCount()
+{
+    RecursiveMutex::AutoLock lock(m_Lock);
+    return m_PendingRequests.size();
 }
 
 void AssetBundleManager::Clear()

@@ -24,7 +24,9 @@ struct AssetBundleRecord
 class AssetBundleLoadRequest
 {
 public:
-    virtual ~AssetBundleLoadRequest() = default;
+    // Leaves the manager's pending set, so the manager never reaches a freed request (an owner whose own members
+    // the set's readers use takes it out itself first).
+    virtual ~AssetBundleLoadRequest();
     virtual bool IsDone() const = 0;
     virtual void CollectHeldIDs(dynamic_array<int32_t>& out) const = 0;  // both of its id lists
 };
@@ -50,6 +52,10 @@ public:
     // Takes out every entry that names the record; entries another record replaced stay.
     void RemoveBundle(const AssetBundleRecord* bundle);
     void AddPendingRequest(const AssetBundleLoadRequest* request);
+    // Takes the request out of the pending set (nothing when it is not in it).
+    void RemovePendingRequest(const AssetBundleLoadRequest* request);
+    size_t GetPendingRequestCount();
+    // Every table emptied; the runtime's clean-up does it, so a restarted runtime starts with no bundle.
     void Clear();
 
 private:

@@ -17,6 +17,11 @@ AssetBundleAssetLoadOperation::AssetBundleAssetLoadOperation(const void* request
 {
 }
 
+AssetBundleAssetLoadOperation::~AssetBundleAssetLoadOperation()
+{
+    AssetBundleManagerInstance().RemovePendingRequest(this);
+}
+
 void AssetBundleAssetLoadOperation::CollectHeldIDs(dynamic_array<int32_t>& out) const
 {
     RecursiveMutex::AutoLock lock(m_Lock);

@@ -35,6 +35,8 @@ class AssetBundleAssetLoadOperation : public AsyncOperation, public AssetBundleL
 public:
     // requestedClass: the managed class the script asked for (a scripting class record), kept for the bindings.
     explicit AssetBundleAssetLoadOperation(const void* requestedClass);
+    // Out of the manager's pending set before its members go: the set's readers ask IsDone and the held ids.
+    ~AssetBundleAssetLoadOperation() override;
 
     bool IsDone() const override { return m_Done.load(std::memory_order_acquire); }
     float GetProgress() const override { return IsDone() ? 1.0f : 0.0f; }

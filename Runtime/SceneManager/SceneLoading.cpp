@@ -3,14 +3,41 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
+#include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneManagerHooks.h"
 
+namespace
+{
+// A scene of an opened bundle, by name or path: its level file inside the bundle's mounted archive, which must
+// serve it.
+bool ResolveBundleSceneFiles(const core::string& name, SceneFiles& files)
+{
+    core::string scenePath, filePath;
+    if (!AssetBundleManagerInstance().GetSceneFileInBundle(name, scenePath, filePath))
+        return false;
+    FilePathEntry entry(filePath.c_str());
+    if (!entry.Exists())
+    {
+        VELMO_LOG_ERROR_FORMAT("Scene '%s' is in an opened AssetBundle, but its file '%s' cannot be read.", name.c_str(), filePath.c_str());
+        return false;
+    }
+    files.scenePath = scenePath;
+    files.levelFile = filePath;
+    files.sharedAssetsFile = filePath + ".sharedAssets";
+    files.buildIndex = -1;
+    return true;
+}
+}  // namespace
+
 bool ResolveSceneFiles(const core::string& name, int32_t buildIndex, SceneFiles& files)
 {
     files = SceneFiles();
+    if (buildIndex == -1 && !name.empty() && ResolveBundleSceneFiles(name, files))
+        return true;
     const BuildSettings* settings = BuildSettingsInstanceIfLoaded();
     if (settings == nullptr || buildIndex < -1)
         return false;

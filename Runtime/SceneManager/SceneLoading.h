@@ -14,7 +14,8 @@ struct SceneFiles
     int32_t buildIndex = -1;
 };
 
-// False when the build settings list no such scene (nothing is logged here).
+// A scene of an opened bundle (by name or path) first, from its mounted archive (a bundle scene whose file it does
+// not serve is logged); then the build settings. False when neither has it.
 bool ResolveSceneFiles(const core::string& name, int32_t buildIndex, SceneFiles& files);
 // Null (the reason logged as an error) when the scene cannot be resolved; otherwise the queued
 // operation with one reference for the caller.

@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/SceneManagerHooks.h"
+#include "Runtime/Foundation/Utilities/StringComparison.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 
@@ -27,7 +28,8 @@ uint64_t SceneClockNanoseconds()
 core::string SceneDataFilePath(const core::string& fileName)
 {
     const char* folder = s_Hooks.dataFolder != nullptr ? s_Hooks.dataFolder() : nullptr;
-    if (folder == nullptr || folder[0] == '\0' || fileName.empty())
+    // A file of a mounted bundle archive, or an absolute path, is named as it is.
+    if (folder == nullptr || folder[0] == '\0' || fileName.empty() || fileName[0] == '/' || StartsWith(fileName.c_str(), "archive:/"))
         return fileName;
     return JoinPaths(core::string(folder), fileName);
 }

@@ -2,7 +2,7 @@
 // folder BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a content folder is
 // given. Each SCENE is one or more scenes' text sources as content paths without ".scene", separated by commas, the
 // first scene first (default: the game's scenes of Scenes/BuildSettings.list, the start-up scene first; the process
-// tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics Tests/Animation Tests/TextureGallery Tests/LitDeferred Tests/Video Tests/Halos Tests/IMGUI Tests/LitPrePass Tests/Java Tests/LitShadows Tests/GI Tests/GIDeferred Tests/GIPrePass Tests/LitOffscreenCasters Tests/Network Tests/NotificationScreen Tests/IMGUILayout Tests/RenderTexture Tests/GUIText Tests/Locale Tests/Documents"). The managed runtime runs over the player's assemblies (compiled into this program), so the
+// tests' bundle is built with "Tests/Board Tests/Lit Tests/Physics Tests/Animation Tests/TextureGallery Tests/LitDeferred Tests/Video Tests/Halos Tests/IMGUI Tests/LitPrePass Tests/Java Tests/LitShadows Tests/GI Tests/GIDeferred Tests/GIPrePass Tests/LitOffscreenCasters Tests/Network Tests/NotificationScreen Tests/IMGUILayout Tests/RenderTexture Tests/GUIText Tests/Locale Tests/Documents Tests/CullingGroups Tests/CommandBuffers"). The managed runtime runs over the player's assemblies (compiled into this program), so the
 // content's script objects are stored with their fields. With --pack the data folder's files (but the managed metadata)
 // end in its player data archive "data.velmo3d". With --no-launch-images the bundle has no launch images: they depend
 // on no content and are most of a build's time, which a build that only checks the content need not spend.

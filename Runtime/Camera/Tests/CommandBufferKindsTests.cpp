@@ -349,3 +349,101 @@ TEST_F(CommandBufferKindsTest, RecordsThatCannotBeReadEndTheWalk)
     buffer->Execute(*gPassShaderState);
     EXPECT_TRUE(log.Contains("a record cut short at byte 0 (previous command: 36) in odd")) << log.text();
 }
+
+// A buffer's temporary that the pool destroyed meanwhile (a restart, say) is not handed back: neither at the frame's
+// end nor by a release record over a list another buffer filled, even when the pool's next texture takes its place.
+TEST_F(CommandBufferKindsTest, ATemporaryThePoolDestroyedIsNotGivenBackForItsNextBorrower)
+{
+    RenderTextureDesc desc;
+    desc.width = desc.height = 32;
+    TempRenderTexturePool& pool = TempRenderTexturePool::Instance();
+    struct Case
+    {
+        const char* what;
+        bool releaseRecord;
+    };
+    for (const Case& c : {Case{"the frame's end", false}, Case{"a release record", true}})
+    {
+        dynamic_array<RenderingCommandBuffer::TemporaryTexture> shared(kMemTempAlloc);
+        RenderingCommandBuffer* taker = NewBuffer("taker");
+        taker->GetTemporaryRT(kSource, desc, 1);
+        taker->Execute(*gPassShaderState, false, c.releaseRecord ? &shared : nullptr);
+        pool.DestroyAll();
+        RenderTexture* next = pool.AcquireByDesc(desc);
+        ASSERT_NE(next, nullptr);
+        LogRecorder log;
+        if (c.releaseRecord)
+        {
+            RenderingCommandBuffer* releaser = NewBuffer("releaser");
+            releaser->ReleaseTemporaryRT(kSource);
+            releaser->Execute(*gPassShaderState, false, &shared);
+            EXPECT_TRUE(shared.empty()) << c.what;
+        }
+        else
+            taker->ReleaseFrameResources();
+        EXPECT_EQ(pool.GetInUseCount(), 1u) << c.what << ": the next borrower keeps its texture";
+        EXPECT_EQ(log.Count("Attempting to release"), 0u) << c.what << ": " << log.text();
+        EXPECT_EQ(taker->GetTemporaryCount(), 0u) << c.what;
+        pool.Release(next);
+    }
+}
+
+// The walk binds the saved targets again with their cube face and mip level, and a blit into the active target
+// (built-in type 1) draws into the face the device has bound.
+TEST_F(CommandBufferKindsTest, SavedTargetsComeBackWithTheirFaceAndABlitIntoTheActiveTargetKeepsTheFace)
+{
+    TempRenderTexturePool& pool = TempRenderTexturePool::Instance();
+    RenderTexture* cube = pool.Acquire(32, 32, 0, kRTFormatARGB32, kTempRTCube);
+    ASSERT_NE(cube, nullptr);
+    RenderTexture* other = NewRenderTexture();
+    ASSERT_TRUE(cube->Create());
+    RenderTargetSetup bound;
+    bound.colorCount = 1;
+    bound.color[0] = cube->GetColorSurface();
+    bound.depth = cube->GetDepthSurface();
+    bound.cubemapFace = 3;
+    bound.mipLevel = 1;
+    device.SetRenderTargets(bound);
+    ASSERT_EQ(device.GetRenderState().cubemapFace, 3);
+
+    RenderingCommandBuffer* elsewhere = NewBuffer("elsewhere");
+    elsewhere->SetRenderTarget(RenderTargetReference::Asset(other->GetInstanceID()));
+    elsewhere->Execute(*gPassShaderState);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), cube->GetColorSurface());
+    EXPECT_EQ(device.GetRenderState().cubemapFace, 3);
+    EXPECT_EQ(device.GetRenderState().mipLevel, 1);
+
+    // Kept state shows what the blit bound.
+    RenderingCommandBuffer* blit = NewBuffer("blit");
+    blit->Blit(RenderTargetReference::Asset(other->GetInstanceID()), RenderTargetReference::Builtin(1), material->GetInstanceID(), 0);
+    const size_t before = device.Vbo().draws.size();
+    blit->Execute(*gPassShaderState, true);
+    EXPECT_EQ(device.Vbo().draws.size() - before, 1u);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), cube->GetColorSurface());
+    EXPECT_EQ(device.GetRenderState().cubemapFace, 3);
+    BindBackBuffer();
+    pool.Release(cube);
+}
+
+// A blit's message names its material, and one without a name as "(Unknown material)".
+TEST_F(CommandBufferKindsTest, ABlitsMessageCallsAnUnnamedMaterialUnknown)
+{
+    RenderTexture* source = NewRenderTexture();
+    RenderTexture* destination = NewRenderTexture();
+    struct Case
+    {
+        const char* name;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"", "(Unknown material)"}, Case{"Tint", "Tint"}})
+    {
+        material->SetObjectName(c.name);
+        LogRecorder log;
+        RenderingCommandBuffer* buffer = NewBuffer(c.shown);
+        buffer->Blit(RenderTargetReference::Asset(source->GetInstanceID()), RenderTargetReference::Asset(destination->GetInstanceID()),
+                     material->GetInstanceID(), 5);
+        buffer->Execute(*gPassShaderState);
+        const std::string message = std::string("Invalid pass number (5) for Graphics.Blit (Material \"") + c.shown + "\" with 1 passes)";
+        EXPECT_TRUE(log.Contains(message.c_str())) << log.text();
+    }
+}

@@ -131,9 +131,12 @@ RenderTexture* TempRenderTexturePool::AcquireByDesc(RenderTextureDesc desc)
 
 void TempRenderTexturePool::Release(RenderTexture* texture)
 {
-    if (texture == nullptr)
-        return;
-    const int32_t id = texture->GetInstanceID();
+    if (texture != nullptr)
+        ReleaseByInstanceID(texture->GetInstanceID());
+}
+
+void TempRenderTexturePool::ReleaseByInstanceID(int32_t id)
+{
     for (size_t i = 0; i < m_InUse.size(); ++i)
     {
         if (m_InUse[i].instanceID != id)

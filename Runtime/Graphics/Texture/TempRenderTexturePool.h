@@ -33,6 +33,9 @@ public:
     RenderTexture* AcquireByDesc(RenderTextureDesc desc);
     // Gives a borrowed texture back; a texture the pool did not hand out is logged and kept.
     void Release(RenderTexture* texture);
+    // The same by instance id, for holders that may outlive the texture: an id the pool does not lend out (one it
+    // destroyed) is logged and nothing is given back.
+    void ReleaseByInstanceID(int32_t instanceID);
     // One frame older: free textures older than maxAge frames are destroyed (0 destroys them all).
     void Age(int maxAge);
     void DestroyAll();

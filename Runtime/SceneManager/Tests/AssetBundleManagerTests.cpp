@@ -1,10 +1,16 @@
-// Bundle file names and mount paths, scene lookups with empty and registered tables, the roots of finished requests
+// Bundle file names and mount paths, the scene loader's lookup of a bundle's scene, requests that leave the manager
+// before they are freed, scene lookups with empty and registered tables, the roots of finished requests
 // and the preload closure across bundle dependencies.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/Foundation/Utilities/FileSystemMemory.h"
+#include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
+#include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/SceneManager/AssetBundleNames.h"
+#include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/SceneManager/SceneManagerHooks.h"
 
 namespace
 {
@@ -161,4 +167,60 @@ TEST_F(AssetBundleManagerTest, RemovingABundleKeepsEntriesAnotherRecordReplaced)
     EXPECT_EQ(manager.FindSceneBundle(core::string("Assets/B.velmo"), path), &second);
     manager.RemoveBundle(&second);
     EXPECT_EQ(manager.FindBundle(core::string("levels")), nullptr);
+}
+
+// A request freed while pending leaves the set first: the next collection never reaches it.
+TEST_F(AssetBundleManagerTest, ARequestFreedWhilePendingLeavesTheManagerFirst)
+{
+    AssetBundleManager& manager = AssetBundleManagerInstance();
+    FixedRequest kept(true, {7});
+    manager.AddPendingRequest(&kept);
+    auto* freed = new FixedRequest(true, {8});
+    manager.AddPendingRequest(freed);
+    ASSERT_EQ(manager.GetPendingRequestCount(), 2u);
+    delete freed;
+    EXPECT_EQ(manager.GetPendingRequestCount(), 1u);
+    dynamic_array<int32_t> roots;
+    manager.CollectPendingRequestRoots(roots);
+    EXPECT_EQ(Ids(roots), (std::vector<int32_t>{7}));
+    manager.RemovePendingRequest(&kept);
+    manager.RemovePendingRequest(&kept);
+    EXPECT_EQ(manager.GetPendingRequestCount(), 0u);
+}
+
+// The scene loader asks the bundle manager first: a scene of an opened bundle, by name or by path, loads from the
+// level file in the bundle's mounted archive, its shared assets beside it; one whose file the archive does not serve
+// is refused with its file named, and a name no bundle holds goes on to the build settings (none here).
+TEST_F(AssetBundleManagerTest, TheSceneLoaderFindsABundlesSceneInItsMountedArchive)
+{
+    MemoryFileSystem archive("archive:");
+    ASSERT_TRUE(FileSystemRootInstance().Mount(&archive));
+    FilePathEntry level("archive:/CAB-0456/BuildPlayer-Bundled");
+    ASSERT_TRUE(level.CreateFile());
+    AssetBundleRecord bundle;
+    bundle.name = "scenes";
+    bundle.archiveFiles.push_back(core::string("CAB-0456"));
+    bundle.scenePaths.push_back(core::string("Assets/Scenes/Bundled.velmo"));
+    bundle.scenePaths.push_back(core::string("Assets/Scenes/Missing.velmo"));
+    AssetBundleManagerInstance().AddBundle(&bundle);
+
+    for (const char* name : {"Bundled", "Assets/Scenes/Bundled.velmo", "Scenes/Bundled"})
+    {
+        SceneFiles files;
+        ASSERT_TRUE(ResolveSceneFiles(core::string(name), -1, files)) << name;
+        EXPECT_STREQ(files.scenePath.c_str(), "Assets/Scenes/Bundled.velmo") << name;
+        EXPECT_STREQ(files.levelFile.c_str(), "archive:/CAB-0456/BuildPlayer-Bundled") << name;
+        EXPECT_STREQ(files.sharedAssetsFile.c_str(), "archive:/CAB-0456/BuildPlayer-Bundled.sharedAssets") << name;
+        EXPECT_EQ(files.buildIndex, -1) << name;
+        // Named as it is, not inside the data folder.
+        EXPECT_STREQ(SceneDataFilePath(files.levelFile).c_str(), "archive:/CAB-0456/BuildPlayer-Bundled") << name;
+    }
+    SceneFiles files;
+    EXPECT_FALSE(ResolveSceneFiles(core::string("Missing"), -1, files));
+    EXPECT_FALSE(ResolveSceneFiles(core::string("Elsewhere"), -1, files));
+    // A build index never looks in bundles.
+    EXPECT_FALSE(ResolveSceneFiles(core::string("Bundled"), 0, files));
+    AssetBundleManagerInstance().RemoveBundle(&bundle);
+    EXPECT_FALSE(ResolveSceneFiles(core::string("Bundled"), -1, files));
+    FileSystemRootInstance().Unmount(&archive);
 }
