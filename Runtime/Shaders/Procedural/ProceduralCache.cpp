@@ -60,10 +60,20 @@ struct TemporaryBuffer
 };
 }
 
+uint32_t ProceduralMipLevels(uint32_t width, uint32_t height, uint32_t mipCount)
+{
+    if (width == 0 || height == 0 || width > kProceduralMaxSide || height > kProceduralMaxSide)
+        return 0;
+    const uint32_t chain = uint32_t(CalcMipCount(int32_t(width), int32_t(height), 1));
+    if (mipCount == 0)
+        return chain;
+    return mipCount <= chain ? mipCount : 0;
+}
+
 uint64_t ProceduralOutputDataSize(uint32_t width, uint32_t height, int32_t textureFormat, uint32_t mipCount)
 {
-    const int32_t levels = mipCount == 0 ? CalcMipCount(int32_t(width), int32_t(height), 1) : int32_t(mipCount);
-    return ComputeMipChainSize(int32_t(width), int32_t(height), textureFormat, levels);
+    const uint32_t levels = ProceduralMipLevels(width, height, mipCount);
+    return levels == 0 ? 0 : ComputeMipChainSize(int32_t(width), int32_t(height), textureFormat, int32_t(levels));
 }
 
 core::string ProceduralCache::FolderFor(const ProceduralMaterialData& copy) const
@@ -141,9 +151,13 @@ bool ProceduralCache::ReadFile(core::string& path, SubstanceOutputMap& results, 
     SubstanceFreeResult(entry);
     std::memcpy(&entry.descriptor, header + 4, 7);
     entry.descriptor.reserved = 0;
-    // The pixel size must be what the descriptor gives for the output's texture format, or the upload would read
-    // past the pixels.
-    valid = valid && compressed != 0 && decompressed != 0 &&
+    // The pixel size must be what the descriptor gives for the output's texture format (within the descriptor's
+    // bounds), or the upload would read past the pixels; the two sizes must be ones the writer makes (pixels it can
+    // compress, a block no longer than their bound); and the pixels no more than the block can decode to, so that
+    // the file's own size justifies their allocation.
+    valid = valid && compressed != 0 && decompressed != 0 && decompressed <= uint32_t(LZ4_MAX_INPUT_SIZE) &&
+            compressed <= uint32_t(LZ4_compressBound(int(decompressed))) &&
+            decompressed <= uint64_t(compressed) * kProceduralMaxDecodedPerByte &&
             decompressed == ProceduralOutputDataSize(entry.descriptor.width, entry.descriptor.height,
                                                      record.textureFormat, entry.descriptor.mipCount);
     if (valid)
