@@ -249,8 +249,12 @@ bool ProceduralTexture::ReadPixels32(ColorRGBA32* destination) const
                                "The isReadable property of Substance %s should be set to true in order to use GetPixels32 on its texture outputs.", name);
         return false;
     }
-    const size_t bytes = size_t(std::max(0, bakedParameters.width)) * size_t(std::max(0, bakedParameters.height)) * 4;
-    if (bakedData.empty() || (bakedParameters.textureFormat != 4 && bakedParameters.textureFormat != 5) || bakedData.size() < bytes)
+    // Stored sides beyond an output's bounds would overflow the row's byte count: nothing is read.
+    const TextureParameters& p = bakedParameters;
+    if (p.width <= 0 || p.height <= 0 || ProceduralMipLevels(uint32_t(p.width), uint32_t(p.height), 1) == 0)
+        return false;
+    const size_t bytes = size_t(p.width) * size_t(p.height) * 4;
+    if (bakedData.empty() || (p.textureFormat != 4 && p.textureFormat != 5) || bakedData.size() < bytes)
         return false;
     ImageReference source(bakedParameters.width, bakedParameters.height, bakedParameters.width * 4, bakedParameters.textureFormat,
                           const_cast<uint8_t*>(bakedData.data()));

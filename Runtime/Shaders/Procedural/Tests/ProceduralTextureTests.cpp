@@ -173,6 +173,17 @@ TEST_F(ProceduralTextureTest, StoredParametersBeyondAnOutputsBoundsUploadThePlac
         EXPECT_EQ(4u, m_Device->uploads.back().dataSize);
         EXPECT_EQ(kOutputPlaceholder, texture->info.state);
     }
+    // Nor are such sides read back as pixels.
+    for (const TextureParameters& stored : {TextureParameters{0x20000000, 0, 1, 4}, TextureParameters{0x10000, 1, 1, 4},
+                                            TextureParameters{-1, -4096, 1, 4}})
+    {
+        ProceduralTexture* texture = NewTexture();
+        texture->info.format = 1;
+        texture->bakedData.resize_uninitialized(4096);
+        texture->bakedParameters = stored;
+        std::vector<ColorRGBA32> read(1024);
+        EXPECT_FALSE(texture->ReadPixels32(read.data())) << stored.width << " x " << stored.height;
+    }
     // A stored count of 0 is the full chain: 4 x 4, 2 x 2 and 1 x 1.
     ProceduralTexture* texture = NewTexture();
     texture->bakedData.resize_uninitialized(84);
