@@ -124,7 +124,7 @@ std::vector<std::u16string> UnitsOf(Game_DocumentNode* tree)
 
 TEST_F(DocumentFuzzTest, KeysAndTextsOfAnyUnitsComeBackFromBothForms)
 {
-    std::mt19937 random(131141);
+    std::mt19937 random(20261231);
     auto randomText = [&] {
         std::u16string text;
         for (size_t pieces = 1 + random() % 5; pieces > 0; --pieces)

@@ -122,7 +122,7 @@ TEST(JsonStringRoundTrip, TextsThatAreNoUtf8ReadBackAsTheBytesWritten)
 
 TEST(JsonStringRoundTrip, CutFlippedAndRandomStringsReadBackAsTheBytesWritten)
 {
-    std::mt19937 random(141131);
+    std::mt19937 random(7727);
     for (const char* text : kCases)
     {
         const std::string bytes = text;

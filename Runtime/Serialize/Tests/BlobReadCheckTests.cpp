@@ -140,7 +140,7 @@ TEST(BlobReadCheck, CutAndFlippedTreesFailOrWalkInsideTheirBlock)
         const bool walks = !Passes(bytes, length) || WalksInside(bytes.data(), length);
         EXPECT_TRUE(walks) << "cut at " << length;
     }
-    std::mt19937 random(131);
+    std::mt19937 random(9041);
     size_t passed = 0;
     for (int round = 0; round < 5000; ++round)
     {
