@@ -2,10 +2,12 @@
 // output or are beyond its bounds), an index that lists nothing, the full chain of mip count 0, and folders shared by
 // hash.
 #include <lz4.h>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/VirtualFileSystem/ContentCacheIndexFiles.h"
 
@@ -140,7 +142,12 @@ TEST_F(ProceduralCacheTest, DamagedFilesAreDeletedAtTheNextLoad)
         c.damage(file);
         WriteBytes(path, file);
         SubstanceOutputMap outputs;
+        LogCapture log;
         EXPECT_FALSE(Load(Copy(), outputs)) << c.what;
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(1, std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+                      return message.rfind("Procedural cache file " + path + " is damaged (", 0) == 0;
+                  })) << c.what;
         EXPECT_TRUE(outputs.empty()) << c.what;
         EXPECT_FALSE(FileExistsAt(path.c_str())) << c.what;
         // The only file went, so the folder went with it.
@@ -223,6 +230,11 @@ TEST_F(ProceduralCacheTest, FilesBeyondTheBoundsOfTheirOutputAreDeletedBeforeThe
         // Sides the descriptor allows, with pixels no block of that length can decode to (almost 4 GiB from 3 bytes).
         {"pixels far beyond the block", 32767, 32767, 1, 32767u * 32767u * 4u, 3},
     };
+    const char* const reasons[] = {"its sizes, mip count or pixel size are not its output's", "its sizes, mip count or pixel size are not its output's",
+                                   "its sizes, mip count or pixel size are not its output's", "its sizes, mip count or pixel size are not its output's",
+                                   "its pixel size is not one its block can hold"};
+    static_assert(std::size(reasons) == std::size(cases));
+    const char* const* reason = reasons;
     for (const auto& c : cases)
     {
         ProceduralMaterialData copy = Copy();
@@ -246,7 +258,10 @@ TEST_F(ProceduralCacheTest, FilesBeyondTheBoundsOfTheirOutputAreDeletedBeforeThe
         file.insert(file.end(), block.begin(), block.end());
         WriteBytes(path, file);
         SubstanceOutputMap outputs;
+        LogCapture log;
         EXPECT_FALSE(Load(Copy(), outputs)) << c.what;
+        EXPECT_EQ(1u, log.Count("Procedural cache file " + path + " is damaged (" + *reason++ + "); its output is computed again"))
+            << c.what;
         EXPECT_TRUE(outputs.empty()) << c.what;
         EXPECT_FALSE(FileExistsAt(path.c_str())) << c.what;
         FreeAll(outputs);
