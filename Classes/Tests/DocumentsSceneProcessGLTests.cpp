@@ -52,8 +52,9 @@ protected:
 
 std::string RunLine(int run)
 {
+    // The last key keeps the spaces inside its quotes, in the source and in the stored document.
     return "Document probe run " + std::to_string(run) + ": {\"name\":\"probe\",\"levels\":[\"1\",\"2\",\"3\"],\"runs\":\"" + std::to_string(run) +
-           "\"}, bytes read back alike";
+           "\",\" note \":\"kept\"}, bytes read back alike";
 }
 
 // The first run parses the source and stores the tree in the byte form (an object's tag first); the next reads that

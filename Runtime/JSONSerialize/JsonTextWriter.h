@@ -21,8 +21,9 @@ static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "
 typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
 
 // The module's two writers: a finite double prints with its shortest digits (the writer's own digits are longer for
-// about one double in 400) and zero of either sign as 0.0; a string holding a surrogate's bytes prints it escaped, so
-// the text stays valid UTF-8; and a string value can be printed by the caller straight into the buffer.
+// about one double in 400) and zero of either sign as 0.0; a string holding a low surrogate's bytes prints them as its
+// escape, which reads back as the same bytes (JsonUtf8StringText.h); and a string value can be printed by the caller
+// straight into the buffer.
 template<class Base, bool kIndented>
 struct JsonModuleWriter : Base
 {
@@ -41,9 +42,9 @@ struct JsonModuleWriter : Base
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy = false)
     {
-        if (!HoldsEncodedSurrogate(text, length))
+        if (!HoldsEncodedLowSurrogate(text, length))
             return Base::String(text, length, copy);
-        PrintedString(JsonUtf8StringCapacity(length), [=](char* room) { return PrintJsonStringEscapingSurrogates(text, length, room); });
+        PrintedString(JsonUtf8StringCapacity(length), [=](char* room) { return PrintJsonStringEscapingLowSurrogates(text, length, room); });
         return true;
     }
     bool String(const char* text) { return String(text, static_cast<rapidjson::SizeType>(strlen(text))); }

@@ -6,28 +6,28 @@
 
 namespace
 {
-bool IsEncodedSurrogateAt(const unsigned char* bytes, size_t at, size_t length)
+bool IsEncodedLowSurrogateAt(const unsigned char* bytes, size_t at, size_t length)
 {
-    return at + 2 < length && bytes[at] == 0xED && bytes[at + 1] >= 0xA0 && bytes[at + 1] <= 0xBF &&
+    return at + 2 < length && bytes[at] == 0xED && bytes[at + 1] >= 0xB0 && bytes[at + 1] <= 0xBF &&
            (bytes[at + 2] & 0xC0) == 0x80;
 }
 } // namespace
 
-bool HoldsEncodedSurrogate(const char* text, size_t length)
+bool HoldsEncodedLowSurrogate(const char* text, size_t length)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     const void* lead = length != 0 ? memchr(bytes, 0xED, length) : nullptr;
     while (lead != nullptr)
     {
         const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(lead) - bytes);
-        if (IsEncodedSurrogateAt(bytes, at, length))
+        if (IsEncodedLowSurrogateAt(bytes, at, length))
             return true;
         lead = memchr(bytes + at + 1, 0xED, length - at - 1);
     }
     return false;
 }
 
-size_t PrintJsonStringEscapingSurrogates(const char* text, size_t length, char* output)
+size_t PrintJsonStringEscapingLowSurrogates(const char* text, size_t length, char* output)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     char* out = output;
@@ -41,7 +41,7 @@ size_t PrintJsonStringEscapingSurrogates(const char* text, size_t length, char* 
     for (size_t i = 0; i < length; ++i)
     {
         const unsigned char byte = bytes[i];
-        if (IsEncodedSurrogateAt(bytes, i, length))
+        if (IsEncodedLowSurrogateAt(bytes, i, length))
         {
             putUnicodeEscape(((byte & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu));
             i += 2;

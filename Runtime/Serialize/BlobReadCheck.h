@@ -1,6 +1,7 @@
 // BlobReadCheck: before a relocatable record tree read from outside is used where its bytes lie, its own transfer
 // routine walks it and checks every value, offset pointer and counted array against the block it came in: each
-// pointee aligned and inside the block, each count's elements inside it, no chain deeper than the records can nest.
+// pointee aligned and inside the block, each count's elements inside it (an empty array's offset null or inside it),
+// no chain deeper than the records can nest.
 // The first fault is kept as text for the caller's log line; nothing is read through a pointer that failed.
 #pragma once
 #include <cstddef>
@@ -55,14 +56,25 @@ public:
             return Fail("an offset points outside its block");
         TransferStruct(*target);
     }
+    // An empty array's offset is checked too: its readers still form the pointer (begin and end of no elements),
+    // which from a distance outside the block overflows the address arithmetic. The writer stores 0 for it.
     template<class T>
     void TransferArray(uint32_t count, const movrel::OffsetPtr<T>& elements, size_t alignment = alignof(T))
     {
-        if (!Ok() || !CheckField(&elements) || count == 0)
+        if (!Ok() || !CheckField(&elements))
+            return;
+        if (count == 0 && elements.IsNull())
             return;
         if (elements.IsNull())
             return Fail("a count has no elements");
         T* first = Target(elements);
+        if (count == 0)
+        {
+            // Nothing is read through it, so its alignment does not matter.
+            if (first == nullptr)
+                Fail("an empty array's offset points outside its block");
+            return;
+        }
         if (first == nullptr || !Aligned(first, alignment < alignof(T) ? alignof(T) : alignment))
             return Fail("an array's offset points outside its block or off its alignment");
         if (static_cast<uint64_t>(count) > m_Size / sizeof(T) || !Inside(first, sizeof(T) * static_cast<size_t>(count)))

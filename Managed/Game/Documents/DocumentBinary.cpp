@@ -1,10 +1,12 @@
 // The document tree's byte form: one tag byte per node, little-endian counts and numbers, texts as UTF-8 behind a
-// 7-bit length. Each value is written in the narrowest typed form whose formatted text gives back its text exactly.
+// 7-bit length (a surrogate without its partner in its own three-byte form, so that it reads back as itself). Each
+// value is written in the narrowest typed form whose formatted text gives back its text exactly.
 // Placeholders (and none) in a container are left out of its count as well as its content, so the count always
 // matches what follows. Reading bounds the nesting and checks every count against the bytes left before reading on.
 #include "Managed/Game/Documents/DocumentSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Managed/mscorlib/System.IO/StreamSupport.h"
 #include "Managed/mscorlib/System/LibraryErrors.h"
 
 #include <cstring>
@@ -22,7 +24,23 @@ bool SameText(ManagedStringHeader* a, ManagedStringHeader* b)
     return View(a) == View(b);
 }
 
-void WriteValue(Game_ValueNode* value, System_IO_BinaryWriter* writer, VmClassRecord* valueClass)
+// A text as UTF-8 behind its byte count, as the class library's writer writes it, except for a surrogate without its
+// partner: that one keeps its own three bytes instead of becoming the replacement character, and since no UTF-8 holds
+// such bytes, no text written before reads any differently.
+void WriteText(System_IO_BinaryWriter* writer, ManagedStringHeader* text, VmClassRecord* byteArrayClass)
+{
+    if (text == nullptr)
+        corvan::classlib::RaiseArgumentNull("value");
+    const std::string bytes = corvan::vm::StringToUtf8(text);
+    System_IO_BinaryWriter_Write7BitEncodedInt(writer, static_cast<int32_t>(bytes.size()), nullptr);
+    if (bytes.empty())
+        return;
+    ManagedArrayHeader* array = corvan::vm::CodegenNewVector(byteArrayClass, static_cast<int64_t>(bytes.size()));
+    std::memcpy(corvan::classlib::io::BytesOf(array), bytes.data(), bytes.size());
+    System_IO_BinaryWriter_Write_Bytes(writer, array, nullptr);
+}
+
+void WriteValue(Game_ValueNode* value, System_IO_BinaryWriter* writer, VmClassRecord* valueClass, VmClassRecord* byteArrayClass)
 {
     Game_DocumentNode* node = Base(value);
     ManagedStringHeader* text = value->m_Text;
@@ -44,17 +62,17 @@ void WriteValue(Game_ValueNode* value, System_IO_BinaryWriter* writer, VmClassRe
         tryForm(Game_DocumentNode_BoolValue, Game_DocumentNode_SetBoolValue, System_IO_BinaryWriter_Write_Boolean, Game_NodeTag_Boolean))
         return;
     System_IO_BinaryWriter_Write_Byte(writer, Game_NodeTag_Text, nullptr);
-    System_IO_BinaryWriter_Write_String(writer, text, nullptr);
+    WriteText(writer, text, byteArrayClass);
 }
 
 void WriteNode(Game_DocumentNode* node, System_IO_BinaryWriter* writer, const NodeClasses& classes, VmClassRecord* depthClass,
-               int32_t depth)
+               VmClassRecord* byteArrayClass, int32_t depth)
 {
     if (Skipped(node, classes))
         return;
     if (Game_ValueNode* value = AsValue(node, classes))
     {
-        WriteValue(value, writer, classes.value);
+        WriteValue(value, writer, classes.value, byteArrayClass);
         return;
     }
     Game_ArrayNode* array = AsArray(node, classes);
@@ -81,8 +99,8 @@ void WriteNode(Game_DocumentNode* node, System_IO_BinaryWriter* writer, const No
         if (Skipped(child, classes))
             continue;
         if (object != nullptr)
-            System_IO_BinaryWriter_Write_String(writer, Game_ObjectNode_KeyAt(object, i, nullptr), nullptr);
-        WriteNode(child, writer, classes, depthClass, depth + 1);
+            WriteText(writer, Game_ObjectNode_KeyAt(object, i, nullptr), byteArrayClass);
+        WriteNode(child, writer, classes, depthClass, byteArrayClass, depth + 1);
     }
 }
 } // namespace
@@ -90,24 +108,41 @@ void WriteNode(Game_DocumentNode* node, System_IO_BinaryWriter* writer, const No
 void Game_ArrayNode_WriteBinary(Game_ArrayNode* receiver, System_IO_BinaryWriter* writer, const VmMethodRecord*)
 {
     const auto uses = Game_ArrayNode_WriteBinary_Uses();
-    WriteNode(Base(receiver), writer, ClassesOf(uses), uses.DocumentDepthException, 0);
+    WriteNode(Base(receiver), writer, ClassesOf(uses), uses.DocumentDepthException, uses.System_Byte_Array, 0);
 }
 
 void Game_ObjectNode_WriteBinary(Game_ObjectNode* receiver, System_IO_BinaryWriter* writer, const VmMethodRecord*)
 {
     const auto uses = Game_ObjectNode_WriteBinary_Uses();
-    WriteNode(Base(receiver), writer, ClassesOf(uses), uses.DocumentDepthException, 0);
+    WriteNode(Base(receiver), writer, ClassesOf(uses), uses.DocumentDepthException, uses.System_Byte_Array, 0);
 }
 
 void Game_ValueNode_WriteBinary(Game_ValueNode* receiver, System_IO_BinaryWriter* writer, const VmMethodRecord*)
 {
-    WriteValue(corvan::vm::CodegenNullCheck(receiver), writer, Game_ValueNode_WriteBinary_Uses().ValueNode);
+    const auto uses = Game_ValueNode_WriteBinary_Uses();
+    WriteValue(corvan::vm::CodegenNullCheck(receiver), writer, uses.ValueNode, uses.System_Byte_Array);
 }
 
 // --- Reading --------------------------------------------------------------------------------------------------------
 
 namespace
 {
+// A text as WriteText writes it: the count and its checks are the class library reader's, and a surrogate's own three
+// bytes read back as that surrogate (other bytes that are no UTF-8 give the replacement character, as there).
+ManagedStringHeader* ReadText(System_IO_BinaryReader* reader, VmClassRecord* ioClass, VmClassRecord* endOfStreamClass)
+{
+    const int32_t length = System_IO_BinaryReader_Read7BitEncodedInt(reader, nullptr);
+    if (length < 0)
+        corvan::classlib::io::RaiseIO(ioClass, "A document text claims a negative length of " + std::to_string(length) + " bytes.");
+    // The reader makes room for no more than the stream has left.
+    ManagedArrayHeader* bytes = System_IO_BinaryReader_ReadBytes(reader, length, nullptr);
+    if (bytes->max_length != static_cast<uint32_t>(length))
+        corvan::classlib::io::RaiseEndOfStream(endOfStreamClass);
+    const std::u16string text = corvan::classlib::io::FromUtf8(corvan::classlib::io::BytesOf(bytes), static_cast<size_t>(length),
+                                                               corvan::classlib::io::Utf8Surrogates::Keep);
+    return corvan::vm::NewStringFromUtf16(text.data(), static_cast<int64_t>(text.size()));
+}
+
 // A value whose text is the read number or boolean formatted by its setter.
 template <typename Setter, typename Number>
 Game_DocumentNode* Typed(VmClassRecord* valueClass, Setter set, Number number)
@@ -158,13 +193,13 @@ Game_DocumentNode* Game_DocumentNode_ReadBinaryAt(System_IO_BinaryReader* reader
         Game_ObjectNode* object = NewObjectNode(uses.ObjectNode);
         for (int32_t i = 0; i < count; ++i)
         {
-            ManagedStringHeader* key = System_IO_BinaryReader_ReadString(reader, nullptr);
+            ManagedStringHeader* key = ReadText(reader, uses.IOException, uses.EndOfStreamException);
             Game_DocumentNode* node = Game_DocumentNode_ReadBinaryAt(reader, depth + 1, nullptr);
             Game_ObjectNode_AddMember(object, key, node, nullptr);
         }
         return Base(object);
     }
-    case Game_NodeTag_Text: return Base(NewValue(uses.ValueNode, System_IO_BinaryReader_ReadString(reader, nullptr)));
+    case Game_NodeTag_Text: return Base(NewValue(uses.ValueNode, ReadText(reader, uses.IOException, uses.EndOfStreamException)));
     case Game_NodeTag_Integer: return Typed(uses.ValueNode, Game_DocumentNode_SetIntValue, System_IO_BinaryReader_ReadInt32(reader, nullptr));
     case Game_NodeTag_Double: return Typed(uses.ValueNode, Game_DocumentNode_SetDoubleValue, System_IO_BinaryReader_ReadDouble(reader, nullptr));
     case Game_NodeTag_Boolean:

@@ -1,7 +1,8 @@
 // The document text reader: one pass over the UTF-16 units, building arrays, objects and values (every scalar kept as
 // its text). Lenient by design (see docs/documents.md): bracket kinds are not matched, unclosed containers are no
 // error, a value completes only at a comma or a closing bracket. Nesting beyond kMaxDepth raises
-// DocumentDepthException before the container is made.
+// DocumentDepthException before the container is made. A key is what its quotes hold: white space written inside
+// them is the key's own, wherever its member ends, so every key the writers write reads back as it was.
 #include "Managed/Game/Documents/DocumentSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
@@ -32,10 +33,54 @@ struct Reader
     Game_DocumentNode* current = nullptr;
     bool currentIsArray = false;
     std::u16string token, tokenName;
+    bool quoted = false;
+    // Where the units collected inside quotes begin and end in `token` (and in `tokenName` once a colon took it):
+    // only white space outside that span is trimmed from a key.
+    static constexpr size_t kNone = std::u16string::npos;
+    size_t quotedBegin = kNone, quotedEnd = 0, nameQuotedBegin = kNone, nameQuotedEnd = 0;
 
     [[noreturn]] void Fail(const std::string& message) { RaiseDocumentError<Game_DocumentException>(errorClass, message); }
 
     Game_DocumentNode* Value() { return Base(NewValue(classes.value, NewText(token))); }
+
+    void Put(char16_t c)
+    {
+        if (quoted && quotedBegin == kNone)
+            quotedBegin = token.size();
+        token += c;
+        if (quoted)
+            quotedEnd = token.size();
+    }
+    void ClearToken()
+    {
+        token.clear();
+        quotedBegin = kNone;
+        quotedEnd = 0;
+    }
+    void TakeName()
+    {
+        tokenName = token;
+        nameQuotedBegin = quotedBegin;
+        nameQuotedEnd = quotedEnd;
+        ClearToken();
+    }
+    void ClearName()
+    {
+        tokenName.clear();
+        nameQuotedBegin = kNone;
+        nameQuotedEnd = 0;
+    }
+    // The pending key without the white space around its quotes.
+    std::u16string_view Key() const
+    {
+        const std::u16string_view name = tokenName;
+        size_t begin = 0, end = name.size();
+        while (begin < end && begin < nameQuotedBegin && IsSpace(name[begin]))
+            ++begin;
+        while (end > begin && end > nameQuotedEnd && IsSpace(name[end - 1]))
+            --end;
+        return name.substr(begin, end - begin);
+    }
 
     void AddTo(std::u16string_view key, Game_DocumentNode* node)
     {
@@ -55,15 +100,15 @@ struct Reader
         Game_DocumentNode* made = object ? Base(NewObjectNode(classes.object)) : Base(NewArray(classes.array));
         if (current != nullptr)
         {
-            const std::u16string_view key = Trimmed(tokenName);
+            const std::u16string_view key = Key();
             if (currentIsArray)
                 Game_ArrayNode_AddMember(reinterpret_cast<Game_ArrayNode*>(current), nullptr, made, nullptr);
             else if (!key.empty())
                 AddTo(key, made);
         }
         corvan::vm::StoreArrayReference(stack, depth++, &made->object);
-        tokenName.clear();
-        token.clear();
+        ClearName();
+        ClearToken();
         SetCurrent(made);
     }
 
@@ -74,16 +119,16 @@ struct Reader
         --depth;
         if (!token.empty())
         {
-            const std::u16string_view key = Trimmed(tokenName);
+            const std::u16string_view key = Key();
             if (currentIsArray)
                 Game_ArrayNode_AddMember(reinterpret_cast<Game_ArrayNode*>(current), nullptr, Value(), nullptr);
             else if (!key.empty())
                 AddTo(key, Value());
         }
-        tokenName.clear();
+        ClearName();
         if (depth > 0)
             SetCurrent(corvan::vm::LoadArrayElement<Game_DocumentNode*>(stack, depth - 1));
-        token.clear();
+        ClearToken();
     }
 
     void Comma()
@@ -96,16 +141,17 @@ struct Reader
             {
                 if (current == nullptr)
                     Fail("A named value comes before any container was opened.");
-                AddTo(tokenName, Value());
+                const std::u16string_view key = Key();
+                if (!key.empty())
+                    AddTo(key, Value());
             }
         }
-        tokenName.clear();
-        token.clear();
+        ClearName();
+        ClearToken();
     }
 
     Game_DocumentNode* Run(std::u16string_view text)
     {
-        bool quoted = false;
         for (size_t i = 0; i < text.size(); ++i)
         {
             const char16_t c = text[i];
@@ -114,30 +160,27 @@ struct Reader
             case u'{':
             case u'[':
                 if (quoted)
-                    token += c;
+                    Put(c);
                 else
                     Open(c == u'{');
                 break;
             case u'}':
             case u']':
                 if (quoted)
-                    token += c;
+                    Put(c);
                 else
                     Close(static_cast<int64_t>(i));
                 break;
             case u':':
                 if (quoted)
-                    token += c;
+                    Put(c);
                 else
-                {
-                    tokenName = token;
-                    token.clear();
-                }
+                    TakeName();
                 break;
             case u'"': quoted = !quoted; break;
             case u',':
                 if (quoted)
-                    token += c;
+                    Put(c);
                 else
                     Comma();
                 break;
@@ -146,7 +189,7 @@ struct Reader
             case u' ':
             case u'\t':
                 if (quoted)
-                    token += c;
+                    Put(c);
                 break;
             case u'\\':
                 ++i;
@@ -156,11 +199,11 @@ struct Reader
                     Fail("The document text ends inside an escape.");
                 switch (text[i])
                 {
-                case u't': token += u'\t'; break;
-                case u'r': token += u'\r'; break;
-                case u'n': token += u'\n'; break;
-                case u'b': token += u'\b'; break;
-                case u'f': token += u'\f'; break;
+                case u't': Put(u'\t'); break;
+                case u'r': Put(u'\r'); break;
+                case u'n': Put(u'\n'); break;
+                case u'b': Put(u'\b'); break;
+                case u'f': Put(u'\f'); break;
                 case u'u':
                 {
                     if (i + 4 >= text.size())
@@ -173,14 +216,14 @@ struct Reader
                             Fail("A \\u escape at character " + std::to_string(i) + " holds a character that is not a hexadecimal digit.");
                         code = code * 16 + digit;
                     }
-                    token += static_cast<char16_t>(code);
+                    Put(static_cast<char16_t>(code));
                     i += 4;
                     break;
                 }
-                default: token += text[i];
+                default: Put(text[i]);
                 }
                 break;
-            default: token += c;
+            default: Put(c);
             }
         }
         if (quoted)

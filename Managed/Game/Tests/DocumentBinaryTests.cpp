@@ -63,6 +63,44 @@ TEST_F(DocumentBinaryTest, ReadingEachTagAndTheBadOne)
     EXPECT_EQ(RaisedBy([] { Load({0x00}); }).first, "DocumentException");
 }
 
+TEST_F(DocumentBinaryTest, ASurrogateWithoutItsPartnerKeepsItsOwnBytesAndReadsBackAsItself)
+{
+    struct Case
+    {
+        std::u16string text;
+        const char* bytes; // the text's bytes after its length
+    };
+    const Case cases[] = {
+        {u"\xD800", "ED A0 80"},
+        {u"\xDFFF", "ED BF BF"},
+        {u"a\xDBFF" u"b", "61 ED AF BF 62"},
+        {u"\xDC00\xD800", "ED B0 80 ED A0 80"}, // a low half before a high one is no pair
+        {u"\xD83D\xDE00", "F0 9F 98 80"},       // a pair is the character's four bytes, as before
+        {u"\xFFFD", "EF BF BD"},
+    };
+    for (const Case& c : cases)
+    {
+        Game_DocumentNode* tree = N(NewObjectNode());
+        Game_DocumentNode_AddMember_Virtual(tree, S16(c.text), N(Game_DocumentNode_FromText(S16(c.text), nullptr)));
+        const Bytes bytes = Save(tree);
+        const std::string text = HexOf(bytes);
+        const std::string once = std::string(c.bytes);
+        const size_t length = (once.size() + 1) / 3;
+        EXPECT_EQ(text, "02 01 00 00 00 " + HexOf({uint8_t(length)}) + " " + once + " 03 " + HexOf({uint8_t(length)}) + " " + once)
+            << c.bytes;
+        Game_DocumentNode* back = Load(bytes);
+        ASSERT_EQ(Count(back), 1);
+        ManagedStringHeader* key = Game_ObjectNode_KeyAt(reinterpret_cast<Game_ObjectNode*>(back), 0, nullptr);
+        ManagedStringHeader* value = Game_DocumentNode_Text_Virtual(Item(back, 0));
+        EXPECT_EQ(std::u16string(key->chars, size_t(key->length)), c.text) << c.bytes;
+        EXPECT_EQ(std::u16string(value->chars, size_t(value->length)), c.text) << c.bytes;
+    }
+    // Stored bytes read as they did: a pair's two halves join, other bytes that are no UTF-8 give the replacement.
+    ManagedStringHeader* joined = Game_DocumentNode_Text_Virtual(Load({0x03, 0x06, 0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}));
+    EXPECT_EQ(std::u16string(joined->chars, size_t(joined->length)), u"\xD83D\xDE00");
+    EXPECT_EQ(TextOf(Load({0x03, 0x04, 0xED, 0x9F, 0xC0, 0xFF})), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(DocumentBinaryTest, PlaceholdersAreLeftOutOfTheCountAndTheBytes)
 {
     Game_DocumentNode* list = N(NewArrayNode());

@@ -61,13 +61,43 @@ TEST_F(DocumentTextTest, EscapesReadAsTheirCharactersAndWriteBack)
     Game_DocumentNode* back = Parse(Compact(holder));
     EXPECT_EQ(TextOf(Item(back, 0)), Utf8(S16(original)));
 
-    // Keys are trimmed when a bracket closes their member or they hold a container, not when a comma does.
+    // A key keeps the white space inside its quotes however its member ends (a comma, a bracket, a container).
     Game_DocumentNode* closed = Parse(R"({" k ":"v"})");
-    EXPECT_EQ(KeyAt(closed, 0), "k");
+    EXPECT_EQ(KeyAt(closed, 0), " k ");
     Game_DocumentNode* comma = Parse(R"({" k ":"v","z":"1"})");
     EXPECT_EQ(KeyAt(comma, 0), " k ");
     EXPECT_EQ(KeyAt(comma, 1), "z");
-    EXPECT_EQ(KeyAt(Parse(R"({" k ":[]})"), 0), "k");
+    EXPECT_EQ(KeyAt(Parse(R"({" k ":[]})"), 0), " k ");
+}
+
+TEST_F(DocumentTextTest, AKeyIsWhatItsQuotesHoldWhereverItsMemberEnds)
+{
+    struct Case
+    {
+        const char* text;
+        const char* key; // of the first member
+    };
+    const Case cases[] = {
+        {R"({" a":1,})", " a"},   {R"({" a":1})", " a"},         {R"({" a":{}})", " a"},    {R"({" a":[1]})", " a"},
+        {R"({"a ":1,"b":2})", "a "}, {"{\"\t\":1}", "\t"},      {"{\"\u00a0a\":1,}", "\u00a0a"},
+        // White space outside the quotes is no part of the key, at a comma as at a bracket.
+        {"{\v\"a\"\v:1,\"b\":2}", "a"}, {"{\f\"a\"\f:1}", "a"}, {"{\u00a0\" a\"\u00a0:[]}", " a"},
+        {"{\u3000b\u3000:1,}", "b"},  {R"({ "a" : 1 , })", "a"},
+    };
+    for (const Case& c : cases)
+    {
+        Game_DocumentNode* tree = Parse(c.text);
+        ASSERT_NE(tree, nullptr) << c.text;
+        ASSERT_GE(Count(tree), 1) << c.text;
+        EXPECT_EQ(KeyAt(tree, 0), c.key) << c.text;
+    }
+    // Both writers' keys read back as written.
+    Game_DocumentNode* tree = N(NewObjectNode());
+    for (const char* key : {" lead", "trail\t", " both ", "\u00a0nbsp\u00a0"})
+        Add(tree, key, Value("v"));
+    for (Game_DocumentNode* back : {Parse(Compact(tree)), Parse(Indented(tree))})
+        for (int32_t i = 0; i < Count(tree); ++i)
+            EXPECT_EQ(KeyAt(back, i), KeyAt(tree, i));
 }
 
 TEST_F(DocumentTextTest, MalformedTextRaisesTheReadersErrors)

@@ -95,10 +95,11 @@ std::string ToUtf8(const ManagedStringHeader* text)
     }
     return out;
 }
+} // namespace
 
 // Malformed sequences (bad lead, missing or bad continuation, overlong, surrogate or out-of-range values) give one
-// replacement character per maximal bad part.
-std::u16string FromUtf8(const uint8_t* bytes, size_t count)
+// replacement character per maximal bad part; with `surrogates` kept, a surrogate's own three bytes give it back.
+std::u16string corvan::classlib::io::FromUtf8(const uint8_t* bytes, size_t count, Utf8Surrogates surrogates)
 {
     std::u16string out;
     out.reserve(count);
@@ -126,7 +127,14 @@ std::u16string FromUtf8(const uint8_t* bytes, size_t count)
         size_t j = i + 1;
         while (j < count && j <= i + static_cast<size_t>(extra) && (bytes[j] & 0xC0) == 0x80)
             code = (code << 6) | (bytes[j++] & 0x3F);
-        if (j != i + 1 + static_cast<size_t>(extra) || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        const bool whole = j == i + 1 + static_cast<size_t>(extra) && code >= least && code <= 0x10FFFF;
+        if (whole && code >= 0xD800 && code <= 0xDFFF && surrogates == Utf8Surrogates::Keep)
+        {
+            out += static_cast<char16_t>(code);
+            i = j;
+            continue;
+        }
+        if (!whole || (code >= 0xD800 && code <= 0xDFFF))
         {
             out += u'\uFFFD';
             i = j;
@@ -142,6 +150,22 @@ std::u16string FromUtf8(const uint8_t* bytes, size_t count)
         i = j;
     }
     return out;
+}
+
+namespace
+{
+// Reads until `count` bytes are in the array or the stream ends; returns the bytes read.
+int32_t ReadInto(System_IO_Stream* stream, ManagedArrayHeader* bytes, int32_t count)
+{
+    int32_t got = 0;
+    while (got < count)
+    {
+        const int32_t step = System_IO_Stream_Read_Virtual(stream, bytes, got, count - got);
+        if (step <= 0)
+            break;
+        got += step;
+    }
+    return got;
 }
 } // namespace
 
@@ -209,6 +233,13 @@ void System_IO_BinaryWriter_Write_String(System_IO_BinaryWriter* receiver, Manag
     ManagedArrayHeader* array = corvan::vm::CodegenNewVector(uses.System_Byte_Array, static_cast<int64_t>(bytes.size()));
     std::memcpy(BytesOf(array), bytes.data(), bytes.size());
     System_IO_Stream_Write_Virtual(StreamOf(receiver), array, 0, static_cast<int32_t>(bytes.size()));
+}
+
+void System_IO_BinaryWriter_Write_Bytes(System_IO_BinaryWriter* receiver, ManagedArrayHeader* buffer, const VmMethodRecord*)
+{
+    if (buffer == nullptr)
+        corvan::classlib::RaiseArgumentNull("buffer");
+    System_IO_Stream_Write_Virtual(StreamOf(receiver), buffer, 0, static_cast<int32_t>(buffer->max_length));
 }
 
 void System_IO_BinaryWriter_Flush(System_IO_BinaryWriter* receiver, const VmMethodRecord*)
@@ -308,17 +339,27 @@ ManagedStringHeader* System_IO_BinaryReader_ReadString(System_IO_BinaryReader* r
     if (length > System_IO_BinaryReader_get_Remaining(receiver, nullptr))
         RaiseEndOfStream(uses.EndOfStreamException);
     ManagedArrayHeader* bytes = corvan::vm::CodegenNewVector(uses.System_Byte_Array, length);
-    System_IO_Stream* stream = StreamOf(receiver);
-    int32_t got = 0;
-    while (got < length)
-    {
-        const int32_t step = System_IO_Stream_Read_Virtual(stream, bytes, got, length - got);
-        if (step <= 0)
-            RaiseEndOfStream(uses.EndOfStreamException);
-        got += step;
-    }
-    const std::u16string text = FromUtf8(BytesOf(bytes), static_cast<size_t>(length));
+    if (ReadInto(StreamOf(receiver), bytes, length) != length)
+        RaiseEndOfStream(uses.EndOfStreamException);
+    const std::u16string text = corvan::classlib::io::FromUtf8(BytesOf(bytes), static_cast<size_t>(length));
     return corvan::vm::NewStringFromUtf16(text.data(), static_cast<int64_t>(text.size()));
+}
+
+ManagedArrayHeader* System_IO_BinaryReader_ReadBytes(System_IO_BinaryReader* receiver, int32_t count, const VmMethodRecord*)
+{
+    if (count < 0)
+        corvan::classlib::RaiseArgumentOutOfRange("count", "Non-negative number required.");
+    const auto uses = System_IO_BinaryReader_ReadBytes_Uses();
+    System_IO_Stream* stream = StreamOf(receiver);
+    const int64_t left = System_IO_BinaryReader_get_Remaining(receiver, nullptr);
+    const int32_t room = left < count ? static_cast<int32_t>(left) : count;
+    ManagedArrayHeader* bytes = corvan::vm::CodegenNewVector(uses.System_Byte_Array, room);
+    const int32_t got = ReadInto(stream, bytes, room);
+    if (got == room)
+        return bytes;
+    ManagedArrayHeader* read = corvan::vm::CodegenNewVector(uses.System_Byte_Array, got);
+    std::memcpy(BytesOf(read), BytesOf(bytes), static_cast<size_t>(got));
+    return read;
 }
 
 void System_IO_BinaryReader_Dispose(System_IO_BinaryReader* receiver, const VmMethodRecord*)

@@ -1,5 +1,5 @@
 // What the stream, file and binary reader bodies share: the bytes of a managed byte array, the argument checks of a
-// buffer range, and raising the I/O errors with a message.
+// buffer range, raising the I/O errors with a message, and the binary reader's UTF-8 decoding.
 #pragma once
 
 #include "mscorlib.gen.h"
@@ -44,4 +44,15 @@ inline void CheckRange(ManagedArrayHeader* buffer, int32_t offset, int32_t count
 {
     RaiseIO(endOfStreamClass, "Unable to read beyond the end of the stream.");
 }
+
+// How UTF-8 decoding treats a surrogate's three-byte form, which no UTF-8 holds: as the replacement character (the
+// class library's encoding), or as that surrogate (for a format that stores a surrogate without its partner so).
+enum class Utf8Surrogates
+{
+    Replace,
+    Keep
+};
+
+// UTF-16 of the bytes; every malformed part is one replacement character (BinaryIO.cpp).
+std::u16string FromUtf8(const uint8_t* bytes, size_t count, Utf8Surrogates surrogates = Utf8Surrogates::Replace);
 } // namespace corvan::classlib::io

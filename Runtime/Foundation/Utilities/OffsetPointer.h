@@ -27,16 +27,17 @@ public:
         return *this;
     }
 
+    // The address arithmetic is unsigned, so a distance read from damaged bytes wraps instead of overflowing (the
+    // readers check the target before using it).
     T* Get() const
     {
         if (m_Offset == 0)
             return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + static_cast<intptr_t>(m_Offset));
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(m_Offset));
     }
     void Set(T* target)
     {
-        m_Offset = target != nullptr ? static_cast<int64_t>(reinterpret_cast<intptr_t>(target) -
-                                                            reinterpret_cast<intptr_t>(this))
+        m_Offset = target != nullptr ? static_cast<int64_t>(reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(this))
                                      : 0;
     }
     bool IsNull() const { return m_Offset == 0; }

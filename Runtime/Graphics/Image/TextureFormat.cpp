@@ -74,9 +74,19 @@ uint64_t ComputeTextureImageSize(int32_t w, int32_t h, TextureFormat format)
     return static_cast<uint64_t>(TextureFormatRowBytes(w, format)) * uh;
 }
 
+namespace
+{
+// A side at a level: halved per level down to 1. From level 31 on every side of an int is 1, and a shift by 32 or
+// more would be undefined.
+int32_t SideAtLevel(int32_t side, int32_t level)
+{
+    return level >= 31 ? 1 : std::max(1, side >> std::max(0, level));
+}
+}  // namespace
+
 uint64_t ComputeMipLevelSize(int32_t w, int32_t h, TextureFormat format, int32_t level)
 {
-    return ComputeTextureImageSize(std::max(1, w >> level), std::max(1, h >> level), format);
+    return ComputeTextureImageSize(SideAtLevel(w, level), SideAtLevel(h, level), format);
 }
 
 uint64_t ComputeMipChainSize(int32_t w, int32_t h, TextureFormat format, int32_t levelCount)
@@ -85,7 +95,12 @@ uint64_t ComputeMipChainSize(int32_t w, int32_t h, TextureFormat format, int32_t
         return 0;
     uint64_t total = 0;
     for (int32_t level = 0; level < levelCount; ++level)
+    {
+        // Levels past 31 are all 1 x 1: counted at once rather than one by one.
+        if (level == 31)
+            return total + uint64_t(levelCount - level) * ComputeTextureImageSize(1, 1, format);
         total += ComputeMipLevelSize(w, h, format, level);
+    }
     return total;
 }
 

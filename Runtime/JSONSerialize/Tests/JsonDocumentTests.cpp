@@ -138,6 +138,7 @@ TEST(JsonDocument, StringsEscapeOnlyQuotesBackslashesAndControlBytes)
 TEST(JsonDocument, ASurrogateWithoutItsPartnerPrintsAsItsEscape)
 {
     // The parser decodes a lone low surrogate into its three bytes, which are no UTF-8: the printed text escapes them.
+    // A high surrogate's bytes stay as they are: its escape would join the low one's after it into another character.
     const struct
     {
         const char* text;
@@ -145,7 +146,7 @@ TEST(JsonDocument, ASurrogateWithoutItsPartnerPrintsAsItsEscape)
     } cases[] = {
         {"[\"\\uDC00\"]", "[\"\\uDC00\"]"},
         {"{\"k\\uDFFF\":\"a\\uDC01\\n\\u0001\xC3\xA9\"}", "{\"k\\uDFFF\":\"a\\uDC01\\n\\u0001\xC3\xA9\"}"},
-        {"[\"\xED\xA0\x80\xED\xB0\x80\"]", "[\"\\uD800\\uDC00\"]"},
+        {"[\"\xED\xA0\x80\xED\xB0\x80\"]", "[\"\xED\xA0\x80\\uDC00\"]"},
         {"[\"\xED\x9F\xBF\\uD83D\\uDE00\"]", "[\"\xED\x9F\xBF\xF0\x9F\x98\x80\"]"},
     };
     for (const auto& c : cases)

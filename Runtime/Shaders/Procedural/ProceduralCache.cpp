@@ -60,10 +60,20 @@ struct TemporaryBuffer
 };
 }
 
+uint32_t ProceduralMipLevels(uint32_t width, uint32_t height, uint32_t mipCount)
+{
+    if (width == 0 || height == 0 || width > kProceduralMaxSide || height > kProceduralMaxSide)
+        return 0;
+    const uint32_t chain = uint32_t(CalcMipCount(int32_t(width), int32_t(height), 1));
+    if (mipCount == 0)
+        return chain;
+    return mipCount <= chain ? mipCount : 0;
+}
+
 uint64_t ProceduralOutputDataSize(uint32_t width, uint32_t height, int32_t textureFormat, uint32_t mipCount)
 {
-    const int32_t levels = mipCount == 0 ? CalcMipCount(int32_t(width), int32_t(height), 1) : int32_t(mipCount);
-    return ComputeMipChainSize(int32_t(width), int32_t(height), textureFormat, levels);
+    const uint32_t levels = ProceduralMipLevels(width, height, mipCount);
+    return levels == 0 ? 0 : ComputeMipChainSize(int32_t(width), int32_t(height), textureFormat, int32_t(levels));
 }
 
 core::string ProceduralCache::FolderFor(const ProceduralMaterialData& copy) const
@@ -128,36 +138,52 @@ bool ProceduralCache::ReadFile(core::string& path, SubstanceOutputMap& results, 
     EngineFile file;
     if (!file.Open(path, 0))
         return false;
+    // A file that does not hold its output is said, with the first reason found, before it is deleted.
+    const char* fault = nullptr;
+    auto holds = [&fault](bool sound, const char* reason) {
+        if (!sound && fault == nullptr)
+            fault = reason;
+        return fault == nullptr;
+    };
     uint8_t header[kProceduralCacheHeaderSize];
     const uint64_t fileSize = file.GetSize();
-    if (file.ReadAt(0, header, sizeof(header)) != sizeof(header))
-    {
-        file.Close();
-        return false;
-    }
-    const uint32_t compressed = ReadU32(header + 12), decompressed = ReadU32(header + 16);
-    bool valid = ReadU32(header) == kProceduralCacheMagic && fileSize == uint64_t(compressed) + kProceduralCacheHeaderSize;
-    SubstanceOutputResult& entry = results[record.textureId];
-    SubstanceFreeResult(entry);
-    std::memcpy(&entry.descriptor, header + 4, 7);
-    entry.descriptor.reserved = 0;
-    // The pixel size must be what the descriptor gives for the output's texture format, or the upload would read
-    // past the pixels.
-    valid = valid && compressed != 0 && decompressed != 0 &&
-            decompressed == ProceduralOutputDataSize(entry.descriptor.width, entry.descriptor.height,
-                                                     record.textureFormat, entry.descriptor.mipCount);
+    bool valid = holds(file.ReadAt(0, header, sizeof(header)) == sizeof(header), "shorter than its header");
     if (valid)
     {
-        TemporaryBuffer block(compressed);
-        valid = block.data != nullptr && file.ReadAt(kProceduralCacheHeaderSize, block.data, compressed) == compressed;
-        entry.pixels = valid ? SubstanceOnMalloc(decompressed, 16) : nullptr;
-        valid = valid && entry.pixels != nullptr &&
-                LZ4_decompress_safe(reinterpret_cast<const char*>(block.data), static_cast<char*>(entry.pixels),
-                                    int(compressed), int(decompressed)) == int(decompressed);
-    }
-    if (!valid)
+        const uint32_t compressed = ReadU32(header + 12), decompressed = ReadU32(header + 16);
+        valid = holds(ReadU32(header) == kProceduralCacheMagic, "not a cache file") &&
+                holds(fileSize == uint64_t(compressed) + kProceduralCacheHeaderSize, "its size is not its block's");
+        SubstanceOutputResult& entry = results[record.textureId];
         SubstanceFreeResult(entry);
+        std::memcpy(&entry.descriptor, header + 4, 7);
+        entry.descriptor.reserved = 0;
+        // The pixel size must be what the descriptor gives for the output's texture format (within the descriptor's
+        // bounds), or the upload would read past the pixels; the two sizes must be ones the writer makes (pixels it
+        // can compress, a block no longer than their bound); and the pixels no more than the block can decode to, so
+        // that the file's own size justifies their allocation.
+        valid = valid && holds(compressed != 0 && decompressed != 0, "a size is zero") &&
+                holds(decompressed <= uint32_t(LZ4_MAX_INPUT_SIZE) && compressed <= uint32_t(LZ4_compressBound(int(decompressed))) &&
+                          decompressed <= uint64_t(compressed) * kProceduralMaxDecodedPerByte,
+                      "its pixel size is not one its block can hold") &&
+                holds(decompressed == ProceduralOutputDataSize(entry.descriptor.width, entry.descriptor.height, record.textureFormat,
+                                                               entry.descriptor.mipCount),
+                      "its sizes, mip count or pixel size are not its output's");
+        if (valid)
+        {
+            TemporaryBuffer block(compressed);
+            valid = block.data != nullptr && file.ReadAt(kProceduralCacheHeaderSize, block.data, compressed) == compressed;
+            entry.pixels = valid ? SubstanceOnMalloc(decompressed, 16) : nullptr;
+            valid = valid && entry.pixels != nullptr &&
+                    holds(LZ4_decompress_safe(reinterpret_cast<const char*>(block.data), static_cast<char*>(entry.pixels),
+                                              int(compressed), int(decompressed)) == int(decompressed),
+                          "its block does not decode to its pixels");
+        }
+        if (!valid)
+            SubstanceFreeResult(entry);
+    }
     file.Close();
+    if (fault != nullptr)
+        VELMO_LOG_ERROR_FORMAT("Procedural cache file %s is damaged (%s); its output is computed again", path.c_str(), fault);
     return valid;
 }
 

@@ -4,7 +4,7 @@
 //   u32 magic 0xF0000D01, u16 width, u16 height, u8 kit pixel format, u8 carried byte, u8 mip count (0 the full
 //   chain), u8 0, u32 K, u32 U, then the pixels as one LZ4 block of K bytes that decodes to U bytes.
 // The folder's "__info" lists its files. Cache files are outside input: a file whose size, sizes or block do not
-// agree with its output is deleted and the output computed again.
+// agree with its output (or with its bounds, below) is deleted and the output computed again.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -19,7 +19,17 @@ inline constexpr size_t kProceduralCacheHeaderSize = 20;
 
 typedef std::map<int32_t, SubstanceOutputResult> SubstanceOutputMap;  // texture instance id → result
 
-// The bytes of a texture of that size in the format with mipCount levels (0 the full chain).
+// An output's bounds, those of its descriptor: sides of 1 to 65535 pixels, and no more levels than the full chain of
+// that size (the mip byte is 0 for the full chain).
+inline constexpr uint32_t kProceduralMaxSide = 0xFFFF;
+// LZ4 gives at most 255 bytes for each byte of its block: a cache file's pixel size beyond that cannot be its block's.
+inline constexpr uint64_t kProceduralMaxDecodedPerByte = 255;
+
+// The levels of an output of that size whose descriptor says mipCount (0 the full chain); 0 outside the bounds.
+uint32_t ProceduralMipLevels(uint32_t width, uint32_t height, uint32_t mipCount);
+
+// The bytes of a texture of that size in the format with mipCount levels (0 the full chain); 0 when the size or the
+// count is outside the bounds or the format has no size.
 uint64_t ProceduralOutputDataSize(uint32_t width, uint32_t height, int32_t textureFormat, uint32_t mipCount);
 
 class ProceduralCache

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include <cstdio>
 #include <cstring>
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -145,18 +146,36 @@ void ProceduralTexture::UploadBakedData()
 {
     ReleaseGpuTexture();
     SetTexelSize(1.0f / float(bakedParameters.width), 1.0f / float(std::max(1, bakedParameters.height)));
-    // A stored block shorter than its parameters need is not uploaded (it would be read past its end).
-    const uint64_t size = ProceduralOutputDataSize(uint32_t(std::max(0, bakedParameters.width)), uint32_t(std::max(0, bakedParameters.height)),
-                                                   bakedParameters.textureFormat, uint32_t(std::max(0, bakedParameters.mipLevels)));
+    // Stored parameters are outside input: sides and levels beyond an output's bounds are refused before any size
+    // is computed from them, and a stored block shorter than its parameters need is not uploaded (it would be read
+    // past its end).
+    const TextureParameters& p = bakedParameters;
+    const uint32_t levels = p.width > 0 && p.height > 0 && p.mipLevels >= 0
+                                ? ProceduralMipLevels(uint32_t(p.width), uint32_t(p.height), uint32_t(p.mipLevels))
+                                : 0;
+    if (levels == 0)
+    {
+        char message[200];
+        std::snprintf(message, sizeof(message),
+                      "ProceduralTexture: the baked pixels' size %d x %d with %d mip levels is out of bounds (sides of 1 to %u, "
+                      "no more levels than the full chain)",
+                      p.width, p.height, p.mipLevels, kProceduralMaxSide);
+        VELMO_LOG_ERROR_OBJECT(message, GetInstanceID());
+        UploadPlaceholder();
+        return;
+    }
+    const uint64_t size = ProceduralOutputDataSize(uint32_t(p.width), uint32_t(p.height), p.textureFormat, levels);
     if (size == 0 || size > bakedData.size())
     {
         VELMO_LOG_ERROR_OBJECT("ProceduralTexture: the baked pixels are shorter than their size and format need", GetInstanceID());
         UploadPlaceholder();
         return;
     }
-    UploadPixels(bakedData.data(), size, bakedParameters);
+    // A stored count of 0 is the full chain, as for the kit's outputs.
+    const TextureParameters parameters = {p.width, p.height, int32_t(levels), p.textureFormat};
+    UploadPixels(bakedData.data(), size, parameters);
     info.state = kOutputBaked;
-    textureParameters = bakedParameters;
+    textureParameters = parameters;
     SetMipCount(textureParameters.mipLevels);
     ApplySettings();
     bakedData.clear_elements();
@@ -176,7 +195,14 @@ void ProceduralTexture::UploadSubstanceOutput(const SubstanceOutputResult& resul
 {
     const SubstanceOutputDescriptor& d = result.descriptor;
     const int32_t width = d.width, height = d.height;
-    const int32_t mips = d.mipCount == 0 ? CalcMipCount(width, height, 1) : d.mipCount;
+    const uint32_t levels = ProceduralMipLevels(d.width, d.height, d.mipCount);
+    if (levels == 0 && width != 0 && height != 0)
+    {
+        // More levels than the size has would be uploaded past the pixels' chain: the output is dropped.
+        VELMO_LOG_ERROR_FORMAT("Substance output of %d x %d pixels cannot have %d mip levels", width, height, int(d.mipCount));
+        return;
+    }
+    const int32_t mips = levels != 0 ? int32_t(levels) : d.mipCount == 0 ? CalcMipCount(width, height, 1) : d.mipCount;
     const int32_t format = TextureFormatOfKitPixels(d.pixelFormat);
     if (format < 0)
     {
@@ -223,8 +249,12 @@ bool ProceduralTexture::ReadPixels32(ColorRGBA32* destination) const
                                "The isReadable property of Substance %s should be set to true in order to use GetPixels32 on its texture outputs.", name);
         return false;
     }
-    const size_t bytes = size_t(std::max(0, bakedParameters.width)) * size_t(std::max(0, bakedParameters.height)) * 4;
-    if (bakedData.empty() || (bakedParameters.textureFormat != 4 && bakedParameters.textureFormat != 5) || bakedData.size() < bytes)
+    // Stored sides beyond an output's bounds would overflow the row's byte count: nothing is read.
+    const TextureParameters& p = bakedParameters;
+    if (p.width <= 0 || p.height <= 0 || ProceduralMipLevels(uint32_t(p.width), uint32_t(p.height), 1) == 0)
+        return false;
+    const size_t bytes = size_t(p.width) * size_t(p.height) * 4;
+    if (bakedData.empty() || (p.textureFormat != 4 && p.textureFormat != 5) || bakedData.size() < bytes)
         return false;
     ImageReference source(bakedParameters.width, bakedParameters.height, bakedParameters.width * 4, bakedParameters.textureFormat,
                           const_cast<uint8_t*>(bakedData.data()));

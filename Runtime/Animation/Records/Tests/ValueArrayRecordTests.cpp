@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -187,6 +188,8 @@ TEST(ValueArrayRecordTest, StoredBytesWithABadOffsetOrCountFailWithALogLine)
         {"position offset off its alignment", 8, 92},
         {"float count beyond the data", 48, 1000000},
         {"count without elements", 64, 3},
+        {"empty array's offset far past the block", 72, INT64_MAX},
+        {"empty array's offset far before the block", 72, INT64_MIN},
     };
     for (const StoredFault& fault : faults)
     {

@@ -27,6 +27,16 @@ TEST(TextureFormat, MipCountsAndChains)
     EXPECT_EQ(ComputeMipChainSize(0, 8, kTexFormatRGBA32, 3), 0u);
 }
 
+TEST(TextureFormat, LevelsPastTheChainAreOneTexel)
+{
+    // Levels at and past 32 would shift an int by its width: they are 1 x 1 like every level past the chain.
+    for (const int32_t level : {3, 4, 30, 31, 32, 33, 63, 64, 200, 1 << 30})
+        EXPECT_EQ(ComputeMipLevelSize(8, 8, kTexFormatRGBA32, level), 4u) << level;
+    EXPECT_EQ(ComputeMipLevelSize(0x7FFFFFFF, 1, kTexFormatAlpha8, 32), 1u);
+    EXPECT_EQ(ComputeMipChainSize(8, 8, kTexFormatRGBA32, 255), 340u + 251u * 4u);
+    EXPECT_EQ(ComputeMipChainSize(8, 8, kTexFormatRGBA32, 0x7FFFFFFF), 340u + uint64_t(0x7FFFFFFF - 4) * 4u);
+}
+
 TEST(TextureFormat, FormatSets)
 {
     EXPECT_TRUE(IsCompressedTextureFormat(12));

@@ -1,9 +1,13 @@
 // The output cache: its file layout, the files it deletes (short, empty, damaged, sizes that disagree with the
-// output), an index that lists nothing, the full chain of mip count 0, and folders shared by hash.
+// output or are beyond its bounds), an index that lists nothing, the full chain of mip count 0, and folders shared by
+// hash.
+#include <lz4.h>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/VirtualFileSystem/ContentCacheIndexFiles.h"
 
@@ -138,7 +142,12 @@ TEST_F(ProceduralCacheTest, DamagedFilesAreDeletedAtTheNextLoad)
         c.damage(file);
         WriteBytes(path, file);
         SubstanceOutputMap outputs;
+        LogCapture log;
         EXPECT_FALSE(Load(Copy(), outputs)) << c.what;
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(1, std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+                      return message.rfind("Procedural cache file " + path + " is damaged (", 0) == 0;
+                  })) << c.what;
         EXPECT_TRUE(outputs.empty()) << c.what;
         EXPECT_FALSE(FileExistsAt(path.c_str())) << c.what;
         // The only file went, so the folder went with it.
@@ -174,6 +183,87 @@ TEST_F(ProceduralCacheTest, TruncationsAndBitFlipsNeverCrashAndNeverHandBackAWro
         }
         else
             EXPECT_FALSE(FileExistsAt(path.c_str()));
+        FreeAll(outputs);
+    }
+}
+
+TEST_F(ProceduralCacheTest, SidesAndMipCountsAreBoundedByTheDescriptor)
+{
+    const struct
+    {
+        uint32_t width, height, mips;
+        uint32_t levels;
+        uint64_t bytes;  // in RGBA32
+    } cases[] = {
+        {8, 4, 0, 4, 172}, {8, 4, 4, 4, 172}, {8, 4, 1, 1, 128}, {8, 4, 5, 0, 0},   {8, 4, 31, 0, 0},
+        {8, 4, 32, 0, 0},  {8, 4, 33, 0, 0},  {8, 4, 255, 0, 0}, {1, 1, 1, 1, 4},   {1, 1, 2, 0, 0},
+        {65535, 1, 0, 16, 524216}, {65535, 65535, 17, 0, 0}, {65536, 1, 1, 0, 0}, {1, 65536, 0, 0, 0}, {0, 4, 1, 0, 0},
+        {4, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.levels, ProceduralMipLevels(c.width, c.height, c.mips)) << c.width << " x " << c.height << ", " << c.mips;
+        EXPECT_EQ(c.bytes, ProceduralOutputDataSize(c.width, c.height, 4, c.mips)) << c.width << " x " << c.height << ", " << c.mips;
+    }
+    // What bounds the pixels by the block: LZ4 gives no more than 255 bytes a byte, even for the most even pixels.
+    std::vector<char> even(1 << 20, 0), block(size_t(LZ4_compressBound(int(even.size()))));
+    const int compressed = LZ4_compress_default(even.data(), block.data(), int(even.size()), int(block.size()));
+    ASSERT_GT(compressed, 0);
+    EXPECT_LE(even.size(), uint64_t(compressed) * kProceduralMaxDecodedPerByte);
+}
+
+TEST_F(ProceduralCacheTest, FilesBeyondTheBoundsOfTheirOutputAreDeletedBeforeTheirPixelsAreMade)
+{
+    const struct
+    {
+        const char* what;
+        uint16_t width, height;
+        uint8_t mips;
+        uint32_t pixels;      // the pixel size the header claims
+        uint32_t blockBytes;  // 0: a real block of that many pixels
+    } cases[] = {
+        // More levels than 8 x 4 has, each one texel past the chain, with a block that decodes to their sum.
+        {"one level past the chain", 8, 4, 5, 176, 0},
+        {"two levels past the chain", 8, 4, 6, 180, 0},
+        {"28 levels past the chain", 8, 4, 32, 284, 0},
+        {"a mip byte of 255", 8, 4, 255, 172 + 251 * 4, 0},
+        // Sides the descriptor allows, with pixels no block of that length can decode to (almost 4 GiB from 3 bytes).
+        {"pixels far beyond the block", 32767, 32767, 1, 32767u * 32767u * 4u, 3},
+    };
+    const char* const reasons[] = {"its sizes, mip count or pixel size are not its output's", "its sizes, mip count or pixel size are not its output's",
+                                   "its sizes, mip count or pixel size are not its output's", "its sizes, mip count or pixel size are not its output's",
+                                   "its pixel size is not one its block can hold"};
+    static_assert(std::size(reasons) == std::size(cases));
+    const char* const* reason = reasons;
+    for (const auto& c : cases)
+    {
+        ProceduralMaterialData copy = Copy();
+        Store(copy, Pixels(8, 4, 1, 128));
+        const std::string path = FolderOf(copy) + "/100.cache";
+        std::vector<uint8_t> file = ReadBytes(path);
+        ASSERT_GE(file.size(), 20u);
+        file.resize(20);
+        std::vector<char> block(3, 0);
+        if (c.blockBytes == 0)
+        {
+            const std::vector<char> pixels(c.pixels, 0x11);
+            block.resize(size_t(LZ4_compressBound(int(c.pixels))));
+            block.resize(size_t(LZ4_compress_default(pixels.data(), block.data(), int(c.pixels), int(block.size()))));
+        }
+        const uint32_t blockBytes = uint32_t(block.size());
+        const uint8_t header[] = {uint8_t(c.width), uint8_t(c.width >> 8), uint8_t(c.height), uint8_t(c.height >> 8), 0, 9, c.mips, 0,
+                                  uint8_t(blockBytes), uint8_t(blockBytes >> 8), uint8_t(blockBytes >> 16), uint8_t(blockBytes >> 24),
+                                  uint8_t(c.pixels), uint8_t(c.pixels >> 8), uint8_t(c.pixels >> 16), uint8_t(c.pixels >> 24)};
+        std::copy(std::begin(header), std::end(header), file.begin() + 4);
+        file.insert(file.end(), block.begin(), block.end());
+        WriteBytes(path, file);
+        SubstanceOutputMap outputs;
+        LogCapture log;
+        EXPECT_FALSE(Load(Copy(), outputs)) << c.what;
+        EXPECT_EQ(1u, log.Count("Procedural cache file " + path + " is damaged (" + *reason++ + "); its output is computed again"))
+            << c.what;
+        EXPECT_TRUE(outputs.empty()) << c.what;
+        EXPECT_FALSE(FileExistsAt(path.c_str())) << c.what;
         FreeAll(outputs);
     }
 }
