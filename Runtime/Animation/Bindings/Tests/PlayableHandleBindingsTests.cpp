@@ -397,3 +397,17 @@ TEST_F(PlayableHandleBindingsTest, ManagedCodeMakesPlaysAndDestroysAGraphAndARel
     EXPECT_FALSE(VelmoEngine_Playables_PlayableGraph_IsValid(&none, nullptr));
     DirectorManager::Create();
 }
+
+// A binding holds its source type as a reference, so it has no native form: both conversions refuse it with the field's
+// name before native code sees anything, and its clean-up does nothing.
+TEST_F(PlayableHandleBindingsTest, APlayableBindingCannotBeMarshalledEitherWay)
+{
+    VelmoEngine_Playables_PlayableBinding value{};
+    VelmoEngine_Playables_PlayableBinding_Native native{};
+    const char* refused = "MarshalDirectiveException: Cannot marshal field '<sourceBindingType>k__BackingField' of type "
+                          "'PlayableBinding': Reference type field marshaling is not supported.";
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableBinding_ToNative(&value, &native); }), refused);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableBinding_FromNative(&native, &value); }), refused);
+    VelmoEngine_Playables_PlayableBinding_CleanupNative(&native);
+    EXPECT_EQ(value.sourceBindingType_k__BackingField, nullptr);
+}
