@@ -1,7 +1,9 @@
 // velmo-player as a process with its native test graph of audio playables (--audio-playables FIRST:LAST) on the tests'
 // bundle: the graph plays the clip of the first scene's idle AudioSource (the probe button's click) through a mixer
 // into an audio output on that source, at weight 1 after 0.1 s and at weight 0.5 after 0.6 s. The run's mixed sound
-// (--audio-out) is read back; the scene's music is switched off first, so only the graph's clips sound.
+// (--audio-out) is read back; the scene's music is switched off first, so only the graph's clips sound. The player's
+// pause (the script's app lines) stops the graph's channels; the sound probe's "Graph <seconds>" line plays the probe's
+// clip through a graph that managed code builds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,15 +43,17 @@ struct Mixed
     }
 };
 
-Mixed RunGraph(const std::string& ticks, const std::string& scene = "")
+// The run with the native graph at `ticks` (none when empty) and the script's `lines` after the music's switch.
+Mixed RunGraph(const std::string& ticks, const std::string& scene = "", const std::string& lines = "")
 {
     char pattern[] = "/tmp/velmo-audio-playables-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string capture = folder + "/mixed.wav";
+    std::ofstream(folder + "/script.txt") << "frame 3 message Sound Switch ChannelA off\n" << lines;
     Mixed mixed;
     mixed.run = RunCommandWithStatus(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH + scene +
-                                     " --frames 90 --fixed-fps 30 --screen 256x256@1 --touch 'frame 3 message Sound Switch ChannelA off'"
-                                     " --audio-playables " + ticks + " --audio-out " + capture);
+                                     " --frames 90 --fixed-fps 30 --screen 256x256@1 --touches " + folder + "/script.txt" +
+                                     (ticks.empty() ? std::string() : " --audio-playables " + ticks) + " --audio-out " + capture);
     std::ifstream file(capture, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     AudioKit::DecodedSound decoded;
@@ -104,6 +108,64 @@ TEST(AudioPlayablesProcess, AGraphStoppedBeforeTheSecondClipsStartPlaysOnlyTheFi
     const size_t first = mixed.Onset(15 * kFrame);
     ASSERT_LT(first, mixed.frames) << "no clip heard";
     EXPECT_EQ(mixed.Onset(first + kClick), mixed.frames) << mixed.run.output;
+}
+
+// The player's pause stops every clip playable's channel, and the graph starts it again from the clip's place when the
+// pause ends. Paused from before tick 21 to before tick 30, the first clip (due 0.1 s after the graph's first frame) is
+// not heard while the player is paused, nor after it, since its place is then past its end; a pause that ends inside
+// the first clip's delay stops its channel and starts it again, so it is heard once, after the pause. Either way the
+// second clip sounds at its own place, half a second after the first's.
+TEST(AudioPlayablesProcess, ThePlayersPauseSilencesTheGraphsClipsForThePausedFrames)
+{
+    struct Case
+    {
+        const char* lines;
+        size_t pausedTo;  // the tick the pause ends before
+        size_t clips;     // clips heard
+    };
+    for (const Case& c : {Case{"frame 21 app resign\nframe 30 app activate\n", 30, 1}, Case{"frame 21 app resign\nframe 22 app activate\n", 22, 2}})
+    {
+        const Mixed mixed = RunGraph("20:80", "", c.lines);
+        ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+        EXPECT_EQ(LinesWith(mixed.run.output, "OnApplicationPause(true)").size(), 1u) << mixed.run.output;
+        EXPECT_TRUE(tests_scene_run::ErrorLines(mixed.run.output).empty()) << mixed.run.output;
+        ASSERT_GE(mixed.frames, 80u * kFrame);
+        std::vector<size_t> onsets;
+        for (size_t at = mixed.Onset(15 * kFrame); at < mixed.frames; at = mixed.Onset(at + kClick))
+            onsets.push_back(at);
+        ASSERT_EQ(onsets.size(), c.clips) << c.lines;
+        EXPECT_GE(onsets.front(), c.pausedTo * kFrame) << c.lines << "a clip sounds while the player is paused";
+        EXPECT_GE(onsets.back(), 19 * kFrame + 4800 + 24000) << c.lines << "the second clip at its place";
+        EXPECT_LT(onsets.back(), 21 * kFrame + 4800 + 24000) << c.lines << "the second clip at its place";
+    }
+}
+
+// Managed code builds the graph: the probe's "Graph 0.25" line makes a graph with an audio output on the probe source
+// and a clip playable 0.25 s late, and plays it; its clip is heard a quarter second after the line's frame, once.
+// A graph stopped within the delay stays silent; a destroyed graph refuses to play with the managed exception that
+// says so, and the run goes on.
+TEST(AudioPlayablesProcess, AGraphThatManagedCodeBuildsPlaysTheProbesClipAfterItsDelay)
+{
+    const Mixed mixed = RunGraph("", "", "frame 20 message Sound Probe Graph 0.25\n");
+    ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+    const std::vector<std::string> built = LinesWith(mixed.run.output, "sound probe graph 0.25 at frame ");
+    ASSERT_EQ(built.size(), 1u) << mixed.run.output;
+    EXPECT_TRUE(tests_scene_run::ErrorLines(mixed.run.output).empty()) << mixed.run.output;
+    const size_t heard = mixed.Onset(15 * kFrame);
+    ASSERT_LT(heard, mixed.frames) << "no clip heard\n" << mixed.run.output;
+    EXPECT_GE(heard, 19 * kFrame + 12000) << mixed.run.output;
+    EXPECT_LT(heard, 22 * kFrame + 12000) << mixed.run.output;
+    EXPECT_EQ(mixed.Onset(heard + kClick), mixed.frames) << "one clip only";
+
+    const Mixed stopped = RunGraph("", "",
+                                   "frame 20 message Sound Probe Graph 0.25\nframe 22 message Sound Probe GraphStop\n"
+                                   "frame 24 message Sound Probe GraphDestroy\nframe 26 message Sound Probe GraphPlay\n");
+    ASSERT_EQ(stopped.run.status, 0) << stopped.run.output;
+    EXPECT_EQ(stopped.Onset(15 * kFrame), stopped.frames) << stopped.run.output;
+    EXPECT_EQ(LinesWith(stopped.run.output, "sound probe GraphDestroy at frame ").size(), 1u) << stopped.run.output;
+    EXPECT_EQ(LinesWith(stopped.run.output, "InvalidOperationException: This PlayableGraph is invalid. It may have been deleted.").size(), 1u)
+        << stopped.run.output;
+    EXPECT_TRUE(LinesWith(stopped.run.output, "sound probe GraphPlay at frame ").empty()) << stopped.run.output;
 }
 
 // Without an idle source the graph is not built: the run says why and goes on; a bad tick pair is a bad command line.

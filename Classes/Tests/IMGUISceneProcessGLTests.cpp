@@ -1,7 +1,8 @@
 // The tests' GUI scene in a player process (--scene IMGUI, 400 x 400 at scale 1): the probe's OnGUI draws a box, a
 // label, a button, a toggle and a slider with the built-in skin at fixed rectangles, and a scroll view over a column
 // of labels taller than it (Managed/Game/Framework/IMGUIProbe.cpp); taps and a drag of the view's bar print the
-// probe's lines, and the screenshot shows the skin's pictures and text, cut at the view's clip.
+// probe's lines, and the screenshot shows the skin's pictures and text, cut at the view's clip. Two colliders lie
+// under the view, one behind the button, so the taps also show which of them the mouse events reach.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/ScreenshotPixels.h"
 #include "Platform/EGL/PngReadback.h"
@@ -49,7 +50,8 @@ protected:
         const std::string folder = mkdtemp(pattern);
         const std::string shot = folder + "/imgui.png";
         // Two taps on the button's middle, one on the toggle's box, one on the slider's track at x 140, and a drag of
-        // the scroll view's thumb 44 pixels down, then a tap on the text field and the keyboard's text and done.
+        // the scroll view's thumb 44 pixels down, then a tap on the text field and the keyboard's text and done, and a
+        // tap on the open collider under no control.
         s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
                                               " --scene IMGUI --frames 30 --screen 400x400@1 --screenshot " + shot +
                                               " --touch 'frame 5 began 0 120 110' --touch 'frame 6 ended 0 120 110'"
@@ -59,7 +61,8 @@ protected:
                                               " --touch 'frame 17 began 0 213 270' --touch 'frame 18 moved 0 213 290'"
                                               " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"
                                               " --touch 'frame 22 began 0 300 282' --touch 'frame 23 ended 0 300 282'"
-                                              " --touch 'frame 24 keyboard text typed words' --touch 'frame 26 keyboard done'"));
+                                              " --touch 'frame 24 keyboard text typed words' --touch 'frame 26 keyboard done'"
+                                              " --touch 'frame 27 began 0 300 380' --touch 'frame 28 ended 0 300 380'"));
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
         s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
         std::filesystem::remove_all(folder);
@@ -99,6 +102,16 @@ TEST_F(IMGUISceneProcess, ExitFreesNoBlockThatNoAllocatorOwns)
 {
     EXPECT_TRUE(LinesWith(*s_Output, "which no allocator owns").empty()) << *s_Output;
     EXPECT_EQ(LinesWith(*s_Output, "OnApplicationQuit()").size(), 1u) << *s_Output;
+}
+
+// The button's taps are the GUI's: the collider behind it hears no OnMouseDown, while the one under no control hears
+// its tap once.
+TEST_F(IMGUISceneProcess, ATapTheButtonUsesNeverReachesTheColliderBehindIt)
+{
+    EXPECT_EQ(LinesWith(*s_Output, "imgui button 2").size(), 1u) << *s_Output;
+    EXPECT_TRUE(LinesWith(*s_Output, "Physics probe 'Behind Button'").empty()) << *s_Output;
+    EXPECT_EQ(LinesWith(*s_Output, "Physics probe 'Open Collider'").size(), 1u) << *s_Output;
+    EXPECT_EQ(LinesWith(*s_Output, "OnMouseDown").size(), 1u) << *s_Output;
 }
 
 TEST_F(IMGUISceneProcess, TapsClickTheButtonTwiceAndTurnTheToggleOn)

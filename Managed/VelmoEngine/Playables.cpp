@@ -140,6 +140,12 @@ System_Type* VelmoEngine_Playables_PlayableOutputHandle_GetPlayableOutputType(Ou
     return VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_GetPlayableOutputTypeOf(receiver, nullptr);
 }
 
+// public void SetSourcePlayable(PlayableHandle source) { SetSourcePlayableInternal(ref this, ref source); }
+void VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(OutputHandle* receiver, Handle source, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableOutputHandle_INTERNAL_CALL_SetSourcePlayableInternal(receiver, &source, nullptr);
+}
+
 bool VelmoEngine_Playables_PlayableOutputHandle_op_Equality(OutputHandle a, OutputHandle b, const VmMethodRecord*)
 {
     return a.m_Handle == b.m_Handle && a.m_Version == b.m_Version;
@@ -162,6 +168,34 @@ Handle VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(VelmoEngine_Play
     if (!VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(receiver, &handle, nullptr))
         return VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
     return handle;
+}
+
+// public static PlayableGraph Create() { InternalCreate(out var graph); return graph; } (a failed creation raised)
+VelmoEngine_Playables_PlayableGraph VelmoEngine_Playables_PlayableGraph_Create(const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableGraph graph{};
+    VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_InternalCreate(&graph, nullptr);
+    return graph;
+}
+
+bool VelmoEngine_Playables_PlayableGraph_IsValid(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_IsValidInternal(receiver, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableGraph_Play(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_PlayInternal(receiver, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableGraph_Stop(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_StopInternal(receiver, nullptr);
+}
+
+void VelmoEngine_Playables_PlayableGraph_Destroy(VelmoEngine_Playables_PlayableGraph* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_DestroyInternal(receiver, nullptr);
 }
 
 // public Playable(PlayableHandle handle) { m_Handle = handle; }

@@ -245,8 +245,9 @@ void GuiDispatcher::Dispatch(GuiDisplayState& s, int32_t d, GuiEventData& caller
 
     Park(s, d);
     m_PreviousMouseUsed = s.mouseUsed != 0;
-    if (m_PreviousMouseUsed && m_Calls.setMouseMoved != nullptr)
-        m_Calls.setMouseMoved();
+    void (*setMouseMoved)() = m_Calls.setMouseMoved != nullptr ? m_Calls.setMouseMoved : GetGuiManagedCalls().setMouseMoved;
+    if (m_PreviousMouseUsed && setMouseMoved != nullptr)
+        setMouseMoved();
     callerEvent.type = event.type;
 }
 

@@ -12,6 +12,8 @@ struct GuiManagedCalls
     void (*makeMasterEventCurrent)(int32_t displayIndex) = nullptr;
     void (*takeCapture)() = nullptr;
     void (*removeCapture)() = nullptr;
+    // A GUI pass used the mouse: the next mouse-event pass casts no rays, so nothing behind a control hears the tap.
+    void (*setMouseMoved)() = nullptr;
     // Strong handles on the managed objects a window keeps through an event (without them, none is taken).
     uint32_t (*acquireHandle)(void* object) = nullptr;
     void (*releaseHandle)(uint32_t handle) = nullptr;

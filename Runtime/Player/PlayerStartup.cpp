@@ -424,6 +424,9 @@ void SetPlayerPause(int32_t state, bool notifyScenes)
     const bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetAudioInterface())
         audio->SetPausedByPlayer(paused);
+    // The playable graphs' channels follow the player's pause as the sources do (the director stops and restarts them).
+    if (paused != (s_PauseState != kPlayerRunning))
+        GetEngineCallbacks().playerPauseStateChanged.Invoke(paused);
     if (TimeManager* time = TimeManagerInstance())
         time->UseNominalStepNextFrame();
     s_PauseState = state;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Bindings/AnimationPlayableBindings.h"
 
+#include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Director/PlayableOutput.h"
@@ -108,6 +109,50 @@ bool PlayableGraphCreatePlayableHandle(PlayableGraphHandle& graph, PlayableHandl
     return true;
 }
 
+// A graph managed code makes lives until managed code destroys it (or the director goes at shutdown).
+bool PlayableGraphCreate(PlayableGraphHandle& result)
+{
+    DirectorManager* director = DirectorManager::Instance();
+    if (director == nullptr)
+    {
+        RaiseInvalidOperationException("%s", "No PlayableGraph can be created: the director is not running.");
+        return false;
+    }
+    result = PlayableGraph::GetHandle(*director->CreateGraph());
+    return true;
+}
+
+bool PlayableGraphIsValid(PlayableGraphHandle& graph)
+{
+    return graph.IsValid();
+}
+
+void PlayableGraphPlay(PlayableGraphHandle& graph)
+{
+    PlayableGraph::Play(GraphOf(graph));
+}
+
+void PlayableGraphStop(PlayableGraphHandle& graph)
+{
+    PlayableGraph::Stop(GraphOf(graph));
+}
+
+void PlayableGraphDestroy(PlayableGraphHandle& graph)
+{
+    GraphOf(graph);
+    if (DirectorManager* director = DirectorManager::Instance())
+        director->DestroyGraph(graph);
+}
+
+void PlayableOutputHandleSetSourcePlayable(PlayableOutputHandle& handle, PlayableHandle& source)
+{
+    ValidatePlayableOutputHandle(handle);
+    Playable& playable = PlayableOf(source);
+    auto& output = *static_cast<PlayableOutput*>(handle.Target());
+    if (!output.SetSourcePlayable(&playable))
+        RaiseArgumentException("%s", "The playable cannot be this output's source: its data type or its graph is not the output's.");
+}
+
 bool PlayableOutputHandleIsValid(PlayableOutputHandle& handle)
 {
     return handle.IsValid();
@@ -145,7 +190,13 @@ void RegisterPlayableHandleInternalCalls()
         {"VelmoEngine.Playables.PlayableHandle::INTERNAL_CALL_SetInputCountInternal", corvan::vm::InternalCallOf<&PlayableHandleSetInputCount>()},
         {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_CreateScriptOutputInternal", corvan::vm::InternalCallOf<&PlayableGraphCreateScriptOutput>()},
         {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_CreatePlayableHandleInternal", corvan::vm::InternalCallOf<&PlayableGraphCreatePlayableHandle>()},
+        {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_InternalCreate", corvan::vm::InternalCallOf<&PlayableGraphCreate>()},
+        {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_IsValidInternal", corvan::vm::InternalCallOf<&PlayableGraphIsValid>()},
+        {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_PlayInternal", corvan::vm::InternalCallOf<&PlayableGraphPlay>()},
+        {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_StopInternal", corvan::vm::InternalCallOf<&PlayableGraphStop>()},
+        {"VelmoEngine.Playables.PlayableGraph::INTERNAL_CALL_DestroyInternal", corvan::vm::InternalCallOf<&PlayableGraphDestroy>()},
         {"VelmoEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_IsValidInternal", corvan::vm::InternalCallOf<&PlayableOutputHandleIsValid>()},
+        {"VelmoEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_SetSourcePlayableInternal", corvan::vm::InternalCallOf<&PlayableOutputHandleSetSourcePlayable>()},
         {"VelmoEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_GetPlayableOutputTypeOf", corvan::vm::InternalCallOf<&PlayableOutputHandleGetPlayableOutputTypeOf>()},
     };
     RegisterInternalCalls(kCalls);

@@ -83,6 +83,11 @@ void ProcessAndReset()
         d->ResetScriptMethods();
     }
 }
+void BroadcastPause(bool paused)
+{
+    if (DirectorManager* d = Director())
+        d->BroadcastApplicationPause(paused);
+}
 void ClearDSP(bool)
 {
     if (DirectorManager* d = Director())
@@ -124,12 +129,13 @@ void InstallDirectorModule()
     for (const SlotEntry& entry : kSlots)
         loop.slots[entry.slot] = entry.callback;
     // Around the destruction of every object at shutdown and after a scene unload, pending requests run and the
-    // script cache is emptied; an audio output change makes the clocks re-synchronise.
+    // script cache is emptied; an audio output change makes the clocks re-synchronise; the player's pause reaches every playable.
     EngineCallbacks& callbacks = GetEngineCallbacks();
     callbacks.destroyObjectsBegin.Register(&ProcessAndReset);
     callbacks.destroyObjectsEnd.Register(&ProcessAndReset);
     callbacks.afterUnload.Register(&ProcessAndReset);
     callbacks.audioConfigurationChanged.Register(&ClearDSP);
+    callbacks.playerPauseStateChanged.Register(&BroadcastPause);
 }
 
 void UninstallDirectorModule()
@@ -143,6 +149,7 @@ void UninstallDirectorModule()
     callbacks.destroyObjectsEnd.Unregister(&ProcessAndReset);
     callbacks.afterUnload.Unregister(&ProcessAndReset);
     callbacks.audioConfigurationChanged.Unregister(&ClearDSP);
+    callbacks.playerPauseStateChanged.Unregister(&BroadcastPause);
     DirectorManager::Destroy();
 }
 

@@ -58,6 +58,8 @@ struct EngineCallbacks
     CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses
+    // Every change of the player's pause state, soft pauses and unnotified ones included: true when it pauses.
+    CallbackList<bool> playerPauseStateChanged;
     CallbackList<int, uint64_t, uint64_t> sessionStateChanged;  // player session: state, session id, elapsed ms
     CallbackList<> lowMemory;
     CallbackList<> exitPlayMode;                  // the world stops playing; run-time changes to assets are undone

@@ -100,6 +100,7 @@ void CallManagedStatic(const char* className, const char* methodName, const int3
 void MakeMasterEventCurrent(int32_t displayIndex) { CallManagedStatic("Event", "Internal_MakeMasterEventCurrent", &displayIndex); }
 void TakeCapture() { CallManagedStatic("GUIUtility", "TakeCapture", nullptr); }
 void RemoveCapture() { CallManagedStatic("GUIUtility", "RemoveCapture", nullptr); }
+void SetMouseMoved() { CallManagedStatic("SendMouseEvents", "SetMouseMoved", nullptr); }
 
 void RegisterIMGUIInternalCalls()
 {
@@ -139,6 +140,7 @@ void InstallGUIManagedCalls()
     calls.makeMasterEventCurrent = &MakeMasterEventCurrent;
     calls.takeCapture = &TakeCapture;
     calls.removeCapture = &RemoveCapture;
+    calls.setMouseMoved = &SetMouseMoved;
     calls.guiTargetDisplays = &ManagedGUITargetDisplays;
     InstallGUIWindowManagedCalls();
 }

@@ -391,6 +391,32 @@ TEST_F(PlayerStartupTest, ThePlayersPauseAndShutdownReachTheAudioModule)
     EXPECT_EQ(audioEvents, (std::vector<std::string>{"audio paused 1", "audio paused 0", "audio player shutdown", "shut runtime down"}));
 }
 
+// Every change between running and paused reaches the pause-state callbacks once, whether the scenes are told or not
+// and whether the pause is soft or hard (the director stops the graphs' sounds from there); a soft pause over a hard
+// one and a state set again say nothing.
+TEST_F(PlayerStartupTest, EveryChangeOfThePauseStateReachesThePauseStateCallbacksOnce)
+{
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    SetPlayerPause(kPlayerRunning, false);
+    s_Events.clear();
+    auto record = [](bool paused) { s_Events.push_back(paused ? "pause state paused" : "pause state running"); };
+    GetEngineCallbacks().playerPauseStateChanged.Register(record);
+    SetPlayerPause(kPlayerPaused, false);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerPausedSoft, true);
+    SetPlayerPause(kPlayerRunning, true);
+    SetPlayerPause(kPlayerPausedSoft, false);
+    SetPlayerPause(kPlayerRunning, false);
+    GetEngineCallbacks().playerPauseStateChanged.Unregister(record);
+    ShutdownPlayer();
+    std::vector<std::string> states;
+    for (const std::string& event : s_Events)
+        if (event.rfind("pause state ", 0) == 0)
+            states.push_back(event);
+    EXPECT_EQ(states, (std::vector<std::string>{"pause state paused", "pause state running", "pause state paused", "pause state running"}));
+}
+
 // Application.Quit sets the input manager's two quit flags: after that frame the player shuts down and the shell
 // ends the application.
 TEST_F(PlayerStartupTest, AQuitRequestedInAFrameShutsThePlayerDownAndEndsTheApplication)

@@ -80,7 +80,10 @@ void Game_SoundSwitchProbe_Probe(Game_SoundSwitchProbe* receiver, ManagedStringH
         WriteLine("sound probe listener pause " + argument + " at frame " + frame);
         return;
     }
-    const std::string warning = "Sound probe: cannot read \"" + line + "\"; expected \"Play <samples>\" or \"ListenerPause <on|off>\"";
+    if (Game_SoundSwitchProbe_Graph(receiver, NewStringFromUtf8(command.c_str()), NewStringFromUtf8(argument.c_str()), nullptr))
+        return;
+    const std::string warning = "Sound probe: cannot read \"" + line +
+                                "\"; expected \"Play <samples>\", \"ListenerPause <on|off>\", \"Graph <seconds>\", \"GraphStop\", \"GraphPlay\" or \"GraphDestroy\"";
     VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8(warning.c_str())->object, nullptr);
 }
 

@@ -352,3 +352,62 @@ TEST_F(PlayableAssetBindingsTest, AnAssetMakesItsPlayableUnlessItIsGoneAndKeepsT
     DestroyObjectChecked(native(live), false);
 }
 } // namespace
+
+// Graphs managed code makes itself: PlayableGraph.Create gives a live graph that plays and stops, Destroy releases
+// it, and from then on each call on the released value raises the exception that says so; without a director no
+// graph is made. An output takes a source of its own graph only.
+TEST_F(PlayableHandleBindingsTest, ManagedCodeMakesPlaysAndDestroysAGraphAndAReleasedGraphRaises)
+{
+    ManagedGraph made = VelmoEngine_Playables_PlayableGraph_Create(nullptr);
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_IsValid(&made, nullptr));
+    auto* target = static_cast<PlayableGraph*>(reinterpret_cast<HandleNode*>(made.m_Handle)->target);
+    VelmoEngine_Playables_PlayableGraph_Play(&made, nullptr);
+    EXPECT_TRUE(target->HasFlag(kGraphPlaying));
+    VelmoEngine_Playables_PlayableGraph_Stop(&made, nullptr);
+    EXPECT_FALSE(target->HasFlag(kGraphPlaying));
+
+    ManagedOutput output = Value<ManagedOutput>(nullptr, 0);
+    ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreateScriptOutputInternal(&made, nullptr, &output, nullptr));
+    ManagedPlayable own = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&made, nullptr);
+    VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, own, nullptr);
+    EXPECT_EQ(static_cast<PlayableOutput*>(reinterpret_cast<HandleNode*>(output.m_Handle)->target)->GetSourcePlayable(),
+              reinterpret_cast<HandleNode*>(own.m_Handle)->target);
+    ManagedGraph other = Graph();
+    ManagedPlayable foreign = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&other, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, foreign, nullptr); }),
+              "ArgumentException: The playable cannot be this output's source: its data type or its graph is not the output's.");
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, Value<ManagedPlayable>(nullptr, 0), nullptr); }),
+              "ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please use the "
+              "appropriate Create method");
+
+    VelmoEngine_Playables_PlayableGraph_Destroy(&made, nullptr);
+    DirectorManager::Instance()->ProcessPendingRequests();
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableGraph_IsValid(&made, nullptr));
+    const char* released = "InvalidOperationException: This PlayableGraph is invalid. It may have been deleted.";
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_Play(&made, nullptr); }), released);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_Stop(&made, nullptr); }), released);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_Destroy(&made, nullptr); }), released);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, own, nullptr); }),
+              "InvalidOperationException: This PlayableOutput is invalid. It may have been deleted.");
+
+    DirectorManager::Destroy();
+    ManagedGraph none = Value<ManagedGraph>(nullptr, 0);
+    EXPECT_EQ(Raised([&] { none = VelmoEngine_Playables_PlayableGraph_Create(nullptr); }),
+              "InvalidOperationException: No PlayableGraph can be created: the director is not running.");
+    EXPECT_FALSE(VelmoEngine_Playables_PlayableGraph_IsValid(&none, nullptr));
+    DirectorManager::Create();
+}
+
+// A binding holds its source type as a reference, so it has no native form: both conversions refuse it with the field's
+// name before native code sees anything, and its clean-up does nothing.
+TEST_F(PlayableHandleBindingsTest, APlayableBindingCannotBeMarshalledEitherWay)
+{
+    VelmoEngine_Playables_PlayableBinding value{};
+    VelmoEngine_Playables_PlayableBinding_Native native{};
+    const char* refused = "MarshalDirectiveException: Cannot marshal field '<sourceBindingType>k__BackingField' of type "
+                          "'PlayableBinding': Reference type field marshaling is not supported.";
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableBinding_ToNative(&value, &native); }), refused);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableBinding_FromNative(&native, &value); }), refused);
+    VelmoEngine_Playables_PlayableBinding_CleanupNative(&native);
+    EXPECT_EQ(value.sourceBindingType_k__BackingField, nullptr);
+}
