@@ -27,6 +27,16 @@ if(VELMO_CCACHE)
 endif()
 add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
 
+# CI's record of processor time by step: configured with VELMO_STEP_TIMES in the environment, every compile, link,
+# generation step and test run goes through Tools/step-time.sh, which appends its times to the file that variable
+# names when the step runs. The launcher precedes the compiler cache's, so it never enters a cache key.
+if(DEFINED ENV{VELMO_STEP_TIMES})
+  set(VELMO_STEP_TIME "${CMAKE_SOURCE_DIR}/Tools/step-time.sh")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${VELMO_STEP_TIME} link")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${VELMO_STEP_TIME} generate")
+endif()
+
 # Results must not depend on the machine: no fast-math, no FMA contraction.
 add_compile_options(-Wall -Wextra -mcx16 -ffp-contract=off -fno-fast-math)
 
@@ -58,6 +68,18 @@ if(NOT VELMO_REPLACE_OPERATOR_NEW)
   add_compile_definitions(VELMO_NO_OPERATOR_NEW_REPLACEMENT=1)
 endif()
 
-# Linked programs keep their debug information compressed: the test and benchmark executables, each with its own
-# copy of the engine's, would otherwise fill most of a build folder. Debuggers and valgrind read it as it is.
-add_link_options(LINKER:--compress-debug-sections=zlib)
+# mold links the same programs as GNU ld several times faster on all cores: about 300 executables each carry a copy of
+# the engine, so linking was most of a warm rebuild. It stays in the foreground (--no-fork) so that the processor
+# time of a link is counted against its own step.
+find_program(VELMO_MOLD mold)
+if(VELMO_MOLD)
+  add_link_options(-fuse-ld=mold LINKER:--no-fork)
+endif()
+
+# Linked programs keep their debug information compressed by default: the test and benchmark executables, each with
+# its own copy of the engine's, would otherwise fill most of a build folder. Debuggers and valgrind read it as it
+# is. CI turns it off (the compression is most of a link's processor time there and the folder is thrown away).
+option(VELMO_COMPRESS_DEBUG_INFO "Compress the debug information of linked programs" ON)
+if(VELMO_COMPRESS_DEBUG_INFO)
+  add_link_options(LINKER:--compress-debug-sections=zlib)
+endif()

@@ -58,6 +58,17 @@ function(velmo_test_compile_options target)
   endif()
 endfunction()
 
+# Test units are compiled without optimisation: they were half of a cold build's processor time, most of it spent
+# optimising test bodies that run once, while the engine code they call comes optimised from its libraries.
+# Benchmarks keep the build type's optimisation, since they measure it.
+function(velmo_test_unit_options target)
+  velmo_test_compile_options(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  if(VELMO_STEP_TIME)
+    set_target_properties(${target} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-test")
+  endif()
+endfunction()
+
 # A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).
 function(velmo_test_path name value)
   set_property(GLOBAL APPEND PROPERTY VELMO_TEST_PATHS "${name}=${value}")
@@ -96,7 +107,7 @@ function(velmo_tests prefix)
     set(unit "${prefix}_${stem}")
     add_library(${unit} OBJECT "${src}")
     target_link_libraries(${unit} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-    velmo_test_compile_options(${unit})
+    velmo_test_unit_options(${unit})
     set_target_properties(${unit} PROPERTIES VELMO_TEST_GROUP "${group}" VELMO_TEST_KIND "${kind}")
     set_property(GLOBAL APPEND PROPERTY VELMO_TEST_UNITS ${unit})
   endforeach()
@@ -109,6 +120,9 @@ function(velmo_tests prefix)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
     velmo_test_compile_options(${exe})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
+    if(VELMO_STEP_TIME)
+      set_target_properties(${exe} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-benchmark")
+    endif()
   endforeach()
 endfunction()
 
@@ -128,6 +142,10 @@ function(velmo_add_test_executables)
       # Exported symbols let the managed runtime's stack traces tell which function a return address lies in.
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" ENABLE_EXPORTS ON
         VELMO_TEST_KIND "${kind}")
+      if(VELMO_STEP_TIME)
+        # ctest starts the listing, every case and the whole run through the step timer.
+        set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${VELMO_STEP_TIME};test:${kind}")
+      endif()
       list(APPEND executables ${exe})
     endif()
     target_link_libraries(${exe} PRIVATE ${unit})
@@ -173,6 +191,9 @@ function(velmo_add_test_executables)
         set(repeat "")
       endif()
       add_test(NAME ${exe}.whole COMMAND ${exe} ${repeat} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+      # A whole run is among the longest tests: started first (ctest runs higher costs first until it has timings
+      # of its own), it does not leave one core working alone at the end on a machine with few cores.
+      set_tests_properties(${exe}.whole PROPERTIES COST 1000)
       if(kind STREQUAL "gltests")
         set_tests_properties(${exe}.whole PROPERTIES LABELS "whole;gl")
       else()
