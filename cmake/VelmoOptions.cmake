@@ -12,6 +12,7 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+option(VELMO_TEST_PCH "Precompile the test framework's header for the test units (GCC)" ON)
 option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
 
 # The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of
@@ -22,8 +23,9 @@ find_program(VELMO_CCACHE ccache)
 if(VELMO_CCACHE)
   # Depend mode takes a miss's include list from the compiler's own dependency output (every compile writes one for
   # Ninja) instead of running the preprocessor once more: a cold build's compiles cost about 7% less.
+  # A precompiled header is taken on its checksum file (cmake/VelmoTargets.cmake, velmo_add_test_pch).
   set(VELMO_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_DEPEND=1 "${VELMO_CCACHE}")
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1 "${VELMO_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
 endif()

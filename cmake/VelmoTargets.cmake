@@ -67,6 +67,42 @@ function(velmo_test_unit_options target)
   if(VELMO_STEP_TIME)
     set_target_properties(${target} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-test")
   endif()
+  if(TARGET velmo_test_pch)
+    target_precompile_headers(${target} REUSE_FROM velmo_test_pch)
+    add_dependencies(${target} velmo_test_pch_checksum)
+    set_target_properties(${target} PROPERTIES VELMO_TEST_PCH ON)
+  endif()
+endfunction()
+
+# The test framework's header (and the test-paths header) precompiled once for every test unit, which otherwise spent
+# a third of its compile parsing them. GCC only: it takes the precompiled header where a unit has other definitions
+# or frame-pointer options, while clang refuses one built with other definitions. The compiler cache hashes the
+# header's checksum file (Tools/pch-checksum.sh: the contents of every header in it) instead of the precompiled file,
+# which differs from build to build, so a fresh clone still finds its test units in the cache.
+function(velmo_add_test_pch)
+  if(NOT VELMO_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  add_library(velmo_test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  target_link_libraries(velmo_test_pch PRIVATE GTest::gtest Threads::Threads)
+  velmo_test_compile_options(velmo_test_pch)
+  target_compile_options(velmo_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  target_precompile_headers(velmo_test_pch PRIVATE <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/Tools/metagen/Tests/TestPaths.h")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_test_pch.dir")
+  add_custom_command(OUTPUT "${dir}/cmake_pch.hxx.gch.sum"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" "${CMAKE_CXX_COMPILER}" "${dir}/cmake_pch.hxx"
+      "${CMAKE_SOURCE_DIR}"
+    DEPENDS velmo_test_pch "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" VERBATIM)
+  add_custom_target(velmo_test_pch_checksum DEPENDS "${dir}/cmake_pch.hxx.gch.sum")
+endfunction()
+
+# Units that read the test paths get their header from the precompiled one, or force-included: a unit's own
+# "-include" would precede the precompiled header, which must come first.
+function(velmo_test_paths_header target)
+  get_target_property(pch ${target} VELMO_TEST_PCH)
+  if(NOT pch)
+    target_compile_options(${target} PRIVATE "SHELL:-include Tools/metagen/Tests/TestPaths.h")
+  endif()
 endfunction()
 
 # A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).
