@@ -29,10 +29,13 @@ done
 build_type=RelWithDebInfo
 [ "$sanitize" = ON ] && build_type=Debug
 started=$(date +%s.%N)
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" "${compiler[@]}" >&2
+# VELMO_CMAKE_ARGS: further configure options, split at spaces (CI's: .ci/run).
+read -r -a extra <<< "${VELMO_CMAKE_ARGS:-}"
+"$top/Tools/step-time.sh" configure cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+  -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" "${compiler[@]}" "${extra[@]}" >&2
 configured=$(date +%s.%N)
 [ ${#targets[@]} -eq 0 ] && targets=(all)
-cmake --build "$build_dir" --target "${targets[@]}" >&2
+"$top/Tools/step-time.sh" build cmake --build "$build_dir" --target "${targets[@]}" >&2
 built=$(date +%s.%N)
 awk -v a="$started" -v b="$configured" -v c="$built" \
   'BEGIN { printf "time: configure %.1f s\ntime: build %.1f s\n", b - a, c - b }' >&2

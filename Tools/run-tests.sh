@@ -40,6 +40,7 @@ select=(-L "$label")
 [ -n "$tsan_tests" ] && select=(-R "$tsan_tests")
 started=$(date +%s.%N)
 status=0
-ctest --test-dir "$build_dir" "${select[@]}" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+"$top/Tools/step-time.sh" ctest ctest --test-dir "$build_dir" "${select[@]}" --output-on-failure -j "$jobs" --timeout 600 \
+  || status=$?
 awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "time: test %.1f s\n", b - a }'
 exit "$status"

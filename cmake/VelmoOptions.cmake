@@ -12,6 +12,7 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+option(VELMO_TEST_PCH "Precompile the test framework's header for the test units (GCC)" ON)
 option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
 
 # The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of
@@ -20,12 +21,32 @@ option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug in
 # names the checkout "." instead of its folder. Set here, through the launcher, so it needs no user configuration.
 find_program(VELMO_CCACHE ccache)
 if(VELMO_CCACHE)
+  # Depend mode takes a miss's include list from the compiler's own dependency output (every compile writes one for
+  # Ninja) instead of running the preprocessor once more: a cold build's compiles cost about 7% less.
+  # A precompiled header is taken on its checksum file (cmake/VelmoTargets.cmake, velmo_add_test_pch).
   set(VELMO_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      "${VELMO_CCACHE}")
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1 "${VELMO_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
 endif()
 add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+
+# CI's record of processor time by step: configured with VELMO_STEP_TIMES in the environment, every compile, link,
+# generation step and test run goes through Tools/step-time.sh, which appends its times to the file that variable
+# names when the step runs. The launcher precedes the compiler cache's, so it never enters a cache key.
+if(DEFINED ENV{VELMO_STEP_TIMES})
+  set(VELMO_STEP_TIME "${CMAKE_SOURCE_DIR}/Tools/step-time.sh")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${VELMO_STEP_TIME} link")
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${VELMO_STEP_TIME} generate")
+endif()
+
+# The libraries, tools and the player carry full debug information, but for CI, which reads none of it: line tables
+# are enough for a failing test's stack and compile about 16% faster.
+option(VELMO_LINE_TABLES_ONLY "Build everything with line tables only (-g1) instead of full debug information" OFF)
+if(VELMO_LINE_TABLES_ONLY)
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+endif()
 
 # Results must not depend on the machine: no fast-math, no FMA contraction.
 add_compile_options(-Wall -Wextra -mcx16 -ffp-contract=off -fno-fast-math)
@@ -58,6 +79,18 @@ if(NOT VELMO_REPLACE_OPERATOR_NEW)
   add_compile_definitions(VELMO_NO_OPERATOR_NEW_REPLACEMENT=1)
 endif()
 
-# Linked programs keep their debug information compressed: the test and benchmark executables, each with its own
-# copy of the engine's, would otherwise fill most of a build folder. Debuggers and valgrind read it as it is.
-add_link_options(LINKER:--compress-debug-sections=zlib)
+# mold links the same programs as GNU ld several times faster on all cores: about 300 executables each carry a copy of
+# the engine, so linking was most of a warm rebuild. It stays in the foreground (--no-fork) so that the processor
+# time of a link is counted against its own step.
+find_program(VELMO_MOLD mold)
+if(VELMO_MOLD)
+  add_link_options(-fuse-ld=mold LINKER:--no-fork)
+endif()
+
+# Linked programs keep their debug information compressed by default: the test and benchmark executables, each with
+# its own copy of the engine's, would otherwise fill most of a build folder. Debuggers and valgrind read it as it
+# is. CI turns it off (the compression is most of a link's processor time there and the folder is thrown away).
+option(VELMO_COMPRESS_DEBUG_INFO "Compress the debug information of linked programs" ON)
+if(VELMO_COMPRESS_DEBUG_INFO)
+  add_link_options(LINKER:--compress-debug-sections=zlib)
+endif()

@@ -58,6 +58,53 @@ function(velmo_test_compile_options target)
   endif()
 endfunction()
 
+# Test units are compiled at -O1: they were half of a cold build's processor time, much of it spent optimising test
+# bodies that run once, while the engine code they call comes optimised from its libraries. -O0 would compile a
+# little faster but leaves the engine's inline code in test bodies slow (some executables ran three times longer).
+# Benchmarks keep the build type's optimisation, since they measure it.
+function(velmo_test_unit_options target)
+  velmo_test_compile_options(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  if(VELMO_STEP_TIME)
+    set_target_properties(${target} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-test")
+  endif()
+  if(TARGET velmo_test_pch)
+    # Included by hand, not through REUSE_FROM, so that it comes first: a unit's own "-include" (the test paths)
+    # added later would otherwise precede it, and a precompiled header must be the first thing a unit reads.
+    target_compile_options(${target} PRIVATE -Winvalid-pch "SHELL:-include ${VELMO_TEST_PCH_HEADER}")
+    add_dependencies(${target} velmo_test_pch_checksum)
+    get_target_property(sources ${target} SOURCES)
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS
+      "${CMAKE_BINARY_DIR}/${VELMO_TEST_PCH_HEADER}.gch")
+  endif()
+endfunction()
+
+# The test framework's header precompiled once for every test unit, which otherwise spent a third of its compile
+# parsing it. GCC only: it takes the precompiled header where a unit has other definitions or frame-pointer options
+# (not where one of its definitions is named inside the header: the test-paths header, with the program's name,
+# stays out), while clang refuses one built with other definitions. The compiler cache hashes the header's checksum
+# file (Tools/pch-checksum.sh: the contents of every header in it) instead of the precompiled file, which differs from
+# build to build, so a fresh clone still finds its test units in the cache.
+function(velmo_add_test_pch)
+  if(NOT VELMO_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  add_library(velmo_test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  target_link_libraries(velmo_test_pch PRIVATE GTest::gtest Threads::Threads)
+  velmo_test_compile_options(velmo_test_pch)
+  target_compile_options(velmo_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_precompile_headers(velmo_test_pch PRIVATE <gtest/gtest.h> <cstdio> <cstdlib> <fstream> <map> <string>
+    <unistd.h>)
+  # Relative to the build folder, where every compile runs, so no absolute path enters a unit's command.
+  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_test_pch.dir")
+  set(VELMO_TEST_PCH_HEADER "${dir}/cmake_pch.hxx" PARENT_SCOPE)
+  set(header "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
+  add_custom_command(OUTPUT "${header}.gch.sum"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" "${CMAKE_CXX_COMPILER}" "${header}" "${CMAKE_SOURCE_DIR}"
+    DEPENDS velmo_test_pch "${header}.gch" "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" VERBATIM)
+  add_custom_target(velmo_test_pch_checksum DEPENDS "${header}.gch.sum")
+endfunction()
+
 # A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).
 function(velmo_test_path name value)
   set_property(GLOBAL APPEND PROPERTY VELMO_TEST_PATHS "${name}=${value}")
@@ -96,7 +143,7 @@ function(velmo_tests prefix)
     set(unit "${prefix}_${stem}")
     add_library(${unit} OBJECT "${src}")
     target_link_libraries(${unit} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-    velmo_test_compile_options(${unit})
+    velmo_test_unit_options(${unit})
     set_target_properties(${unit} PROPERTIES VELMO_TEST_GROUP "${group}" VELMO_TEST_KIND "${kind}")
     set_property(GLOBAL APPEND PROPERTY VELMO_TEST_UNITS ${unit})
   endforeach()
@@ -109,6 +156,9 @@ function(velmo_tests prefix)
     target_link_libraries(${exe} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
     velmo_test_compile_options(${exe})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
+    if(VELMO_STEP_TIME)
+      set_target_properties(${exe} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-benchmark")
+    endif()
   endforeach()
 endfunction()
 
@@ -128,6 +178,10 @@ function(velmo_add_test_executables)
       # Exported symbols let the managed runtime's stack traces tell which function a return address lies in.
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" ENABLE_EXPORTS ON
         VELMO_TEST_KIND "${kind}")
+      if(VELMO_STEP_TIME)
+        # ctest starts the listing, every case and the whole run through the step timer.
+        set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${VELMO_STEP_TIME};test:${kind}")
+      endif()
       list(APPEND executables ${exe})
     endif()
     target_link_libraries(${exe} PRIVATE ${unit})
@@ -173,6 +227,9 @@ function(velmo_add_test_executables)
         set(repeat "")
       endif()
       add_test(NAME ${exe}.whole COMMAND ${exe} ${repeat} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+      # A whole run is among the longest tests: started first (ctest runs higher costs first until it has timings
+      # of its own), it does not leave one core working alone at the end on a machine with few cores.
+      set_tests_properties(${exe}.whole PROPERTIES COST 1000)
       if(kind STREQUAL "gltests")
         set_tests_properties(${exe}.whole PROPERTIES LABELS "whole;gl")
       else()

@@ -75,7 +75,8 @@ struct ExpectedGlyphs
         {
             if (FT_Load_Char(face, FT_ULong(*c), FT_LOAD_RENDER | GetLoadFlagsForRenderingMode(0)) != 0)
             {
-                error = std::string("FreeType cannot render '") + *c + "'";
+                // Appended in place: GCC 12 at -O1 takes a temporary's concatenation for an overflowing copy.
+                error = std::string("FreeType cannot render '").append(1, *c).append("'");
                 break;
             }
             const FT_GlyphSlot slot = face->glyph;

@@ -14,7 +14,8 @@ const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE pli
 
 std::string Plist(const std::string& body)
 {
-    return std::string(kHeader) + "<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+    // Appended in place: GCC 12 at -O1 takes a temporary's concatenation for an overflowing copy.
+    return std::string(kHeader).append("<plist version=\"1.0\">\n").append(body).append("\n</plist>\n");
 }
 
 class BundleFolder

@@ -124,7 +124,9 @@ TEST_F(LogAssertTest, FullStackTraceArgumentAttachesTheUnsupportedTraceUnlessThe
     {
         EXPECT_EQ(g_Seen[i].trace, kUnsupported);
         EXPECT_EQ(g_Seen[i].stripped, kUnsupported);
-        EXPECT_EQ(Lines()[i].text, std::string("x\n") + kUnsupported + " \n(Filename: c.cpp Line: 7)\n\n");
+        // Built in one piece: GCC 12 at -O1 takes the concatenation of a short literal for an overflowing copy.
+        const std::string expected = std::string("x\n").append(kUnsupported).append(" \n(Filename: c.cpp Line: 7)\n\n");
+        EXPECT_EQ(Lines()[i].text, expected);
     }
     EXPECT_EQ(g_Seen[5].trace, "");
     EXPECT_EQ(g_Seen[5].stripped, "");
