@@ -83,19 +83,30 @@ def display(entry):
     return entry if stems is None else f"{folder}/{{{sorted(stems)[0]},...}}"
 
 
-def module_of(relative, modules_by_length):
-    folder_of_file, name = relative.rsplit("/", 1) if "/" in relative else ("", relative)
-    stem = name.split(".", 1)[0]
-    for floor, entry in modules_by_length:
-        folder, stems = split_entry(entry)
-        if stems is not None and folder == folder_of_file and stem in stems:
-            return floor, entry
-    for floor, folder in modules_by_length:
-        if split_entry(folder)[1] is not None:
-            continue
-        if relative == folder or relative.startswith(folder + "/"):
-            return floor, folder
-    return None
+class ModuleMap:
+    """Finds a file's module: a named file's entry first, then the longest listed folder that holds it."""
+
+    def __init__(self, modules):
+        self.folders = {}
+        self.named = {}
+        for floor, entry in modules:
+            folder, stems = split_entry(entry)
+            if stems is None:
+                self.folders[folder] = (floor, entry)
+            else:
+                for stem in stems:
+                    self.named[(folder, stem)] = (floor, entry)
+
+    def module_of(self, relative):
+        folder, _, name = relative.rpartition("/")
+        named = self.named.get((folder, name.split(".", 1)[0]))
+        if named:
+            return named
+        while folder:
+            if folder in self.folders:
+                return self.folders[folder]
+            folder = folder.rpartition("/")[0]
+        return None
 
 
 def is_skipped(relative):
@@ -145,13 +156,13 @@ def check(top, layers_path, out):
         print(f"error: {layers_path}: {folder} is not a folder of {top}", file=out)
     if missing:
         return 2
-    by_length = sorted(modules, key=lambda m: len(m[1]), reverse=True)
+    module_map = ModuleMap(modules)
     problems = 0
     upward = 0
     excepted = 0
     unlisted = set()
     for relative in sources(top):
-        own = module_of(relative, by_length)
+        own = module_map.module_of(relative)
         if own is None:
             if not is_skipped(relative):
                 unlisted.add(relative.rsplit("/", 1)[0])
@@ -171,7 +182,7 @@ def check(top, layers_path, out):
                 continue
             target = resolve(top, relative, match.group(1))
             reason = exception_reason(lines, index)
-            included = module_of(target, by_length) if target else None
+            included = module_map.module_of(target) if target else None
             is_upward = included is not None and included[0] > own[0]
             where = f"{relative}:{index + 1}"
             if is_upward and reason is None:
