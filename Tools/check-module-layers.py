@@ -3,15 +3,16 @@
 
 Reads the layers file (cmake/module-layers.txt: one "<floor> <folder>" a line, in layer order), maps every C and C++
 source and header under the listed roots to the module of the longest listed folder that holds it, and follows each
-quoted include. A line "<floor> <folder>/{StemA,StemB}" names files of a folder that another target builds (their
-sources are listed by name in CMake): the files of those stems (any suffix) belong to it, ahead of the folder's line. An include is upward when the included file's module stands on a higher floor than the including
-file's. Each upward include is printed as "file:line: upward include ..." and fails the check, unless that line, or
-the line just above it, carries an exception comment:
+quoted include. A line "<floor> <folder>/{StemA,StemB}" names the files of a folder that another library builds (CMake
+lists their sources by name): the files of those stems, whatever their suffix, belong to that line, not the folder's.
+An include is upward when the included file's module stands on a higher floor than the including file's. Each upward
+include is printed as "file:line: upward include ..." and fails the check, unless that line, or a comment line just
+above it, carries an exception comment:
 
     // layer exception: <why the include must run upward>
 
 An exception on an include that does not run upward fails too, so the list of exceptions never outlives its reason.
-Files under a Tests/ or Benchmarks/ folder are not checked (they link whatever they test); what they include is.
+The includes of files under a Tests/ or Benchmarks/ folder are not checked: those link whatever they test.
 
 Usage: check-module-layers.py [--top DIR] [--layers FILE]
 Exit status: 0 when the tree keeps the order, 1 when it does not, 2 when the layers file or a folder is wrong.
