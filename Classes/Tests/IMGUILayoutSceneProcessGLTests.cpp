@@ -5,40 +5,33 @@
 // layout placed it.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/ScreenshotPixels.h"
-#include "Platform/EGL/PngReadback.h"
+#include "Classes/Tests/TestsSceneRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 using level_tool_output::LinesWith;
-using level_tool_output::RunCommand;
 
 class IMGUILayoutSceneProcess : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/velmo-imgui-layout-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        const std::string shot = folder + "/layout.png";
         // A drag of the view's vertical bar (x 206 .. 220) 40 pixels down, then two taps on the window's button, which
         // the window's 20-pixel top padding puts at y 40 and below.
-        s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
-                                              " --scene IMGUILayout --frames 24 --screen 400x400@1 --screenshot " + shot +
-                                              " --touch 'frame 5 began 0 213 30' --touch 'frame 6 moved 0 213 50'"
-                                              " --touch 'frame 7 moved 0 213 70' --touch 'frame 8 ended 0 213 70'"
-                                              " --touch 'frame 11 began 0 315 50' --touch 'frame 12 ended 0 315 50'"
-                                              " --touch 'frame 14 began 0 315 50' --touch 'frame 15 ended 0 315 50'"));
+        s_Output = new std::string;
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
-        s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
-        std::filesystem::remove_all(folder);
+        s_Read = tests_scene_run::RunTestsScene("IMGUILayout", 24, *s_Output, s_Width, s_Height, *s_Pixels, "",
+                                                "--screen 400x400@1 "
+                                                "--touch 'frame 5 began 0 213 30' --touch 'frame 6 moved 0 213 50'"
+                                                " --touch 'frame 7 moved 0 213 70' --touch 'frame 8 ended 0 213 70'"
+                                                " --touch 'frame 11 began 0 315 50' --touch 'frame 12 ended 0 315 50'"
+                                                " --touch 'frame 14 began 0 315 50' --touch 'frame 15 ended 0 315 50'");
     }
     static void TearDownTestSuite()
     {

@@ -5,22 +5,19 @@
 // under the view, one behind the button, so the taps also show which of them the mouse events reach.
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/ScreenshotPixels.h"
-#include "Platform/EGL/PngReadback.h"
+#include "Classes/Tests/TestsSceneRun.h"
 #include "Tools/ContentBuilder/GuiSkinPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 using level_tool_output::LinesWith;
-using level_tool_output::RunCommand;
 
 // The probe's rectangles: the box (20, 20, 320, 220), the label (40, 50, 280, 24), the button (40, 90, 160, 40) and
 // the toggle (40, 150, 160, 24), whose 14-texel box the skin draws 4 pixels below the rect's top.
@@ -46,26 +43,22 @@ class IMGUISceneProcess : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/velmo-imgui-XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        const std::string shot = folder + "/imgui.png";
         // Two taps on the button's middle, one on the toggle's box, one on the slider's track at x 140, and a drag of
         // the scroll view's thumb 44 pixels down, then a tap on the text field and the keyboard's text and done, and a
         // tap on the open collider under no control.
-        s_Output = new std::string(RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
-                                              " --scene IMGUI --frames 30 --screen 400x400@1 --screenshot " + shot +
-                                              " --touch 'frame 5 began 0 120 110' --touch 'frame 6 ended 0 120 110'"
-                                              " --touch 'frame 8 began 0 120 110' --touch 'frame 9 ended 0 120 110'"
-                                              " --touch 'frame 11 began 0 47 161' --touch 'frame 12 ended 0 47 161'"
-                                              " --touch 'frame 14 began 0 140 206' --touch 'frame 15 ended 0 140 206'"
-                                              " --touch 'frame 17 began 0 213 270' --touch 'frame 18 moved 0 213 290'"
-                                              " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"
-                                              " --touch 'frame 22 began 0 300 282' --touch 'frame 23 ended 0 300 282'"
-                                              " --touch 'frame 24 keyboard text typed words' --touch 'frame 26 keyboard done'"
-                                              " --touch 'frame 27 began 0 300 380' --touch 'frame 28 ended 0 300 380'"));
+        s_Output = new std::string;
         s_Pixels = new dynamic_array<uint8_t>(kMemTempAlloc);
-        s_Read = ReadPngRGBA(shot.c_str(), &s_Width, &s_Height, *s_Pixels);
-        std::filesystem::remove_all(folder);
+        s_Read = tests_scene_run::RunTestsScene("IMGUI", 30, *s_Output, s_Width, s_Height, *s_Pixels, "",
+                                                "--screen 400x400@1 "
+                                                "--touch 'frame 5 began 0 120 110' --touch 'frame 6 ended 0 120 110'"
+                                                " --touch 'frame 8 began 0 120 110' --touch 'frame 9 ended 0 120 110'"
+                                                " --touch 'frame 11 began 0 47 161' --touch 'frame 12 ended 0 47 161'"
+                                                " --touch 'frame 14 began 0 140 206' --touch 'frame 15 ended 0 140 206'"
+                                                " --touch 'frame 17 began 0 213 270' --touch 'frame 18 moved 0 213 290'"
+                                                " --touch 'frame 19 moved 0 213 314' --touch 'frame 20 ended 0 213 314'"
+                                                " --touch 'frame 22 began 0 300 282' --touch 'frame 23 ended 0 300 282'"
+                                                " --touch 'frame 24 keyboard text typed words' --touch 'frame 26 keyboard done'"
+                                                " --touch 'frame 27 began 0 300 380' --touch 'frame 28 ended 0 300 380'");
     }
     static void TearDownTestSuite()
     {

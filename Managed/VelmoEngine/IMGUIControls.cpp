@@ -1,6 +1,7 @@
 // Method bodies of VelmoEngine.GUI's native controls: each checks that a GUI pass runs, wraps a text in the shared
 // temporary content and hands the style's native record to its internal call.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/IMGUIStatics.h"
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
@@ -15,15 +16,8 @@
 
 namespace
 {
-VelmoEngine_GUI_StaticFields* GUIStatics(VmClassRecord* guiClass)
-{
-    return corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(guiClass);
-}
-
-VelmoEngine_GUIUtility_StaticFields* UtilityStatics(VmClassRecord* utilityClass)
-{
-    return corvan::vm::StaticFieldsOf<VelmoEngine_GUIUtility_StaticFields>(utilityClass);
-}
+using velmo_engine::GUIStatics;
+using velmo_engine::UtilityStatics;
 
 intptr_t NativeStyle(VelmoEngine_GUIStyle* style) { return corvan::vm::CodegenNullCheck(style)->m_Ptr; }
 

@@ -1,6 +1,7 @@
 // Method bodies of the GUI's clip groups and scroll views: a group clips its contents to its rect; a scroll view
 // clips them to the part its bars leave and moves them by its scroll position, which its bars and the wheel change.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/IMGUIStatics.h"
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -13,10 +14,7 @@
 
 namespace
 {
-VelmoEngine_GUI_StaticFields* GUIStatics(VmClassRecord* guiClass)
-{
-    return corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(guiClass);
-}
+using velmo_engine::GUIStatics;
 
 VelmoEngine_Event* CurrentEvent() { return corvan::vm::CodegenNullCheck(VelmoEngine_Event_get_current(nullptr)); }
 

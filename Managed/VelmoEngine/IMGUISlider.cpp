@@ -2,6 +2,7 @@
 // with a thumb whose length stands for a size; a press on the thumb drags it, a press on the track pages by 90 % of
 // the size towards the pointer (again after 250 ms, then every 30 ms while held), and a plain slider jumps to the press.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/IMGUIStatics.h"
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -16,10 +17,7 @@ namespace
 {
 using Handler = VelmoEngine_SliderHandler;
 
-VelmoEngine_GUI_StaticFields* GUIStatics(VmClassRecord* guiClass)
-{
-    return corvan::vm::StaticFieldsOf<VelmoEngine_GUI_StaticFields>(guiClass);
-}
+using velmo_engine::GUIStatics;
 
 VelmoEngine_Event* CurrentEvent()
 {

@@ -2,6 +2,7 @@
 // state, the capture callbacks the native side calls when the hot control changes, and the pass's begin and end the
 // native GUI calls by name around every OnGUI.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/IMGUIStatics.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -11,10 +12,7 @@
 
 namespace
 {
-VelmoEngine_GUIUtility_StaticFields* UtilityStatics(VmClassRecord* utilityClass)
-{
-    return corvan::vm::StaticFieldsOf<VelmoEngine_GUIUtility_StaticFields>(utilityClass);
-}
+using velmo_engine::UtilityStatics;
 } // namespace
 
 void VelmoEngine_ExitGUIException_ctor(VelmoEngine_ExitGUIException* receiver, const VmMethodRecord*)

@@ -2,7 +2,7 @@
 // (made by Init with the record's defaults, freed by Cleanup, which clears the address).
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"

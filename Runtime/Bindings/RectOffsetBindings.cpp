@@ -4,7 +4,7 @@
 // "GetRef" once the style has freed its record, instead of reading freed memory.
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 

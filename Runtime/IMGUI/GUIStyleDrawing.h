@@ -8,7 +8,7 @@
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector2.h"
 #include "Runtime/GUILayer/GUITextureDrawing.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 
 struct GuiContent;
 struct GuiDisplayState;

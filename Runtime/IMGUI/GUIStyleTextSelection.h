@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "Runtime/BaseClasses/GUIRect.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 
 struct GuiContent;
 struct GuiDisplayState;

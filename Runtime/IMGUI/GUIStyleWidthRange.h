@@ -1,6 +1,6 @@
 // The narrowest and widest a style's content may be laid out: automatic layout sizes wrapped text between the two.
 #pragma once
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 
 struct GuiContent;
 

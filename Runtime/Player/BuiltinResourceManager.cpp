@@ -57,6 +57,7 @@ constexpr BuiltinRow kBuiltinRows[] = {
     {11009, "GameSkin/horizontalslider.png", "Texture2D"},
     {11010, "GameSkin/slider thumb active.png", "Texture2D"},
     {11011, "GameSkin/slider thumb.png", "Texture2D"},
+    // The stored name as the resource file was built, split word and all: lookups match it byte for byte.
     {11012, "GameSkin/slidert humb hover.png", "Texture2D"},
     {11013, "GameSkin/toggle active.png", "Texture2D"},
     {11014, "GameSkin/toggle hover.png", "Texture2D"},

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUISkinStyleNames.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

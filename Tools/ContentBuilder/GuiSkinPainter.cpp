@@ -35,6 +35,7 @@ const GuiSkinPicture kPictures[] = {
     {11009, "horizontalslider", 16, C(30, 30, 34), C(30, 30, 34), C(70, 70, 78), 1, 1},
     {11021, "verticalslider", 16, C(30, 30, 34), C(30, 30, 34), C(70, 70, 78), 1, 2},
     {11011, "slider thumb", 12, C(160, 160, 170), C(132, 132, 142), kDarkRim, 2, 0},
+    // Named as the player's built-in resource table names it (the stored spelling, kept byte for byte).
     {11012, "slidert humb hover", 12, C(190, 190, 200), C(160, 160, 170), kDarkRim, 2, 0},
     {11010, "slider thumb active", 12, C(130, 154, 206), C(104, 126, 176), kDarkRim, 2, 0},
     {11008, "horizontal scrollbar", 16, C(30, 30, 34, 220), C(30, 30, 34, 220), C(56, 56, 62, 220), 4, 0},

@@ -14,7 +14,7 @@
 #include "Runtime/IMGUI/Bindings/IMGUIBindings.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/IMGUI/GUIContent.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 

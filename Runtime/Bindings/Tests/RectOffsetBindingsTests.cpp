@@ -6,7 +6,7 @@
 #include "VelmoEngine.gen.h"
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 

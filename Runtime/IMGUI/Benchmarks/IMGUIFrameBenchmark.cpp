@@ -11,7 +11,7 @@
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/Tests/GuiTestEvent.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TextRendering/Benchmarks/StaticBoxFont.h"
 #include "Runtime/TextRendering/TextMeshCache.h"

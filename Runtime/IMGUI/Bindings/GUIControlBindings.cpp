@@ -8,7 +8,7 @@
 #include "Runtime/IMGUI/Bindings/GUIStyleRecord.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 namespace

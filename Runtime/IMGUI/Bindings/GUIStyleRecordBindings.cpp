@@ -8,7 +8,7 @@
 #include "Runtime/IMGUI/Bindings/GUIContentBindings.h"
 #include "Runtime/IMGUI/Bindings/GUIStyleRecord.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/IMGUI/GUIDispatcher.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleTextSelection.h"

@@ -2,7 +2,7 @@
 #include "Runtime/JSONSerialize/Tests/JsonTestSupport.h"
 
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/JSONSerialize/JsonManagedValues.h"
 
 namespace

@@ -2,7 +2,7 @@
 // foundation's values, EngineValueTransfers.h). A style's nine object references, in the order the remapper visits
 // them, are the eight state backgrounds in state order, then the font.
 #pragma once
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Serialize/EngineValueTransfers.h"
 #include "Runtime/Serialize/TransferField.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Math/AnimationCurve.h"
 #include "Runtime/Foundation/Math/Gradient.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Scripting/ManagedFields/GUIStyle.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -1,7 +1,7 @@
 // The immediate-mode GUI's style record: what a control looks like in each of its eight states, its offsets, font and
 // text layout settings. Only the record lives here yet (the managed style's engine value, carried by the managed field
-// serialization); drawing and measuring come with the GUI module. It depends on nothing but the foundation, so the
-// scripting bridge below the GUI module can hold and copy it.
+// serialization); drawing and measuring are the GUI module's. It depends on nothing but the foundation and lives in the
+// scripting bridge, below the GUI module, so the bridge, the JSON module and the bindings can hold and copy it.
 #pragma once
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"

@@ -1,0 +1,3 @@
+// layer exception: the fixture's one deliberate upward include
+#include "Runtime/High/Top.h"
+#include "Base.h"

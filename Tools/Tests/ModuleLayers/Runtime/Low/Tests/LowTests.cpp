@@ -1,0 +1,1 @@
+#include "Runtime/High/Top.h"

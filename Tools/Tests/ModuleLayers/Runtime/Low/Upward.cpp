@@ -1,0 +1,3 @@
+#include "Runtime/Low/Base.h"
+#include "Runtime/High/Shared.h"
+#include "Runtime/High/Top.h"
