@@ -144,6 +144,10 @@ uniform highp mat4 velmo_WorldToCamera;
 void main()
 {
     float depth = texture(_CameraDepthTexture, vTexcoord).r;
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
+    depth = 1.0 - depth;
+#endif
     if (depth >= 1.0)
         discard;
     vec3 world = normalize(texture(_CameraNormalsTexture, vTexcoord).xyz * 2.0 - 1.0);

@@ -15,6 +15,10 @@ float LocalLightShadow(highp vec3 worldPosition)
     highp vec3 s = coord.xyz / coord.w;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z >= 1.0)
         return 1.0;
+#ifdef VELMO_UV_STARTS_AT_TOP
+    // The Metal device's textures start at the top: the map's rows run the other way.
+    s.y = 1.0 - s.y;
+#endif
     highp vec2 texel = 1.0 / vec2(textureSize(velmo_SpotShadowMap, 0));
 #ifdef SHADOWS_SOFT
     const int reach = 2;
@@ -24,7 +28,14 @@ float LocalLightShadow(highp vec3 worldPosition)
     float lit = 0.0;
     for (int y = -reach; y <= reach; ++y)
         for (int x = -reach; x <= reach; ++x)
-            lit += s.z <= texture(velmo_SpotShadowMap, s.xy + vec2(float(x), float(y)) * texel).r ? 1.0 : 0.0;
+        {
+            highp float depth = texture(velmo_SpotShadowMap, s.xy + vec2(float(x), float(y)) * texel).r;
+#ifdef VELMO_REVERSED_Z
+            // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
+            depth = 1.0 - depth;
+#endif
+            lit += s.z <= depth ? 1.0 : 0.0;
+        }
     return mix(velmo_LocalShadowData.x, 1.0, lit / float((2 * reach + 1) * (2 * reach + 1)));
 }
 #elif defined(POINT) && defined(SHADOWS_CUBE)
