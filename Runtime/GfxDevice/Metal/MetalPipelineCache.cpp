@@ -163,6 +163,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
     const uint32_t inputMask = (key.packed >> 6) & 0xFF;
     MTKVertexDescriptor* vertex = descriptor->vertexDescriptor();
     bool streamUsed[kDefaultStream + 1] = {};
+    bool named[kMTKMaxVertexAttributes] = {};
     for (int channel = 0; channel < 8; ++channel)
     {
         if ((inputMask & (1u << channel)) == 0)
@@ -173,6 +174,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
         const int location = vertexProgram.channelLocations[channel];
         if (location < 0 || location >= int(kMTKMaxVertexAttributes) || element.stream > kDefaultStream)
             continue;
+        named[location] = true;
         vertex->attributes[location].format = MetalVertexFormat(element.format, element.dimension);
         vertex->attributes[location].offset = element.offset;
         vertex->attributes[location].bufferIndex = firstBuffer + element.stream;
@@ -184,7 +186,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
     std::vector<uint32_t> read;
     if (MTKSpirvInputLocations(vertexProgram.Function()->code().spirv, read))
         for (uint32_t location : read)
-            if (location < kMTKMaxVertexAttributes && vertex->attributes[location].format == kMTKVertexFormatInvalid)
+            if (location < kMTKMaxVertexAttributes && !named[location])
             {
                 vertex->attributes[location].format = kMTKVertexFormatFloat4;
                 vertex->attributes[location].offset = 0;
