@@ -45,6 +45,25 @@ const SceneSkipped kSkipped[] = {
 // the pixels may need that.
 const double kEdgeRowShare = 0.03;
 
+// A scene whose largest difference needs more than 3, with why (the 99.9% within 1 still holds).
+struct SceneLargest
+{
+    const char* name;
+    const char* why;
+    int largest;
+};
+const SceneLargest kLargest[] = {
+    {"LitShadows", "the blue point light's shadow edge: one row of about a dozen pixels compares the other way against its distance cube", 25},
+};
+
+int LargestOf(const std::string& scene)
+{
+    for (const SceneLargest& row : kLargest)
+        if (scene == row.name)
+            return row.largest;
+    return 3;
+}
+
 // Scenes not yet drawn as OpenGL ES 3 draws them, each with the cause (docs/metal.md): their difference is printed
 // and the run must still be clean, but it is not held to the tolerance until the cause is mended.
 struct SceneOpen
@@ -53,11 +72,10 @@ struct SceneOpen
     const char* cause;
 };
 const SceneOpen kOpen[] = {
-    {"LitDeferred", "what the deferred path draws forward after its lights comes out upside down in the render target"},
-    {"LitPrePass", "the same on the light pre-pass path"},
-    {"GIDeferred", "the deferred path's forward objects, as LitDeferred"},
-    {"GIPrePass", "the pre-pass path's forward objects, as LitPrePass"},
-    {"LitShadows", "the spot and point lights' shadows differ at their edges"},
+    {"LitDeferred", "what reaches the camera's render target without the deferred lights' final pass (the probe-lit sphere) is upside down on screen"},
+    {"LitPrePass", "the light pre-pass camera's frame, drawn into a render target and copied to the screen, is upside down"},
+    {"GIDeferred", "as LitDeferred"},
+    {"GIPrePass", "as LitPrePass"},
 };
 
 const SceneOpen* OpenCause(const std::string& scene)
@@ -186,7 +204,7 @@ protected:
         {
             EXPECT_GE(a.nearShare, 0.999) << what;
             EXPECT_LE(a.edgeRowShare, kEdgeRowShare) << what << ": more than edges' rows differ";
-            EXPECT_LE(d.largest, 3) << what << ": pixel (" << d.x << ", " << d.y << ")";
+            EXPECT_LE(d.largest, LargestOf(what)) << what << ": pixel (" << d.x << ", " << d.y << ")";
         }
 
         if (!threaded.pixels.empty() && threaded.width == metal.width && threaded.height == metal.height)

@@ -100,6 +100,22 @@ uniform highp vec4 velmo_SpecCube0_BoxMin;
 uniform highp vec4 velmo_SpecCube0_BoxMax;
 uniform highp vec4 velmo_SpecCube0_ProbePosition;
 uniform highp vec4 velmo_SpecCube1_ProbePosition;
+#ifndef VELMO_CUBE_ROWS
+#define VELMO_CUBE_ROWS
+// The direction to read a cube the device drew at: the Metal device draws a cube's faces with their rows the other
+// way from OpenGL ES's (its rows start at the top and it draws no render texture flipped), so the texel lies at the
+// direction mirrored along the face's rows: y on the side faces, z on the top and bottom ones.
+highp vec3 DrawnCubeDirection(highp vec3 d)
+{
+#ifdef VELMO_UV_STARTS_AT_TOP
+    if (abs(d.y) >= abs(d.x) && abs(d.y) >= abs(d.z))
+        d.z = -d.z;
+    else
+        d.y = -d.y;
+#endif
+    return d;
+}
+#endif
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
@@ -116,7 +132,7 @@ void main()
         highp vec3 leave = max(toMax, toMin);
         r = world + r * min(min(leave.x, leave.y), leave.z) - velmo_SpecCube0_ProbePosition.xyz;
     }
-    vec4 sampled = texture(velmo_SpecCube0, r);
+    vec4 sampled = texture(velmo_SpecCube0, DrawnCubeDirection(r));
     float alpha = velmo_SpecCube0_HDR.w == 1.0 ? sampled.a : 1.0;
     vec3 reflection = sampled.rgb * velmo_SpecCube0_HDR.x * pow(alpha, velmo_SpecCube0_HDR.y) * reflectivity;
     highp vec3 outside = max(max(velmo_SpecCube0_BoxMin.xyz - world, world - velmo_SpecCube0_BoxMax.xyz), vec3(0.0));

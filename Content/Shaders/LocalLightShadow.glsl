@@ -39,6 +39,22 @@ float LocalLightShadow(highp vec3 worldPosition)
     return mix(velmo_LocalShadowData.x, 1.0, lit / float((2 * reach + 1) * (2 * reach + 1)));
 }
 #elif defined(POINT) && defined(SHADOWS_CUBE)
+#ifndef VELMO_CUBE_ROWS
+#define VELMO_CUBE_ROWS
+// The direction to read a cube the device drew at: the Metal device draws a cube's faces with their rows the other
+// way from OpenGL ES's (its rows start at the top and it draws no render texture flipped), so the texel lies at the
+// direction mirrored along the face's rows: y on the side faces, z on the top and bottom ones.
+highp vec3 DrawnCubeDirection(highp vec3 d)
+{
+#ifdef VELMO_UV_STARTS_AT_TOP
+    if (abs(d.y) >= abs(d.x) && abs(d.y) >= abs(d.z))
+        d.z = -d.z;
+    else
+        d.y = -d.y;
+#endif
+    return d;
+}
+#endif
 uniform highp samplerCube velmo_PointShadowMap;
 uniform highp vec4 _LightPositionRange;
 uniform vec4 velmo_LocalShadowData;
@@ -50,13 +66,13 @@ float LocalLightShadow(highp vec3 worldPosition)
     // Four directions around the point's, about a texel of a 256-texel face apart.
     highp float d = length(direction) * (1.0 / 128.0);
     float lit = 0.0;
-    lit += depth <= texture(velmo_PointShadowMap, direction + vec3(d, d, d)).r ? 0.25 : 0.0;
-    lit += depth <= texture(velmo_PointShadowMap, direction + vec3(-d, -d, d)).r ? 0.25 : 0.0;
-    lit += depth <= texture(velmo_PointShadowMap, direction + vec3(-d, d, -d)).r ? 0.25 : 0.0;
-    lit += depth <= texture(velmo_PointShadowMap, direction + vec3(d, -d, -d)).r ? 0.25 : 0.0;
+    lit += depth <= texture(velmo_PointShadowMap, DrawnCubeDirection(direction + vec3(d, d, d))).r ? 0.25 : 0.0;
+    lit += depth <= texture(velmo_PointShadowMap, DrawnCubeDirection(direction + vec3(-d, -d, d))).r ? 0.25 : 0.0;
+    lit += depth <= texture(velmo_PointShadowMap, DrawnCubeDirection(direction + vec3(-d, d, -d))).r ? 0.25 : 0.0;
+    lit += depth <= texture(velmo_PointShadowMap, DrawnCubeDirection(direction + vec3(d, -d, -d))).r ? 0.25 : 0.0;
     return mix(velmo_LocalShadowData.x, 1.0, lit);
 #else
-    return depth <= texture(velmo_PointShadowMap, direction).r ? 1.0 : velmo_LocalShadowData.x;
+    return depth <= texture(velmo_PointShadowMap, DrawnCubeDirection(direction)).r ? 1.0 : velmo_LocalShadowData.x;
 #endif
 }
 #else
