@@ -40,6 +40,7 @@ out vec4 fragColor;
 #if defined(LIGHT_PASS) || defined(REFLECTION_PASS)
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
+#include "DrawnCubeDirection.glsl"
 #include "SurfacePosition.glsl"
 #endif
 #ifdef LIGHT_PASS
@@ -100,22 +101,6 @@ uniform highp vec4 velmo_SpecCube0_BoxMin;
 uniform highp vec4 velmo_SpecCube0_BoxMax;
 uniform highp vec4 velmo_SpecCube0_ProbePosition;
 uniform highp vec4 velmo_SpecCube1_ProbePosition;
-#ifndef VELMO_CUBE_ROWS
-#define VELMO_CUBE_ROWS
-// The direction to read a cube the device drew at: the Metal device draws a cube's faces with their rows the other
-// way from OpenGL ES's (its rows start at the top and it draws no render texture flipped), so the texel lies at the
-// direction mirrored along the face's rows: y on the side faces, z on the top and bottom ones.
-highp vec3 DrawnCubeDirection(highp vec3 d)
-{
-#ifdef VELMO_UV_STARTS_AT_TOP
-    if (abs(d.y) >= abs(d.x) && abs(d.y) >= abs(d.z))
-        d.z = -d.z;
-    else
-        d.y = -d.y;
-#endif
-    return d;
-}
-#endif
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;

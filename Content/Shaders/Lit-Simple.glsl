@@ -121,6 +121,7 @@ uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
 #include "MainLightShadow.glsl"
 #include "LightAttenuation.glsl"
+#include "DrawnCubeDirection.glsl"
 #include "LocalLightShadow.glsl"
 uniform vec4 _Color;
 uniform vec4 _WorldSpaceLightPos0;

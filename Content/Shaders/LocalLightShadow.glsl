@@ -2,7 +2,8 @@
 // of the light that reaches a world point, in shadow weighed down to 1 - strength ("velmo_LocalShadowData".x).
 // A spot light ("SPOT" with "SHADOWS_DEPTH") reads its depth map through its perspective matrix, 3 x 3 texels (5 x 5
 // with "SHADOWS_SOFT"); what lies outside its view is lit. A point light ("POINT" with "SHADOWS_CUBE") reads its cube
-// of distances over range in the direction from the light, one texel (with "SHADOWS_SOFT" four around it, averaged).
+// of distances over range in the direction from the light, one texel (with "SHADOWS_SOFT" four around it, averaged),
+// through DrawnCubeDirection.glsl, which the including shader includes first.
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
 uniform highp sampler2D velmo_SpotShadowMap;
 uniform highp mat4 velmo_WorldToSpotShadow;
@@ -39,22 +40,6 @@ float LocalLightShadow(highp vec3 worldPosition)
     return mix(velmo_LocalShadowData.x, 1.0, lit / float((2 * reach + 1) * (2 * reach + 1)));
 }
 #elif defined(POINT) && defined(SHADOWS_CUBE)
-#ifndef VELMO_CUBE_ROWS
-#define VELMO_CUBE_ROWS
-// The direction to read a cube the device drew at: the Metal device draws a cube's faces with their rows the other
-// way from OpenGL ES's (its rows start at the top and it draws no render texture flipped), so the texel lies at the
-// direction mirrored along the face's rows: y on the side faces, z on the top and bottom ones.
-highp vec3 DrawnCubeDirection(highp vec3 d)
-{
-#ifdef VELMO_UV_STARTS_AT_TOP
-    if (abs(d.y) >= abs(d.x) && abs(d.y) >= abs(d.z))
-        d.z = -d.z;
-    else
-        d.y = -d.y;
-#endif
-    return d;
-}
-#endif
 uniform highp samplerCube velmo_PointShadowMap;
 uniform highp vec4 _LightPositionRange;
 uniform vec4 velmo_LocalShadowData;
