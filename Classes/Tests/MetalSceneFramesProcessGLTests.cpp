@@ -64,28 +64,6 @@ int LargestOf(const std::string& scene)
     return 3;
 }
 
-// Scenes not yet drawn as OpenGL ES 3 draws them, each with the cause (docs/metal.md): their difference is printed
-// and the run must still be clean, but it is not held to the tolerance until the cause is mended.
-struct SceneOpen
-{
-    const char* name;
-    const char* cause;
-};
-const SceneOpen kOpen[] = {
-    {"LitDeferred", "what reaches the camera's render target without the deferred lights' final pass (the probe-lit sphere) is upside down on screen"},
-    {"LitPrePass", "the light pre-pass camera's frame, drawn into a render target and copied to the screen, is upside down"},
-    {"GIDeferred", "as LitDeferred"},
-    {"GIPrePass", "as LitPrePass"},
-};
-
-const SceneOpen* OpenCause(const std::string& scene)
-{
-    for (const SceneOpen& row : kOpen)
-        if (scene == row.name)
-            return &row;
-    return nullptr;
-}
-
 bool Skipped(const std::string& scene)
 {
     return std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const SceneSkipped& row) { return scene == row.name; });
@@ -196,16 +174,11 @@ protected:
 
         const Agreement a = Agree(metal, es3);
         const Difference& d = a.largest;
-        const SceneOpen* open = OpenCause(what);
-        std::printf("%s: %.4f%% of pixels within 1 (%.4f%% on an edge's row), largest difference %d at pixel (%u, %u)%s%s\n", what.c_str(),
-                    100.0 * a.nearShare, 100.0 * a.edgeRowShare, d.largest, d.x, d.y, open != nullptr ? "; not yet held: " : "",
-                    open != nullptr ? open->cause : "");
-        if (open == nullptr)
-        {
-            EXPECT_GE(a.nearShare, 0.999) << what;
-            EXPECT_LE(a.edgeRowShare, kEdgeRowShare) << what << ": more than edges' rows differ";
-            EXPECT_LE(d.largest, LargestOf(what)) << what << ": pixel (" << d.x << ", " << d.y << ")";
-        }
+        std::printf("%s: %.4f%% of pixels within 1 (%.4f%% on an edge's row), largest difference %d at pixel (%u, %u)\n", what.c_str(),
+                    100.0 * a.nearShare, 100.0 * a.edgeRowShare, d.largest, d.x, d.y);
+        EXPECT_GE(a.nearShare, 0.999) << what;
+        EXPECT_LE(a.edgeRowShare, kEdgeRowShare) << what << ": more than edges' rows differ";
+        EXPECT_LE(d.largest, LargestOf(what)) << what << ": pixel (" << d.x << ", " << d.y << ")";
 
         if (!threaded.pixels.empty() && threaded.width == metal.width && threaded.height == metal.height)
         {

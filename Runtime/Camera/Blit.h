@@ -14,6 +14,8 @@ enum BlitFlags : uint32_t
     kBlitBindDestination = 1u << 0,
     kBlitSetMainTexture = 1u << 1,
     kBlitKeepViewport = 1u << 2,
+    // The textures the material reads (not the source) are stored upside down: the quad's rows are read flipped.
+    kBlitInputsUpsideDown = 1u << 3,
 };
 
 // The copy materials, made once from "Hidden/BlitCopy" and "Hidden/BlitCopyDepth"; null (logged) while
