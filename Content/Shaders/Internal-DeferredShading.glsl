@@ -40,6 +40,7 @@ out vec4 fragColor;
 #if defined(LIGHT_PASS) || defined(REFLECTION_PASS)
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
+#include "DrawnCubeDirection.glsl"
 #include "SurfacePosition.glsl"
 #endif
 #ifdef LIGHT_PASS
@@ -116,7 +117,7 @@ void main()
         highp vec3 leave = max(toMax, toMin);
         r = world + r * min(min(leave.x, leave.y), leave.z) - velmo_SpecCube0_ProbePosition.xyz;
     }
-    vec4 sampled = texture(velmo_SpecCube0, r);
+    vec4 sampled = texture(velmo_SpecCube0, DrawnCubeDirection(r));
     float alpha = velmo_SpecCube0_HDR.w == 1.0 ? sampled.a : 1.0;
     vec3 reflection = sampled.rgb * velmo_SpecCube0_HDR.x * pow(alpha, velmo_SpecCube0_HDR.y) * reflectivity;
     highp vec3 outside = max(max(velmo_SpecCube0_BoxMin.xyz - world, world - velmo_SpecCube0_BoxMax.xyz), vec3(0.0));
@@ -144,6 +145,10 @@ uniform highp mat4 velmo_WorldToCamera;
 void main()
 {
     float depth = texture(_CameraDepthTexture, vTexcoord).r;
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
+    depth = 1.0 - depth;
+#endif
     if (depth >= 1.0)
         discard;
     vec3 world = normalize(texture(_CameraNormalsTexture, vTexcoord).xyz * 2.0 - 1.0);

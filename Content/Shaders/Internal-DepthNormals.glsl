@@ -32,6 +32,10 @@ void main()
         n = -n;
     vec2 encoded = n.xy / (n.z + 1.0) * 0.5 + 0.5;
     float depth = clamp(gl_FragCoord.z, 0.0, 1.0);
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's depth range is reversed: its fragments' depth is 1 - depth.
+    depth = 1.0 - depth;
+#endif
     float coarse = floor(depth * 255.0) / 255.0;
     fragColor = vec4(encoded, coarse, (depth - coarse) * 255.0);
 }

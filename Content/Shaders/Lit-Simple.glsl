@@ -71,7 +71,12 @@ void main()
 #if defined(CASTER_PASS) && !defined(SHADOWS_CUBE)
     // In clip depth, so that an orthographic view moves by the bias and a spot light's perspective view by the
     // bias over the distance.
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's clip depth is -z / 2 + w / 2 of this one's: the same move in its depth.
+    gl_Position.z -= 0.5 * velmo_LightShadowBias.x;
+#else
     gl_Position.z += velmo_LightShadowBias.x;
+#endif
 #endif
 }
 #endif
@@ -116,6 +121,7 @@ uniform vec4 velmo_FogParams;
 uniform vec4 velmo_FogColor;
 #include "MainLightShadow.glsl"
 #include "LightAttenuation.glsl"
+#include "DrawnCubeDirection.glsl"
 #include "LocalLightShadow.glsl"
 uniform vec4 _Color;
 uniform vec4 _WorldSpaceLightPos0;

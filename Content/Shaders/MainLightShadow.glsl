@@ -61,6 +61,10 @@ float MainLightShadow(highp vec3 worldPosition)
     highp vec3 s = ShadowCoord(worldPosition);
     if (s.z >= 1.0)
         return 1.0;
+#ifdef VELMO_UV_STARTS_AT_TOP
+    // The Metal device's textures start at the top: the map's rows run the other way.
+    s.y = 1.0 - s.y;
+#endif
     highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
 #ifdef SHADOWS_SOFT
     const int reach = 2;
@@ -73,6 +77,10 @@ float MainLightShadow(highp vec3 worldPosition)
         for (int x = -reach; x <= reach; ++x)
         {
             float depth = texture(_ShadowMapTexture, s.xy + vec2(float(x), float(y)) * texel).r;
+#ifdef VELMO_REVERSED_Z
+            // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
+            depth = 1.0 - depth;
+#endif
             lit += s.z - 0.002 <= depth ? 1.0 : 0.0;
             count += 1.0;
         }

@@ -8,6 +8,10 @@ void main()
 {
     highp vec4 clip = velmo_MatrixVP * (velmo_ObjectToWorld * in_POSITION0);
     gl_Position = clip.xyww;
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's depth range is reversed: its far plane is depth 0.
+    gl_Position.z = 0.0;
+#endif
 }
 #endif
 #ifdef FRAGMENT

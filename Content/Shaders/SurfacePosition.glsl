@@ -7,7 +7,16 @@ uniform highp mat4 velmo_CameraToWorld;
 highp vec3 SurfacePosition(highp vec2 uv)
 {
     highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp vec4 view = velmo_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+#ifdef VELMO_REVERSED_Z
+    // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
+    depth = 1.0 - depth;
+#endif
+    highp vec2 ndc = uv * 2.0 - 1.0;
+#ifdef VELMO_UV_STARTS_AT_TOP
+    // Its rows, and so the pixel's place in the camera's textures, run from the top of the view.
+    ndc.y = -ndc.y;
+#endif
+    highp vec4 view = velmo_CameraInvProjection * vec4(ndc, depth * 2.0 - 1.0, 1.0);
     // The projection's view space looks down -z, the camera-to-world matrix's camera space down +z.
     highp vec3 viewPosition = view.xyz / view.w;
     return (velmo_CameraToWorld * vec4(viewPosition.xy, -viewPosition.z, 1.0)).xyz;

@@ -150,11 +150,16 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     // Every texture can be copied and sampled; render targets also attached, whatever the usage word says, so
     // that a usage the engine left out is a validation matter, not a Vulkan fault.
-    // Block-compressed textures are sampled only.
+    // Block-compressed textures, and colour formats the device does not render into (shared-exponent RGB), are
+    // sampled only.
+    VkFormatProperties formatFeatures;
+    vkGetPhysicalDeviceFormatProperties(vulkan.Physical(), format, &formatFeatures);
+    const bool attachable = (formatFeatures.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) != 0;
     info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                  (MTKPixelFormatIsCompressed(descriptor.pixelFormat) ? 0
                   : depthOrStencil                                   ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
-                                                                     : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT);
+                  : attachable                                       ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT
+                                                                     : 0);
     // Kernels write single-sample colour textures made with the shader-write usage (storage images), in formats the
     // device can store to: an sRGB colour format cannot be, and asking for it would refuse the whole texture (the
     // shell's sRGB target asks for writes), so such a texture is made without and refused when bound for writing.

@@ -203,7 +203,7 @@ bool BlitWithMaterial(Texture* source, RenderTexture* destination, int depthSlic
     // After the binding: the device's projection flip follows the destination.
     SetupOrthoProjection(device, -1.0f, 100.0f);
 
-    const bool flip = source != nullptr && IsStoredUpsideDown(*source);
+    const bool flip = (source != nullptr && IsStoredUpsideDown(*source)) || (flags & kBlitInputsUpsideDown) != 0;
     static thread_local ShaderPropertySheet sheet(kMemRenderer);
     sheet.Clear(true);
     if ((flags & kBlitSetMainTexture) != 0)

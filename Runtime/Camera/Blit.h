@@ -16,6 +16,8 @@ enum BlitFlags : uint32_t
     kBlitKeepViewport = 1u << 2,
     // The destination is bound with the cube face the device has bound now (a blit into the active target).
     kBlitKeepCubeFace = 1u << 3,
+    // The textures the material reads (not the source) are stored upside down: the quad's rows are read flipped.
+    kBlitInputsUpsideDown = 1u << 4,
 };
 
 // The copy materials, made once from "Hidden/BlitCopy" and "Hidden/BlitCopyDepth"; null (logged) while

@@ -20,6 +20,19 @@ bool NamedFirstSceneFiles(std::string& levelFile, std::string& sharedAssetsFile,
     if (index < 0 || static_cast<size_t>(index) >= settings->levelNames.size())
     {
         problem = "the scene \"" + Name() + "\" is not in the build settings; no scene is loaded";
+        // The names that would have been found, so that a mistyped name can be put right (and tools can list them).
+        if (settings != nullptr && !settings->scenes.empty())
+        {
+            problem += " (its scenes:";
+            for (size_t i = 0; i < settings->scenes.size(); ++i)
+            {
+                const std::string path = settings->scenes[i].c_str();
+                const size_t slash = path.rfind('/');
+                const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+                problem += (i == 0 ? " " : ", ") + file.substr(0, file.rfind('.'));
+            }
+            problem += ")";
+        }
         return false;
     }
     levelFile = settings->levelNames[static_cast<size_t>(index)].c_str();

@@ -140,6 +140,26 @@ bool ReadReflection(const std::string& json, MetalProgramStage& stage, std::stri
     return true;
 }
 
+// The stage's text with its keywords' branches resolved (glslang's preprocessor), so that only the declarations the
+// variant compiles get locations: counted over every branch, a fragment output declared in each of a shader's passes
+// took the location after the others' (the lit shader's base pass wrote its colour to location 3, drawn into no
+// attachment).
+bool Preprocess(const ScratchFolder& folder, const char* stageName, std::string& text, std::string& error)
+{
+    const std::string sourcePath = folder.File(stageName[0] == 'v' ? "variant.vert" : "variant.frag");
+    if (!WriteFile(sourcePath, text))
+    {
+        error = "cannot write " + sourcePath;
+        return false;
+    }
+    const std::string outPath = folder.File("preprocessed.glsl");
+    if (!RunTool({"glslangValidator", "-E", "-S", stageName, sourcePath}, outPath, folder.File("preprocess.err"), error))
+        return false;
+    text.clear();
+    ReadFile(outPath, text);
+    return true;
+}
+
 // glslang on the located text: its loose values gathered into one block, alone in set 1 at binding 0, and its
 // textures bound from 0 in set 0 (the Metal text names bindings, not sets, so both start at index 0).
 bool Compile(const ScratchFolder& folder, const char* stageName, const std::string& source, const std::string& blockName, const std::string& spirvPath,
@@ -204,11 +224,13 @@ bool BuildStage(const ScratchFolder& folder, const std::string& variantText, int
     core::string common;
     const core::string fragmentBlock = ExtractIfdefBlocks("FRAGMENT", rest, &common);
     const core::string block = vertex ? vertexBlock : fragmentBlock;
-    std::string preprocessed = "#version 310 es\n";
+    // The Metal device's depth range is reversed (a depth texture holds 1 - depth) and its textures and fragment rows
+    // start at the top: shaders that read depth or find a texel from a position say so.
+    std::string preprocessed = "#version 310 es\n#define VELMO_REVERSED_Z 1\n#define VELMO_UV_STARTS_AT_TOP 1\n";
     std::istringstream lines(std::string(common.c_str()) + "\n" + block.c_str());
     for (std::string line; std::getline(lines, line);)
         preprocessed += (line.compare(0, 8, "#version") == 0 ? std::string() : line) + "\n";
-    if (!AssignMetalLocations(preprocessed, stageNumber, varyings, error))
+    if (!Preprocess(folder, stageName, preprocessed, error) || !AssignMetalLocations(preprocessed, stageNumber, varyings, error))
         return false;
     stage.blockName = vertex ? "VGlobals" : "FGlobals";
     const std::string metalSpirv = folder.File("metal.spv");

@@ -11,7 +11,7 @@
 namespace
 {
 // Bumped whenever what the builder makes of a text changes, so older entries are no hits.
-const char kCacheMagic[8] = {'V', 'M', 'P', 'C', '0', '0', '0', '2'};
+const char kCacheMagic[8] = {'V', 'M', 'P', 'C', '0', '0', '0', '3'};
 
 void PutWord(std::string& out, uint32_t value)
 {

@@ -39,7 +39,8 @@ RenderTexture* CombineDepthNormals(GfxDevice& device, int32_t width, int32_t hei
         return nullptr;
     RenderTexture::MakeActiveTarget(target);
     device.Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
-    BlitWithMaterial(nullptr, target, 0, *material, 0, 0);
+    // It reads the camera's depth and normals, stored as this temporary is, at the quad's coordinates.
+    BlitWithMaterial(nullptr, target, 0, *material, 0, IsStoredUpsideDown(*target) ? kBlitInputsUpsideDown : 0u);
     PublishDeferredTexture(s_DepthNormals, target->GetTextureID());
     PublishDeferredTexture(s_LastDepthNormals, target->GetTextureID());
     return target;

@@ -73,7 +73,9 @@ void FinalPass(GfxDevice& device, Camera& camera, Material& material, const Defe
     if (ResolveCamera(id) == nullptr)
         return;
     BindCameraTarget(device, gbuffer);
-    BlitWithMaterial(nullptr, nullptr, 0, material, 1, 0);
+    // It reads the light buffer and the G-buffer at the quad's coordinates, so their storage decides the flip.
+    const RenderTexture* read = gbuffer.targets[0];
+    BlitWithMaterial(nullptr, nullptr, 0, material, 1, read != nullptr && IsStoredUpsideDown(*read) ? kBlitInputsUpsideDown : 0u);
     device.SetSRGBWrite(srgb);
     if (Camera* live = ResolveCamera(id))
         RunCameraEvent(*live, kCameraEventAfterFinalPass);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
@@ -127,6 +129,7 @@ public:
     void UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override;
     void CopyTexture(int32_t source, int32_t destination) override;
     void CopyTextureElement(int32_t source, int sourceElement, int sourceMip, int32_t destination, int destinationElement, int destinationMip) override;
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
@@ -336,6 +339,9 @@ private:
     void FinishFrame();
     void StartNextFrame();
     RenderSurfaceMetal* ColorTarget0() const;
+    // Prints a message the first time this device meets it: a surface made again each frame (a temporary render
+    // texture) that cannot be made reports its cause once, not once a frame.
+    void ReportOnce(const std::string& message);
 
     MTKDevice* m_LayerDevice;
     MetalScratchBuffer m_MainScratch;
@@ -409,6 +415,7 @@ private:
     std::map<int32_t, MTKCommandBuffer*> m_ComputeWriters;
     // What the open compute encoder has bound, checked against the kernel before a dispatch.
     MetalComputeBound m_ComputeBound;
+    std::set<std::string> m_Reported;
 };
 
 // The command buffer of the Metal device that issues API calls, retained and autoreleased; null between a commit

@@ -2,6 +2,7 @@
 // the per-draw matrices written at the draw), and the draws: constants into the main scratch buffer, textures,
 // vertex streams at the indices after the vertex stage's buffers, one encoder draw per range.
 #include <cstring>
+#include <string>
 #include "Platform/MetalKit/MTKBuffer.h"
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKRenderCommandEncoder.h"
@@ -369,8 +370,15 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
+        // The base vertex moves the streams' offsets: a negative one would read before the streams' data (the
+        // first form clamped it to 0 and drew other vertices), so the range is refused.
+        if (indices != nullptr && r.baseVertex < 0)
+        {
+            ReportOnce("Metal: draw refused: base vertex " + std::to_string(r.baseVertex) + " is negative, nothing is drawn\n");
+            continue;
+        }
         // Streams are bound again only when the base vertex changes (the first range always binds).
-        if (i == 0 || r.baseVertex != ranges[i - 1].baseVertex)
+        if (i == 0 || r.baseVertex != ranges[i - 1].baseVertex || (indices != nullptr && ranges[i - 1].baseVertex < 0))
             BindStreams(encoder, streams, streamCount, firstBuffer, indices != nullptr ? r.baseVertex : 0);
         const uint32_t instances = r.instanceCount == 0 ? 1u : uint32_t(r.instanceCount);
         const MTKPrimitiveType type = PrimitiveType(r.topology);

@@ -1,6 +1,7 @@
 // The device's render-surface entry points: the layer textures of colour and depth surfaces, registered under the
 // surface's texture id so that a render texture can be sampled after it was drawn into.
 #include "Platform/MetalKit/MTKTexture.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
 
@@ -17,8 +18,12 @@ bool GfxDeviceMetal::CreateColorSurfacePlatform(RenderSurfaceBase* base, int ren
     if (base == nullptr)
         return false;
     RenderSurfaceMetal& surface = *static_cast<RenderSurfaceMetal*>(base);
-    if (!CreateMetalColorTextures(m_LayerDevice, surface, renderTextureFormat))
+    std::string refusal;
+    if (!CreateMetalColorTextures(m_LayerDevice, surface, renderTextureFormat, &refusal))
+    {
+        ReportOnce(refusal);
         return false;
+    }
     RegisterSurfaceTexture(surface);
     return true;
 }
@@ -28,10 +33,20 @@ bool GfxDeviceMetal::CreateDepthSurfacePlatform(RenderSurfaceBase* base, int dep
     if (base == nullptr)
         return false;
     RenderSurfaceMetal& surface = *static_cast<RenderSurfaceMetal*>(base);
-    if (!CreateMetalDepthTextures(m_LayerDevice, surface, depthKind))
+    std::string refusal;
+    if (!CreateMetalDepthTextures(m_LayerDevice, surface, depthKind, &refusal))
+    {
+        ReportOnce(refusal);
         return false;
+    }
     RegisterSurfaceTexture(surface);
     return true;
+}
+
+void GfxDeviceMetal::ReportOnce(const std::string& message)
+{
+    if (!message.empty() && m_Reported.insert(message).second)
+        ConsolePrintf("%s", message.c_str());
 }
 
 void GfxDeviceMetal::RegisterSurfaceTexture(const RenderSurfaceMetal& surface)

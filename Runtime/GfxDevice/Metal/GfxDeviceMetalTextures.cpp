@@ -93,11 +93,12 @@ void GfxDeviceMetal::SetTextureParams(int32_t textureID, const GfxSamplerDesc& s
 
 bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension)
 {
-    const int faces = dimension == 4 ? 6 : 1;
+    // A cube's faces and a 2D array's slices each hold their whole chain, one after another.
+    const int faces = dimension == 4 ? 6 : dimension == 5 ? upload.depth : 1;
     const int depth = dimension == 3 ? upload.depth : 1;
-    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : "2D";
+    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : dimension == 5 ? "2D array" : "2D";
     if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 || depth < 1 ||
-        upload.data == nullptr || (faces == 6 && upload.width != upload.height))
+        faces < 1 || faces > 2048 || upload.data == nullptr || (dimension == 4 && upload.width != upload.height))
     {
         ConsolePrintf("Metal: %s texture upload refused: size %dx%d, %d mips, format %u\n", what, upload.width, upload.height, upload.mipCount,
                       upload.format);
@@ -110,7 +111,7 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
-    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, faces == 6);
+    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, dimension == 4);
     // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
     // level holds all its planes.
     uint64_t faceBytes = 0;
@@ -124,7 +125,8 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     MTKTextureSettings settings;
-    settings.textureType = dimension == 4 ? kMTKTextureTypeCube : dimension == 3 ? kMTKTextureType3D : kMTKTextureType2D;
+    settings.textureType = dimension == 4 ? kMTKTextureTypeCube : dimension == 3 ? kMTKTextureType3D : dimension == 5 ? kMTKTextureType2DArray : kMTKTextureType2D;
+    settings.arrayLength = dimension == 5 ? uint32_t(faces) : 1u;
     settings.pixelFormat = format.pixelFormat;
     settings.width = uint32_t(upload.width);
     settings.height = uint32_t(upload.height);
@@ -229,6 +231,12 @@ void GfxDeviceMetal::UploadTexture3D(int32_t textureID, const GfxTextureUpload& 
 {
     if (textureID != 0)
         UploadLevels(textureID, upload, 3);
+}
+
+void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 5);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)

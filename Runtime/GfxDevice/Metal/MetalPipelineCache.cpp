@@ -1,10 +1,12 @@
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 #include <cstring>
+#include <vector>
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKError.h"
 #include "Platform/MetalKit/MTKLibrary.h"
 #include "Platform/MetalKit/MTKPipelineDescriptors.h"
 #include "Platform/MetalKit/MTKPipelineStates.h"
+#include "Platform/MetalKit/MTKShaderTable.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/CityHash.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
@@ -161,6 +163,7 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
     const uint32_t inputMask = (key.packed >> 6) & 0xFF;
     MTKVertexDescriptor* vertex = descriptor->vertexDescriptor();
     bool streamUsed[kDefaultStream + 1] = {};
+    bool named[kMTKMaxVertexAttributes] = {};
     for (int channel = 0; channel < 8; ++channel)
     {
         if ((inputMask & (1u << channel)) == 0)
@@ -171,11 +174,25 @@ MTKRenderPipelineState* MetalPipelineCache::Create(MTKDevice* device, const Meta
         const int location = vertexProgram.channelLocations[channel];
         if (location < 0 || location >= int(kMTKMaxVertexAttributes) || element.stream > kDefaultStream)
             continue;
+        named[location] = true;
         vertex->attributes[location].format = MetalVertexFormat(element.format, element.dimension);
         vertex->attributes[location].offset = element.offset;
         vertex->attributes[location].bufferIndex = firstBuffer + element.stream;
         streamUsed[element.stream] = true;
     }
+    // An input the vertex function reads that no channel of the pass names (a pass whose channel list leaves out a
+    // coordinate its program reads) reads the default stream, as OpenGL ES reads a disabled attribute's constant:
+    // without an attribute the layer cannot make the pipeline (the deferred lights drew nothing).
+    std::vector<uint32_t> read;
+    if (MTKSpirvInputLocations(vertexProgram.Function()->code().spirv, read))
+        for (uint32_t location : read)
+            if (location < kMTKMaxVertexAttributes && !named[location])
+            {
+                vertex->attributes[location].format = kMTKVertexFormatFloat4;
+                vertex->attributes[location].offset = 0;
+                vertex->attributes[location].bufferIndex = firstBuffer + kDefaultStream;
+                streamUsed[kDefaultStream] = true;
+            }
     for (uint32_t stream = 0; stream < 4; ++stream)
     {
         if (!streamUsed[stream] || key.strides[stream] == 0)

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
+#include <cstdio>
 #include <string>
 #include "Platform/MetalKit/MTKDevice.h"
 #include "Platform/MetalKit/MTKTexture.h"
@@ -18,9 +19,9 @@ struct RenderFormatRow
 // refused rather than made in a format of another layout (which would read back and sample wrongly).
 const RenderFormatRow kRenderFormats[26] = {
     {kMTKPixelFormatBGRA8Unorm, kMTKPixelFormatBGRA8Unorm_sRGB},   // 0
-    {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 1 (a depth format)
+    {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 1 depth: the depth surface holds the texture
     {kMTKPixelFormatRGBA16Float, kMTKPixelFormatRGBA16Float},      // 2
-    {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 3 (shadow map)
+    {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 3 shadow map: the same
     {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 4 RGB565: not in the layer
     {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 5 ARGB4444: not in the layer
     {kMTKPixelFormatInvalid, kMTKPixelFormatInvalid},              // 6 ARGB1555: not in the layer
@@ -132,10 +133,16 @@ MTKTexture* ResolveTexture(MTKDevice* device, const MTKTextureSettings& descript
     return resolve;
 }
 
-void Refuse(const RenderSurfaceMetal& surface, const char* what, int format)
+// The message goes to the caller when it keeps them (to print each distinct one once), else to the console.
+void Refuse(const RenderSurfaceMetal& surface, const char* what, int format, std::string* refusal)
 {
-    ConsolePrintf("Metal: %s surface %dx%d (format %d, %d samples, dimension %d) cannot be made, nothing is drawn into it\n", what,
-                  surface.width, surface.height, format, surface.samples, surface.dimension);
+    char text[192];
+    snprintf(text, sizeof(text), "Metal: %s surface %dx%d (format %d, %d samples, dimension %d) cannot be made, nothing is drawn into it\n", what,
+             surface.width, surface.height, format, surface.samples, surface.dimension);
+    if (refusal != nullptr)
+        *refusal = text;
+    else
+        ConsolePrintf("%s", text);
 }
 }
 
@@ -186,15 +193,22 @@ uint32_t MetalExactReadbackFormatOf(MTKPixelFormat format)
     }
 }
 
-bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, int renderTextureFormat)
+bool IsDepthOnlyRenderTextureFormat(int renderTextureFormat)
 {
-    if ((surface.flags & kMetalSurfaceExternal) != 0)
+    return renderTextureFormat == 1 || renderTextureFormat == 3;
+}
+
+bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, int renderTextureFormat, std::string* refusal)
+{
+    // A depth-only render texture renders into and samples its depth surface; its colour surface only completes the
+    // pair and gets no texture (the pass has no colour attachment), as it has no storage on OpenGL ES.
+    if ((surface.flags & kMetalSurfaceExternal) != 0 || IsDepthOnlyRenderTextureFormat(renderTextureFormat))
         return true;
     const MTKPixelFormat format = MetalRenderTextureFormatOf(renderTextureFormat, (surface.flags & kMetalSurfaceSRGB) != 0);
     MTKTextureSettings descriptor;
     if (device == nullptr || format == kMTKPixelFormatInvalid || !SurfaceDescriptor(*device, surface, format, descriptor))
     {
-        Refuse(surface, "colour", renderTextureFormat);
+        Refuse(surface, "colour", renderTextureFormat, refusal);
         return false;
     }
     if (surface.texture == nullptr)
@@ -205,17 +219,17 @@ bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
     if (surface.texture == nullptr || (descriptor.sampleCount >= 2 && surface.resolveTexture == nullptr))
     {
         ReleaseRenderSurfaceTextures(surface);
-        Refuse(surface, "colour", renderTextureFormat);
+        Refuse(surface, "colour", renderTextureFormat, refusal);
         return false;
     }
     return true;
 }
 
-bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, int depthKind)
+bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, int depthKind, std::string* refusal)
 {
     if (depthKind < 0 || depthKind > 2)
     {
-        Refuse(surface, "depth", depthKind);
+        Refuse(surface, "depth", depthKind, refusal);
         return false;
     }
     surface.depthFormat = depthKind;
@@ -227,7 +241,7 @@ bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
     MTKTextureSettings descriptor;
     if (device == nullptr || !SurfaceDescriptor(*device, surface, format, descriptor))
     {
-        Refuse(surface, "depth", depthKind);
+        Refuse(surface, "depth", depthKind, refusal);
         return false;
     }
     if (surface.texture == nullptr)
@@ -237,7 +251,7 @@ bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
     MTKReleaseAndClear(surface.stencilResolveTexture);
     if (surface.texture == nullptr)
     {
-        Refuse(surface, "depth", depthKind);
+        Refuse(surface, "depth", depthKind, refusal);
         return false;
     }
     if (depthKind == 2)
@@ -251,7 +265,7 @@ bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, in
         if (surface.depthResolveTexture == nullptr)
         {
             ReleaseRenderSurfaceTextures(surface);
-            Refuse(surface, "depth", depthKind);
+            Refuse(surface, "depth", depthKind, refusal);
             return false;
         }
         if (depthKind == 2)

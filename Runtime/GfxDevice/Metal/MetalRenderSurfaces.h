@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "Platform/MetalKit/MTKTypes.h"
 
 class MTKDevice;
@@ -23,9 +24,13 @@ uint32_t MetalReadbackFormatOf(MTKPixelFormat format);
 // sRGB or not); 0 for every other pixel format, whose bytes cannot be read as an engine image.
 uint32_t MetalExactReadbackFormatOf(MTKPixelFormat format);
 
+// Render-texture formats 1 (depth) and 3 (shadow map): the texture is the depth surface's.
+bool IsDepthOnlyRenderTextureFormat(int renderTextureFormat);
+
 // Surfaces have at most 4 samples, and the largest count below the one asked for that the device renders.
-// Make the textures a surface lacks (an external surface gets none). False, with a "Metal: …" message and the
-// texture fields left empty, when the layer cannot make them.
-bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, int renderTextureFormat);
+// Make the textures a surface lacks (an external surface and the colour surface of a depth-only format get none).
+// False, with a "Metal: …" message and the texture fields left empty, when the layer cannot make them; the message
+// goes into `refusal` when one is given, else to the console.
+bool CreateMetalColorTextures(MTKDevice* device, RenderSurfaceMetal& surface, int renderTextureFormat, std::string* refusal = nullptr);
 // Depth kind 0 none, 1 depth, 2 depth and stencil.
-bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, int depthKind);
+bool CreateMetalDepthTextures(MTKDevice* device, RenderSurfaceMetal& surface, int depthKind, std::string* refusal = nullptr);

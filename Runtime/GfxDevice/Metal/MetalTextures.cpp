@@ -14,8 +14,8 @@ struct FormatRow
 };
 
 // Engine formats by number: 1-52 the plain channel formats (R, RG, RGB, RGBA in sRGB, UNorm, ... float), 61 Alpha8,
-// 63-66 BGR(A)8, 53-55 the 16-bit packed ones, 80-81 ARGB8, 89-94 DXT1/3/5. Three-channel and packed formats have no layer format
-// and are converted to RGBA8 of their colour space.
+// 63-66 BGR(A)8, 53-55 the 16-bit packed ones, 80-81 ARGB8, 89-94 DXT1/3/5, 95-102 BC4 to BC7. Three-channel and
+// packed formats have no layer format and are converted to RGBA8 of their colour space.
 const FormatRow kRows[] = {
     {4, kMTKPixelFormatRGBA8Unorm_sRGB, 0},
     {8, kMTKPixelFormatRGBA8Unorm, 0},
@@ -49,6 +49,21 @@ const FormatRow kRows[] = {
     {94, kMTKPixelFormatBC3_RGBA, 0},
     {47, kMTKPixelFormatRGBA16Float, 48},
     {51, kMTKPixelFormatRGBA32Float, 52},
+    // The GI lightmaps' shared-exponent RGB, and a 16-bit single channel, which OpenGL ES samples as red.
+    {59, kMTKPixelFormatRGB9E5Float, 0},
+    {62, kMTKPixelFormatR16Unorm, 0},
+    // Packed BGRA 4:4:4:4 and ARGB float have no layer format.
+    {75, kMTKPixelFormatRGBA8Unorm, 8},
+    {82, kMTKPixelFormatRGBA32Float, 52},
+    // BC4 to BC7, which the platform's desktop families and lavapipe sample as OpenGL ES on Mesa does.
+    {95, kMTKPixelFormatBC4_RUnorm, 0},
+    {96, kMTKPixelFormatBC4_RSnorm, 0},
+    {97, kMTKPixelFormatBC5_RGUnorm, 0},
+    {98, kMTKPixelFormatBC5_RGSnorm, 0},
+    {99, kMTKPixelFormatBC6H_RGBUfloat, 0},
+    {100, kMTKPixelFormatBC6H_RGBFloat, 0},
+    {101, kMTKPixelFormatBC7_RGBAUnorm_sRGB, 0},
+    {102, kMTKPixelFormatBC7_RGBAUnorm, 0},
 };
 
 MTKSamplerAddressMode AddressMode(int32_t wrap)

@@ -156,6 +156,9 @@ void RenderTexture::UpdateTexelSizeAndMips()
 {
     if (m_Desc.width != 0 && m_Desc.height != 0)
         SetTexelSize(1.0f / float(m_Desc.width), 1.0f / float(m_Desc.height));
+    // A device that draws render textures unflipped keeps their rows from the top, so copies read them upside down.
+    if ((m_Desc.flags & kRTFlipOnBottomOrigin) != 0 && !GraphicsCapsInstance().usesOpenGLProjection)
+        SetVerticalFlip(true);
     SetMipCount((m_Desc.flags & kRTMipMap) != 0 ? FullMipChain(m_Desc.width, m_Desc.height) : 1);
 }
 

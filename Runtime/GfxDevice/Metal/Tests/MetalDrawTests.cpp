@@ -3,6 +3,7 @@
 // random-write index past the last is warned about.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 #include "Platform/MetalKit/MTKVulkan.h"
 #include "Platform/MetalKit/Tests/MetalKitTestSupport.h"
@@ -297,6 +298,74 @@ TEST_F(MetalDraws, TheBaseVertexMovesTheStreamsAndQuadIndicesDrawTwoTrianglesEac
             EXPECT_EQ(pixels[(y * kWidth + x) * 4 + 2], 255) << "corner " << x << "," << y << " of the quad";
     device->DeleteBuffer(indices);
     device->DeleteBuffer(far);
+}
+
+// A negative base vertex would read before the streams' data: the range is refused with one message (the first
+// form clamped it to 0 and drew the buffer's first vertices); the draw's other ranges are drawn.
+TEST_F(MetalDraws, ANegativeBaseVertexIsRefusedAndTheOtherRangesDrawn)
+{
+    const uint16_t triangleIndices[6] = {0, 1, 2, 3, 4, 5};
+    GfxBufferDesc indexDesc;
+    indexDesc.size = sizeof(triangleIndices);
+    indexDesc.target = kGfxBufferTargetIndex;
+    indexDesc.stride = 2;
+    GfxBuffer* indices = device->CreateBuffer(indexDesc, triangleIndices, 0);
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    Apply(whole);
+    VertexStreamSource stream{vertices, 24};
+    const int32_t bases[] = {-1, -3, 0};
+    const int32_t expectedDraws[] = {0, 0, 1};
+    for (size_t i = 0; i < std::size(bases); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "base vertex " << bases[i]);
+        Console().clear();
+        MTKSetCallLogging(true);
+        MTKTakeCallLog();
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 6;
+        range.baseVertex = bases[i];
+        for (int repeat = 0; repeat < 2; ++repeat)
+            device->DrawBuffers(indices, &stream, 1, &range, 1, declaration, 0x5);
+        const std::string log = MTKTakeCallLog();
+        MTKSetCallLogging(false);
+        size_t draws = 0;
+        for (size_t at = log.find("drawIndexed "); at != std::string::npos; at = log.find("drawIndexed ", at + 1))
+            ++draws;
+        EXPECT_EQ(draws, size_t(expectedDraws[i]) * 2) << log;
+        if (bases[i] < 0)
+        {
+            const std::string message = "Metal: draw refused: base vertex " + std::to_string(bases[i]) + " is negative";
+            EXPECT_NE(Console().find(message), std::string::npos) << Console();
+            EXPECT_EQ(Console().find(message), Console().rfind(message)) << "once, not once a draw";
+        }
+        else
+            EXPECT_EQ(Console(), "");
+    }
+    // A refused range among drawn ones: the others are drawn with their own streams.
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& r : ranges)
+    {
+        r.indexCount = 3;
+        r.vertexCount = 6;
+    }
+    ranges[1].baseVertex = -2;
+    ranges[2].baseVertex = 3;
+    MTKSetCallLogging(true);
+    MTKTakeCallLog();
+    device->DrawBuffers(indices, &stream, 1, ranges, 3, declaration, 0x5);
+    const std::string log = MTKTakeCallLog();
+    MTKSetCallLogging(false);
+    size_t draws = 0;
+    for (size_t at = log.find("drawIndexed "); at != std::string::npos; at = log.find("drawIndexed ", at + 1))
+        ++draws;
+    EXPECT_EQ(draws, 2u) << log;
+    const size_t moved = static_cast<BufferMetal*>(vertices)->Allocation().offset + 3 * 24;
+    EXPECT_NE(log.find("setVertexBuffer 1 +" + std::to_string(moved)), std::string::npos) << log;
+    PresentAndRead();
+    device->DeleteBuffer(indices);
 }
 
 // Quads without an index buffer are four vertices each from the range's first vertex: drawn whole as two

@@ -50,6 +50,29 @@ protected:
         VELMO_DELETE(fragment, kMemShader);
         MetalDeviceTest::TearDown();
     }
+    // A triangle over the target drawn with the pipeline, whose default stream (white) is bound: white where it lies.
+    void ExpectWhiteTriangle(MTKRenderPipelineState* pipeline, uint32_t firstBuffer)
+    {
+        const float positions[] = {-1, -1, -1, 3, 3, -1};
+        const float ones[] = {1, 1, 1, 1};
+        const float transform[] = {1, 1, 0, 0};
+        MTKRef<MTKBuffer> vertices = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(positions, sizeof(positions)));
+        MTKRef<MTKBuffer> white = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(ones, sizeof(ones)));
+        device->BeginFrame();
+        device->Clear(1 | 2 | 4, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
+        MTKRenderCommandEncoder* encoder = device->CommandContext().RenderEncoder();
+        ASSERT_NE(encoder, nullptr);
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(vertices.get(), 0, firstBuffer);
+        encoder->setVertexBuffer(white.get(), 0, firstBuffer + 4);
+        encoder->setVertexBytes(transform, sizeof(transform), 1);
+        encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
+        device->PresentFrame();
+        const std::vector<uint8_t> pixels = PresentedPixels();
+        ASSERT_FALSE(pixels.empty());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(pixels[4 * (kWidth * 4 + 5) + channel], 255) << channel;
+    }
     MetalRenderPipelineKey Key(const DeviceBlendState* blend, uint32_t inputMask, uint32_t firstBuffer, uint32_t stride)
     {
         MetalRenderPipelineKey key;
@@ -130,7 +153,7 @@ TEST_F(MetalPipelines, BlendingIsLeftOffWithAMessageWhereTheFormatCannotBlend)
 
 TEST_F(MetalPipelines, AFailedKeyIsNotTriedAgain)
 {
-    vertex->channelLocations[2] = -1;  // the shader reads location 1, which nothing then describes
+    layout.channels[2] = ChannelInfo{0, 8, 13, 4};  // colour in a format no vertex format stands for
     const MetalRenderPipelineKey key = Key(nullptr, 0x5, 1, 24);
     metal_device_test::Console().clear();
     EXPECT_EQ(cache.Get(layerDevice, key, vertex, fragment), nullptr);
@@ -157,30 +180,24 @@ TEST_F(MetalPipelines, AMeshWithoutColourReadsWhiteFromTheDefaultStream)
     const uint32_t firstBuffer = 2;
     MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(nullptr, 0x5, firstBuffer, 8), vertex, fragment);
     ASSERT_NE(pipeline, nullptr);
-    const float positions[] = {-1, -1, -1, 3, 3, -1};
-    const float ones[] = {1, 1, 1, 1};
-    const float transform[] = {1, 1, 0, 0};
-    MTKRef<MTKBuffer> vertices = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(positions, sizeof(positions)));
-    MTKRef<MTKBuffer> white = MTKRef<MTKBuffer>::Adopt(layerDevice->newBufferWithBytes(ones, sizeof(ones)));
-    device->BeginFrame();
-    device->Clear(1 | 2 | 4, ColorRGBAf{0, 0, 0, 1}, 1.0f, 0);
-    MTKRenderCommandEncoder* encoder = device->CommandContext().RenderEncoder();
-    ASSERT_NE(encoder, nullptr);
-    encoder->setRenderPipelineState(pipeline);
-    encoder->setVertexBuffer(vertices.get(), 0, firstBuffer);
-    encoder->setVertexBuffer(white.get(), 0, firstBuffer + 4);
-    encoder->setVertexBytes(transform, sizeof(transform), 1);
-    encoder->drawPrimitives(kMTKPrimitiveTypeTriangle, 0, 3);
-    device->PresentFrame();
-    const std::vector<uint8_t> pixels = PresentedPixels();
-    ASSERT_FALSE(pixels.empty());
-    for (int channel = 0; channel < 4; ++channel)
-        EXPECT_EQ(pixels[4 * (kWidth * 4 + 5) + channel], 255) << channel;
+    ExpectWhiteTriangle(pipeline, firstBuffer);
 }
 }
 
 namespace
 {
+// The pass's channels leave out an input the vertex function reads (its colour): it reads the default stream's
+// white, as OpenGL ES reads a disabled attribute's constant, instead of the pipeline being refused.
+TEST_F(MetalPipelines, AnInputThePassDoesNotNameReadsTheDefaultStream)
+{
+    vertex->channelLocations[2] = -1;
+    metal_device_test::Console().clear();
+    const uint32_t firstBuffer = 2;
+    MTKRenderPipelineState* pipeline = cache.Get(layerDevice, Key(nullptr, 0x1, firstBuffer, 8), vertex, fragment);
+    ASSERT_NE(pipeline, nullptr) << metal_device_test::Console();
+    ExpectWhiteTriangle(pipeline, firstBuffer);
+}
+
 // A program freed without the device hearing of it (deleted while no device was current) and another made at the
 // same address: the new one's key must not find the pipeline made of the old one's function and vertex inputs.
 TEST_F(MetalPipelines, AProgramMadeWhereAFreedOneWasGetsAPipelineOfItsOwn)

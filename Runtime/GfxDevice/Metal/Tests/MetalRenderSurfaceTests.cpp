@@ -57,8 +57,9 @@ TEST_F(MetalRenderSurfaces, EveryRenderTextureFormatMapsToItsOwnLayoutOrIsRefuse
         {11, false, kMTKPixelFormatRGBA32Float},    {12, false, kMTKPixelFormatRG32Float},     {13, false, kMTKPixelFormatRG16Float},
         {14, false, kMTKPixelFormatR32Float},       {15, false, kMTKPixelFormatR16Float},      {16, false, kMTKPixelFormatR8Unorm},
         {20, true, kMTKPixelFormatBGRA8Unorm_sRGB}, {25, false, kMTKPixelFormatRG8Unorm},
-        // No pixel format (1, 3, 21) or none of that layout in the layer: refused, never another format.
-        {1, false, kMTKPixelFormatInvalid},         {4, false, kMTKPixelFormatInvalid},        {5, false, kMTKPixelFormatInvalid},
+        // No pixel format (21) or none of that layout in the layer: refused, never another format. The depth-only
+        // formats 1 and 3 have their own test below.
+        {4, false, kMTKPixelFormatInvalid},        {5, false, kMTKPixelFormatInvalid},
         {6, false, kMTKPixelFormatInvalid},         {9, false, kMTKPixelFormatInvalid},        {10, false, kMTKPixelFormatInvalid},
         {16, true, kMTKPixelFormatInvalid},         {17, false, kMTKPixelFormatInvalid},       {21, false, kMTKPixelFormatInvalid},
         {22, false, kMTKPixelFormatInvalid},        {23, false, kMTKPixelFormatInvalid},       {25, true, kMTKPixelFormatInvalid},
@@ -152,6 +153,71 @@ TEST_F(MetalRenderSurfaces, DepthKindsGiveDepthAndStencilTextures)
     Destroy(none);
     Destroy(depth);
     Destroy(both);
+}
+
+// A depth-only render texture (the shadow maps, the camera's depth texture) renders into its depth surface, which
+// its id samples; its colour surface only completes the pair: made without a texture, not failed, nothing logged.
+// The first form refused that colour surface as a colour format it could not make, so nothing was drawn.
+TEST_F(MetalRenderSurfaces, DepthOnlyRenderTexturesRenderIntoAndSampleTheirDepthSurface)
+{
+    const struct
+    {
+        int format;
+        int depthKind;
+        MTKPixelFormat depthPixels;
+    } rows[] = {{1, 1, kMTKPixelFormatDepth32Float}, {1, 2, kMTKPixelFormatDepth32Float_Stencil8}, {3, 1, kMTKPixelFormatDepth32Float}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << row.format << ", depth kind " << row.depthKind);
+        const int32_t id = 9100 + row.format * 10 + row.depthKind;
+        Console().clear();
+        RenderSurfaceMetal* color = Color(0, 8, 4, 1, row.format);
+        RenderSurfaceMetal* depth = Depth(id, 8, 4, 1, row.depthKind);
+        EXPECT_EQ(color->flags & kSurfacePlatformFailed, 0u);
+        EXPECT_EQ(depth->flags & kSurfacePlatformFailed, 0u);
+        EXPECT_EQ(color->texture, nullptr);
+        EXPECT_EQ(Console(), "");
+        ASSERT_NE(depth->texture, nullptr);
+        EXPECT_EQ(depth->texture->pixelFormat(), row.depthPixels);
+        const MetalTextureRecord* record = device->FindTexture(id);
+        ASSERT_NE(record, nullptr) << "the id samples the depth texture";
+        EXPECT_EQ(record->texture, depth->texture);
+
+        // A pass with the pair as targets has only a depth attachment; a depth of 0.25 is stored reversed.
+        BeginFrameAndClear(color, depth, 2, ColorRGBAf{0, 0, 0, 0}, 0.25f);
+        EXPECT_TRUE(device->IsRenderPassOpen());
+        PresentAndRead();
+        float stored[8] = {};
+        ASSERT_TRUE(depth->texture->getBytes(stored, sizeof(stored), MTKRegion::Make2D(3, 2, 1, 1), 0));
+        EXPECT_FLOAT_EQ(stored[0], 0.75f);
+        Destroy(color);
+        Destroy(depth);
+        EXPECT_EQ(device->FindTexture(id), nullptr);
+    }
+}
+
+// A surface that cannot be made (a temporary render texture asked for again each frame) is reported once per
+// cause, not once a frame; another cause is reported too.
+TEST_F(MetalRenderSurfaces, ASurfaceThatCannotBeMadeIsReportedOncePerCause)
+{
+    const auto lines = [] {
+        size_t count = 0;
+        for (size_t at = Console().find("cannot be made"); at != std::string::npos; at = Console().find("cannot be made", at + 1))
+            ++count;
+        return count;
+    };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        RenderSurfaceMetal* refused = Color(0, 8, 4, 1, 4);
+        EXPECT_NE(refused->flags & kSurfacePlatformFailed, 0u) << "still a failed creation";
+        Destroy(refused);
+    }
+    EXPECT_EQ(lines(), 1u) << Console();
+    RenderSurfaceMetal* other = Color(0, 8, 4, 1, 5);
+    Destroy(other);
+    RenderSurfaceMetal* otherSize = Color(0, 16, 4, 1, 4);
+    Destroy(otherSize);
+    EXPECT_EQ(lines(), 3u) << Console();
 }
 
 TEST_F(MetalRenderSurfaces, DescriptorsTheLayerCannotMakeAreRefusedWithAMessage)

@@ -88,6 +88,71 @@ TEST_F(MetalTextures, UploadsAreCheckedAndTakeTheLayersFormat)
     }
 }
 
+// Every format a texture asset can be stored in (in either colour space) is uploaded: in its own layer format, or
+// converted or decoded as OpenGL ES's fallbacks do. None is skipped; the GI lightmaps' shared-exponent RGB was.
+TEST_F(MetalTextures, EveryStoredTextureFormatIsUploaded)
+{
+    // Formats no layer texture stands for, each with why.
+    const struct
+    {
+        uint32_t format;
+        const char* why;
+    } refused[] = {
+        {136, "packed 4:2:2 video: video frames reach the device as BGRA8 through the video texture cache"},
+        {111, "ATC: neither device samples it and the engine has no decoder for it"},
+        {112, "ATC, with alpha: the same"},
+        // OpenGL ES 3 on Mesa samples EAC; lavapipe does not, and the engine has no decoder for it yet.
+        {120, "EAC R: lavapipe does not sample it and the engine cannot decode it"},
+        {121, "EAC R signed: the same"},
+        {122, "EAC RG: the same"},
+        {123, "EAC RG signed: the same"},
+        // One and two 8-bit sRGB channels: lavapipe makes no such image and the blitter converts neither.
+        {1, "R8 sRGB: no layer format and no conversion"},
+        {2, "RG8 sRGB: the same"},
+    };
+    int32_t id = 300;
+    for (int32_t textureFormat = 1; textureFormat < 64; ++textureFormat)
+        for (int32_t colorSpace = 0; colorSpace < 2; ++colorSpace)
+        {
+            const uint32_t format = GfxFormatOfTextureFormat(textureFormat, colorSpace);
+            if (format == 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << "texture format " << textureFormat << ", colour space " << colorSpace << ": " << GfxFormatDescription(format).c_str());
+            const bool expectRefused = std::any_of(std::begin(refused), std::end(refused), [&](const auto& row) { return row.format == format; });
+            const int edge = 16;
+            const std::vector<uint8_t> bytes(size_t(ComputeGfxImageSize3D(edge, edge, 1, format)), 0x11);
+            Console().clear();
+            device->UploadTexture2D(++id, Upload(format, edge, edge, 1, bytes));
+            const MetalTextureRecord* record = device->FindTexture(id);
+            if (expectRefused)
+            {
+                EXPECT_TRUE(record == nullptr || record->texture == nullptr);
+                EXPECT_TRUE(Console().find("is not supported, texture") != std::string::npos ||
+                            Console().find("could not be converted, texture") != std::string::npos)
+                    << "refused with a message: " << Console();
+                continue;
+            }
+            EXPECT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+            EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+            device->DeleteTexture(id);
+        }
+}
+
+// The shared-exponent texels are kept as they are (the layer samples the format itself).
+TEST_F(MetalTextures, SharedExponentTexelsAreUploadedAsTheyAre)
+{
+    // (1, 0.5, 0.25) with exponent 16 (bias 15): mantissas 256, 128, 64.
+    const uint32_t texel = 256u | (128u << 9) | (64u << 18) | (16u << 27);
+    std::vector<uint8_t> bytes(4 * 4 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+        memcpy(&bytes[i], &texel, 4);
+    device->UploadTexture2D(11, Upload(59, 4, 4, 1, bytes));
+    const MetalTextureRecord* record = device->FindTexture(11);
+    ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+    EXPECT_EQ(record->texture->pixelFormat(), kMTKPixelFormatRGB9E5Float);
+    EXPECT_EQ(Level(record->texture, 0), bytes);
+}
+
 TEST_F(MetalTextures, ThreeChannelTexelsGetAnOpaqueAlpha)
 {
     const std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
