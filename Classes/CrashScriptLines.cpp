@@ -1,4 +1,5 @@
 #include "Classes/CrashScriptLines.h"
+#include "Platform/CrashCapture/InaccessibleWrite.h"
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -16,8 +17,7 @@ std::vector<int>& Frames()
 {
     fprintf(stdout, "velmo-player: crashing as the script asks\n");
     fflush(stdout);
-    *static_cast<volatile int*>(nullptr) = 0;
-    abort();
+    WriteToAnInaccessiblePage();
 }
 } // namespace
 

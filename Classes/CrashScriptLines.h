@@ -1,6 +1,6 @@
 // The touch script's crash line, a real fault at a tick, so the crash capture can be shown end to end:
 //   frame <n> crash
-// Before tick n the player writes through a null pointer; the capture's handler writes its report and the process
+// Before tick n the player writes to a page it may not touch; the capture's handler writes its report and the process
 // ends by SIGSEGV.
 #pragma once
 

@@ -9,8 +9,9 @@
 # --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them, and the cases of races the player's sanitizer run
-# showed (a shared usage slot, the Metal back buffer's record, destructors against the modules' shutdown), and the
-# host run loop's main queue posted to from many threads.
+# showed (a shared usage slot, the Metal back buffer's record, destructors against the modules' shutdown), the host
+# run loop's main queue posted to from many threads, and a class's flags set while generated code reads them without
+# the lock.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label="default|whole"; tsan_tests=""
@@ -24,6 +25,7 @@ tsan_cases+="|ThreadedStreamBuffer|^VelmoGfxThreaded_tests\.ThreadedClientTest\.
 tsan_cases+="|^VelmoGIEnlighten_tests\.HLRTThreadGroup\.|\.NativeThread\.AThreadChangesItsOwnPriority"
 tsan_cases+="|\.MetadataUsageTest\.ASecondMethod|\.MetalSurfaceRecordCopy\.|\.PlayerStartupTest\.DestructorsOnTheBatchDeleteThread"
 tsan_cases+="|\.HostRunLoop\.WorkPostedFromManyThreads"
+tsan_cases+="|\.ClassSetupTest\.FieldLayoutSetsItsFlagsSafelyForReadersWithoutTheLock"
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;

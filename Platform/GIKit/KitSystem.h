@@ -95,13 +95,11 @@ private:
 class CpuSystem : public BaseSystem
 {
 public:
-    CpuSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData* visibility, int32_t precisionHint)
-        : BaseSystem(inputWorkspace, visibility), m_PrecisionHint(precisionHint)
+    // The precision hint is taken as the interface has it; this solver has one precision, so nothing keeps it.
+    CpuSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData* visibility, int32_t /*precisionHint*/)
+        : BaseSystem(inputWorkspace, visibility)
     {
     }
-
-private:
-    int32_t m_PrecisionHint;
 };
 
 class BaseProbeSet

@@ -42,8 +42,11 @@ bool ParseAchievementStore(const std::string& text, std::vector<KitAchievement>&
         error = "not a JSON object";
         return false;
     }
-    const auto list = document.FindMember("achievements");
-    if (list == document.MemberEnd() || !list->value.IsArray())
+    // Looked up through a const view: C++20 finds a non-const member iterator's comparison with its end ambiguous
+    // (the library's operators take the const iterator), a const one matches exactly.
+    const rapidjson::Value& fields = document;
+    const auto list = fields.FindMember("achievements");
+    if (list == fields.MemberEnd() || !list->value.IsArray())
     {
         error = "no \"achievements\" array";
         return false;

@@ -29,9 +29,12 @@ bool ParseScoreLine(const std::string& line, const std::string& localPlayer, Kit
         error = "a line that is no JSON object";
         return false;
     }
-    const auto board = document.FindMember("leaderboard");
-    const auto value = document.FindMember("score");
-    if (board == document.MemberEnd() || !board->value.IsString() || value == document.MemberEnd() || !value->value.IsInt64())
+    // Looked up through a const view: C++20 finds a non-const member iterator's comparison with its end ambiguous
+    // (the library's operators take the const iterator), a const one matches exactly.
+    const rapidjson::Value& fields = document;
+    const auto board = fields.FindMember("leaderboard");
+    const auto value = fields.FindMember("score");
+    if (board == fields.MemberEnd() || !board->value.IsString() || value == fields.MemberEnd() || !value->value.IsInt64())
     {
         error = "a line without its leaderboard and whole score";
         return false;
@@ -40,16 +43,16 @@ bool ParseScoreLine(const std::string& line, const std::string& localPlayer, Kit
     score.leaderboard.assign(board->value.GetString(), board->value.GetStringLength());
     score.value = value->value.GetInt64();
     score.playerID = localPlayer;
-    const auto player = document.FindMember("player");
-    const auto date = document.FindMember("date");
-    if ((player != document.MemberEnd() && !player->value.IsString()) || (date != document.MemberEnd() && !date->value.IsInt64()))
+    const auto player = fields.FindMember("player");
+    const auto date = fields.FindMember("date");
+    if ((player != fields.MemberEnd() && !player->value.IsString()) || (date != fields.MemberEnd() && !date->value.IsInt64()))
     {
         error = "a line whose player or date is of the wrong kind";
         return false;
     }
-    if (player != document.MemberEnd())
+    if (player != fields.MemberEnd())
         score.playerID.assign(player->value.GetString(), player->value.GetStringLength());
-    if (date != document.MemberEnd())
+    if (date != fields.MemberEnd())
         score.date = date->value.GetInt64();
     return true;
 }

@@ -44,7 +44,7 @@ std::vector<PxTriangleMesh*>& LiveTriangleMeshes()
 
 void ReportBadBytes(const char* what)
 {
-    PxReportError(eINVALID_PARAMETER, __FILE__, __LINE__, what);
+    PxReportError(eINVALID_PARAMETER, __FILE__, __LINE__, "%s", what);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Connect/PersistentValues.h"
 #include <rapidjson/document.h>
+#include <utility>
 #include "Runtime/Analytics/AnalyticsConfig.h"
 #include "Runtime/Analytics/CloudJsonWriter.h"
 
@@ -46,7 +47,8 @@ bool PersistentValues::FromJson(const core::string& text)
     rapidjson::Document document;
     if (!Analytics::ParseConfigText(text.c_str(), text.size(), document))
         return true;
-    for (const auto& member : document.GetObject())
+    // Through the const object: C++20 finds the non-const member iterators' comparison ambiguous.
+    for (const auto& member : std::as_const(document).GetObject())
     {
         const std::string_view key(member.name.GetString(), member.name.GetStringLength());
         const rapidjson::Value& value = member.value;

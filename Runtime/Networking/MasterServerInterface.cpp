@@ -366,7 +366,7 @@ void MasterServerInterface::ProcessPacket(Packet& packet)
         }
         return;
     case ID_CONNECTION_ATTEMPT_FAILED:
-        NetworkAlwaysError(("Failed to connect to master server at " + SenderText(packet)).c_str());
+        NetworkAlwaysError("%s", ("Failed to connect to master server at " + SenderText(packet)).c_str());
         m_Manager.SendScriptMessage("OnFailedToConnectToMasterServer", 15);
         m_RegistrationPending = m_UpdatePending = m_Registered = false;
         return;
@@ -496,7 +496,7 @@ void MasterServerInterface::ReadHostList(Packet& packet)
             host.guid = row[12].text;
             const std::vector<uint8_t>& ips = row[9].bytes;
             if (ips.size() % 16 != 0)
-                NetworkAlwaysError(("Malformed data inside IP information packet. Size was " +
+                NetworkAlwaysError("%s", ("Malformed data inside IP information packet. Size was " +
                                     std::to_string(static_cast<double>(ips.size())))
                                        .c_str());
             else

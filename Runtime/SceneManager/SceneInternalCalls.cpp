@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/SceneInternalCalls.h"
+#include "Libraries/libcorvan/include/codegen/InternalCallShape.h"
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
@@ -56,22 +57,24 @@ void AsyncOperation_InternalDestroy(AsyncOperation* operation)
         operation->Release();
 }
 
+// Each function is registered through a thunk of the wrappers' shape (pointers as void*), since a call through a
+// pointer of another function type is undefined behaviour.
 void RegisterSceneInternalCalls(AddInternalCallFunction addInternalCall)
 {
     const InternalCallEntry entries[] = {
-        {"VelmoEngine.SceneManagement.Scene::GetNameInternal(System.Int32)", reinterpret_cast<const void*>(&Scene_GetNameInternal)},
+        {"VelmoEngine.SceneManagement.Scene::GetNameInternal(System.Int32)", corvan::vm::InternalCallOf<&Scene_GetNameInternal>()},
         {"VelmoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(VelmoEngine.SceneManagement.Scene&)",
-         reinterpret_cast<const void*>(&SceneManager_INTERNAL_CALL_GetActiveScene)},
+         corvan::vm::InternalCallOf<&SceneManager_INTERNAL_CALL_GetActiveScene>()},
         {"VelmoEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)",
-         reinterpret_cast<const void*>(&SceneManager_LoadSceneAsyncNameIndexInternal)},
-        {"VelmoEngine.Object::DontDestroyOnLoad(VelmoEngine.Object)", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad)},
-        {"VelmoEngine.AsyncOperation::get_isDone()", reinterpret_cast<const void*>(&AsyncOperation_get_isDone)},
-        {"VelmoEngine.AsyncOperation::get_progress()", reinterpret_cast<const void*>(&AsyncOperation_get_progress)},
-        {"VelmoEngine.AsyncOperation::get_priority()", reinterpret_cast<const void*>(&AsyncOperation_get_priority)},
-        {"VelmoEngine.AsyncOperation::set_priority(System.Int32)", reinterpret_cast<const void*>(&AsyncOperation_set_priority)},
-        {"VelmoEngine.AsyncOperation::get_allowSceneActivation()", reinterpret_cast<const void*>(&AsyncOperation_get_allowSceneActivation)},
-        {"VelmoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", reinterpret_cast<const void*>(&AsyncOperation_set_allowSceneActivation)},
-        {"VelmoEngine.AsyncOperation::InternalDestroy()", reinterpret_cast<const void*>(&AsyncOperation_InternalDestroy)},
+         corvan::vm::InternalCallOf<&SceneManager_LoadSceneAsyncNameIndexInternal>()},
+        {"VelmoEngine.Object::DontDestroyOnLoad(VelmoEngine.Object)", corvan::vm::InternalCallOf<&Object_DontDestroyOnLoad>()},
+        {"VelmoEngine.AsyncOperation::get_isDone()", corvan::vm::InternalCallOf<&AsyncOperation_get_isDone>()},
+        {"VelmoEngine.AsyncOperation::get_progress()", corvan::vm::InternalCallOf<&AsyncOperation_get_progress>()},
+        {"VelmoEngine.AsyncOperation::get_priority()", corvan::vm::InternalCallOf<&AsyncOperation_get_priority>()},
+        {"VelmoEngine.AsyncOperation::set_priority(System.Int32)", corvan::vm::InternalCallOf<&AsyncOperation_set_priority>()},
+        {"VelmoEngine.AsyncOperation::get_allowSceneActivation()", corvan::vm::InternalCallOf<&AsyncOperation_get_allowSceneActivation>()},
+        {"VelmoEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)", corvan::vm::InternalCallOf<&AsyncOperation_set_allowSceneActivation>()},
+        {"VelmoEngine.AsyncOperation::InternalDestroy()", corvan::vm::InternalCallOf<&AsyncOperation_InternalDestroy>()},
     };
     AddInternalCalls(addInternalCall, entries);
 }

@@ -363,8 +363,11 @@ std::string BuildRegistrationSource(const Program& program, const std::vector<st
     WriteDeclaredInternalCallList(program, out);
 
     const EntryVariables entries = WriteEntryVariables(program, entriesWithAssemblies, out);
-    out << "namespace\n{\n";
+    // Adjustors keep external linkage: a program that exports its symbols then tells the stack walker where each one
+    // ends, so a native function placed after one (an invoker, which has no symbol of its own) is not taken for the
+    // value type's method when there is no symbol map.
     WriteAdjustors(program, out);
+    out << "namespace\n{\n";
     out << entries.localDefinitions << "\n";
     WriteInvokers(program, out);
     WriteReverseCallWrappers(program, out);

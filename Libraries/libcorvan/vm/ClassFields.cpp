@@ -73,7 +73,7 @@ const TypeDescriptor* WithoutEnum(const TypeDescriptor* type)
     if (type->type == kElementValueType)
     {
         VmClassRecord* klass = ClassFromType(type);
-        if (klass != nullptr && klass->enumtype && klass->element_class != nullptr && klass->element_class != klass)
+        if (klass != nullptr && ClassFlagAcquire(klass, kClassFlagEnum) && klass->element_class != nullptr && klass->element_class != klass)
             return klass->element_class->byval_arg;
     }
     else if (type->type == kElementGenericInst && type->data.genericClass != nullptr)
@@ -105,7 +105,7 @@ bool ValueTypeClassHasReferences(VmClassRecord* valueClass)
     if (ClassFlagAcquire(valueClass, kClassFlagSetupInProgress))
         return true;
     EnsureClassInitialized(valueClass);
-    return valueClass->has_references;
+    return ClassFlagAcquire(valueClass, kClassFlagHasReferences);
 }
 
 bool FieldTypeHasReferences(const VmFieldRecord& field, const VmClassRecord* klass)
@@ -152,30 +152,40 @@ void ReserveThreadStatics(VmClassRecord* klass)
     klass->thread_static_index = index;
 }
 
+// The flag bits share their bytes with the ones generated code tests without the class lock (fields laid out,
+// initialized): a plain store of the bit-field would rewrite the byte under those readers, so the bit is set atomically
+// and read the same way.
+void SetHasReferences(VmClassRecord* klass, bool hasReferences)
+{
+    if (hasReferences)
+        ClassFlagSetRelease(klass, kClassFlagHasReferences);
+}
+
 void LayOutSizes(VmClassRecord* klass)
 {
     VmClassRecord* parent = klass->parent;
+    const bool valueType = ClassFlagAcquire(klass, kClassFlagValueType);
     uint64_t startSize = 16;
     uint64_t startActualSize = 16;
     uint8_t alignment = 8;
     bool hasReferences = false;
     if (parent != nullptr)
     {
-        hasReferences = parent->has_references;
+        hasReferences = ClassFlagAcquire(parent, kClassFlagHasReferences);
         startSize = parent->instance_size;
         startActualSize = parent->actual_size;
-        alignment = klass->valuetype ? 1 : parent->minimum_alignment;
+        alignment = valueType ? 1 : parent->minimum_alignment;
     }
     const bool isInstance = klass->generic_class != nullptr;
 
     if (klass->field_count == 0 || klass->fields == nullptr)
     {
         if (isInstance)
-            klass->instance_size = static_cast<uint32_t>(klass->valuetype ? kEmptyValueTypeSize : startSize);
+            klass->instance_size = static_cast<uint32_t>(valueType ? kEmptyValueTypeSize : startSize);
         klass->actual_size = static_cast<uint32_t>(startActualSize);
         klass->minimum_alignment = alignment;
         // Or-ed in: an array class gets its bit from its element type before its (field-less) layout runs.
-        klass->has_references = klass->has_references || hasReferences;
+        SetHasReferences(klass, hasReferences);
         return;
     }
 
@@ -212,10 +222,10 @@ void LayOutSizes(VmClassRecord* klass)
     LayoutFields(startSize, startActualSize, alignment, instanceTypes, &instanceLayout);
     LayoutFields(0, 0, 1, staticTypes, &staticLayout);
     LayoutFields(0, 0, 1, threadStaticTypes, &threadStaticLayout);
-    if (klass->valuetype && instanceTypes.empty())
+    if (valueType && instanceTypes.empty())
         instanceLayout.classSize = kEmptyValueTypeSize;
 
-    klass->has_references = klass->has_references || hasReferences;
+    SetHasReferences(klass, hasReferences);
     klass->minimum_alignment = instanceLayout.minimumAlignment;
     klass->actual_size = static_cast<uint32_t>(instanceLayout.actualSize);
     if (!isInstance)
@@ -244,9 +254,10 @@ void LayOutClassFields(VmClassRecord* klass)
     if (klass->parent != nullptr)
         LayOutClassFields(klass->parent);
     BuildFieldRecords(klass);
-    if (!klass->is_generic)
+    const bool genericDefinition = ClassFlagAcquire(klass, kClassFlagGenericDefinition);
+    if (!genericDefinition)
         LayOutSizes(klass);
-    if (!klass->is_generic)
+    if (!genericDefinition)
     {
         AllocateClassStaticData(klass);
         ReserveThreadStatics(klass);

@@ -1,6 +1,7 @@
 #include "Libraries/libcorvan/vm/MetadataUsages.h"
 
 #include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/FirstUseStates.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 
@@ -80,6 +81,8 @@ void ResolveMethodMetadataUsages(uint32_t usageListId)
 void ResolveAssemblyMethodUsages(uint8_t& initializedFlag, const uint32_t& assemblyListBase, uint32_t listInAssembly)
 {
     ResolveMethodMetadataUsages(assemblyListBase + listInAssembly);
+    // Cleared at shutdown, so a restarted runtime resolves the slots again.
+    NoteFirstUseState(&initializedFlag);
     // Published after every slot: a thread that sees the flag also sees the slots.
     __atomic_store_n(&initializedFlag, uint8_t{1}, __ATOMIC_RELEASE);
 }

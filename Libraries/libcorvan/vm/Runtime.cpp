@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Domain.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/FirstUseStates.h"
 #include "Libraries/libcorvan/vm/LastError.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/ManagedThread.h"
@@ -91,8 +92,10 @@ void TearDown(int32_t progress)
         ShutdownMetadataCache();
         ForgetTypeInitializerFailures();
     }
-    // The records arrive again from the start-up callbacks of the next start-up.
+    // The records arrive again from the start-up callbacks of the next start-up, and generated code resolves what
+    // it uses from them again.
     ClearMetadataRecords();
+    ClearFirstUseStates();
     if (progress >= kProgressPools)
         ReleaseMetadataPools();
     if (progress >= kProgressLocale)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "Platform/CrashCapture/CrashCapture.h"
+#include "Platform/CrashCapture/InaccessibleWrite.h"
 
 namespace
 {
@@ -30,10 +31,6 @@ void AppendMarker(void* context)
     }
 }
 
-void NullWrite()
-{
-    *static_cast<volatile int*>(nullptr) = 1;
-}
 void Abort()
 {
     abort();
@@ -74,7 +71,7 @@ struct Fault
 TEST(CrashCapture, AFaultInAChildLeavesTheReportThenTheCallbackThenEndsByItsSignal)
 {
     const Fault faults[] = {
-        {"null write", &NullWrite, SIGSEGV}, {"abort", &Abort, SIGABRT},  {"trap", &Trap, SIGILL},
+        {"invalid write", &WriteToAnInaccessiblePage, SIGSEGV}, {"abort", &Abort, SIGABRT},  {"trap", &Trap, SIGILL},
         {"bus", &RaiseBus, SIGBUS},          {"fpe", &RaiseFpe, SIGFPE},   {"stack overflow", &StackOverflow, SIGSEGV},
     };
     for (const Fault& fault : faults)

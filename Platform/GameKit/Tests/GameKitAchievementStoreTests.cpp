@@ -74,8 +74,9 @@ TEST_F(GameKitAchievementStoreTest, StoresThatBreakTheRulesAreRefusedAndSetAside
         "{\"achievements\":[{\"identifier\":\"a\",\"percent\":101,\"hidden\":false,\"date\":0}]}",
         "{\"achievements\":[{\"identifier\":\"a\",\"percent\":-1,\"hidden\":false,\"date\":0}]}",
         "{\"achievements\":[{\"identifier\":\"a\",\"percent\":5,\"hidden\":false}]}",
-        "{\"achievements\":[{\"identifier\":\"a\",\"percent\":5,\"hidden\":false,\"date\":0},"
-        "{\"identifier\":\"a\",\"percent\":6,\"hidden\":false,\"date\":0}]}",
+        // One case over two lines (in parentheses, so that it reads as one on purpose).
+        ("{\"achievements\":[{\"identifier\":\"a\",\"percent\":5,\"hidden\":false,\"date\":0},"
+         "{\"identifier\":\"a\",\"percent\":6,\"hidden\":false,\"date\":0}]}"),
     };
     for (const char* text : cases)
     {

@@ -168,7 +168,7 @@ void BindDeferredTarget(GfxDevice& device, RenderSurfaceBase* color, const Defer
     setup.color[0] = color;
     setup.depth = gbuffer.cameraDepth;
     device.SetRenderTargets(setup);
-    device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+    device.SetViewport(RectInt{0, 0, gbuffer.width, gbuffer.height});
 }
 
 namespace
@@ -184,7 +184,7 @@ void BindTargets(GfxDevice& device, const DeferredGBuffer& gbuffer, int first, i
     }
     setup.depth = gbuffer.cameraDepth;
     device.SetRenderTargets(setup);
-    device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+    device.SetViewport(RectInt{0, 0, gbuffer.width, gbuffer.height});
 }
 
 // Makes the targets; false (those made stay with the stack, which gives them back) when one cannot be made.
@@ -367,7 +367,7 @@ int DrawDeferredGBuffer(GfxDevice& device, Camera& camera, const CullResults& re
         rt4.color[0] = gbuffer.targets[4]->GetColorSurface();
         rt4.depth = gbuffer.cameraDepth;
         device.SetRenderTargets(rt4);
-        device.SetViewport(RectInt(0, 0, gbuffer.width, gbuffer.height));
+        device.SetViewport(RectInt{0, 0, gbuffer.width, gbuffer.height});
         device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     }
     const int cleared = gbuffer.hdr ? 3 : 4;

@@ -85,7 +85,7 @@ struct LightBufferMaker
         setup.color[0] = self.lightBuffer->GetColorSurface();
         setup.depth = fake ? nullptr : self.target.cameraDepth;
         self.device.SetRenderTargets(setup);
-        self.device.SetViewport(RectInt(0, 0, self.lightBuffer->GetWidth(), self.lightBuffer->GetHeight()));
+        self.device.SetViewport(RectInt{0, 0, self.lightBuffer->GetWidth(), self.lightBuffer->GetHeight()});
         const float clear = self.hdr ? 0.0f : 1.0f;
         self.device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
         return true;

@@ -217,7 +217,7 @@ bool RunMotionVectorLoop(GfxDevice& device, Camera& camera, const CullResults& r
     setup.color[0] = motion->GetColorSurface();
     setup.depth = ownDepth ? motion->GetDepthSurface() : target->GetDepthSurface();
     device.SetRenderTargets(setup);
-    device.SetViewport(RectInt(0, 0, width, height));
+    device.SetViewport(RectInt{0, 0, width, height});
     // No motion where the camera pass cannot draw; a depth buffer of its own starts empty. A reused depth is kept.
     device.Clear(ownDepth ? kGfxClearColor | kGfxClearDepth : kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraScriptImageFilters.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Scripting/ScriptImageFilterHooks.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 
 namespace
 {
@@ -219,6 +222,46 @@ TEST_F(CameraStackTest, ImageEffectsFollowComponentOrderAndNeedAnIntermediate)
     BuildCameraStacks(list, stacks);
     EXPECT_FALSE(stacks[0].flags.needsIntermediate);
     EXPECT_EQ(TargetTypeOf(stacks[0]), kStackTargetBackBuffer);
+}
+
+// A script filter joins the camera of its game object; at shutdown objects are deleted in identifier order, so the
+// game object goes before its components, and the filter that leaves then must leave its camera without reaching
+// the game object (nor the camera, when that went first).
+TEST_F(CameraStackTest, AScriptFilterLeavesItsCameraAfterItsGameObjectOrCameraIsGone)
+{
+    InstallScriptImageFilterHooks();
+    for (const bool cameraFirst : {false, true})
+    {
+        SCOPED_TRACE(cameraFirst ? "camera deleted first" : "game object deleted first");
+        GameObject* go = CreateGameObject("Filtered", "Transform", "Camera", "ZiviDozavadod", nullptr);
+        ASSERT_EQ(go->GetComponentCount(), 3u);
+        Camera* camera = go->FindComponent<Camera>();
+        auto* behaviour = static_cast<ZiviDozavadod*>(go->GetComponentAtIndex(2));
+        Velmo::Component* transform = go->GetComponentAtIndex(0);
+        const ScriptImageFilterHooks hooks = GetScriptImageFilterHooks();
+        hooks.add(*behaviour, false, false);
+        ASSERT_EQ(camera->GetImageEffects().final.size(), 1u);
+        EXPECT_EQ(camera->GetImageEffects().final[0].behaviour, behaviour);
+
+        DeleteObjectNow(go);
+        // What the components hold now points at freed memory, which nothing may follow: cleared, so the components
+        // can be deleted below and the check fails alike in every build while the filter still leaves through it.
+        for (Velmo::Component* component : {transform, static_cast<Velmo::Component*>(camera), static_cast<Velmo::Component*>(behaviour)})
+            component->SetGameObjectInternal(nullptr);
+        if (cameraFirst)
+            DeleteObjectNow(camera);
+        hooks.remove(*behaviour);
+        if (!cameraFirst)
+        {
+            EXPECT_TRUE(camera->GetImageEffects().IsEmpty());
+            DeleteObjectNow(camera);
+        }
+        // Leaving again, or with its camera gone, does nothing.
+        hooks.remove(*behaviour);
+        DeleteObjectNow(behaviour);
+        DeleteObjectNow(transform);
+    }
+    SetScriptImageFilterHooks(nullptr);
 }
 
 // Explicit target buffers belong to the stack key, and a forward stack drawing into them draws straight in (type 1);

@@ -23,8 +23,10 @@ rapidjson::Document Body(const DeviceInfoEvent& event, std::vector<std::string>*
     EXPECT_FALSE(document.HasParseError()) << text.c_str();
     rapidjson::Document body;
     body.CopyFrom(document["msg"], body.GetAllocator());
+    // Through the const document: C++20 finds the non-const member iterators' comparison ambiguous.
+    const rapidjson::Document& fields = body;
     if (keys != nullptr)
-        for (auto member = body.MemberBegin(); member != body.MemberEnd(); ++member)
+        for (auto member = fields.MemberBegin(); member != fields.MemberEnd(); ++member)
             keys->push_back(member->name.GetString());
     return body;
 }

@@ -87,11 +87,12 @@ void BackgroundJobQueue::QueueMainThreadCallback(JobFunction function, void* use
             ReportLogMessage("Out of memory while queueing a main-thread callback", 0, "", 0, 1);
             return;
         }
-        node = new (memory) LockFreeQueueNode();
+        node = StartLockFreeQueueNode(memory);
     }
-    node->payload[0] = reinterpret_cast<void*>(function);
-    node->payload[1] = userData;
-    node->payload[2] = nullptr;
+    // Atomic, as every write to a node that may be read late by a dequeue that lost its race.
+    __atomic_store_n(&node->payload[0], reinterpret_cast<void*>(function), __ATOMIC_RELAXED);
+    __atomic_store_n(&node->payload[1], userData, __ATOMIC_RELAXED);
+    __atomic_store_n(&node->payload[2], static_cast<void*>(nullptr), __ATOMIC_RELAXED);
     m_Callbacks->Enqueue(node);
 }
 

@@ -157,7 +157,18 @@ JobNode* AllocateJob()
     if (LockFreeNode* node = s_FreeJobs->Pop())
         return static_cast<JobNode*>(node);
     void* memory = VELMO_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), 16);
-    return memory ? new (memory) JobNode() : nullptr;
+    if (memory == nullptr)
+        return nullptr;
+    // The link is written atomically, not by the constructor: the memory may have been a node before, whose link a
+    // pop that lost its race still reads.
+    JobNode* job = new (memory) JobNode;
+    __atomic_store_n(&job->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+    job->function = nullptr;
+    job->userData = nullptr;
+    job->flags = 0;
+    job->group = nullptr;
+    job->ownerLink = nullptr;
+    return job;
 }
 
 void FreeJob(JobNode* job)
@@ -182,7 +193,7 @@ JobGroup* AllocateGroup(int jobCount)
             VELMO_FREE(kMemThread, memory);
             return nullptr;
         }
-        holder = new (memory) LockFreeQueueNode();
+        holder = StartLockFreeQueueNode(memory);
         __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     }
     group->holder = holder;

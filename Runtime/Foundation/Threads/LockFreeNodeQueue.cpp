@@ -14,8 +14,7 @@ LockFreeNodeQueue* LockFreeNodeQueue::Create(MemoryLabel label)
         return nullptr;
     }
     LockFreeNodeQueue* queue = new (record) LockFreeNodeQueue();
-    LockFreeQueueNode* dummy = static_cast<LockFreeQueueNode*>(dummyMemory);
-    dummy->next = nullptr;
+    LockFreeQueueNode* dummy = StartLockFreeQueueNode(dummyMemory);
     queue->m_Label = label;
     queue->m_Head.Store(dummy, 0);
     __atomic_store_n(&queue->m_Tail, dummy, __ATOMIC_RELEASE);

@@ -15,6 +15,18 @@ struct alignas(16) LockFreeQueueNode : LockFreeNode
 };
 static_assert(sizeof(LockFreeQueueNode) == 32, "queue nodes are {next, three payload words}");
 
+// Makes a node in fresh memory (16-byte aligned, from the allocator) with every word empty. Its words are written
+// atomically rather than by a constructor: the memory may have held a queue node before, and a dequeue that lost its
+// race still reads the link of the node it had guessed, atomically and without any order to this thread.
+inline LockFreeQueueNode* StartLockFreeQueueNode(void* memory)
+{
+    auto* node = static_cast<LockFreeQueueNode*>(memory);
+    __atomic_store_n(&node->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+    for (void*& word : node->payload)
+        __atomic_store_n(&word, static_cast<void*>(nullptr), __ATOMIC_RELAXED);
+    return node;
+}
+
 class LockFreeNodeQueue
 {
 public:

@@ -14,7 +14,7 @@ const int kNullRenderer = 4;
 class ScratchPair
 {
 public:
-    explicit ScratchPair(size_t bytes) : m_Bytes(bytes)
+    explicit ScratchPair(size_t bytes)
     {
         if (bytes + 15 < sizeof(m_Stack) / 2)
         {
@@ -48,7 +48,6 @@ private:
     uint8_t m_Stack[2000];
     uint8_t* m_A = nullptr;
     uint8_t* m_B = nullptr;
-    size_t m_Bytes;
     bool m_Heap = false;
 };
 

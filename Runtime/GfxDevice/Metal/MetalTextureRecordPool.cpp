@@ -22,14 +22,20 @@ struct MetalTextureRecordPool::Block
         --freeCount;
         return new (storage[index]) MetalTextureRecord();
     }
+    // A record's offset into the block, by address: the rows are arrays of their own, so pointer arithmetic from the
+    // first row may not reach the others (nor compare with a record of another block).
+    uintptr_t OffsetOf(const MetalTextureRecord* record) const
+    {
+        return reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(&storage[0][0]);
+    }
     bool Holds(const MetalTextureRecord* record) const
     {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(record);
-        return p >= storage[0] && p < storage[0] + sizeof(storage) && (p - storage[0]) % sizeof(MetalTextureRecord) == 0;
+        const uintptr_t offset = OffsetOf(record);
+        return offset < sizeof(storage) && offset % sizeof(MetalTextureRecord) == 0;
     }
     void Give(MetalTextureRecord* record)
     {
-        const size_t index = size_t(reinterpret_cast<unsigned char*>(record) - storage[0]) / sizeof(MetalTextureRecord);
+        const size_t index = size_t(OffsetOf(record) / sizeof(MetalTextureRecord));
         record->~MetalTextureRecord();
         storage[index][0] = firstFree;
         firstFree = uint8_t(index);

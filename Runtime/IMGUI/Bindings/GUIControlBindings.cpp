@@ -13,7 +13,7 @@
 
 namespace
 {
-void DoLabelCall(const GuiRect* position, ScriptingObjectPtr content, void* style)
+void DoLabelCall(const GuiRect* position, ScriptingObjectPtr content, intptr_t style)
 {
     const GUIStyle& native = NativeStyleAt(style);
     const GuiContent& nativeContent = ToNativeContent(content);
@@ -21,7 +21,7 @@ void DoLabelCall(const GuiRect* position, ScriptingObjectPtr content, void* styl
         DoLabel(*state, *position, nativeContent, native);
 }
 
-bool DoButtonCall(const GuiRect* position, ScriptingObjectPtr content, void* style)
+bool DoButtonCall(const GuiRect* position, ScriptingObjectPtr content, intptr_t style)
 {
     const GUIStyle& native = NativeStyleAt(style);
     const GuiContent& nativeContent = ToNativeContent(content);
@@ -29,7 +29,7 @@ bool DoButtonCall(const GuiRect* position, ScriptingObjectPtr content, void* sty
     return state != nullptr && DoButton(*state, *position, nativeContent, native);
 }
 
-bool DoToggleCall(const GuiRect* position, int32_t id, bool value, ScriptingObjectPtr content, void* style)
+bool DoToggleCall(const GuiRect* position, int32_t id, bool value, ScriptingObjectPtr content, intptr_t style)
 {
     const GUIStyle& native = NativeStyleAt(style);
     const GuiContent& nativeContent = ToNativeContent(content);

@@ -66,10 +66,10 @@ void EventSetDisplayIndex(ScriptingObjectPtr self, int32_t value) { GuiEventReco
 void EventUse(ScriptingObjectPtr self) { GuiEventRecordOf(self)->type = kGuiUsed; }
 
 // The record at `ptr` must be the event's own: any other address is refused rather than read.
-void EventSetNativeEvent(ScriptingObjectPtr self, void* ptr)
+void EventSetNativeEvent(ScriptingObjectPtr self, intptr_t ptr)
 {
     GuiEventData* record = GuiEventRecordOf(self);
-    if (ptr != record)
+    if (ptr != reinterpret_cast<intptr_t>(record))
         RaiseArgumentException("The native event is not this event's record");
     GuiDisplayState* state = StateOf(*record);
     if (state == nullptr)

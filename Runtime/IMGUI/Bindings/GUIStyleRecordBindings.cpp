@@ -123,47 +123,47 @@ void StyleGetOffsetPtr(ScriptingObjectPtr self, int32_t index, void** value)
     *value = offsets[index];
 }
 
-void StyleAssignState(ScriptingObjectPtr self, int32_t index, void* source)
+void StyleAssignState(ScriptingObjectPtr self, int32_t index, intptr_t source)
 {
     GUIStyle& style = StyleOf(self);
     const int32_t i = CheckedStateIndex(index);
-    if (source == nullptr)
+    if (source == 0)
         RaiseNullReferenceExceptionFormatted("GetRef");
-    style.states[i] = *static_cast<const GUIStyleState*>(source);
+    style.states[i] = *reinterpret_cast<const GUIStyleState*>(source);
 }
 
-float StyleGetLineHeight(void* target) { return GetGuiStyleRenderer().LineHeight(NativeStyleAt(target)); }
+float StyleGetLineHeight(intptr_t target) { return GetGuiStyleRenderer().LineHeight(NativeStyleAt(target)); }
 
-void StyleCalcSize(void* target, ScriptingObjectPtr content, ManagedVector2* size)
+void StyleCalcSize(intptr_t target, ScriptingObjectPtr content, ManagedVector2* size)
 {
     const Vector2f measured = CalcStyleSize(NativeStyleAt(target), ToNativeContent(content));
     *size = ManagedVector2{measured.x, measured.y};
 }
 
-float StyleCalcHeight(void* target, ScriptingObjectPtr content, float width)
+float StyleCalcHeight(intptr_t target, ScriptingObjectPtr content, float width)
 {
     return CalcStyleHeight(NativeStyleAt(target), ToNativeContent(content), width);
 }
 
-void StyleCalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+void StyleCalcMinMaxWidth(intptr_t target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
 {
     const GuiWidthRange range = CalcStyleWidthRange(NativeStyleAt(target), ToNativeContent(content));
     *minWidth = range.min;
     *maxWidth = range.max;
 }
 
-void StyleGetCursorPixelPosition(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, ManagedVector2* value)
+void StyleGetCursorPixelPosition(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, ManagedVector2* value)
 {
     const Vector2f at = StyleCursorPixelPosition(NativeStyleAt(target), *position, ToNativeContent(content), index);
     *value = ManagedVector2{at.x, at.y};
 }
 
-int32_t StyleGetCursorStringIndex(void* target, const GuiRect* position, ScriptingObjectPtr content, const ManagedVector2* point)
+int32_t StyleGetCursorStringIndex(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, const ManagedVector2* point)
 {
     return StyleCursorStringIndex(NativeStyleAt(target), *position, ToNativeContent(content), Vector2f(point->x, point->y));
 }
 
-void StyleDrawForControl(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t controlID, bool on)
+void StyleDrawForControl(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, int32_t controlID, bool on)
 {
     const GUIStyle& style = NativeStyleAt(target);
     const GuiContent& native = ToNativeContent(content);
@@ -171,7 +171,7 @@ void StyleDrawForControl(void* target, const GuiRect* position, ScriptingObjectP
         DrawStyleForControl(style, *state, *position, native, controlID, on);
 }
 
-void StyleDrawStates(void* target, const GuiRect* position, ScriptingObjectPtr content, bool hover, bool active, bool on, bool keyboardFocus)
+void StyleDrawStates(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, bool hover, bool active, bool on, bool keyboardFocus)
 {
     const GUIStyle& style = NativeStyleAt(target);
     const GuiContent& native = ToNativeContent(content);
@@ -179,7 +179,7 @@ void StyleDrawStates(void* target, const GuiRect* position, ScriptingObjectPtr c
         DrawStyle(style, *state, *position, native, hover, active, on, keyboardFocus);
 }
 
-void StyleDrawWithTextSelection(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t first, int32_t last,
+void StyleDrawWithTextSelection(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, int32_t first, int32_t last,
                                 const ColorRGBAf* caretColor, const ColorRGBAf* selectionColor, bool hover, bool active, bool on, bool keyboardFocus,
                                 bool composition)
 {
@@ -190,7 +190,7 @@ void StyleDrawWithTextSelection(void* target, const GuiRect* position, Scripting
                                    *selectionColor);
 }
 
-void StyleDrawCursor(void* target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* caretColor)
+void StyleDrawCursor(intptr_t target, const GuiRect* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* caretColor)
 {
     const GUIStyle& style = NativeStyleAt(target);
     const GuiContent& native = ToNativeContent(content);
@@ -235,6 +235,8 @@ GUIStyle& NativeStyleAt(void* record)
         RaiseNullReferenceExceptionFormatted("GetRef");
     return *static_cast<GUIStyle*>(record);
 }
+
+GUIStyle& NativeStyleAt(intptr_t record) { return NativeStyleAt(reinterpret_cast<void*>(record)); }
 
 void RegisterGUIStyleRecordInternalCalls()
 {

@@ -133,7 +133,6 @@ private:
 
     SubstanceContext* m_KitContext = nullptr;
     ProceduralCache m_Cache{nullptr};
-    int32_t m_AsyncLoadCount = 0;
     std::map<uint32_t, ProceduralOutputInfo> m_RequestedOutputs;
     NativeThread m_WorkerThread;
     GcdSemaphore m_WorkerWake;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/FirstUseStates.h"
 
 #include <cstdint>
 
@@ -20,14 +21,18 @@ template <class Prepare, class Then>
 [[gnu::noinline, gnu::cold]] decltype(auto) PrepareThenRun(uint8_t& done, Prepare prepare, Then then)
 {
     if (prepare())
+    {
+        // Cleared at shutdown: what `prepare` did (a static constructor run) belongs to this runtime run.
+        NoteFirstUseState(&done);
         __atomic_store_n(&done, uint8_t{1}, __ATOMIC_RELEASE);
+    }
     return then();
 }
 } // namespace first_use_detail
 
 // Runs `then()` after the first-use work of `prepare()`, which returns whether that work is done for good. Each
-// call site (each pair of lambda types) has its own flag, kept for the process as a method's usage flag is. Capture
-// by value in `then` ([=]): a capture by reference puts the argument in memory and brings the frame back.
+// call site (each pair of lambda types) has its own flag, kept until the runtime shuts down as a method's usage flag
+// is. Capture by value in `then` ([=]): a capture by reference puts the argument in memory and brings the frame back.
 template <class Prepare, class Then>
 inline decltype(auto) AfterFirstUse(Prepare prepare, Then then)
 {

@@ -2,6 +2,7 @@
 // call, and on the first call the resolution of its usage list before any slot is read.
 #pragma once
 
+#include "Libraries/libcorvan/vm/FirstUseStates.h"
 #include "Libraries/libcorvan/vm/MetadataUsages.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, uint32_t usageL
     if ((__atomic_load_n(&initializedFlag, __ATOMIC_ACQUIRE) & 1) != 0)
         return;
     ResolveMethodMetadataUsages(usageListId);
+    // Cleared at shutdown, so a restarted runtime resolves the slots again.
+    NoteFirstUseState(&initializedFlag);
     // Published after every slot: a thread that sees the flag also sees the slots.
     __atomic_store_n(&initializedFlag, uint8_t{1}, __ATOMIC_RELEASE);
 }

@@ -118,7 +118,12 @@ __attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag,
     const auto* obj = reinterpret_cast<const CorvanObject*>(receiver);
     const VmVTableEntry& entry = GetInterfaceInvokeDataFromVTable(obj, itf, slot);
     if (const uint64_t word = InterfaceCallSiteWord(obj->klass, entry))
+    {
+        // A restarted runtime may put another class where this one was: the cache is cleared at shutdown.
+        if (cache.load(std::memory_order_relaxed) == 0)
+            NoteFirstUseState(&cache);
         cache.store(word, std::memory_order_relaxed);
+    }
     return CallVTableEntry<Result>(entry, receiver, arguments...);
 }
 

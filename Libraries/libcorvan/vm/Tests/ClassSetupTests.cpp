@@ -320,5 +320,30 @@ TEST_F(ClassSetupTest, RacingSetUpGivesOneConsistentRecord)
     EXPECT_EQ(puppy->setup_recursion_count, 1) << "set up once";
     EXPECT_EQ(ClassesWithStaticDataCount(), 1u) << "Animal's statics allocated once";
 }
+
+// Generated code tests a class's flags without the class lock (Statics.h, FirstUse.h) while another thread lays the
+// class's fields out under it: that layout sets the has-references bit in the byte the readers load, so it must set
+// it atomically, not by a plain store of the bit-field. The reader starts on a relaxed flag, so nothing but those
+// accesses orders the two threads, and the thread sanitizer sees a plain store there.
+TEST_F(ClassSetupTest, FieldLayoutSetsItsFlagsSafelyForReadersWithoutTheLock)
+{
+    VmClassRecord* animal = Class("Fx.Animal");
+    ASSERT_FALSE(ClassFlagAcquire(animal, kClassFlagFieldsLaidOut));
+    std::atomic<bool> reading{false};
+    bool sawLaidOut = false;
+    std::thread reader([&] {
+        reading.store(true, std::memory_order_relaxed);
+        for (int i = 0; i < 100000000 && !sawLaidOut; ++i)
+            sawLaidOut = ClassFlagAcquire(animal, kClassFlagFieldsLaidOut);
+    });
+    while (!reading.load(std::memory_order_relaxed))
+    {
+    }
+    SetupClassFields(animal);
+    reader.join();
+    EXPECT_TRUE(sawLaidOut);
+    EXPECT_TRUE(ClassFlagAcquire(animal, kClassFlagHasReferences));
+    EXPECT_EQ(animal->has_references, 1);
+}
 } // namespace
 } // namespace corvan::vm
