@@ -316,6 +316,18 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         error = "--realtime and --fixed-fps exclude each other";
         return false;
     }
+    // The last frame of a run that lasts until the game quits is known only after it: the frame to write must be named.
+    if (!out.screenshot.empty() && out.frames == 0 && out.screenshotFrame < 0)
+    {
+        error = "--screenshot with --frames 0 needs --screenshot-frame N (the last frame is not known before the game quits)";
+        return false;
+    }
+    // The capture is the fixed clock's mix; in real time the sound goes to the sound device and nothing would be written.
+    if (out.realtime && !out.audioOut.empty())
+    {
+        error = "--realtime and --audio-out exclude each other (the capture records the mix of a run off the real-time clock)";
+        return false;
+    }
     if (out.screenshotFrame > 0 && out.frames > 0 && out.screenshotFrame > out.frames)
     {
         error = "--screenshot-frame " + std::to_string(out.screenshotFrame) + " is after the last frame (" + std::to_string(out.frames) + ")";
@@ -525,14 +537,16 @@ std::string PlayerUsageText(const std::string& defaultBundle)
       << ")\n"
          "  --frames N             display-link ticks before the host terminates the app (default 300;\n"
          "                         0 = until the game quits)\n"
-         "  --realtime             pace the display at 60 Hz of real time (default: as fast as possible)\n"
+         "  --realtime             pace the display's refreshes at 60 Hz of real time; the game's frames come at\n"
+         "                         its target frame rate, 30 fps by default (every second refresh) (default: as\n"
+         "                         fast as possible; not with --fixed-fps or --audio-out)\n"
          "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
          "  --graphics-api API     metal, es3 or es2: the rendering API the shell tries first, then OpenGL ES 3\n"
          "                         (metal: the Metal layer on Vulkan; default: the bundle's list)\n"
          "  --gfx-client           OpenGL ES behind the threaded device client; -force-gfx-mt gives it a worker\n"
          "                         thread, -force-gfx-st none (default: OpenGL ES directly)\n"
          "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
-         "  --screenshot-frame N   the tick whose frame is written (default: the last)\n"
+         "  --screenshot-frame N   the tick whose frame is written (default: the last; needed with --frames 0)\n"
          "  --touches FILE         touch script, one touch line per line (default: none)\n"
          "  --touch LINE           one touch line; may be repeated (default: none)\n"
          "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
@@ -548,7 +562,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
-         "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
+         "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none; not with\n"
+         "                         --realtime)\n"
          "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
          "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
          "                         after N frames\" (default: none)\n"
@@ -619,6 +634,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> achievements\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
-         "            2 on a bad command line or script\n";
+         "            2 on a bad command line or script, 3 when the --screenshot frame was not written (it could\n"
+         "            not be stored, or the run ended before that frame was presented)\n";
     return t.str();
 }

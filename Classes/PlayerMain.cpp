@@ -620,12 +620,13 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
 
     StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.
-    const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;
+    // A frame never presented (the game quit before it) is an unwritten screenshot too: the caller asked for a file.
+    const bool screenshotFailed = !s_Screenshot.path.empty() && !s_Screenshot.written;
     if (!s_Screenshot.path.empty())
     {
         if (s_Screenshot.written)
             printf("velmo-player: screenshot of frame %d written to %s\n", s_Screenshot.frame, s_Screenshot.path.c_str());
-        else if (screenshotFailed)
+        else if (s_Screenshot.taken)
             printf("velmo-player: no screenshot written (frame %d could not be stored to %s)\n", s_Screenshot.frame, s_Screenshot.path.c_str());
         else
             printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);
