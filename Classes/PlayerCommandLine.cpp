@@ -266,6 +266,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--log-stacks")
+            out.logStacks = true;
         else if (arg == "--stream-builds")
             out.streamBuilds = true;
         else if (arg == "--script-playables" || arg == "--audio-playables")
@@ -578,6 +580,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button, key and joystick-button changes and acceleration\n"
          "                         samples (default: off)\n"
+         "  --log-stacks           info lines carry the managed stack trace they were logged from, as\n"
+         "                         warnings and errors do (default: off, as the bundle's player settings say)\n"
          "  --stream-builds        with each tick's time line, print how many parameter value streams the\n"
          "                         GPU programs' tables have built so far (default: off)\n"
          "  --launch-notification FILE\n"

@@ -47,6 +47,7 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
@@ -81,6 +82,13 @@ bool s_GameQuit = false;
 // --video-clip's playback holds engine memory (its audio taps' buffers), so it goes while the player shuts down, with
 // the engine still standing: released after the memory system's clean-up, those blocks were lost.
 std::unique_ptr<VideoClipPlayback>* s_VideoClip = nullptr;
+// The stored player settings set each log type's stack traces as the engine starts; --log-stacks asks for the info
+// lines' traces after that.
+void LogInfoStackTraces()
+{
+    SetStackTraceMode(LogType_Log, kStackTraceScriptOnly);
+}
+
 void ReleaseVideoClipAtShutdown()
 {
     if (s_VideoClip != nullptr)
@@ -514,6 +522,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         GetGfxDeviceHooks().clientForRenderer = &IsOpenGLESRenderer;
     if (options.logInput)
         InstallInputLog(&CurrentTick);
+    if (options.logStacks)
+        GetEngineCallbacks().engineInitialized.Register(&LogInfoStackTraces);
     SetPlayerMessageObserver(&LogPlayerMessage);
     RegisterManagedModules();
     printf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesMarker));
@@ -608,6 +618,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             HostApplication::Terminate();
     });
     GetEngineCallbacks().playerShutdown.Unregister(&ReleaseVideoClipAtShutdown);
+    GetEngineCallbacks().engineInitialized.Unregister(&LogInfoStackTraces);
     s_VideoClip = nullptr;
     if (videoClip)
         videoClip->AbandonEngineObjects();

@@ -666,6 +666,32 @@ TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
     EXPECT_EQ(LinesWith(run.output, " ended ").size(), 2u) << "an ended touch is seen in one frame\n" << run.output;
 }
 
+// The game's info lines read as its commentary: the managed stack trace they were logged from comes only when asked
+// for (--log-stacks); a warning keeps its trace either way. Before, every info line of the game carried one.
+TEST(PlayerProcess, InfoLinesCarryAManagedStackTraceOnlyWhenAsked)
+{
+    const char* const kTrace = "VelmoEngine.StackTraceUtility:ExtractStackTrace ()";
+    // The line after the first one that starts with the text.
+    auto lineAfter = [](const std::string& output, const std::string& start) {
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind(start, 0) == 0)
+                return std::getline(lines, line) ? line : std::string("(end)");
+        return std::string("(missing)");
+    };
+    for (const bool asked : {false, true})
+    {
+        const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 10 --fixed-fps 30" + (asked ? " --log-stacks" : ""));
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (const char* info : {"Save store: reading the saved records", "Generated level "})
+            EXPECT_EQ(lineAfter(run.output, info) == kTrace, asked) << info << (asked ? " (asked)\n" : "\n") << run.output;
+        EXPECT_EQ(lineAfter(run.output, "Remote config: no address to fetch from"), kTrace) << "a warning\n" << run.output;
+    }
+    const PlayerRun help = RunPlayer("--help");
+    EXPECT_NE(Find(help.output, "  --log-stacks "), std::string::npos) << help.output;
+}
+
 namespace
 {
 // A process of ours, its output read line by line as it comes.
