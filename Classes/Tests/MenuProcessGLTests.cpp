@@ -188,6 +188,27 @@ TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
     EXPECT_GT(icon.r + icon.g + icon.b, 3 * 200.0f) << Text(icon);
 }
 
+// The veil behind the open menu is the level's colour whenever the menu opens: opened during the board's opening
+// flash (its first second) it used to freeze the flash's pale colour, (159, 176, 166), for as long as it stayed open.
+TEST(MenuProcess, TheMenusVeilIsTheSameWhenItOpensDuringTheBoardsFadeIn)
+{
+    MenuRuns runs;
+    // Below the board, away from the tiles and the menu panel.
+    constexpr int kGround[2] = {187, 640};
+    Colour settled{};
+    for (const int opened : {kFirstTapFrame + 20, 15, 25})
+    {
+        Shot shot;
+        const std::string output = runs.Run(opened + 30, Tap(opened, kToggle[0], kToggle[1]), opened + 30, &shot);
+        EXPECT_TRUE(IsPanelDark(shot.At(kPanelGap[0], kPanelGap[1]))) << opened << ": the menu is open\n" << output;
+        const Colour veil = shot.At(kGround[0], kGround[1]);
+        if (opened == kFirstTapFrame + 20)
+            settled = veil;
+        EXPECT_TRUE(Near(veil, settled, 3.0f)) << "opened at frame " << opened << ": " << Text(veil) << ", after the fade-in " << Text(settled);
+        EXPECT_LT(veil.r + veil.g + veil.b, 3 * 100.0f) << "a dark veil, opened at frame " << opened << ": " << Text(veil);
+    }
+}
+
 // A tap on the audio button switches the effects off (both on -> music only) and saves the three switches at once:
 // the local record a next run reads holds them.
 TEST(MenuProcess, ATapOnTheAudioButtonSavesTheSwitchedChannels)
