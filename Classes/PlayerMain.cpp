@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include "Classes/DeviceReport.h"
 #include "Classes/HostServiceSettings.h"
+#include "Classes/GameServiceViewTouches.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
 #include "Classes/AchievementScriptLines.h"
@@ -386,6 +387,8 @@ void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
                 cancel->TouchesCancelled(nullptr, 0, HostTouchSet());
             continue;
         }
+        if (TakeTouchForGameServiceView(t.id, t.phase))
+            continue;
         s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
     }
 }
@@ -551,6 +554,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     InstallVideoDirectAudioOutput();
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
+    ResetGameServiceViewTouches();
     DeliverTouchesForTick(options.touches, 0);
     std::string netProblem;
     if (!StartNetworkSession(options, netProblem))

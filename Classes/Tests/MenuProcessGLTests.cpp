@@ -422,8 +422,9 @@ TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitc
     constexpr int kSignInToggle[2] = {38, 198};
     // The middle of the figure's body: white on the "on" picture, inside the outline on the "off" one.
     constexpr int kFigureBody[2] = {38, 210};
+    // The leaderboard view the button opens takes the next tap (its Done button); the toggle's tap comes after it.
     const std::string script = Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kLeaderboardButton[0], kLeaderboardButton[1]) +
-                               Tap(kFirstTapFrame + 35, kSignInToggle[0], kSignInToggle[1]);
+                               Tap(kFirstTapFrame + 25, 187, 333) + Tap(kFirstTapFrame + 35, kSignInToggle[0], kSignInToggle[1]);
     auto white = [](Colour c) { return c.r > 200.0f && c.g > 200.0f && c.b > 200.0f; };
     Shot before, signedIn, clicked;
     {
@@ -443,6 +444,30 @@ TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitc
     EXPECT_FALSE(white(clicked.At(kFigureBody[0], kFigureBody[1]))) << "the first click switches it off: " << Text(clicked.At(kFigureBody[0], kFigureBody[1]));
     const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
     EXPECT_NE(saved.find("\"gameServicesSignIn\":false"), std::string::npos) << saved << "\n" << output;
+}
+
+// The leaderboard view opened from the menu takes the application's focus, and a tap on it (its Done button) closes it
+// and gives the focus back; that tap does not reach the game (the menu under it stays open). Before, nothing closed
+// the view and the game stayed out of focus for the rest of the run.
+TEST(MenuProcess, TheLeaderboardViewHoldsTheFocusUntilATapClosesIt)
+{
+    constexpr int kLeaderboardButton[2] = {38, 146};
+    const int shown = kFirstTapFrame + 15, closed = kFirstTapFrame + 40;
+    const std::string script = Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(shown, kLeaderboardButton[0], kLeaderboardButton[1]) +
+                               Tap(closed, kToggle[0], kToggle[1]);
+    MenuRuns runs;
+    Shot after;
+    const std::string output = runs.Run(closed + 20, script, closed + 20, &after);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::vector<std::string> focus = LinesWith(output, "OnApplicationFocus(");
+    const std::vector<std::string> want = {"OnApplicationFocus(true)", "OnApplicationFocus(false)", "OnApplicationFocus(true)"};
+    EXPECT_EQ(focus, want) << output;
+    const size_t lost = output.find("OnApplicationFocus(false)"), closing = output.find("velmo-player: the game service's view was closed");
+    ASSERT_NE(closing, std::string::npos) << output;
+    EXPECT_LT(lost, closing) << output;
+    EXPECT_LT(closing, output.rfind("OnApplicationFocus(true)")) << output;
+    EXPECT_TRUE(IsPanelDark(after.At(kPanelGap[0], kPanelGap[1]))) << "the closing tap stayed on the view: the menu is open\n"
+                                                                  << Text(after.At(kPanelGap[0], kPanelGap[1]));
 }
 
 // The rating panel in the device's language. Each of its texts is the table's translation, as the run prints what
