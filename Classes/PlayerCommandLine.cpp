@@ -324,6 +324,13 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         error = "--screenshot with --frames 0 needs --screenshot-frame N (the last frame is not known before the game quits)";
         return false;
     }
+    // The Metal layer draws into off-screen images and has no window surface to present them to: a window would stay
+    // unopened while the run went on as if shown.
+    if (out.window && out.graphicsApi == 16)
+    {
+        error = "--graphics-api metal cannot show --window: the Metal layer draws off-screen and presents to no window (use es3 or es2 with --window)";
+        return false;
+    }
     // The capture is the fixed clock's mix; in real time the sound goes to the sound device and nothing would be written.
     if (out.realtime && !out.audioOut.empty())
     {
@@ -544,7 +551,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         fast as possible; not with --fixed-fps or --audio-out)\n"
          "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
          "  --graphics-api API     metal, es3 or es2: the rendering API the shell tries first, then OpenGL ES 3\n"
-         "                         (metal: the Metal layer on Vulkan; default: the bundle's list)\n"
+         "                         (metal: the Metal layer on Vulkan, headless only, not with --window;\n"
+         "                         default: the bundle's list)\n"
          "  --gfx-client           OpenGL ES behind the threaded device client; -force-gfx-mt gives it a worker\n"
          "                         thread, -force-gfx-st none (default: OpenGL ES directly)\n"
          "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
@@ -563,7 +571,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"
-         "  --window               show the frames in an X11 window (default: headless)\n"
+         "  --window               show the frames in an X11 window (OpenGL ES only; default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none; not with\n"
          "                         --realtime)\n"
          "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
