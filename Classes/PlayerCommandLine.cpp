@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include "Platform/Host/ScreenSizeText.h"
@@ -268,6 +269,25 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.logInput = true;
         else if (arg == "--log-stacks")
             out.logStacks = true;
+        else if (arg == "--clock")
+        {
+            if (!value(v))
+                return false;
+            std::tm local{};
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d%c", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour, &local.tm_min,
+                            &local.tm_sec, &rest) != 6 ||
+                local.tm_year < 1970 || local.tm_year > 9999 || local.tm_mon < 1 || local.tm_mon > 12 || local.tm_mday < 1 || local.tm_mday > 31 ||
+                local.tm_hour > 23 || local.tm_min > 59 || local.tm_sec > 59 || local.tm_hour < 0 || local.tm_min < 0 || local.tm_sec < 0)
+            {
+                error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
+                return false;
+            }
+            local.tm_year -= 1900;
+            local.tm_mon -= 1;
+            local.tm_isdst = -1;
+            out.clockStart = static_cast<int64_t>(std::mktime(&local));
+        }
         else if (arg == "--stream-builds")
             out.streamBuilds = true;
         else if (arg == "--script-playables" || arg == "--audio-playables")
@@ -590,6 +610,10 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         samples (default: off)\n"
          "  --log-stacks           info lines carry the managed stack trace they were logged from, as\n"
          "                         warnings and errors do (default: off, as the bundle's player settings say)\n"
+         "  --clock \"YYYY-MM-DD HH:MM:SS\"\n"
+         "                         the local wall-clock time at launch, advancing with the run's clock (with\n"
+         "                         --fixed-fps, one step a tick): the calendar days the game counts (default:\n"
+         "                         the system's clock)\n"
          "  --stream-builds        with each tick's time line, print how many parameter value streams the\n"
          "                         GPU programs' tables have built so far (default: off)\n"
          "  --launch-notification FILE\n"

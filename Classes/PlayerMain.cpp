@@ -50,6 +50,7 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Foundation/Utilities/WallClock.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
@@ -85,6 +86,13 @@ bool s_GameQuit = false;
 std::unique_ptr<VideoClipPlayback>* s_VideoClip = nullptr;
 // The stored player settings set each log type's stack traces as the engine starts; --log-stacks asks for the info
 // lines' traces after that.
+// --clock: the wall clock the run was given at launch, moved on by the host's clock.
+int64_t s_WallClockStart = 0;
+int64_t RunWallClock()
+{
+    return s_WallClockStart + static_cast<int64_t>(HostRunLoop::ClockSeconds());
+}
+
 void LogInfoStackTraces()
 {
     SetStackTraceMode(LogType_Log, kStackTraceScriptOnly);
@@ -525,6 +533,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         GetGfxDeviceHooks().clientForRenderer = &IsOpenGLESRenderer;
     if (options.logInput)
         InstallInputLog(&CurrentTick);
+    s_WallClockStart = options.clockStart;
+    SetWallClockSource(options.clockStart >= 0 ? &RunWallClock : nullptr);
     if (options.logStacks)
         GetEngineCallbacks().engineInitialized.Register(&LogInfoStackTraces);
     SetPlayerMessageObserver(&LogPlayerMessage);
@@ -623,6 +633,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     });
     GetEngineCallbacks().playerShutdown.Unregister(&ReleaseVideoClipAtShutdown);
     GetEngineCallbacks().engineInitialized.Unregister(&LogInfoStackTraces);
+    SetWallClockSource(nullptr);
     s_VideoClip = nullptr;
     if (videoClip)
         videoClip->AbandonEngineObjects();

@@ -347,6 +347,47 @@ TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
     EXPECT_NE(SavedProgress(runs.home()).find("\"ratePrompt\":{\"enabled\":false"), std::string::npos) << SavedProgress(runs.home());
 }
 
+// The rating prompt comes once a calendar day, by the local day: with the wall clock fixed (--clock), a win the day
+// the prompt was last shown opens no panel, and a run that starts before midnight and wins after it meets the panel
+// again, the new day being another day.
+TEST(MenuProcess, TheRatingPanelComesOnceACalendarDayAndAgainAfterMidnight)
+{
+    const std::string level = TouchScript(5, 5);
+    const int continued = LastFrameOf(level);
+    // The run starts half its time before midnight: the level is won after it.
+    const int before = std::max(1, continued / 60);
+    char crossing[32];
+    std::snprintf(crossing, sizeof crossing, "2026-12-31 23:59:%02d", 60 - before);
+    const struct
+    {
+        std::string clock;
+        int lastPromptDay;  // the day stamp the saved progress holds
+        size_t shown;
+    } cases[] = {
+        {"2026-12-31 12:00:00", 2026365, 0u},
+        {crossing, 2026365, 1u},
+        {"2027-01-01 00:00:10", 2027001, 0u},
+        {"2027-01-01 00:00:10", 2026365, 1u},
+    };
+    for (const auto& c : cases)
+    {
+        MenuRuns runs;
+        std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+        std::ofstream(runs.home().standInFile(), std::ios::binary)
+            << EncodeSaved("{\"highestLevel\":5,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":" + std::to_string(c.lastPromptDay) +
+                           "},\"usedNotifications\":{\"values\":[]}}");
+        const std::string output = runs.Run(continued + 30, level, 0, nullptr, " --clock '" + c.clock + "'");
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        ASSERT_EQ(LinesWith(output, "analytics: level_won level=5").size(), 1u) << c.clock << "\n" << output;
+        EXPECT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), c.shown) << c.clock << ", last shown on " << c.lastPromptDay << "\n"
+                                                                                     << output;
+    }
+    // A clock that is no local time is refused naming the option.
+    MenuRuns runs;
+    const std::string refused = runs.Run(2, "", 0, nullptr, " --clock 'tomorrow'");
+    EXPECT_NE(refused.find("velmo-player: --clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not \"tomorrow\""), std::string::npos) << refused;
+}
+
 // A tap on the leave popup's "Stay" is the popup's alone: the board tile under the button does not turn. The same
 // popup closed by the back key (which presses "Stay" without a touch) leaves the board as the tap must: the two
 // frames agree over the tile, once the popup has slid out.

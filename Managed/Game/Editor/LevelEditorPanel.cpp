@@ -2,6 +2,7 @@
 // panel's size steppers and grid-kind switch.
 #include "Managed/Game/Board/BoardSupport.h"
 #include "Managed/Game/Native/LevelText.h"
+#include "Runtime/Foundation/Utilities/WallClock.h"
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -35,7 +36,7 @@ bool HasLevel(Game_LevelEditorPanel* panel) { return game::board::Alive(panel->l
 // so the local time comes from the C library.
 ManagedStringHeader* DateName()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(WallClockNow());
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
