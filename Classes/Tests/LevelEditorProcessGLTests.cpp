@@ -243,7 +243,8 @@ TEST(LevelEditorProcess, EditsSurviveTheGridButtonsTheRandomTurnFillsTheSquareBo
 
 // A saved level reopens: Reload after edits puts the saved state back on the board, Load in a later run opens the
 // saved file with its size, grid kind and tiles (each shown by saving what the board then holds), and a missing or
-// damaged file is said in the log and on the status line along the top, the file left as it was. Before, Load and
+// damaged file is said in the log and on the status line along the top, the file left as it was (Reload, with no
+// level opened, says it has none). Before, Load and
 // Reload changed nothing on the board.
 TEST(LevelEditorProcess, LoadReopensTheSavedLevelReloadUndoesEditsAndAMissingOrBadFileIsSaid)
 {
@@ -297,7 +298,8 @@ TEST(LevelEditorProcess, LoadReopensTheSavedLevelReloadUndoesEditsAndAMissingOrB
         }
         const EditorRun run = RunEditorIn(folder, Taps(12, {kLoad, kReload}), 24, true);
         EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
-        EXPECT_EQ(LinesWith(run.output, c.logged).size(), 2u) << c.what << ": Load and Reload each say it\n" << run.output;
+        EXPECT_EQ(LinesWith(run.output, c.logged).size(), 1u) << c.what << ": Load says it\n" << run.output;
+        EXPECT_EQ(LinesWith(run.output, "LevelEditorPanel: no level asset is set").size(), 1u) << c.what << ": nothing to reload\n" << run.output;
         EXPECT_GT(statusPixels(folder + "/shot.png"), 100) << c.what << ": said on screen";
         if (c.fileText != nullptr)
         {

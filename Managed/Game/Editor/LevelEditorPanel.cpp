@@ -158,20 +158,18 @@ void Game_LevelEditorPanel_Randomize(Game_LevelEditorPanel* receiver, const VmMe
     Dispatch(CodegenNullCheck(receiver)->randomizeSignal_k__BackingField);
 }
 
-// The last saved (or opened) level back on the board, edits since then undone; without one, the saved file of the
-// panel's name. Then reloadSignal.Dispatch() hands it to the editor's set-up as before.
+// if (level == null) { Debug.LogError(text 1); return; } Then the last saved (or opened) level back on the board,
+// edits since then undone, and reloadSignal.Dispatch() hands it to the editor's set-up as before.
 void Game_LevelEditorPanel_Reload(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
 {
     if (!HasLevel(CodegenNullCheck(receiver)))
     {
-        if (!Game_LevelEditorPanel_OpenSaved(receiver, nullptr))
-            return;
+        game::LogText(true, kNoLevel);
+        ShowStatus(receiver, "Nothing saved or loaded to reload");
+        return;
     }
-    else
-    {
-        PutLevelOnBoard(receiver);
-        ShowStatus(receiver, "Reloaded " + TextOf(receiver->levelName));
-    }
+    PutLevelOnBoard(receiver);
+    ShowStatus(receiver, "Reloaded " + TextOf(receiver->levelName));
     Dispatch(receiver->reloadSignal_k__BackingField);
 }
 
