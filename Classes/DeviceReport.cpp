@@ -1,4 +1,5 @@
 #include "Classes/DeviceReport.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Host/HostDevice.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/PlatformServices.h"
@@ -19,7 +20,12 @@ std::string DeviceReportText()
             active += (active.empty() ? "" : " ") + std::to_string(i);
     text += "displays " + std::to_string(displays) + " (" + (active.empty() ? std::string("none") : active) + " active)\n";
     const int api = RenderingApiOfShell();
-    text += api == 2 || api == 3 ? "rendering OpenGL ES " + std::to_string(api) + "\n" : "rendering none\n";
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        text += "rendering OpenGL ES " + std::to_string(api) + "\n";
+    else if (api == apiMetal)
+        text += std::string("rendering Metal (") + ShellState().metalDeviceName + ")\n";
+    else
+        text += "rendering none\n";
     AdvertisingInfoRecord advertising;
     AdvertisingInfo(advertising);
     text += "advertising " + (advertising.identifier.empty() ? std::string("none") : advertising.identifier) + ", tracking " +

@@ -10,6 +10,10 @@ namespace
 {
 void (*s_UpdateTouches)() = nullptr;
 int (*s_Tick)() = nullptr;
+// The acceleration last printed: the samples arrive many a frame and mostly repeat the reading, so only a change is
+// printed (as printed, to two decimals); the first sample of a run always is.
+bool s_AccelerationPrinted = false;
+char s_LastAcceleration[64] = "";
 
 const char* PhaseName(int32_t phase)
 {
@@ -32,7 +36,15 @@ void UpdateTouchesAndLog()
     AccelerationEvent events[kMaxAccelerationEventsPerFrame];
     const int eventCount = GetAccelerationEvents(events, kMaxAccelerationEventsPerFrame);
     for (int i = 0; i < eventCount && i < kMaxAccelerationEventsPerFrame; ++i)
-        printf("velmo-player: input %d: acceleration %.2f %.2f %.2f\n", tick, events[i].x, events[i].y, events[i].z);
+    {
+        char reading[sizeof(s_LastAcceleration)];
+        snprintf(reading, sizeof(reading), "%.2f %.2f %.2f", events[i].x, events[i].y, events[i].z);
+        if (s_AccelerationPrinted && strcmp(reading, s_LastAcceleration) == 0)
+            continue;
+        s_AccelerationPrinted = true;
+        memcpy(s_LastAcceleration, reading, sizeof(reading));
+        printf("velmo-player: input %d: acceleration %s\n", tick, reading);
+    }
     const InputManager* input = InputManagerInstance();
     if (input == nullptr)
     {
@@ -70,6 +82,8 @@ void InstallInputLog(int (*tick)())
         return;
     s_UpdateTouches = hooks.updateTouchesForFrame;
     s_Tick = tick;
+    s_AccelerationPrinted = false;
+    s_LastAcceleration[0] = 0;
     hooks.updateTouchesForFrame = &UpdateTouchesAndLog;
     SetPlayerStartupHooks(&hooks);
 }

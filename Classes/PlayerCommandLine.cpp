@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include "Platform/Host/ScreenSizeText.h"
@@ -266,6 +267,27 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--log-stacks")
+            out.logStacks = true;
+        else if (arg == "--clock")
+        {
+            if (!value(v))
+                return false;
+            std::tm local{};
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d%c", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour, &local.tm_min,
+                            &local.tm_sec, &rest) != 6 ||
+                local.tm_year < 1970 || local.tm_year > 9999 || local.tm_mon < 1 || local.tm_mon > 12 || local.tm_mday < 1 || local.tm_mday > 31 ||
+                local.tm_hour > 23 || local.tm_min > 59 || local.tm_sec > 59 || local.tm_hour < 0 || local.tm_min < 0 || local.tm_sec < 0)
+            {
+                error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
+                return false;
+            }
+            local.tm_year -= 1900;
+            local.tm_mon -= 1;
+            local.tm_isdst = -1;
+            out.clockStart = static_cast<int64_t>(std::mktime(&local));
+        }
         else if (arg == "--stream-builds")
             out.streamBuilds = true;
         else if (arg == "--script-playables" || arg == "--audio-playables")
@@ -314,6 +336,25 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
     if (out.realtime && out.fixedFps > 0)
     {
         error = "--realtime and --fixed-fps exclude each other";
+        return false;
+    }
+    // The last frame of a run that lasts until the game quits is known only after it: the frame to write must be named.
+    if (!out.screenshot.empty() && out.frames == 0 && out.screenshotFrame < 0)
+    {
+        error = "--screenshot with --frames 0 needs --screenshot-frame N (the last frame is not known before the game quits)";
+        return false;
+    }
+    // The Metal layer draws into off-screen images and has no window surface to present them to: a window would stay
+    // unopened while the run went on as if shown.
+    if (out.window && out.graphicsApi == 16)
+    {
+        error = "--graphics-api metal cannot show --window: the Metal layer draws off-screen and presents to no window (use es3 or es2 with --window)";
+        return false;
+    }
+    // The capture is the fixed clock's mix; in real time the sound goes to the sound device and nothing would be written.
+    if (out.realtime && !out.audioOut.empty())
+    {
+        error = "--realtime and --audio-out exclude each other (the capture records the mix of a run off the real-time clock)";
         return false;
     }
     if (out.screenshotFrame > 0 && out.frames > 0 && out.screenshotFrame > out.frames)
@@ -525,14 +566,17 @@ std::string PlayerUsageText(const std::string& defaultBundle)
       << ")\n"
          "  --frames N             display-link ticks before the host terminates the app (default 300;\n"
          "                         0 = until the game quits)\n"
-         "  --realtime             pace the display at 60 Hz of real time (default: as fast as possible)\n"
+         "  --realtime             pace the display's refreshes at 60 Hz of real time; the game's frames come at\n"
+         "                         its target frame rate, 30 fps by default (every second refresh) (default: as\n"
+         "                         fast as possible; not with --fixed-fps or --audio-out)\n"
          "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
          "  --graphics-api API     metal, es3 or es2: the rendering API the shell tries first, then OpenGL ES 3\n"
-         "                         (metal: the Metal layer on Vulkan; default: the bundle's list)\n"
+         "                         (metal: the Metal layer on Vulkan, headless only, not with --window;\n"
+         "                         default: the bundle's list)\n"
          "  --gfx-client           OpenGL ES behind the threaded device client; -force-gfx-mt gives it a worker\n"
          "                         thread, -force-gfx-st none (default: OpenGL ES directly)\n"
          "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
-         "  --screenshot-frame N   the tick whose frame is written (default: the last)\n"
+         "  --screenshot-frame N   the tick whose frame is written (default: the last; needed with --frames 0)\n"
          "  --touches FILE         touch script, one touch line per line (default: none)\n"
          "  --touch LINE           one touch line; may be repeated (default: none)\n"
          "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
@@ -547,8 +591,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"
-         "  --window               show the frames in an X11 window (default: headless)\n"
-         "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
+         "  --window               show the frames in an X11 window (OpenGL ES only; default: headless)\n"
+         "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none; not with\n"
+         "                         --realtime)\n"
          "  --movie FILE           a full-screen movie at start-up: the game pauses under it, a touch that\n"
          "                         ends stops it, the game resumes; prints \"velmo-player: movie finished\n"
          "                         after N frames\" (default: none)\n"
@@ -563,6 +608,12 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button, key and joystick-button changes and acceleration\n"
          "                         samples (default: off)\n"
+         "  --log-stacks           info lines carry the managed stack trace they were logged from, as\n"
+         "                         warnings and errors do (default: off, as the bundle's player settings say)\n"
+         "  --clock \"YYYY-MM-DD HH:MM:SS\"\n"
+         "                         the local wall-clock time at launch, advancing with the run's clock (with\n"
+         "                         --fixed-fps, one step a tick): the calendar days the game counts (default:\n"
+         "                         the system's clock)\n"
          "  --stream-builds        with each tick's time line, print how many parameter value streams the\n"
          "                         GPU programs' tables have built so far (default: off)\n"
          "  --launch-notification FILE\n"
@@ -619,6 +670,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> achievements\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
-         "            2 on a bad command line or script\n";
+         "            2 on a bad command line or script, 3 when the --screenshot frame was not written (it could\n"
+         "            not be stored, or the run ended before that frame was presented)\n";
     return t.str();
 }

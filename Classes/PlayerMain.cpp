@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include "Classes/DeviceReport.h"
 #include "Classes/HostServiceSettings.h"
+#include "Classes/GameServiceViewTouches.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
 #include "Classes/AchievementScriptLines.h"
@@ -47,7 +48,9 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Foundation/Utilities/WallClock.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
@@ -81,6 +84,20 @@ bool s_GameQuit = false;
 // --video-clip's playback holds engine memory (its audio taps' buffers), so it goes while the player shuts down, with
 // the engine still standing: released after the memory system's clean-up, those blocks were lost.
 std::unique_ptr<VideoClipPlayback>* s_VideoClip = nullptr;
+// The stored player settings set each log type's stack traces as the engine starts; --log-stacks asks for the info
+// lines' traces after that.
+// --clock: the wall clock the run was given at launch, moved on by the host's clock.
+int64_t s_WallClockStart = 0;
+int64_t RunWallClock()
+{
+    return s_WallClockStart + static_cast<int64_t>(HostRunLoop::ClockSeconds());
+}
+
+void LogInfoStackTraces()
+{
+    SetStackTraceMode(LogType_Log, kStackTraceScriptOnly);
+}
+
 void ReleaseVideoClipAtShutdown()
 {
     if (s_VideoClip != nullptr)
@@ -378,6 +395,8 @@ void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
                 cancel->TouchesCancelled(nullptr, 0, HostTouchSet());
             continue;
         }
+        if (TakeTouchForGameServiceView(t.id, t.phase))
+            continue;
         s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
     }
 }
@@ -514,6 +533,10 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         GetGfxDeviceHooks().clientForRenderer = &IsOpenGLESRenderer;
     if (options.logInput)
         InstallInputLog(&CurrentTick);
+    s_WallClockStart = options.clockStart;
+    SetWallClockSource(options.clockStart >= 0 ? &RunWallClock : nullptr);
+    if (options.logStacks)
+        GetEngineCallbacks().engineInitialized.Register(&LogInfoStackTraces);
     SetPlayerMessageObserver(&LogPlayerMessage);
     RegisterManagedModules();
     printf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesMarker));
@@ -541,6 +564,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     InstallVideoDirectAudioOutput();
     if (const QualitySettings* quality = QualitySettingsInstance())
         printf("velmo-player: quality level %d (%s)\n", quality->m_CurrentQuality, quality->GetCurrent().name.c_str());
+    ResetGameServiceViewTouches();
     DeliverTouchesForTick(options.touches, 0);
     std::string netProblem;
     if (!StartNetworkSession(options, netProblem))
@@ -608,6 +632,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             HostApplication::Terminate();
     });
     GetEngineCallbacks().playerShutdown.Unregister(&ReleaseVideoClipAtShutdown);
+    GetEngineCallbacks().engineInitialized.Unregister(&LogInfoStackTraces);
+    SetWallClockSource(nullptr);
     s_VideoClip = nullptr;
     if (videoClip)
         videoClip->AbandonEngineObjects();
@@ -620,12 +646,13 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
 
     StopNetworkSession();
     // A frame that was captured but could not be stored has had its error logged by the capture's writer.
-    const bool screenshotFailed = !s_Screenshot.path.empty() && s_Screenshot.taken && !s_Screenshot.written;
+    // A frame never presented (the game quit before it) is an unwritten screenshot too: the caller asked for a file.
+    const bool screenshotFailed = !s_Screenshot.path.empty() && !s_Screenshot.written;
     if (!s_Screenshot.path.empty())
     {
         if (s_Screenshot.written)
             printf("velmo-player: screenshot of frame %d written to %s\n", s_Screenshot.frame, s_Screenshot.path.c_str());
-        else if (screenshotFailed)
+        else if (s_Screenshot.taken)
             printf("velmo-player: no screenshot written (frame %d could not be stored to %s)\n", s_Screenshot.frame, s_Screenshot.path.c_str());
         else
             printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);

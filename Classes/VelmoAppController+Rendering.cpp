@@ -70,6 +70,7 @@ void VelmoAppController::selectRenderingAPI()
                 {
                     InstallGfxDeviceMetal();
                     shell.selectedRenderingAPI = apiMetal;
+                    snprintf(shell.metalDeviceName, sizeof(shell.metalDeviceName), "%s", shell.metalDevice->name());
                 }
                 break;
             default:

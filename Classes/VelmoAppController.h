@@ -36,6 +36,8 @@ struct VelmoShellState
     EaglContext* mainGLContext;
     // The Metal layer's device when Metal was selected (kept for the process).
     MTKDevice* metalDevice;
+    // Its name, kept after the device is released at termination (the device report is printed then).
+    char metalDeviceName[128];
     bool touchPumpEnabled;
 };
 VelmoShellState& ShellState();

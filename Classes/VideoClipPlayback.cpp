@@ -121,8 +121,17 @@ void VideoClipPlayback::Step()
         return;
     }
     m_Loader->Update();
-    if (m_Loader->IsReady())
-        ShowFrame();
+    if (!m_Loader->IsReady())
+        return;
+    // The clip's clock starts when it turns ready, between two steps; its first step came a frame later and sampled
+    // the second picture, so the first was never shown (a 90-frame clip ended "after 89 frames"). The first step
+    // that sees it ready starts it from its beginning, picture and sound together.
+    if (!m_Rewound)
+    {
+        m_Rewound = true;
+        m_Loader->SeekTo(MediaKit::MediaTimeZero());
+    }
+    ShowFrame();
 }
 
 void VideoClipPlayback::ShowFrame()

@@ -56,5 +56,6 @@ private:
     PPtr<Texture2D> m_Texture;
     bool m_Started = false;
     bool m_Ended = false;
+    bool m_Rewound = false;  // started over from the clip's first picture on the first ready step
     int m_FramesShown = 0;
 };

@@ -78,6 +78,10 @@ TEST_F(ControllersProcessTest, PadsAndTheAccelerometerReachTheInputAtTheirTicks)
     const int firstTick = std::atoi(moved.front().c_str() + 6);
     EXPECT_GE(firstTick, 12) << moved.front();
     EXPECT_TRUE(LinesWith(output, "acceleration 0.00 0.00 -1.00").size() > 0) << "at rest before the line: face up\n" << output;
+    // A reading is printed when it changes, not with every sample of every frame: face up, then the line's value.
+    EXPECT_EQ(InputLines(output, ": acceleration "),
+              (std::vector<std::string>{InputLines(output, "acceleration 0.00 0.00 -1.00").at(0), moved.front()}))
+        << output;
 }
 
 // What scripts see: the tests' scene's probe reads "joystick button 14" and the default "Horizontal" axis (the left

@@ -94,6 +94,25 @@ TEST_F(DeviceReportProcessTest, EachLineFollowsTheDeviceFile)
     }
 }
 
+// On Metal the report names the Metal device the run started (it said "rendering none"), and Metal in a window, which
+// the layer cannot present to, is refused with one line and status 2 rather than run with no window opened.
+TEST_F(DeviceReportProcessTest, TheReportNamesTheMetalDeviceAndMetalInAWindowIsRefused)
+{
+    const std::string command = Player("--graphics-api metal --device-report");
+    const std::string output = RunCommand(command);
+    EXPECT_EQ(Status(command), 0) << output;
+    const std::vector<std::string> caps = LinesWith(output, "Initializing Metal device caps: ");
+    ASSERT_EQ(caps.size(), 1u) << "the run started on Metal\n" << output;
+    const std::string device = caps[0].substr(caps[0].find(": ") + 2);
+    EXPECT_EQ(ReportLine(output, "rendering"), "Metal (" + device + ")") << output;
+
+    const std::string window = Player("--graphics-api metal --window --frames 2");
+    const std::string refused = RunCommand(window);
+    EXPECT_EQ(Status(window), 2) << refused;
+    EXPECT_EQ(refused, "velmo-player: --graphics-api metal cannot show --window: the Metal layer draws off-screen and presents to no window "
+                       "(use es3 or es2 with --window) (see --help)\n");
+}
+
 TEST_F(DeviceReportProcessTest, ADeviceValueOutOfRangeIsRefusedNamingTheFile)
 {
     const std::string device = Write("bad-device.txt", "advertisingTrackingEnabled = maybe\n");

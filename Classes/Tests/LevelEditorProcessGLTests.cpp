@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,20 +73,26 @@ struct EditorRun
     std::string folder, bundle, output;
 };
 
-// The player on the editor scene with the touches; with `shot`, the last frame is written as run.folder/shot.png.
-EditorRun RunEditor(const std::string& touches, int frames, bool shot = false)
+// The player on the editor scene with the touches, in `folder` (its home beside the bundle's link, so a later run in
+// the same folder finds what an earlier one saved); with `shot`, the last frame is written as run.folder/shot.png.
+EditorRun RunEditorIn(const std::string& folder, const std::string& touches, int frames, bool shot = false)
 {
-    char pattern[] = "/tmp/velmo-editor-XXXXXX";
     EditorRun run;
-    run.folder = mkdtemp(pattern);
+    run.folder = folder;
     run.bundle = run.folder + "/VelmoPlayer.app";
-    if (symlink(VELMO_BUNDLE_PATH, run.bundle.c_str()) != 0)
+    if (!std::filesystem::exists(run.bundle) && symlink(VELMO_BUNDLE_PATH, run.bundle.c_str()) != 0)
         return run;
     const std::string scriptPath = run.folder + "/edit.txt";
     std::ofstream(scriptPath) << touches;
     run.output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + run.bundle + " --scene Editor --fixed-fps 30 --frames " +
                             std::to_string(frames) + " --touches " + scriptPath + (shot ? " --screenshot " + run.folder + "/shot.png" : ""));
     return run;
+}
+
+EditorRun RunEditor(const std::string& touches, int frames, bool shot = false)
+{
+    char pattern[] = "/tmp/velmo-editor-XXXXXX";
+    return RunEditorIn(mkdtemp(pattern), touches, frames, shot);
 }
 
 std::string SavedPath(const std::string& output)
@@ -232,4 +239,74 @@ TEST(LevelEditorProcess, EditsSurviveTheGridButtonsTheRandomTurnFillsTheSquareBo
         EXPECT_GT(dark, 40) << "the button at (" << button.x << ", " << button.y << ") shows no label";
     }
     std::filesystem::remove_all(run.folder);
+}
+
+// A saved level reopens: Reload after edits puts the saved state back on the board, Load in a later run opens the
+// saved file with its size, grid kind and tiles (each shown by saving what the board then holds), and a missing or
+// damaged file is said in the log and on the status line along the top, the file left as it was (Reload, with no
+// level opened, says it has none). Before, Load and
+// Reload changed nothing on the board.
+TEST(LevelEditorProcess, LoadReopensTheSavedLevelReloadUndoesEditsAndAMissingOrBadFileIsSaid)
+{
+    const World up = HexToggle(0, 0, kHexUp), down = HexToggle(0, 1, kHexDown);
+    const char* const kSaved = " name Edited index 0 grid hex size 4x2 tiles 2 solved yes\n";
+    const EditorRun first = RunEditor(Taps(12, {up, down, kWider, kSave, kGridKind, kWider, kReload, kSave}), 50);
+    EXPECT_TRUE(LinesWith(first.output, "Exception").empty()) << first.output;
+    const std::string path = SavedPath(first.output);
+    ASSERT_FALSE(path.empty()) << first.output;
+    EXPECT_NE(ReadBack(path).find(kSaved), std::string::npos) << "the reload undid the grid switch and the widening\n" << first.output;
+
+    // A later run on the same home: the scene's blank 3 x 2 board until Load.
+    const EditorRun reopened = RunEditorIn(first.folder, Taps(12, {kLoad, kSave}), 30);
+    EXPECT_TRUE(LinesWith(reopened.output, "LevelEditorPanel:").empty()) << reopened.output;
+    EXPECT_NE(ReadBack(path).find(kSaved), std::string::npos) << reopened.output;
+
+    // The status line's light text, in a strip along the top of the screen (the background is dark).
+    auto statusPixels = [](const std::string& shot) {
+        uint32_t w = 0, h = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        if (!ReadPngRGBA(shot.c_str(), &w, &h, pixels))
+            return -1;
+        int light = 0;
+        for (uint32_t y = 0; y < uint32_t(0.35f * kPointsPerUnit * 2.0f) && y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                const size_t i = (size_t(y) * w + x) * 4;
+                light += pixels[i] > 180 && pixels[i + 1] > 180 && pixels[i + 2] > 150 ? 1 : 0;
+            }
+        return light;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* fileText;  // the saved file's text before the run; null: none
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "LevelEditorPanel: no saved level at "},
+        {"damaged", "size = banana\n", "is no level file; the board is left as it was"},
+    };
+    for (const Case& c : cases)
+    {
+        char pattern[] = "/tmp/velmo-editor-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        const std::string file = folder + "/velmo-home/Documents/Levels/Edited/Edited.level";
+        if (c.fileText != nullptr)
+        {
+            std::filesystem::create_directories(folder + "/velmo-home/Documents/Levels/Edited");
+            std::ofstream(file) << c.fileText;
+        }
+        const EditorRun run = RunEditorIn(folder, Taps(12, {kLoad, kReload}), 24, true);
+        EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+        EXPECT_EQ(LinesWith(run.output, c.logged).size(), 1u) << c.what << ": Load says it\n" << run.output;
+        EXPECT_EQ(LinesWith(run.output, "LevelEditorPanel: no level asset is set").size(), 1u) << c.what << ": nothing to reload\n" << run.output;
+        EXPECT_GT(statusPixels(folder + "/shot.png"), 100) << c.what << ": said on screen";
+        if (c.fileText != nullptr)
+        {
+            std::ifstream in(file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.fileText) << "left as it was";
+        }
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::remove_all(first.folder);
 }

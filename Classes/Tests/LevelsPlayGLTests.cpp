@@ -180,9 +180,10 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
     // The whole run: each level's generated line, then its won line, in level order.
     {
         const std::string bundle = FreshBundle(folder + "/all");
-        // A player who chose to sign in: the wins' scores reach the leaderboard.
+        // A player who chose to sign in: the wins' scores reach the leaderboard. The info lines' managed stack traces
+        // are asked for (--log-stacks), as the check of their frames below reads one.
         saved_progress::WriteSignInChoice(folder + "/all", true);
-        const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
+        const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --log-stacks --frames " +
                                               std::to_string(lastFrame + 60) + " --touches " + scriptPath);
         EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
         size_t at = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,24 @@ TEST(LocaleSceneProcess, TheLocaleLabelShowsThePlugInsAnswersForTheDeviceAndTheP
     }
     std::remove((folder + "/device.txt").c_str());
     rmdir(folder.c_str());
+}
+// Arabic of two lines shaped for display: each line's letters in their joined forms, drawn reversed, and the lines
+// in reading order, the first line first. The shaping reverses the whole text, and the game's setter used to keep its
+// lines last first.
+TEST(LocaleSceneProcess, TwoArabicLinesComeOutInReadingOrderEachDrawnReversed)
+{
+    tests_scene_run::SceneFrame frame;
+    frame.read = tests_scene_run::RunTestsScene("Locale", 4, frame.output, frame.width, frame.height, frame.pixels, "LC_ALL=C.UTF-8", "");
+    ASSERT_TRUE(frame.read) << frame.output;
+    const std::string printed = "Text probe 'Arabic Lines': ";
+    const size_t at = frame.output.find(printed);
+    ASSERT_NE(at, std::string::npos) << frame.output;
+    std::istringstream lines(frame.output.substr(at + printed.size()));
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    // Line one is the lone beh, isolated (U+FE8F); line two beh alef, drawn alef final (U+FE8E) then beh initial (U+FE91).
+    EXPECT_EQ(first, "\uFE8F") << frame.output;
+    EXPECT_EQ(second, "\uFE8E\uFE91") << frame.output;
 }
 } // namespace

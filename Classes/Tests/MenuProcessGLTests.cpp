@@ -188,6 +188,27 @@ TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
     EXPECT_GT(icon.r + icon.g + icon.b, 3 * 200.0f) << Text(icon);
 }
 
+// The veil behind the open menu is the level's colour whenever the menu opens: opened during the board's opening
+// flash (its first second) it used to freeze the flash's pale colour, (159, 176, 166), for as long as it stayed open.
+TEST(MenuProcess, TheMenusVeilIsTheSameWhenItOpensDuringTheBoardsFadeIn)
+{
+    MenuRuns runs;
+    // Below the board, away from the tiles and the menu panel.
+    constexpr int kGround[2] = {187, 640};
+    Colour settled{};
+    for (const int opened : {kFirstTapFrame + 20, 15, 25})
+    {
+        Shot shot;
+        const std::string output = runs.Run(opened + 30, Tap(opened, kToggle[0], kToggle[1]), opened + 30, &shot);
+        EXPECT_TRUE(IsPanelDark(shot.At(kPanelGap[0], kPanelGap[1]))) << opened << ": the menu is open\n" << output;
+        const Colour veil = shot.At(kGround[0], kGround[1]);
+        if (opened == kFirstTapFrame + 20)
+            settled = veil;
+        EXPECT_TRUE(Near(veil, settled, 3.0f)) << "opened at frame " << opened << ": " << Text(veil) << ", after the fade-in " << Text(settled);
+        EXPECT_LT(veil.r + veil.g + veil.b, 3 * 100.0f) << "a dark veil, opened at frame " << opened << ": " << Text(veil);
+    }
+}
+
 // A tap on the audio button switches the effects off (both on -> music only) and saves the three switches at once:
 // the local record a next run reads holds them.
 TEST(MenuProcess, ATapOnTheAudioButtonSavesTheSwitchedChannels)
@@ -326,6 +347,47 @@ TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
     EXPECT_NE(SavedProgress(runs.home()).find("\"ratePrompt\":{\"enabled\":false"), std::string::npos) << SavedProgress(runs.home());
 }
 
+// The rating prompt comes once a calendar day, by the local day: with the wall clock fixed (--clock), a win the day
+// the prompt was last shown opens no panel, and a run that starts before midnight and wins after it meets the panel
+// again, the new day being another day.
+TEST(MenuProcess, TheRatingPanelComesOnceACalendarDayAndAgainAfterMidnight)
+{
+    const std::string level = TouchScript(5, 5);
+    const int continued = LastFrameOf(level);
+    // The run starts half its time before midnight: the level is won after it.
+    const int before = std::max(1, continued / 60);
+    char crossing[32];
+    std::snprintf(crossing, sizeof crossing, "2026-12-31 23:59:%02d", 60 - before);
+    const struct
+    {
+        std::string clock;
+        int lastPromptDay;  // the day stamp the saved progress holds
+        size_t shown;
+    } cases[] = {
+        {"2026-12-31 12:00:00", 2026365, 0u},
+        {crossing, 2026365, 1u},
+        {"2027-01-01 00:00:10", 2027001, 0u},
+        {"2027-01-01 00:00:10", 2026365, 1u},
+    };
+    for (const auto& c : cases)
+    {
+        MenuRuns runs;
+        std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+        std::ofstream(runs.home().standInFile(), std::ios::binary)
+            << EncodeSaved("{\"highestLevel\":5,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":" + std::to_string(c.lastPromptDay) +
+                           "},\"usedNotifications\":{\"values\":[]}}");
+        const std::string output = runs.Run(continued + 30, level, 0, nullptr, " --clock '" + c.clock + "'");
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        ASSERT_EQ(LinesWith(output, "analytics: level_won level=5").size(), 1u) << c.clock << "\n" << output;
+        EXPECT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), c.shown) << c.clock << ", last shown on " << c.lastPromptDay << "\n"
+                                                                                     << output;
+    }
+    // A clock that is no local time is refused naming the option.
+    MenuRuns runs;
+    const std::string refused = runs.Run(2, "", 0, nullptr, " --clock 'tomorrow'");
+    EXPECT_NE(refused.find("velmo-player: --clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not \"tomorrow\""), std::string::npos) << refused;
+}
+
 // A tap on the leave popup's "Stay" is the popup's alone: the board tile under the button does not turn. The same
 // popup closed by the back key (which presses "Stay" without a touch) leaves the board as the tap must: the two
 // frames agree over the tile, once the popup has slid out.
@@ -401,8 +463,9 @@ TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitc
     constexpr int kSignInToggle[2] = {38, 198};
     // The middle of the figure's body: white on the "on" picture, inside the outline on the "off" one.
     constexpr int kFigureBody[2] = {38, 210};
+    // The leaderboard view the button opens takes the next tap (its Done button); the toggle's tap comes after it.
     const std::string script = Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kLeaderboardButton[0], kLeaderboardButton[1]) +
-                               Tap(kFirstTapFrame + 35, kSignInToggle[0], kSignInToggle[1]);
+                               Tap(kFirstTapFrame + 25, 187, 333) + Tap(kFirstTapFrame + 35, kSignInToggle[0], kSignInToggle[1]);
     auto white = [](Colour c) { return c.r > 200.0f && c.g > 200.0f && c.b > 200.0f; };
     Shot before, signedIn, clicked;
     {
@@ -422,6 +485,30 @@ TEST(MenuProcess, TheSignInToggleShowsTheLeaderboardsSignInAndItsFirstClickSwitc
     EXPECT_FALSE(white(clicked.At(kFigureBody[0], kFigureBody[1]))) << "the first click switches it off: " << Text(clicked.At(kFigureBody[0], kFigureBody[1]));
     const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
     EXPECT_NE(saved.find("\"gameServicesSignIn\":false"), std::string::npos) << saved << "\n" << output;
+}
+
+// The leaderboard view opened from the menu takes the application's focus, and a tap on it (its Done button) closes it
+// and gives the focus back; that tap does not reach the game (the menu under it stays open). Before, nothing closed
+// the view and the game stayed out of focus for the rest of the run.
+TEST(MenuProcess, TheLeaderboardViewHoldsTheFocusUntilATapClosesIt)
+{
+    constexpr int kLeaderboardButton[2] = {38, 146};
+    const int shown = kFirstTapFrame + 15, closed = kFirstTapFrame + 40;
+    const std::string script = Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(shown, kLeaderboardButton[0], kLeaderboardButton[1]) +
+                               Tap(closed, kToggle[0], kToggle[1]);
+    MenuRuns runs;
+    Shot after;
+    const std::string output = runs.Run(closed + 20, script, closed + 20, &after);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::vector<std::string> focus = LinesWith(output, "OnApplicationFocus(");
+    const std::vector<std::string> want = {"OnApplicationFocus(true)", "OnApplicationFocus(false)", "OnApplicationFocus(true)"};
+    EXPECT_EQ(focus, want) << output;
+    const size_t lost = output.find("OnApplicationFocus(false)"), closing = output.find("velmo-player: the game service's view was closed");
+    ASSERT_NE(closing, std::string::npos) << output;
+    EXPECT_LT(lost, closing) << output;
+    EXPECT_LT(closing, output.rfind("OnApplicationFocus(true)")) << output;
+    EXPECT_TRUE(IsPanelDark(after.At(kPanelGap[0], kPanelGap[1]))) << "the closing tap stayed on the view: the menu is open\n"
+                                                                  << Text(after.At(kPanelGap[0], kPanelGap[1]));
 }
 
 // The rating panel in the device's language. Each of its texts is the table's translation, as the run prints what

@@ -215,6 +215,69 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     EXPECT_NE(Find(run.output, "--screenshot-frame N"), std::string::npos);
 }
 
+// A screenshot the run cannot give is refused before it starts or ends the run with status 3, never a silent 0 or
+// another frame than the one asked for; a capture that could not be recorded is refused rather than written empty.
+TEST(PlayerProcess, ScreenshotAndCaptureOptionsGetTheFrameTheyNameOrAnHonestStatus)
+{
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/quit.txt") << "frame 3 app terminate\n";
+    const std::string shot = folder + "/shot.png", wav = folder + "/mix.wav";
+    const std::string bundle = "--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --fixed-fps 30 ";
+    const struct
+    {
+        std::string arguments;
+        int status;
+        const char* line;
+        bool writesShot;
+    } cases[] = {
+        {bundle + "--frames 0 --screenshot " + shot,
+         2, "velmo-player: --screenshot with --frames 0 needs --screenshot-frame N (the last frame is not known before the game quits)", false},
+        {bundle + "--frames 10 --screenshot " + shot + " --touches " + folder + "/quit.txt", 3,
+         "velmo-player: no screenshot written (frame 10 was not presented)", false},
+        {bundle + "--frames 0 --screenshot-frame 2 --screenshot " + shot + " --touches " + folder + "/quit.txt", 0,
+         "velmo-player: screenshot of frame 2 written to", true},
+        {"--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 4 --realtime --audio-out " + wav, 2,
+         "velmo-player: --realtime and --audio-out exclude each other", false},
+    };
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(shot);
+        std::filesystem::remove(wav);
+        const PlayerRun run = RunPlayer(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(LinesWith(run.output, c.line).size(), 1u) << c.arguments << "\n" << run.output;
+        if (c.status == 2)
+        {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line\n" << run.output;
+        }
+        EXPECT_EQ(std::filesystem::exists(shot), c.writesShot) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(wav)) << c.arguments;
+    }
+    // The frame the option names, not the start-up cover of the first frame: the test board's blue centre quad.
+    std::filesystem::remove(shot);
+    ASSERT_EQ(RunPlayer(cases[2].arguments).status, 0);
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    const uint8_t* centre = &pixels[(h / 2 * w + w / 2) * 4];
+    EXPECT_NEAR(centre[2], 255, 2);
+    EXPECT_NEAR(centre[0], 51, 2);
+
+    // --help names every status, and the real-time pace the game's frames really have: 30 a second, one every second
+    // refresh of the 60 Hz display.
+    const PlayerRun help = RunPlayer("--help");
+    EXPECT_NE(Find(help.output, "3 when the --screenshot frame was not written"), std::string::npos) << help.output;
+    EXPECT_NE(Find(help.output, "its target frame rate, 30 fps by default"), std::string::npos) << help.output;
+    const PlayerRun paced = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 4 --realtime");
+    ASSERT_EQ(paced.status, 0) << paced.output;
+    const std::vector<std::string> tick3 = LinesWith(paced.output, "velmo-player: tick 3 frame 4: ");
+    ASSERT_EQ(tick3.size(), 1u) << paced.output;
+    const size_t delta = tick3[0].find("delta ");
+    ASSERT_NE(delta, std::string::npos) << tick3[0];
+    EXPECT_GE(std::atof(tick3[0].c_str() + delta + 6), 0.030) << tick3[0];
+    std::filesystem::remove_all(folder);
+}
+
 // The start-up level's stored parameter set missing or damaged: the error is logged and the player runs on. The
 // stored values are outside input: one past the generator's limits is refused by the rules the text source is checked by.
 TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
@@ -601,6 +664,32 @@ TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
     EXPECT_EQ(FirstMissingInOrder(run.output, order), "") << run.output;
     EXPECT_EQ(LinesWith(run.output, "began").size(), 2u) << run.output;
     EXPECT_EQ(LinesWith(run.output, " ended ").size(), 2u) << "an ended touch is seen in one frame\n" << run.output;
+}
+
+// The game's info lines read as its commentary: the managed stack trace they were logged from comes only when asked
+// for (--log-stacks); a warning keeps its trace either way. Before, every info line of the game carried one.
+TEST(PlayerProcess, InfoLinesCarryAManagedStackTraceOnlyWhenAsked)
+{
+    const char* const kTrace = "VelmoEngine.StackTraceUtility:ExtractStackTrace ()";
+    // The line after the first one that starts with the text.
+    auto lineAfter = [](const std::string& output, const std::string& start) {
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind(start, 0) == 0)
+                return std::getline(lines, line) ? line : std::string("(end)");
+        return std::string("(missing)");
+    };
+    for (const bool asked : {false, true})
+    {
+        const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 10 --fixed-fps 30" + (asked ? " --log-stacks" : ""));
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (const char* info : {"Save store: reading the saved records", "Generated level "})
+            EXPECT_EQ(lineAfter(run.output, info) == kTrace, asked) << info << (asked ? " (asked)\n" : "\n") << run.output;
+        EXPECT_EQ(lineAfter(run.output, "Remote config: no address to fetch from"), kTrace) << "a warning\n" << run.output;
+    }
+    const PlayerRun help = RunPlayer("--help");
+    EXPECT_NE(Find(help.output, "  --log-stacks "), std::string::npos) << help.output;
 }
 
 namespace

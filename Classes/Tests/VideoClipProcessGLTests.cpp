@@ -125,6 +125,25 @@ TEST(VideoClipProcess, AClipOfTwelveChannelsPlaysDownMixedToEightAndItsTonesAreM
     std::remove(clip.c_str());
 }
 
+// Every picture of the clip is shown once, the first among them: the end line counts the clip's frames. Before, the
+// clip's clock started a step before its first picture was sampled, and the count came out one short.
+TEST(VideoClipProcess, TheEndLineCountsEveryFrameOfTheClip)
+{
+    const std::string folder = TempFolder();
+    for (const int frames : {60, 90})
+    {
+        const std::string clip = folder + "/count.mp4";
+        MediaWriter::ClipOptions options;
+        options.frameCount = frames;
+        std::string error;
+        ASSERT_TRUE(MediaWriter::WriteTestClip(clip, options, &error)) << error;
+        const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames " +
+                                                                 std::to_string(frames + 40) + " --video-clip " + clip);
+        EXPECT_EQ(Count(output, "video: end after " + std::to_string(frames) + " frames\n"), 1u) << output;
+        std::remove(clip.c_str());
+    }
+}
+
 TEST(VideoClipProcess, ASecondTrackWithoutASourceIsMixedThroughTheDirectOutput)
 {
     // The same tone on one track and on two: the second track, which no source plays, adds the tone once more at

@@ -263,6 +263,11 @@ void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI()
     SendApplicationFocus(false);
 }
 
+bool GameCenterAchievementsViewShown()
+{
+    return s_AchievementsViewShown;
+}
+
 void GameCenterAchievementsViewDidFinish()
 {
     if (!s_AchievementsViewShown)

@@ -36,6 +36,8 @@ void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI();
 void ReportGameCenterProgress(const std::string& identifier, double percent, ScriptingObjectPtr callback);
 // The achievements view was closed: focus comes back.
 void GameCenterAchievementsViewDidFinish();
+// Whether the achievements view is shown (over the game, which is out of focus meanwhile).
+bool GameCenterAchievementsViewShown();
 // The cached percent of an identifier; false when the cache is not built or does not hold it.
 bool CachedAchievementPercent(const std::string& identifier, double& percent);
 // Forgets the cache, the banner flag and the image counter (tests).

@@ -173,6 +173,11 @@ void ShowGameCenterLeaderboard(const char* leaderboard, int32_t timeScope)
     SendApplicationFocus(false);
 }
 
+bool GameCenterLeaderboardViewShown()
+{
+    return s_LeaderboardViewShown;
+}
+
 void GameCenterLeaderboardViewDidFinish()
 {
     if (!s_LeaderboardViewShown)

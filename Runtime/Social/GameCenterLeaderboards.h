@@ -47,4 +47,6 @@ void LoadGameCenterLeaderboard(ScriptingObjectPtr self, const std::string& leade
 void ShowGameCenterLeaderboard(const char* leaderboard, int32_t timeScope);
 // The leaderboard view was closed: focus comes back.
 void GameCenterLeaderboardViewDidFinish();
+// Whether the leaderboard view is shown (over the game, which is out of focus meanwhile).
+bool GameCenterLeaderboardViewShown();
 void FillScoreData(const game_kit::KitScore& score, GcScoreData& record);

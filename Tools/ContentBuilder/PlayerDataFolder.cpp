@@ -30,6 +30,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Foundation/Logging/LogMode.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -650,7 +651,13 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             scripting = static_cast<MonoManager*>(manager);
         }
         if (manager->Is<PlayerSettings>())
+        {
             playerSettings = static_cast<PlayerSettings*>(manager);
+            // The game's info lines are its running commentary: a managed stack trace under each buried them (the
+            // player's --log-stacks asks for them again). Warnings, errors and exceptions keep theirs.
+            if (playerSettings->m_StackTraceTypes.size() > static_cast<size_t>(LogType_Log))
+                playerSettings->m_StackTraceTypes[LogType_Log] = kStackTraceNone;
+        }
         if (slot == kResourceManagerSlot && manager->Is<ResourceManager>())
             resources = static_cast<ResourceManager*>(manager);
         if (slot == kGraphicsSettingsSlot && manager->Is<GraphicsSettings>())

@@ -46,7 +46,9 @@ void Game_EditorPanelControl_Press(Game_EditorPanelControl* receiver, const VmMe
         Game_LevelEditorPanel_ToggleGridKind(panel, nullptr);
         return Game_LevelEditorPanel_Rebuild(panel, nullptr);
     case kLoad:
-        return Game_LevelEditorPanel_Load(panel, nullptr);
+        // The saved file reopened: the panel's own level is what the board already shows after a save.
+        Game_LevelEditorPanel_OpenSaved(panel, nullptr);
+        return;
     case kRotate:
         if (!game::board::Alive(receiver->board))
             return game::LogText(true, "EditorPanelControl: no board is set; nothing is turned");

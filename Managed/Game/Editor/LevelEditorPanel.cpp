@@ -1,12 +1,17 @@
 // Bodies of Game.LevelEditorPanel: the edited level asset tied to the editor board through signals, with the
 // panel's size steppers and grid-kind switch.
 #include "Managed/Game/Board/BoardSupport.h"
+#include "Managed/Game/Native/LevelText.h"
+#include "Runtime/Foundation/Utilities/WallClock.h"
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 using namespace corvan::vm;
 
@@ -31,7 +36,7 @@ bool HasLevel(Game_LevelEditorPanel* panel) { return game::board::Alive(panel->l
 // so the local time comes from the C library.
 ManagedStringHeader* DateName()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(WallClockNow());
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -40,6 +45,25 @@ ManagedStringHeader* DateName()
 }
 
 int32_t Stepped(int32_t value, int32_t by) { return std::clamp(value + by, 1, kLargestSide); }
+
+std::string TextOf(ManagedStringHeader* text) { return text == nullptr ? std::string() : StringToUtf8(text); }
+
+// The scene's status line shows the text (the log has the whole story, the screen what a user needs to see).
+void ShowStatus(Game_LevelEditorPanel* panel, const std::string& text)
+{
+    if (game::board::Alive(panel->status))
+        VelmoEngine_TextMesh_set_text(panel->status, NewStringFromUtf8(text.c_str()), nullptr);
+}
+
+// The level on the board: the panel takes its size and grid kind, the board is built again at them, and the load puts
+// the level's tiles on it (every other connection cleared), so what was saved is what the board shows.
+void PutLevelOnBoard(Game_LevelEditorPanel* panel)
+{
+    panel->size = panel->level->size;
+    panel->isHex = panel->level->isHex;
+    Game_LevelEditorPanel_Rebuild(panel, nullptr);
+    Game_LevelEditorPanel_Load(panel, nullptr);
+}
 } // namespace
 
 void Game_LevelEditorPanel_ctor(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
@@ -134,10 +158,52 @@ void Game_LevelEditorPanel_Randomize(Game_LevelEditorPanel* receiver, const VmMe
     Dispatch(CodegenNullCheck(receiver)->randomizeSignal_k__BackingField);
 }
 
-// if (level == null) { Debug.LogError(text 1); return; } reloadSignal.Dispatch();
+// if (level == null) { Debug.LogError(text 1); return; } Then the last saved (or opened) level back on the board,
+// edits since then undone, and reloadSignal.Dispatch() hands it to the editor's set-up as before.
 void Game_LevelEditorPanel_Reload(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
 {
     if (!HasLevel(CodegenNullCheck(receiver)))
-        return game::LogText(true, kNoLevel);
+    {
+        game::LogText(true, kNoLevel);
+        ShowStatus(receiver, "Nothing saved or loaded to reload");
+        return;
+    }
+    PutLevelOnBoard(receiver);
+    ShowStatus(receiver, "Reloaded " + TextOf(receiver->levelName));
     Dispatch(receiver->reloadSignal_k__BackingField);
+}
+
+// var path = Path.Combine(Application.persistentDataPath, "Levels/Edited/" + levelName + ".level");
+// if (!File.Exists(path)) { Debug.LogError(...); return false; } var read = LevelFileSaver.ReadLevelFile(path);
+// if (read == null) { ...; return false; } level = read; (size, isHex) = (read.size, read.isHex); Rebuild(); Load();
+bool Game_LevelEditorPanel_OpenSaved(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    const std::string name = TextOf(CodegenNullCheck(receiver)->levelName);
+    const std::string file = name + kPathSuffix;
+    if (!game_content::IsPlainLevelFileName(name))
+    {
+        game::LogText(true, "LevelEditorPanel: the level name '" + name + "' names no saved file; nothing is loaded");
+        ShowStatus(receiver, "No level name to load");
+        return false;
+    }
+    const std::string path = TextOf(VelmoEngine_Application_get_persistentDataPath(nullptr)) + "/" + kPathPrefix + file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+    {
+        game::LogText(true, "LevelEditorPanel: no saved level at " + path + "; nothing is loaded");
+        ShowStatus(receiver, file + " is not saved yet");
+        return false;
+    }
+    // The reader names the file and the fault in the log.
+    Game_LevelData* read = Game_LevelFileSaver_ReadLevelFile(NewStringFromUtf8(path.c_str()), nullptr);
+    if (!game::board::Alive(read))
+    {
+        game::LogText(true, "LevelEditorPanel: " + path + " is no level file; the board is left as it was");
+        ShowStatus(receiver, file + " is damaged; not loaded");
+        return false;
+    }
+    receiver->level = read;
+    PutLevelOnBoard(receiver);
+    ShowStatus(receiver, "Loaded " + file);
+    return true;
 }

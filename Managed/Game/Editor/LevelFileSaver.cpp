@@ -49,16 +49,6 @@ game_content::LevelTextValues ValuesOf(Game_LevelData* level)
     return values;
 }
 
-// A plain file name: not empty, no folder separators, not "." or "..", no control characters.
-bool PlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
 } // namespace
 
 // if (panel.level == null) panel.level = LevelDataConverter.CreateLevelData(panel.isHex, new List<TileRecord>(), panel.size);
@@ -87,7 +77,7 @@ ManagedStringHeader* Game_LevelFileSaver_SaveToFile(Game_LevelFileSaver* receive
     ManagedStringHeader* relative = Game_LevelEditorPanel_MakeAssetPath(panel, nullptr);
     if (relative == nullptr)
         return nullptr;
-    if (!PlainFileName(TextOf(panel->levelName)))
+    if (!game_content::IsPlainLevelFileName(TextOf(panel->levelName)))
     {
         game::LogText(true, "LevelFileSaver: the level name '" + TextOf(panel->levelName) + "' is no plain file name; nothing is saved");
         return nullptr;

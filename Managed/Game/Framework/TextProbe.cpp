@@ -10,18 +10,27 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
-// var text = GetComponent<Text>();
-// if (text == null || text.text == m_Printed) return;
+// var shown = GetComponent<Text>()?.text ?? GetComponent<TextMesh>()?.text (neither: return);
+// if (shown == m_Printed) return;
 // m_Printed = text.text; Console.WriteLine("Text probe '" + name + "': " + m_Printed);
 void Game_TextProbe_LateUpdate(Game_TextProbe* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_TextProbe_LateUpdate_Uses();
-    auto* type = reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(uses.TextType));
+    auto* self = corvan::vm::AsBase<VelmoEngine_Component>(corvan::vm::CodegenNullCheck(receiver));
+    auto alive = [](void* component) { return component != nullptr && reinterpret_cast<VelmoEngine_Object*>(component)->cachedPtr != 0; };
     auto* text = reinterpret_cast<VelmoEngine_UI_Text*>(
-        VelmoEngine_Component_GetComponentOfType(corvan::vm::AsBase<VelmoEngine_Component>(corvan::vm::CodegenNullCheck(receiver)), type, nullptr));
-    if (text == nullptr || reinterpret_cast<VelmoEngine_Object*>(text)->cachedPtr == 0)
-        return;
-    ManagedStringHeader* shown = VelmoEngine_UI_Text_get_text_Virtual(text);
+        VelmoEngine_Component_GetComponentOfType(self, reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(uses.TextType)), nullptr));
+    ManagedStringHeader* shown = nullptr;
+    if (alive(text))
+        shown = VelmoEngine_UI_Text_get_text_Virtual(text);
+    else
+    {
+        auto* mesh = reinterpret_cast<VelmoEngine_TextMesh*>(VelmoEngine_Component_GetComponentOfType(
+            self, reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(uses.TextMeshType)), nullptr));
+        if (!alive(mesh))
+            return;
+        shown = VelmoEngine_TextMesh_get_text(mesh, nullptr);
+    }
     if (System_String_op_Equality(shown, receiver->m_Printed, nullptr))
         return;
     receiver->m_Printed = shown;

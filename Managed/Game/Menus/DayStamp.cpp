@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "Runtime/Foundation/Utilities/WallClock.h"
+
 namespace
 {
 bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -21,9 +23,10 @@ int32_t Game_DayStamp_Of(int32_t year, int32_t month, int32_t day, const VmMetho
     return year * 1000 + kDaysBefore[month - 1] + leap + day;
 }
 
+// The local calendar day of the wall clock (a run's fixed clock when it has one).
 int32_t Game_DayStamp_Today(const VmMethodRecord*)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(WallClockNow());
     std::tm local{};
     localtime_r(&now, &local);
     return (local.tm_year + 1900) * 1000 + local.tm_yday + 1;

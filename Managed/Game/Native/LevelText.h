@@ -236,6 +236,18 @@ inline std::string CheckTile(const LevelTextTile& tile, const LevelTextValues& l
 
 // False with `error` set to "line N: ..." (or a whole-text message, such as a missing key) when the text is no valid
 // level; `out` is written only on success.
+// A level's name as a file name in the levels' folder: not empty, no folder separators, not "." or "..", no control
+// characters (any other would put the file outside that folder).
+inline bool IsPlainLevelFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
 inline bool ReadLevelText(std::string_view text, LevelTextValues& out, std::string& error)
 {
     using namespace level_text_detail;

@@ -77,11 +77,14 @@ void Game_ContinueOverlay_Flash(Overlay* receiver, const VmMethodRecord*)
     Game_Tween_SetEase_0(Game_GraphicTweens_Fade(graphic, 0.0f, Game_AnimationTimings_Get(5, nullptr), nullptr), kInFlash, nullptr);
 }
 
+// Expanding completes the graphic's running tweens rather than stopping them where they stand: the board's opening
+// flash and the colour tween towards the level's colour would otherwise freeze half way, and the veil kept that pale
+// colour for as long as the menu stayed open. So the veil is the level's colour whenever the menu opens.
 void Game_ContinueOverlay_SetExpanded(Overlay* receiver, bool value, const VmMethodRecord*)
 {
     VelmoEngine_UI_Graphic* graphic = GraphicOf(receiver);
     receiver->m_expanded = value;
-    KillTweens(graphic);
+    Game_Tweens_Kill(AsBase<VelmoEngine_Object>(graphic), value, nullptr);
     if (value)
         Game_Tween_SetEase_0(Game_GraphicTweens_Fade(graphic, receiver->expandedAlpha, Game_AnimationTimings_Get(2, nullptr), nullptr), kOutCubic, nullptr);
     else

@@ -1,6 +1,7 @@
 // Bodies of the translation: Game.LocalizationManager's TranslateKey, Translate, CurrentLanguage, CurrentFont and
 // ShapeRightToLeft, and Game.RightToLeftShaping.
 #include "Managed/Game/Shell/Localisation/LocalisationSupport.h"
+#include "Managed/Game/Shell/Text/RightToLeftLines.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
@@ -81,17 +82,7 @@ ManagedStringHeader* Game_LocalizationManager_ShapeRightToLeft(ManagedStringHead
 {
     ManagedStringHeader* shaped = Game_RightToLeftShaping_Shape(text, nullptr);
     const int32_t length = shaped == nullptr ? 0 : StringLength(shaped);
-    std::u16string result;
-    result.reserve(static_cast<size_t>(length) + 1);
-    int32_t end = length;
-    for (int32_t i = length - 1; i >= -1; --i)
-    {
-        if (i >= 0 && StringChars(shaped)[i] != u'\n')
-            continue;
-        result.append(StringChars(shaped) + i + 1, StringChars(shaped) + end);
-        result.push_back(u'\n');
-        end = i;
-    }
+    const std::u16string result = game::RightToLeftLinesInReadingOrder(length == 0 ? u"" : StringChars(shaped), length, true);
     return NewStringFromUtf16(result.data(), static_cast<int64_t>(result.size()));
 }
 

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "Managed/Game/Shell/Text/RightToLeftLines.h"
+
 using namespace corvan::vm;
 
 namespace
@@ -44,7 +46,13 @@ ManagedStringHeader* Game_ArabicTextFix_Fix(ManagedStringHeader* text, bool keep
             continue;
         adjusted.push_back(hinduDigits && unit >= u'0' && unit <= u'9' ? static_cast<char16_t>(0x0660 + (unit - u'0')) : unit);
     }
-    return Game_RightToLeftShaping_Shape(NewStringFromUtf16(adjusted.data(), static_cast<int64_t>(adjusted.size())), nullptr);
+    // The shaping reverses the whole text: a text of several lines came out last line first.
+    ManagedStringHeader* shaped = Game_RightToLeftShaping_Shape(NewStringFromUtf16(adjusted.data(), static_cast<int64_t>(adjusted.size())), nullptr);
+    const int32_t shapedLength = shaped == nullptr ? 0 : StringLength(shaped);
+    if (shapedLength == 0)
+        return shaped;
+    const std::u16string lines = game::RightToLeftLinesInReadingOrder(StringChars(shaped), shapedLength, false);
+    return NewStringFromUtf16(lines.data(), static_cast<int64_t>(lines.size()));
 }
 
 void Game_ArabicTextMeshSetter_ctor(Game_ArabicTextMeshSetter* receiver, const VmMethodRecord*)
