@@ -19,14 +19,16 @@ public:
     static bool IsBundle(const Object* object) { return object != nullptr && object->GetTypeRecord() == GetTypeRecordStatic(); }
 
     // The loader's side: the bundle's contents, registered with the bundle manager under the object's name. A
-    // second call replaces the first record.
-    void Open(const AssetBundleRecord& contents);
+    // second call replaces the first record. With archivePath, that archive (mounted by the loader) is unmounted
+    // when the bundle closes.
+    void Open(const AssetBundleRecord& contents, const core::string& archivePath = core::string());
     bool IsOpen() const { return m_Open; }
     const AssetBundleRecord& GetRecord() const { return m_Record; }
-
-private:
+    // Out of the bundle manager, its archive unmounted: its scenes no longer load (loaded objects stay).
     void Close();
 
+private:
     AssetBundleRecord m_Record;
+    core::string m_ArchivePath;
     bool m_Open = false;
 };
