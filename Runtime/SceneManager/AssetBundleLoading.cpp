@@ -56,9 +56,11 @@ void ReportRefusal(const core::string& path, const char* why)
 }
 }  // namespace
 
-bool ParseBundleRecord(const core::string& text, BundleRecordText& out, core::string& error)
+bool ParseBundleRecord(const core::string& text, BundleRecordText& result, core::string& error)
 {
-    out = BundleRecordText();
+    // Read aside, so a refused record leaves nothing half filled.
+    result = BundleRecordText();
+    BundleRecordText out;
     int lineNumber = 0;
     for (size_t start = 0; start < text.size();)
     {
@@ -93,6 +95,7 @@ bool ParseBundleRecord(const core::string& text, BundleRecordText& out, core::st
         error = core::string("its record names no bundle or no scene");
         return false;
     }
+    result = out;
     return true;
 }
 

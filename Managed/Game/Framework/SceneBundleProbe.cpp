@@ -14,7 +14,7 @@
 namespace
 {
 constexpr int32_t kLoadByPathFrame = 3;
-constexpr int32_t kUnloadFrame = 5;
+constexpr int32_t kUnloadFrame = 8;
 
 void Say(const std::string& text)
 {
@@ -75,8 +75,8 @@ void Game_SceneBundleProbe_Start(Game_SceneBundleProbe* receiver, const VmMethod
     VelmoEngine_SceneManagement_SceneManager_LoadScene(self->sceneName, nullptr);
 }
 
-// void Update() { at frame 3 load the scene again by its path; at frame 5 unload the bundle, try the scene by name,
-//     open the bundle again and unload it. }
+// void Update() { at its third update load the scene again by its path; at its eighth unload the bundle, try the scene by name,
+//     open the bundle again and unload it with its loaded assets. }
 void Game_SceneBundleProbe_Update(Game_SceneBundleProbe* receiver, const VmMethodRecord*)
 {
     Game_SceneBundleProbe* self = corvan::vm::CodegenNullCheck(receiver);
@@ -99,8 +99,9 @@ void Game_SceneBundleProbe_Update(Game_SceneBundleProbe* receiver, const VmMetho
         VelmoEngine_SceneManagement_SceneManager_LoadScene(self->sceneName, nullptr);
         VelmoEngine_AssetBundle* again = VelmoEngine_AssetBundle_LoadFromFile(self->bundlePath, nullptr);
         Say(std::string("after unloading, the file opens ") + Answer(again));
+        // For good, with what its scene's shared assets gave: the quads lose their mesh, the scene's objects stay.
         if (again != nullptr)
-            VelmoEngine_AssetBundle_Unload(again, false, nullptr);
+            VelmoEngine_AssetBundle_Unload(again, true, nullptr);
     }
     else if (self->m_Frames == kUnloadFrame + 1)
         Say("active scene " + ActiveScene(self));
