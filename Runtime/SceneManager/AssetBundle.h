@@ -1,5 +1,6 @@
-// AssetBundle: the engine object of one opened bundle. While it lives, the bundle manager knows its record (its name,
-// scenes, preload table and dependencies); destroying the object takes the record out again. Unloading unused assets
+// AssetBundle: the engine object of one opened bundle (a scene bundle opened from its file: AssetBundleLoading.h).
+// While it is open, the bundle manager knows its record (its name, scenes, preload table and dependencies); closing or
+// destroying the object takes the record out again and unmounts the archive its loader mounted. Unloading unused assets
 // never collects a bundle. Made from code only: the native class list has no entry for it, so no stored file makes
 // one and type tests go by its record.
 #pragma once
