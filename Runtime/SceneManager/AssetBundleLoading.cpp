@@ -113,7 +113,8 @@ AssetBundle* LoadAssetBundleFromFile(const core::string& givenPath)
         return nullptr;
     }
     ArchiveFileSystem& archives = BundleArchives();
-    dynamic_array<core::string> nodes(kMemTempAlloc);
+    // Kept by the bundle's record, so not in temporary memory.
+    dynamic_array<core::string> nodes;
     if (archives.GetArchiveNodes(path.c_str(), nodes))
     {
         ReportRefusal(path, "it is loaded already");
@@ -146,7 +147,7 @@ AssetBundle* LoadAssetBundleFromFile(const core::string& givenPath)
         error = FormatString("a bundle named '%s' is loaded already", record.name.c_str());
     for (size_t i = 0; error.empty() && i < record.scenePaths.size(); ++i)
     {
-        core::string scene = record.scenePaths[i];
+        const core::string& scene = record.scenePaths[i];
         const core::string file = JoinPaths(folder, core::string("BuildPlayer-") + StripPathExtension(LastPathComponent(scene)));
         if (!FileExistsAt(file))
             error = FormatString("it holds no file for its scene '%s'", scene.c_str());
