@@ -3,6 +3,7 @@
 // InternalDestroy, which clears the field first so that nothing can release it twice.
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Bindings/AssetBundleWrapper.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/SceneManager/AssetBundleOperations.h"
@@ -45,14 +46,6 @@ void CollectRequestedAssets(AssetBundleAssetLoadOperation& operation, bool first
         if (firstOnly)
             return;
     }
-}
-// A bundle's wrapper is of the managed AssetBundle class: the class list has no native entry that would map it.
-ScriptingObjectPtr AssetBundleWrapper(AssetBundle& bundle)
-{
-    if (ScriptingObjectPtr existing = ScriptingWrapperForObject(&bundle))
-        return existing;
-    ScriptingClassPtr klass = FindEngineClassByName("AssetBundle");
-    return klass != nullptr ? ScriptingObjectNewBound(klass, &bundle) : nullptr;
 }
 } // namespace
 

@@ -169,6 +169,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     // shutdown still tell it they go.
     if (PersistentManagerInstance() == nullptr)
         CreatePersistentManager();
+    PersistentManagerInstance()->SetDataFolder(dataFolder);
     if (Startup().registerResourcePath != nullptr)
     {
         const core::string defaults = JoinPaths(bundlePath, core::string("Data/velmo default resources"));

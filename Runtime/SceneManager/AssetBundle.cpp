@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/AssetBundle.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/SceneManager/AssetBundleLoading.h"
 
 const TypeRecord* AssetBundle::GetTypeRecordStatic()
 {
@@ -29,9 +30,10 @@ AssetBundle::~AssetBundle()
     Close();
 }
 
-void AssetBundle::Open(const AssetBundleRecord& contents)
+void AssetBundle::Open(const AssetBundleRecord& contents, const core::string& archivePath)
 {
     Close();
+    m_ArchivePath = archivePath;
     m_Record = contents;
     m_Record.name = GetName();
     AssetBundleManagerInstance().AddBundle(&m_Record);
@@ -44,4 +46,7 @@ void AssetBundle::Close()
         return;
     AssetBundleManagerInstance().RemoveBundle(&m_Record);
     m_Open = false;
+    if (!m_ArchivePath.empty())
+        UnmountAssetBundleArchive(m_ArchivePath);
+    m_ArchivePath.clear();
 }

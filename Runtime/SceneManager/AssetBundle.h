@@ -1,5 +1,6 @@
-// AssetBundle: the engine object of one opened bundle. While it lives, the bundle manager knows its record (its name,
-// scenes, preload table and dependencies); destroying the object takes the record out again. Unloading unused assets
+// AssetBundle: the engine object of one opened bundle (a scene bundle opened from its file: AssetBundleLoading.h).
+// While it is open, the bundle manager knows its record (its name, scenes, preload table and dependencies); closing or
+// destroying the object takes the record out again and unmounts the archive its loader mounted. Unloading unused assets
 // never collects a bundle. Made from code only: the native class list has no entry for it, so no stored file makes
 // one and type tests go by its record.
 #pragma once
@@ -19,14 +20,16 @@ public:
     static bool IsBundle(const Object* object) { return object != nullptr && object->GetTypeRecord() == GetTypeRecordStatic(); }
 
     // The loader's side: the bundle's contents, registered with the bundle manager under the object's name. A
-    // second call replaces the first record.
-    void Open(const AssetBundleRecord& contents);
+    // second call replaces the first record. With archivePath, that archive (mounted by the loader) is unmounted
+    // when the bundle closes.
+    void Open(const AssetBundleRecord& contents, const core::string& archivePath = core::string());
     bool IsOpen() const { return m_Open; }
     const AssetBundleRecord& GetRecord() const { return m_Record; }
-
-private:
+    // Out of the bundle manager, its archive unmounted: its scenes no longer load (loaded objects stay).
     void Close();
 
+private:
     AssetBundleRecord m_Record;
+    core::string m_ArchivePath;
     bool m_Open = false;
 };

@@ -1,7 +1,7 @@
 // AssetBundleManager: what loaded asset bundles offer (bundles by name, their scenes by path and by plain name, the
 // asset-load requests in flight), asked by the scene loader and the unused-asset collection, and the load order of a
-// scene's preload list across bundle dependencies. Nothing in this build loads bundles, so its tables stay empty
-// unless an opened AssetBundle object (or a test) registers records.
+// scene's preload list across bundle dependencies. An opened AssetBundle object (AssetBundle.LoadFromFile,
+// AssetBundleLoading.h) registers its record while it is open; tests register records too.
 #pragma once
 #include <cstdint>
 #include <map>

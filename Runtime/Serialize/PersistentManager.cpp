@@ -157,10 +157,20 @@ core::string PersistentManager::ExternalPathBesideFile(const core::string& fileP
     // A file opened by a path relative to the working folder has siblings too; only a bare file name
     // has no folder to look in.
     const core::string folder = ParentDirectory(filePath);
-    if (folder.empty())
-        return externalPath;
-    const core::string beside = JoinPaths(folder, externalPath);
-    return FileExistsAt(beside) ? beside : externalPath;
+    if (!folder.empty())
+    {
+        const core::string beside = JoinPaths(folder, externalPath);
+        if (FileExistsAt(beside))
+            return beside;
+    }
+    // A bundle's file names the player's files it shares by their bare names: they are in the data folder.
+    if (!m_DataFolder.empty() && folder != m_DataFolder)
+    {
+        const core::string inData = JoinPaths(m_DataFolder, externalPath);
+        if (FileExistsAt(inData))
+            return inData;
+    }
+    return externalPath;
 }
 
 PersistentManager::FileEntry* PersistentManager::OpenFile(int32_t fileIndex)

@@ -91,6 +91,9 @@ public:
     FileEntry* OpenFile(int32_t fileIndex);
     // The path an external reference of the file at filePath names (see OpenFile).
     core::string ExternalPathBesideFile(const core::string& filePath, const core::string& externalPath) const;
+    // The player's data folder: a bare external name that is no sibling of its file (a file of a mounted bundle
+    // archive naming the player's own files) names the data folder's file of that name when there is one.
+    void SetDataFolder(const core::string& folder) { m_DataFolder = folder; }
     SerializedFile* GetSerializedFile(const core::string& path);
     core::string GetLoadErrorMessage(const core::string& path);
     SerializedFile* FindFileForObject(int32_t fileIndex, int64_t localIdentifier);
@@ -171,6 +174,7 @@ private:
     std::vector<FileTables> m_Tables;
     FileObjectRemap m_Remap;
     std::map<core::string, core::string> m_PathRedirects;
+    core::string m_DataFolder;
     int32_t m_FileBeingRead;
     int32_t m_FileBeingWritten;
     RecursiveMutex m_LoadMutex;

@@ -42,7 +42,8 @@ bool ArchiveFileSystem::ByteLess::operator()(const core::string& a, const core::
     return order != 0 ? order < 0 : a.size() < b.size();
 }
 
-ArchiveFileSystem::ArchiveFileSystem(const char* prefix) : m_Prefix(prefix != nullptr ? prefix : ""), m_Mounted(kMemDynamicArray)
+ArchiveFileSystem::ArchiveFileSystem(const char* prefix, bool claimsArchiveFolders)
+    : m_Prefix(prefix != nullptr ? prefix : ""), m_ClaimsArchiveFolders(claimsArchiveFolders), m_Mounted(kMemDynamicArray)
 {
     if (!m_Prefix.empty() && m_Prefix.c_str()[m_Prefix.size() - 1] == '/')
         m_Prefix.resize(m_Prefix.size() - 1);
@@ -85,7 +86,26 @@ bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountP
             reader->Release();
             return false;
         }
-        reader->SetFolder(folder);
+        // A bundle's nodes must not stand in for another's: the first would then read the second's files.
+        if (!m_ClaimsArchiveFolders)
+            for (const ArchiveNode& node : reader->GetNodes())
+            {
+                core::string key = reader->GetMountPrefix();
+                key.append(node.path.c_str(), node.path.size());
+                if (m_Files.find(key) != m_Files.end())
+                {
+                    ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                                           "Unable to mount archive file %s: its node \"%s\" is served by an archive mounted already",
+                                           archivePath, node.path.c_str());
+                    m_ArchivesByPath.erase(core::string(archivePath));
+                    reader->ReleaseFile();
+                    reader->Release();
+                    return false;
+                }
+            }
+        // Without claiming its folder, the archive's neighbours (and the archive file itself) stay the disk's.
+        if (m_ClaimsArchiveFolders)
+            reader->SetFolder(folder);
         m_Mounted.push_back(reader);
         for (const ArchiveNode& node : reader->GetNodes())
         {
@@ -95,6 +115,41 @@ bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountP
         }
     }
     reader->ReleaseFile();
+    return true;
+}
+
+bool ArchiveFileSystem::UnmountArchive(const char* archivePath)
+{
+    if (archivePath == nullptr)
+        return false;
+    RecursiveMutex::AutoLock lock(m_Mutex);
+    auto found = m_ArchivesByPath.find(core::string(archivePath));
+    if (found == m_ArchivesByPath.end())
+        return false;
+    ArchiveStorageReader* reader = found->second;
+    m_ArchivesByPath.erase(found);
+    for (FileMap::iterator it = m_Files.begin(); it != m_Files.end();)
+        it = it->second.reader == reader ? m_Files.erase(it) : std::next(it);
+    for (size_t i = 0; i < m_Mounted.size(); ++i)
+        if (m_Mounted[i] == reader)
+        {
+            m_Mounted.erase(m_Mounted.begin() + i);
+            break;
+        }
+    reader->Release();
+    return true;
+}
+
+bool ArchiveFileSystem::GetArchiveNodes(const char* archivePath, dynamic_array<core::string>& out)
+{
+    if (archivePath == nullptr)
+        return false;
+    RecursiveMutex::AutoLock lock(m_Mutex);
+    auto found = m_ArchivesByPath.find(core::string(archivePath));
+    if (found == m_ArchivesByPath.end())
+        return false;
+    for (const ArchiveNode& node : found->second->GetNodes())
+        out.push_back(core::string(node.path.c_str(), node.path.size()));
     return true;
 }
 
@@ -227,8 +282,10 @@ uint64_t ArchiveFileSystem::GetSize(FilePathEntry& entry)
 {
     if (ArchiveReadFile* file = FileOf(entry))
         return file->GetSize();
-    // Archives are only added during start-up, so a closed entry's size is looked up without the lock.
-    const FileRecord* record = Find(KeyOf(entry.GetPath()));
+    // Bundles' archives come and go while the game runs.
+    const core::string key = KeyOf(entry.GetPath());
+    RecursiveMutex::AutoLock lock(m_Mutex);
+    const FileRecord* record = Find(key);
     return record != nullptr ? record->node->size : 0;
 }
 

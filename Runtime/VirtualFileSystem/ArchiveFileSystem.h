@@ -1,5 +1,6 @@
 // ArchiveFileSystem: a read-only handler that shows the nodes of mounted archives as files under a folder (the
-// player data archive's nodes under the data folder). Archives are only added, never removed.
+// player data archive's nodes under the data folder), or, for bundles, only under its prefix ("archive:"), where
+// archives come and go as scripts open and unload them.
 #pragma once
 #include <map>
 #include "Runtime/Foundation/Threads/Mutex.h"
@@ -11,7 +12,10 @@ struct ArchiveNode;
 class ArchiveFileSystem final : public FileSystemHandler
 {
 public:
-    explicit ArchiveFileSystem(const char* prefix);
+    // With claimsArchiveFolders an archive's nodes are also reached under the archive's own folder (the player data
+    // archive's files beside it); without, only under the prefix, and a node whose key another archive holds already
+    // refuses the mount (logged) instead of replacing it.
+    explicit ArchiveFileSystem(const char* prefix, bool claimsArchiveFolders = true);
     ~ArchiveFileSystem() override;
 
     // False when the archive cannot be read (the reader logs why), the path is mounted already, or one of its nodes
@@ -19,6 +23,10 @@ public:
     // Nodes are keyed by the mount prefix followed by their path; a key present takes the newer archive's node.
     bool MountArchive(const char* archivePath, const char* mountPrefix);
     size_t GetFileCount();
+    // Takes the archive's nodes out; files open on them read on (they hold the reader). False when not mounted.
+    bool UnmountArchive(const char* archivePath);
+    // The node paths of a mounted archive, in its order; false when not mounted.
+    bool GetArchiveNodes(const char* archivePath, dynamic_array<core::string>& out);
 
     bool Open(FilePathEntry& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FilePathEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* read) override;
@@ -83,6 +91,7 @@ private:
     const FileRecord* Find(const core::string& key);
 
     core::string m_Prefix;
+    bool m_ClaimsArchiveFolders;
     dynamic_array<ArchiveStorageReader*> m_Mounted;
     std::map<core::string, ArchiveStorageReader*, ByteLess> m_ArchivesByPath;
     RecursiveMutex m_Mutex;

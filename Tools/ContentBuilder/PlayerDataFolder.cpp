@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/LaunchImagePainter.h"
 #include "Tools/ContentBuilder/MetalProgramTable.h"
+#include "Tools/ContentBuilder/SceneBundleContent.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -604,7 +605,7 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders);
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
 bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders,
-                   const std::vector<std::string>& scenePaths)
+                   const std::vector<std::string>& scenePaths, const std::vector<SceneBundleSource>& sceneBundles)
 {
     const std::string& scenePath = scenePaths.front();
     BuildSetWriter writer(kFormatVersion, false, true);
@@ -787,6 +788,10 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePaths))
         return fail();
+    // The scene bundles' scenes name the content's assets, so they come after the sources.
+    for (const SceneBundleSource& bundle : sceneBundles)
+        if (shared == nullptr || !AddSceneBundle(writer, made, objects, contentFolder, bundle))
+            return fail();
     // The objects the game loads by path, once the sources that make them are built.
     if (shared != nullptr && resources != nullptr && !AddContentResources(contentFolder, objects, *resources))
         return fail();
@@ -828,6 +833,15 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     for (size_t index = 0; index < scenePaths.size(); ++index)
         writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
     bool written = writer.Write(std::string(data.c_str()));
+    for (const SceneBundleSource& bundle : sceneBundles)
+    {
+        std::string error;
+        if (written && !PackSceneBundle(data.c_str(), bundle, error))
+        {
+            fprintf(stderr, "%s: %s\n", bundle.source.c_str(), error.c_str());
+            written = false;
+        }
+    }
     // Each scene's realtime GI data beside its stored path, where the runtime looks for it.
     for (const auto& [path, content] : objects.SceneGI())
         written = written && WriteSceneGIData(SceneGIDataFolder(data.c_str(), path.substr(path.rfind('/') + 1)), content);
@@ -959,15 +973,30 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         }
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    // Each given entry may name several scenes separated by commas ("A,B"), in that order.
+    // Each given entry may name several scenes separated by commas ("A,B"), in that order; one ending in ".bundle" is
+    // a scene bundle's source instead.
     std::vector<std::string> scenes;
+    std::vector<SceneBundleSource> sceneBundles;
     for (const std::string& entry : givenScenes)
         for (size_t start = 0; start <= entry.size();)
         {
             const size_t comma = std::min(entry.find(',', start), entry.size());
-            if (comma > start)
-                scenes.push_back(entry.substr(start, comma - start));
+            const std::string item = entry.substr(start, comma - start);
             start = comma + 1;
+            if (item.empty())
+                continue;
+            if (item.size() > 7 && item.compare(item.size() - 7, 7, ".bundle") == 0)
+            {
+                std::string error;
+                sceneBundles.emplace_back();
+                if (contentFolder == nullptr || !ReadSceneBundleSource(contentFolder, item, sceneBundles.back(), error))
+                {
+                    fprintf(stderr, "%s\n", contentFolder == nullptr ? "a scene bundle needs a content folder" : error.c_str());
+                    return false;
+                }
+            }
+            else
+                scenes.push_back(item);
         }
     if (!givenScenes.empty() && scenes.empty())
     {
@@ -978,7 +1007,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         scenes.push_back("Scenes/Board");
     else if (scenes.empty() && !ReadSceneList(contentFolder, scenes))
         return false;
-    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
+    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes, sceneBundles))
         return false;
     // The launch images are the game's: written with the game's content, never for a bare data folder.
     if (contentFolder != nullptr && launchImages && !WriteLaunchImages(bundle.c_str()))

@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Utilities/FileSystemMemory.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
+#include "Runtime/SceneManager/AssetBundleLoading.h"
 #include "Runtime/SceneManager/AssetBundleManager.h"
 #include "Runtime/SceneManager/AssetBundleNames.h"
 #include "Runtime/SceneManager/SceneLoading.h"
@@ -223,4 +224,39 @@ TEST_F(AssetBundleManagerTest, TheSceneLoaderFindsABundlesSceneInItsMountedArchi
     AssetBundleManagerInstance().RemoveBundle(&bundle);
     EXPECT_FALSE(ResolveSceneFiles(core::string("Bundled"), -1, files));
     FileSystemRootInstance().Unmount(&archive);
+}
+
+// A bundle's record: its name and scenes in order, comments and blank lines skipped; a record the loader could not
+// trust is refused with the line at fault, never half read.
+TEST_F(AssetBundleManagerTest, ABundleRecordGivesItsNameAndScenesOrRefusesWithTheLine)
+{
+    BundleRecordText record;
+    core::string error;
+    ASSERT_TRUE(ParseBundleRecord(core::string("# made by the builder\nname = levels\n\nscene = Assets/Scenes/A.velmo\r\nscene=Assets/Scenes/B.velmo\n"),
+                                  record, error))
+        << error.c_str();
+    EXPECT_STREQ(record.name.c_str(), "levels");
+    ASSERT_EQ(record.scenePaths.size(), 2u);
+    EXPECT_STREQ(record.scenePaths[0].c_str(), "Assets/Scenes/A.velmo");
+    EXPECT_STREQ(record.scenePaths[1].c_str(), "Assets/Scenes/B.velmo");
+
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"name = levels\nscene Assets/Scenes/A.velmo\n", "line 2 has no '='"},
+        {"name = levels\nscene = Assets/Scenes/A.velmo\nowner = me\n", "line 3 is not a name or a scene"},
+        {"name =\nscene = Assets/Scenes/A.velmo\n", "line 1 is not a name or a scene"},
+        {"name = levels\n", "names no bundle or no scene"},
+        {"scene = Assets/Scenes/A.velmo\n", "names no bundle or no scene"},
+        {"", "names no bundle or no scene"},
+    };
+    for (const auto& item : refused)
+    {
+        error.clear();
+        EXPECT_FALSE(ParseBundleRecord(core::string(item.text), record, error)) << item.text;
+        EXPECT_NE(std::string(error.c_str()).find(item.error), std::string::npos) << item.text << " -> " << error.c_str();
+        EXPECT_TRUE(record.name.empty() || record.scenePaths.empty()) << item.text;
+    }
 }

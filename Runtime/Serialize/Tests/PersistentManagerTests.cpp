@@ -295,6 +295,20 @@ TEST_F(PersistentManagerTest, BareExternalNamesOfAFileOpenedByItsFullPathNameIts
     EXPECT_STREQ(manager->ExternalPathBesideFile(core::string("a.assets"), core::string("c.assets")).c_str(), "c.assets");
 }
 
+// A file of a mounted bundle names the player's own files by their bare names: without a sibling of that name they
+// are the data folder's files, under the path the player's loader opened them by.
+TEST_F(PersistentManagerTest, BareExternalNamesThatAreNoSiblingsNameFilesOfTheDataFolder)
+{
+    WriteSample();
+    const core::string folder = ParentDirectory(ResolveAbsolutePath(core::string("a.assets")));
+    const core::string elsewhere = JoinPaths(folder, core::string("bundle/BuildPlayer-Level"));
+    EXPECT_STREQ(manager->ExternalPathBesideFile(elsewhere, core::string("c.assets")).c_str(), "c.assets");
+    manager->SetDataFolder(folder);
+    EXPECT_STREQ(manager->ExternalPathBesideFile(elsewhere, core::string("c.assets")).c_str(), JoinPaths(folder, core::string("c.assets")).c_str());
+    EXPECT_STREQ(manager->ExternalPathBesideFile(elsewhere, core::string("missing.assets")).c_str(), "missing.assets");
+    manager->SetDataFolder(core::string());
+}
+
 TEST_F(PersistentManagerTest, BareExternalNamesOfAFileOpenedByARelativeFolderPathNameItsSiblings)
 {
     // A data folder given relative to the working folder (a player started with a relative bundle).

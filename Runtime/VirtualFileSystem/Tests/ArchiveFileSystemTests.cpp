@@ -149,3 +149,45 @@ TEST_F(ArchiveFileSystemTest, MountPrefixesKeyTheNodesAndALaterArchiveWins)
     FilePathEntry plain = Entry("level0");
     EXPECT_EQ(m_Files.GetSize(plain), 1000u);
 }
+
+// The bundles' handler: nodes only under its prefix (the archive's folder stays the disk's), a second archive whose
+// node another holds is refused, and an unmounted archive's nodes are gone while a file open on one reads on, so the
+// same file mounts again.
+TEST_F(ArchiveFileSystemTest, BundleArchivesAreReachedOnlyUnderThePrefixNeverShadowEachOtherAndUnmount)
+{
+    ArchiveFileSystem bundles("archive:", false);
+    ArchiveWriter writer;
+    writer.AddFile("BuildPlayer-A", "scene", 5, kArchiveNodeIsSerializedFile);
+    const std::string first = m_Dir / "a.bundle";
+    const std::string copy = m_Dir / "a-copy.bundle";
+    WriteBytes(first, Archive(writer));
+    WriteBytes(copy, Archive(writer));
+    ASSERT_TRUE(bundles.MountArchive(first.c_str(), "BuildPlayer-A/"));
+    EXPECT_FALSE(bundles.HandlesPath(copy.c_str()));
+    EXPECT_FALSE(bundles.HandlesPath(first.c_str()));
+    FilePathEntry node;
+    node.SetRawPath("archive:/BuildPlayer-A/BuildPlayer-A");
+    bundles.BindEntry(node);
+    ASSERT_TRUE(bundles.Exists(node));
+
+    EXPECT_FALSE(bundles.MountArchive(copy.c_str(), "BuildPlayer-A/"));
+    EXPECT_TRUE(m_Console.Holds("is served by an archive mounted already")) << m_Console.Text();
+    EXPECT_EQ(bundles.GetFileCount(), 1u);
+
+    ASSERT_TRUE(bundles.Open(node, kFileOpenRead, 0));
+    ASSERT_TRUE(bundles.UnmountArchive(first.c_str()));
+    EXPECT_FALSE(bundles.UnmountArchive(first.c_str()));
+    FilePathEntry gone;
+    gone.SetRawPath("archive:/BuildPlayer-A/BuildPlayer-A");
+    EXPECT_FALSE(bundles.Exists(gone));
+    char bytes[5] = {};
+    uint64_t read = 0;
+    EXPECT_TRUE(bundles.ReadAt(node, 0, 5, bytes, &read));
+    EXPECT_EQ(std::string(bytes, 5), "scene");
+    EXPECT_TRUE(bundles.Close(node));
+    EXPECT_TRUE(bundles.MountArchive(copy.c_str(), "BuildPlayer-A/"));
+    dynamic_array<core::string> nodes;
+    ASSERT_TRUE(bundles.GetArchiveNodes(copy.c_str(), nodes));
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_STREQ(nodes[0].c_str(), "BuildPlayer-A");
+}
