@@ -40,6 +40,8 @@ struct CreateSoundInfo
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;
     uint32_t decodeBufferSize = 0;
+    // The made sound's user data (getUserData), set before createSound returns.
+    void* userData = nullptr;
 };
 
 // A file served through callbacks larger than this is refused (kErrFileBad) rather than read on.
@@ -170,6 +172,7 @@ private:
     void CollectBuses(uint32_t frameCount);
     void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
     float Attenuation3D(Channel& channel);
+    Result CreateSoundFromInfo(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound);
     Result MakeGroup(const char* name, ChannelGroup** group);
