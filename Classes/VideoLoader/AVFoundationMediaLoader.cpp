@@ -233,7 +233,13 @@ void AVFoundationMediaLoader::Prepare(const std::shared_ptr<MediaAsset>& asset)
                                asset->URL().c_str(), note.text.c_str());
     if (!asset->IsPlayable())
         ReportLogMessage("Video may not be playable.", 0, __FILE__, __LINE__, kLogModeWarning);
-    m_PlayerItem = std::make_shared<MediaPlayerItem>(asset);
+    m_PlayerItem = MakeMediaPlayerItem(asset);
+    // The platform may refuse an item or a player: the clip then never becomes ready, and the status is left as it is.
+    if (!m_PlayerItem)
+    {
+        ReportError("Player failed to create playback item for [%s]", asset->URL().c_str());
+        return;
+    }
     m_PlayerItem->ScaleTimeRange(MediaTimeGetSeconds(asset->Duration()) / 2);
     std::shared_ptr<Token> token = m_Token;
     m_PlayerItem->didPlayToEndTime = [token] {
@@ -245,7 +251,12 @@ void AVFoundationMediaLoader::Prepare(const std::shared_ptr<MediaAsset>& asset)
             token->loader->HandleStall();
     };
     m_PlayerItem->SetStatusObserver([this] { ObserveItemStatus(); });
-    m_Player = std::make_unique<MediaPlayer>(m_PlayerItem, &HostRunLoop::ClockSeconds);
+    m_Player = MakeMediaPlayer(m_PlayerItem, &HostRunLoop::ClockSeconds);
+    if (!m_Player)
+    {
+        ReportError("Player failed to initialize with [%s]", asset->URL().c_str());
+        return;
+    }
     m_Player->SetCurrentItemObserver([this](MediaPlayerItem* item) { ObserveCurrentItem(item); });
 }
 
@@ -297,7 +308,11 @@ void AVFoundationMediaLoader::ConfigureOutput()
 {
     if (m_HasOutput || !m_PlayerItem)
         return;
-    m_PlayerItem->AddOutput();
+    if (!m_PlayerItem->AddOutput())
+    {
+        ReportError("Player failed to create video output.");
+        return;
+    }
     m_HasOutput = true;
     ConfigureAudioOutput();
     bool first = true;

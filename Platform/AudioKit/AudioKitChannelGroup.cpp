@@ -158,6 +158,8 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
         return kErrInvalidParam;
     if (dsp->m_Owner != nullptr)
         dsp->m_Owner->RemoveUnit(dsp);
+    // In a chain the unit has that one place: an input it was added as is cut.
+    dsp->disconnectAll(false, true);
     // The submix is sized here, on the caller's thread, so a block never allocates.
     m_Bus.assign(static_cast<size_t>(m_System.BlockFrames()) * kMixChannels, 0.0f);
     const size_t at = index < 0 || static_cast<size_t>(index) > m_Units.size() ? m_Units.size() : static_cast<size_t>(index);

@@ -87,6 +87,8 @@ private:
     ChannelGroup(System& system, const char* name) : m_System(system), m_Name(name != nullptr ? name : "") {}
     void Detach();
     void RemoveUnit(DSP* dsp);
+    // The unit that stands for the group's sum of channels in the graph view (made on first use).
+    DSP* SumUnit();
     friend class DSP;
 
     System& m_System;
@@ -100,6 +102,7 @@ private:
     bool m_Paused = false;
     void* m_UserData = nullptr;
     std::unique_ptr<DSP> m_Head;
+    std::unique_ptr<DSP> m_Sum;
     std::vector<DSP*> m_Units;
     KitVector<float, kMemoryDSPBuffer> m_Bus;
 };

@@ -69,7 +69,7 @@ Result DSP::getInput(int index, DSPConnection** connection)
 
 Result DSP::getNumOutputs(int* count) const
 {
-    return WriteAnswer(count, (m_Head || m_Owner != nullptr) ? 1 : 0);
+    return WriteAnswer(count, const_cast<DSP*>(this)->GraphOutput() != nullptr ? 1 : 0);
 }
 
 Result DSP::getOutput(int index, DSPConnection** connection)

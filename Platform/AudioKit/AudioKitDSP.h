@@ -5,6 +5,7 @@
 // then neither sound nor advance (a suspended mixer). A unit may instead be played on a channel of its own
 // (System::playDSP): it is then in no chain, and each mix block pulls it with a silent input.
 #pragma once
+#include <vector>
 #include <cstdint>
 #include "Platform/AudioKit/AudioKitResult.h"
 
@@ -109,6 +110,22 @@ public:
     Result reset();
     // Takes the unit out of the chain it is in; it can be added again.
     Result remove();
+
+    // The graph view (AudioKitDSPGraph.cpp): the units around this one, named as a host walking the graph expects.
+    // The system's output unit takes the master head and the units added to it; a group's head takes the unit at
+    // chain position 0; a chain unit the next position, the last one the group's sum of channels; every unit also
+    // takes what addInput gave it. A head feeds its parent group's sum (the output unit for a group of none), a
+    // chain unit the position before (0 the head), the sum the last chain unit (else the head), an added unit what
+    // it was added to. Added connections change nothing mixed: they serve the kit's reverb unit ("SFX Reverb",
+    // fed by the output unit), which mixes nothing, since the kit has no reverb.
+    Result getNumInputs(int* count);
+    Result getInput(int index, DSP** input, DSPConnection** connection);
+    Result getOutput(int index, DSP** output, DSPConnection** connection);
+    // Only connections made by addInput are cut: a chain keeps its order.
+    Result disconnectAll(bool inputs, bool outputs);
+    // Feeds input into this unit (from wherever addInput fed it before); a group's head or a chain unit answers 31.
+    Result addInput(DSP* input, DSPConnection** connection);
+    ~DSP();
     // Removes and frees the unit (its release callback runs first; a channel playing it stops before, with its end
     // callback). A group's head cannot be released.
     Result release();
@@ -128,6 +145,9 @@ private:
     friend class ChannelGroup;
     friend class Channel;
     DSP(System& system, const DSPDescription& description, bool head);
+    // The unit this one feeds in the graph view, and the units feeding this one beyond its chain input.
+    DSP* GraphOutput();
+    DSP* ChainInput();
 
     System& m_System;
     DSPDescription m_Description;
@@ -139,5 +159,10 @@ private:
     bool m_Head = false;
     bool m_Bypass = false;
     bool m_Active = true;
+    // The group whose channels this unit sums (ChannelGroup::SumUnit), and the system's output unit.
+    ChannelGroup* m_SumOf = nullptr;
+    bool m_SystemOutput = false;
+    DSP* m_AddedTo = nullptr;
+    std::vector<DSP*> m_Added;
 };
 }  // namespace AudioKit

@@ -270,6 +270,16 @@ int System::CountChannelsIn(const ChannelGroup* group) const
 
 Result System::createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound)
 {
+    const Result result = CreateSoundFromInfo(data, size, mode, info, sound);
+    // The creator's user data is on the sound from its first moment, so a callback that runs before the creator
+    // could set it finds its owner.
+    if (result == kOk && info != nullptr && *sound != nullptr)
+        (*sound)->m_UserData = info->userData;
+    return result;
+}
+
+Result System::CreateSoundFromInfo(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound)
+{
     if (sound == nullptr)
         return kErrInvalidParam;
     *sound = nullptr;

@@ -40,6 +40,8 @@ struct CreateSoundInfo
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;
     uint32_t decodeBufferSize = 0;
+    // The made sound's user data (getUserData), set before createSound returns.
+    void* userData = nullptr;
 };
 
 // A file served through callbacks larger than this is refused (kErrFileBad) rather than read on.
@@ -94,6 +96,8 @@ public:
     // Runs the end callbacks of channels that reached their end.
     Result update();
     Result getMasterChannelGroup(ChannelGroup** group);
+    // The graph view's output unit, which the master head and the kit's reverb unit feed (DSP::getInput).
+    DSP* GraphOutputUnit();
     Result createChannelGroup(const char* name, ChannelGroup** group);
     // A group beside the master rather than under it: its channels mix straight into the output, so the master's
     // mute, volume, pause and units leave them alone (a sound the platform plays itself while the game's is muted).
@@ -170,6 +174,7 @@ private:
     void CollectBuses(uint32_t frameCount);
     void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
     float Attenuation3D(Channel& channel);
+    Result CreateSoundFromInfo(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateSoundNow(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
     Result CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound);
     Result MakeGroup(const char* name, ChannelGroup** group);
@@ -190,6 +195,9 @@ private:
     std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
     std::vector<std::unique_ptr<Sound>> m_Sounds;
     ChannelGroup* m_Master = nullptr;
+    // The graph view's output unit and the kit's reverb unit, fed into it (made on first use).
+    std::unique_ptr<DSP> m_OutputUnit;
+    std::unique_ptr<DSP> m_ReverbUnit;
     void MixUnitChannel(Channel& channel, bool audible, double step, float leftGain, float rightGain, float* out, uint32_t first, uint32_t last,
                         uint64_t blockStart);
     // Scratch of the mixer, sized at init so a block allocates nothing.

@@ -202,8 +202,7 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
     m_Tracks.clear();
     m_Notes.clear();
     m_Playable = false;
-    int pending = GetMediaFaultHook().failTracksLoads.load();
-    if (pending > 0 && GetMediaFaultHook().failTracksLoads.compare_exchange_strong(pending, pending - 1))
+    if (TakeMediaFault(GetMediaFaultHook().failTracksLoads))
     {
         m_TracksFailed = true;
         m_Error = "scripted failure";

@@ -24,6 +24,13 @@ MediaPlayer::MediaPlayer(std::shared_ptr<MediaPlayerItem> item, MediaClock clock
 
 MediaPlayer::~MediaPlayer() = default;
 
+std::unique_ptr<MediaPlayer> MakeMediaPlayer(std::shared_ptr<MediaPlayerItem> item, MediaClock clock)
+{
+    if (item == nullptr || clock == nullptr || TakeMediaFault(GetMediaFaultHook().failPlayers))
+        return nullptr;
+    return std::make_unique<MediaPlayer>(std::move(item), clock);
+}
+
 void MediaPlayer::SetCurrentItemObserver(std::function<void(MediaPlayerItem*)> observer)
 {
     m_ItemObserver = std::move(observer);
@@ -110,8 +117,7 @@ void MediaPlayer::Poll()
         m_AudioClipSeconds = clipNow;
         m_FedRatio = 0;
     }
-    int stalls = GetMediaFaultHook().stalls.load();
-    if (stalls > 0 && GetMediaFaultHook().stalls.compare_exchange_strong(stalls, stalls - 1) && m_Item->playbackStalled)
+    if (TakeMediaFault(GetMediaFaultHook().stalls) && m_Item->playbackStalled)
         m_Item->playbackStalled();
     bool atEnd = m_Rate > 0 && now >= m_Item->CompositionSeconds();
     if (atEnd && !m_EndDelivered)

@@ -84,4 +84,6 @@ private:
     std::vector<std::unique_ptr<TrackAudio>> m_TrackAudio;
     std::vector<float> m_SliceStorage;
 };
+// A player for the item, or none (no item, no clock, or the platform refused it).
+std::unique_ptr<MediaPlayer> MakeMediaPlayer(std::shared_ptr<MediaPlayerItem> item, MediaClock clock);
 }  // namespace MediaKit

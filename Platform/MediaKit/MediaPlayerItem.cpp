@@ -1,5 +1,6 @@
 #include "Platform/MediaKit/MediaPlayerItem.h"
 #include <algorithm>
+#include "Platform/MediaKit/MediaFaultHook.h"
 
 namespace MediaKit
 {
@@ -11,6 +12,21 @@ MediaPlayerItem::MediaPlayerItem(std::shared_ptr<MediaAsset> asset) : m_Asset(st
     for (const MediaAssetTrack& track : m_Asset->Tracks())
         if (track.duration.IsValid())
             m_CompositionSeconds = std::max(m_CompositionSeconds, MediaTimeGetSeconds(track.duration));
+}
+
+std::shared_ptr<MediaPlayerItem> MakeMediaPlayerItem(std::shared_ptr<MediaAsset> asset)
+{
+    if (asset == nullptr || TakeMediaFault(GetMediaFaultHook().failItems))
+        return nullptr;
+    return std::make_shared<MediaPlayerItem>(std::move(asset));
+}
+
+bool MediaPlayerItem::AddOutput()
+{
+    if (TakeMediaFault(GetMediaFaultHook().failOutputs))
+        return false;
+    m_HasOutput = true;
+    return true;
 }
 
 void MediaPlayerItem::SetStatusObserver(std::function<void()> observer)

@@ -46,7 +46,8 @@ public:
     bool IsTrackEnabled(const MediaAssetTrack& track) const;
 
     // The BGRA output; times are item (composition) times.
-    void AddOutput() { m_HasOutput = true; }
+    // False, with no output, when the platform refused one.
+    bool AddOutput();
     void RemoveOutput() { m_HasOutput = false; }
     bool HasOutput() const { return m_HasOutput; }
     bool HasNewPixelBufferForItemTime(MediaTime itemTime);
@@ -82,4 +83,6 @@ private:
     std::shared_ptr<MediaAudioMix> m_AudioMix;
     int m_AudioMixChanges = 0;
 };
+// An item over the asset, or none (no asset, or the platform refused it).
+std::shared_ptr<MediaPlayerItem> MakeMediaPlayerItem(std::shared_ptr<MediaAsset> asset);
 }  // namespace MediaKit

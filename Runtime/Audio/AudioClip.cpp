@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -306,7 +307,15 @@ bool AudioClip::EnsureSound()
     }
     else
         m_Sound = sounds->GetHandle(m_Resource, -1, mode, flags, this, false);
+    if (!m_Sound.IsNull() && !m_PreloadAudioData)
+        sounds->RegisterModifiedClip(*this);
     return !m_Sound.IsNull();
+}
+
+void AudioClip::ReloadStoredSound()
+{
+    if (IsPersistent() && PersistentManagerInstance() != nullptr)
+        PersistentManagerInstance()->ReloadObjectFromDisk(*this);
 }
 
 void AudioClip::ReleaseSound()
@@ -325,6 +334,9 @@ bool AudioClip::DropSound()
                                  GetInstanceID());
     // The last handle of a loading sound does not queue it: the sound layer lets it go once its open ends.
     ReleaseSound();
+    if (m_PreloadAudioData)
+        if (SoundManager* sounds = SoundManager::Get())
+            sounds->RegisterModifiedClip(*this);
     return true;
 }
 

@@ -53,11 +53,11 @@ public:
 
     // Asks the sound manager for the clip's sound (the resource's, or the bytes given with SetEncodedData); false,
     // logged, when audio is not started or the bytes do not open. A sound loading in the background counts: its
-    // channels wait for it.
+    // channels wait for it. A clip that does not preload is listed as modified, so leaving play mode unloads it.
     bool EnsureSound();
     void ReleaseSound();
     // Lets the sound go through the sound layer (it releases what is no longer loading); a sound still loading is
-    // warned about. True.
+    // warned about. A clip that preloads is listed as modified, so leaving play mode loads it again. True.
     bool DropSound();
     // Releases the sound and makes it again; false when none could be made.
     bool ReopenSound();
@@ -94,6 +94,10 @@ public:
     float GetSoundLengthSeconds() const override { return m_Length; }
     int32_t GetSoundFrequency() const override { return m_Frequency; }
     SoundHandle& GetOwnerSoundHandle() override { return m_Sound; }
+    bool GetSoundPreloadAudioData() const override { return m_PreloadAudioData; }
+    // A persistent clip is read again from its stored form, which opens its sound again; any other keeps its state.
+    void ReloadStoredSound() override;
+    void UnloadSoundData() override { DropSound(); }
 
     // Bytes held by the clip itself (clips made at run time, tests); they win over the resource.
     void SetEncodedData(const void* data, size_t size);

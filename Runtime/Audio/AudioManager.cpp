@@ -287,6 +287,7 @@ bool AudioManager::StartAudioSystem(AudioKit::OutputType output)
         CheckAudioKitResult(m_Master->addDSP(m_MasterDSP, 0), "Runtime/Audio/AudioManager", __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
     if (!CreateGroups())
         return false;
+    RerouteKitReverb();
     m_ActiveConfiguration = AudioActiveConfiguration{m_Settings.defaultSpeakerMode, m_Settings.sampleRate, m_Settings.dspBufferSize, m_Settings.virtualVoiceCount,
                                                      m_Settings.realVoiceCount};
     m_SoundManager = new SoundManager(*system, &ReadAudioResource);
@@ -423,6 +424,47 @@ AudioKit::Result AudioManager::AudioSystemCallback(AudioKit::System* system, int
         manager->m_ResetRequested = true;
     }
     return AudioKit::kOk;
+}
+
+void AudioManager::RerouteKitReverb()
+{
+    if (m_System == nullptr)
+        return;
+    constexpr const char* kFile = "Runtime/Audio/AudioManager";
+    m_System->update();
+    AudioKit::DSP* dspMaster = nullptr;
+    AudioKit::DSP* dspMasterParent = nullptr;
+    AudioKit::DSP* dspTarget = nullptr;
+    if (m_Master != nullptr)
+        CheckAudioKitResult(m_Master->getDSPHead(&dspMaster), kFile, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)");
+    if (dspMaster == nullptr)
+        return;
+    CheckAudioKitResult(dspMaster->getOutput(0, &dspMasterParent, nullptr), kFile, __LINE__, "dspMaster->getOutput(0, &dspMasterParent, NULL)");
+    CheckAudioKitResult(dspMaster->getInput(0, &dspTarget, nullptr), kFile, __LINE__, "dspMaster->getInput(0, &dspTarget, NULL)");
+    if (dspTarget != nullptr)
+    {
+        AudioKit::DSP* below = nullptr;
+        CheckAudioKitResult(dspTarget->getInput(0, &below, nullptr), kFile, __LINE__, "dspTarget->getInput(0, &dspTarget, NULL)");
+        dspTarget = below;
+    }
+    if (dspMasterParent == nullptr || dspTarget == nullptr)
+        return;
+    int numInputs = 0;
+    CheckAudioKitResult(dspMasterParent->getNumInputs(&numInputs), kFile, __LINE__, "dspMasterParent->getNumInputs(&numInputs)");
+    for (int n = 0; n < numInputs; ++n)
+    {
+        AudioKit::DSP* dspToBeRerouted = nullptr;
+        CheckAudioKitResult(dspMasterParent->getInput(n, &dspToBeRerouted, nullptr), kFile, __LINE__,
+                            "dspMasterParent->getInput(n, &dspToBeRerouted, NULL)");
+        if (dspToBeRerouted == nullptr)
+            continue;
+        char namebuf[AudioKit::kDSPNameBytes] = {};
+        CheckAudioKitResult(dspToBeRerouted->getName(namebuf, sizeof(namebuf)), kFile, __LINE__, "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)");
+        if (std::strcmp(namebuf, "SFX Reverb") != 0)
+            continue;
+        CheckAudioKitResult(dspToBeRerouted->disconnectAll(false, true), kFile, __LINE__, "dspToBeRerouted->disconnectAll(false, true)");
+        CheckAudioKitResult(dspTarget->addInput(dspToBeRerouted, nullptr), kFile, __LINE__, "dspTarget->addInput(dspToBeRerouted, NULL)");
+    }
 }
 
 bool AudioManager::CreateGroups()

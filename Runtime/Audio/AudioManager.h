@@ -173,6 +173,9 @@ private:
     // Raises the event when one is due; a handler that causes a third nested one is refused with an error.
     void DispatchConfigurationChanged();
     bool CreateGroups();
+    // The kit's reverb unit is fed through the master group's chain instead of straight into the output, so what
+    // runs on the master (the clock unit, the master's effects) runs on the reverb too.
+    void RerouteKitReverb();
     // After a pause flag changed: the pause-free clock, then every source's pause.
     void ApplyPauseState();
 

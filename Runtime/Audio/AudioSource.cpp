@@ -312,7 +312,10 @@ void AudioSource::UpdateCache(bool advanceVelocity)
     rolloff.curve = &m_RolloffCustomCurve;
     c.attenuation = CalculateRolloff(rolloff, c.distance);
     c.volume = m_Volume;
-    ApplySpatializerToCache();
+    // The kit orders voices by what is heard: a gain it does not see in the volume is handed over as audibility.
+    const float audibility = ApplySpatializerToCache();
+    if (m_DryGroup != nullptr)
+        CheckAudioKitResult(m_DryGroup->setAudibilityFactor(audibility), kSourceFile, __LINE__, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
 }
 
 void AudioSource::UpdateParameters()

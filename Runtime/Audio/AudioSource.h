@@ -170,8 +170,9 @@ private:
     // With every channel virtual (and the settings' virtualize-effects on) the spatializer goes inactive.
     void SetEffectsActive(bool active);
     // The cache's share when a spatializer places the sound: its attenuation through the plug-in's callback, then
-    // the volume or the unit's input mix.
-    void ApplySpatializerToCache();
+    // the volume or the unit's input mix. Returns the dry group's audibility factor: the spatialized gain when the
+    // gain is applied past the volume (by the plug-in or the unit's input), else 1.
+    float ApplySpatializerToCache();
     // True when the channel is virtual.
     bool ApplyProperties(SoundChannelInstance& channel, bool oneShot);
     void ApplyPropertiesToAll();

@@ -98,12 +98,12 @@ void AudioSource::SetSpatialize(bool spatialize)
         ++m_SpatializerRevision;
 }
 
-void AudioSource::ApplySpatializerToCache()
+float AudioSource::ApplySpatializerToCache()
 {
     AudioKit::DSP* unit = SpatializerUnit();
     SpatializerData* data = unit != nullptr ? m_SpatializerData : nullptr;
     if (data == nullptr)
-        return;
+        return 1.0f;
     AudioSourceParameterCache& c = m_Cache;
     EffectPluginState* state = EffectPluginStateOf(unit);
     if (data->distanceAttenuation != nullptr && state != nullptr)
@@ -114,14 +114,14 @@ void AudioSource::ApplySpatializerToCache()
     }
     const float g = (c.attenuation - 1.0f) * data->spatialBlend + 1.0f;
     float mix = 1.0f;
+    float audibility = 1.0f;
     const bool attenuatesItself = state != nullptr && (state->wrapper->definition.flags & EffectPluginDefinition::kAppliesDistanceAttenuation) != 0;
-    if (!attenuatesItself)
-    {
-        if (m_SpatializePostEffects && !m_BypassEffects)
-            mix = g;
-        else
-            c.volume *= g;
-    }
+    if (attenuatesItself)
+        audibility = g;
+    else if (m_SpatializePostEffects && !m_BypassEffects)
+        mix = audibility = g;
+    else
+        c.volume *= g;
     AudioKit::DSPConnection* input = nullptr;
     if (CheckAudioKitResult(unit->getInput(0, &input), kSourceFile, __LINE__, "dsp->getInput(0, NULL, &dspCon)") && input != nullptr)
         CheckAudioKitResult(input->setMix(mix), kSourceFile, __LINE__, "dspCon->setMix(gain)");
@@ -134,4 +134,5 @@ void AudioSource::ApplySpatializerToCache()
         const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
         std::memcpy(data->listenerMatrix, listener != nullptr ? listener->GetWorldToLocalMatrix().GetPtr() : source.GetPtr(), sizeof(data->listenerMatrix));
     }
+    return audibility;
 }

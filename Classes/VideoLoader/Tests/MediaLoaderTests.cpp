@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -110,6 +111,37 @@ TEST_F(MediaLoaderTest, FiveFailedTracksLoadsGiveOneReportAndFourAreRetriedAway)
         EXPECT_EQ(ready, failures < 5) << failures;
         EXPECT_EQ(reports, failures < 5 ? 0u : 1u) << failures;
         EXPECT_EQ(loader.GetStatus(), failures < 5 ? 0 : 2) << failures;
+        MediaKit::ResetMediaFaultHook();
+    }
+}
+
+// The platform may refuse the item, the player or the video output: each is reported once with its message (the
+// clip named by its absolute URL), the clip never becomes ready and the status stays as it was.
+TEST_F(MediaLoaderTest, ARefusedItemPlayerOrOutputIsReportedAndTheClipNeverReady)
+{
+    struct Case
+    {
+        std::atomic<int> MediaKit::MediaFaultHook::*fault;
+        std::string message;
+    };
+    const std::string url = BarsClip();
+    const Case cases[] = {
+        {&MediaKit::MediaFaultHook::failItems, "Player failed to create playback item for [file://" + url + "]"},
+        {&MediaKit::MediaFaultHook::failPlayers, "Player failed to initialize with [file://" + url + "]"},
+        {&MediaKit::MediaFaultHook::failOutputs, "Player failed to create video output."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> errors;
+        (MediaKit::GetMediaFaultHook().*c.fault) = 1;
+        AVFoundationMediaLoader loader(&m_Priv, false);
+        ASSERT_TRUE(loader.OpenWithURL(core::string(url.c_str())));
+        loader.SetErrorCallback(&RecordError, &errors);
+        EXPECT_FALSE(PumpUntilReady(loader, 10));
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(loader.GetStatus(), 0);
+        loader.Close();
         MediaKit::ResetMediaFaultHook();
     }
 }

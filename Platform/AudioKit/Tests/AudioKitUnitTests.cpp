@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
 
@@ -262,5 +263,87 @@ TEST_F(UnitFixture, WithoutACallbackTheKitsOwnRolloffHolds)
     channel->set3DPanLevel(1.0f);
     EXPECT_NEAR(Mix(16)[0], kCentre * 0.25f, 1e-6f);
     EXPECT_EQ(channel->set3DMinMaxDistance(5.0f, 1.0f), kErrInvalidParam);
+}
+}  // namespace
+
+namespace
+{
+std::string UnitName(DSP* dsp)
+{
+    char name[kDSPNameBytes] = {};
+    if (dsp == nullptr || dsp->getName(name, sizeof(name)) != kOk)
+        return "";
+    return name;
+}
+
+std::vector<std::string> InputNames(DSP* dsp)
+{
+    std::vector<std::string> names;
+    int count = 0;
+    EXPECT_EQ(dsp->getNumInputs(&count), kOk);
+    for (int i = 0; i < count; ++i)
+    {
+        DSP* input = nullptr;
+        EXPECT_EQ(dsp->getInput(i, &input, nullptr), kOk);
+        names.push_back(UnitName(input));
+    }
+    return names;
+}
+
+DSP* OutputOf(DSP* dsp)
+{
+    DSP* output = nullptr;
+    return dsp->getOutput(0, &output, nullptr) == kOk ? output : nullptr;
+}
+
+// The graph view: the output takes the master head and the reverb unit; the head takes its chain, the chain ends
+// in the group's sum; only inputs made by addInput move, and a unit that goes takes its connections with it.
+TEST_F(UnitFixture, TheGraphViewWalksTheMasterChainAndMovesOnlyAddedInputs)
+{
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), kOk);
+    DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), kOk);
+    DSP* output = OutputOf(head);
+    ASSERT_EQ(output, system->GraphOutputUnit());
+    EXPECT_EQ(InputNames(output), (std::vector<std::string>{"ChannelGroup head", "SFX Reverb"}));
+    DSP* reverb = nullptr;
+    ASSERT_EQ(output->getInput(1, &reverb, nullptr), kOk);
+    EXPECT_EQ(InputNames(head), (std::vector<std::string>{"ChannelGroup sum"}));
+
+    DSP* unit = MakeUnit(nullptr);
+    ASSERT_EQ(master->addDSP(unit, 0), kOk);
+    EXPECT_EQ(InputNames(head), (std::vector<std::string>{"test unit"}));
+    DSP* sum = nullptr;
+    ASSERT_EQ(unit->getInput(0, &sum, nullptr), kOk);
+    EXPECT_EQ(UnitName(sum), "ChannelGroup sum");
+    EXPECT_EQ(OutputOf(sum), unit);
+    EXPECT_EQ(OutputOf(unit), head);
+
+    // Moved below the chain: out of the output's inputs, into the sum's.
+    ASSERT_EQ(reverb->disconnectAll(false, true), kOk);
+    ASSERT_EQ(sum->addInput(reverb, nullptr), kOk);
+    EXPECT_EQ(InputNames(output), (std::vector<std::string>{"ChannelGroup head"}));
+    EXPECT_EQ(InputNames(sum), (std::vector<std::string>{"SFX Reverb"}));
+    EXPECT_EQ(OutputOf(reverb), sum);
+    // A head, a chain unit or the unit itself cannot be added.
+    for (DSP* refused : {head, unit, sum})
+        EXPECT_EQ(sum->addInput(refused, nullptr), kErrInvalidParam) << UnitName(refused);
+
+    // A unit that goes leaves what it fed unconnected; one taken into a chain leaves its added connection.
+    DSP* loose = MakeUnit(nullptr);
+    ASSERT_EQ(loose->addInput(reverb, nullptr), kOk);
+    EXPECT_TRUE(InputNames(sum).empty());
+    ASSERT_EQ(loose->release(), kOk);
+    int outputs = -1;
+    ASSERT_EQ(reverb->getNumOutputs(&outputs), kOk);
+    EXPECT_EQ(outputs, 0);
+    DSP* chained = MakeUnit(nullptr);
+    ASSERT_EQ(output->addInput(chained, nullptr), kOk);
+    ASSERT_EQ(master->addDSP(chained, 1), kOk);
+    EXPECT_EQ(InputNames(output), (std::vector<std::string>{"ChannelGroup head"}));
+    EXPECT_EQ(OutputOf(chained), unit);
+    // Nothing of this is heard: the mix is the chain's alone.
+    EXPECT_EQ(output->addInput(reverb, nullptr), kOk);
 }
 }  // namespace

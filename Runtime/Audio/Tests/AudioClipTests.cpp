@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -307,5 +309,28 @@ TEST_F(AudioTest, DroppingASoundStillLoadingIsWarned)
     Mix(256);
     Mix(256);
     m_Manager->GetKitSystem()->setNonBlockingUpdates(1);
+}
+}  // namespace
+
+namespace
+{
+// Run-time loads and unloads are undone on leaving play mode: a clip loaded on demand is unloaded again, and a
+// clip that preloads (not stored in a file here, so it keeps its state) leaves the list.
+TEST_F(AudioTest, LeavingPlayModeUndoesRunTimeLoadsAndUnloads)
+{
+    SoundManager* sounds = SoundManager::Get();
+    ASSERT_NE(sounds, nullptr);
+    AudioClip* onDemand = NewClip(std::vector<float>(480, 0.5f), 48000);
+    onDemand->SetPreloadAudioData(false);
+    ASSERT_TRUE(onDemand->EnsureSound());
+    EXPECT_TRUE(sounds->IsModifiedClip(*onDemand));
+    AudioClip* preloading = NewClip(std::vector<float>(480, 0.5f), 48000);
+    ASSERT_TRUE(preloading->EnsureSound());
+    EXPECT_FALSE(sounds->IsModifiedClip(*preloading));
+    EXPECT_TRUE(preloading->DropSound());
+    EXPECT_TRUE(sounds->IsModifiedClip(*preloading));
+    GetEngineCallbacks().exitPlayMode.Invoke();
+    EXPECT_TRUE(onDemand->GetSoundHandle().IsNull());
+    EXPECT_EQ(sounds->ModifiedClipCount(), 0);
 }
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstring>
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
@@ -185,3 +186,35 @@ TEST(AudioKitMemoryLabels, EachKitMemoryTypeHasItsLabel)
     for (const auto& [type, label] : cases)
         EXPECT_EQ(AudioKitMemoryLabel(type), label) << type;
 }
+
+namespace
+{
+// Start-up feeds the kit's reverb unit through the master's chain: below the master's first unit (the clock unit)
+// rather than straight into the output.
+TEST_F(AudioStartupTest, StartUpFeedsTheKitReverbThroughTheMastersChain)
+{
+    ASSERT_TRUE(Restart());
+    AudioKit::ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_Manager->GetKitSystem()->getMasterChannelGroup(&master), AudioKit::kOk);
+    AudioKit::DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), AudioKit::kOk);
+    AudioKit::DSP* first = nullptr;
+    AudioKit::DSP* target = nullptr;
+    ASSERT_EQ(head->getInput(0, &first, nullptr), AudioKit::kOk);
+    ASSERT_EQ(first->getInput(0, &target, nullptr), AudioKit::kOk);
+    auto feeds = [](AudioKit::DSP* dsp, const char* wanted) {
+        int count = 0;
+        dsp->getNumInputs(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            AudioKit::DSP* input = nullptr;
+            char name[AudioKit::kDSPNameBytes] = {};
+            if (dsp->getInput(i, &input, nullptr) == AudioKit::kOk && input->getName(name, sizeof(name)) == AudioKit::kOk && std::strcmp(name, wanted) == 0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(feeds(target, "SFX Reverb"));
+    EXPECT_FALSE(feeds(m_Manager->GetKitSystem()->GraphOutputUnit(), "SFX Reverb"));
+}
+}  // namespace

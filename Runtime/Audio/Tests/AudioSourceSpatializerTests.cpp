@@ -1,4 +1,6 @@
 #include "Runtime/Audio/AudioEffectPlugins.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Audio/Tests/Support/TestEffectPlugins.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
@@ -63,6 +65,38 @@ TEST_F(SpatializerTest, ASpatializedSourceLeavesThePlacingToItsUnit)
     EXPECT_EQ(source->SpatializerUnit(), nullptr);
     source->UpdateParameters();
     EXPECT_EQ(channel->m_Flags & SoundChannelInstance::kFlagSpatializer, 0u);
+}
+
+// The kit orders voices by what is heard: the dry group's audibility is the spatialized gain when the plug-in applies
+// the distance itself (the volume does not carry it), and 1 once no unit places the source.
+TEST_F(SpatializerTest, TheDryGroupsAudibilityIsTheGainTheVolumeDoesNotCarry)
+{
+    GameObject* ear = CreateGameObject("Ear", "Transform", nullptr);
+    m_GameObjects.push_back(ear);
+    ASSERT_NE(AddComponents(*ear, AudioListener::GetTypeRecordStatic(), nullptr, nullptr), nullptr);
+    AudioSource* source = SpatializedSource();
+    ASSERT_NE(source->SpatializerUnit(), nullptr);
+    source->GetSpatialBlendCurve().GetKeys()[0].value = 1.0f;
+    source->GetSpatialBlendCurve().ResetCaches();
+    source->SetRolloffMode(0);
+    source->SetMinMaxDistance(1.0f, 500.0f);
+    static_cast<Transform*>(source->GetGameObject()->GetTransformComponent())->WriteLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    m_Manager->Update();
+    struct Case
+    {
+        bool spatialize;
+        float audibility;
+    };
+    for (const Case& c : {Case{true, 0.1f}, Case{false, 1.0f}})
+    {
+        SCOPED_TRACE(c.spatialize);
+        source->SetSpatialize(c.spatialize);
+        source->UpdateParameters();
+        float audibility = -1.0f;
+        ASSERT_EQ(source->GetOutputChannelGroup()->getAudibilityFactor(&audibility), AudioKit::kOk);
+        EXPECT_NEAR(audibility, c.audibility, 1e-5f);
+        EXPECT_NEAR(source->GetParameterCache().volume, 1.0f, 1e-6f);
+    }
 }
 
 TEST_F(SpatializerTest, WithEveryChannelGoneTheUnitRestsUntilOnePlaysAgain)

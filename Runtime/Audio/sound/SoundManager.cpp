@@ -8,6 +8,7 @@
 #include "Runtime/Audio/sound/SoundMainThread.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -54,12 +55,16 @@ void SoundManager::SetCurrent(SoundManager* manager)
     s_Current.store(manager, std::memory_order_release);
 }
 
-SoundManager::SoundManager(AudioKit::System& system, SoundResourceReader reader) : m_System(system), m_Reader(reader) {}
+SoundManager::SoundManager(AudioKit::System& system, SoundResourceReader reader) : m_System(system), m_Reader(reader)
+{
+    GetEngineCallbacks().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic, this);
+}
 
 SoundManager::~SoundManager()
 {
-    // The kit finishes what it is opening; then every instance goes.
-    for (int pass = 0; !m_Loading.IsEmpty() && pass < kSoundFlushMaxPasses; ++pass)
+    GetEngineCallbacks().exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic, this);
+    // The kit finishes what it is opening (its opens always end); then every instance goes.
+    while (!m_Loading.IsEmpty())
     {
         Update();
         m_System.update();
@@ -80,6 +85,7 @@ SoundManager::~SoundManager()
     // Channels of no sound (a played unit) end here too, while their kit still exists: none outlives its kit.
     while (!m_ChannelList.IsEmpty())
         m_ChannelList.next->owner->Stop();
+    m_ModifiedClips.DetachAll();
     SoundManager* self = this;
     s_Current.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
@@ -87,29 +93,27 @@ SoundManager::~SoundManager()
 AudioKit::Result SoundManager::CreateSoundInstance(SoundHandle::Instance** out, const char* name, const void* data, size_t size, AudioKit::Mode mode,
                                                    SoundClipOwner* clip, const AudioKit::CreateSoundInfo* info)
 {
+    // Callers that pass no place for the instance get the kit's answer to a missing argument.
     if (out == nullptr)
-        return AudioKit::kErrInvalidParam;
+        return AudioKit::kErrUnsupported;
     *out = nullptr;
-    AudioKit::CreateSoundInfo made;
-    const bool callerInfo = info != nullptr;
-    if (!callerInfo)
-    {
-        // A decoded-on-load sound is hinted as a WAV; a hint the bytes do not match is dropped on the retry below.
-        if ((mode & AudioKit::kModeNonBlocking) == 0 && (mode & AudioKit::kModeCreateStream) == 0)
-            made.suggestedType = AudioKit::kSoundTypeWav;
-        info = &made;
-    }
+    AudioKit::CreateSoundInfo made = info != nullptr ? *info : AudioKit::CreateSoundInfo();
+    // A sound made blocking is hinted as a WAV unless the caller made the creation data; a hint the bytes do not
+    // match is dropped on the retry below.
+    if (info == nullptr && (mode & AudioKit::kModeNonBlocking) == 0)
+        made.suggestedType = AudioKit::kSoundTypeWav;
     SoundHandle::Instance* instance = VELMO_NEW(SoundHandle::Instance, kMemAudio)();
     instance->m_LoadState = (mode & AudioKit::kModeNonBlocking) != 0 ? SoundHandle::kLoadStateLoadingContainer : SoundHandle::kLoadStateLoadingSubSound;
     instance->m_Mode = mode;
     instance->m_Clip = clip;
+    // The kit's callbacks find the instance by this record whatever the caller put there.
+    made.userData = &instance->m_UserData;
     AudioKit::Sound* sound = nullptr;
-    AudioKit::Result result = m_System.createSound(data, size, mode | AudioKit::kModeOpenMemory, info, &sound);
-    if (result == AudioKit::kErrFormat && info->suggestedType != AudioKit::kSoundTypeUnknown)
+    AudioKit::Result result = m_System.createSound(data, size, mode | AudioKit::kModeOpenMemory, &made, &sound);
+    if (result == AudioKit::kErrFormat && made.suggestedType != AudioKit::kSoundTypeUnknown)
     {
-        AudioKit::CreateSoundInfo retry = *info;
-        retry.suggestedType = AudioKit::kSoundTypeUnknown;
-        result = m_System.createSound(data, size, mode | AudioKit::kModeOpenMemory, &retry, &sound);
+        made.suggestedType = AudioKit::kSoundTypeUnknown;
+        result = m_System.createSound(data, size, mode | AudioKit::kModeOpenMemory, &made, &sound);
     }
     if (result != AudioKit::kOk)
     {
@@ -362,10 +366,42 @@ void SoundManager::UnloadClip(SoundClipOwner& clip, const StreamedResource& reso
             node = next;
         }
     FlushDisposedSounds();
+    clip.m_ModifiedClipLink.Unlink();
+}
+
+void SoundManager::RegisterModifiedClip(SoundClipOwner& clip)
+{
+    CheckSoundLayerMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)");
+    m_ModifiedClips.PushBack(clip.m_ModifiedClipLink);
+}
+
+void SoundManager::OnExitPlayModeStatic(const void* manager)
+{
+    static_cast<SoundManager*>(const_cast<void*>(manager))->OnExitPlayMode();
+}
+
+void SoundManager::OnExitPlayMode()
+{
+    CheckSoundLayerMainThread("void SoundManager::OnExitPlayMode()");
+    // The list is taken whole first: putting a clip back may register it again, and the walk must end.
+    SoundListNode<SoundClipOwner> clips;
+    while (!m_ModifiedClips.IsEmpty())
+        clips.PushBack(*m_ModifiedClips.next);
+    while (!clips.IsEmpty())
+    {
+        SoundClipOwner* clip = clips.next->owner;
+        clips.next->Unlink();
+        if (clip->GetSoundPreloadAudioData())
+            clip->ReloadStoredSound();
+        else
+            clip->UnloadSoundData();
+    }
 }
 
 void SoundManager::ForgetClip(SoundClipOwner* clip)
 {
+    if (clip != nullptr)
+        clip->m_ModifiedClipLink.Unlink();
     for (SoundListNode<SoundHandle::Instance>* list : {&m_Loading, &m_Loaded, &m_Disposed})
         for (SoundListNode<SoundHandle::Instance>* node = list->next; node != list; node = node->next)
             if (node->owner->m_Clip == clip)

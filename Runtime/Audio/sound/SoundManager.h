@@ -6,17 +6,18 @@
 #include <cstdint>
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/sound/SoundClipOwner.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Audio/sound/SoundList.h"
 #include "Runtime/Foundation/Utilities/StreamedResource.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
-class SoundClipOwner;
 
 // Reads a resource's bytes (the clips' reader); false, logged by the reader, when they are not there.
 using SoundResourceReader = bool (*)(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
 
-// How long FlushDisposedSounds waits for sounds the kit is still opening before it releases them anyway.
+// How long FlushDisposedSounds waits for sounds the kit is still opening before it releases them anyway (the
+// manager's destructor waits for every open to end: the kit's opens always do).
 constexpr int kSoundFlushMaxPasses = 500;
 
 class SoundManager
@@ -54,10 +55,17 @@ public:
     // wait, with an error.
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance* instance);
-    // Disposes every instance of the clip's resource, then flushes.
+    // Disposes every instance of the clip's resource, flushes, and takes the clip off the modified-clip list.
     void UnloadClip(SoundClipOwner& clip, const StreamedResource& resource);
-    // The clip goes: no instance keeps it as its owner.
+    // The clip goes: no instance keeps it as its owner, and it leaves the modified-clip list.
     void ForgetClip(SoundClipOwner* clip);
+    // The clip's audio data was loaded or unloaded at run time: it joins (or moves to) the tail of the list.
+    void RegisterModifiedClip(SoundClipOwner& clip);
+    // Puts every listed clip back in its stored state (run from the engine's exit-play-mode list).
+    void OnExitPlayMode();
+    static void OnExitPlayModeStatic(const void* manager);
+    int ModifiedClipCount() const { return m_ModifiedClips.Count(); }
+    bool IsModifiedClip(const SoundClipOwner& clip) const { return clip.m_ModifiedClipLink.IsLinked(); }
 
     AudioKit::System& GetSystem() const { return m_System; }
     // Statistics of the last Update: loading instances visited, loaded instances, disposed visited, disposed loading.
@@ -85,6 +93,7 @@ private:
     SoundListNode<SoundHandle::Instance> m_Loaded;
     SoundListNode<SoundHandle::Instance> m_Disposed;
     int32_t m_Statistics[4] = {0, 0, 0, 0};
+    SoundListNode<SoundClipOwner> m_ModifiedClips;
     double m_FlushSleepSeconds = 0.01;
 };
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <thread>
 #include "Runtime/Audio/sound/Tests/SoundTestSupport.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -176,6 +177,115 @@ TEST_F(SoundLayerTest, UnloadingAClipBlocksUntilItsLoadingStreamOpensThenRelease
     m_Sounds->UnloadClip(m_Clip, Resource("beep"));
     EXPECT_TRUE(handle.IsNull());
     EXPECT_EQ(m_Sounds->LoadingCount() + m_Sounds->LoadedCount() + m_Sounds->DisposedCount(), 0);
+}
+
+TEST_F(SoundLayerTest, LeavingPlayModePutsModifiedClipsBackInListOrderAndEmptiesTheList)
+{
+    SoundTestClip preloading;
+    preloading.name = "preloading";
+    SoundTestClip onDemand;
+    onDemand.name = "on demand";
+    onDemand.preload = false;
+    SoundTestClip::actions.clear();
+    // A clip registered again moves to the tail.
+    m_Sounds->RegisterModifiedClip(preloading);
+    m_Sounds->RegisterModifiedClip(onDemand);
+    m_Sounds->RegisterModifiedClip(preloading);
+    EXPECT_EQ(m_Sounds->ModifiedClipCount(), 2);
+    GetEngineCallbacks().exitPlayMode.Invoke();
+    EXPECT_EQ(SoundTestClip::actions, (std::vector<std::string>{"unload on demand", "reload preloading"}));
+    EXPECT_EQ(m_Sounds->ModifiedClipCount(), 0);
+    // Nothing listed: nothing done.
+    GetEngineCallbacks().exitPlayMode.Invoke();
+    EXPECT_EQ(SoundTestClip::actions.size(), 2u);
+}
+
+TEST_F(SoundLayerTest, AClipLeavesTheModifiedListWhenUnloadedForgottenOrItsManagerEnds)
+{
+    m_Sounds->RegisterModifiedClip(m_Clip);
+    m_Sounds->UnloadClip(m_Clip, Resource("beep"));
+    EXPECT_FALSE(m_Sounds->IsModifiedClip(m_Clip));
+    m_Sounds->RegisterModifiedClip(m_Clip);
+    m_Sounds->ForgetClip(&m_Clip);
+    EXPECT_FALSE(m_Sounds->IsModifiedClip(m_Clip));
+    SoundTestClip::actions.clear();
+    {
+        SoundManager other(*m_System, &ReadSoundTestResource);
+        EXPECT_TRUE(GetEngineCallbacks().exitPlayMode.IsRegistered(&SoundManager::OnExitPlayModeStatic, &other));
+        other.RegisterModifiedClip(m_Clip);
+    }
+    EXPECT_FALSE(m_Clip.m_ModifiedClipLink.IsLinked());
+    // The ended manager is off the exit-play-mode list: leaving play mode reaches only the live one.
+    GetEngineCallbacks().exitPlayMode.Invoke();
+    EXPECT_TRUE(SoundTestClip::actions.empty());
+}
+
+TEST_F(SoundLayerTest, CreationRefusesAMissingOutPointerAndGivesTheKitTheInstancesUserData)
+{
+    const std::vector<unsigned char>& beep = SoundTestResources()["beep"];
+    EXPECT_EQ(m_Sounds->CreateSoundInstance(nullptr, "beep", beep.data(), beep.size(), AudioKit::kModeCreateSample, &m_Clip, nullptr), 37);
+    // Whatever the caller put in the creation data, the sound is made with the instance's record as user data.
+    int callers = 0;
+    AudioKit::CreateSoundInfo info;
+    info.userData = &callers;
+    const AudioKit::CreateSoundInfo* const givens[] = {nullptr, &info};
+    for (const AudioKit::CreateSoundInfo* given : givens)
+    {
+        SoundHandle::Instance* instance = nullptr;
+        ASSERT_EQ(m_Sounds->CreateSoundInstance(&instance, "beep", beep.data(), beep.size(), AudioKit::kModeCreateSample, &m_Clip, given), AudioKit::kOk);
+        void* userData = nullptr;
+        ASSERT_EQ(instance->m_FSB->getUserData(&userData), AudioKit::kOk);
+        EXPECT_EQ(userData, &instance->m_UserData);
+        SoundManager::DestroyInstance(instance);
+    }
+}
+
+TEST_F(SoundLayerTest, OnlyASoundMadeBlockingWithoutCallerDataIsTypeHinted)
+{
+    struct Case
+    {
+        const char* what;
+        AudioKit::Mode mode;
+        bool callerData;
+        bool hinted;
+    };
+    const Case cases[] = {
+        {"sample", AudioKit::kModeCreateSample, false, true},
+        {"stream", AudioKit::kModeCreateStream, false, true},
+        {"non-blocking", AudioKit::kModeCreateSample | AudioKit::kModeNonBlocking, false, false},
+        {"caller data", AudioKit::kModeCreateSample, true, false},
+    };
+    const std::vector<unsigned char>& beep = SoundTestResources()["beep"];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A refusal other than the format's is not retried, so it shows whether the call carried a hint.
+        m_System->setFault(AudioKit::FaultPoint::kCreateSound, AudioKit::kErrMemory, 1, true);
+        LogRecorder log;
+        SoundHandle::Instance* instance = nullptr;
+        AudioKit::CreateSoundInfo info;
+        const AudioKit::Result result =
+            m_Sounds->CreateSoundInstance(&instance, "beep", beep.data(), beep.size(), c.mode, &m_Clip, c.callerData ? &info : nullptr);
+        EXPECT_EQ(result, c.hinted ? AudioKit::kErrMemory : AudioKit::kOk);
+        if (instance != nullptr)
+            SoundManager::DestroyInstance(instance);
+        m_System->setFault(AudioKit::FaultPoint::kCreateSound, AudioKit::kOk, 0, true);
+    }
+}
+
+TEST_F(SoundLayerTest, TheManagersEndWaitsForEverySoundStillOpening)
+{
+    // Longer than the flush's bounded wait: the end still lets the open finish rather than release it unfinished.
+    m_System->setNonBlockingUpdates(1200);
+    LogRecorder log;
+    {
+        SoundManager other(*m_System, &ReadSoundTestResource);
+        other.SetFlushSleep(0.0);
+        SoundHandle handle = other.GetHandle(Resource("beep"), -1, AudioKit::kModeCreateSample | AudioKit::kModeNonBlocking, SoundHandle::kFlagShareable, &m_Clip, false);
+        ASSERT_EQ(handle->GetLoadState(), SoundHandle::kLoadStateLoadingContainer);
+    }
+    EXPECT_EQ(log.CountStartingWith("1 audio sounds were still opening"), 0);
+    m_System->setNonBlockingUpdates(1);
 }
 
 TEST_F(SoundLayerTest, ClipsOfCompressionFormat7LoopFromSample2112)

@@ -46,8 +46,15 @@ public:
     float GetSoundLengthSeconds() const override { return 1.0f; }
     int32_t GetSoundFrequency() const override { return 48000; }
     SoundHandle& GetOwnerSoundHandle() override { return handle; }
+    bool GetSoundPreloadAudioData() const override { return preload; }
+    void ReloadStoredSound() override { actions.push_back(std::string("reload ") + name); }
+    void UnloadSoundData() override { actions.push_back(std::string("unload ") + name); }
     SoundHandle handle;
     int32_t format = 0;
+    bool preload = true;
+    const char* name = "clip";
+    // What leaving play mode asked of the clips, in order; shared by the clips of a test.
+    static inline std::vector<std::string> actions;
 };
 
 class SoundLayerTest : public ::testing::Test
