@@ -222,6 +222,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--movie-controller")
             out.movieController = true;
+        else if (arg == "--surface-texture-cache")
+            out.surfaceTextureCache = true;
         else if (arg == "--movie")
         {
             if (!value(out.movie) || out.movie.empty())
@@ -599,6 +601,10 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         after N frames\" (default: none)\n"
          "  --movie-controller     --movie plays through the movie player controller rather than the\n"
          "                         AVKit-style player (default: off)\n"
+         "  --surface-texture-cache\n"
+         "                         the engine renders into a video texture cache's texture over a pixel\n"
+         "                         buffer, as a render plug-in may ask; prints which target it got\n"
+         "                         (default: a plain target)\n"
          "  --video-clip FILE[@OFFSET:SIZE]\n"
          "                         play a clip (or the region of FILE from OFFSET for SIZE bytes, 0: to\n"
          "                         the end) once the scene runs, its first audio track through an audio\n"

@@ -35,6 +35,8 @@ struct PlayerCommandLine
     bool videoClipIsRegion = false;
     std::string movie;  // --movie FILE: a full-screen movie at start-up over the paused game; empty: none
     bool movieController = false;  // --movie-controller: --movie plays through the movie player controller
+    // --surface-texture-cache: the main surface's engine target is a video texture cache's texture.
+    bool surfaceTextureCache = false;
     bool window = false;
     bool logInput = false;
     // --clock "YYYY-MM-DD HH:MM:SS": the local wall-clock time at launch, advancing with the run's clock (a fixed clock

@@ -2,6 +2,7 @@
 #include "Classes/ScriptPlayableTestGraph.h"
 #include "Classes/AudioPlayableTestGraph.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
+#include "Classes/SurfaceTextureCacheTarget.h"
 #include "Classes/VideoClipPlayback.h"
 #include "Classes/VideoLoader/VideoDirectAudioOutput.h"
 #include "Classes/Velmo/DisplaySurfaceMTL.h"
@@ -554,6 +555,10 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);
     controller->setQuitHandler([] { s_GameQuit = true; });
+    // Lives as long as the process: the controller keeps the delegate to the end.
+    static SurfaceTextureCacheTarget surfaceTextureCache;
+    if (options.surfaceTextureCache)
+        controller->setRenderDelegate(&surfaceTextureCache);
     HostApplication::SetDelegate(controller);
     if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;

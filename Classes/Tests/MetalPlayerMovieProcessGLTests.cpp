@@ -114,4 +114,46 @@ TEST(MetalPlayerMovieProcess, AClipOnTheVideoScenesQuadLooksAsOnOpenGLES3)
     EXPECT_LE(d.largest, 2) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
     fs::remove_all(folder);
 }
+// The engine rendering into a video texture cache's texture (a render plug-in's request) shows the frame a plain
+// target shows: on Metal the cache's texture over its pixel buffer, on es3 (no pixel buffers to render into here) the
+// plain target it falls back to, said so.
+TEST(MetalPlayerMovieProcess, AVideoTextureCacheTargetShowsTheFrameOfAPlainTarget)
+{
+    const fs::path folder = MakeFolder("velmo-metal-cache-target-");
+    const std::string clip = (folder / "bars.mp4").string();
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    struct Case
+    {
+        const char* api;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"metal", "velmo-player: the engine renders into a video texture cache's texture (750x1334)\n"},
+        {"es3", "velmo-player: no video texture cache target could be made (750x1334): the engine renders into a plain target\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.api);
+        const std::string arguments = "--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --scene Video -force-gfx-direct --graphics-api " +
+                                      c.api + " --video-clip " + clip;
+        const Shot cached = RunMovie(folder, "cached", arguments + " --surface-texture-cache");
+        if (std::string(c.api) == "metal" && cached.output.find("Initializing Metal device caps: ") == std::string::npos)
+            GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
+        const Shot plain = RunMovie(folder, "plain", arguments);
+        EXPECT_NE(cached.output.find(c.target), std::string::npos) << cached.output;
+        EXPECT_EQ(plain.output.find("video texture cache"), std::string::npos) << plain.output;
+        if (std::string(c.api) == "metal")
+            ExpectCleanMetalRun(cached);
+        ASSERT_FALSE(cached.pixels.empty()) << cached.output;
+        ASSERT_EQ(cached.width, plain.width);
+        ASSERT_EQ(cached.height, plain.height);
+        const Difference d = Compare(cached, plain);
+        std::printf("%s, texture-cache target: largest difference %d (channel %d) at pixel (%u, %u)\n", c.api, d.largest, d.channel, d.x, d.y);
+        EXPECT_EQ(d.largest, 0) << "pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+        // Something was drawn: the quad at the centre shows a bar of the clip, not the black a target starts with.
+        EXPECT_NE(cached.At(375, 667, 0) + cached.At(375, 667, 1) + cached.At(375, 667, 2), 0);
+    }
+    fs::remove_all(folder);
+}
 }  // namespace

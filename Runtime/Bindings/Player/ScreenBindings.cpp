@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
 #include "Platform/Host/HostDevice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/ShellFunctions.h"
@@ -139,6 +140,13 @@ int32_t SystemInfoGetDeviceType()
     return 1;
 }
 
+// The device's capabilities as it filled them when it started (OpenGL ES 2, and an OpenGL ES 3 context below 3.1,
+// run no compute programs); false before any device exists.
+bool SystemInfoGetSupportsComputeShaders()
+{
+    return (GraphicsCapsInstance().shaderCaps & kShaderCapsCompute) != 0;
+}
+
 ScriptingStringPtr DeviceGetSystemVersion()
 {
     return Text(HostDevice().systemVersion);
@@ -170,6 +178,7 @@ void RegisterScreenInternalCalls()
         {"VelmoEngine.SystemInfo::get_deviceName", corvan::vm::InternalCallOf<&SystemInfoGetDeviceName>()},
         {"VelmoEngine.SystemInfo::get_deviceModel", corvan::vm::InternalCallOf<&SystemInfoGetDeviceModel>()},
         {"VelmoEngine.SystemInfo::get_deviceType", corvan::vm::InternalCallOf<&SystemInfoGetDeviceType>()},
+        {"VelmoEngine.SystemInfo::get_supportsComputeShaders", corvan::vm::InternalCallOf<&SystemInfoGetSupportsComputeShaders>()},
         {"VelmoEngine.iOS.Device::get_systemVersion", corvan::vm::InternalCallOf<&DeviceGetSystemVersion>()},
     };
     RegisterInternalCalls(kCalls);

@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Platform/Host/HostDevice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -140,6 +141,25 @@ TEST_F(PlayerBindingsTest, TheApplicationAndDeviceValuesOfThisPlatform)
     // Without the shell's identifier source the text is empty, never made from null.
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_SystemInfo_get_deviceUniqueIdentifier(nullptr)), "");
     EXPECT_FALSE(corvan::vm::StringToUtf8(VelmoEngine_SystemInfo_get_operatingSystem(nullptr)).empty());
+}
+
+// SystemInfo.supportsComputeShaders follows the device's compute capability, read at each call, so a script sees
+// false on a device that cannot run compute programs.
+TEST_F(PlayerBindingsTest, SupportsComputeShadersFollowsTheDevicesCapability)
+{
+    const uint32_t kept = GraphicsCapsInstance().shaderCaps;
+    struct Case
+    {
+        uint32_t shaderCaps;
+        bool supported;
+    };
+    const Case cases[] = {{kShaderCapsCompute, true}, {0, false}, {~uint32_t(kShaderCapsCompute), false}, {~0u, true}};
+    for (const Case& c : cases)
+    {
+        GraphicsCapsInstance().shaderCaps = c.shaderCaps;
+        EXPECT_EQ(VelmoEngine_SystemInfo_get_supportsComputeShaders(nullptr), c.supported) << std::hex << c.shaderCaps;
+    }
+    GraphicsCapsInstance().shaderCaps = kept;
 }
 
 // Application.systemLanguage from managed code: the device's preferred language as the enum, kept once answered.
