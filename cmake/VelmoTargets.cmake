@@ -230,6 +230,9 @@ function(velmo_add_test_executables)
       # A whole run is among the longest tests: started first (ctest runs higher costs first until it has timings
       # of its own), it does not leave one core working alone at the end on a machine with few cores.
       set_tests_properties(${exe}.whole PROPERTIES COST 1000)
+      # A whole run is every case twice in one process: the largest take several minutes of one core, past ctest's
+      # 600 s default on a loaded machine, so they get longer before they count as hung.
+      set_tests_properties(${exe}.whole PROPERTIES TIMEOUT 1800)
       if(kind STREQUAL "gltests")
         set_tests_properties(${exe}.whole PROPERTIES LABELS "whole;gl")
       else()
