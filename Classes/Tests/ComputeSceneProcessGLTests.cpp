@@ -33,7 +33,9 @@ TEST(ComputeSceneProcess, TheScriptSeesWhetherTheDeviceRunsComputeShaders)
             continue;  // no Vulkan device runs the Metal layer here
         ASSERT_TRUE(frame.read) << frame.output;
         if (c.quiet)
+        {
             EXPECT_TRUE(tests_scene_run::ErrorLines(frame.output, {"exception"}).empty()) << frame.output;
+        }
         EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
         EXPECT_EQ(level_tool_output::LinesWith(frame.output, "Compute probe"), std::vector<std::string>{c.line}) << frame.output;
     }
