@@ -33,6 +33,7 @@ add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
 # __FILE__ names a source by its path from the build folder, as the log's "(Filename: ../Platform/…" lines read, in
 # every checkout alike: the compiler cache's depend mode hands the compiler the absolute paths of the command.
 file(RELATIVE_PATH VELMO_SOURCE_FROM_BUILD "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" VELMO_SOURCE_FROM_BUILD "${VELMO_SOURCE_FROM_BUILD}")
 add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=${VELMO_SOURCE_FROM_BUILD}/")
 
 # CI's record of processor time by step: configured with VELMO_STEP_TIMES in the environment, every compile, link,
