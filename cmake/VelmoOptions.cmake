@@ -25,7 +25,10 @@ if(VELMO_CCACHE)
   # Ninja) instead of running the preprocessor once more: a cold build's compiles cost about 7% less.
   # A precompiled header is taken on its checksum file (cmake/VelmoTargets.cmake, velmo_add_test_pch).
   set(VELMO_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1 "${VELMO_CCACHE}")
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1
+      # The cache does not hash the macro prefix map (below): objects stored in depend mode before the map name their
+      # own checkout's folder, so this build's entries are kept apart from them.
+      CCACHE_NAMESPACE=velmo-macro-prefix-map "${VELMO_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
 endif()
