@@ -61,10 +61,15 @@ endfunction()
 # Test units are compiled at -O1: they were half of a cold build's processor time, much of it spent optimising test
 # bodies that run once, while the engine code they call comes optimised from its libraries. -O0 would compile a
 # little faster but leaves the engine's inline code in test bodies slow (some executables ran three times longer).
-# Benchmarks keep the build type's optimisation, since they measure it.
-function(velmo_test_unit_options target)
+# Benchmarks keep the build type's optimisation, since they measure it. The precompiled test header is built with
+# the same flags (a unit's optimisation level must match its header's), so both take them from here.
+function(velmo_test_unit_flags target)
   velmo_test_compile_options(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
+function(velmo_test_unit_options target)
+  velmo_test_unit_flags(${target})
   if(VELMO_STEP_TIME)
     set_target_properties(${target} PROPERTIES RULE_LAUNCH_COMPILE "${VELMO_STEP_TIME} compile-test")
   endif()
@@ -91,8 +96,7 @@ function(velmo_add_test_pch)
   endif()
   add_library(velmo_test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
   target_link_libraries(velmo_test_pch PRIVATE GTest::gtest Threads::Threads)
-  velmo_test_compile_options(velmo_test_pch)
-  target_compile_options(velmo_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  velmo_test_unit_flags(velmo_test_pch)
   target_precompile_headers(velmo_test_pch PRIVATE <gtest/gtest.h> <cstdio> <cstdlib> <fstream> <map> <string>
     <unistd.h>)
   # Relative to the build folder, where every compile runs, so no absolute path enters a unit's command.
