@@ -13,6 +13,8 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(VELMO_TEST_PCH "Precompile the test framework's header for the test units (GCC)" ON)
+option(VELMO_LIBRARY_PCH "Precompile the standard library's most read headers for the libraries (GCC)" ON)
+option(VELMO_ASSEMBLY_PCH "Precompile each managed assembly's generated header for its bodies (GCC)" ON)
 option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
 
 # The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of

@@ -84,12 +84,28 @@ function(velmo_test_unit_options target)
   endif()
 endfunction()
 
+# The checksum file the compiler cache hashes instead of a precompiled header (Tools/pch-checksum.sh: the compiler
+# and the contents of every header it holds), which differs from build to build even for the same headers, so that a
+# fresh clone still finds the units that read it in the cache. <header> is the header CMake writes for the target
+# (cmake_pch.hxx in the target's folder); the extra arguments are the include flags its headers are found with.
+function(velmo_pch_checksum out header)
+  add_custom_command(OUTPUT "${header}.gch.sum"
+    COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" "${CMAKE_CXX_COMPILER}" "${header}" "${CMAKE_SOURCE_DIR}"
+      ${ARGN}
+    DEPENDS "${header}.gch" "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" VERBATIM)
+  set(${out} "${header}.gch.sum" PARENT_SCOPE)
+endfunction()
+
+# GCC 12 reports the standard string's inlined copies (a concatenation's temporaries) as out of bounds, or as
+# reading or writing past a region, when the standard headers come from a precompiled header, in about one unit in a
+# hundred: read from it, they lose the system-header mark that keeps such reports of library code quiet. The three
+# checks stay on for every unit compiled without one (the test units, clang's build and its check).
+set(VELMO_PCH_WARNING_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+
 # The test framework's header precompiled once for every test unit, which otherwise spent a third of its compile
 # parsing it. GCC only: it takes the precompiled header where a unit has other definitions or frame-pointer options
 # (not where one of its definitions is named inside the header: the test-paths header, with the program's name,
-# stays out), while clang refuses one built with other definitions. The compiler cache hashes the header's checksum
-# file (Tools/pch-checksum.sh: the contents of every header in it) instead of the precompiled file, which differs from
-# build to build, so a fresh clone still finds its test units in the cache.
+# stays out), while clang refuses one built with other definitions.
 function(velmo_add_test_pch)
   if(NOT VELMO_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -102,11 +118,95 @@ function(velmo_add_test_pch)
   # Relative to the build folder, where every compile runs, so no absolute path enters a unit's command.
   file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_test_pch.dir")
   set(VELMO_TEST_PCH_HEADER "${dir}/cmake_pch.hxx" PARENT_SCOPE)
-  set(header "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
-  add_custom_command(OUTPUT "${header}.gch.sum"
-    COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" "${CMAKE_CXX_COMPILER}" "${header}" "${CMAKE_SOURCE_DIR}"
-    DEPENDS velmo_test_pch "${header}.gch" "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" VERBATIM)
-  add_custom_target(velmo_test_pch_checksum DEPENDS "${header}.gch.sum")
+  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
+  add_custom_target(velmo_test_pch_checksum DEPENDS "${sum}")
+  add_dependencies(velmo_test_pch_checksum velmo_test_pch)
+endfunction()
+
+# The standard library's most read headers precompiled once for the engine's libraries and tools, whose units spent
+# about a quarter of their compile parsing them (GCC). Built with the build's own flags, which every library unit
+# shares but for frame-pointer and definition options, which GCC allows. A library with a header of its own (a
+# managed assembly) or with other code-generation flags (position-independent code) is left out.
+function(velmo_add_library_pch)
+  if(NOT VELMO_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  add_library(velmo_library_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  # Only headers nearly every unit reads anyway: one a unit does not read can change what its calls find (the
+  # binder of <functional> is found through a standard argument's namespace for a call to the socket's bind).
+  target_precompile_headers(velmo_library_pch PRIVATE <atomic> <cstdint> <cstdio> <cstdlib> <cstring> <limits> <new>
+    <string> <string_view> <type_traits> <utility>)
+  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_library_pch.dir")
+  set_property(GLOBAL PROPERTY VELMO_LIBRARY_PCH_HEADER "${dir}/cmake_pch.hxx")
+  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
+  add_custom_target(velmo_library_pch_checksum DEPENDS "${sum}")
+  add_dependencies(velmo_library_pch_checksum velmo_library_pch)
+endfunction()
+
+# Called once every directory is configured: every static and object library of the tree but the test units, the
+# precompiled headers' own and those with a header of their own includes the standard library's first.
+function(velmo_use_library_pch)
+  get_property(header GLOBAL PROPERTY VELMO_LIBRARY_PCH_HEADER)
+  if(NOT header)
+    return()
+  endif()
+  set(pending "${CMAKE_SOURCE_DIR}")
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$" OR target MATCHES "_pch$")
+        continue()
+      endif()
+      get_target_property(kind ${target} VELMO_TEST_KIND)
+      get_target_property(own ${target} VELMO_OWN_PCH)
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      if(kind OR own OR pic)
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+      if(NOT sources)
+        continue()
+      endif()
+      target_compile_options(${target} PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;${VELMO_PCH_WARNING_OPTIONS};SHELL:-include ${header}>")
+      add_dependencies(${target} velmo_library_pch_checksum)
+      set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+        "${CMAKE_BINARY_DIR}/${header}.gch")
+    endforeach()
+  endwhile()
+endfunction()
+
+# A managed assembly's bodies all read its generated header and those of the assemblies below it (up to 5 MB of
+# declarations for the game's), which was three quarters of each body's compile: it is precompiled once per
+# assembly (GCC). As the test units' header, it is built by an object library of its own with the flags of the
+# bodies (the managed runtime's and the generated headers' folder) and included by hand, so that its checksum file
+# can be ready before the bodies compile: a file made inside the bodies' own target would be waited for by the
+# precompiled header's compile as well.
+function(velmo_precompile_assembly_header target header header_targets)
+  if(NOT VELMO_ASSEMBLY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  get_filename_component(header_dir "${header}" DIRECTORY)
+  add_library(${target}_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  target_include_directories(${target}_pch PRIVATE "${header_dir}")
+  target_link_libraries(${target}_pch PRIVATE corvan)
+  target_precompile_headers(${target}_pch PRIVATE "${header}")
+  add_dependencies(${target}_pch ${header_targets})
+  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_pch.dir")
+  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx" "-I${header_dir}" "-I${CMAKE_SOURCE_DIR}")
+  add_custom_target(${target}_pch_checksum DEPENDS "${sum}")
+  add_dependencies(${target}_pch_checksum ${target}_pch)
+  target_compile_options(${target} PRIVATE -Winvalid-pch ${VELMO_PCH_WARNING_OPTIONS} "SHELL:-include ${dir}/cmake_pch.hxx")
+  set_target_properties(${target} PROPERTIES VELMO_OWN_PCH ON)
+  add_dependencies(${target} ${target}_pch_checksum)
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+    "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx.gch")
 endfunction()
 
 # A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).

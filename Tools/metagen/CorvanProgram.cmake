@@ -114,6 +114,7 @@ function(corvan_add_assembly)
   target_include_directories(${library} PUBLIC "${CORVAN_ASSEMBLY_HEADER_DIR}")
   target_link_libraries(${library} PRIVATE corvan)
   add_dependencies(${library} ${header_targets})
+  velmo_precompile_assembly_header(${library} "${header}" "${header_targets}")
   set_property(GLOBAL PROPERTY CORVAN_ASSEMBLY_${ASSEMBLY_NAME}_LIBRARY "${library}")
 endfunction()
 

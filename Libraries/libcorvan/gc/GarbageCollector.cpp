@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace corvan::gc
@@ -91,12 +92,22 @@ void* CurrentThreadStackBase()
 }
 } // namespace
 
+// The processors this process may run on: one started under a narrower affinity mask than the machine's (a
+// container, a job pinned to two cores) would otherwise start markers that only wait for one another's processor.
+static uint32_t UsableProcessors()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0 && CPU_COUNT(&mask) > 0)
+        return static_cast<uint32_t>(CPU_COUNT(&mask));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 uint32_t MarkerThreadsFor(uint32_t requested)
 {
     if (requested != 0)
         return requested;
-    const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(processors / 2, 1u, 4u);
+    return std::clamp(UsableProcessors() / 2, 1u, 4u);
 }
 
 void SetHeapSettings(const HeapSettings& settings)

@@ -5,6 +5,7 @@
 #include "Libraries/libcorvan/gc/Tests/GCTestSupport.h"
 
 #include <gc/gc.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdio>
@@ -357,6 +358,21 @@ TEST(CollectorHeapSettings, MarkerCountAndGrowthFollowTheSettings)
     EXPECT_GE(MarkerThreadsFor(0), 1u);
     EXPECT_LE(MarkerThreadsFor(0), 4u);
     EXPECT_EQ(MarkerThreadsFor(2), 2u);
+    // Counted over the processors the process may use, not those online: pinned to one, it marks alone.
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved))
+        {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const uint32_t pinned = MarkerThreadsFor(0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    EXPECT_EQ(pinned, 1u);
     // The growth stays settable once the collector runs; a divisor of 0 is taken as 1.
     Initialize();
     const HeapSettings settings = GetHeapSettings();
