@@ -37,7 +37,7 @@ void CameraCommandBuffers::Remove(int event, RenderingCommandBuffer* buffer)
         }
 }
 
-void CameraCommandBuffers::ExecuteEvent(int event, uint32_t mask, PassShaderState& passState)
+void CameraCommandBuffers::ExecuteEvent(int event, uint32_t mask, PassShaderState& passState) const
 {
     if (event < 0 || event >= m_EventCount || m_Buffers[size_t(event)].empty())
         return;
@@ -68,6 +68,19 @@ void CameraCommandBuffers::ClearAll()
 {
     for (int event = 0; event < m_EventCount; ++event)
         ReleaseEvent(event);
+}
+
+void CameraCommandBuffers::ShareFrom(const CameraCommandBuffers& source)
+{
+    if (&source == this)
+        return;
+    ClearAll();
+    m_EventCount = source.m_EventCount;
+    m_Buffers.resize(size_t(m_EventCount));
+    m_Masks.resize(size_t(m_EventCount));
+    for (int event = 0; event < m_EventCount; ++event)
+        for (size_t i = 0; i < source.m_Buffers[size_t(event)].size(); ++i)
+            Add(event, source.m_Buffers[size_t(event)][i], source.m_Masks[size_t(event)][i]);
 }
 
 void CameraCommandBuffers::CopyFrom(const CameraCommandBuffers& source)

@@ -116,13 +116,17 @@ RenderTexture* RenderSpotShadow(GfxDevice& device, const SharedLightData& light,
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, edge});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskSpot, passState);
     const Vector3f position = light.GetPosition();
     WriteBuiltinVector(device, "_WorldSpaceLightPos0", Vector4f(position.x, position.y, position.z, 1.0f));
     device.SetProjectionMatrix(view.projection);
     device.SetViewMatrix(view.view);
     WriteBuiltinVector(device, "velmo_LightShadowBias",
                        Vector4f(LocalShadowBias(light.settings.shadows.m_Bias, MinusOneToOneClipDepth(device)), 0.0f, 0.0f, 0.0f));
+    light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, kShadowPassMaskSpot, passState);
     RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, kShadowPassMaskSpot, passState);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskSpot, passState);
     worldToShadow = view.worldToShadow;
     return map;
 }
@@ -157,12 +161,17 @@ RenderTexture* RenderPointShadow(GfxDevice& device, const SharedLightData& light
         device.SetViewport(RectInt{0, 0, edge, edge});
         // Cleared to the farthest distance: what no caster covers is lit.
         device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        if (face == 0)
+            light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskPointFaces, passState);
         Vector3f direction;
         device.SetProjectionMatrix(projection);
         device.SetViewMatrix(PointShadowFaceView(face, position, direction));
+        light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, ShadowPassMaskOfFace(face), passState);
         RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+        light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfFace(face), passState);
     }
     device.SetUserBackfaceMode(false);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskPointFaces, passState);
     passState.m_Keywords = saved;
     return map;
 }
