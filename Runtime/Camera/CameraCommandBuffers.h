@@ -36,6 +36,9 @@ public:
     void EndOfFrame();
 
 private:
+    // The source's event count and masks, with its buffers shared or copied.
+    void TakeFrom(const CameraCommandBuffers& source, bool share);
+
     int m_EventCount;
     dynamic_array<dynamic_array<RenderingCommandBuffer*>> m_Buffers;
     dynamic_array<dynamic_array<uint32_t>> m_Masks;
