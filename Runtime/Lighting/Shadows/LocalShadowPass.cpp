@@ -102,7 +102,9 @@ int32_t LocalShadowMapSize(const Camera& camera, const SharedLightData& light, c
     return ComputeShadowMapSize(size);
 }
 
-RenderTexture* RenderSpotShadow(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+}  // namespace
+
+RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
                                 int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow)
 {
     SpotShadowView view;
@@ -131,7 +133,7 @@ RenderTexture* RenderSpotShadow(GfxDevice& device, const SharedLightData& light,
     return map;
 }
 
-RenderTexture* RenderPointShadow(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
                                  int32_t edge, PassShaderState& passState)
 {
     const float range = light.GetEffectiveRange();
@@ -175,8 +177,6 @@ RenderTexture* RenderPointShadow(GfxDevice& device, const SharedLightData& light
     passState.m_Keywords = saved;
     return map;
 }
-}  // namespace
-
 bool ComputeSpotShadowView(const SharedLightData& light, SpotShadowView& out)
 {
     const float range = light.GetEffectiveRange();
@@ -260,8 +260,8 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults&)
             continue;
         const int32_t edge = LocalShadowMapSize(camera, shared, quality);
         CachedLightShadow record;
-        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
-                                              : RenderPointShadow(device, shared, casterRecords, casters, edge, *passState);
+        record.shadowMap = type == kLightSpot ? RenderSpotShadowMap(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
+                                              : RenderPointShadowMap(device, shared, casterRecords, casters, edge, *passState);
         drew = true;
         if (record.shadowMap == nullptr)
             continue;
