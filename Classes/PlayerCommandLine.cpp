@@ -292,6 +292,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--stream-builds")
             out.streamBuilds = true;
+        else if (arg == "--lighting-allocations")
+            out.lightingAllocations = true;
         else if (arg == "--script-playables" || arg == "--audio-playables")
         {
             std::string v;
@@ -622,6 +624,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         the system's clock)\n"
          "  --stream-builds        with each tick's time line, print how many parameter value streams the\n"
          "                         GPU programs' tables have built so far (default: off)\n"
+         "  --lighting-allocations with each tick's time line, print how many cameras had their lighting\n"
+         "                         set up so far and the allocations made while it was (default: off)\n"
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"

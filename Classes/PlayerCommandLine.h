@@ -44,6 +44,7 @@ struct PlayerCommandLine
     int64_t clockStart = -1;
     bool logStacks = false;  // --log-stacks: info lines carry their managed stack trace too (the bundle's settings leave it out)
     bool streamBuilds = false;  // --stream-builds: with each reported tick, the parameter value streams built so far
+    bool lightingAllocations = false;  // --lighting-allocations: with each reported tick, the lighting set-up's cameras and allocations so far
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
     // --graphics-api: the renderer the shell tries first (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2); 0: the bundle's list.

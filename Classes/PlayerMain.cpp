@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/Lighting/ForwardLighting.h"
 #include "Classes/Velmo/FullscreenMoviePlayback.h"
 #include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
@@ -607,6 +608,10 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             ReportFrameTime(ticks);
             if (options.streamBuilds)
                 printf("velmo-player: tick %d: %llu parameter streams built\n", ticks, static_cast<unsigned long long>(GpuProgramValueStreamPlanBuilds()));
+            if (options.lightingAllocations)
+                printf("velmo-player: tick %d: lighting set up for %llu cameras with %llu allocations\n", ticks,
+                       static_cast<unsigned long long>(ForwardLightingAllocations().cameras),
+                       static_cast<unsigned long long>(ForwardLightingAllocations().allocations));
             reportedTick = ticks;
         }
         // A pass without a display-link tick must not deliver the next tick's lines again.

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "Classes/Tests/LitSceneLighting.h"
@@ -264,5 +265,34 @@ TEST_F(LitSceneProcess, TheProbeLitSphereTakesTheProbesInterpolatedAtItsCentre)
     shot.Pixel(centre[0], centre[2], kCameraHeight - centre[1], x, y);
     ExpectPixel(shot, x, y, expected, 2, "the sphere's middle");
     ExpectPixel(shot, x + 8, y - 8, expected, 2, "the sphere off its middle");
+}
+
+// The lit scene with "--lighting-allocations": in steady frames each camera's lighting set-up (its lights culled,
+// each node's light roles, probes and reflections) makes at most one allocation, the culling's temporary block, and
+// none per object or light.
+TEST(LitSceneAllocations, SteadyFramesAllocateAtMostTheCullingBlockPerCamera)
+{
+    const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
+                                                             " --scene Lit --fixed-fps 30 --frames 200 --lighting-allocations");
+    unsigned long long cameras[2] = {}, allocations[2] = {};
+    int found = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        int tick = 0;
+        unsigned long long c = 0, a = 0;
+        if (std::sscanf(line.c_str(), "velmo-player: tick %d: lighting set up for %llu cameras with %llu allocations", &tick, &c, &a) == 3 &&
+            (tick == 100 || tick == 200))
+        {
+            cameras[tick / 200] = c;
+            allocations[tick / 200] = a;
+            ++found;
+        }
+    }
+    ASSERT_EQ(found, 2) << output;
+    const unsigned long long steadyCameras = cameras[1] - cameras[0];
+    // One camera a frame at least (the scene's), over the hundred ticks.
+    EXPECT_GE(steadyCameras, 100u);
+    EXPECT_LE(allocations[1] - allocations[0], steadyCameras) << output;
 }
 }  // namespace

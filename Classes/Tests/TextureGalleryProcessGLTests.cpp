@@ -1,5 +1,6 @@
 // velmo-player as a process on the tests' texture gallery (Content/Tests/TextureGallery.scene, "--scene
-// TextureGallery"): an orthographic camera over quads showing a cube's six faces, a 2D array's and a volume's slices,
+// TextureGallery"): an orthographic camera over quads showing a cube's six faces, a cube array's two cubes, a 2D
+// array's and a volume's slices,
 // a PVRTC picture the device cannot sample (decoded at upload, with its warning once), an ASTC picture it samples as
 // stored, and three quads whose texture is
 // left unassigned, so they show the built-in "grey", "bump" and "white". Each cell's centre in the screenshot is
@@ -23,6 +24,7 @@ using texture_gallery::Rgb;
 constexpr float kOrthographicSize = 4.0f;
 constexpr float kCubeX = 0.0f, kCubeY = 2.5f;        // 3 x 2 cells of 1 unit
 constexpr float kArrayY = 0.75f, kVolumeY = -0.75f;  // 4 x 1, one slice a unit
+constexpr float kCubeArrayY = 3.75f;                 // 6 x 2 cells of 4 / 6 x 0.25 units, one cube a row
 constexpr float kPVRTCX = -0.7f, kPVRTCY = -2.25f;   // 2.6 x 1, the picture's halves 1.3 units each
 constexpr float kASTCX = 1.45f;                       // 1.2 x 1, beside the PVRTC picture
 constexpr float kDefaultsY = -3.4f;
@@ -119,6 +121,14 @@ TEST_F(TextureGalleryProcess, EachCubeFaceShowsInItsCell)
     for (int face = 0; face < 6; ++face)
         ExpectAt(kCubeX - 1.0f + float(face % 3), kCubeY - 0.5f + float(face / 3), texture_gallery::kCubeFaces[face], 1,
                  "cube face " + std::to_string(face));
+}
+
+TEST_F(TextureGalleryProcess, EachCubeOfTheCubeArrayShowsItsSixFaces)
+{
+    for (int cube = 0; cube < texture_gallery::kCubeArrayCubes; ++cube)
+        for (int face = 0; face < 6; ++face)
+            ExpectAt((float(face) + 0.5f) * 4.0f / 6.0f - 2.0f, kCubeArrayY - 0.125f + 0.25f * float(cube), texture_gallery::kCubeArrayFaces[cube][face], 1,
+                     "cube " + std::to_string(cube) + " face " + std::to_string(face));
 }
 
 TEST_F(TextureGalleryProcess, ArrayAndVolumeSlicesShowSideBySide)

@@ -22,23 +22,13 @@ in highp vec2 vTexcoord;
 out lowp vec4 fragColor;
 #if defined(TEXTURE_CUBE)
 uniform lowp samplerCube _Cube;
+#include "GalleryFaceDirection.glsl"
 void main()
 {
-    // Cell (column, row) of the 3 x 2 grid shows face column + 3 row (+x, -x, +y on the bottom row; -y, +z, -z above),
-    // its centre looking straight along the face's axis.
+    // Cell (column, row) of the 3 x 2 grid shows face column + 3 row (+x, -x, +y on the bottom row; -y, +z, -z above).
     vec2 cell = floor(vTexcoord * vec2(3.0, 2.0));
     vec2 local = (fract(vTexcoord * vec2(3.0, 2.0)) - 0.5) * 1.8;
-    int face = int(cell.x + 3.0 * cell.y);
-    // Even faces look along +axis (no integer %, so that OpenGL ES 2 draws the cube too).
-    float axisSign = (face - 2 * (face / 2) == 0) ? 1.0 : -1.0;
-    vec3 direction;
-    if (face < 2)
-        direction = vec3(axisSign, local.y, local.x);
-    else if (face < 4)
-        direction = vec3(local.x, axisSign, local.y);
-    else
-        direction = vec3(local.x, local.y, axisSign);
-    fragColor = texture(_Cube, direction);
+    fragColor = texture(_Cube, GalleryFaceDirection(int(cell.x + 3.0 * cell.y), local));
 }
 #elif defined(TEXTURE_ARRAY)
 uniform lowp sampler2DArray _Array;

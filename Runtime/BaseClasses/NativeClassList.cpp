@@ -106,6 +106,7 @@ TypeRecord s_ReflectionProbe;
 
 TypeRecord s_SampledClipPlayer;
 TypeRecord s_NetworkView;
+TypeRecord s_CubemapArray;
 TypeRecord s_LowerResBlitTexture;
 
 // Attribute types and their values.
@@ -240,6 +241,9 @@ constexpr NativeClassEntry kNativeClasses[] = {
     // A clip of sampled Transform curves played on its game object's Animator: a class of this engine's own, in the
     // stored form docs/animation-playables.md gives.
     {1203, "SampledClipPlayer", "", 8, kSealed, &s_SampledClipPlayer, nullptr, -1, nullptr},
+    // An array of cubemaps sampled as one cube-array texture: a class of this engine's own, so that the content
+    // builder can store one (stored form in docs/engine-decisions.md).
+    {1204, "CubemapArray", "", 27, 0, &s_CubemapArray, nullptr, -1, &s_NoReferencesAttribute},
     // The component that networks one observed component: a class of this engine's own, in the stored form
     // docs/networking.md gives.
     {1214, "NetworkView", "", 8, kSealed, &s_NetworkView, nullptr, -1, nullptr},

@@ -37,7 +37,7 @@ void CameraCommandBuffers::Remove(int event, RenderingCommandBuffer* buffer)
         }
 }
 
-void CameraCommandBuffers::ExecuteEvent(int event, uint32_t mask, PassShaderState& passState)
+void CameraCommandBuffers::ExecuteEvent(int event, uint32_t mask, PassShaderState& passState) const
 {
     if (event < 0 || event >= m_EventCount || m_Buffers[size_t(event)].empty())
         return;
@@ -70,7 +70,7 @@ void CameraCommandBuffers::ClearAll()
         ReleaseEvent(event);
 }
 
-void CameraCommandBuffers::CopyFrom(const CameraCommandBuffers& source)
+void CameraCommandBuffers::TakeFrom(const CameraCommandBuffers& source, bool share)
 {
     if (&source == this)
         return;
@@ -81,9 +81,22 @@ void CameraCommandBuffers::CopyFrom(const CameraCommandBuffers& source)
     for (int event = 0; event < m_EventCount; ++event)
         for (size_t i = 0; i < source.m_Buffers[size_t(event)].size(); ++i)
         {
-            m_Buffers[size_t(event)].push_back(source.m_Buffers[size_t(event)][i]->Copy());
+            RenderingCommandBuffer* buffer = source.m_Buffers[size_t(event)][i];
+            if (share)
+                buffer->AddRef();
+            m_Buffers[size_t(event)].push_back(share ? buffer : buffer->Copy());
             m_Masks[size_t(event)].push_back(source.m_Masks[size_t(event)][i]);
         }
+}
+
+void CameraCommandBuffers::ShareFrom(const CameraCommandBuffers& source)
+{
+    TakeFrom(source, true);
+}
+
+void CameraCommandBuffers::CopyFrom(const CameraCommandBuffers& source)
+{
+    TakeFrom(source, false);
 }
 
 int CameraCommandBuffers::Count() const

@@ -4,6 +4,9 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
+#include "Runtime/Foundation/Memory/ThreadAllocationCount.h"
+#include "Runtime/Foundation/Threads/JobRanges.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/Lighting/ForwardLightSetup.h"
@@ -37,6 +40,10 @@ struct CameraLighting
     // The camera's copy of the probes' culling data and each node's blended reflection.
     ReflectionProbeCullData reflections;
     dynamic_array<NodeReflectionData> nodeReflections{kMemRenderer};
+    // The candidate lights, gathered into the same storage for every camera.
+    LightCullingInput candidates{kMemRenderer};
+    // Each node's probe anchor, looked up before the preparation jobs.
+    dynamic_array<const Transform*> anchors{kMemRenderer};
     bool active = false;
 };
 
@@ -67,7 +74,48 @@ int32_t PixelLightBudget()
     return quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
 }
 
-void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
+// What the preparation jobs share: each range of nodes writes only its own nodes' reflections, roles and probe cells.
+struct NodePreparation
+{
+    CameraLighting* current = nullptr;
+    const RenderNodeQueue* nodes = nullptr;
+    const ForwardLightsSettings* forward = nullptr;
+    const LightProbes* probes = nullptr;
+    const LightProbeTetrahedraView* cells = nullptr;
+    JobRange ranges[kMaxJobsPerParallelFor];
+};
+
+void PrepareNodesJob(void* userData, unsigned rangeIndex)
+{
+    const NodePreparation& preparation = *static_cast<const NodePreparation*>(userData);
+    CameraLighting& current = *preparation.current;
+    const ForwardLightsSettings& forward = *preparation.forward;
+    ForwardLightsSettings probeLit = forward;
+    const JobRange& range = preparation.ranges[rangeIndex];
+    for (size_t n = size_t(range.start); n < size_t(range.start + range.count); ++n)
+    {
+        const RenderNode& node = preparation.nodes->nodes[n];
+        const int32_t reflectionUsage = node.renderer != nullptr ? node.renderer->GetReflectionProbeUsage() : int32_t(kReflectionProbesOff);
+        AABB sample;
+        int16_t anchorIndex = -1, anchorImportance = -1;
+        SelectReflectionProbeAnchor(current.anchors[n], node.worldBounds, sample, anchorIndex, anchorImportance);
+        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, sample, anchorIndex, anchorImportance, current.nodeReflections[n]);
+        const uint32_t begin = current.lists.Begin(n);
+        const ForwardLightsSettings* settings = &forward;
+        if (preparation.cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
+        {
+            int32_t cell = node.renderer->GetLightProbeCell();
+            InterpolateLightProbe(preparation.cells, preparation.probes->GetLitProbeData(), preparation.probes->GetProbeCount(),
+                                  node.worldBounds.GetCenter(), forward.ambient, cell, probeLit.ambient);
+            node.renderer->SetLightProbeCell(cell);
+            settings = &probeLit;
+        }
+        BuildForwardLightsBlock(current.lists.pairs.data() + begin, int(current.lists.End(n) - begin), current.lights, node.layer, node.worldBounds, false,
+                                *settings, current.blocks[n]);
+    }
+}
+
+void PrepareCameraLighting(GfxDevice& device, Camera& camera, const CullResults& results)
 {
     CameraLighting& current = Current();
     current.lights.Clear();
@@ -89,7 +137,7 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     if (manager != nullptr)
     {
         manager->ProcessTransformChanges();
-        CullCameraLights(manager->GetLights(), CullingCameraOf(camera), current.lights);
+        CullCameraLights(manager->GetLights(), CullingCameraOf(camera), current.lights, current.candidates);
     }
     ComputeRendererLightLists(results.nodes, current.lights, current.lists);
     const size_t nodeCount = results.nodes.nodes.size();
@@ -98,7 +146,6 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
     LightmapSettings* lightmaps = LightmapSettings::Instance();
     const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
     const LightProbeTetrahedraView* cells = probes != nullptr ? probes->GetTetrahedra() : nullptr;
-    ForwardLightsSettings probeLit = forward;
     if (const ReflectionProbes* reflectionProbes = GetReflectionProbes())
         reflectionProbes->CopyCullData(current.reflections);
     else
@@ -108,31 +155,56 @@ void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
         current.reflections.defaultReflection = MakeDefaultReflection(BuiltinTextures::BlackCubeTextureId(), Vector4f(1, 1, 0, 0));
     }
     current.nodeReflections.resize_uninitialized(nodeCount);
+    // Probe anchors are looked up here: a lookup may load a stored object, which only the main thread may do.
+    current.anchors.resize_uninitialized(nodeCount);
     for (size_t n = 0; n < nodeCount; ++n)
     {
-        const RenderNode& node = results.nodes.nodes[n];
-        const int32_t reflectionUsage = node.renderer != nullptr ? node.renderer->GetReflectionProbeUsage() : int32_t(kReflectionProbesOff);
-        const int32_t anchorID = node.renderer != nullptr ? node.renderer->GetProbeAnchorID() : 0;
-        const Transform* anchor = anchorID != 0 ? dynamic_cast<const Transform*>(PPtrBase::Resolve(anchorID)) : nullptr;
-        AABB sample;
-        int16_t anchorIndex = -1, anchorImportance = -1;
-        SelectReflectionProbeAnchor(anchor, node.worldBounds, sample, anchorIndex, anchorImportance);
-        GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, sample, anchorIndex, anchorImportance, current.nodeReflections[n]);
-        const uint32_t begin = current.lists.Begin(n);
-        const ForwardLightsSettings* settings = &forward;
-        if (cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
-        {
-            int32_t cell = node.renderer->GetLightProbeCell();
-            InterpolateLightProbe(cells, probes->GetLitProbeData(), probes->GetProbeCount(), node.worldBounds.GetCenter(), forward.ambient, cell,
-                                  probeLit.ambient);
-            node.renderer->SetLightProbeCell(cell);
-            settings = &probeLit;
-        }
-        BuildForwardLightsBlock(current.lists.pairs.data() + begin, int(current.lists.End(n) - begin), current.lights, node.layer, node.worldBounds, false,
-                                *settings, current.blocks[n]);
+        const Renderer* renderer = results.nodes.nodes[n].renderer;
+        const int32_t anchorID = renderer != nullptr ? renderer->GetProbeAnchorID() : 0;
+        current.anchors[n] = anchorID != 0 ? dynamic_cast<const Transform*>(PPtrBase::Resolve(anchorID)) : nullptr;
     }
+    NodePreparation preparation;
+    preparation.current = &current;
+    preparation.nodes = &results.nodes;
+    preparation.forward = &forward;
+    preparation.probes = probes;
+    preparation.cells = cells;
+    const int rangeCount = SplitJobRanges(preparation.ranges, int(nodeCount), ForwardPreparationRangeCount(int(nodeCount)));
+    if (rangeCount <= 1)
+    {
+        if (rangeCount == 1)
+            PrepareNodesJob(&preparation, 0);
+        return;
+    }
+    JobWaitHandle handle;
+    SubmitJobForEach(handle, &PrepareNodesJob, &preparation, rangeCount, nullptr);
+    WaitForJobCompletion(handle);
 }
 
+ForwardLightingAllocationCount s_Allocations;
+
+// Every camera's set-up is counted, so that a run can show what the lighting allocates per camera and frame.
+void BeginCamera(GfxDevice& device, Camera& camera, const CullResults& results)
+{
+    const uint64_t before = ThreadAllocationCount();
+    PrepareCameraLighting(device, camera, results);
+    s_Allocations.allocations += ThreadAllocationCount() - before;
+    ++s_Allocations.cameras;
+}
+}  // namespace
+
+ForwardLightingAllocationCount ForwardLightingAllocations()
+{
+    return s_Allocations;
+}
+
+int ForwardPreparationRangeCount(int nodeCount)
+{
+    return nodeCount <= 0 ? 0 : CalculateJobCountWithMinIndicesPerJob(nodeCount, kMinNodesPerForwardPreparationJob);
+}
+
+namespace
+{
 int AdditionalLightCount(const CullResults&, int32_t nodeIndex)
 {
     const CameraLighting& current = Current();

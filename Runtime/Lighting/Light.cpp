@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -185,6 +186,42 @@ Light::~Light()
         FlareRegistry::Delete(m_FlareHandle);
     if (m_Shared != nullptr)
         m_Shared->Release();
+}
+
+bool Light::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask)
+{
+    if (event < 0 || event >= kLightEventCount || buffer == nullptr)
+    {
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Light '%s' takes command buffers at events 0 to %d; %s at event %d is refused",
+                               GetGameObject() != nullptr ? GetGameObject()->GetObjectName() : "", kLightEventCount - 1, buffer == nullptr ? "no buffer" : "a buffer",
+                               int(event));
+        return false;
+    }
+    MakeSharedDataUnique();
+    return m_Shared->commandBuffers.Add(event, buffer, mask);
+}
+
+void Light::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    MakeSharedDataUnique();
+    m_Shared->commandBuffers.Remove(event, buffer);
+}
+
+void Light::RemoveCommandBuffers(int32_t event)
+{
+    MakeSharedDataUnique();
+    m_Shared->commandBuffers.ReleaseEvent(event);
+}
+
+void Light::RemoveAllCommandBuffers()
+{
+    MakeSharedDataUnique();
+    m_Shared->commandBuffers.ClearAll();
+}
+
+int Light::GetCommandBufferCount() const
+{
+    return m_Shared->commandBuffers.Count();
 }
 
 const LightSettings& Light::GetSettings() const

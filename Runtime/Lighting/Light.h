@@ -8,6 +8,7 @@
 #include "Runtime/Lighting/LightSettings.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
+class RenderingCommandBuffer;
 class SharedLightData;
 class Transform;
 
@@ -54,6 +55,15 @@ public:
     int32_t GetFlareHandle() const { return m_FlareHandle; }
     void UpdateHalo();
     void UpdateFlare();
+
+    // The command buffers the light's shadow rendering runs at event (a LightEvent) for the passes mask picks
+    // (LightEvents.h). Adding logs an error naming the light and answers false for an event outside 0..5 or no
+    // buffer. Changing them makes the shared block the light's own first, so frames already culled keep theirs.
+    bool AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    int GetCommandBufferCount() const;
 
     bool IsListed() const { return m_Listed; }
     void SetListed(bool listed) { m_Listed = listed; }

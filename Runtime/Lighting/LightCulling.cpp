@@ -3,6 +3,9 @@
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/JobRanges.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 
@@ -119,6 +122,10 @@ int LightVolume(const SharedLightData& light, Polygon polygons[6])
 
 void GatherLightsForCulling(const dynamic_array<Light*>& lights, const LightCullingCamera& camera, LightCullingInput& input)
 {
+    // Room for every listed light, so that gathering allocates once per list and never per light.
+    input.directional.reserve(input.directional.size() + lights.size());
+    input.local.reserve(input.local.size() + lights.size());
+    input.spheres.reserve(input.spheres.size() + lights.size());
     for (Light* light : lights)
     {
         GameObject* gameObject = light->GetGameObject();
@@ -233,42 +240,116 @@ bool ComputeLightScreenRect(const LightCullingCamera& camera, const SharedLightD
     return true;
 }
 
-void CullLocalLights(const LightCullingCamera& camera, const LightCullingInput& input, ActiveLights& out)
+namespace
 {
-    struct Candidate
+// One camera's culling of its local lights, shared by the range jobs: each range writes only its own lights' slots
+// and the part of the two index lists that starts at its first light.
+struct LightCullingJobData
+{
+    const LightCullingCamera* camera = nullptr;
+    const LightCullingInput* input = nullptr;
+    JobRange ranges[kMaxJobsPerParallelFor];
+    int32_t visibleCount[kMaxJobsPerParallelFor] = {};
+    int32_t nearCount[kMaxJobsPerParallelFor] = {};
+    // Per light: its fade (near lights) and screen rectangle (visible ones); per range: visible and near indices.
+    float* fades = nullptr;
+    Vector4f* rects = nullptr;
+    int32_t* visible = nullptr;
+    int32_t* near = nullptr;
+};
+
+void CullLightsJob(void* userData, unsigned rangeIndex)
+{
+    LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+    const JobRange& range = data.ranges[rangeIndex];
+    const LightCullingCamera& camera = *data.camera;
+    int32_t visible = 0, near = 0;
+    for (int32_t i = range.start; i < range.start + range.count; ++i)
     {
-        int32_t index;
-        float fade;
-        Vector4f rect;
-    };
-    dynamic_array<Candidate> visible(kMemTempAlloc);
-    dynamic_array<Candidate> near(kMemTempAlloc);
-    for (size_t i = 0; i < input.local.size(); ++i)
-    {
-        const Vector4f& sphere = input.spheres[i];
+        const Vector4f& sphere = data.input->spheres[size_t(i)];
         const float radius = sphere.w;
         const float d = SphereOutsideDistance(camera.planes, camera.planeCount, Vector3f(sphere.x, sphere.y, sphere.z));
         if (d < radius)
         {
-            Vector4f rect;
-            if (ComputeLightScreenRect(camera, *input.local[i], rect))
-                visible.push_back(Candidate{int32_t(i), 1.0f, rect});
+            // A light in the frustum whose clipped volume covers no pixel lights nothing: it is kept as an outside light.
+            if (ComputeLightScreenRect(camera, *data.input->local[size_t(i)], data.rects[i]))
+                data.visible[range.start + visible++] = i;
             else
-                near.push_back(Candidate{int32_t(i), 1.0f, Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
+            {
+                data.fades[i] = 1.0f;
+                data.near[range.start + near++] = i;
+            }
         }
         else if (d < 2.0f * radius)
-            near.push_back(Candidate{int32_t(i), 1.0f - (d - radius) / radius, Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
+        {
+            data.fades[i] = 1.0f - (d - radius) / radius;
+            data.rects[i] = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+            data.near[range.start + near++] = i;
+        }
     }
-    auto append = [&](const Candidate& c, bool isVisible) {
-        SharedLightData& light = *input.local[size_t(c.index)];
+    data.visibleCount[rangeIndex] = visible;
+    data.nearCount[rangeIndex] = near;
+}
+
+// The ranges' lists copied, in range order, to the front of the two index arrays; returns the visible and near counts.
+void CombineLightCullingRanges(LightCullingJobData& data, int rangeCount, int32_t& visibleCount, int32_t& nearCount)
+{
+    visibleCount = nearCount = 0;
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const int32_t start = data.ranges[r].start;
+        std::copy_n(data.visible + start, data.visibleCount[r], data.visible + visibleCount);
+        std::copy_n(data.near + start, data.nearCount[r], data.near + nearCount);
+        visibleCount += data.visibleCount[r];
+        nearCount += data.nearCount[r];
+    }
+}
+}  // namespace
+
+int LightCullingRangeCount(int lightCount)
+{
+    return lightCount <= 0 ? 0 : CalculateJobCountWithMinIndicesPerJob(lightCount, kMinLightsPerCullingJob);
+}
+
+void CullLocalLights(const LightCullingCamera& camera, const LightCullingInput& input, ActiveLights& out)
+{
+    out.visibleSpotCount = out.visiblePointCount = out.outsideSpotCount = out.outsidePointCount = 0;
+    const int32_t count = int32_t(input.local.size());
+    if (count == 0)
+        return;
+    // One temporary block a camera holds every light's fade, rectangle and both index lists.
+    const size_t perLight = sizeof(float) + sizeof(Vector4f) + 2 * sizeof(int32_t);
+    uint8_t* block = static_cast<uint8_t*>(VELMO_MALLOC_ALIGNED(kMemTempJobAlloc, perLight * size_t(count), alignof(Vector4f)));
+    LightCullingJobData data;
+    data.camera = &camera;
+    data.input = &input;
+    data.rects = reinterpret_cast<Vector4f*>(block);
+    data.fades = reinterpret_cast<float*>(block + sizeof(Vector4f) * size_t(count));
+    data.visible = reinterpret_cast<int32_t*>(block + (sizeof(Vector4f) + sizeof(float)) * size_t(count));
+    data.near = data.visible + count;
+    const int rangeCount = SplitJobRanges(data.ranges, count, LightCullingRangeCount(count));
+    // One range is culled here: a job for it would only add the job system's bookkeeping.
+    if (rangeCount == 1)
+        CullLightsJob(&data, 0);
+    else
+    {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, &CullLightsJob, &data, rangeCount, nullptr);
+        WaitForJobCompletion(handle);
+    }
+    int32_t visibleCount = 0, nearCount = 0;
+    CombineLightCullingRanges(data, rangeCount, visibleCount, nearCount);
+
+    auto append = [&](int32_t index, bool isVisible) {
+        SharedLightData& light = *input.local[size_t(index)];
         ActiveLight record = RecordOf(light);
-        const Vector4f& sphere = input.spheres[size_t(c.index)];
+        const Vector4f& sphere = input.spheres[size_t(index)];
         const Vector3f position = light.GetPosition();
         const float range = light.GetEffectiveRange();
         record.visible = isVisible;
         record.offScreen = !isVisible;
-        record.fade = c.fade;
-        record.screenRect = c.rect;
+        record.fade = isVisible ? 1.0f : data.fades[index];
+        record.screenRect = isVisible ? data.rects[index] : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
         record.boundingSphere = sphere;
         record.positionRange = Vector4f(position.x, position.y, position.z, range);
         record.boundsCentre = Vector3f(sphere.x, sphere.y, sphere.z);
@@ -282,30 +363,47 @@ void CullLocalLights(const LightCullingCamera& camera, const LightCullingInput& 
         out.Append(record);
         out.localShadowMask = out.localShadowMask || (isVisible && (record.lightmappingMask & kShadowMaskBit) != 0);
     };
+    // Room for every local record at once, so the appends below never grow the array.
+    out.lights.reserve(out.lights.size() + size_t(visibleCount + nearCount));
     int32_t* const counts[4] = {&out.visibleSpotCount, &out.visiblePointCount, &out.outsideSpotCount, &out.outsidePointCount};
     for (int group = 0; group < 4; ++group)
     {
         const bool isVisible = group < 2;
         const int32_t type = (group & 1) == 0 ? kLightSpot : kLightPoint;
-        const dynamic_array<Candidate>& list = isVisible ? visible : near;
+        const int32_t* list = isVisible ? data.visible : data.near;
+        const int32_t listCount = isVisible ? visibleCount : nearCount;
         int32_t n = 0;
-        for (const Candidate& c : list)
-            if (input.local[size_t(c.index)]->settings.type == type)
+        for (int32_t k = 0; k < listCount; ++k)
+            if (input.local[size_t(list[k])]->settings.type == type)
             {
-                append(c, isVisible);
+                append(list[k], isVisible);
                 ++n;
             }
         *counts[group] = n;
     }
+    VELMO_FREE(kMemTempJobAlloc, block);
+}
+
+void LightCullingInput::Clear()
+{
+    directional.resize_uninitialized(0);
+    local.resize_uninitialized(0);
+    spheres.resize_uninitialized(0);
+}
+
+void CullCameraLights(const dynamic_array<Light*>& lights, const LightCullingCamera& camera, ActiveLights& out, LightCullingInput& scratch)
+{
+    out.Clear();
+    scratch.Clear();
+    if (lights.empty())
+        return;
+    GatherLightsForCulling(lights, camera, scratch);
+    BuildDirectionalActiveLights(scratch.directional.data(), int(scratch.directional.size()), out);
+    CullLocalLights(camera, scratch, out);
 }
 
 void CullCameraLights(const dynamic_array<Light*>& lights, const LightCullingCamera& camera, ActiveLights& out)
 {
-    out.Clear();
-    if (lights.empty())
-        return;
     LightCullingInput input;
-    GatherLightsForCulling(lights, camera, input);
-    BuildDirectionalActiveLights(input.directional.data(), int(input.directional.size()), out);
-    CullLocalLights(camera, input, out);
+    CullCameraLights(lights, camera, out, input);
 }

@@ -79,12 +79,15 @@ struct LightCullingCamera
     uint64_t sceneMask = ~uint64_t(0);
 };
 
-// The candidate lights of one camera.
+// The candidate lights of one camera. A caller that keeps one from frame to frame (under a lasting label) gathers
+// into the same storage every frame.
 struct LightCullingInput
 {
-    dynamic_array<SharedLightData*> directional{kMemTempAlloc};
-    dynamic_array<SharedLightData*> local{kMemTempAlloc};
-    dynamic_array<Vector4f> spheres{kMemTempAlloc};
+    explicit LightCullingInput(MemoryLabel label = kMemTempAlloc) : directional(label), local(label), spheres(label) {}
+    void Clear();
+    dynamic_array<SharedLightData*> directional;
+    dynamic_array<SharedLightData*> local;
+    dynamic_array<Vector4f> spheres;
 };
 
 // The lights of the list that can light the camera, split into directional and local candidates; a light of an
@@ -96,7 +99,14 @@ void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, Act
 float SphereOutsideDistance(const Plane* planes, int planeCount, const Vector3f& centre);
 // The light volume's screen rectangle; false (a zero rectangle) when its clipped volume projects to nothing.
 bool ComputeLightScreenRect(const LightCullingCamera& camera, const SharedLightData& light, Vector4f& rect);
-// The local records: visible spots, visible points, outside spots, outside points.
+// The local lights are culled in jobs over up to 16 ranges of at least this many lights each.
+enum { kMinLightsPerCullingJob = 16 };
+// How many ranges the culling of lightCount local lights is split into: 0 for none, 1 without job workers.
+int LightCullingRangeCount(int lightCount);
+// The local records: visible spots, visible points, outside spots, outside points. The frustum test and the screen
+// rectangles run in jobs over ranges of the candidates (one temporary block for all of them); the ranges' lists are
+// joined in light order before the records are made.
 void CullLocalLights(const LightCullingCamera& camera, const LightCullingInput& input, ActiveLights& out);
-// The whole step for one camera over the light list.
+// The whole step for one camera over the light list; with scratch, the candidates are gathered into it (cleared first).
 void CullCameraLights(const dynamic_array<Light*>& lights, const LightCullingCamera& camera, ActiveLights& out);
+void CullCameraLights(const dynamic_array<Light*>& lights, const LightCullingCamera& camera, ActiveLights& out, LightCullingInput& scratch);

@@ -81,6 +81,7 @@ void SharedLightData::CopyFields(const SharedLightData& o)
     cookieSnapshot = o.cookieSnapshot;
     localToWorld = o.localToWorld;
     worldToLocal = o.worldToLocal;
+    commandBuffers.ShareFrom(o.commandBuffers);
 }
 
 void SharedLightData::Release()

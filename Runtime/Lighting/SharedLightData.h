@@ -7,7 +7,9 @@
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Vector4.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
+#include "Runtime/Lighting/LightEvents.h"
 #include "Runtime/Lighting/LightSettings.h"
 
 enum LightType : int32_t
@@ -97,6 +99,8 @@ public:
     TextureSnapshot cookieSnapshot;
     Matrix4x4f localToWorld;
     Matrix4x4f worldToLocal;
+    // The light's command buffers, one list a LightEvent; a copy of the block holds the same buffers. Freed with it.
+    CameraCommandBuffers commandBuffers{kLightEventCount};
 
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     // The light's colour in the active colour space (words 8-11 of the GPU record).

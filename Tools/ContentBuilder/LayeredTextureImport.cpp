@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Tools/ContentBuilder/TextureImport.h"
@@ -30,7 +31,7 @@ public:
     TargetCapsScope() : m_Saved(GraphicsCapsInstance())
     {
         GraphicsCaps& caps = GraphicsCapsInstance();
-        caps.has3DTextures = caps.has2DArrayAnd3DTextures = true;
+        caps.has3DTextures = caps.has2DArrayAnd3DTextures = caps.hasCubeArrayTextures = true;
         caps.npotSupport = 2;
         caps.maxTextureSize = std::max(caps.maxTextureSize, 4096);
         caps.maxCubeMapSize = std::max(caps.maxCubeMapSize, 4096);
@@ -88,6 +89,21 @@ Texture* MakeLayered(int32_t dimension, int32_t width, int32_t height, const std
         array->RebuildMipMaps();
         return array;
     }
+    if (dimension == kTextureDimensionCubeArray)
+    {
+        CubemapArray* cubes =
+            static_cast<CubemapArray*>(Object::Produce(CubemapArray::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        if (!cubes->InitTexture(width, height, count / 6, kTexFormatRGBA32, mipMaps))
+        {
+            DeleteObjectNow(cubes);
+            return nullptr;
+        }
+        // Face f (cube f / 6, face f % 6) holds its own mip levels after its first.
+        for (int32_t face = 0; face < count; ++face)
+            std::memcpy(cubes->GetTexels() + size_t(face) * size_t(cubes->GetFaceSize()), layers[size_t(face)].rgba.data(), layerBytes);
+        cubes->RebuildMipMaps();
+        return cubes;
+    }
     Texture3D* volume = static_cast<Texture3D*>(Object::Produce(Texture3D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
     if (!volume->InitTexture(width, height, count, kTexFormatRGBA32, mipMaps))
     {
@@ -139,10 +155,18 @@ Texture* ImportLayeredTexture(const std::string& sidecarPath, std::string& error
         height = h;
         layers.push_back(std::move(layer));
     }
-    const size_t wanted = settings.dimension == kTextureDimensionCube ? 6 : std::max<size_t>(layers.size(), 1);
+    // A cube array takes whole cubes: the images counted up to the next six.
+    const size_t wanted = settings.dimension == kTextureDimensionCube        ? 6
+                          : settings.dimension == kTextureDimensionCubeArray ? std::max<size_t>((layers.size() + 5) / 6 * 6, 6)
+                                                                             : std::max<size_t>(layers.size(), 1);
     if (layers.size() != wanted)
     {
         error = sidecarPath + ": " + std::to_string(wanted) + " images " + stem + "_0.png on are needed, " + std::to_string(layers.size()) + " found";
+        return nullptr;
+    }
+    if (settings.dimension == kTextureDimensionCubeArray && width != height)
+    {
+        error = sidecarPath + ": a cube array's faces are square, its images are " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
     }
     Texture* texture = nullptr;

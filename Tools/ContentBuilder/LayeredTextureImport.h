@@ -1,6 +1,7 @@
-// Cubes, 2D arrays and volumes authored as numbered PNGs: a sidecar "<name>.texture" whose dimension is cube, array
-// or 3d, without a "<name>.png", and the images "<name>_0.png", "<name>_1.png", ... of one size: a cube's six faces
-// in the order +x, -x, +y, -y, +z, -z, an array's slices, a volume's slices front to back. Stored as RGBA32.
+// Cubes, 2D arrays, cube arrays and volumes authored as numbered PNGs: a sidecar "<name>.texture" whose dimension is
+// cube, array, cubearray or 3d, without a "<name>.png", and the images "<name>_0.png", "<name>_1.png", ... of one
+// size: a cube's six faces in the order +x, -x, +y, -y, +z, -z, an array's slices, a cube array's cubes six faces
+// each (square), a volume's slices front to back. Stored as RGBA32.
 #pragma once
 #include <string>
 #include <vector>

@@ -134,7 +134,11 @@ bool ReadReflection(const std::string& json, MetalProgramStage& stage, std::stri
             made.name = texture["name"].GetString();
             made.index = texture["binding"].GetInt();
             const std::string type = texture["type"].GetString();
-            made.dimension = type == "samplerCube" ? 4 : type == "sampler3D" ? 3 : type == "sampler2DArray" ? 5 : 2;
+            made.dimension = type == "samplerCube"        ? 4
+                             : type == "sampler3D"        ? 3
+                             : type == "sampler2DArray"   ? 5
+                             : type == "samplerCubeArray" ? 6
+                                                          : 2;
             stage.textures.push_back(made);
         }
     return true;

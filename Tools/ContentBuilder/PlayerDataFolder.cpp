@@ -92,14 +92,14 @@ const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal
                                           "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json",
                                           "BlitCopy.json", "BlitCopyDepth.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json",
                                           "Tests-TextureGallery2D.json", "Tests-TextureGalleryCube.json",
-                                          "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json",
+                                          "Tests-TextureGalleryArray.json", "Tests-TextureGallery3D.json", "Tests-TextureGalleryCubeArray.json",
                                           "Internal-DeferredShading.json", "Internal-StencilWrite.json",
                                           "Internal-Halo.json", "Internal-Flare.json", "Internal-DeferredReflections.json",
                                           "Internal-DepthNormals.json", "Internal-CombineDepthNormals.json", "Internal-LightPrePass.json",
                                           "Internal-MotionVectors.json", "Internal-ScreenSpaceShadows.json", "Unlit-Color.json",
                                           "GIDebug-TextureUV.json", "GIDebug-UV1sAsPositions.json",
                                           "Internal-VRDistortion.json"};
-const int kBundleShaderFileCount = 38;
+const int kBundleShaderFileCount = 39;
 
 namespace
 {

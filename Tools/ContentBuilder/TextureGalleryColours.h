@@ -1,5 +1,5 @@
 // The texture gallery's pictures (Content/Tests/Textures, painted by velmo-paint-textures --tests): one solid colour
-// a cube face, array slice and volume slice, a PVRTC picture of two halves and a solid ASTC one. The gallery's process test samples
+// a cube face, cube-array face, array slice and volume slice, a PVRTC picture of two halves and a solid ASTC one. The gallery's process test samples
 // the player's screenshot against these.
 #pragma once
 #include <cstdint>
@@ -20,6 +20,11 @@ constexpr Rgb kVolumeColours[kVolumeSlices] = {{200, 100, 50}, {50, 200, 100}, {
 // 5-bit red and green and 4-bit blue).
 constexpr int kPVRTCWidth = 32, kPVRTCHeight = 16;
 constexpr Rgb kPVRTCLeft = {255, 132, 0}, kPVRTCRight = {0, 132, 255};
+// The cube array: two cubes, one solid colour a face (face f of cube c is image 6 c + f).
+constexpr int kCubeArrayCubes = 2;
+constexpr Rgb kCubeArrayFaces[kCubeArrayCubes][6] = {
+    {{240, 80, 40}, {40, 240, 80}, {80, 40, 240}, {240, 240, 80}, {240, 80, 240}, {80, 240, 240}},
+    {{120, 40, 20}, {20, 120, 40}, {40, 20, 120}, {120, 120, 40}, {120, 40, 120}, {40, 120, 120}}};
 constexpr int kLayerSize = 8;
 // The ASTC picture (6 x 6 blocks, sampled natively): one colour, 12 x 12.
 constexpr int kASTCSize = 12;

@@ -16,7 +16,8 @@ enum GalleryShader
     k2D,
     kCube,
     kArray,
-    kVolume
+    kVolume,
+    kCubeArray
 };
 
 struct GalleryMaterial
@@ -32,6 +33,7 @@ const GalleryMaterial kMaterials[] = {
     {"Gallery-Cube", kCube, "_Cube", "Textures/gallery_cube", Vector4f()},
     {"Gallery-Array", kArray, "_Array", "Textures/gallery_array", Vector4f(float(texture_gallery::kArraySlices), 0, 0, 0)},
     {"Gallery-Volume", kVolume, "_Volume", "Textures/gallery_volume", Vector4f(float(texture_gallery::kVolumeSlices), 0, 0, 0)},
+    {"Gallery-CubeArray", kCubeArray, "_CubeArray", "Textures/gallery_cubearray", Vector4f()},
     {"Gallery-PVRTC", k2D, "_MainTex", "Textures/gallery_pvrtc", Vector4f(1, 0, 0, 0)},
     {"Gallery-ASTC", k2D, "_MainTex", "Textures/gallery_astc", Vector4f(1, 0, 0, 0)},
     {"Gallery-Grey", k2D, nullptr, nullptr, Vector4f(0, 1, 0, 0)},
@@ -54,7 +56,8 @@ bool AddTextureGalleryMaterials(BuildSetWriter& writer, const std::string& file,
         return true;
     if (found != wanted)
     {
-        fprintf(stderr, "the texture gallery needs all of gallery_cube, gallery_array, gallery_volume, gallery_pvrtc and gallery_astc; %d of %d were built\n",
+        fprintf(stderr, "the texture gallery needs all of gallery_cube, gallery_array, gallery_volume, gallery_cubearray, gallery_pvrtc and gallery_astc; %d of %d "
+                "were built\n",
                 found, wanted);
         return false;
     }
@@ -73,7 +76,7 @@ bool AddTextureGalleryMaterials(BuildSetWriter& writer, const std::string& file,
             }
             material->AssignTexture(ShaderPropertyIdForName(entry.property), static_cast<Texture*>(texture));
         }
-        if (entry.shader != kCube)
+        if (entry.shader != kCube && entry.shader != kCubeArray)
             material->AssignVector(ShaderPropertyIdForName(entry.shader == k2D ? "_Pick" : "_Layers"), entry.vector);
         writer.Add(file, *material);
         preload.m_Assets.push_back(PPtr<Object>(material));

@@ -1,5 +1,6 @@
 // The texture gallery's materials (Content/Tests/TextureGallery.scene), over the gallery shaders: "Gallery-Cube",
-// "Gallery-Array" and "Gallery-Volume" show the cube, array and volume of Content/Tests/Textures; "Gallery-PVRTC" and
+// "Gallery-Array", "Gallery-Volume" and "Gallery-CubeArray" show the cube, array, volume and cube array of
+// Content/Tests/Textures; "Gallery-PVRTC" and
 // "Gallery-ASTC" its PVRTC and ASTC pictures; "Gallery-Grey", "Gallery-Bump" and "Gallery-White" leave the 2D
 // shader's texture of that default unassigned, so they show the built-in texture it falls back on.
 #pragma once
@@ -12,8 +13,8 @@ class Object;
 class PreloadData;
 class Shader;
 
-// The gallery shaders in the order 2D, cube, array, volume.
-constexpr int kTextureGalleryShaderCount = 4;
+// The gallery shaders in the order 2D, cube, array, volume, cube array.
+constexpr int kTextureGalleryShaderCount = 5;
 
 // Made only when the gallery's textures were built ("Textures/gallery_cube" and the others in objects): written into
 // file, listed by preload, known to the text sources as "Materials/<name>". False (reported on standard error) when

@@ -40,6 +40,10 @@ bool WriteTextureGalleryPNGs(const char* folder)
         written = written && WriteSolid(texture_gallery::kArrayColours[slice], folder, "gallery_array_" + std::to_string(slice) + ".png");
     for (int slice = 0; slice < texture_gallery::kVolumeSlices; ++slice)
         written = written && WriteSolid(texture_gallery::kVolumeColours[slice], folder, "gallery_volume_" + std::to_string(slice) + ".png");
+    for (int cube = 0; cube < texture_gallery::kCubeArrayCubes; ++cube)
+        for (int face = 0; face < 6; ++face)
+            written = written && WriteSolid(texture_gallery::kCubeArrayFaces[cube][face], folder,
+                                            "gallery_cubearray_" + std::to_string(6 * cube + face) + ".png");
     Image pvrtc(texture_gallery::kPVRTCWidth, texture_gallery::kPVRTCHeight, kTexFormatRGBA32);
     FillColumns(pvrtc, 0, pvrtc.width / 2, texture_gallery::kPVRTCLeft);
     FillColumns(pvrtc, pvrtc.width / 2, pvrtc.width, texture_gallery::kPVRTCRight);

@@ -53,7 +53,8 @@ const std::pair<const char*, int32_t> kFilters[] = {{"point", 0}, {"bilinear", 1
 const std::pair<const char*, int32_t> kWraps[] = {{"repeat", 0}, {"clamp", 1}, {"mirror", 2}, {"mirroronce", 3}};
 const std::pair<const char*, int32_t> kColorSpaces[] = {{"linear", 0}, {"srgb", 1}};
 const std::pair<const char*, int32_t> kDimensions[] = {
-    {"2d", kTextureDimension2D}, {"cube", kTextureDimensionCube}, {"array", kTextureDimensionArray}, {"3d", kTextureDimension3D}};
+    {"2d", kTextureDimension2D}, {"cube", kTextureDimensionCube}, {"array", kTextureDimensionArray}, {"3d", kTextureDimension3D},
+    {"cubearray", kTextureDimensionCubeArray}};
 
 Texture2D* DecodeIntoFormat(const std::string& pngPath, const TextureImportSettings& settings, std::string& error);
 

@@ -14,6 +14,7 @@ constexpr int32_t kTextureDimension2D = 2;
 constexpr int32_t kTextureDimension3D = 3;
 constexpr int32_t kTextureDimensionCube = 4;
 constexpr int32_t kTextureDimensionArray = 5;
+constexpr int32_t kTextureDimensionCubeArray = 6;
 
 struct TextureImportSettings
 {
@@ -23,7 +24,7 @@ struct TextureImportSettings
     int32_t filter = 1;
     int32_t wrap = 0;
     int32_t colorSpace = 1;
-    // A cube, array or volume is made from "<name>_<i>.png" (i from 0) and has no "<name>.png" of its own.
+    // A cube, array, cube array or volume is made from "<name>_<i>.png" (i from 0) and has no "<name>.png" of its own.
     int32_t dimension = kTextureDimension2D;
 };
 

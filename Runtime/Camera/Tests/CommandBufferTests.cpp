@@ -87,6 +87,28 @@ TEST_F(CommandBufferTest, EventsRunTheirBuffersInOrderWhereTheMasksMeet)
     EXPECT_EQ(lists.Count(), 0);
 }
 
+// A shared copy (a light's block copied for a change) holds the source's own buffers with their masks, so the
+// owner's buffer is found and removed in either list and each list's release gives back its own references.
+TEST_F(CommandBufferTest, ASharedCopyHoldsTheSameBuffersWithTheirMasks)
+{
+    CameraCommandBuffers lists(6);
+    EXPECT_TRUE(lists.Add(4, NewBuffer("first", 1.0f), 0x40));
+    EXPECT_TRUE(lists.Add(4, NewBuffer("second", 2.0f), 0x80));
+    CameraCommandBuffers shared(6);
+    shared.ShareFrom(lists);
+    ASSERT_EQ(shared.GetBuffers(4).size(), 2u);
+    EXPECT_EQ(shared.GetBuffers(4)[0], m_Buffers[0]);
+    EXPECT_EQ(m_Buffers[0]->GetRefCount(), 3);  // the fixture's, the source's and the copy's
+    shared.ExecuteEvent(4, 0x40, *gPassShaderState);
+    EXPECT_EQ(GlobalValue(), 1.0f);
+    shared.Remove(4, m_Buffers[1]);
+    EXPECT_EQ(shared.Count(), 1);
+    EXPECT_EQ(lists.Count(), 2);
+    lists.ClearAll();
+    EXPECT_EQ(m_Buffers[0]->GetRefCount(), 2);
+    EXPECT_EQ(m_Buffers[1]->GetRefCount(), 1);
+}
+
 TEST_F(CommandBufferTest, TargetsTemporariesAndBadRecords)
 {
     LogRecorder log;

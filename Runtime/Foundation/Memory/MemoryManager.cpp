@@ -4,15 +4,30 @@
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
+#include "Runtime/Foundation/Memory/ThreadAllocationCount.h"
 #include <cstdlib>
+
+namespace
+{
+// Counted at the entry points, per thread, so that a stretch of one thread's work is counted exactly while other
+// threads allocate (the allocators' own counts are process-wide, and the default allocator keeps none).
+thread_local uint64_t t_Allocations = 0;
+}  // namespace
+
+uint64_t ThreadAllocationCount()
+{
+    return t_Allocations;
+}
 
 void* AllocateWithLabelRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
+    ++t_Allocations;
     return GetMemorySystem()->AllocateLabeled(size, alignment, label, options, file, line);
 }
 
 void* AllocateDirectlyRouted(size_t size, MemoryLabel label)
 {
+    ++t_Allocations;
     BaseAllocator* allocator = GetMemorySystem()->DirectRoute(label);
     return allocator != nullptr ? allocator->Alloc(size, 16) : nullptr;
 }
@@ -25,11 +40,13 @@ bool FreeDirectlyRouted(void* ptr, MemoryLabel label)
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
+    ++t_Allocations;
     return GetMemorySystem()->AllocateLabeled(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
+    ++t_Allocations;
     return GetMemorySystem()->ReallocateLabeled(ptr, size, alignment, label, options, file, line);
 }
 
@@ -53,7 +70,10 @@ namespace
 inline void* SmallNewBlock(size_t size, size_t alignment)
 {
     if (alignment == 16 && size <= SmallBlockHeap::kMaxBlockSize && GetMemorySystem()->NewDeleteUsesSmallBlocks())
+    {
+        ++t_Allocations;
         return SmallBlockHeap::Alloc(size);
+    }
     return nullptr;
 }
 

@@ -12,22 +12,13 @@
 #include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
+VELMO_DEFINE_NATIVE_CLASS(CubemapArray, 1204, &ProduceNativeObject<CubemapArray>, nullptr, nullptr, nullptr)
+
 namespace
 {
 bool IsValidCubeArrayFormat(TextureFormat f) { return (f >= 1 && f <= 27) || (f >= 30 && f <= 36) || (f >= 41 && f <= 63); }
 const int32_t kMaxStoredSide = 16384, kMaxStoredCubemaps = 2048 / 6;
 }  // namespace
-
-const TypeRecord* CubemapArray::GetTypeRecordStatic()
-{
-    // Not in the class list: the record keeps the unregistered name, under Texture.
-    static TypeRecord record = [] {
-        TypeRecord r;
-        r.base = Texture::GetTypeRecordStatic();
-        return r;
-    }();
-    return &record;
-}
 
 CubemapArray* CubemapArray::Create()
 {

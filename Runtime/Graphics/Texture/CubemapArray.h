@@ -1,18 +1,17 @@
 // CubemapArray: cubemaps of one face size, format and mip count, sampled as one cube-array texture; face f
-// of the texel block starts at f times the face size and holds its mip levels. Made from code only: the
-// class has no ClassID, so no stored file makes one.
+// of the texel block starts at f times the face size and holds its mip levels. Made from code (Create) or read
+// from a stored file (class 1204, a class of this engine's own).
 #pragma once
 #include "Runtime/Graphics/Texture/TexelBlockTexture.h"
 
 class CubemapArray : public TexelBlockTexture
 {
-public:
+    VELMO_NATIVE_CLASS(CubemapArray)
+
     CubemapArray(MemoryLabel label, ObjectCreationMode mode) : TexelBlockTexture(label, mode) {}
     // Allocated, constructed and registered under a new instance id, then given its defaults.
     static CubemapArray* Create();
 
-    static const TypeRecord* GetTypeRecordStatic();
-    const TypeRecord* GetTypeRecord() const override { return GetTypeRecordStatic(); }
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     int32_t GetDataHeight() const override { return m_Width; }

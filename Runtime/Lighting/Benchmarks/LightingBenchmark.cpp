@@ -1,6 +1,7 @@
 // Per-frame lighting work against its obvious baselines, on the calling thread:
 // - culling 1,000 point lights (half of them in view) into a camera's records, screen rectangles included, against
-//   a plain loop of the sphere-against-six-planes test over the same spheres;
+//   a plain loop of the sphere-against-six-planes test over the same spheres, and against the same work (test,
+//   rectangles, records, order) done by one plain loop;
 // - the renderer light lists of 10,000 nodes under 8 lights, against building the same (light, importance) pairs
 //   and a std::sort per node.
 #include <benchmark/benchmark.h>
@@ -71,6 +72,7 @@ void BM_CullPointLights(benchmark::State& state)
         benchmark::DoNotOptimize(out.lights.data());
     }
     state.counters["visible"] = double(out.visiblePointCount);
+    state.counters["records"] = double(out.lights.size());
 }
 BENCHMARK(BM_CullPointLights);
 
@@ -97,6 +99,60 @@ void BM_PlainSphereFrustumLoop(benchmark::State& state)
     state.counters["visible"] = double(visible.size());
 }
 BENCHMARK(BM_PlainSphereFrustumLoop);
+
+// The culling's whole work done the plain way, in the same run: one loop over the lights with the same frustum test,
+// the same screen rectangle of each light in view, a whole record (its reference taken) for every light in view or
+// near it, then the records put in the camera's order (visible spots, visible points, outside spots, outside points)
+// by a stable partition.
+void BM_PlainCullingOfTheSameWork(benchmark::State& state)
+{
+    Lights lights(1000);
+    const LightCullingCamera camera = ViewCamera();
+    std::vector<ActiveLight> records;
+    records.reserve(1000);
+    for (auto _ : state)
+    {
+        for (ActiveLight& record : records)
+            record.shared->Release();
+        records.clear();
+        for (size_t i = 0; i < lights.input.local.size(); ++i)
+        {
+            const Vector4f& s = lights.input.spheres[i];
+            const Vector3f centre(s.x, s.y, s.z);
+            const float outside = SphereOutsideDistance(camera.planes, 6, centre);
+            if (outside >= 2.0f * s.w)
+                continue;
+            SharedLightData& light = *lights.input.local[i];
+            ActiveLight record;
+            record.shared = &light;
+            record.type = light.settings.type;
+            record.cullingMask = light.settings.cullingMask;
+            record.renderMode = light.settings.renderMode;
+            record.cookie = light.cookieSnapshot;
+            record.luminance = light.settings.intensity;
+            record.boundingSphere = s;
+            record.boundsCentre = centre;
+            record.boundsExtents = Vector3f(s.w, s.w, s.w);
+            record.visible = outside < s.w && ComputeLightScreenRect(camera, light, record.screenRect);
+            if (!record.visible)
+                record.screenRect = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+            record.offScreen = !record.visible;
+            record.fade = outside < s.w ? 1.0f : 1.0f - (outside - s.w) / s.w;
+            const float depth = Dot(camera.forward, centre - camera.position);
+            record.crossesNearPlane = depth - 1.27f * s.w <= camera.nearDistance * 1.001f;
+            record.crossesFarPlane = depth + 1.27f * s.w >= camera.farDistance * 0.999f;
+            light.AddRef();
+            records.push_back(record);
+        }
+        auto group = [](const ActiveLight& r) { return (r.visible ? 0 : 2) + (r.type == kLightSpot ? 0 : 1); };
+        std::stable_sort(records.begin(), records.end(), [&](const ActiveLight& a, const ActiveLight& b) { return group(a) < group(b); });
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["records"] = double(records.size());
+    for (ActiveLight& record : records)
+        record.shared->Release();
+}
+BENCHMARK(BM_PlainCullingOfTheSameWork);
 
 struct ListScene
 {

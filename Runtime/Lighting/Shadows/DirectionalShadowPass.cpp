@@ -295,7 +295,9 @@ void PublishMainShadow(GfxDevice& device, Camera& camera, PassShaderState& passS
     // A forward camera with its depth texture gathers the shadows into the screen; its receivers read the mask.
     if (camera.GetDepthTexture() != nullptr && CameraCollectsScreenSpaceShadows(camera))
     {
+        light.commandBuffers.ExecuteEvent(kLightEventBeforeScreenspaceMask, kShadowPassMaskAll, passState);
         s_ScreenMask = CollectScreenSpaceShadows(device, camera, record.secondValue, shadowProjection, passState.m_Keywords);
+        light.commandBuffers.ExecuteEvent(kLightEventAfterScreenspaceMask, kShadowPassMaskAll, passState);
         if (s_ScreenMask != nullptr)
             PublishShadowMap(s_ScreenMask->GetTextureID());
     }
@@ -404,6 +406,8 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, mapHeight});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    const CameraCommandBuffers& lightBuffers = light->GetSharedData().commandBuffers;
+    lightBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskCascades, *passState);
     const bool soft = shadowType == 2;
     // Each cascade draws only the casters that can shadow what picks it: by their sweeps against the split
     // spheres (stable fit), by its slice's caster planes (close fit).
@@ -426,9 +430,12 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         WriteBuiltinVector(device, "velmo_LightShadowBias", DirectionalShadowBias(settings.shadows.m_Bias, cascade.projection.Get(2, 2),
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
+        lightBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, ShadowPassMaskOfCascade(c), *passState);
         RenderDepthOfRecords(device, casters, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
+        lightBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfCascade(c), *passState);
     }
     device.SetUserBackfaceMode(false);
+    lightBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskCascades, *passState);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
     WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     // The camera's cache owns the map from here until the camera finishes its render.

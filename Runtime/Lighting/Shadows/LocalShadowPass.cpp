@@ -102,7 +102,9 @@ int32_t LocalShadowMapSize(const Camera& camera, const SharedLightData& light, c
     return ComputeShadowMapSize(size);
 }
 
-RenderTexture* RenderSpotShadow(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+}  // namespace
+
+RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
                                 int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow)
 {
     SpotShadowView view;
@@ -116,18 +118,22 @@ RenderTexture* RenderSpotShadow(GfxDevice& device, const SharedLightData& light,
     RenderTexture::MakeActiveTarget(map);
     device.SetViewport(RectInt{0, 0, edge, edge});
     device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskSpot, passState);
     const Vector3f position = light.GetPosition();
     WriteBuiltinVector(device, "_WorldSpaceLightPos0", Vector4f(position.x, position.y, position.z, 1.0f));
     device.SetProjectionMatrix(view.projection);
     device.SetViewMatrix(view.view);
     WriteBuiltinVector(device, "velmo_LightShadowBias",
                        Vector4f(LocalShadowBias(light.settings.shadows.m_Bias, MinusOneToOneClipDepth(device)), 0.0f, 0.0f, 0.0f));
+    light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, kShadowPassMaskSpot, passState);
     RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, kShadowPassMaskSpot, passState);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskSpot, passState);
     worldToShadow = view.worldToShadow;
     return map;
 }
 
-RenderTexture* RenderPointShadow(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
                                  int32_t edge, PassShaderState& passState)
 {
     const float range = light.GetEffectiveRange();
@@ -157,17 +163,20 @@ RenderTexture* RenderPointShadow(GfxDevice& device, const SharedLightData& light
         device.SetViewport(RectInt{0, 0, edge, edge});
         // Cleared to the farthest distance: what no caster covers is lit.
         device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        if (face == 0)
+            light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskPointFaces, passState);
         Vector3f direction;
         device.SetProjectionMatrix(projection);
         device.SetViewMatrix(PointShadowFaceView(face, position, direction));
+        light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, ShadowPassMaskOfFace(face), passState);
         RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+        light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfFace(face), passState);
     }
     device.SetUserBackfaceMode(false);
+    light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskPointFaces, passState);
     passState.m_Keywords = saved;
     return map;
 }
-}  // namespace
-
 bool ComputeSpotShadowView(const SharedLightData& light, SpotShadowView& out)
 {
     const float range = light.GetEffectiveRange();
@@ -251,8 +260,8 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults&)
             continue;
         const int32_t edge = LocalShadowMapSize(camera, shared, quality);
         CachedLightShadow record;
-        record.shadowMap = type == kLightSpot ? RenderSpotShadow(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
-                                              : RenderPointShadow(device, shared, casterRecords, casters, edge, *passState);
+        record.shadowMap = type == kLightSpot ? RenderSpotShadowMap(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
+                                              : RenderPointShadowMap(device, shared, casterRecords, casters, edge, *passState);
         drew = true;
         if (record.shadowMap == nullptr)
             continue;

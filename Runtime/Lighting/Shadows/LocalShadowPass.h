@@ -10,9 +10,12 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class Camera;
 class GfxDevice;
+class RenderTexture;
+struct PassShaderState;
 class SharedLightData;
 struct CullResults;
 struct ShaderKeywordSet;
@@ -30,6 +33,14 @@ bool ComputeSpotShadowView(const SharedLightData& light, SpotShadowView& out);
 // The fraction of the view a light's range sphere covers (at most 1), for the shadow map's size.
 float LocalLightProjectedSize(const Vector3f& lightPosition, float range, const Vector3f& cameraPosition, float fieldOfViewDegrees, bool orthographic,
                               float orthographicSize);
+
+// One light's map drawn from the casters (record indices of results) into a pooled texture of edge texels, null when
+// the light has no finite shadow camera or no texture is had. The light's command buffers run at the light events
+// around the map and each of its passes (LightEvents.h).
+RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+                                   int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow);
+RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
+                                    int32_t edge, PassShaderState& passState);
 
 void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& results);
 // An additive pass of the light: its shadow keywords and values when it has a map in this camera render, else

@@ -1,9 +1,12 @@
 // A camera's lights: which light becomes the main light, which lights may light at all, and how local lights
 // split into visible records and outside records with a fade.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Foundation/Memory/ThreadAllocationCount.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 
@@ -176,3 +179,71 @@ TEST_F(LightCullingTest, DirectionalRecordsPutTheMainLightFirst)
     EXPECT_EQ(out.lights[0].screenRect.z, 1.0f);
 }
 }  // namespace
+
+// A grid of point lights in and around the view: culled on three workers in several ranges, the records are those of
+// the culling on the calling thread alone, in the same order, and the split follows the job-count rule.
+TEST_F(LightCullingTest, CullingInRangesGivesTheRecordsOfOneRange)
+{
+    LightCullingInput input;
+    for (int i = 0; i < 300; ++i)
+    {
+        const float x = float(i % 20) * 6.0f - 57.0f, z = float(i / 20) * 7.0f - 10.0f;
+        SharedLightData* light = NewLight(i % 3 == 0 ? kLightSpot : kLightPoint, 1.0f, Vector3f(x, 0.0f, z), 2.0f + float(i % 5));
+        input.local.push_back(light);
+        input.spheres.push_back(Vector4f(x, 0.0f, z, light->settings.range * (light->settings.type == kLightSpot ? light->spotInverseCosine : 1.0f)));
+    }
+    const LightCullingCamera camera = Camera();
+    EXPECT_EQ(LightCullingRangeCount(300), 1);  // no workers
+    ActiveLights alone;
+    CullLocalLights(camera, input, alone);
+    ASSERT_GT(alone.visiblePointCount, 20);
+    ASSERT_GT(alone.outsidePointCount, 5);
+    ASSERT_GT(alone.visibleSpotCount, 5);
+
+    InitializeJobSystem(3);
+    // min(16, 2 x 3 + 2, ceil(n / 16)): the workers' bound, the light count's below it, none for no light.
+    EXPECT_EQ(LightCullingRangeCount(300), 8);
+    EXPECT_EQ(LightCullingRangeCount(40), 3);
+    EXPECT_EQ(LightCullingRangeCount(0), 0);
+    ActiveLights ranged;
+    CullLocalLights(camera, input, ranged);
+    CleanupJobSystem();
+
+    EXPECT_EQ(ranged.visibleSpotCount, alone.visibleSpotCount);
+    EXPECT_EQ(ranged.visiblePointCount, alone.visiblePointCount);
+    EXPECT_EQ(ranged.outsideSpotCount, alone.outsideSpotCount);
+    EXPECT_EQ(ranged.outsidePointCount, alone.outsidePointCount);
+    ASSERT_EQ(ranged.lights.size(), alone.lights.size());
+    for (size_t i = 0; i < alone.lights.size(); ++i)
+    {
+        EXPECT_EQ(ranged.lights[i].shared, alone.lights[i].shared) << "record " << i;
+        EXPECT_EQ(ranged.lights[i].fade, alone.lights[i].fade) << "record " << i;
+        EXPECT_EQ(ranged.lights[i].screenRect, alone.lights[i].screenRect) << "record " << i;
+    }
+}
+
+// A camera's culling allocates one block whatever the number of its lights: none per light. (With more than one range
+// the job system's pools of groups and job nodes come on top, filled in the first frames.)
+TEST_F(LightCullingTest, ACamerasCullingAllocatesOneBlockForTenLightsAsForThreeHundred)
+{
+    const LightCullingCamera camera = Camera();
+    for (int lightCount : {10, 300})
+    {
+        LightCullingInput input;
+        input.local.reserve(size_t(lightCount));
+        input.spheres.reserve(size_t(lightCount));
+        for (int i = 0; i < lightCount; ++i)
+        {
+            const Vector3f p(float(i % 20) * 3.0f - 30.0f, 0.0f, float(i / 20) * 4.0f + 5.0f);
+            SharedLightData* light = NewLight(kLightPoint, 1.0f, p, 2.0f);
+            input.local.push_back(light);
+            input.spheres.push_back(Vector4f(p.x, p.y, p.z, 2.0f));
+        }
+        ActiveLights out;
+        out.lights.reserve(size_t(lightCount));
+        const uint64_t before = ThreadAllocationCount();
+        CullLocalLights(camera, input, out);
+        EXPECT_EQ(ThreadAllocationCount() - before, 1u) << lightCount << " lights";
+        EXPECT_GT(out.visiblePointCount, 0);
+    }
+}

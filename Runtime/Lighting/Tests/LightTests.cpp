@@ -8,7 +8,10 @@
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -250,3 +253,41 @@ TEST_F(LightTest, OlderStoredVersionsAreConverted)
     }
 }
 }  // namespace
+
+// A light's command buffers: added at its six events only (an error naming the light otherwise), shared with a
+// frame's copy of the block, and removable again after the light made the block its own.
+TEST_F(LightTest, CommandBuffersJoinTheSixEventsAndStayWithAFramesCopy)
+{
+    Light* light = NewLight();
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("shadow probe");
+    {
+        LogRecorder log;
+        for (int32_t event : {int32_t(-1), int32_t(kLightEventCount)})
+            EXPECT_FALSE(light->AddCommandBuffer(event, buffer, kShadowPassMaskAll)) << event;
+        EXPECT_FALSE(light->AddCommandBuffer(kLightEventBeforeShadowMap, nullptr, kShadowPassMaskAll));
+        EXPECT_EQ(log.Count("takes command buffers at events 0 to 5"), 3u) << log.text();
+    }
+    EXPECT_EQ(light->GetCommandBufferCount(), 0);
+    ASSERT_TRUE(light->AddCommandBuffer(kLightEventAfterShadowMapPass, buffer, ShadowPassMaskOfCascade(1)));
+    EXPECT_EQ(buffer->GetRefCount(), 2);
+
+    // A frame's record holds the block; the light's change makes its own copy, which holds the same buffer.
+    SharedLightData* frame = light->GetSharedDataForRecord();
+    frame->AddRef();
+    ASSERT_TRUE(light->AddCommandBuffer(kLightEventBeforeShadowMap, buffer, kShadowPassMaskCascades));
+    EXPECT_NE(light->GetSharedDataForRecord(), frame);
+    EXPECT_EQ(frame->commandBuffers.Count(), 1);
+    EXPECT_EQ(light->GetCommandBufferCount(), 2);
+    ASSERT_EQ(light->GetSharedData().commandBuffers.GetBuffers(kLightEventAfterShadowMapPass).size(), 1u);
+    EXPECT_EQ(light->GetSharedData().commandBuffers.GetBuffers(kLightEventAfterShadowMapPass)[0], buffer);
+    EXPECT_EQ(buffer->GetRefCount(), 4);
+
+    light->RemoveCommandBuffer(kLightEventAfterShadowMapPass, buffer);
+    EXPECT_EQ(light->GetCommandBufferCount(), 1);
+    light->RemoveAllCommandBuffers();
+    EXPECT_EQ(light->GetCommandBufferCount(), 0);
+    EXPECT_EQ(frame->commandBuffers.Count(), 1);
+    frame->Release();
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <vector>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Lighting/Shadows/LocalShadowPass.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 
 namespace
 {
@@ -127,4 +133,83 @@ TEST(LocalShadowPass, AnAdditiveLightWithoutAMapTurnsTheMainLightsShadowKeywords
     BindLocalLightShadow(device, keywords, light);
     for (int32_t keyword = kShadowsDepthKeyword; keyword <= kShadowsSingleCascadeKeyword; ++keyword)
         EXPECT_FALSE(keywords.IsEnabled(keyword)) << keyword;
+}
+
+namespace
+{
+class LocalShadowEventsTest : public CameraTargetTestBase
+{
+protected:
+    void SetUp() override
+    {
+        CameraTargetTestBase::SetUp();
+        if (ShaderKeywordNames::Count() == 0)
+            ShaderKeywordNames::Initialize();
+        m_OwnState = gPassShaderState == nullptr;
+        if (m_OwnState)
+            gPassShaderState = PassShaderState::CreateGlobal();
+    }
+    void TearDown() override
+    {
+        for (RenderingCommandBuffer* buffer : m_Buffers)
+            buffer->Release();
+        if (m_OwnState)
+            PassShaderState::DestroyGlobal();
+        CameraTargetTestBase::TearDown();
+    }
+    // A buffer that clears the active target once each time it runs.
+    RenderingCommandBuffer* Clearing()
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("clears");
+        buffer->ClearRenderTarget(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        m_Buffers.push_back(buffer);
+        return buffer;
+    }
+    std::vector<RenderingCommandBuffer*> m_Buffers;
+    bool m_OwnState = false;
+};
+}  // namespace
+
+// The light's buffers run where their event and pass mask meet the map being drawn: a point light's cube runs events
+// 0 and 1 once with the faces' mask and 4 and 5 once a face with that face's bit; a spot light's map with bit 10.
+TEST_F(LocalShadowEventsTest, TheLightsBuffersRunAtTheEventsAndPassesTheirMasksPick)
+{
+    struct Entry
+    {
+        int32_t event;
+        uint32_t mask;
+    };
+    const Entry entries[] = {
+        {kLightEventBeforeShadowMap, kShadowPassMaskPointFaces},  // point: once; spot: never
+        {kLightEventBeforeShadowMapPass, ShadowPassMaskOfFace(2)},  // point: face 2 only
+        {kLightEventAfterShadowMapPass, kShadowPassMaskPointFaces}, // point: after each of the six faces
+        {kLightEventBeforeShadowMapPass, kShadowPassMaskSpot},      // spot: once
+        {kLightEventAfterShadowMap, kShadowPassMaskAll},            // both: once
+        {kLightEventBeforeScreenspaceMask, kShadowPassMaskAll},     // never here: the directional light's
+    };
+    struct Case
+    {
+        int32_t type;
+        int passClears;   // the map's own
+        int bufferClears;
+    };
+    const Case cases[] = {{kLightPoint, 6, 1 + 1 + 6 + 1}, {kLightSpot, 1, 1 + 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type == kLightPoint ? "point" : "spot");
+        SharedLightData light(kMemTempAlloc);
+        MakeDownwardSpot(light, Vector3f(0, 5, 0), 6.0f, 1.0f);
+        light.settings.type = c.type;
+        for (const Entry& e : entries)
+            ASSERT_TRUE(light.commandBuffers.Add(e.event, Clearing(), e.mask));
+        CullResults results;
+        dynamic_array<int32_t> casters(kMemTempAlloc);
+        const int before = device.clears;
+        Matrix4x4f worldToShadow;
+        RenderTexture* map = c.type == kLightSpot ? RenderSpotShadowMap(device, light, results, casters, 64, *gPassShaderState, worldToShadow)
+                                                  : RenderPointShadowMap(device, light, results, casters, 64, *gPassShaderState);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(device.clears - before, c.passClears + c.bufferClears);
+        TempRenderTexturePool::Instance().Release(map);
+    }
 }

@@ -101,7 +101,7 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // variants; the shadow-caster pass, also writing a point light's distances; the meta pass; the motion vector pass), the six-sided sky 6 (one a
     // face), the gradient sky 1, the GUI's texture, rounded-rect and text-clip shaders 1 each and its texture-clip
     // shader 2 (one program per pass), the blit's colour and depth copies 1 each, the cube blend, copy and blur 1 each,
-    // the texture gallery's 2D, cube, array and volume shaders 1 each, the deferred shading shader 20 (its light pass
+    // the texture gallery's 2D, cube, array, volume and cube-array shaders 1 each, the deferred shading shader 20 (its light pass
     // for directional, point and spot lights, each also with a hard or soft shadow map or cube, in low and
     // high dynamic range; its final pass without and with fog), the stencil write 1, the halo 1, the lens flare 1 and the
     // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
@@ -110,7 +110,7 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters), the unlit
     // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4;
     // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1.
-    EXPECT_EQ(linked, 150);
+    EXPECT_EQ(linked, 151);
 }
 
 // A block on a keyword outside the stage blocks, before them, as a shader shares code between its stages: each

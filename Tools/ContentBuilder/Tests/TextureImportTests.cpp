@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Image/ASTCDecoder.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Tools/ContentBuilder/LayeredTextureImport.h"
@@ -228,6 +229,31 @@ TEST(TextureImport, LayeredSidecarsMakeCubesArraysAndVolumesFromTheirNumberedIma
         DestroyObjectChecked(t, false);
 }
 
+TEST(TextureImport, ACubeArraySidecarMakesWholeCubesFromItsNumberedFaces)
+{
+    Folder folder;
+    for (int face = 0; face < 12; ++face)
+        WriteSolidPng(folder.path, ("skies_" + std::to_string(face) + ".png").c_str(), 4, 4, uint32_t(face) * 0x01000000u + 0xFF);
+    folder.Write("skies.texture", "dimension = cubearray\nmips = true\n");
+    std::string error;
+    Texture* skies = ImportTextureSource(folder.path + "/skies.texture", error);
+    ASSERT_NE(skies, nullptr) << error;
+    ASSERT_TRUE(skies->Is<CubemapArray>());
+    CubemapArray& cubes = *static_cast<CubemapArray*>(skies);
+    EXPECT_EQ(cubes.GetCubemapCount(), 2);
+    EXPECT_EQ(cubes.GetDataWidth(), 4);
+    EXPECT_EQ(cubes.GetMipmapCount(), 3);
+    // 4 x 4, 2 x 2 and 1 x 1 levels of RGBA32 a face; every level of a face keeps its solid colour.
+    ASSERT_EQ(cubes.GetFaceSize(), (16 + 4 + 1) * 4);
+    for (int face = 0; face < 12; ++face)
+    {
+        const uint8_t* texels = cubes.GetTexels() + size_t(face) * size_t(cubes.GetFaceSize());
+        EXPECT_EQ(texels[0], face) << "face " << face;
+        EXPECT_EQ(texels[(16 + 4) * 4], face) << "last level of face " << face;
+    }
+    DestroyObjectChecked(skies, false);
+}
+
 TEST(TextureImport, LayeredSourcesThatDoNotFitAreRefusedNamingTheFile)
 {
     struct Case
@@ -247,6 +273,10 @@ TEST(TextureImport, LayeredSourcesThatDoNotFitAreRefusedNamingTheFile)
         {"dimension = sphere\n", 2, 4, 4, 4, "box.texture:1: cannot read \"dimension = sphere\""},
         // A cube's faces must be square: the runtime's own check refuses it, the builder names the source.
         {"dimension = cube\n", 6, 8, 4, 0, "box.texture: the texture cannot be made from its 8x4 images"},
+        // A cube array takes whole cubes of square faces.
+        {"dimension = cubearray\n", 7, 4, 4, 4, "box.texture: 12 images "},
+        {"dimension = cubearray\n", 0, 4, 4, 4, "box.texture: 6 images "},
+        {"dimension = cubearray\n", 6, 8, 4, 0, "box.texture: a cube array's faces are square, its images are 8x4"},
         // A sidecar without its PNG is not a texture of its own.
         {"format = RGBA32\n", 0, 4, 4, 4, "box.texture: a 2D texture is made from"},
     };
@@ -301,7 +331,8 @@ TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
     ASSERT_TRUE(WriteTextureGalleryPNGs(folder.path.c_str()));
     const std::string committed = std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_TEXTURES")) + "/../Tests/Textures";
     const std::vector<std::string> painted = ListTexturePNGs(folder.path);
-    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 2u);
+    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 2u +
+                                  6u * size_t(texture_gallery::kCubeArrayCubes));
     for (const std::string& path : painted)
     {
         const std::string name = path.substr(folder.path.size() + 1);

@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Memory/StackAllocator.h"
+#include "Runtime/Foundation/Memory/ThreadAllocationCount.h"
 #include "Runtime/Foundation/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Foundation/Memory/Tests/MemoryTestSupport.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
@@ -511,5 +512,44 @@ TEST_F(MemoryManagerTest, TemporaryBlocksCountTheSameOnTheInlineAndTheRoutedPath
     FreeWithLabel(early, kMemTempAlloc);
     EXPECT_EQ(GetMemorySystem()->GetPreInitializationTempBlockCount(), preInit);
     InitializeMemorySystem();
+}
+}  // namespace
+
+namespace
+{
+// Each entry point counts one allocation for the calling thread; another thread's allocations are not counted.
+TEST_F(MemoryManagerTest, TheThreadsAllocationCountCountsEachEntryPointOnItsOwnThreadOnly)
+{
+    struct Case
+    {
+        const char* what;
+        void* (*allocate)();
+        void (*release)(void*);
+    };
+    const Case cases[] = {
+        {"a labelled block", [] { return VELMO_MALLOC(kMemDefault, 64); }, [](void* p) { VELMO_FREE(kMemDefault, p); }},
+        {"a large labelled block", [] { return VELMO_MALLOC(kMemDefault, 100000); }, [](void* p) { VELMO_FREE(kMemDefault, p); }},
+        {"a job-temporary block", [] { return VELMO_MALLOC(kMemTempJobAlloc, 64); }, [](void* p) { VELMO_FREE(kMemTempJobAlloc, p); }},
+        {"a reallocation", [] { return VELMO_REALLOC(kMemDefault, nullptr, 64); }, [](void* p) { VELMO_FREE(kMemDefault, p); }},
+#if !defined(VELMO_NO_OPERATOR_NEW_REPLACEMENT)
+        {"operator new", [] { return static_cast<void*>(new int(3)); }, [](void* p) { delete static_cast<int*>(p); }},
+#endif
+    };
+    for (const Case& c : cases)
+    {
+        const uint64_t before = ThreadAllocationCount();
+        void* block = c.allocate();
+        EXPECT_EQ(ThreadAllocationCount() - before, 1u) << c.what;
+        c.release(block);
+        EXPECT_EQ(ThreadAllocationCount() - before, 1u) << c.what << ": a free is no allocation";
+    }
+    // Made first: starting a thread allocates its state on this one.
+    std::thread other([] {
+        for (int i = 0; i < 10; ++i)
+            VELMO_FREE(kMemDefault, VELMO_MALLOC(kMemDefault, 32));
+    });
+    const uint64_t before = ThreadAllocationCount();
+    other.join();
+    EXPECT_EQ(ThreadAllocationCount(), before);
 }
 }  // namespace
