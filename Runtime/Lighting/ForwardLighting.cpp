@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardLightingHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/Lighting/BakedLightmapBinding.h"
 #include "Runtime/Lighting/ForwardLightSetup.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
@@ -170,6 +171,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
         SetupObjectSH(device, block.sh);
         BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
         BindNodeRealtimeLightmap(device, keywords, results, nodeIndex);
+        BindNodeBakedLightmap(device, keywords, results, nodeIndex);
         return;
     }
     if (addIndex >= block.pixelLightCount)

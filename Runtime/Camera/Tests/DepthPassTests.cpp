@@ -29,6 +29,15 @@ protected:
             list += (list.empty() ? "" : ",") + pass;
         return MakeShader("{\"name\":\"" + name + "\",\"fallback\":\"\",\"subshaders\":[{\"tags\":" + tags + ",\"passes\":[" + list + "]}]}");
     }
+    // A material of an opaque shader with a shadow-caster pass, and a replacement by "RenderType" that has its tag.
+    Material* MakeOpaqueCasterAndReplacement(const std::string& name, ReplacementInfo& info)
+    {
+        Shader* caster = Make("Tests/" + name + "Caster", "{\"Queue\":\"Geometry\",\"RenderType\":\"Opaque\"}", {Pass(""), Pass("ShadowCaster")});
+        info.shader = MakeShader("{\"name\":\"Tests/" + name + "Replacement\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},"
+                                 "\"passes\":[" + Pass("") + "]}]}");
+        info.tagID = ShaderTagNames::BuiltinTags().renderType;
+        return MakeMaterial(caster);
+    }
     // One node per record, drawn through the counting callback.
     void AddRecord(CullResults& results, Material* material, float distance)
     {
@@ -219,18 +228,11 @@ TEST(DepthPassJobs, AtMostOneJobPer256ItemsAndTheDevicesCount)
 // pass state, so the caller's keywords stay as they were.
 TEST_F(DepthPassTest, WithGraphicsJobsBothPassesDrawInTheDevicesJobs)
 {
-    const int32_t renderType = ShaderTagNames::BuiltinTags().renderType;
-    Shader* caster = Make("Tests/JobCaster", "{\"Queue\":\"Geometry\",\"RenderType\":\"Opaque\"}", {Pass(""), Pass("ShadowCaster")});
-    Shader* replacement =
-        MakeShader("{\"name\":\"Tests/JobReplacement\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},\"passes\":[" +
-                   Pass("") + "]}]}");
-    Material* material = MakeMaterial(caster);
+    ReplacementInfo info;
+    Material* material = MakeOpaqueCasterAndReplacement("Jobs", info);
     CullResults results;
     for (int i = 0; i < 300; ++i)
         AddRecord(results, material, float(i));
-    ReplacementInfo info;
-    info.shader = replacement;
-    info.tagID = renderType;
     const ShaderKeywordSet keywords = gPassShaderState->m_Keywords;
 
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
@@ -267,11 +269,8 @@ TEST_F(DepthPassTest, WithGraphicsJobsBothPassesDrawInTheDevicesJobs)
 // The list forms draw only the records they are given, in the passes' own order.
 TEST_F(DepthPassTest, TheListFormsDrawOnlyTheListedRecords)
 {
-    Shader* caster = Make("Tests/ListCaster", "{\"Queue\":\"Geometry\",\"RenderType\":\"Opaque\"}", {Pass(""), Pass("ShadowCaster")});
-    Shader* replacement =
-        MakeShader("{\"name\":\"Tests/ListReplacement\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},\"passes\":[" +
-                   Pass("") + "]}]}");
-    Material* material = MakeMaterial(caster);
+    ReplacementInfo info;
+    Material* material = MakeOpaqueCasterAndReplacement("List", info);
     CullResults results;
     // Distances a power of two apart fall in different bands of the key.
     for (int i = 0; i < 6; ++i)
@@ -279,9 +278,6 @@ TEST_F(DepthPassTest, TheListFormsDrawOnlyTheListedRecords)
     dynamic_array<int32_t> list(kMemTempAlloc);
     for (int32_t r : {4, 1, 9, 2})
         list.push_back(r);
-    ReplacementInfo info;
-    info.shader = replacement;
-    info.tagID = ShaderTagNames::BuiltinTags().renderType;
     dynamic_array<ReplacementItem> items(kMemTempAlloc);
     BuildReplacementItems(results, info, items, &list);
     std::vector<int32_t> order;
