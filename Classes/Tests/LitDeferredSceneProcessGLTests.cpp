@@ -136,10 +136,10 @@ TEST_F(LitDeferredSceneProcess, TheRedLampLightsTheFloorOnlyWithinItsRange)
 
 // LitPrePass.scene with a green lamp baked into the floor's lightmap: the lamp's object is inactive, so it lights
 // nothing in real time and its light reaches the floor through the pre-pass final pass's lightmap alone. It stands over
-// a texel centre of the floor (32 texels along z, 16 along x, 4 a unit), 0.6 above it, with range 1.5.
+// a texel centre of the floor (32 texel centres along z from edge to edge, 16 along x), 0.6 above it, with range 1.5.
 TEST_F(LitDeferredSceneProcess, ThePrePassFloorShowsTheLightItsBakedLightmapHolds)
 {
-    const float lampX = -1.125f, lampZ = 0.375f, lampHeight = 0.6f, lampRange = 1.5f;
+    const float lampX = -2.0f + 3.0f * 4.0f / 15.0f, lampZ = -4.0f + 17.0f * 8.0f / 31.0f, lampHeight = 0.6f, lampRange = 1.5f;
     const Frame baked = edited_content_run::RunEditedContent("Tests/LitPrePass", [&](const std::string& content) {
         std::string scene = edited_content_run::ReadText(content + "/Tests/LitPrePass.scene");
         const std::string bake = "bakedLightmaps = { size = 32, ";

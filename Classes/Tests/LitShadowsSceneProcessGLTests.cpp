@@ -337,4 +337,29 @@ TEST_F(LitShadowsSceneProcess, SoftLocalShadowsKeepTheUmbraAndWidenTheEdge)
     }
 }
 
+
+// The depth passes (the shadow maps' casters, the camera's depth texture for the screen-space shadows and the deferred
+// paths) hand their draws to the device's asynchronous execution; behind the threaded device client with its worker
+// ("--gfx-client -force-gfx-mt") each of the shadowed scenes draws the direct device's frame byte for byte.
+TEST(LitScenesThreadedDeviceProcess, TheShadowedScenesDrawTheDirectFrameBehindTheThreadedDevice)
+{
+    for (const char* scene : {"LitShadows", "Lit", "LitDeferred", "LitPrePass"})
+    {
+        SCOPED_TRACE(scene);
+        tests_scene_run::SceneFrame direct, threaded;
+        ASSERT_TRUE(tests_scene_run::RunTestsScene(scene, 12, direct.output, direct.width, direct.height, direct.pixels)) << direct.output;
+        ASSERT_TRUE(tests_scene_run::RunTestsScene(scene, 12, threaded.output, threaded.width, threaded.height, threaded.pixels, "",
+                                                   "--gfx-client -force-gfx-mt"))
+            << threaded.output;
+        EXPECT_NE(std::string::npos, threaded.output.find("threaded=1")) << threaded.output;
+        for (const std::string& line : tests_scene_run::ErrorLines(threaded.output, {"passes"}))
+            ADD_FAILURE() << line;
+        ASSERT_EQ(direct.width, threaded.width);
+        ASSERT_EQ(direct.height, threaded.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < direct.pixels.size(); ++i)
+            differing += direct.pixels[i] != threaded.pixels[i] ? 1 : 0;
+        EXPECT_EQ(0u, differing);
+    }
+}
 }  // namespace

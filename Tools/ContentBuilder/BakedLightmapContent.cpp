@@ -143,8 +143,8 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
     for (size_t i = 0; i < request.renderers.size(); ++i)
     {
         const BakedLightmapRendererRequest& a = request.renderers[i];
-        if (a.offsetX < 0 || a.offsetY < 0 || a.width < 1 || a.height < 1 || a.offsetX + a.width > size || a.offsetY + a.height > size)
-            return fail(a.line, "a baked renderer's rectangle lies outside the lightmap");
+        if (a.offsetX < 0 || a.offsetY < 0 || a.width < 2 || a.height < 2 || a.offsetX + a.width > size || a.offsetY + a.height > size)
+            return fail(a.line, "a baked renderer's rectangle of at least 2 x 2 texels lies inside the lightmap");
         for (size_t j = 0; j < i; ++j)
         {
             const BakedLightmapRendererRequest& b = request.renderers[j];
@@ -154,7 +154,7 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
                 return fail(a.line, "two baked renderers' rectangles overlap");
         }
     }
-    // Texels no renderer covers hold the ambient light, so bilinear filtering at a rectangle's edge stays near it.
+    // Texels no renderer covers hold the ambient light.
     const ColorRGBA32 outside(Byte(ambient.r), Byte(ambient.g), Byte(ambient.b), 255);
     std::vector<ColorRGBA32> texels(size_t(size) * size_t(size), outside);
     for (const BakedLightmapRendererRequest& part : request.renderers)
@@ -165,7 +165,9 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
         for (int32_t y = 0; y < part.height; ++y)
             for (int32_t x = 0; x < part.width; ++x)
             {
-                const float u = (float(x) + 0.5f) / float(part.width), v = (float(y) + 0.5f) / float(part.height);
+                // The rectangle's texel centres run from uv1 0 to 1, so the lightmap's filtering between them is the
+                // bake's own interpolation.
+                const float u = float(x) / float(part.width - 1), v = float(y) / float(part.height - 1);
                 for (const BakeTriangle& triangle : triangles)
                 {
                     Vector3f point;
@@ -177,8 +179,8 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
                 }
             }
         part.renderer->SetLightmapIndex(0);
-        part.renderer->SetLightmapST(Vector4f(float(part.width) / float(size), float(part.height) / float(size), float(part.offsetX) / float(size),
-                                              float(part.offsetY) / float(size)));
+        part.renderer->SetLightmapST(Vector4f(float(part.width - 1) / float(size), float(part.height - 1) / float(size),
+                                              (float(part.offsetX) + 0.5f) / float(size), (float(part.offsetY) + 0.5f) / float(size)));
     }
     if (!texture.InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0))
         return fail(request.line, "the baked lightmap's texture cannot be made");

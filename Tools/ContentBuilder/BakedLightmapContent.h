@@ -3,7 +3,8 @@
 // bakes it itself, texel by texel: the scene's flat ambient light plus the direct diffuse light of the lights the field
 // names (directional and point lights in the colour the player's lights draw with, with the lit shader's attenuation
 // curve; no shadows, no bounce). The texels
-// hold that light as bytes (at most 1), and a renderer's lightmap scale-offset maps its uv1 to its rectangle.
+// hold that light as bytes (at most 1), and a renderer's lightmap scale-offset maps its uv1 0..1 to its rectangle's first
+// and last texel centres (as the realtime GI systems do).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,6 +38,6 @@ ColorRGBAf BakedLight(const BakedLightmapRequest& request, const ColorRGBAf& amb
 
 // Bakes the request into texture (size x size RGBA32, bilinear, clamped), lists it as the settings' one lightmap and
 // points each renderer at it (index 0, its rectangle's scale-offset). False with `error` (and `errorLine`) when a
-// rectangle leaves the lightmap, overlaps another or names a renderer twice, or a renderer's mesh has no uv1.
+// rectangle is smaller than 2 x 2 texels or leaves the lightmap, overlaps another or names a renderer twice, or a renderer's mesh has no uv1.
 bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& ambient, LightmapSettings& settings, Texture2D& texture,
                         std::string& error, int& errorLine);
