@@ -48,6 +48,7 @@ int RenderDepthOfForwardObjects(GfxDevice& device, Camera& camera, RenderTexture
         BindOverCameraDepth(device, camera, *depthTexture, depthTextureOwnsDepth))
     {
         draws += RenderDepthOfRecords(device, results, ReplacementInfo(), passState, false, &records);
+        device.SetUserBackfaceMode(false);
         BindCameraTargetAgain(device, camera);
     }
     Shader* shader = depthNormalsTexture != nullptr && (mode & kDepthTextureModeDepthNormals) != 0 ? DepthNormalsShader() : nullptr;
@@ -57,8 +58,8 @@ int RenderDepthOfForwardObjects(GfxDevice& device, Camera& camera, RenderTexture
         info.shader = shader;
         info.tagID = ShaderTagNames::BuiltinTags().renderType;
         draws += RenderReplacementOfRecords(device, results, info, passState, &records);
+        device.SetUserBackfaceMode(false);
         BindCameraTargetAgain(device, camera);
     }
-    device.SetUserBackfaceMode(false);
     return draws;
 }

@@ -182,9 +182,10 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     if (deferred && (current->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         if (CameraStackRenderingState* stack = GetCurrentStackState())
             depthNormals = stack->builtinTemporaries[kDepthNormalsTemporary];
-    auto addForwardDepth = [&](Camera& camera, const dynamic_array<int32_t>& list) {
-        if (deferred && gPassShaderState != nullptr)
-            RenderDepthOfForwardObjects(device, camera, camera.GetDepthTexture(), depthNormals, results, list, true, true, *gPassShaderState);
+    // The camera's depth texture has those records already: only the depth-normals part runs.
+    auto addForwardDepth = [&](Camera& drawing, const dynamic_array<int32_t>& list) {
+        if (gPassShaderState != nullptr)
+            RenderDepthOfForwardObjects(device, drawing, drawing.GetDepthTexture(), depthNormals, results, list, true, true, *gPassShaderState);
     };
     if (deferred)
     {
