@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "Classes/Tests/EditedContentRun.h"
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/LitSceneLighting.h"
 #include "Classes/Tests/TestsSceneRun.h"
@@ -19,6 +20,8 @@
 
 namespace
 {
+using edited_content_run::ReadText;
+using edited_content_run::RunEditedContent;
 
 // The numbers of Content/Tests/LitShadows.scene and of the builder's grey material.
 constexpr float kAmbient = 0.2f;
@@ -145,41 +148,6 @@ TEST_F(LitShadowsSceneProcess, TheFloorBesideTheShadowsIsLitInFull)
                           {"point, towards the camera", kPoint, 0.2f, 1.6f}};
     for (const Case& c : cases)
         EXPECT_NEAR(Channel(c.x, c.z, c.light.channel), Level(LitFloor(c.light, c.x, c.z)), 2) << c.what << " at (" << c.x << ", " << c.z << ")";
-}
-
-// A copy of the content sources changed by edit, built into a bundle of one scene, run for 12 frames: its frame and
-// output.
-template <typename Edit>
-tests_scene_run::SceneFrame RunEditedContent(const char* scene, Edit edit)
-{
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/velmo-edited-content-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    const std::string content = root + "/content", bundle = root + "/Edited.app", png = root + "/frame.png";
-    fs::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), content, fs::copy_options::recursive);
-    edit(content);
-    tests_scene_run::SceneFrame frame;
-    const level_tool_output::CommandRun built = level_tool_output::RunCommandWithStatus(
-        "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + bundle + "' '" + content + "' " + scene);
-    frame.output = built.output;
-    if (built.status == 0)
-    {
-        fs::create_directories(bundle + "/Data/Managed");
-        fs::copy(std::string(VELMO_TEST_BUNDLE_PATH) + "/Data/Managed/Metadata", bundle + "/Data/Managed/Metadata", fs::copy_options::recursive);
-        fs::copy_file(std::string(VELMO_TEST_BUNDLE_PATH) + "/RemoteSettingsDefaults.json", bundle + "/RemoteSettingsDefaults.json");
-        frame.output = level_tool_output::RunCommandWithStatus("'" + std::string(VELMO_PLAYER_PATH) + "' --bundle '" + bundle +
-                                                               "' --frames 12 --screenshot '" + png + "'")
-                           .output;
-        frame.read = ReadPngRGBA(png.c_str(), &frame.width, &frame.height, frame.pixels);
-    }
-    fs::remove_all(root);
-    return frame;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
@@ -369,4 +337,29 @@ TEST_F(LitShadowsSceneProcess, SoftLocalShadowsKeepTheUmbraAndWidenTheEdge)
     }
 }
 
+
+// The depth passes (the shadow maps' casters, the camera's depth texture for the screen-space shadows and the deferred
+// paths) hand their draws to the device's asynchronous execution; behind the threaded device client with its worker
+// ("--gfx-client -force-gfx-mt") each of the shadowed scenes draws the direct device's frame byte for byte.
+TEST(LitScenesThreadedDeviceProcess, TheShadowedScenesDrawTheDirectFrameBehindTheThreadedDevice)
+{
+    for (const char* scene : {"LitShadows", "Lit", "LitDeferred", "LitPrePass"})
+    {
+        SCOPED_TRACE(scene);
+        tests_scene_run::SceneFrame direct, threaded;
+        ASSERT_TRUE(tests_scene_run::RunTestsScene(scene, 12, direct.output, direct.width, direct.height, direct.pixels)) << direct.output;
+        ASSERT_TRUE(tests_scene_run::RunTestsScene(scene, 12, threaded.output, threaded.width, threaded.height, threaded.pixels, "",
+                                                   "--gfx-client -force-gfx-mt"))
+            << threaded.output;
+        EXPECT_NE(std::string::npos, threaded.output.find("threaded=1")) << threaded.output;
+        for (const std::string& line : tests_scene_run::ErrorLines(threaded.output, {"passes"}))
+            ADD_FAILURE() << line;
+        ASSERT_EQ(direct.width, threaded.width);
+        ASSERT_EQ(direct.height, threaded.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < direct.pixels.size(); ++i)
+            differing += direct.pixels[i] != threaded.pixels[i] ? 1 : 0;
+        EXPECT_EQ(0u, differing);
+    }
+}
 }  // namespace

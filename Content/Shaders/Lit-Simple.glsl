@@ -6,7 +6,8 @@
 // distance over its range. Materials with
 // "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass; renderers with a realtime
 // lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour (base, deferred and pre-pass
-// final passes alike).
+// final passes alike); renderers with a baked lightmap ("LIGHTMAP_ON") take its light the same way, found by their
+// first lightmap UV set.
 // The deferred pass stores the same terms for the deferred shading shader (Internal-DeferredShading.glsl), so that a
 // deferred picture matches the forward one: albedo and fog factor, the share of direct light (none for "PROBE_LIT"),
 // the normal, and the ambient (or probe) light, which in low dynamic range is stored as exp2(-light) so that lights
@@ -51,10 +52,19 @@ in vec2 in_TEXCOORD2;
 uniform vec4 velmo_DynamicLightmapST;
 out highp vec2 dynamicLightmapUV;
 #endif
+#ifdef LIGHTMAP_ON
+// A renderer with a baked lightmap finds its texels there by its first lightmap UV set.
+in vec2 in_TEXCOORD1;
+uniform vec4 velmo_LightmapST;
+out highp vec2 lightmapUV;
+#endif
 void main()
 {
 #ifdef DYNAMICLIGHTMAP_ON
     dynamicLightmapUV = in_TEXCOORD2 * velmo_DynamicLightmapST.xy + velmo_DynamicLightmapST.zw;
+#endif
+#ifdef LIGHTMAP_ON
+    lightmapUV = in_TEXCOORD1 * velmo_LightmapST.xy + velmo_LightmapST.zw;
 #endif
     highp vec4 world = velmo_ObjectToWorld * in_POSITION0;
     worldPosition = world.xyz;
@@ -160,6 +170,16 @@ vec3 RealtimeIrradiance()
     return velmo_DynamicLightmapRGBM > 0.0 ? t.rgb * t.a * 5.0 : t.rgb;
 }
 #endif
+#ifdef LIGHTMAP_ON
+uniform highp sampler2D velmo_Lightmap;
+in highp vec2 lightmapUV;
+// The content builder's bake at the point (bytes of the light itself, at most 1): it takes the place of the flat
+// ambient term.
+vec3 BakedIrradiance()
+{
+    return texture(velmo_Lightmap, lightmapUV).rgb;
+}
+#endif
 float FogFactor()
 {
 #ifdef FOG_LINEAR
@@ -192,6 +212,8 @@ void main()
 #endif
 #ifdef DYNAMICLIGHTMAP_ON
     vec3 c = _Color.rgb * (RealtimeIrradiance() + light);
+#elif defined(LIGHTMAP_ON)
+    vec3 c = _Color.rgb * (BakedIrradiance() + light);
 #else
     vec3 c = _Color.rgb * (velmo_AmbientSky.rgb + light);
 #endif
@@ -211,6 +233,9 @@ void main()
     float direct = 0.0;
 #elif defined(DYNAMICLIGHTMAP_ON)
     vec3 ambient = RealtimeIrradiance();
+    float direct = 1.0;
+#elif defined(LIGHTMAP_ON)
+    vec3 ambient = BakedIrradiance();
     float direct = 1.0;
 #else
     vec3 ambient = velmo_AmbientSky.rgb;
@@ -248,6 +273,8 @@ void main()
 #else
 #ifdef DYNAMICLIGHTMAP_ON
     vec3 indirect = RealtimeIrradiance();
+#elif defined(LIGHTMAP_ON)
+    vec3 indirect = BakedIrradiance();
 #else
     vec3 indirect = velmo_AmbientSky.rgb;
 #endif

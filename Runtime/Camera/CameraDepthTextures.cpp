@@ -78,6 +78,8 @@ bool ScreenSpaceShadowsNeedDepth(const Camera& camera, const CullResults& result
     return s_ShadowedMainLight != nullptr && s_ShadowedMainLight(camera, results);
 }
 
+}  // namespace
+
 Shader* DepthNormalsShader()
 {
     GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
@@ -86,7 +88,6 @@ Shader* DepthNormalsShader()
     const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
     return builtin.m_Mode != 0 ? builtin.m_Shader.Get() : nullptr;
 }
-}  // namespace
 
 void SetShadowedMainLightQuery(ShadowedMainLightQuery query)
 {

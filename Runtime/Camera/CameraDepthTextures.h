@@ -8,6 +8,7 @@
 
 class Camera;
 class GfxDevice;
+class Shader;
 struct CullResults;
 
 enum DepthTextureModeBits : uint32_t
@@ -31,5 +32,7 @@ uint32_t WantedDepthTextureBits(const Camera& camera, const CullResults* results
 // Draws the wanted textures into pool textures of the camera's pixel size and publishes them to the
 // pass state; the caller binds the camera's target again afterwards.
 void RenderCameraDepthTextures(GfxDevice& device, Camera& camera, const CullResults& results);
+// The graphics settings' depth-normals shader (record 4); null while its mode is 0 or it does not resolve.
+Shader* DepthNormalsShader();
 // The textures of the camera's last render go back to the pool.
 void ReleaseCameraDepthTextures(Camera& camera);

@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/Lighting/BakedLightmapBinding.h"
 #include "Runtime/Lighting/ForwardLightSetup.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
@@ -242,6 +243,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
         SetupObjectSH(device, block.sh);
         BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
         BindNodeRealtimeLightmap(device, keywords, results, nodeIndex);
+        BindNodeBakedLightmap(device, keywords, results, nodeIndex);
         return;
     }
     if (addIndex >= block.pixelLightCount)

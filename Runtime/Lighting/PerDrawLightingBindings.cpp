@@ -110,15 +110,31 @@ void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t st
     }
 }
 
+namespace
+{
+bool BindOneLightmap(GfxDevice& device, int32_t texture, int32_t keyword, const char* textureName, const char* scaleOffsetName,
+                     const Vector4f& scaleOffset, ShaderKeywordSet& keywords)
+{
+    if (texture == 0)
+        return false;
+    keywords.Enable(keyword);
+    BindBuiltinTexture(device, textureName, texture);
+    WriteBuiltinVector(device, scaleOffsetName, scaleOffset);
+    return true;
+}
+}  // namespace
+
 bool BindRealtimeLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t dynamicIndex, const Vector4f& scaleOffset,
                           ShaderKeywordSet& keywords)
 {
-    if (dynamicIndex >= set.realtime.size() || set.realtime[dynamicIndex].color == 0)
-        return false;
-    keywords.Enable(kDynamicLightmapOn);
-    BindBuiltinTexture(device, "velmo_DynamicLightmap", set.realtime[dynamicIndex].color);
-    WriteBuiltinVector(device, "velmo_DynamicLightmapST", scaleOffset);
-    return true;
+    return dynamicIndex < set.realtime.size() && BindOneLightmap(device, set.realtime[dynamicIndex].color, kDynamicLightmapOn, "velmo_DynamicLightmap",
+                                                                 "velmo_DynamicLightmapST", scaleOffset, keywords);
+}
+
+bool BindBakedLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t staticIndex, const Vector4f& scaleOffset, ShaderKeywordSet& keywords)
+{
+    return staticIndex < set.baked.size() &&
+           BindOneLightmap(device, set.baked[staticIndex].color, kLightmapOn, "velmo_Lightmap", "velmo_LightmapST", scaleOffset, keywords);
 }
 
 void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,

@@ -58,6 +58,10 @@ void BindLightmaps(GfxDevice& device, const LightmapTextureSet& set, uint16_t st
 // "DYNAMICLIGHTMAP_ON", the texture and its scale-offset. False (nothing changed) otherwise.
 bool BindRealtimeLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t dynamicIndex, const Vector4f& scaleOffset,
                           ShaderKeywordSet& keywords);
+// The baked lightmap alone, its twin: "LIGHTMAP_ON", "velmo_Lightmap" and "velmo_LightmapST" for a staticIndex inside
+// the set whose entry has a texture. False (nothing changed) otherwise.
+bool BindBakedLightmap(GfxDevice& device, const LightmapTextureSet& set, uint16_t staticIndex, const Vector4f& scaleOffset,
+                       ShaderKeywordSet& keywords);
 void BindShadowMask(GfxDevice& device, bool useShadowMask, const LightmapTextureSet& set, uint16_t staticIndex, int32_t whiteTexture,
                     ShaderKeywordSet& keywords);
 void SetupLightOcclusionMask(GfxDevice& device, bool shadowMixing, const SharedLightData& light, ShaderKeywordSet& keywords);

@@ -229,5 +229,7 @@ void AddQuadLightmapUVs(Mesh& mesh)
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (uint32_t i = 0; i < count; ++i)
         uvs.insert(uvs.end(), {corners[i % 4][0], corners[i % 4][1]});
+    // The baked lightmaps' set (uv1) and the realtime ones' (uv2) are the same quads.
+    mesh.SetUv(1, uvs.data(), 2, count);
     mesh.SetUv(2, uvs.data(), 2, count);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Shaders/Material.h"
@@ -43,6 +44,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lines/LineRenderer.h"
 #include "Runtime/Lines/TrailRenderer.h"
+#include "Tools/ContentBuilder/BakedLightmapContent.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -92,6 +94,8 @@ public:
         const auto gi = m_Target.objects.SceneGI().find(m_Path);
         if (gi != m_Target.objects.SceneGI().end())
             TakeRealtimeGIPoints(gi->second);
+        if (!BakeLightmap())
+            return Report(error);
         for (const MadeBlock& made : m_Made)
             if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
                 !CheckRenderSettings(static_cast<RenderSettings&>(*made.object), *made.block))
@@ -1506,8 +1510,8 @@ private:
                                 "skybox, haloStrength, flareStrength, flareFadeSpeed, reflectionIntensity, reflectionBounces)");
     }
 
-    // A scene's lightmap settings: the lightmaps mode, the shadow-mask flag and the GI settings (no lightmaps are
-    // baked by the content).
+    // A scene's lightmap settings: the lightmaps mode, the shadow-mask flag, the GI settings and the baked lightmap
+    // the builder bakes (BakedLightmapContent.h).
     bool SetLightmapSettingsField(LightmapSettings& settings, const TextField& field)
     {
         int64_t number = 0;
@@ -1532,6 +1536,8 @@ private:
             return SetLightProbes(settings, field);
         if (field.name == "realtimeGI")
             return SetRealtimeGI(settings, field);
+        if (field.name == "bakedLightmaps")
+            return SetBakedLightmaps(settings, field);
         if (field.name == "enableBakedLightmaps")
             return Flag(field, gi.m_EnableBakedLightmaps);
         if (field.name == "enableRealtimeLightmaps")
@@ -1550,7 +1556,96 @@ private:
                 return Bounds(field, 0.0, 10.0, gi.*bounded.value);
         return Fail(field.line, "LightmapSettings has no field '" + field.name + "' (it takes lightmapsMode, useShadowmask, environmentLightingMode, "
                                 "enableBakedLightmaps, enableRealtimeLightmaps, bounceScale, indirectOutputScale, albedoBoost, "
-                                "temporalCoherenceThreshold, lightProbes, realtimeGI)");
+                                "temporalCoherenceThreshold, lightProbes, realtimeGI, bakedLightmaps)");
+    }
+
+    // The scene's baked lightmap: { size = n, lights = [&object, ...], renderers = [{ renderer = &object, offset = (x, y),
+    // size = (w, h) }, ...] }, baked once every field of the scene is set (its renderers' places and meshes, its lights).
+    bool SetBakedLightmaps(LightmapSettings& settings, const TextField& field)
+    {
+        const char* const form = "bakedLightmaps needs { size = n (2 to 1024), lights = [&object, ...], renderers = [{ renderer = &object, "
+                                 "offset = (x, y), size = (w, h) }, ...] }";
+        if (field.value.kind != TextValue::kRecord || m_Baked.size != 0)
+            return Fail(field.line, form);
+        m_Baked.line = field.line;
+        m_BakedSettings = &settings;
+        for (const NamedValue<TextValue>& entry : field.value.fields)
+        {
+            const TextValue& value = entry.second;
+            if (entry.first == "size" && value.kind == TextValue::kNumber && value.number >= 2 && value.number <= 1024 && std::floor(value.number) == value.number)
+                m_Baked.size = int32_t(value.number);
+            else if ((entry.first == "lights" || entry.first == "renderers") && value.kind == TextValue::kList)
+            {
+                for (const TextValue& item : value.items)
+                    if (!(entry.first == "lights" ? BakedLight(item) : BakedRenderer(item, form)))
+                        return false;
+            }
+            else
+                return Fail(value.line != 0 ? value.line : field.line, form);
+        }
+        return m_Baked.size != 0 || Fail(field.line, form);
+    }
+
+    bool BakedLight(const TextValue& reference)
+    {
+        Object* object = reference.kind == TextValue::kLocalReference ? Resolve(reference) : nullptr;
+        Light* light = object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object)->FindComponent<Light>() : nullptr;
+        if (light == nullptr)
+            return Fail(reference.line, "a baked lightmap's lights are game objects of this scene (&id) with a Light");
+        m_Baked.lights.push_back(light);
+        return true;
+    }
+
+    bool BakedRenderer(const TextValue& item, const char* form)
+    {
+        BakedLightmapRendererRequest part;
+        part.line = item.line;
+        bool placed = false, sized = false;
+        if (item.kind != TextValue::kRecord)
+            return Fail(item.line, form);
+        for (const NamedValue<TextValue>& entry : item.fields)
+        {
+            const TextValue& value = entry.second;
+            const bool pair = WholePair(value, 1024);
+            if ((entry.first == "offset" || entry.first == "size") && pair)
+            {
+                (entry.first == "offset" ? part.offsetX : part.width) = int32_t(value.numbers[0]);
+                (entry.first == "offset" ? part.offsetY : part.height) = int32_t(value.numbers[1]);
+                (entry.first == "offset" ? placed : sized) = true;
+            }
+            else if (entry.first == "renderer" && value.kind == TextValue::kLocalReference)
+            {
+                Object* object = Resolve(value);
+                part.renderer = object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object)->FindComponent<MeshRenderer>() : nullptr;
+                if (part.renderer == nullptr)
+                    return Fail(value.line, "a baked lightmap's renderers are game objects of this scene (&id) with a MeshRenderer");
+            }
+            else
+                return Fail(value.line != 0 ? value.line : item.line, form);
+        }
+        if (!placed || !sized || part.renderer == nullptr)
+            return Fail(item.line, form);
+        m_Baked.renderers.push_back(part);
+        return true;
+    }
+
+    // The bake, once the scene's objects are all set: with the flat ambient of the scene's render settings (black
+    // without them).
+    bool BakeLightmap()
+    {
+        if (m_BakedSettings == nullptr)
+            return true;
+        ColorRGBAf ambient(0, 0, 0, 1);
+        for (const MadeBlock& made : m_Made)
+            if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>())
+                ambient = static_cast<RenderSettings&>(*made.object).GetAmbientSkyColor();
+        Texture2D* texture = Produce<Texture2D>();
+        std::string what;
+        int line = m_Baked.line;
+        if (!ApplyBakedLightmap(m_Baked, ambient, *m_BakedSettings, *texture, what, line))
+            return Fail(line, what);
+        Store(*texture);
+        return true;
     }
 
     // The scene's realtime GI: { atlasSize = n, systems = [{ renderers = [&object, ...], offset = (x, y), size = (w, h) },
@@ -1590,6 +1685,13 @@ private:
         return true;
     }
 
+    // A tuple of two whole numbers, each at most limit from 0 (a rectangle's offset or size).
+    static bool WholePair(const TextValue& value, double limit)
+    {
+        return value.kind == TextValue::kTuple && value.numbers.size() == 2 && std::floor(value.numbers[0]) == value.numbers[0] &&
+               std::floor(value.numbers[1]) == value.numbers[1] && std::fabs(value.numbers[0]) <= limit && std::fabs(value.numbers[1]) <= limit;
+    }
+
     bool RealtimeGISystem(const TextValue& item, const char* form, RealtimeGIRequest& request)
     {
         RealtimeGISystemRequest system;
@@ -1600,8 +1702,7 @@ private:
         for (const NamedValue<TextValue>& entry : item.fields)
         {
             const TextValue& value = entry.second;
-            const bool pair = value.kind == TextValue::kTuple && value.numbers.size() == 2 && std::floor(value.numbers[0]) == value.numbers[0] &&
-                              std::floor(value.numbers[1]) == value.numbers[1] && std::fabs(value.numbers[0]) <= 4096 && std::fabs(value.numbers[1]) <= 4096;
+            const bool pair = WholePair(value, 4096);
             if (entry.first == "offset" && pair)
             {
                 system.offsetX = int32_t(value.numbers[0]);
@@ -1806,6 +1907,8 @@ private:
     ObjectTreeTarget& m_Target;
     std::vector<MadeBlock> m_Made;
     std::string m_Error;
+    BakedLightmapRequest m_Baked;
+    LightmapSettings* m_BakedSettings = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -134,18 +136,66 @@ int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_
 }
 }  // namespace
 
+namespace
+{
+// One draw job of a depth or replacement pass: a range of the sorted items, its own copy of the pass state (a
+// threaded device records the jobs side by side, so none may write the caller's), and the number it drew.
+struct PassDrawJob : GfxAsyncCommandItem
+{
+    PassShaderState passState;
+    PassJobRange range{0, 0};
+    int draws = 0;
+};
+
+// Splits the sorted items by the device's job count and hands the ranges to its asynchronous execution; the number
+// of draws of all jobs.
+int DrawItemsInJobs(GfxDevice& device, int32_t itemCount, const PassShaderState& passState, GfxDevice::AsyncCommandFunction function,
+                    void* userData)
+{
+    dynamic_array<PassJobRange> ranges(kMemTempAlloc);
+    SplitPassJobs(itemCount, device.GetJobThreadCount(), ranges);
+    if (ranges.empty())
+        return 0;
+    dynamic_array<GfxAsyncCommandItem*> jobs(kMemTempAlloc);
+    for (const PassJobRange& range : ranges)
+    {
+        PassDrawJob* job = VELMO_NEW(PassDrawJob, kMemTempJobAlloc)();
+        PassShaderState::CopyFrom(job->passState, passState);
+        job->range = range;
+        jobs.push_back(job);
+    }
+    device.ExecuteAsync(int(jobs.size()), function, jobs.data(), userData, JobWaitHandle());
+    int draws = 0;
+    for (GfxAsyncCommandItem* item : jobs)
+    {
+        PassDrawJob* job = static_cast<PassDrawJob*>(item);
+        draws += job->draws;
+        VELMO_DELETE(job, kMemTempJobAlloc);
+    }
+    return draws;
+}
+
+struct DepthJobContext
+{
+    const CullResults& results;
+    const dynamic_array<DepthItem>& items;
+};
+
+void RunDepthJob(GfxAsyncCommandItem* item, void* userData)
+{
+    PassDrawJob& job = *static_cast<PassDrawJob*>(item);
+    const DepthJobContext& context = *static_cast<const DepthJobContext*>(userData);
+    job.draws = DrawDepthItems(*job.device, context.results, context.items, job.range, job.passState);
+}
+}  // namespace
+
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState, bool shadowCastersOnly,
                          const dynamic_array<int32_t>* only)
 {
     dynamic_array<DepthItem> items(kMemTempAlloc);
     BuildDepthItems(results, info, items, shadowCastersOnly, only);
-    // The device here draws on the calling thread: the jobs' ranges run one after the other, in item order.
-    dynamic_array<PassJobRange> jobs(kMemTempAlloc);
-    SplitPassJobs(int32_t(items.size()), 1, jobs);
-    int draws = 0;
-    for (const PassJobRange& job : jobs)
-        draws += DrawDepthItems(device, results, items, job, passState);
-    return draws;
+    DepthJobContext context{results, items};
+    return DrawItemsInJobs(device, int32_t(items.size()), passState, &RunDepthJob, &context);
 }
 
 namespace
@@ -178,13 +228,18 @@ int DrawReplacementRecord(GfxDevice& device, const CullResults& results, const R
 }
 }  // namespace
 
-void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items)
+void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items,
+                           const dynamic_array<int32_t>* only)
 {
     items.resize_uninitialized(0);
     if (info.shader == nullptr)
         return;
-    for (size_t r = 0; r < results.records.size(); ++r)
+    const size_t count = only != nullptr ? only->size() : results.records.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        const size_t r = only != nullptr ? size_t((*only)[i]) : i;
+        if (r >= results.records.size())
+            continue;
         const VisibleDrawRecord& record = results.records[r];
         Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
         const int subShader = own != nullptr ? FindReplacementSubShader(*own, info, *record.material) : -1;
@@ -203,14 +258,32 @@ void BuildReplacementItems(const CullResults& results, const ReplacementInfo& in
     });
 }
 
-int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+namespace
+{
+struct ReplacementJobContext
+{
+    const CullResults& results;
+    const ReplacementInfo& info;
+    const dynamic_array<ReplacementItem>& items;
+};
+
+void RunReplacementJob(GfxAsyncCommandItem* item, void* userData)
+{
+    PassDrawJob& job = *static_cast<PassDrawJob*>(item);
+    const ReplacementJobContext& context = *static_cast<const ReplacementJobContext*>(userData);
+    for (int32_t i = job.range.first; i < job.range.first + job.range.count; ++i)
+        job.draws += DrawReplacementRecord(*job.device, context.results, context.info, job.passState,
+                                           context.results.records[size_t(context.items[size_t(i)].record)]);
+}
+}  // namespace
+
+int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                               const dynamic_array<int32_t>* only)
 {
     dynamic_array<ReplacementItem> items(kMemTempAlloc);
-    BuildReplacementItems(results, info, items);
-    int draws = 0;
-    for (const ReplacementItem& item : items)
-        draws += DrawReplacementRecord(device, results, info, passState, results.records[size_t(item.record)]);
-    return draws;
+    BuildReplacementItems(results, info, items, only);
+    ReplacementJobContext context{results, info, items};
+    return DrawItemsInJobs(device, int32_t(items.size()), passState, &RunReplacementJob, &context);
 }
 
 int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,

@@ -47,7 +47,8 @@ struct PassJobRange
     int32_t count;
 };
 void SplitPassJobs(int32_t itemCount, int32_t deviceJobs, dynamic_array<PassJobRange>& jobs);
-// Draws the depth items' shadow-caster passes (job range by job range, in order); the number of draws.
+// Draws the depth items' shadow-caster passes in the device's jobs (GetJobThreadCount, split as above, each with its own
+// copy of the pass state, through ExecuteAsync); the number of draws.
 int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
                          bool shadowCastersOnly = false, const dynamic_array<int32_t>* only = nullptr);
 struct ReplacementItem
@@ -57,12 +58,14 @@ struct ReplacementItem
     uint32_t sortingKey;  // the renderer's (sorting layer and order)
 };
 // The records the replacement shader has a subshader for, by the renderers' sorting key, then the key (nearer first
-// within one subshader and material), then record order.
-void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items);
+// within one subshader and material), then record order; with only, just the records it lists.
+void BuildReplacementItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<ReplacementItem>& items,
+                           const dynamic_array<int32_t>* only = nullptr);
 // Draws every pass of each record's replacement subshader with the record's material properties, in the items'
-// order; the number of draws. The range form draws records [begin, end) in their own order (a camera's
+// order, in the device's jobs as the depth pass does; the number of draws. The range form draws records [begin, end) in their own order (a camera's
 // replacement render, whose records the driver sorted).
-int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);
+int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
+                               const dynamic_array<int32_t>* only = nullptr);
 int RenderReplacementOfRecordRange(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState,
                                    size_t begin, size_t end);
 // A camera rendering with a replacement shader keeps only the records its shader has a subshader for;

@@ -16,6 +16,10 @@
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Camera/RenderLoops/ForwardObjectsDepth.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/RenderLoops/DeferredDepthNormals.h"
 #include "Runtime/Camera/RenderLoops/LegacyDeferredLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -172,8 +176,22 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         return opaqueCount;
     DrawVROcclusionMesh(*current);
     RunCameraEvent(*current, kCameraEventBeforeForwardOpaque);
+    // The depth textures a deferred loop made: the camera's own depth texture (every opaque record, drawn before the
+    // camera) and the depth-normals texture it combined from its normals, which lacks what the forward loop draws.
+    RenderTexture* depthNormals = nullptr;
+    if (deferred && (current->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        if (CameraStackRenderingState* stack = GetCurrentStackState())
+            depthNormals = stack->builtinTemporaries[kDepthNormalsTemporary];
+    // The camera's depth texture has those records already: only the depth-normals part runs.
+    auto addForwardDepth = [&](Camera& drawing, const dynamic_array<int32_t>& list) {
+        if (gPassShaderState != nullptr)
+            RenderDepthOfForwardObjects(device, drawing, drawing.GetDepthTexture(), depthNormals, results, list, true, true, *gPassShaderState);
+    };
     if (deferred)
+    {
         DrawForwardRecordList(device, results, leftovers.data(), leftovers.size(), -1, &grabs);
+        addForwardDepth(*current, leftovers);
+    }
     else
         drawRange(0, opaqueCount);
     // Projectors draw their material over the opaque records they touch; a replacement render draws only the
@@ -211,6 +229,14 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     drawRange(opaqueCount, results.records.size());
     if ((current = live()) == nullptr)
         return opaqueCount;
+    if (deferred && depthNormals != nullptr)
+    {
+        dynamic_array<int32_t> transparent(kMemTempAlloc);
+        for (size_t r = opaqueCount; r < results.records.size(); ++r)
+            transparent.push_back(int32_t(r));
+        addForwardDepth(*current, transparent);
+        SetCameraViewProjection(device, *current, current->GetTransparentUsesProjection());
+    }
     RunCameraEvent(*current, kCameraEventAfterForwardAlpha);
     if ((current = live()) != nullptr)
         SetCameraViewProjection(device, *current, true);

@@ -19,12 +19,14 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightingHooks.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflectionsPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Tests/DeferredGLTestWorld.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 
@@ -56,6 +59,8 @@ int BoundTargetAlpha(int x, int y)
 // "velmo_LightmapFade" as the G-buffer begins (event 4) and as the lights begin (event 6).
 Vector4f g_FadeAtGBuffer, g_FadeAtLights;
 DepthNormalsSeen g_DepthNormals;
+// The same texture once the forward loop has drawn the leftovers and the transparent records (event 17).
+DepthNormalsSeen g_DepthNormalsAfterForward;
 LightsDepthSeen g_Depth;
 
 void RecordEvent(Camera& camera, int event)
@@ -70,6 +75,8 @@ void RecordEvent(Camera& camera, int event)
         g_FadeAtLights = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
         g_DepthNormals.Record(kWidth, kHeight);
+    if (event == kCameraEventAfterForwardAlpha)
+        g_DepthNormalsAfterForward.Record(kWidth, kHeight);
     if (event == kCameraEventAfterReflections)
     {
         g_ReflectionCentreAlpha = BoundTargetAlpha(kWidth / 2, kHeight / 2);
@@ -142,6 +149,7 @@ protected:
         g_ReflectionCentreAlpha = g_ReflectionCornerAlpha = -1;
         g_FadeAtGBuffer = g_FadeAtLights = Vector4f(-1, -1, -1, -1);
         g_DepthNormals = DepthNormalsSeen();
+        g_DepthNormalsAfterForward = DepthNormalsSeen();
         g_Depth = LightsDepthSeen();
         MakeSceneObjects();
     }
@@ -442,6 +450,46 @@ TEST_F(DeferredShadingGLTest, ADepthNormalsCameraCombinesItsTextureFromTheGBuffe
     EXPECT_EQ((std::vector<int>{128, 128, 255, 255}),
               (std::vector<int>{g_DepthNormals.corner[0], g_DepthNormals.corner[1], g_DepthNormals.corner[2], g_DepthNormals.corner[3]}));
     EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+}
+
+// A record the G-buffer cannot draw (its material turns the deferred pass off) is drawn by the forward loop and then
+// added to the combined depth-normals texture by the depth-normals shader over the camera's depth; with that shader's
+// mode 0 it stays out, as the combine left it.
+TEST_F(DeferredShadingGLTest, TheForwardLeftoversJoinTheDepthNormalsTexture)
+{
+    KeptContentShader("Internal-CombineDepthNormals.json", "Hidden/Internal-CombineDepthNormals");
+    BuiltinShaderSettings& depthNormals = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    depthNormals.m_Shader = PPtr<Shader>(KeptContentShader("Internal-DepthNormals.json"));
+    const_cast<SharedMaterialData*>(material->GetSharedData())->m_DisabledPasses.push_back(ShaderTagNames::LightModeTagIds()[kDeferredPassType]);
+    AddCube();
+    Camera* camera = AddCamera();
+    camera->AssignDepthTextureMode(2);
+    for (int mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        depthNormals.m_Mode = mode;
+        const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
+        for (const std::string& message : RenderFrame())
+            ADD_FAILURE() << message;
+        // The combine saw no G-buffer pixel of the cube.
+        EXPECT_EQ((std::vector<int>{128, 128, 255, 255}),
+                  (std::vector<int>{g_DepthNormals.centre[0], g_DepthNormals.centre[1], g_DepthNormals.centre[2], g_DepthNormals.centre[3]}));
+        ASSERT_EQ("Camera DepthNormals", g_DepthNormalsAfterForward.name);
+        const uint8_t* centre = g_DepthNormalsAfterForward.centre;
+        if (mode == 1)
+        {
+            // The face towards the camera, short of the far plane.
+            EXPECT_NEAR(128, centre[0], 2);
+            EXPECT_NEAR(128, centre[1], 2);
+            EXPECT_LT(centre[2], 255);
+        }
+        else
+            EXPECT_EQ((std::vector<int>{128, 128, 255, 255}), (std::vector<int>{centre[0], centre[1], centre[2], centre[3]}));
+        const uint8_t* corner = g_DepthNormalsAfterForward.corner;
+        EXPECT_EQ((std::vector<int>{128, 128, 255, 255}), (std::vector<int>{corner[0], corner[1], corner[2], corner[3]}));
+        EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
+    }
+    depthNormals.m_Shader = PPtr<Shader>();
 }
 
 TEST_F(DeferredShadingGLTest, WithoutTheCombineShaderOrTheModeBitNoDepthNormalsTextureIsMade)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
@@ -26,6 +28,15 @@ protected:
         for (const std::string& pass : passes)
             list += (list.empty() ? "" : ",") + pass;
         return MakeShader("{\"name\":\"" + name + "\",\"fallback\":\"\",\"subshaders\":[{\"tags\":" + tags + ",\"passes\":[" + list + "]}]}");
+    }
+    // A material of an opaque shader with a shadow-caster pass, and a replacement by "RenderType" that has its tag.
+    Material* MakeOpaqueCasterAndReplacement(const std::string& name, ReplacementInfo& info)
+    {
+        Shader* caster = Make("Tests/" + name + "Caster", "{\"Queue\":\"Geometry\",\"RenderType\":\"Opaque\"}", {Pass(""), Pass("ShadowCaster")});
+        info.shader = MakeShader("{\"name\":\"Tests/" + name + "Replacement\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},"
+                                 "\"passes\":[" + Pass("") + "]}]}");
+        info.tagID = ShaderTagNames::BuiltinTags().renderType;
+        return MakeMaterial(caster);
     }
     // One node per record, drawn through the counting callback.
     void AddRecord(CullResults& results, Material* material, float distance)
@@ -210,4 +221,72 @@ TEST(DepthPassJobs, AtMostOneJobPer256ItemsAndTheDevicesCount)
             got.emplace_back(job.first, job.count);
         EXPECT_EQ(got, c.ranges) << c.items << " items, " << c.deviceJobs << " jobs";
     }
+}
+
+// With graphics jobs the depth and replacement passes hand their sorted items to the device's asynchronous execution,
+// split by its job count at most one job per 256 items; every item is drawn once, each job with its own copy of the
+// pass state, so the caller's keywords stay as they were.
+TEST_F(DepthPassTest, WithGraphicsJobsBothPassesDrawInTheDevicesJobs)
+{
+    ReplacementInfo info;
+    Material* material = MakeOpaqueCasterAndReplacement("Jobs", info);
+    CullResults results;
+    for (int i = 0; i < 300; ++i)
+        AddRecord(results, material, float(i));
+    const ShaderKeywordSet keywords = gPassShaderState->m_Keywords;
+
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    const auto saved = hooks.graphicsJobsEnabled;
+    InitializeJobSystem(8);
+    struct Case
+    {
+        bool jobs;
+        std::vector<int> items;
+    };
+    for (const Case& c : {Case{false, {1}}, Case{true, {2}}})
+    {
+        hooks.graphicsJobsEnabled = c.jobs ? +[] { return true; } : nullptr;
+        device->asyncItems.clear();
+        s_Draws = 0;
+        EXPECT_EQ(300, RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState));
+        EXPECT_EQ(300, s_Draws);
+        EXPECT_EQ(c.items, device->asyncItems) << (c.jobs ? "jobs" : "one job");
+        device->asyncItems.clear();
+        s_Draws = 0;
+        EXPECT_EQ(300, RenderReplacementOfRecords(*device, results, info, *gPassShaderState));
+        EXPECT_EQ(300, s_Draws);
+        EXPECT_EQ(c.items, device->asyncItems) << (c.jobs ? "jobs" : "one job");
+        EXPECT_TRUE(keywords == gPassShaderState->m_Keywords);
+    }
+    // An empty list hands nothing to the device.
+    device->asyncItems.clear();
+    EXPECT_EQ(0, RenderDepthOfRecords(*device, CullResults(), ReplacementInfo(), *gPassShaderState));
+    EXPECT_TRUE(device->asyncItems.empty());
+    hooks.graphicsJobsEnabled = saved;
+    CleanupJobSystem();
+}
+
+// The list forms draw only the records they are given, in the passes' own order.
+TEST_F(DepthPassTest, TheListFormsDrawOnlyTheListedRecords)
+{
+    ReplacementInfo info;
+    Material* material = MakeOpaqueCasterAndReplacement("List", info);
+    CullResults results;
+    // Distances a power of two apart fall in different bands of the key.
+    for (int i = 0; i < 6; ++i)
+        AddRecord(results, material, float(1 << (6 - i)));
+    dynamic_array<int32_t> list(kMemTempAlloc);
+    for (int32_t r : {4, 1, 9, 2})
+        list.push_back(r);
+    dynamic_array<ReplacementItem> items(kMemTempAlloc);
+    BuildReplacementItems(results, info, items, &list);
+    std::vector<int32_t> order;
+    for (const ReplacementItem& item : items)
+        order.push_back(item.record);
+    // Record 9 does not exist; the rest nearer first.
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 1}), order);
+    s_Draws = 0;
+    EXPECT_EQ(3, RenderReplacementOfRecords(*device, results, info, *gPassShaderState, &list));
+    EXPECT_EQ(3, RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState, false, &list));
+    EXPECT_EQ(6, s_Draws);
 }

@@ -87,6 +87,9 @@ public:
     // Indices into the baked lightmaps and the realtime system atlases; 0xFFFE and 0xFFFF mean none.
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    // Where the renderer's texels lie in its baked lightmap: scale x, y, offset x, y.
+    const Vector4f& GetLightmapST() const { return m_LightmapTilingOffset; }
+    void SetLightmapST(const Vector4f& st) { m_LightmapTilingOffset = st; }
     uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
     void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
     // Where the renderer's texels lie in its realtime lightmap: scale x, y, offset x, y.

@@ -7,7 +7,15 @@
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/BakedLightmapBinding.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
@@ -384,4 +392,57 @@ TEST_F(LightmapSettingsTest, ALightProbeSetReadsBackAndDamagedSetsAreRefusedWhol
         for (const LightProbeSetEntry& set : damaged->ProbeSets())
             EXPECT_TRUE(set.firstProbe >= 0 && set.probeCount >= 0 && set.firstProbe + set.probeCount <= damaged->GetProbeCount()) << round;
     });
+}
+
+// A renderer's stored baked index is checked against the active scene's lightmaps as it draws: inside, its lightmap
+// and scale-offset are bound; past the list, the renderer is named once in the log and draws without one; the markers
+// bind nothing and log nothing.
+TEST_F(LightmapSettingsTest, ABakedIndexPastTheScenesLightmapsIsLoggedOnceAndDrawsWithoutOne)
+{
+    if (ShaderKeywordNames::Count() == 0)
+        ShaderKeywordNames::Initialize();
+    if (!ShaderPropertyNames::IsInitialized())
+        ShaderPropertyNames::Initialize();
+    LightmapSettings* settings = New<LightmapSettings>();
+    Texture2D* lightmap = New<Texture2D>();
+    LightmapData entry;
+    entry.m_Lightmap = PPtr<Texture2D>(lightmap);
+    settings->GetLightmaps().push_back(entry);
+    settings->RebuildLightmapTable();
+    GameManager* saved = GameManagerInSlotIfLoaded(kLightmapSettingsSlot);
+    SetGameManagerInSlot(kLightmapSettingsSlot, settings);
+    RecordingGfxDevice device;
+    struct Case
+    {
+        uint16_t index;
+        bool bound;
+        size_t logged;
+    };
+    const Case cases[] = {{0, true, 0}, {5, false, 1}, {5, false, 0}, {0xFFFE, false, 0}, {0xFFFF, false, 0}};
+    MeshRenderer* renderer = RendererAt(0);
+    renderer->SetLightmapST(Vector4f(0.5f, 0.25f, 0.125f, 0.75f));
+    CullResults results;
+    RenderNode node;
+    node.renderer = renderer;
+    results.nodes.nodes.push_back(node);
+    const int32_t lightmapOn = ShaderKeywordNames::IndexForName("LIGHTMAP_ON");
+    int32_t texture = -1, scaleOffset = -1;
+    ASSERT_TRUE(FindBuiltinTextureName("velmo_Lightmap", texture));
+    ASSERT_TRUE(FindBuiltinVectorName("velmo_LightmapST", scaleOffset));
+    for (const Case& c : cases)
+    {
+        renderer->SetLightmapIndex(c.index);
+        device.GetBuiltinValues().Reset();
+        ShaderKeywordSet keywords;
+        LogCapture log;
+        BindNodeBakedLightmap(device, keywords, results, 0);
+        EXPECT_EQ(c.bound, keywords.IsEnabled(lightmapOn)) << c.index;
+        EXPECT_EQ(c.bound ? lightmap->GetTextureID() : 0, device.GetBuiltinValues().textures[texture].textureID) << c.index;
+        EXPECT_EQ(c.bound ? renderer->GetLightmapST() : Vector4f(0, 0, 0, 0), device.GetBuiltinValues().vectors[scaleOffset]) << c.index;
+        // The renderer's name (its game object's; this one has none).
+        EXPECT_EQ(c.logged, log.Count(std::string("Renderer '") + renderer->GetObjectName() +
+                                      "' uses baked lightmap 5, but the scene has 1: it is drawn without one"))
+            << c.index;
+    }
+    SetGameManagerInSlot(kLightmapSettingsSlot, saved);
 }

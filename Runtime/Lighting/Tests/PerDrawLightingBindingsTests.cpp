@@ -84,30 +84,51 @@ TEST_F(PerDrawLightingBindingsTest, LightmapKeywordsFollowTheNodesIndices)
 }
 
 // A base pass samples a realtime lightmap only where its renderer has one with a texture; other draws keep their
-// keywords (a keyword a script enabled stays on) and the device's bindings.
+// keywords (a keyword a script enabled stays on) and the device's bindings. A baked lightmap binds the same way, by the
+// static index, into its own keyword, texture and scale-offset.
 TEST_F(PerDrawLightingBindingsTest, ARealtimeLightmapBindsOnlyWhereTheRendererHasOne)
 {
     LightmapTextureSet set;
     set.realtime.push_back(LightmapTextureSet::Realtime{31, 41});
     set.realtime.push_back(LightmapTextureSet::Realtime{0, 0});
+    set.baked.push_back(LightmapTextureSet::Baked{21, 22, 23});
+    set.baked.push_back(LightmapTextureSet::Baked{0, 0, 0});
+    struct Kind
+    {
+        bool baked;
+        const char* keyword;
+        const char* texture;
+        const char* scaleOffset;
+        int32_t textureID;
+    };
+    const Kind kinds[] = {{false, "DYNAMICLIGHTMAP_ON", "velmo_DynamicLightmap", "velmo_DynamicLightmapST", 31},
+                          {true, "LIGHTMAP_ON", "velmo_Lightmap", "velmo_LightmapST", 21}};
     struct Case
     {
-        uint16_t dynamicIndex;
+        uint16_t index;
         bool bound;
     };
     const Case cases[] = {{0, true}, {1, false}, {2, false}, {0xFFFE, false}, {0xFFFF, false}};
     const int32_t fog = ShaderKeywordNames::IndexForName("FOG_LINEAR");
-    for (const Case& c : cases)
-    {
-        device.GetBuiltinValues().Reset();
-        ShaderKeywordSet keywords;
-        keywords.Enable(fog);
-        const Vector4f st(0.5f, 0.25f, 0.125f, 0.75f);
-        EXPECT_EQ(BindRealtimeLightmap(device, set, c.dynamicIndex, st, keywords), c.bound) << c.dynamicIndex;
-        EXPECT_EQ(Keywords(keywords), c.bound ? "DYNAMICLIGHTMAP_ON FOG_LINEAR" : "FOG_LINEAR") << c.dynamicIndex;
-        EXPECT_EQ(BoundTexture("velmo_DynamicLightmap"), c.bound ? 31 : 0) << c.dynamicIndex;
-        EXPECT_EQ(Vector("velmo_DynamicLightmapST"), c.bound ? st : Vector4f(0, 0, 0, 0)) << c.dynamicIndex;
-    }
+    for (const Kind& kind : kinds)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(kind.keyword);
+            device.GetBuiltinValues().Reset();
+            ShaderKeywordSet keywords;
+            keywords.Enable(fog);
+            const Vector4f st(0.5f, 0.25f, 0.125f, 0.75f);
+            const bool bound =
+                kind.baked ? BindBakedLightmap(device, set, c.index, st, keywords) : BindRealtimeLightmap(device, set, c.index, st, keywords);
+            EXPECT_EQ(bound, c.bound) << c.index;
+            ShaderKeywordSet expected;
+            expected.Enable(fog);
+            if (c.bound)
+                expected.Enable(ShaderKeywordNames::IndexForName(kind.keyword));
+            EXPECT_EQ(Keywords(keywords), Keywords(expected)) << c.index;
+            EXPECT_EQ(BoundTexture(kind.texture), c.bound ? kind.textureID : 0) << c.index;
+            EXPECT_EQ(Vector(kind.scaleOffset), c.bound ? st : Vector4f(0, 0, 0, 0)) << c.index;
+        }
 }
 
 TEST_F(PerDrawLightingBindingsTest, MixedLightsSetTheShadowMaskAndOcclusionSelector)

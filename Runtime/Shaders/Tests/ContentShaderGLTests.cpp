@@ -109,8 +109,10 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // its low and high dynamic range in passes of their own), the motion vectors 3 (the object pass and the camera
     // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters), the unlit
     // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4;
-    // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1.
-    EXPECT_EQ(linked, 151);
+    // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1; the
+    // baked-lightmap variants of the lit shader's base, deferred and pre-pass final passes, without and with fog, 6;
+    // the cube-array gallery shader 1.
+    EXPECT_EQ(linked, 157);
 }
 
 // A block on a keyword outside the stage blocks, before them, as a shader shares code between its stages: each

@@ -90,6 +90,13 @@ public:
         lastGrab[3] = height;
     }
 
+    // The asynchronous executions and their items, run on the calling thread as the base device does.
+    void ExecuteAsync(int count, AsyncCommandFunction function, GfxAsyncCommandItem** items, void* userData, const JobWaitHandle& dependency) override
+    {
+        asyncItems.push_back(count);
+        RecordingGfxDevice::ExecuteAsync(count, function, items, userData, dependency);
+    }
+
     // The fake program bound to a stage by the last apply ("" when none).
     std::string BoundCode(int stage) const
     {
@@ -99,6 +106,7 @@ public:
 
     int programsCreated = 0;
     int shaderBinds = 0;
+    std::vector<int> asyncItems;
     int grabs = 0;
     RenderSurfaceHandle lastGrabSurface = nullptr;
     int lastGrab[4] = {};

@@ -2,8 +2,10 @@
 // naming the line.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Camera/Flare.h"
@@ -14,7 +16,9 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
 
 namespace
@@ -295,6 +299,128 @@ TEST_F(SceneSettingsObjectForm, RealtimeGIThatDoesNotFitFailsOnItsLine)
         m_Objects.SceneGI().clear();
         std::string error;
         EXPECT_FALSE(Build("settings LightmapSettings\n" + c.field + "\n" + kGIObjects, error)) << c.what;
+        EXPECT_EQ(0u, error.find("Lit.scene:2: ")) << c.what << ": " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
+        Clear();
+    }
+}
+
+namespace
+{
+// A floor 4 wide (x) and 8 deep (z) whose uv1 runs along z and x from its (-2, -4) corner; a green lamp 1 above that
+// corner, inactive (it lights the lightmap alone).
+const char kBakedObjects[] =
+    "object floor \"Floor\"\nscale = (4, 1, 8)\ncomponent MeshFilter\nmesh = @\"Meshes/LightmappedPlane\"\ncomponent MeshRenderer\n"
+    "object lamp \"Lamp\"\nactive = false\nposition = (-2, 1, -4)\ncomponent Light\ntype = 2\ncolor = (0, 1, 0, 1)\nintensity = 1\nrange = 2\n"
+    "object plain \"Plain\"\ncomponent MeshFilter\nmesh = @\"Meshes/Plane\"\ncomponent MeshRenderer\n";
+
+class BakedLightmapObjectForm : public SceneSettingsObjectForm
+{
+protected:
+    void SetUp() override
+    {
+        SceneSettingsObjectForm::SetUp();
+        for (bool lightmapUVs : {true, false})
+        {
+            Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+            BuildLitPlane(*mesh);
+            if (lightmapUVs)
+                AddQuadLightmapUVs(*mesh);
+            m_Meshes.push_back(mesh);
+            m_Objects.Add(lightmapUVs ? "Meshes/LightmappedPlane" : "Meshes/Plane", *mesh);
+        }
+    }
+    void TearDown() override
+    {
+        SceneSettingsObjectForm::TearDown();
+        for (Mesh* mesh : m_Meshes)
+            DeleteObjectNow(mesh);
+    }
+    std::vector<Mesh*> m_Meshes;
+};
+}  // namespace
+
+// The bake: each texel of the floor's rectangle holds the flat ambient light plus the lamp's diffuse light at the floor
+// point of its uv1 (texel centres from edge to edge), texels outside it the ambient alone; the floor points at
+// lightmap 0 with the rectangle's scale-offset and the settings list the texture.
+TEST_F(BakedLightmapObjectForm, TheBakeHoldsTheAmbientAndTheNamedLightsAndTheRenderersPointAtIt)
+{
+    std::string error;
+    ASSERT_TRUE(Build("settings RenderSettings\nambientMode = 3\nambientSkyColor = (0.2, 0.2, 0.2, 1)\nsettings LightmapSettings\n"
+                      "bakedLightmaps = { size = 8, lights = [&lamp], renderers = [{ renderer = &floor, offset = (0, 0), size = (8, 4) }] }\n" +
+                          std::string(kBakedObjects),
+                      error))
+        << error;
+    LightmapSettings* settings = Find<LightmapSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetGISettings().m_EnableBakedLightmaps);
+    ASSERT_EQ(1u, settings->GetLightmaps().size());
+    const Texture2D* texture = settings->GetLightmaps()[0].m_Lightmap.Get();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ("Lightmap-0", texture->GetObjectName());
+    EXPECT_EQ(8, texture->GetDataWidth());
+    EXPECT_EQ(8, texture->GetDataHeight());
+    EXPECT_EQ(1, texture->GetSettings().m_FilterMode);
+    const Renderer* floor = nullptr;
+    for (Object* object : m_Made)
+        if (object->Is<Renderer>() && std::string(static_cast<Renderer*>(object)->GetGameObject()->GetObjectName()) == "Floor")
+            floor = static_cast<Renderer*>(object);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(0, floor->GetLightmapIndex());
+    EXPECT_EQ(Vector4f(7.0f / 8, 3.0f / 8, 0.5f / 8, 0.5f / 8), floor->GetLightmapST());
+
+    struct Texel
+    {
+        int x, y;
+        float worldX, worldZ;  // the floor point (uv1 u along z, v along x); NaN outside the rectangle
+    };
+    const Texel texels[] = {{0, 0, -2.0f, -4.0f}, {1, 0, -2.0f, -4.0f + 8.0f / 7}, {0, 1, -2.0f + 4.0f / 3, -4.0f}, {7, 3, 2.0f, 4.0f},
+                            {2, 6, NAN, NAN}};
+    for (const Texel& t : texels)
+    {
+        ColorRGBA32 got;
+        ASSERT_TRUE(texture->GetPixels32(t.x, t.y, 1, 1, 0, &got, 0));
+        float green = 0.2f;
+        if (!std::isnan(t.worldX))
+        {
+            // The lamp's colour 1 (its intensity times its colour, decoded), its attenuation curve, N·L.
+            const float dx = t.worldX + 2.0f, dz = t.worldZ + 4.0f, d2 = dx * dx + 1.0f + dz * dz, x = d2 / 4.0f;
+            const float attenuation = x > 1.0f ? 0.0f : (x < 0.64000005f ? 1.0f / (1.0f + 25.0f * x) : (1.0f + (x - 0.64000005f) / -0.35999995f) / (1.0f + 25.0f * x));
+            green += attenuation / std::sqrt(d2);
+        }
+        EXPECT_EQ(51, got.r) << t.x << ", " << t.y;
+        EXPECT_EQ(int(std::lround(green * 255.0f)), got.g) << t.x << ", " << t.y;
+        EXPECT_EQ(51, got.b) << t.x << ", " << t.y;
+    }
+}
+
+TEST_F(BakedLightmapObjectForm, BakesThatDoNotFitFailOnTheirLine)
+{
+    const struct
+    {
+        const char* what;
+        std::string field;
+        const char* message;
+    } cases[] = {
+        {"outside", "bakedLightmaps = { size = 8, renderers = [{ renderer = &floor, offset = (4, 0), size = (8, 4) }] }", "inside the lightmap"},
+        {"one texel wide", "bakedLightmaps = { size = 8, renderers = [{ renderer = &floor, offset = (0, 0), size = (1, 4) }] }", "at least 2 x 2"},
+        {"overlapping", "bakedLightmaps = { size = 8, renderers = [{ renderer = &floor, offset = (0, 0), size = (4, 4) }, "
+                        "{ renderer = &plain, offset = (2, 2), size = (4, 4) }] }",
+         "overlap"},
+        {"twice", "bakedLightmaps = { size = 8, renderers = [{ renderer = &floor, offset = (0, 0), size = (4, 4) }, "
+                  "{ renderer = &floor, offset = (4, 4), size = (4, 4) }] }",
+         "baked twice"},
+        {"no lightmap UVs", "bakedLightmaps = { size = 8, renderers = [{ renderer = &plain, offset = (0, 0), size = (4, 4) }] }", "uv1"},
+        {"a light as renderer", "bakedLightmaps = { size = 8, renderers = [{ renderer = &lamp, offset = (0, 0), size = (4, 4) }] }",
+         "with a MeshRenderer"},
+        {"a renderer as light", "bakedLightmaps = { size = 8, lights = [&floor] }", "with a Light"},
+        {"no size", "bakedLightmaps = { renderers = [] }", "bakedLightmaps needs"},
+        {"an unknown field", "bakedLightmaps = { size = 8, bounce = 2 }", "bakedLightmaps needs"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Build("settings LightmapSettings\n" + c.field + "\n" + kBakedObjects, error)) << c.what;
         EXPECT_EQ(0u, error.find("Lit.scene:2: ")) << c.what << ": " << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
         Clear();
