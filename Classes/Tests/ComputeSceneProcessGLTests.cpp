@@ -52,13 +52,13 @@ constexpr float kTint[4] = {1.0f, 1.0f, 0.25f, 1.0f};
 
 TEST(ComputeSceneProcess, TheKernelsTexelsShowOnTheQuad)
 {
-    for (const char* api : {"es3", "metal"})
+    // OpenGL ES 3 also behind the threaded device client, whose kernel and constant buffer are made through it.
+    for (const char* options : {"-force-gfx-direct --graphics-api es3", "-force-gfx-mt --graphics-api es3", "-force-gfx-direct --graphics-api metal"})
     {
-        SCOPED_TRACE(api);
+        SCOPED_TRACE(options);
         tests_scene_run::SceneFrame frame;
-        frame.read = tests_scene_run::RunTestsScene("Compute", 4, frame.output, frame.width, frame.height, frame.pixels, "",
-                                                    std::string("-force-gfx-direct --graphics-api ") + api);
-        if (std::string(api) == "metal" && frame.output.find("Initializing Metal device caps: ") == std::string::npos)
+        frame.read = tests_scene_run::RunTestsScene("Compute", 4, frame.output, frame.width, frame.height, frame.pixels, "", options);
+        if (std::string(options).find("metal") != std::string::npos && frame.output.find("Initializing Metal device caps: ") == std::string::npos)
             continue;  // no Vulkan device runs the Metal layer here
         ASSERT_TRUE(frame.read) << frame.output;
         EXPECT_EQ(level_tool_output::LinesWith(frame.output, "Compute dispatch"),
