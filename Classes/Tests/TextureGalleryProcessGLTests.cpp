@@ -2,7 +2,7 @@
 // TextureGallery"): an orthographic camera over quads showing a cube's six faces, a cube array's two cubes, a 2D
 // array's and a volume's slices,
 // a PVRTC picture the device cannot sample (decoded at upload, with its warning once), an ASTC picture it samples as
-// stored, and three quads whose texture is
+// stored, EAC R11 and RG11 pictures (sampled as stored on OpenGL ES 3, decoded at upload on Metal), and three quads whose texture is
 // left unassigned, so they show the built-in "grey", "bump" and "white". Each cell's centre in the screenshot is
 // compared with the colour its picture holds.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ constexpr float kArrayY = 0.75f, kVolumeY = -0.75f;  // 4 x 1, one slice a unit
 constexpr float kCubeArrayY = 3.75f;                 // 6 x 2 cells of 4 / 6 x 0.25 units, one cube a row
 constexpr float kPVRTCX = -0.7f, kPVRTCY = -2.25f;   // 2.6 x 1, the picture's halves 1.3 units each
 constexpr float kASTCX = 1.45f;                       // 1.2 x 1, beside the PVRTC picture
+constexpr float kEACX = -1.9f, kEACRY = 3.0f, kEACRGY = 2.0f;  // 0.6 x 0.8 each, left of the cube
 constexpr float kDefaultsY = -3.4f;
 constexpr float kDefaultsX[3] = {-1.4f, 0.0f, 1.4f};  // "grey", "bump", "white"
 constexpr Rgb kBackground = {26, 26, 38};             // (0.1, 0.1, 0.15)
@@ -149,6 +150,12 @@ TEST_F(TextureGalleryProcess, ThePVRTCPictureIsDecodedToItsHalvesColours)
 TEST_F(TextureGalleryProcess, TheASTCPictureIsSampledAsStored)
 {
     ExpectAt(kASTCX, kPVRTCY, texture_gallery::kASTCColour, 1, "ASTC");
+}
+
+TEST_F(TextureGalleryProcess, TheEACPicturesShowTheirChannelsWithBlueZero)
+{
+    ExpectAt(kEACX, kEACRY, texture_gallery::kEACRColour, 1, "EAC R11");
+    ExpectAt(kEACX, kEACRGY, texture_gallery::kEACRGColour, 1, "EAC RG11");
 }
 
 TEST_F(TextureGalleryProcess, UnassignedTexturesShowTheirBuiltInDefaults)

@@ -70,3 +70,29 @@ void VelmoEngine_Rendering_CommandBuffer_ClearRenderTarget(VelmoEngine_Rendering
 {
     VelmoEngine_Rendering_CommandBuffer_INTERNAL_ClearRenderTarget(receiver, clearDepth, clearColor, &backgroundColor, 1.0f, nullptr);
 }
+
+// public void SetComputeVectorParam(ComputeShader computeShader, string name, Vector4 val)
+//     => INTERNAL_SetComputeVectorParam(computeShader, name, ref val);
+void VelmoEngine_Rendering_CommandBuffer_SetComputeVectorParam(VelmoEngine_Rendering_CommandBuffer* receiver, VelmoEngine_ComputeShader* computeShader,
+                                                               ManagedStringHeader* name, VelmoEngine_Vector4 val, const VmMethodRecord*)
+{
+    VelmoEngine_Rendering_CommandBuffer_INTERNAL_SetComputeVectorParam(receiver, computeShader, name, &val, nullptr);
+}
+
+// public static ComputeShader FindBuiltin(string name)
+// {
+//     IntPtr kernel = Internal_FindBuiltin(name);
+//     if (kernel == IntPtr.Zero) return null;
+//     return new ComputeShader { m_Ptr = kernel };
+// }
+VelmoEngine_ComputeShader* VelmoEngine_ComputeShader_FindBuiltin(ManagedStringHeader* name, const VmMethodRecord*)
+{
+    const intptr_t kernel = VelmoEngine_ComputeShader_Internal_FindBuiltin(name, nullptr);
+    if (kernel == 0)
+        return nullptr;
+    const auto uses = VelmoEngine_ComputeShader_FindBuiltin_Uses();
+    VelmoEngine_ComputeShader* shader = corvan::vm::NewObject<VelmoEngine_ComputeShader>(uses.ComputeShader);
+    VelmoEngine_ComputeShader_ctor(shader, nullptr);
+    shader->m_Ptr = kernel;
+    return shader;
+}

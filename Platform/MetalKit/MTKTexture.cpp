@@ -318,7 +318,7 @@ bool MTKTexture::CheckRegion(const char* call, const MTKRegion& region, uint32_t
 }
 
 bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level,
-                                 uint32_t slice) const
+                                 uint32_t slice, const std::function<void(const uint8_t*, size_t)>& read) const
 {
     const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
     const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
@@ -348,9 +348,7 @@ bool MTKTexture::CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, 
                 vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
         });
         if (ok && !toImage)
-            for (uint32_t plane = 0; plane < planes; ++plane)
-                for (uint32_t row = 0; row < rows; ++row)
-                    memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
+            read(mapped, rowBytes);
         return ok;
     });
 }
@@ -359,7 +357,21 @@ bool MTKTexture::getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& regi
 {
     if (bytes == nullptr || !CheckRegion("getBytes", region, level, slice, bytesPerRow))
         return false;
-    return CopyWithStaging(false, bytes, bytesPerRow, bytesPerImage, region, level, slice);
+    const uint32_t rows = MTKPixelFormatRowCount(m_Descriptor.pixelFormat, region.size.height);
+    const size_t planeStride = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
+    return CopyWithStaging(false, bytes, bytesPerRow, bytesPerImage, region, level, slice, [&](const uint8_t* mapped, size_t rowBytes) {
+        for (uint32_t plane = 0; plane < region.size.depth; ++plane)
+            for (uint32_t row = 0; row < rows; ++row)
+                memcpy(static_cast<uint8_t*>(bytes) + plane * planeStride + row * bytesPerRow, mapped + (plane * rows + row) * rowBytes, rowBytes);
+    });
+}
+
+bool MTKTexture::readBytes(const MTKRegion& region, uint32_t level, uint32_t slice, const std::function<void(const uint8_t* rows, size_t rowBytes)>& read) const
+{
+    const size_t rowBytes = MTKPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
+    if (!read || !CheckRegion("getBytes", region, level, slice, rowBytes))
+        return false;
+    return CopyWithStaging(false, nullptr, rowBytes, 0, region, level, slice, read);
 }
 
 bool MTKTexture::replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage)

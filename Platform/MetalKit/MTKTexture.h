@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include "Platform/MetalKit/MTKObject.h"
@@ -59,6 +60,10 @@ public:
     // region may span depth planes, bytesPerImage apart (0: bytesPerRow times the rows).
     // A region past the level, a row pitch too small or a multisampled texture is a validation error.
     bool getBytes(void* bytes, size_t bytesPerRow, const MTKRegion& region, uint32_t level, uint32_t slice = 0, size_t bytesPerImage = 0) const;
+    // The region's rows handed to read as the staging buffer holds them (rows of the format's row bytes, tightly
+    // packed, plane after plane), valid during the call only: a reader that converts or flips the pixels anyway
+    // saves getBytes's copy. False (read not called) where getBytes would fail.
+    bool readBytes(const MTKRegion& region, uint32_t level, uint32_t slice, const std::function<void(const uint8_t* rows, size_t rowBytes)>& read) const;
     bool replaceRegion(const MTKRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage = 0);
     // Several replaceRegion calls in one copy to the GPU (one staging buffer, one submission): each write is checked
     // as replaceRegion checks it, and nothing is written unless all of them pass.
@@ -105,8 +110,9 @@ private:
     MTKTexture(MTKDevice* device, const MTKTextureSettings& descriptor);
     ~MTKTexture() override;
     bool CheckRegion(const char* call, const MTKRegion& region, uint32_t level, uint32_t slice, size_t bytesPerRow) const;
-    bool CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level,
-                         uint32_t slice) const;
+    // Into the image from bytes, or out of it: the staged rows handed to read.
+    bool CopyWithStaging(bool toImage, void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTKRegion& region, uint32_t level, uint32_t slice,
+                         const std::function<void(const uint8_t* rows, size_t rowBytes)>& read = {}) const;
 
     MTKDevice* m_Device;
     MTKTextureSettings m_Descriptor;

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
+#include "Runtime/Shaders/BuiltinComputeShaders.h"
 
 namespace
 {
@@ -74,6 +75,8 @@ void StopCameraRendering()
     }
     UninstallTreeWindUpdate();
     UninstallComputeCommandHooks();
+    // The command buffers that named them are gone or no longer run.
+    ReleaseBuiltinComputeShaders();
     LODGroupManager::Destroy();
     FreeKeptCameraRenderLists();
     ForgetBlitMaterials();

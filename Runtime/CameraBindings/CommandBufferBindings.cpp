@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -14,6 +15,9 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/Shaders/BuiltinComputeShaders.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -126,6 +130,53 @@ void ClearRenderTarget(ScriptingObjectPtr self, bool clearDepth, bool clearColor
     buffer.ClearRenderTarget(flags, value, depth, 0);
 }
 
+// The engine's compute shader a managed ComputeShader holds (only FindBuiltin makes one); null is refused by name.
+ComputeShader& ComputeShaderOrRaise(ScriptingObjectPtr shader)
+{
+    if (shader == nullptr)
+        RaiseArgumentNullException("computeShader");
+    auto* native = static_cast<ComputeShader*>(ScriptingObjectToNative(shader));
+    if (native == nullptr)
+        RaiseNullReferenceExceptionFormatted("The compute shader has no kernel.");
+    return *native;
+}
+
+int32_t PropertyIdOrRaise(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        RaiseArgumentNullException("name");
+    return ShaderPropertyIdForName(ManagedStringRefToUtf8(name).c_str());
+}
+
+intptr_t FindBuiltinComputeKernel(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        RaiseArgumentNullException("name");
+    return reinterpret_cast<intptr_t>(FindBuiltinComputeShader(ManagedStringRefToUtf8(name).c_str()));
+}
+
+void SetComputeVectorParam(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr name, const Vector4f* value)
+{
+    RenderingCommandBuffer& buffer = BufferOrRaise(self);
+    ComputeShader& compute = ComputeShaderOrRaise(shader);
+    const Vector4f& given = ValueOrRaise(value);
+    buffer.SetComputeParam(&compute, PropertyIdOrRaise(name), &given, uint32_t(sizeof(given)));
+}
+
+void SetComputeTextureParam(ScriptingObjectPtr self, ScriptingObjectPtr shader, int32_t kernel, ScriptingStringPtr name, ScriptingObjectPtr texture)
+{
+    RenderingCommandBuffer& buffer = BufferOrRaise(self);
+    ComputeShader& compute = ComputeShaderOrRaise(shader);
+    const RenderTexture& target = RequiredArgument<RenderTexture>(texture, "rt");
+    buffer.SetComputeTextureParam(&compute, kernel, PropertyIdOrRaise(name), RenderTargetReference::Asset(target.GetInstanceID()));
+}
+
+void DispatchCompute(ScriptingObjectPtr self, ScriptingObjectPtr shader, int32_t kernel, int32_t x, int32_t y, int32_t z)
+{
+    RenderingCommandBuffer& buffer = BufferOrRaise(self);
+    buffer.DispatchCompute(&ComputeShaderOrRaise(shader), kernel, x, y, z);
+}
+
 int CheckedEvent(int32_t event)
 {
     if (event < 0 || event >= kCameraEventCount)
@@ -173,6 +224,10 @@ void RegisterCommandBufferInternalCalls()
         {"VelmoEngine.Rendering.CommandBuffer::Internal_Blit", corvan::vm::InternalCallOf<&BlitTexture>()},
         {"VelmoEngine.Rendering.CommandBuffer::Internal_SetRenderTarget", corvan::vm::InternalCallOf<&SetRenderTarget>()},
         {"VelmoEngine.Rendering.CommandBuffer::INTERNAL_ClearRenderTarget", corvan::vm::InternalCallOf<&ClearRenderTarget>()},
+        {"VelmoEngine.Rendering.CommandBuffer::INTERNAL_SetComputeVectorParam", corvan::vm::InternalCallOf<&SetComputeVectorParam>()},
+        {"VelmoEngine.Rendering.CommandBuffer::SetComputeTextureParam", corvan::vm::InternalCallOf<&SetComputeTextureParam>()},
+        {"VelmoEngine.Rendering.CommandBuffer::DispatchCompute", corvan::vm::InternalCallOf<&DispatchCompute>()},
+        {"VelmoEngine.ComputeShader::Internal_FindBuiltin", corvan::vm::InternalCallOf<&FindBuiltinComputeKernel>()},
         {"VelmoEngine.Camera::AddCommandBuffer", corvan::vm::InternalCallOf<&AddCommandBuffer>()},
         {"VelmoEngine.Camera::RemoveCommandBuffer", corvan::vm::InternalCallOf<&RemoveCommandBuffer>()},
         {"VelmoEngine.Camera::RemoveAllCommandBuffers", corvan::vm::InternalCallOf<&RemoveAllCommandBuffers>()},

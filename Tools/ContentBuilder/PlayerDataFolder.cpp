@@ -771,9 +771,11 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         // Only a bundle with the video scene holds its screen.
         if (std::find(scenePaths.begin(), scenePaths.end(), std::string("Tests/Video")) != scenePaths.end())
             AddVideoScreenMaterial(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects);
-        // Likewise the render-texture scene's target and the material showing it.
-        if (std::find(scenePaths.begin(), scenePaths.end(), std::string("Tests/RenderTexture")) != scenePaths.end())
-            AddRenderTextureContent(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects);
+        // Likewise the render-texture and compute scenes' targets and the materials showing them.
+        for (const auto& [scene, shown] : {std::pair<const char*, const ShownRenderTexture*>{"Tests/RenderTexture", &kRenderTextureSceneTarget},
+                                           {"Tests/Compute", &kComputeSceneTarget}})
+            if (std::find(scenePaths.begin(), scenePaths.end(), std::string(scene)) != scenePaths.end())
+                AddRenderTextureContent(writer, BuildSetWriter::SharedAssetsFileName(0), made, *preload, *gallery[0], objects, *shown);
     }
     // The sounds and mixers come before the text sources, which may name them.
     if (shared != nullptr && !AddContentSounds(writer, made, objects, data))

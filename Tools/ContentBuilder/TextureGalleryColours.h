@@ -1,5 +1,6 @@
 // The texture gallery's pictures (Content/Tests/Textures, painted by velmo-paint-textures --tests): one solid colour
-// a cube face, cube-array face, array slice and volume slice, a PVRTC picture of two halves and a solid ASTC one. The gallery's process test samples
+// a cube face, cube-array face, array slice and volume slice, a PVRTC picture of two halves, a solid ASTC one and
+// solid EAC R11 and RG11 ones. The gallery's process test samples
 // the player's screenshot against these.
 #pragma once
 #include <cstdint>
@@ -29,4 +30,9 @@ constexpr int kLayerSize = 8;
 // The ASTC picture (6 x 6 blocks, sampled natively): one colour, 12 x 12.
 constexpr int kASTCSize = 12;
 constexpr Rgb kASTCColour = {90, 160, 120};
+// The EAC pictures (one value a 4 x 4 block and channel): 8 x 8 each; R11 keeps red, RG11 red and green, and both
+// read blue 0.
+constexpr int kEACSize = 8;
+constexpr Rgb kEACRColour = {200, 0, 0};
+constexpr Rgb kEACRGColour = {70, 180, 0};
 }  // namespace texture_gallery

@@ -36,6 +36,8 @@ const GalleryMaterial kMaterials[] = {
     {"Gallery-CubeArray", kCubeArray, "_CubeArray", "Textures/gallery_cubearray", Vector4f()},
     {"Gallery-PVRTC", k2D, "_MainTex", "Textures/gallery_pvrtc", Vector4f(1, 0, 0, 0)},
     {"Gallery-ASTC", k2D, "_MainTex", "Textures/gallery_astc", Vector4f(1, 0, 0, 0)},
+    {"Gallery-EACR", k2D, "_MainTex", "Textures/gallery_eac_r", Vector4f(1, 0, 0, 0)},
+    {"Gallery-EACRG", k2D, "_MainTex", "Textures/gallery_eac_rg", Vector4f(1, 0, 0, 0)},
     {"Gallery-Grey", k2D, nullptr, nullptr, Vector4f(0, 1, 0, 0)},
     {"Gallery-Bump", k2D, nullptr, nullptr, Vector4f(0, 0, 1, 0)},
     {"Gallery-White", k2D, nullptr, nullptr, Vector4f(0, 0, 0, 1)},
@@ -56,8 +58,8 @@ bool AddTextureGalleryMaterials(BuildSetWriter& writer, const std::string& file,
         return true;
     if (found != wanted)
     {
-        fprintf(stderr, "the texture gallery needs all of gallery_cube, gallery_array, gallery_volume, gallery_cubearray, gallery_pvrtc and gallery_astc; %d of %d "
-                "were built\n",
+        fprintf(stderr, "the texture gallery needs all of gallery_cube, gallery_array, gallery_volume, gallery_cubearray, gallery_pvrtc, "
+                "gallery_astc, gallery_eac_r and gallery_eac_rg; %d of %d were built\n",
                 found, wanted);
         return false;
     }

@@ -1,7 +1,7 @@
 // The texture gallery's materials (Content/Tests/TextureGallery.scene), over the gallery shaders: "Gallery-Cube",
 // "Gallery-Array", "Gallery-Volume" and "Gallery-CubeArray" show the cube, array, volume and cube array of
-// Content/Tests/Textures; "Gallery-PVRTC" and
-// "Gallery-ASTC" its PVRTC and ASTC pictures; "Gallery-Grey", "Gallery-Bump" and "Gallery-White" leave the 2D
+// Content/Tests/Textures; "Gallery-PVRTC", "Gallery-ASTC", "Gallery-EACR" and "Gallery-EACRG" its PVRTC, ASTC and EAC
+// pictures; "Gallery-Grey", "Gallery-Bump" and "Gallery-White" leave the 2D
 // shader's texture of that default unassigned, so they show the built-in texture it falls back on.
 #pragma once
 #include <string>

@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/TextureGalleryPainter.h"
 #include <string>
+#include <utility>
 #include "Tools/ContentBuilder/TextureGalleryColours.h"
 #include "Tools/ContentBuilder/TexturePainter.h"
 
@@ -53,5 +54,13 @@ bool WriteTextureGalleryPNGs(const char* folder)
     FillColumns(astc, 0, astc.width, texture_gallery::kASTCColour);
     written = written && WritePng(astc, folder, "gallery_astc.png");
     astc.FreePixels();
+    for (const auto& [colour, name] : {std::pair<Rgb, const char*>{texture_gallery::kEACRColour, "gallery_eac_r.png"},
+                                       {texture_gallery::kEACRGColour, "gallery_eac_rg.png"}})
+    {
+        Image eac(texture_gallery::kEACSize, texture_gallery::kEACSize, kTexFormatRGBA32);
+        FillColumns(eac, 0, eac.width, colour);
+        written = written && WritePng(eac, folder, name);
+        eac.FreePixels();
+    }
     return written;
 }

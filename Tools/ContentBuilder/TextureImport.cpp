@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/SettingsLines.h"
 #include "Tools/ContentBuilder/ASTCBlockWriter.h"
+#include "Tools/ContentBuilder/EACBlockWriter.h"
 #include "Tools/ContentBuilder/PVRTCBlockWriter.h"
 
 namespace
@@ -42,12 +43,14 @@ const std::pair<const char*, int32_t> kFormats[] = {{"Alpha8", kTexFormatAlpha8}
                                                     {"pvrtc4", kTexFormatPVRTCRGB4}, {"astc4x4", kTexFormatASTCRGBA4x4},
                                                     {"astc5x5", kTexFormatASTCRGBA4x4 + 1}, {"astc6x6", kTexFormatASTCRGBA4x4 + 2},
                                                     {"astc8x8", kTexFormatASTCRGBA4x4 + 3}, {"astc10x10", kTexFormatASTCRGBA4x4 + 4},
-                                                    {"astc12x12", kTexFormatASTCRGBA4x4 + 5}};
+                                                    {"astc12x12", kTexFormatASTCRGBA4x4 + 5}, {"eac_r", kTexFormatEACR},
+                                                    {"eac_rg", kTexFormatEACRG}};
 const int32_t kASTCBlockEdges[6] = {4, 5, 6, 8, 10, 12};
 
 bool IsEncodedFormat(TextureFormat format)
 {
-    return format == kTexFormatPVRTCRGB4 || (format >= kTexFormatASTCRGBA4x4 && format < kTexFormatASTCRGBA4x4 + 6);
+    return format == kTexFormatPVRTCRGB4 || format == kTexFormatEACR || format == kTexFormatEACRG ||
+           (format >= kTexFormatASTCRGBA4x4 && format < kTexFormatASTCRGBA4x4 + 6);
 }
 const std::pair<const char*, int32_t> kFilters[] = {{"point", 0}, {"bilinear", 1}, {"trilinear", 2}};
 const std::pair<const char*, int32_t> kWraps[] = {{"repeat", 0}, {"clamp", 1}, {"mirror", 2}, {"mirroronce", 3}};
@@ -58,7 +61,8 @@ const std::pair<const char*, int32_t> kDimensions[] = {
 
 Texture2D* DecodeIntoFormat(const std::string& pngPath, const TextureImportSettings& settings, std::string& error);
 
-// The block-compressed texture of a PNG: PVRTC 4 bits per pixel (one colour a block) or ASTC (the codec library).
+// The block-compressed texture of a PNG: PVRTC 4 bits per pixel (one colour a block), EAC R11 or RG11 (one value a
+// block and channel) or ASTC (the codec library).
 Texture2D* MakeEncodedTexture(const std::string& pngPath, TextureFormat format, std::string& error)
 {
     std::vector<uint8_t> rgba;
@@ -78,6 +82,13 @@ Texture2D* MakeEncodedTexture(const std::string& pngPath, TextureFormat format, 
         made = WriteSolidBlockPVRTC4(rgba.data(), width, height, cpu->ImagePixels(0), size_t(cpu->imageSize));
         if (!made)
             error = pngPath + ": a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is " + std::to_string(width) + "x" +
+                    std::to_string(height) + ")";
+    }
+    else if (made && (format == kTexFormatEACR || format == kTexFormatEACRG))
+    {
+        made = WriteSolidBlockEAC(rgba.data(), width, height, format == kTexFormatEACR ? 1 : 2, cpu->ImagePixels(0), size_t(cpu->imageSize));
+        if (!made)
+            error = pngPath + ": an eac_r or eac_rg texture needs sides that are multiples of 4 (this one is " + std::to_string(width) + "x" +
                     std::to_string(height) + ")";
     }
     else if (made)
@@ -137,7 +148,7 @@ Texture2D* ImportTexturePNG(const std::string& pngPath, std::string& error)
     }
     if (IsEncodedFormat(settings.format) && settings.mipMaps)
     {
-        error = stem + ".texture: a pvrtc4 or astc texture is stored without mips";
+        error = stem + ".texture: a pvrtc4, eac or astc texture is stored without mips";
         return nullptr;
     }
     Texture2D* texture = nullptr;

@@ -87,6 +87,29 @@ protected:
     }
 };
 
+// A staged read hands the region's rows tightly packed, the bytes getBytes copies out.
+TEST_F(MetalKitRender, AStagedReadHandsTheRowsGetBytesCopies)
+{
+    MTKRef<MTKTexture> texture = MakeTarget(kMTKPixelFormatRGBA8Unorm, 8, 4);
+    ASSERT_NE(texture.get(), nullptr);
+    std::vector<uint8_t> bytes(8 * 4 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 3);
+    ASSERT_TRUE(texture->replaceRegion(MTKRegion::Make2D(0, 0, 8, 4), 0, 0, bytes.data(), 32));
+    const MTKRegion region = MTKRegion::Make2D(1, 1, 5, 2);
+    std::vector<uint8_t> copied(5 * 2 * 4);
+    ASSERT_TRUE(texture->getBytes(copied.data(), 20, region, 0));
+    std::vector<uint8_t> staged;
+    size_t stagedRowBytes = 0;
+    ASSERT_TRUE(texture->readBytes(region, 0, 0, [&](const uint8_t* rows, size_t rowBytes) {
+        stagedRowBytes = rowBytes;
+        staged.assign(rows, rows + rowBytes * 2);
+    }));
+    EXPECT_EQ(stagedRowBytes, 20u);
+    EXPECT_EQ(staged, copied);
+    EXPECT_EQ(copied[0], bytes[(1 * 8 + 1) * 4]) << "the region's first texel";
+}
+
 TEST_F(MetalKitRender, AClearActionFillsTheTargetWithTheClearColour)
 {
     MTKRef<MTKTexture> target = MakeTarget(kMTKPixelFormatRGBA8Unorm, 8, 4);

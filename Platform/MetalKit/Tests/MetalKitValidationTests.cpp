@@ -58,6 +58,13 @@ TEST_F(MetalKitValidation, EachMisuseIsReportedAndDropped)
              EXPECT_FALSE(s.target->getBytes(bytes, 16, MTKRegion::Make2D(2, 2, 4, 4), 0));
          },
          "outside"},
+        {"staged read outside the texture",
+         [](Scene& s) {
+             bool read = false;
+             EXPECT_FALSE(s.target->readBytes(MTKRegion::Make2D(2, 2, 4, 4), 0, 0, [&](const uint8_t*, size_t) { read = true; }));
+             EXPECT_FALSE(read) << "a refused read hands no rows";
+         },
+         "outside"},
         {"more levels than the size has",
          [](Scene& s) {
              MTKTextureSettings settings;

@@ -15,7 +15,9 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/CameraBindings/CommandBufferBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Libraries/libcorvan/include/codegen/ThreadAttachScope.h"
 
@@ -134,6 +136,56 @@ TEST_F(CommandBufferScriptTest, BadArgumentsRaiseAndChangeNothing)
     EXPECT_EQ(camera->GetCommandBuffers().Count(), 0);
     // A second release of a released buffer is no fault.
     VelmoEngine_Rendering_CommandBuffer_Release(released, nullptr);
+}
+
+// The compute commands record into the engine buffer for a compute shader the engine made; a null shader, name or
+// texture, or a shader holding no kernel, raises and records nothing. Without a device no built-in is found.
+TEST_F(CommandBufferScriptTest, ComputeCommandsRecordForTheEnginesShaderAndBadArgumentsRaise)
+{
+    ComputeShader engineShader;
+    const auto newShader = [](ComputeShader* native) {
+        auto* made = reinterpret_cast<VelmoEngine_ComputeShader*>(ScriptingObjectNew(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "ComputeShader")));
+        made->m_Ptr = reinterpret_cast<intptr_t>(native);
+        return made;
+    };
+    VelmoEngine_ComputeShader* shader = newShader(&engineShader);
+    VelmoEngine_ComputeShader* empty = newShader(nullptr);
+    RenderTexture* target = Make<RenderTexture>();
+    auto* managedTarget = Managed<VelmoEngine_RenderTexture>(target);
+    ManagedStringHeader* name = reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("_Result"));
+    const VelmoEngine_Vector4 tint{1.0f, 1.0f, 0.25f, 1.0f};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* exception;
+    };
+    const Case cases[] = {
+        {"a null shader", [&] { VelmoEngine_Rendering_CommandBuffer_DispatchCompute(buffer, nullptr, 0, 1, 1, 1, nullptr); }, "ArgumentNullException"},
+        {"a shader without a kernel", [&] { VelmoEngine_Rendering_CommandBuffer_DispatchCompute(buffer, empty, 0, 1, 1, 1, nullptr); }, "NullReferenceException"},
+        {"a null name", [&] { VelmoEngine_Rendering_CommandBuffer_SetComputeVectorParam(buffer, shader, nullptr, tint, nullptr); }, "ArgumentNullException"},
+        {"a null texture", [&] { VelmoEngine_Rendering_CommandBuffer_SetComputeTextureParam(buffer, shader, 0, name, nullptr, nullptr); }, "ArgumentNullException"},
+        {"no name to find", [&] { VelmoEngine_ComputeShader_FindBuiltin(nullptr, nullptr); }, "ArgumentNullException"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string raised = Raised(c.call);
+        EXPECT_EQ(raised.rfind(std::string(c.exception) + ":", 0), 0u) << c.what << ": " << raised;
+    }
+    EXPECT_TRUE(Native()->IsEmpty());
+    EXPECT_EQ(VelmoEngine_ComputeShader_FindBuiltin(reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Gradient")), nullptr), nullptr);
+
+    VelmoEngine_Rendering_CommandBuffer_SetComputeVectorParam(buffer, shader, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("_Tint")), tint,
+                                                              nullptr);
+    VelmoEngine_Rendering_CommandBuffer_SetComputeTextureParam(buffer, shader, 0, name, managedTarget, nullptr);
+    VelmoEngine_Rendering_CommandBuffer_DispatchCompute(buffer, shader, 0, 4, 4, 1, nullptr);
+    EXPECT_FALSE(Native()->IsEmpty());
+    // Random writes are asked for before the surfaces exist.
+    VelmoEngine_RenderTexture_set_enableRandomWrite(managedTarget, true, nullptr);
+    EXPECT_TRUE(VelmoEngine_RenderTexture_get_enableRandomWrite(managedTarget, nullptr));
+    EXPECT_NE(target->GetFlags() & kRTRandomWrite, 0u);
+    VelmoEngine_Rendering_CommandBuffer_Clear(buffer, nullptr);
+    DeleteObjectNow(target);
 }
 
 // The finalizer of a buffer never released gives the script's reference back: at once on the main thread, from the

@@ -404,8 +404,6 @@ private:
     MetalSamplerCache m_Samplers;
     MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
     MTKSamplerState* m_ZeroSampler = nullptr;
-    // Rows of the last read-back, kept for the next.
-    dynamic_array<uint8_t> m_ReadbackRows{kMemGfxDevice};
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};
     // The program of the open compute encoder, the pipeline last sent to it, and by compute buffer id the command

@@ -79,19 +79,18 @@ bool GfxDeviceMetal::ReadSurfaceInto(ImageReference& destination, RenderSurfaceM
 
     // Texture rows run top down; the engine counts from the bottom.
     const uint32_t top = uint32_t(surfaceHeight - bottom - height);
-    const size_t rowBytes = size_t(width) * size_t(pixelBytes);
-    // The device's own buffer, kept between reads: a frame-sized one made each time costs its page faults.
-    m_ReadbackRows.resize_uninitialized(rowBytes * size_t(height));
-    const bool ok = texture->getBytes(m_ReadbackRows.data(), rowBytes, MTKRegion::Make2D(uint32_t(left), top, uint32_t(width), uint32_t(height)), 0);
+    // Bottom row first, as the engine's images hold them: flipped while converted, in one pass, straight from the
+    // layer's staging rows (a copy of the frame into a buffer of the device's first cost a third of the read).
+    const bool ok = texture->readBytes(MTKRegion::Make2D(uint32_t(left), top, uint32_t(width), uint32_t(height)), 0, 0, [&](const uint8_t* rows, size_t rowBytes) {
+        const ImageReference source(width, height, int32_t(rowBytes), TextureFormat(format), const_cast<uint8_t*>(rows));
+        BlitImage(destination, 0, 0, source, 0, kImageBlitCopy, true);
+    });
     EnsureCommandBuffer();
     if (!ok)
     {
         ConsolePrintf("Metal: the surface's pixels could not be read back\n");
         return false;
     }
-    // Bottom row first, as the engine's images hold them: flipped while converted, in one pass.
-    const ImageReference source(width, height, int32_t(rowBytes), TextureFormat(format), m_ReadbackRows.data());
-    BlitImage(destination, 0, 0, source, 0, kImageBlitCopy, true);
     return true;
 }
 

@@ -275,6 +275,49 @@ struct WriteRGBABlock
     static void WriteWhole(const uint8_t* block, uint8_t* destination, int32_t rowStride) { DecodeWholeRGBABlock(block, destination, rowStride); }
 };
 
+// An EAC channel block (R11 or one half of RG11) as the 11-bit value its pixels hold, narrowed to 8 bits: unsigned
+// values span 0..2047, signed ones -1023..1023, of which an 8-bit colour keeps the non-negative part (what a
+// colour target shows of a sampled negative value). A multiplier of 0 steps by the modifier itself.
+template <bool isSigned>
+void DecodeEACChannelBlock(uint64_t block, uint8_t* destination, int32_t rowStride, int32_t pixelsPerRow, int32_t rows)
+{
+    const int code = int(Bits(block, 63, 56));
+    const int multiplier = int(Bits(block, 55, 52));
+    const int* modifiers = kAlphaModifiers[Bits(block, 51, 48)];
+    const int base = isSigned ? std::max(code >= 128 ? code - 256 : code, -127) * 8 : code * 8 + 4;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < pixelsPerRow; ++x)
+        {
+            const int shift = 45 - 3 * (4 * x + y);
+            const int modifier = modifiers[Bits(block, shift + 2, shift)];
+            const int value = base + (multiplier != 0 ? modifier * multiplier * 8 : modifier);
+            const int limit = isSigned ? 1023 : 2047;
+            const int clamped = std::clamp(value, 0, limit);
+            destination[y * rowStride + x * 4] = uint8_t((clamped * 255 + limit / 2) / limit);
+        }
+}
+
+// EAC R11 and RG11 blocks: red (and green) from their channel blocks, blue 0 and alpha opaque, as a one- or
+// two-channel texture samples.
+template <bool isSigned, int channels>
+struct WriteEACBlock
+{
+    static constexpr int32_t kBytes = 8 * channels;
+    static void Write(const uint8_t* block, uint8_t* destination, int32_t rowStride, int32_t pixelsPerRow, int32_t rows)
+    {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < pixelsPerRow; ++x)
+            {
+                uint8_t* pixel = destination + y * rowStride + x * 4;
+                pixel[1] = pixel[2] = 0;
+                pixel[3] = 255;
+            }
+        for (int c = 0; c < channels; ++c)
+            DecodeEACChannelBlock<isSigned>(ReadETCBlockWord(block + 8 * c), destination + c, rowStride, pixelsPerRow, rows);
+    }
+    static void WriteWhole(const uint8_t* block, uint8_t* destination, int32_t rowStride) { Write(block, destination, rowStride, 4, 4); }
+};
+
 template <typename Writer>
 bool DecodeBlocks(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int32_t width, int32_t height, int32_t destinationWidth,
                   int32_t destinationHeight, bool allowWholeBlocks)
@@ -359,4 +402,16 @@ bool DecodeETC2RGBA(uint8_t* destination, const uint8_t* source, size_t sourceBy
 bool DecodeETC2RGBAClipped(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int32_t width, int32_t height)
 {
     return DecodeBlocks<WriteRGBABlock>(destination, source, sourceBytes, width, height, width, height, false);
+}
+
+bool DecodeEAC(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int32_t width, int32_t height, int32_t destinationWidth,
+               int32_t destinationHeight, bool isSigned, int channels)
+{
+    if (channels == 1)
+        return isSigned ? DecodeBlocks<WriteEACBlock<true, 1>>(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight, true)
+                        : DecodeBlocks<WriteEACBlock<false, 1>>(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight, true);
+    if (channels == 2)
+        return isSigned ? DecodeBlocks<WriteEACBlock<true, 2>>(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight, true)
+                        : DecodeBlocks<WriteEACBlock<false, 2>>(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight, true);
+    return false;
 }

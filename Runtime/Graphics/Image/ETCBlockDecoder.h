@@ -1,5 +1,5 @@
-// Software decoders of the ETC1, ETC2 and EAC alpha block formats (texture formats 34, 45, 46, 47) into
-// RGBA32 pixels, for devices that cannot sample them and for CPU reads of their texels.
+// Software decoders of the ETC1, ETC2, EAC alpha and EAC R11/RG11 block formats (texture formats 34, 45, 46, 47
+// and 41 to 44) into RGBA32 pixels, for devices that cannot sample them and for CPU reads of their texels.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,10 @@ bool DecodeETC2PunchThrough(uint8_t* destination, const uint8_t* source, size_t 
                             int32_t destinationWidth, int32_t destinationHeight);
 bool DecodeETC2RGBA(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int32_t width, int32_t height, int32_t destinationWidth,
                     int32_t destinationHeight);
+// EAC R11 (channels 1) or RG11 (channels 2), unsigned or signed: red and green in 8 bits (a signed value's negative
+// part reads 0), blue 0, alpha 255.
+bool DecodeEAC(uint8_t* destination, const uint8_t* source, size_t sourceBytes, int32_t width, int32_t height, int32_t destinationWidth,
+               int32_t destinationHeight, bool isSigned, int channels);
 
 // One block read as a big-endian 64-bit word, written at destination (the block's top-left pixel) with the
 // row stride in bytes, pixelsPerRow pixels of each of rows rows.

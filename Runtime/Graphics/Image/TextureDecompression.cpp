@@ -20,6 +20,9 @@ bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height,
         return DecodeETC2PunchThrough(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight);
     case 47:
         return DecodeETC2RGBA(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight);
+    case 41: case 42: case 43: case 44:
+        return DecodeEAC(destination, source, sourceBytes, width, height, destinationWidth, destinationHeight, format == 42 || format == 44,
+                         format >= 43 ? 2 : 1);
     default:
         break;
     }

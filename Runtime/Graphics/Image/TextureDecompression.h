@@ -6,7 +6,7 @@
 
 // Decodes a width x height block image of sourceBytes bytes into RGBA32 pixels: destinationWidth pixels a
 // row, destinationHeight rows; only the top-left width x height pixels that fit are written. Decoded here:
-// PVRTC (30..33, power-of-two sizes), ETC and ETC2 (34, 45, 46, 47) and ASTC (48..59). False, nothing
+// PVRTC (30..33, power-of-two sizes), ETC and ETC2 (34, 45, 46, 47), EAC (41..44) and ASTC (48..59). False, nothing
 // written, for every other format and for source data shorter than the image's blocks.
 bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, const uint8_t* source, size_t sourceBytes,
                             int32_t destinationWidth, int32_t destinationHeight, uint8_t* destination);

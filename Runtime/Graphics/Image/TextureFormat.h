@@ -41,6 +41,11 @@ enum : int32_t
     kTexFormatPVRTCRGBA2 = 31,
     kTexFormatPVRTCRGB4 = 32,
     kTexFormatPVRTCRGBA4 = 33,
+    // EAC: one channel (R11) and two (RG11), unsigned then signed.
+    kTexFormatEACR = 41,
+    kTexFormatEACRSigned = 42,
+    kTexFormatEACRG = 43,
+    kTexFormatEACRGSigned = 44,
     // ASTC: blocks of 4, 5, 6, 8, 10 and 12 pixels a side in that order from each of these.
     kTexFormatASTCRGB4x4 = 48,
     kTexFormatASTCRGBA4x4 = 54,

@@ -273,6 +273,12 @@ void RenderTexture::AssignSRGB(bool srgb)
         AssignFlag(m_Desc.flags, kRTSRGB, srgb);
 }
 
+void RenderTexture::AssignRandomWrite(bool randomWrite)
+{
+    if (randomWrite != ((m_Desc.flags & kRTRandomWrite) != 0) && CanChange("Setting random write mode of already created render texture is not supported!"))
+        AssignFlag(m_Desc.flags, kRTRandomWrite, randomWrite);
+}
+
 void RenderTexture::AssignVRUsage(int32_t usage)
 {
     if (usage != m_Desc.vrUsage && CanChange("Setting VR usage of already created render texture is not supported!"))

@@ -106,6 +106,8 @@ public:
     void AssignSRGB(bool srgb);
     void AssignVRUsage(int32_t usage);
     void AssignEyeTexture(bool eye);
+    // Compute kernels may write the colour surface (a storage image) when set before it is made.
+    void AssignRandomWrite(bool randomWrite);
     // Refused whole once surfaces exist; else each field through its setter.
     void SetDescriptor(const RenderTextureDesc& desc);
     const RenderTextureDesc& GetDescriptor() const { return m_Desc; }

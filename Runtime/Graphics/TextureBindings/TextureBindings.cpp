@@ -57,6 +57,17 @@ int32_t RenderTextureInternalGetWidth(ScriptingObjectPtr texture)
     return NativeOrRaise<RenderTexture>(texture).GetWidth();
 }
 
+bool RenderTextureGetEnableRandomWrite(ScriptingObjectPtr self)
+{
+    return (NativeOrRaise<RenderTexture>(self).GetFlags() & kRTRandomWrite) != 0;
+}
+
+// Refused with a message once the surfaces exist.
+void RenderTextureSetEnableRandomWrite(ScriptingObjectPtr self, bool value)
+{
+    NativeOrRaise<RenderTexture>(self).AssignRandomWrite(value);
+}
+
 int32_t RenderTextureInternalGetHeight(ScriptingObjectPtr texture)
 {
     return NativeOrRaise<RenderTexture>(texture).GetHeight();
@@ -206,6 +217,8 @@ void RegisterTextureInternalCalls()
         {"VelmoEngine.Texture2D::INTERNAL_CALL_ReadPixels", corvan::vm::InternalCallOf<&Texture2DReadPixels>()},
         {"VelmoEngine.RenderTexture::Internal_GetWidth", corvan::vm::InternalCallOf<&RenderTextureInternalGetWidth>()},
         {"VelmoEngine.RenderTexture::Internal_GetHeight", corvan::vm::InternalCallOf<&RenderTextureInternalGetHeight>()},
+        {"VelmoEngine.RenderTexture::get_enableRandomWrite", corvan::vm::InternalCallOf<&RenderTextureGetEnableRandomWrite>()},
+        {"VelmoEngine.RenderTexture::set_enableRandomWrite", corvan::vm::InternalCallOf<&RenderTextureSetEnableRandomWrite>()},
         {"VelmoEngine.ImageConversion::EncodeToPNG", corvan::vm::InternalCallOf<&ImageConversionEncodeToPNG>()},
         {"VelmoEngine.ImageConversion::LoadImage", corvan::vm::InternalCallOf<&ImageConversionLoadImage>()},
         {"VelmoEngine.ScreenCapture::CaptureScreenshot", corvan::vm::InternalCallOf<&ScreenCaptureCaptureScreenshot>()},

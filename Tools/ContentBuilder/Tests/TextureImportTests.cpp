@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/Image/ASTCDecoder.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -322,7 +323,44 @@ TEST(TextureImport, Pvrtc4StoresOneColourABlockThatTheDecoderGivesBack)
     EXPECT_NE(error.find("odd.png: a pvrtc4 texture needs power-of-two sides of at least 8 pixels (this one is 12x8)"), std::string::npos) << error;
     folder.Write("plate.texture", "format = pvrtc4\nmips = true\n");
     EXPECT_EQ(ImportTexturePNG(folder.path + "/plate.png", error), nullptr);
-    EXPECT_NE(error.find("plate.texture: a pvrtc4 or astc texture is stored without mips"), std::string::npos) << error;
+    EXPECT_NE(error.find("plate.texture: a pvrtc4, eac or astc texture is stored without mips"), std::string::npos) << error;
+}
+
+TEST(TextureImport, EacStoresOneValueABlockAndChannelThatTheDecoderGivesBack)
+{
+    struct Case
+    {
+        const char* format;
+        TextureFormat stored;
+        size_t blockBytes;
+        std::vector<uint8_t> pixel;  // what the decoder gives for every pixel of the 0xC85A3CFF picture
+    };
+    const Case cases[] = {{"eac_r", kTexFormatEACR, 8, {200, 0, 0, 255}}, {"eac_rg", kTexFormatEACRG, 16, {200, 90, 0, 255}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        Folder folder;
+        WriteSolidPng(folder.path, "plate.png", 16, 8, 0xC85A3CFFu);
+        folder.Write("plate.texture", (std::string("format = ") + c.format + "\n").c_str());
+        std::string error;
+        Texture2D* plate = ImportTexturePNG(folder.path + "/plate.png", error);
+        ASSERT_NE(plate, nullptr) << error;
+        EXPECT_EQ(plate->GetQueryFormat(), c.stored);
+        const TextureImageData* data = plate->GetImageData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(size_t(data->imageSize), 4 * 2 * c.blockBytes);
+        std::vector<uint8_t> decoded(16 * 8 * 4, 0);
+        ASSERT_TRUE(DecompressTextureImage(c.stored, 16, 8, data->ImagePixels(0), size_t(data->imageSize), 16, 8, decoded.data()));
+        for (size_t pixel = 0; pixel < 16 * 8; ++pixel)
+            ASSERT_EQ(std::vector<uint8_t>(decoded.begin() + std::ptrdiff_t(pixel * 4), decoded.begin() + std::ptrdiff_t(pixel * 4 + 4)), c.pixel)
+                << "pixel " << pixel;
+        DestroyObjectChecked(plate, false);
+        // The block grid needs sides that are multiples of 4.
+        WriteSolidPng(folder.path, "odd.png", 6, 8, 0xFFFFFFFFu);
+        folder.Write("odd.texture", (std::string("format = ") + c.format + "\n").c_str());
+        EXPECT_EQ(ImportTexturePNG(folder.path + "/odd.png", error), nullptr);
+        EXPECT_NE(error.find("odd.png: an eac_r or eac_rg texture needs sides that are multiples of 4 (this one is 6x8)"), std::string::npos) << error;
+    }
 }
 
 TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
@@ -331,7 +369,8 @@ TEST(TextureImport, TheCommittedGalleryPicturesAreThePaintersOutput)
     ASSERT_TRUE(WriteTextureGalleryPNGs(folder.path.c_str()));
     const std::string committed = std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_TEXTURES")) + "/../Tests/Textures";
     const std::vector<std::string> painted = ListTexturePNGs(folder.path);
-    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 2u +
+    // + PVRTC, ASTC, the two EAC and the cube array's faces
+    EXPECT_EQ(painted.size(), 6u + size_t(texture_gallery::kArraySlices) + size_t(texture_gallery::kVolumeSlices) + 4u +
                                   6u * size_t(texture_gallery::kCubeArrayCubes));
     for (const std::string& path : painted)
     {

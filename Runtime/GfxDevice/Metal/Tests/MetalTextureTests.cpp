@@ -101,11 +101,6 @@ TEST_F(MetalTextures, EveryStoredTextureFormatIsUploaded)
         {136, "packed 4:2:2 video: video frames reach the device as BGRA8 through the video texture cache"},
         {111, "ATC: neither device samples it and the engine has no decoder for it"},
         {112, "ATC, with alpha: the same"},
-        // OpenGL ES 3 on Mesa samples EAC; lavapipe does not, and the engine has no decoder for it yet.
-        {120, "EAC R: lavapipe does not sample it and the engine cannot decode it"},
-        {121, "EAC R signed: the same"},
-        {122, "EAC RG: the same"},
-        {123, "EAC RG signed: the same"},
         // One and two 8-bit sRGB channels: lavapipe makes no such image and the blitter converts neither.
         {1, "R8 sRGB: no layer format and no conversion"},
         {2, "RG8 sRGB: the same"},
@@ -650,6 +645,55 @@ TEST_F(MetalTextures, PvrtcDropsTheLevelsBelowItsBlockAndIsDecodedWithAWarning)
     }
     EXPECT_NE(Console().find("WARNING: PVRTC texture format is not supported, decompressing texture\n"), std::string::npos) << Console();
     EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+}
+
+// EAC, which OpenGL ES 3 on Mesa samples and lavapipe does not, is decoded to RGBA8 while it is uploaded: red (and
+// green) from the channel blocks, blue 0, alpha opaque, a signed value's negative part 0.
+TEST_F(MetalTextures, EacIsDecodedToRGBA8AtUploadWithAWarning)
+{
+    // One 4x4 block a channel, multiplier 0 and table 13 (modifier index 4: 0), so every pixel holds code * 8 + 4;
+    // signed blocks hold code * 8 (0x90 is -112, negative).
+    const auto block = [](uint8_t code) { return std::vector<uint8_t>{code, 13, 0x92, 0x49, 0x24, 0x92, 0x49, 0x24}; };
+    const auto blocks = [&](uint8_t red, uint8_t green) {
+        std::vector<uint8_t> both = block(red);
+        const std::vector<uint8_t> second = block(green);
+        both.insert(both.end(), second.begin(), second.end());
+        return both;
+    };
+    struct Case
+    {
+        GfxFormat format;
+        std::vector<uint8_t> bytes;
+        uint8_t red, green;
+    };
+    const Case cases[] = {
+        {120, block(200), 200, 0},
+        {121, block(0x90), 0, 0},
+        {122, blocks(40, 160), 40, 160},
+        {123, blocks(0x90, 100), 0, 200},
+    };
+    int32_t id = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        Console().clear();
+        device->UploadTexture2D(++id, Upload(c.format, 4, 4, 1, c.bytes));
+        const MetalTextureRecord* record = device->FindTexture(id);
+        ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+        EXPECT_EQ(record->texture->pixelFormat(), kMTKPixelFormatRGBA8Unorm);
+        const std::vector<uint8_t> texels = Level(record->texture, 0);
+        ASSERT_EQ(texels.size(), 64u);
+        for (size_t p = 0; p < 16; ++p)
+        {
+            EXPECT_NEAR(texels[p * 4], c.red, 1) << "pixel " << p;
+            EXPECT_NEAR(texels[p * 4 + 1], c.green, 1) << "pixel " << p;
+            EXPECT_EQ(texels[p * 4 + 2], 0) << "pixel " << p;
+            EXPECT_EQ(texels[p * 4 + 3], 255) << "pixel " << p;
+        }
+        EXPECT_NE(Console().find("WARNING: EAC texture format is not supported, decompressing texture\n"), std::string::npos) << Console();
+        EXPECT_EQ(Console().find("Metal: "), std::string::npos) << Console();
+        device->DeleteTexture(id);
+    }
 }
 }  // namespace
 

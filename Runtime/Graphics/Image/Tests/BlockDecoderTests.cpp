@@ -197,6 +197,60 @@ TEST(ETCBlockDecoder, SpecialBlocksDecodeToTheirKnownPixels)
         }
 }
 
+// An EAC channel block: code word, multiplier, table and the 3-bit index of pixel (x, y) at entry 4x + y.
+uint64_t EACBlock(uint32_t code, uint32_t multiplier, uint32_t table, const int (&indices)[16])
+{
+    uint64_t word = (uint64_t(code) << 56) | (uint64_t(multiplier) << 52) | (uint64_t(table) << 48);
+    for (int i = 0; i < 16; ++i)
+        word |= uint64_t(indices[i]) << (45 - 3 * i);
+    return word;
+}
+
+TEST(ETCBlockDecoder, EACRAndRGBlocksDecodeTheirElevenBitValuesToEightBitsWithBlueZeroAndAlphaOpaque)
+{
+    // Pixel (0, 0) takes index 7 (table 0: +14), (1, 0) index 3 (-15), (0, 1) index 0 (-3), every other index 4 (+2).
+    int indices[16];
+    for (int& i : indices)
+        i = 4;
+    indices[0] = 7;
+    indices[4] = 3;
+    indices[1] = 0;
+    struct Case
+    {
+        int format;
+        uint32_t redCode, redMultiplier, greenCode, greenMultiplier;
+        int red[3], green[3];  // at (0, 0), (1, 0), (0, 1); green 0 for one-channel formats
+    };
+    const Case cases[] = {
+        // Unsigned: code * 8 + 4 + modifier * multiplier * 8 over 2047. 2044 + 1680 clamps to 2047; 2044 - 1800 = 244 is
+        // 30; 2044 - 360 = 1684 is 210; multiplier 0 steps by the modifier itself: 804 + 14, 804 - 15, 804 - 3 (818,
+        // 789, 801: 102, 98, 100).
+        {41, 255, 15, 0, 0, {255, 30, 210}, {0, 0, 0}},
+        {43, 100, 0, 255, 15, {102, 98, 100}, {255, 30, 210}},
+        // Signed: code as -127..127 times 8 plus the step, over 1023, negatives read 0. 1016 + 112 clamps to 1023;
+        // 1016 - 120 = 896 is 223; 1016 - 24 = 992 is 247. Code 0x80 is -127: -1016 + 14 stays negative.
+        {42, 127, 1, 0, 0, {255, 223, 247}, {0, 0, 0}},
+        {44, 0x80, 1, 127, 1, {0, 0, 0}, {255, 223, 247}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        const bool twoChannels = c.format >= 43;
+        uint8_t blocks[16];
+        PutBigEndian(blocks, EACBlock(c.redCode, c.redMultiplier, 0, indices));
+        PutBigEndian(blocks + 8, EACBlock(c.greenCode, c.greenMultiplier, 0, indices));
+        Canvas canvas(4, 4);
+        ASSERT_TRUE(DecompressTextureImage(TextureFormat(c.format), 4, 4, blocks, twoChannels ? 16 : 8, 4, 4, canvas.bytes.data()));
+        EXPECT_TRUE(canvas.GuardIntact());
+        const int at[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+        for (int p = 0; p < 3; ++p)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << at[p][0] << ", " << at[p][1]);
+            ExpectPixel(canvas.Pixel(at[p][0], at[p][1]), c.red[p], c.green[p], 0, 255);
+        }
+    }
+}
+
 TEST(ASTCDecoder, SevenBySevenInFiveByFiveBlocksWritesSevenRowsOfTwentyEightBytes)
 {
     uint8_t blocks[64];
@@ -221,7 +275,7 @@ TEST(TextureDecompression, FormatsWithoutADecoderAndShortDataAreRefusedWithTheDe
         size_t bytes;  // one block short of the image
     };
     const Case cases[] = {{12, 8, 8, 64},  {33, 8, 8, 31}, {31, 16, 8, 31}, {34, 8, 8, 31}, {46, 8, 4, 15},
-                          {47, 8, 8, 63},  {48, 8, 8, 63}, {59, 24, 12, 31}, {32, 6, 8, 4096}};  // last: not a power of two
+                          {47, 8, 8, 63},  {48, 8, 8, 63}, {59, 24, 12, 31}, {32, 6, 8, 4096}, {41, 8, 8, 31}, {44, 8, 4, 31}};  // last: not a power of two
     const std::vector<uint8_t> source(4096, 0x5C);
     for (const Case& c : cases)
     {
@@ -236,7 +290,7 @@ TEST(TextureDecompression, FormatsWithoutADecoderAndShortDataAreRefusedWithTheDe
 TEST(TextureDecompression, RandomAndDamagedBlocksDecodeWithinTheirBuffers)
 {
     std::mt19937 random(93);
-    const int formats[] = {30, 31, 32, 33, 34, 45, 46, 47, 48, 51, 53, 54, 57, 59};
+    const int formats[] = {30, 31, 32, 33, 34, 41, 42, 43, 44, 45, 46, 47, 48, 51, 53, 54, 57, 59};
     for (int format : formats)
         for (int round = 0; round < 6; ++round)
         {
@@ -247,7 +301,7 @@ TEST(TextureDecompression, RandomAndDamagedBlocksDecodeWithinTheirBuffers)
             if (format <= 33)
                 bytes = PVRTCImageBytes(width, height, format <= 31);
             else if (format <= 47)
-                bytes = size_t((width + 3) / 4) * size_t((height + 3) / 4) * (format == 47 ? 16 : 8);
+                bytes = size_t((width + 3) / 4) * size_t((height + 3) / 4) * (format == 47 || format == 43 || format == 44 ? 16 : 8);
             else
             {
                 static const int kEdges[6] = {4, 5, 6, 8, 10, 12};

@@ -1,0 +1,23 @@
+# Writes OUTPUT, a C++ file holding each built-in kernel's GLSL ES text (SRC_DIR/<name>.comp), its Metal text and its
+# SPIR-V words (DIR/<name>.metal and DIR/<name>.spv) as arrays named after it (NAMES: comma-separated), so the engine
+# needs no files at run time.
+file(WRITE "${OUTPUT}.tmp" "// Made at build time from Runtime/Shaders/BuiltinKernels; do not edit.\n#include \"Runtime/Shaders/BuiltinComputeKernelTexts.h\"\n")
+string(REPLACE "," ";" NAMES "${NAMES}")
+foreach(name IN LISTS NAMES)
+  foreach(part IN ITEMS glsl metal)
+    if(part STREQUAL "glsl")
+      file(READ "${SRC_DIR}/${name}.comp" hex HEX)
+    else()
+      file(READ "${DIR}/${name}.metal" hex HEX)
+    endif()
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR ${part}Length "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+    file(APPEND "${OUTPUT}.tmp" "static const char k_${name}_${part}[] = {${bytes}};\n")
+  endforeach()
+  file(READ "${DIR}/${name}.spv" words HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])" "0x\\4\\3\\2\\1u," words "${words}")
+  file(APPEND "${OUTPUT}.tmp" "static const uint32_t k_${name}_spirv[] = {${words}};\n")
+  file(APPEND "${OUTPUT}.tmp" "const BuiltinComputeKernelText kBuiltinKernel_${name} = {k_${name}_glsl, ${glslLength}, k_${name}_metal, ${metalLength}, k_${name}_spirv, sizeof(k_${name}_spirv) / 4};\n")
+endforeach()
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
