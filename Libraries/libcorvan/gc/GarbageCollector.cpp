@@ -1,7 +1,6 @@
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
-#include "Libraries/libcorvan/include/vm/CpuRelax.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
 
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <pthread.h>
-#include <sched.h>
 #include <thread>
 
 namespace corvan::gc
@@ -53,29 +51,19 @@ void GC_CALLBACK OnHeapResize(GC_word newSize)
         callback(static_cast<size_t>(newSize));
 }
 
-// Our threads enter the collector's list refill one at a time and wait for each other here by spinning: waiting on
-// the collector's own lock sleeps in the kernel and is woken through it, which on eight allocating threads took most
-// of their time. The collector's lock is then met by one of our threads at a time. A refill holds the gate for up to
-// a batch of heap blocks, tens of microseconds, or through a collection it sets off.
-std::atomic<bool> s_RefillGate{false};
+// Our threads enter the collector's list refill one at a time, each taking a batch of heap blocks: on the collector's
+// own lock, taken once per block, eight allocating threads queued and were put to sleep and woken by the kernel
+// about once per block, which took most of their time; here a wait and a wake-up come once per batch at most.
+pthread_mutex_t s_RefillGate = PTHREAD_MUTEX_INITIALIZER;
 
 void EnterRefillGate()
 {
-    constexpr unsigned kSpinsBeforeYield = 4096;
-    unsigned spins = 0;
-    while (s_RefillGate.exchange(true, std::memory_order_acquire))
-        while (s_RefillGate.load(std::memory_order_relaxed))
-        {
-            if (++spins < kSpinsBeforeYield)
-                CorvanCpuRelax();
-            else
-                sched_yield();
-        }
+    pthread_mutex_lock(&s_RefillGate);
 }
 
 void LeaveRefillGate()
 {
-    s_RefillGate.store(false, std::memory_order_release);
+    pthread_mutex_unlock(&s_RefillGate);
 }
 
 // Takes the lists of one refill from the collector: the first becomes the live list, the rest the reserve.

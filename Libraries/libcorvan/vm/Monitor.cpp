@@ -1,12 +1,21 @@
 #include "Libraries/libcorvan/vm/Monitor.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
-#include "Libraries/libcorvan/include/vm/CpuRelax.h"
 #include "Libraries/libcorvan/os/OsThread.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedThread.h"
 
 #include <chrono>
+
+// The spin-wait hint of the processor.
+static inline void CorvanCpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
 
 namespace corvan::vm
 {
