@@ -21,6 +21,7 @@
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/PlainRecordRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
@@ -61,8 +62,8 @@ void BenchTile::Transfer(TransferFunction& transfer)
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchTile)
 
-// A record of plain values only (56 stored bytes: the alignment after the flag makes it 4-byte
-// padded), as many of a level's cells, markers and keyframes are.
+// A record of plain values only (56 stored bytes with the alignment after the flag), as many of a
+// level's cells, markers and keyframes are; declared as read by plain fields.
 class BenchCell : public Object
 {
 public:
@@ -114,6 +115,7 @@ void RegisterBenchTypes()
     RegisterNativeClassList();
     RegisterConcreteClass<BenchTile>(BenchTile::s_Record, "BenchTile", kBenchTileClassID);
     RegisterConcreteClass<BenchCell>(BenchCell::s_Record, "BenchCell", kBenchCellClassID);
+    DeclarePlainFieldsRead(BenchCell::s_Record);
     TypeRegistry::Get()->InitializeRuntimeTypeIndices();
 }
 
