@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/PlainRecordRead.h"
 #include <cstring>
+#include <utility>
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -48,6 +49,8 @@ bool DeclaresPlainFieldsRead(const TypeRecord* record)
 bool PlainRecordPlan::Build(const TypeTree& running, size_t objectSize)
 {
     m_Copies.clear();
+    for (dynamic_array<Move>& moves : m_Moves)
+        moves.clear();
     m_StreamSize = 0;
     const dynamic_array<TypeTreeNode>& nodes = running.GetNodes();
     // The open nodes' levels and whether the stream aligns after each (at the end of its subtree).
@@ -96,5 +99,32 @@ bool PlainRecordPlan::Build(const TypeTree& running, size_t objectSize)
         open.pop_back();
     }
     m_StreamSize = streamOffset;
+    for (const Copy& run : m_Copies)
+        AddMoves(run);
     return true;
+}
+
+void PlainRecordPlan::AddMoves(const Copy& run)
+{
+    if (run.isBool)
+    {
+        m_Moves[kMoveBool].push_back(Move{run.streamOffset, run.objectOffset});
+        return;
+    }
+    uint32_t done = 0;
+    for (; done + 8 <= run.size; done += 8)
+        m_Moves[kMove8].push_back(Move{run.streamOffset + done, run.objectOffset + done});
+    if (done == run.size)
+        return;
+    if (run.size >= 8)
+    {
+        m_Moves[kMove8].push_back(Move{run.streamOffset + run.size - 8, run.objectOffset + run.size - 8});
+        return;
+    }
+    for (const auto& [bytes, kind] : {std::pair<uint32_t, MoveKind>{4, kMove4}, {2, kMove2}, {1, kMove1}})
+        if (run.size - done >= bytes)
+        {
+            m_Moves[kind].push_back(Move{run.streamOffset + done, run.objectOffset + done});
+            done += bytes;
+        }
 }
