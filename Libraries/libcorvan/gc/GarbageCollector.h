@@ -142,7 +142,7 @@ inline constexpr size_t kSmallListCount = (kSmallObjectLimit + 1 + kGranuleBytes
 // collector's allocation lock: the first is the live list, the others wait in `reserve` and each later empty list
 // takes the next one without a lock. The batch per size grows from one list to kMaxRefillLists as the thread keeps
 // allocating that size, so a thread that makes a few objects of a size holds one block of it.
-inline constexpr size_t kMaxRefillLists = 32;
+inline constexpr size_t kMaxRefillLists = 8;
 struct SmallFreeLists
 {
     void* lists[kSmallListCount];
