@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/PlainRecordRead.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/StreamReadTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -84,8 +85,12 @@ void SerializedFile::PrepareReopen()
 void SerializedFile::ClearTables()
 {
     for (SerializedType& type : m_Types)
+    {
         if (type.tree != nullptr && type.ownsTree)
             VELMO_DELETE(type.tree, m_MemoryLabel);
+        if (type.plainPlan != nullptr)
+            VELMO_DELETE(type.plainPlan, m_MemoryLabel);
+    }
     m_Types.clear();
     m_Objects.clear();
     m_Metadata.clear();
@@ -257,7 +262,7 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         return;
     // Most objects: stored as the running layout in this byte order, with nothing to compare first.
     // This path keeps to the few steps that case needs.
-    const SerializedType& type = m_Types[entry->typeIndex];
+    SerializedType& type = m_Types[entry->typeIndex];
     const bool asStream = type.comparison == kTypeComparisonEqual || (type.tree == nullptr && !(m_HasTypeTrees && type.compareBeforeReading));
     // The kept reader and transfer serve the file's own cache, one object at a time: a read nested
     // inside another one, or over a cache someone else keeps, takes the general path.
@@ -273,6 +278,26 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     const uint64_t position = uint64_t(m_BaseOffset) + entry->byteStart;
     // The reader holds the file's resource images from the opening on.
     m_Reader.Init(m_Cache, position, entry->byteSize);
+    if (type.plainRead != kPlainReadNone)
+    {
+        // A class read by plain fields: its stored bytes are copied into it where they lie, when they have the
+        // plan's size (else the stream read below reports the mismatch) and lie whole inside the locked block (else
+        // the stream read meets the cut and reports it). The plan counts alignment from a stream position that is a
+        // multiple of 4.
+        const PlainRecordPlan* plan = type.plainRead == kPlainReadPlanned && object.GetTypeRecord() == type.type ? type.plainPlan
+                                                                                                                : PlainPlanFor(type, object, flags);
+        const uint8_t* stored = plan != nullptr && plan->GetStreamSize() == entry->byteSize && (position & 3u) == 0 ? m_Reader.Peek(entry->byteSize) : nullptr;
+        if (stored != nullptr)
+        {
+            plan->Read(stored, object);
+            m_Reader.Advance(entry->byteSize);
+            if (storedTree != nullptr)
+                *storedTree = type.tree;
+            if (m_Options & kSerializedFileBuiltinResourcesOption)
+                object.ApplyHideFlags(63);
+            return;
+        }
+    }
     m_StreamTransfer.Restart(flags, object.GetMemoryLabel());
     m_ReaderLent = true;
     object.VirtualTransfer(m_StreamTransfer);
@@ -284,6 +309,29 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         *storedTree = type.tree;
     if (m_Options & kSerializedFileBuiltinResourcesOption)
         object.ApplyHideFlags(63);
+}
+
+const PlainRecordPlan* SerializedFile::PlainPlanFor(SerializedType& type, Object& object, uint32_t flags)
+{
+    // The plan writes into the object by its class's field places: only an object of the class it was made for.
+    if (type.plainRead != kPlainReadUndecided || type.type == nullptr || object.GetTypeRecord() != type.type || type.type->size <= 0)
+        return nullptr;
+    type.plainRead = kPlainReadNone;
+    if (!DeclaresPlainFieldsRead(type.type))
+        return nullptr;
+    TypeTree running(m_MemoryLabel);
+    GenerateTypeTree(object, running, flags);
+    PlainRecordPlan* plan = VELMO_NEW(PlainRecordPlan, m_MemoryLabel)(m_MemoryLabel);
+    if (!plan->Build(running, static_cast<size_t>(type.type->size)))
+    {
+        VELMO_LOG_WARNING_FORMAT("The class '%s' is declared as read by plain fields, but its type tree holds more than plain values; it is read by its routine.",
+                                 type.type->className);
+        VELMO_DELETE(plan, m_MemoryLabel);
+        return nullptr;
+    }
+    type.plainPlan = plan;
+    type.plainRead = kPlainReadPlanned;
+    return plan;
 }
 
 __attribute__((noinline)) void SerializedFile::ReadObjectGeneral(const SerializedObjectEntry& objectEntry, int mode, bool persistent,

@@ -48,6 +48,14 @@ enum SerializedTypeComparison : int8_t
     kTypeComparisonDifferent = 2,
 };
 
+class PlainRecordPlan;
+enum SerializedPlainRead : uint8_t
+{
+    kPlainReadUndecided = 0,
+    kPlainReadNone,
+    kPlainReadPlanned,
+};
+
 struct SerializedType
 {
     const TypeRecord* type;  // none for class ID -1 (scripts, classes read as "no class")
@@ -62,6 +70,10 @@ struct SerializedType
     TypeTree* tree;
     bool ownsTree;
     SerializedTypeComparison comparison;
+    // Whether objects of the class are read by plain fields (PlainRecordRead.h): decided at the first stream read
+    // of the class; the plan is the file's.
+    SerializedPlainRead plainRead;
+    PlainRecordPlan* plainPlan;
 };
 
 // The layout of a stored table entry of today's files (20 bytes, 4-byte aligned), so that the
@@ -158,6 +170,9 @@ private:
     // transfer.
     void ReadObjectGeneral(const SerializedObjectEntry& entry, int mode, bool persistent, const TypeTree** storedTree, bool* readByTypeTree,
                            Object& object);
+    // The plain-field plan of the class of `object` for its stored type, made at the first call; null when the class
+    // is not read by plain fields.
+    const PlainRecordPlan* PlainPlanFor(SerializedType& type, Object& object, uint32_t flags);
     // Reads one object in the running layout; answers the bytes consumed.
     template<class Transfer>
     uint64_t ReadStream(Object& object, uint64_t position, uint32_t size, uint32_t flags, MemoryLabel label);

@@ -52,19 +52,66 @@ void GC_CALLBACK OnHeapResize(GC_word newSize)
         callback(static_cast<size_t>(newSize));
 }
 
+// Our threads enter the collector's list refill one at a time, each taking a batch of heap blocks: on the collector's
+// own lock, taken once per block, eight allocating threads queued and were put to sleep and woken by the kernel
+// about once per block, which took most of their time; here a wait and a wake-up come once per batch at most.
+pthread_mutex_t s_RefillGate = PTHREAD_MUTEX_INITIALIZER;
+
+void EnterRefillGate()
+{
+    pthread_mutex_lock(&s_RefillGate);
+}
+
+void LeaveRefillGate()
+{
+    pthread_mutex_unlock(&s_RefillGate);
+}
+
+// Takes the lists of one refill from the collector: the first becomes the live list, the rest the reserve.
+void TakeListBatch(detail::SmallFreeLists& freeLists, size_t granules)
+{
+    const size_t batch = std::max<size_t>(freeLists.nextBatch[granules], 1);
+    EnterRefillGate();
+    GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_NORMAL, &freeLists.lists[granules]);
+    size_t reserved = 0;
+    for (size_t taken = 1; taken < batch && freeLists.lists[granules] != nullptr; ++taken)
+    {
+        void* list = nullptr;
+        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_NORMAL, &list);
+        if (list == nullptr)
+            break;
+        // Stored whole: a parallel marker may read the reserve while this thread fills it.
+        __atomic_store_n(&freeLists.reserve[granules][reserved++], list, __ATOMIC_RELAXED);
+    }
+    LeaveRefillGate();
+    freeLists.reserveCount[granules] = static_cast<uint8_t>(reserved);
+    freeLists.nextBatch[granules] = static_cast<uint8_t>(std::min(batch * 2, detail::kMaxRefillLists));
+}
+
 __attribute__((noinline)) void* RefillFreeList(size_t granules)
 {
     detail::SmallFreeLists* freeLists = detail::t_SmallFreeLists;
     if (freeLists == nullptr)
     {
+        // Collector memory comes zeroed: no lists, no reserve, batches of one.
         freeLists = static_cast<detail::SmallFreeLists*>(GC_malloc_uncollectable(sizeof(detail::SmallFreeLists)));
         if (freeLists == nullptr)
             return nullptr;
         detail::t_SmallFreeLists = freeLists;
     }
     void** list = &freeLists->lists[granules];
-    if (*list == nullptr)
-        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_NORMAL, list);
+    if (*list != nullptr)
+        return *list;
+    if (uint8_t& reserved = freeLists->reserveCount[granules]; reserved != 0)
+    {
+        // The reserve's lists are taken from its end; the slot is cleared so a dropped list is not kept alive.
+        --reserved;
+        void*& next = freeLists->reserve[granules][reserved];
+        __atomic_store_n(list, next, __ATOMIC_RELAXED);
+        __atomic_store_n(&next, nullptr, __ATOMIC_RELAXED);
+        return *list;
+    }
+    TakeListBatch(*freeLists, granules);
     return *list;
 }
 

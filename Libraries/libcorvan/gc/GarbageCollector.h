@@ -138,9 +138,17 @@ inline constexpr size_t kSmallListCount = (kSmallObjectLimit + 1 + kGranuleBytes
 // A thread's free lists, one per size in granules, each linked through the blocks' first words. The block holding
 // them is fixed memory the collector scans, and the listed blocks are scanned ones, so a collection marks every
 // listed block through the chain and never hands one out again. Null until the thread's first small allocation.
+// A refill takes several of the collector's lists at once (one heap block each), since every list taken costs the
+// collector's allocation lock: the first is the live list, the others wait in `reserve` and each later empty list
+// takes the next one without a lock. The batch per size grows from one list to kMaxRefillLists as the thread keeps
+// allocating that size, so a thread that makes a few objects of a size holds one block of it.
+inline constexpr size_t kMaxRefillLists = 8;
 struct SmallFreeLists
 {
     void* lists[kSmallListCount];
+    void* reserve[kSmallListCount][kMaxRefillLists - 1];
+    uint8_t reserveCount[kSmallListCount];
+    uint8_t nextBatch[kSmallListCount];
 };
 extern __thread SmallFreeLists* t_SmallFreeLists;
 // The byte the collector adds to every block (1, or 0 without interior pointers), set once by Initialize.

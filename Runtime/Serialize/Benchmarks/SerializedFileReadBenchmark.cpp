@@ -1,7 +1,9 @@
 // Reading a whole serialized file of many small objects (open, then every object read in table
 // order) against a plain sequential read() of the same bytes, the limit any reader can reach.
-// The file (about 50 MB) is written once by the content builder into a scratch directory that is
-// removed at exit; it sits in the page cache, so both sides measure the warm-cache case.
+// Two files of about 50 MB each: one of records with a name and a short array, one of records
+// of plain values only (no string, array or reference anywhere in their type tree). Each is written
+// once by the content builder into a scratch directory that is removed at exit; it sits in the
+// page cache, so both sides measure the warm-cache case.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,12 +21,14 @@
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/PlainRecordRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
 namespace
 {
 constexpr int32_t kBenchTileClassID = 4101;
+constexpr int32_t kBenchCellClassID = 4102;
 constexpr size_t kTargetFileSize = 50u * 1024u * 1024u;
 
 // A small record: scalars, a short name and a few offsets (about 60 stored bytes).
@@ -58,6 +62,50 @@ void BenchTile::Transfer(TransferFunction& transfer)
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchTile)
 
+// A record of plain values only (56 stored bytes with the alignment after the flag), as many of a
+// level's cells, markers and keyframes are; declared as read by plain fields.
+class BenchCell : public Object
+{
+public:
+    BenchCell(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    const TypeRecord* GetTypeRecord() const override { return &s_Record; }
+    VELMO_DECLARE_OBJECT_TRANSFERS
+
+    int32_t m_Sides = 0;
+    float m_Scale = 0;
+    int32_t m_Row = 0;
+    int32_t m_Column = 0;
+    float m_X = 0, m_Y = 0, m_Z = 0;
+    int64_t m_Seed = 0;
+    int16_t m_Turn = 0;
+    int16_t m_Group = 0;
+    uint32_t m_Colour = 0;
+    uint8_t m_Locked = 0;
+    double m_Weight = 0;
+
+    static inline TypeRecord s_Record;
+};
+
+template<class TransferFunction>
+void BenchCell::Transfer(TransferFunction& transfer)
+{
+    VELMO_TRANSFER(m_Sides);
+    VELMO_TRANSFER(m_Scale);
+    VELMO_TRANSFER(m_Row);
+    VELMO_TRANSFER(m_Column);
+    VELMO_TRANSFER(m_X);
+    VELMO_TRANSFER(m_Y);
+    VELMO_TRANSFER(m_Z);
+    VELMO_TRANSFER(m_Seed);
+    VELMO_TRANSFER(m_Turn);
+    VELMO_TRANSFER(m_Group);
+    VELMO_TRANSFER(m_Colour);
+    VELMO_TRANSFER(m_Locked);
+    transfer.Align();
+    VELMO_TRANSFER(m_Weight);
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchCell)
+
 void RegisterBenchTypes()
 {
     // As in the player: the memory manager is set up before anything is loaded.
@@ -66,15 +114,61 @@ void RegisterBenchTypes()
     InitializeObjectModule();
     RegisterNativeClassList();
     RegisterConcreteClass<BenchTile>(BenchTile::s_Record, "BenchTile", kBenchTileClassID);
+    RegisterConcreteClass<BenchCell>(BenchCell::s_Record, "BenchCell", kBenchCellClassID);
+    DeclarePlainFieldsRead(BenchCell::s_Record);
     TypeRegistry::Get()->InitializeRuntimeTypeIndices();
 }
 
-BenchTile* MakeTile()
+template<class T>
+T* MakeObject()
 {
-    return static_cast<BenchTile*>(Object::Produce(&BenchTile::s_Record, 0, kMemBaseObject, ObjectCreationMode::DeferRegistration));
+    return static_cast<T*>(Object::Produce(&T::s_Record, 0, kMemBaseObject, ObjectCreationMode::DeferRegistration));
 }
 
-// The written file and its scratch directory, removed when the program exits.
+
+// Stored size plus the 20-byte table entry of one object (objects start aligned to 8).
+size_t StoredWithEntry(size_t stored)
+{
+    return ((stored + 7) & ~size_t(7)) + 20;
+}
+
+// Adds one record of identifier `id` to the writer; answers the bytes it takes in the file, 0 on failure.
+size_t AddTile(SerializedFileWriter& writer, int64_t id)
+{
+    static BenchTile* tile = MakeObject<BenchTile>();
+    static const char* const kNames[] = {"hex", "hexagon-tile", "corner-piece-with-a-longer-name"};
+    tile->m_Sides = static_cast<int32_t>(id % 7);
+    tile->m_Scale = 0.25f * static_cast<float>(id % 13);
+    tile->m_Row = static_cast<int32_t>(id / 256);
+    tile->m_Column = static_cast<int32_t>(id % 256);
+    tile->m_Name = kNames[id % 3];
+    tile->m_Offsets.resize_initialized(static_cast<size_t>(id % 5) + 1, static_cast<int16_t>(id));
+    if (!writer.AddObject(id, *tile))
+        return 0;
+    // 4 scalars, the name and the offsets, each aligned to 4.
+    return StoredWithEntry(16 + 4 + ((tile->m_Name.size() + 3) & ~size_t(3)) + 4 + ((tile->m_Offsets.size() * 2 + 3) & ~size_t(3)));
+}
+
+size_t AddCell(SerializedFileWriter& writer, int64_t id)
+{
+    static BenchCell* cell = MakeObject<BenchCell>();
+    cell->m_Sides = static_cast<int32_t>(id % 7);
+    cell->m_Scale = 0.25f * static_cast<float>(id % 13);
+    cell->m_Row = static_cast<int32_t>(id / 256);
+    cell->m_Column = static_cast<int32_t>(id % 256);
+    cell->m_X = static_cast<float>(id % 17);
+    cell->m_Y = static_cast<float>(id % 19);
+    cell->m_Z = static_cast<float>(id % 23);
+    cell->m_Seed = id * 7919;
+    cell->m_Turn = static_cast<int16_t>(id % 6);
+    cell->m_Group = static_cast<int16_t>(id % 100);
+    cell->m_Colour = static_cast<uint32_t>(id) * 2654435761u;
+    cell->m_Locked = static_cast<uint8_t>(id % 2);
+    cell->m_Weight = 0.5 * static_cast<double>(id % 29);
+    return writer.AddObject(id, *cell) ? StoredWithEntry(56) : 0;
+}
+
+// A written file and its scratch directory, removed when the program exits.
 struct BenchFile
 {
     std::string directory;
@@ -83,36 +177,26 @@ struct BenchFile
     size_t objectCount = 0;
     bool ok = false;
 
-    BenchFile()
+    explicit BenchFile(size_t (*addObject)(SerializedFileWriter&, int64_t))
     {
-        RegisterBenchTypes();
+        static const bool registered = (RegisterBenchTypes(), true);
+        (void)registered;
         char pattern[] = "/tmp/velmo-read-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return;
         directory = pattern;
-        path = directory + "/tiles.serialized";
+        path = directory + "/objects.serialized";
 
         SerializedFileWriter writer(kSerializedFileNewestVersion, false, true);
-        BenchTile* tile = MakeTile();
-        static const char* const kNames[] = {"hex", "hexagon-tile", "corner-piece-with-a-longer-name"};
         size_t written = 0;
         for (int64_t id = 1; written < kTargetFileSize; ++id)
         {
-            tile->m_Sides = static_cast<int32_t>(id % 7);
-            tile->m_Scale = 0.25f * static_cast<float>(id % 13);
-            tile->m_Row = static_cast<int32_t>(id / 256);
-            tile->m_Column = static_cast<int32_t>(id % 256);
-            tile->m_Name = kNames[id % 3];
-            tile->m_Offsets.resize_initialized(static_cast<size_t>(id % 5) + 1, static_cast<int16_t>(id));
-            if (!writer.AddObject(id, *tile))
+            const size_t added = addObject(writer, id);
+            if (added == 0)
                 break;
-            // Stored size (4 scalars, the name and the offsets, each aligned to 4; objects start
-            // aligned to 8) plus the object's 20-byte table entry.
-            size_t stored = 16 + 4 + ((tile->m_Name.size() + 3) & ~size_t(3)) + 4 + ((tile->m_Offsets.size() * 2 + 3) & ~size_t(3));
-            written += ((stored + 7) & ~size_t(7)) + 20;
+            written += added;
             ++objectCount;
         }
-        DestroyAndFreeObject(tile);
         ok = writer.WriteToFile(path.c_str());
         FILE* file = fopen(path.c_str(), "rb");
         if (file != nullptr)
@@ -133,16 +217,22 @@ struct BenchFile
 
 const BenchFile& TheFile()
 {
-    static BenchFile file;
+    static BenchFile file(&AddTile);
+    return file;
+}
+
+const BenchFile& ThePlainFile()
+{
+    static BenchFile file(&AddCell);
     return file;
 }
 
 // Opens the file and reads every object of its table into one reused object. Arguments: the
 // cache block size, and whether the asynchronous read service runs (as in the player: files stay
 // open between blocks and the next block is read ahead) or every block opens the file itself.
-void BM_SerializedFileReadAll(benchmark::State& state)
+template<class T>
+void ReadAllObjects(benchmark::State& state, const BenchFile& bench)
 {
-    const BenchFile& bench = TheFile();
     if (!bench.ok)
     {
         state.SkipWithError("the benchmark file could not be written");
@@ -152,7 +242,7 @@ void BM_SerializedFileReadAll(benchmark::State& state)
     const bool withReadService = state.range(1) != 0;
     if (withReadService)
         CreateAsyncReadManager();
-    BenchTile* tile = MakeTile();
+    T* object = MakeObject<T>();
     int64_t lastSides = 0;
     for (auto _ : state)
     {
@@ -166,18 +256,29 @@ void BM_SerializedFileReadAll(benchmark::State& state)
         }
         for (const SerializedObjectEntry& entry : file->GetObjects())
         {
-            file->ReadObject(entry.localIdentifier, 0, true, nullptr, nullptr, *tile);
-            lastSides += tile->m_Sides;
+            file->ReadObject(entry.localIdentifier, 0, true, nullptr, nullptr, *object);
+            lastSides += object->m_Sides;
         }
         file->Release();
         benchmark::DoNotOptimize(lastSides);
     }
-    DestroyAndFreeObject(tile);
+    DestroyAndFreeObject(object);
     if (withReadService)
         DestroyAsyncReadManager();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.size));
     state.counters["objects"] = static_cast<double>(bench.objectCount);
     state.counters["fileMB"] = static_cast<double>(bench.size) / (1024.0 * 1024.0);
+}
+
+void BM_SerializedFileReadAll(benchmark::State& state)
+{
+    ReadAllObjects<BenchTile>(state, TheFile());
+}
+
+// The same over the file of plain records.
+void BM_PlainRecordFileReadAll(benchmark::State& state)
+{
+    ReadAllObjects<BenchCell>(state, ThePlainFile());
 }
 
 // Only the opening: the header, the metadata block and the object table, no object read. What the
@@ -210,9 +311,8 @@ void BM_SerializedFileOpenOnly(benchmark::State& state)
 }
 
 // The same bytes through read() into one buffer of the given size.
-void BM_PlainSequentialRead(benchmark::State& state)
+void SequentialRead(benchmark::State& state, const BenchFile& bench)
 {
-    const BenchFile& bench = TheFile();
     if (!bench.ok)
     {
         state.SkipWithError("the benchmark file could not be written");
@@ -237,6 +337,16 @@ void BM_PlainSequentialRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.size));
 }
+
+void BM_PlainSequentialRead(benchmark::State& state)
+{
+    SequentialRead(state, TheFile());
+}
+
+void BM_PlainRecordFileSequentialRead(benchmark::State& state)
+{
+    SequentialRead(state, ThePlainFile());
+}
 }
 
 BENCHMARK(BM_SerializedFileReadAll)
@@ -246,3 +356,5 @@ BENCHMARK(BM_SerializedFileReadAll)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileOpenOnly)->Arg(256 * 1024)->ArgName("block")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSequentialRead)->Arg(kSerializedFileCacheBlockSize)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRecordFileReadAll)->Args({256 * 1024, 0})->ArgNames({"block", "readService"})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRecordFileSequentialRead)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);

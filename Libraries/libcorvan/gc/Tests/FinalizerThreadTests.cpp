@@ -1,6 +1,7 @@
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 
 #include "Libraries/libcorvan/gc/GCHandles.h"
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/gc/Tests/GCTestSupport.h"
 
 #include <atomic>
@@ -25,6 +26,13 @@ std::atomic<int> s_OffThread{0};
 std::atomic<int> s_AttachCalls{0};
 std::atomic<int> s_DetachCalls{0};
 int s_ManagedThreadToken = 0;
+
+// What a small object's class word points at; the collector reads nothing of it.
+struct StandInClass
+{
+    const void* image;
+    uintptr_t gcDescriptor;
+};
 
 void RecordFinalization(CorvanObject* object)
 {
@@ -94,6 +102,39 @@ TEST_F(FinalizerThreadTest, FinalizersRunOnTheFinalizerThreadUnlessSuppressed)
     EXPECT_EQ(s_Finalized.load(), kObjects);
     EXPECT_EQ(s_SuppressedFinalized.load(), 0);
     EXPECT_EQ(s_OffThread.load(), 0);
+}
+
+// Small objects come from the thread's lists, refilled several heap blocks at a time: an object with a finaliser
+// from any of those blocks is finalised once it is unreachable, and one still held is not.
+TEST_F(FinalizerThreadTest, SmallObjectsFromBatchedListsAreFinalizedWhenUnreachable)
+{
+    static StandInClass s_Class;
+    constexpr int kObjects = 6000;
+    constexpr int kEvery = 100;
+    s_Finalized = 0;
+    s_OffThread = 0;
+    uint32_t held = 0;
+    RunOnRegisteredThread([&] {
+        for (int i = 0; i < kObjects; ++i)
+        {
+            auto* object = reinterpret_cast<TestObject*>(AllocateSmall(sizeof(TestObject), reinterpret_cast<VmClassRecord*>(&s_Class)));
+            ASSERT_NE(object, nullptr);
+            if (i % kEvery != 0)
+                continue;
+            object->value = kFinalizableMark;
+            EXPECT_FALSE(RegisterFinalizer(&object->header));
+            if (i == 0)
+                held = GCHandleNew(&object->header, false);
+        }
+    });
+    CollectFully();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(s_Finalized.load(), kObjects / kEvery - 1);
+    EXPECT_EQ(s_OffThread.load(), 0);
+    GCHandleFree(held);
+    CollectFully();
+    WaitForPendingFinalizers();
+    EXPECT_EQ(s_Finalized.load(), kObjects / kEvery);
 }
 
 TEST_F(FinalizerThreadTest, FinalizedObjectsAreCollectedAfterwards)

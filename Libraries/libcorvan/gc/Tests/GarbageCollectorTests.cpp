@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace corvan::gc
 {
@@ -180,6 +181,48 @@ TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScan
         GCHandleFree(head);
     }
     RunOnRegisteredThread([] { EXPECT_EQ(AllocateSmall(kSmallObjectLimit + 1, AsClass(&s_Other)), nullptr); });
+}
+
+// A thread that keeps allocating one size takes the collector's lists several at a time: the lists it holds in
+// reserve are its own through collections (the collector neither frees nor hands out their blocks), each is taken
+// whole when the live one runs out, and they become garbage when the thread leaves.
+TEST_F(GarbageCollectorTest, AThreadsReservedListsStayItsOwnThroughCollectionsAndGoWhenItLeaves)
+{
+    static StandInClassRecord s_Class;
+    constexpr size_t kSize = 32;
+    std::vector<uint32_t> reservedHeads;
+    RunOnRegisteredThread([&] {
+        const size_t granules = (kSize + detail::g_ExtraBytes + detail::kGranuleBytes - 1) / detail::kGranuleBytes;
+        // Enough refills that the batch has grown past one list.
+        for (int i = 0; i < 20000 && (detail::t_SmallFreeLists == nullptr || detail::t_SmallFreeLists->reserveCount[granules] < 4); ++i)
+            ASSERT_NE(AllocateSmall(kSize, AsClass(&s_Class)), nullptr);
+        detail::SmallFreeLists& lists = *detail::t_SmallFreeLists;
+        ASSERT_GE(lists.reserveCount[granules], 4);
+        std::vector<void*> heads(lists.reserve[granules], lists.reserve[granules] + lists.reserveCount[granules]);
+        for (void* head : heads)
+            reservedHeads.push_back(GCHandleNewWeak(static_cast<CorvanObject*>(head), false));
+        CollectFully();
+        for (size_t i = 0; i < heads.size(); ++i)
+        {
+            EXPECT_EQ(GCHandleGetTarget(reservedHeads[i]), heads[i]) << "reserved list " << i;
+            EXPECT_EQ(lists.reserve[granules][i], heads[i]) << "reserved list " << i;
+        }
+        // Using up the live list takes the last reserved list next, head first.
+        void* const nextHead = heads.back();
+        while (lists.lists[granules] != nullptr)
+            ASSERT_NE(AllocateSmall(kSize, AsClass(&s_Class)), nullptr);
+        EXPECT_EQ(static_cast<void*>(AllocateSmall(kSize, AsClass(&s_Class))), nextHead);
+        EXPECT_EQ(lists.reserveCount[granules], heads.size() - 1);
+        EXPECT_EQ(lists.reserve[granules][heads.size() - 1], nullptr);
+        GCHandleFree(reservedHeads.back());
+        reservedHeads.pop_back();
+    });
+    CollectFully();
+    for (uint32_t handle : reservedHeads)
+    {
+        EXPECT_EQ(GCHandleGetTarget(handle), nullptr);
+        GCHandleFree(handle);
+    }
 }
 
 TEST_F(GarbageCollectorTest, FixedBlocksSurviveWithoutReferencesUntilFreed)
