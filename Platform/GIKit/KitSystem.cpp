@@ -62,6 +62,7 @@ bool Enlighten::BaseProbeSet::PublishOutput()
         return false;
     std::lock_guard<std::mutex> lock(m_StagingLock);
     std::memcpy(m_Output, m_Staging.data(), m_Staging.size() * sizeof(float));
+    m_PublishedConverged = m_StagedConverged;
     m_PublishedCount = count;
     return true;
 }

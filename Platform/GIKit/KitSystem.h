@@ -128,6 +128,10 @@ public:
     float* GetStaging() { return m_Staging.data(); }
     std::mutex& GetStagingLock() { return m_StagingLock; }
     void NoteOutputWritten() { m_UpdateCount.fetch_add(1, std::memory_order_acq_rel); }
+    // Set with the staging (under its lock): whether the staged solve had converged.
+    void SetStagedConverged(bool converged) { m_StagedConverged = converged; }
+    // Whether the solve PublishOutput last copied had converged (the owner's side).
+    bool IsPublishedSolveConverged() const { return m_PublishedConverged; }
     // Raised by the worker each time a new solve was staged.
     int32_t GetOutputUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
     // The owner's side, on the thread that reads the output: copies the last staged solve into it; false when none
@@ -144,6 +148,8 @@ private:
     std::mutex m_StagingLock;
     std::atomic<int32_t> m_UpdateCount{0};
     int32_t m_PublishedCount = 0;
+    bool m_StagedConverged = false;
+    bool m_PublishedConverged = false;
 };
 
 // A realtime light as the solver takes it (kit type codes 0 spot, 1 point, 2 directional).

@@ -500,6 +500,7 @@ void RadiositySolver::WriteProbeSet(size_t index)
             for (int k = 0; k < 27; ++k)
                 out[k] *= m_Settings.indirectOutputScale;
         }
+        probeSet.SetStagedConverged(m_Converged);
     }
     probeSet.NoteOutputWritten();
 }
