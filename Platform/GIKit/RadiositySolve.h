@@ -54,6 +54,7 @@ public:
     void WriteOutputs(IThreadGroup* group);
 
     size_t GetClusterCount() const { return m_Area.size(); }
+    size_t GetLinkCount() const { return m_LinkSource.size(); }
     // Per cluster (global order: systems in the order given, their clusters in file order), three floats each.
     const std::vector<float>& GetRadiosity() const { return m_B; }
     const std::vector<float>& GetIndirect() const { return m_H; }

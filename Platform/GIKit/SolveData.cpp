@@ -97,7 +97,9 @@ void AppendValue(std::vector<uint8_t>& out, T value)
 }
 } // namespace
 
-void GetSampleDirection(int32_t index, int32_t count, float out[3])
+namespace
+{
+void SpiralDirection(int32_t index, int32_t count, float out[3])
 {
     // The golden-angle spiral: equal-area bands in z, the azimuth turned by the golden angle each step.
     const float z = 1.0f - (2.0f * float(index) + 1.0f) / float(count);
@@ -106,6 +108,34 @@ void GetSampleDirection(int32_t index, int32_t count, float out[3])
     out[0] = r * std::cos(phi);
     out[1] = r * std::sin(phi);
     out[2] = z;
+}
+
+// The fixed set, made once: the solve looks directions up for every cluster and light.
+struct SampleDirections
+{
+    float xyz[kSampleDirectionCount][3];
+    SampleDirections()
+    {
+        for (int32_t i = 0; i < kSampleDirectionCount; ++i)
+            SpiralDirection(i, kSampleDirectionCount, xyz[i]);
+    }
+};
+
+const SampleDirections& FixedDirections()
+{
+    static const SampleDirections directions;
+    return directions;
+}
+} // namespace
+
+void GetSampleDirection(int32_t index, int32_t count, float out[3])
+{
+    if (count == kSampleDirectionCount && index >= 0 && index < count)
+    {
+        std::memcpy(out, FixedDirections().xyz[index], 3 * sizeof(float));
+        return;
+    }
+    SpiralDirection(index, count, out);
 }
 
 int32_t NearestSampleDirection(const float direction[3], int32_t count)

@@ -95,9 +95,19 @@ struct TexelShare
     float area;
 };
 
+// A surface sample of a texel, placed in texel space on its face.
+struct TexelSample
+{
+    size_t texel;
+    int32_t face;
+    float x, y;
+    float area;
+};
+
 struct SystemWork
 {
     bool skipped = false;
+    std::vector<TexelSample> samples;
     std::vector<Triangle> triangles;
     std::vector<std::array<float, 4>> faces;  // plane normal and offset
     std::unordered_map<int64_t, int32_t> clusterOfCell;
@@ -208,7 +218,7 @@ void BuildClusters(const PrecomputeSystem& system, int32_t index, const Precompu
                         cluster.area += areaPerSample;
                         if (tri.fallbackCluster < 0)
                             tri.fallbackCluster = found->second;
-                        work.texels[size_t(y) * size_t(system.width) + size_t(x)].push_back({found->second, areaPerSample});
+                        work.samples.push_back({size_t(y) * size_t(system.width) + size_t(x), tri.face, qx, qy, areaPerSample});
                     }
         work.triangles.push_back(tri);
     }
@@ -241,14 +251,34 @@ void BuildClusters(const PrecomputeSystem& system, int32_t index, const Precompu
         cell.second = renumber[size_t(cell.second)];
     for (Triangle& tri : work.triangles)
         tri.fallbackCluster = tri.fallbackCluster >= 0 ? renumber[size_t(tri.fallbackCluster)] : -1;
-    for (std::vector<TexelShare>& texel : work.texels)
+    // Each sample shares its light among the (up to) four clusters of its face around it, weighted bilinearly by
+    // its place between their centres: the irradiance runs smoothly from cluster to cluster instead of stepping at
+    // their edges (a step a filtered read of RGBM texels would blur unevenly).
+    const float centre = 0.5f * float(work.k - 1);
+    for (const TexelSample& sample : work.samples)
     {
-        std::vector<TexelShare> left;
-        for (const TexelShare& share : texel)
-            if (renumber[size_t(share.cluster)] >= 0)
-                left.push_back({renumber[size_t(share.cluster)], share.area});
-        texel = std::move(left);
+        const float fx = (sample.x - centre) / float(work.k), fy = (sample.y - centre) / float(work.k);
+        const int32_t cx = int32_t(std::floor(fx)), cy = int32_t(std::floor(fy));
+        const float tx = fx - float(cx), ty = fy - float(cy);
+        TexelShare shares[4];
+        int32_t count = 0;
+        float total = 0.0f;
+        for (int32_t corner = 0; corner < 4; ++corner)
+        {
+            const int32_t dx = corner & 1, dy = corner >> 1;
+            const float weight = (dx != 0 ? tx : 1.0f - tx) * (dy != 0 ? ty : 1.0f - ty);
+            if (cx + dx < 0 || cy + dy < 0 || weight <= 0.0f)
+                continue;
+            const auto found = work.clusterOfCell.find(CellKey(sample.face, cx + dx, cy + dy));
+            if (found == work.clusterOfCell.end() || found->second < 0)
+                continue;
+            shares[count++] = {found->second, weight};
+            total += weight;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            work.texels[sample.texel].push_back({shares[i].cluster, shares[i].area / total * sample.area});
     }
+    work.samples.clear();
     // Texels no surface covers take a covered neighbour's clusters, so filtering at a chart's edge reads lit texels.
     for (int pass = 0; pass < 2; ++pass)
     {

@@ -39,7 +39,7 @@ struct PrecomputeProbeSet
 struct PrecomputeSettings
 {
     int32_t texelsPerCluster = 2;
-    int32_t raysPerCluster = 1024;
+    int32_t raysPerCluster = 1024;  // a square number: the directions are stratified on a square grid
     int32_t samplesPerTexel = 4;  // per axis
 };
 

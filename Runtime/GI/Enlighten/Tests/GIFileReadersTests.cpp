@@ -310,8 +310,7 @@ bool ReadThroughFiles(GIFolder& folder, const SolverBlocks& blocks, BlockKind ki
                 EXPECT_TRUE(link.dependency < transport.dependencies.size() && std::isfinite(link.weight));
             for (const Enlighten::GatherEntry& entry : transport.gather)
                 EXPECT_TRUE(entry.cluster + 1 < transport.linkStart.size() && std::isfinite(entry.weight));
-            if (!taken)
-                EXPECT_TRUE(transport.links.empty() && transport.gather.empty());
+            EXPECT_TRUE(taken || (transport.links.empty() && transport.gather.empty()));
         }
         Enlighten::FreeRadSystemCore(core);
     }
@@ -345,11 +344,10 @@ TEST(GIFileReaders, TheSolversBlocksRefuseTruncationsAndSurviveBitFlips)
             const bool absent = length == 0 && (kind == BlockKind::kClusters || kind == BlockKind::kVisibility || kind == BlockKind::kProbes);
             EXPECT_EQ(absent, taken) << int(kind) << " cut at " << length;
             const auto entries = log.Take();
-            if (!absent)
-            {
-                ASSERT_EQ(1u, entries.size()) << int(kind) << " cut at " << length;
-                EXPECT_EQ(0u, entries[0].message.find("GI transport data refused: ")) << entries[0].message;
-            }
+            // Refused with its reason (the clusters once for each reading of them), or absent without a line.
+            EXPECT_EQ(absent, entries.empty()) << int(kind) << " cut at " << length;
+            for (const CapturedLogEntry& entry : entries)
+                EXPECT_EQ(0u, entry.message.find("GI transport data refused: ")) << entry.message;
         }
         for (size_t byte = 0; byte < payload->size(); ++byte)
             for (uint8_t bit : {0x01, 0x80})
