@@ -8,6 +8,7 @@
 #include "Platform/GIKit/GeoAllocator.h"
 #include "Platform/GIKit/Precompute/RayScene.h"
 #include "Platform/GIKit/SolveData.h"
+#include "Runtime/Foundation/Utilities/OpenHashTable.h"
 
 namespace Enlighten
 {
@@ -43,15 +44,8 @@ bool Normalise(float* v)
     return true;
 }
 
-uint32_t Hash(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+// The rays' jitter: reproducible, so a rebuild writes the same files.
+uint32_t Hash(uint32_t x) { return uint32_t(core::HashInteger64(x) >> 16); }
 
 float Unit(uint32_t bits) { return float(bits >> 8) / float(1u << 24); }
 
