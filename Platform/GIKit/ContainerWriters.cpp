@@ -37,7 +37,15 @@ void AppendDataBlock(FileBytes& out, uint16_t type, const void* payload, int32_t
     AppendRaw(out, payload, length > 0 ? size_t(length) : 0);
 }
 
-void BuildInputWorkspaceFile(FileBytes& out, const Guid& system, const float (*points)[3], int32_t pointCount)
+static void AppendPayloadBlock(FileBytes& out, uint16_t type, const std::vector<uint8_t>* payload)
+{
+    if (payload == nullptr)
+        AppendDataBlock(out, type, nullptr, 0);
+    else
+        AppendDataBlock(out, type, payload->data(), int32_t(payload->size()));
+}
+
+void BuildInputWorkspaceFile(FileBytes& out, const Guid& system, const float (*points)[3], int32_t pointCount, const std::vector<uint8_t>* clusters)
 {
     out.clear();
     AppendContainerHeader(out, kInputWorkspaceVersion);
@@ -49,12 +57,14 @@ void BuildInputWorkspaceFile(FileBytes& out, const Guid& system, const float (*p
         AppendValue(records, i);
     }
     AppendDataBlock(out, 1, records.data(), int32_t(records.size()));
-    // The optional sections (clusters, debug data, lighting): empty in this layer.
-    for (uint16_t type = 2; type <= 4; ++type)
+    // The optional sections: clusters, then debug data and lighting (empty in this layer).
+    AppendPayloadBlock(out, 2, clusters);
+    for (uint16_t type = 3; type <= 4; ++type)
         AppendDataBlock(out, type, nullptr, 0);
 }
 
-void BuildRadSystemCoreFile(FileBytes& out, const Guid& system, int32_t outputWidth, int32_t outputHeight)
+void BuildRadSystemCoreFile(FileBytes& out, const Guid& system, int32_t outputWidth, int32_t outputHeight, const std::vector<uint8_t>* transport,
+                            const std::vector<uint8_t>* gather)
 {
     out.clear();
     AppendContainerHeader(out, kRadSystemCoreVersion);
@@ -63,11 +73,14 @@ void BuildRadSystemCoreFile(FileBytes& out, const Guid& system, int32_t outputWi
     std::memcpy(metaData + 16, &outputWidth, 4);
     std::memcpy(metaData + 20, &outputHeight, 4);
     AppendRaw(out, metaData, sizeof metaData);
-    for (uint16_t type = 10; type <= 13; ++type)
-        AppendDataBlock(out, type, nullptr, 0);
+    // In file order: the transport (primary), two sections this layer leaves empty around the gather block.
+    AppendPayloadBlock(out, 10, transport);
+    AppendDataBlock(out, 11, nullptr, 0);
+    AppendPayloadBlock(out, 12, gather);
+    AppendDataBlock(out, 13, nullptr, 0);
 }
 
-void BuildRadProbeSetCoreFile(FileBytes& out, const Guid& probeSet, int32_t probeCount)
+void BuildRadProbeSetCoreFile(FileBytes& out, const Guid& probeSet, int32_t probeCount, const std::vector<uint8_t>* visibility)
 {
     out.clear();
     AppendContainerHeader(out, kRadProbeSetCoreVersion);
@@ -75,7 +88,8 @@ void BuildRadProbeSetCoreFile(FileBytes& out, const Guid& probeSet, int32_t prob
     std::memcpy(metaData, probeSet.bytes, 16);
     std::memcpy(metaData + 16, &probeCount, 4);
     AppendRaw(out, metaData, sizeof metaData);
-    for (uint16_t type = 1; type <= 5; ++type)
+    AppendPayloadBlock(out, 1, visibility);
+    for (uint16_t type = 2; type <= 5; ++type)
         AppendDataBlock(out, type, nullptr, 0);
 }
 
@@ -93,6 +107,13 @@ void BuildVisibilityFile(FileBytes& out, int32_t length)
     out.clear();
     AppendValue(out, length);
     AppendRaw(out, nullptr, length > 0 ? size_t(length) : 0);
+}
+
+void BuildVisibilityFile(FileBytes& out, const std::vector<uint8_t>& payload)
+{
+    out.clear();
+    AppendValue(out, int32_t(payload.size()));
+    AppendRaw(out, payload.data(), payload.size());
 }
 
 void BuildTexelFile(FileBytes& out, int32_t width, int32_t height, uint32_t texel)

@@ -16,3 +16,8 @@ void Geo::GeoReportError(const char* message)
 {
     VELMO_LOG_ERROR(message);
 }
+
+void Geo::GeoReportWarning(const char* message)
+{
+    VELMO_LOG_WARNING(message);
+}

@@ -13,6 +13,7 @@ T* GeoNewZeroed(size_t alignment, const char* file, int line, const char* name);
 
 // The kit's error report (an engine error log line).
 void GeoReportError(const char* message);
+void GeoReportWarning(const char* message);
 } // namespace Geo
 
 #include <cstring>

@@ -1,10 +1,13 @@
 #include "Platform/GIKit/KitSystem.h"
 #include <cstring>
 
-Enlighten::BaseSystem::BaseSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData*)
+Enlighten::BaseSystem::BaseSystem(const InputWorkspace* inputWorkspace, const PrecomputedVisibilityData* visibility)
 {
-    if (inputWorkspace != nullptr)
-        m_Id = Geo::GeoGuid::FromBytes(inputWorkspace->m_SystemId.bytes);
+    if (inputWorkspace == nullptr)
+        return;
+    m_Id = Geo::GeoGuid::FromBytes(inputWorkspace->m_SystemId.bytes);
+    // A refused block leaves the clusters empty (the reader said why): the system is unlit, never half read.
+    ReadSystemClusters(*inputWorkspace, visibility, m_Clusters);
 }
 
 void Enlighten::BaseSystem::SetAlbedoData(const SystemAlbedoData& data) { m_AlbedoData = data; }
@@ -39,7 +42,10 @@ Enlighten::BaseProbeSet::BaseProbeSet(const RadProbeSetCore* core, float* output
     : m_ProbeCount(core != nullptr ? core->ProbeCount() : 0), m_Output(output)
 {
     if (core != nullptr)
+    {
         m_Id = Geo::GeoGuid::FromBytes(core->m_MetaData);
+        ReadProbeVisibility(*core, m_Visibility);
+    }
     // Never write past the slice the caller gave: the probe count is cut to what fits.
     const int32_t fits = outputBytes > 0 ? outputBytes / int32_t(27 * sizeof(float)) : 0;
     if (m_ProbeCount > fits)
@@ -56,6 +62,7 @@ bool Enlighten::BaseProbeSet::PublishOutput()
         return false;
     std::lock_guard<std::mutex> lock(m_StagingLock);
     std::memcpy(m_Output, m_Staging.data(), m_Staging.size() * sizeof(float));
+    m_PublishedConverged = m_StagedConverged;
     m_PublishedCount = count;
     return true;
 }

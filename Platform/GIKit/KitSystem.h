@@ -3,12 +3,14 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include "Platform/GIKit/GeoGuid.h"
 #include "Platform/GIKit/GpuTexture.h"
 #include "Platform/GIKit/MaterialBuffers.h"
 #include "Platform/GIKit/PrecomputedRecords.h"
+#include "Platform/GIKit/SolveData.h"
 
 namespace Enlighten
 {
@@ -30,6 +32,8 @@ struct SolutionSpace
     int32_t format = kSolutionRGB9E5;
     std::atomic<bool> hasResultToCommit{false};
     bool validOutput[2] = {false, false};
+    // The radiosity core's transport and texel gather, read when the space is made (empty: the system stays unlit).
+    std::shared_ptr<const SystemTransport> transport;
 };
 
 // The albedo data a system bounces light off (the pointers the kit does not use here stay null).
@@ -67,7 +71,10 @@ public:
     bool HasInputLightingBuffer() const { return true; }
     bool IsInputLightingReady() const { return m_InputLightingSolves.load(std::memory_order_acquire) > 0; }
     void NoteInputLightingSolved() { m_InputLightingSolves.fetch_add(1, std::memory_order_acq_rel); }
-    // The flat irradiance of the last solve (worker side).
+    // The clusters and their visibility, read from the input workspace and visibility data when the system is made
+    // (empty when they are missing or refused: the system is then unlit).
+    const SystemClusters& GetClusters() const { return m_Clusters; }
+    // The mean irradiance over the system's clusters of the last solve (worker side).
     void SetLastIrradiance(const float rgb[3])
     {
         for (int c = 0; c < 3; ++c)
@@ -85,6 +92,7 @@ private:
     Geo::GeoGuid m_Id;
     Geo::GeoGuid m_EnvironmentId;
     SystemAlbedoData m_AlbedoData;
+    SystemClusters m_Clusters;
     // Set on the main thread once the system is with the worker, which may be solving it then: what the
     // main thread wrote before (the system's atlas) is seen with the space.
     std::atomic<SolutionSpace*> m_SolutionSpace{nullptr};
@@ -112,11 +120,18 @@ public:
     const Geo::GeoGuid& GetEnvironmentId() const { return m_EnvironmentId; }
     int32_t GetProbeCount() const { return m_ProbeCount; }
     float* GetOutput() const { return m_Output; }
+    // Which cluster each probe sees in each sample direction, read from the core (empty: the probes see only the
+    // environment).
+    const ProbeVisibility& GetVisibility() const { return m_Visibility; }
     // The solver's side: it writes each solve into the staging copy under the lock, then counts it. The output is
     // the renderer's, read on the owner's thread; the workers writing it in place raced those reads.
     float* GetStaging() { return m_Staging.data(); }
     std::mutex& GetStagingLock() { return m_StagingLock; }
     void NoteOutputWritten() { m_UpdateCount.fetch_add(1, std::memory_order_acq_rel); }
+    // Set with the staging (under its lock): whether the staged solve had converged.
+    void SetStagedConverged(bool converged) { m_StagedConverged = converged; }
+    // Whether the solve PublishOutput last copied had converged (the owner's side).
+    bool IsPublishedSolveConverged() const { return m_PublishedConverged; }
     // Raised by the worker each time a new solve was staged.
     int32_t GetOutputUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
     // The owner's side, on the thread that reads the output: copies the last staged solve into it; false when none
@@ -128,10 +143,13 @@ private:
     Geo::GeoGuid m_EnvironmentId;
     int32_t m_ProbeCount;
     float* m_Output;
+    ProbeVisibility m_Visibility;
     std::vector<float> m_Staging;
     std::mutex m_StagingLock;
     std::atomic<int32_t> m_UpdateCount{0};
     int32_t m_PublishedCount = 0;
+    bool m_StagedConverged = false;
+    bool m_PublishedConverged = false;
 };
 
 // A realtime light as the solver takes it (kit type codes 0 spot, 1 point, 2 directional).

@@ -1,6 +1,5 @@
 #include "Platform/GIKit/UpdateManager.h"
 #include <algorithm>
-#include "Platform/GIKit/FlatSolve.h"
 #include "Platform/GIKit/GeoAllocator.h"
 #include "Platform/GIKit/InputWorkspaceDebug.h"
 
@@ -45,6 +44,12 @@ void Enlighten::MultithreadCpuUpdateManager::DestroyAll()
         DestroyProbeSet(probeSet);
     m_ProbeSets.clear();
     m_KnownSystems.clear();
+    // The solver holds the pointers of what was just destroyed.
+    m_Solver.SetSystems(nullptr, 0);
+    m_Solver.SetProbeSets(nullptr, 0);
+    m_SolvedSystems.clear();
+    m_SolvedProbeSets.clear();
+    m_Progressing = false;
 }
 
 void Enlighten::MultithreadCpuUpdateManager::Enqueue(std::function<void()> command)
@@ -145,7 +150,7 @@ bool Enlighten::MultithreadCpuUpdateManager::AddKitSystem(BaseSystem* system)
     }
     Enqueue([this, system]() {
         m_Systems.push_back(system);
-        m_NeedsSolve = true;
+        m_NeedsSolve = m_TopologyChanged = true;
     });
     return true;
 }
@@ -161,6 +166,7 @@ void Enlighten::MultithreadCpuUpdateManager::RemoveKitSystem(const Geo::GeoGuid&
         BaseSystem* system = *found;
         m_Systems.erase(found);
         DestroySystem(system);
+        m_NeedsSolve = m_TopologyChanged = true;
     });
 }
 
@@ -191,6 +197,10 @@ Enlighten::SolutionSpace* Enlighten::MultithreadCpuUpdateManager::AllocateSystem
     space->width = std::max(0, core->OutputWidth());
     space->height = std::max(0, core->OutputHeight());
     space->format = format;
+    // A refused transport (reported by its reader) leaves the system unlit.
+    auto transport = std::make_shared<SystemTransport>();
+    if (ReadSystemTransport(*core, *transport))
+        space->transport = std::move(transport);
     return space;
 }
 
@@ -219,6 +229,7 @@ void Enlighten::MultithreadCpuUpdateManager::ReleaseSystemSolutionSpaces(Solutio
                     BaseSystem::SetSolutionSpaces(system, nullptr, 0);
             ReleaseSolutionSpace(space);
         }
+        m_NeedsSolve = m_TopologyChanged = true;
     });
 }
 
@@ -236,7 +247,7 @@ bool Enlighten::MultithreadCpuUpdateManager::AddKitProbeSet(BaseProbeSet* probeS
         return false;
     Enqueue([this, probeSet]() {
         m_ProbeSets.push_back(probeSet);
-        m_NeedsSolve = true;
+        m_NeedsSolve = m_TopologyChanged = true;
     });
     return true;
 }
@@ -249,6 +260,7 @@ void Enlighten::MultithreadCpuUpdateManager::RemoveKitProbeSet(const Geo::GeoGui
             return;
         DestroyProbeSet(*found);
         m_ProbeSets.erase(found);
+        m_NeedsSolve = m_TopologyChanged = true;
     });
 }
 
@@ -333,21 +345,8 @@ void Enlighten::MultithreadCpuUpdateManager::UpdateLight(const UpdateLightComman
 
 void Enlighten::MultithreadCpuUpdateManager::Solve()
 {
-    if (!m_NeedsSolve || (m_Systems.empty() && m_ProbeSets.empty()))
+    if ((!m_NeedsSolve && !m_Progressing) || (m_Systems.empty() && m_ProbeSets.empty()))
         return;
-    m_NeedsSolve = false;
-    FlatSolveInput input;
-    input.bounceScale = m_WorkerProperties.m_BounceScale;
-    input.indirectOutputScale = m_WorkerProperties.m_IndirectOutputScale;
-    input.directional = m_Properties.m_SolveType == 1;
-    for (const auto& light : m_Lights)
-        for (int c = 0; c < 3; ++c)
-            input.lightIrradiance[c] += light.second.colour[c] * kLightBounceToIrradiance;
-    input.environmentOf = [this](const Geo::GeoGuid& id, float rgb[3]) {
-        const auto found = m_Environments.find(id);
-        for (int c = 0; c < 3; ++c)
-            rgb[c] = found != m_Environments.end() ? found->second.rgb[c] : 0.0f;
-    };
     IThreadGroup* group = m_Properties.m_ThreadGroup;
     // The solver's threads start with the first solve that has work, so a scene without GI data
     // never starts them.
@@ -356,6 +355,35 @@ void Enlighten::MultithreadCpuUpdateManager::Solve()
         group->StartThreads();
         m_ThreadsStarted = true;
     }
-    RunFlatSolve(input, m_Systems.data(), m_Systems.size(), m_ProbeSets.data(), m_ProbeSets.size(), group);
+    if (m_NeedsSolve)
+    {
+        m_NeedsSolve = false;
+        std::vector<std::pair<BaseSystem*, SolutionSpace*>> systems;
+        for (BaseSystem* system : m_Systems)
+            systems.emplace_back(system, system->GetCurrentSolutionSpace());
+        if (m_TopologyChanged || systems != m_SolvedSystems || m_ProbeSets != m_SolvedProbeSets)
+        {
+            m_TopologyChanged = false;
+            m_Solver.SetSystems(m_Systems.data(), m_Systems.size());
+            m_Solver.SetProbeSets(m_ProbeSets.data(), m_ProbeSets.size());
+            m_SolvedSystems = std::move(systems);
+            m_SolvedProbeSets = m_ProbeSets;
+        }
+        SolveSettings settings;
+        settings.bounceScale = m_WorkerProperties.m_BounceScale;
+        settings.indirectOutputScale = m_WorkerProperties.m_IndirectOutputScale;
+        settings.directional = m_Properties.m_SolveType == 1;
+        settings.environmentOf = [this](const Geo::GeoGuid& id, float rgb[3]) {
+            const auto found = m_Environments.find(id);
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = found != m_Environments.end() ? found->second.rgb[c] : 0.0f;
+        };
+        std::vector<InputLight> lights;
+        for (const auto& light : m_Lights)
+            lights.push_back(light.second);
+        m_Solver.SetLighting(lights, settings);
+    }
+    m_Progressing = !m_Solver.Iterate(kSolveIterationsPerUpdate, group);
+    m_Solver.WriteOutputs(group);
     m_SolveCount.fetch_add(1, std::memory_order_acq_rel);
 }

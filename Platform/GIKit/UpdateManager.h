@@ -1,6 +1,6 @@
 // The kit's update manager: the main thread hands it systems, probe sets, lights, the environment and
 // solver settings as commands on a ring its worker thread drains (or runs them at once when made
-// inline); Update queues one solve. Its solve is a flat bounce per system (FlatSolve.h).
+// inline); Update queues one solve: a radiosity solve over every system (RadiositySolve.h), progressive over updates.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 #include "Platform/GIKit/KitSystem.h"
+#include "Platform/GIKit/RadiositySolve.h"
 #include "Platform/GIKit/UpdateManagerProperties.h"
 
 namespace Enlighten
@@ -81,6 +82,9 @@ public:
 
     // Worker-side counts (read after FlushAndWait): commands run, solves run.
     int64_t GetSolveCount() const { return m_SolveCount.load(std::memory_order_acquire); }
+    // Worker side (read after FlushAndWait): the solver, and whether its last update left it converged.
+    const RadiositySolver& GetSolver() const { return m_Solver; }
+    bool IsSolveConverged() const { return !m_Progressing; }
     size_t GetLightCount() const { return m_Lights.size(); }
     // Main-thread counts of the light commands handed over.
     int32_t GetLightUpdatesSent() const { return m_LightUpdatesSent; }
@@ -138,7 +142,15 @@ private:
     std::map<Geo::GeoGuid, EnvironmentValue> m_Environments;
     UpdateManagerWorkerProperties m_WorkerProperties;
     bool m_NeedsSolve = true;
+    // The last update ran out of its iteration budget before converging: the next one goes on.
+    bool m_Progressing = false;
+    // A system or probe set came or went (a new one may reuse a freed one's address).
+    bool m_TopologyChanged = true;
     bool m_ThreadsStarted = false;
+    RadiositySolver m_Solver;
+    // The systems and their spaces the solver was last given (a space may come after its system).
+    std::vector<std::pair<BaseSystem*, SolutionSpace*>> m_SolvedSystems;
+    std::vector<BaseProbeSet*> m_SolvedProbeSets;
 };
 
 template<>

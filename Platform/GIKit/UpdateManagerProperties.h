@@ -36,7 +36,4 @@ struct UpdateManagerWorkerProperties
     int32_t m_Zero = 0;
     uint8_t m_Flags = 0x3c;
 };
-
-// What the solve adds for each realtime light: its bounce colour times this, as flat irradiance.
-const float kLightBounceToIrradiance = 0.25f;
 } // namespace Enlighten

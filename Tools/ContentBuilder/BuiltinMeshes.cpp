@@ -224,12 +224,23 @@ void BuildLightVolumePyramid(Mesh& mesh)
 void AddQuadLightmapUVs(Mesh& mesh)
 {
     const uint32_t count = mesh.GetVertexCount();
+    const uint32_t quads = count / 4;
+    const uint32_t columns = quads > 1 ? uint32_t(std::ceil(std::sqrt(float(quads)))) : 1;
+    const uint32_t rows = quads > 1 ? (quads + columns - 1) / columns : 1;
+    // A cell's margin, so a filtered read at a face's edge does not take its neighbour's light.
+    const float margin = quads > 1 ? 0.12f : 0.0f;
     std::vector<float> uvs;
     uvs.reserve(size_t(count) * 2);
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (uint32_t i = 0; i < count; ++i)
-        uvs.insert(uvs.end(), {corners[i % 4][0], corners[i % 4][1]});
-    // The baked lightmaps' set (uv1) and the realtime ones' (uv2) are the same quads.
+    {
+        const uint32_t quad = i / 4;
+        const float cell[2] = {float(quad % columns), float(quad / columns)};
+        const float size[2] = {1.0f / float(columns), 1.0f / float(rows)};
+        for (int k = 0; k < 2; ++k)
+            uvs.push_back((cell[k] + margin + corners[i % 4][k] * (1.0f - 2.0f * margin)) * size[k]);
+    }
+    // The baked lightmaps' set (uv1) and the realtime ones' (uv2) are the same cells.
     mesh.SetUv(1, uvs.data(), 2, count);
     mesh.SetUv(2, uvs.data(), 2, count);
 }

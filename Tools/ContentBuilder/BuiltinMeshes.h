@@ -16,8 +16,10 @@ void BuildSpriteQuad(Mesh& mesh);
 void BuildCube(Mesh& mesh);
 // A unit square in the xz plane facing up (+y) with normals and two triangles, for lit scenes.
 void BuildLitPlane(Mesh& mesh);
-// Lightmap UVs (set 1 for baked lightmaps, set 2 for realtime ones) for a mesh made of quads of four vertices (the
-// cube, the lit plane): each quad spans the whole 0..1 square, so every face is lit by its system's whole rectangle.
+// Lightmap UVs (set 1 for baked lightmaps, set 2 for realtime ones, the same cells) for a mesh made of quads of four
+// vertices (the cube, the lit plane): a single quad spans the whole 0..1 square; several are laid out side by side in
+// a grid of their own cells, a margin around each, so every face has texels of its own (the GI precompute lights
+// each face apart).
 void AddQuadLightmapUVs(Mesh& mesh);
 // A sphere of radius 0.5 centred on the origin: 24 rings of 48 vertices with outward normals, one triangle submesh.
 void BuildSphere(Mesh& mesh);

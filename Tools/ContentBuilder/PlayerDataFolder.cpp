@@ -165,7 +165,7 @@ struct BundleShaders
     Texture2D* tileTexture = nullptr;
     // Lit surfaces (grey and orange, and white lit by light probes) and the skies of lit scenes (six faces of their
     // own colours; a gradient).
-    Material* litMaterials[3] = {nullptr, nullptr, nullptr};
+    Material* litMaterials[4] = {nullptr, nullptr, nullptr, nullptr};
     Material* skyboxMaterials[2] = {nullptr, nullptr};
     // The built-in default font, its texture and material (into the built-in resources).
     BuiltinFontObjects font;
@@ -192,7 +192,7 @@ struct BundleShaders
         for (Material* material : quadMaterials)
             if (material != nullptr)
                 DeleteObjectNow(material);
-        for (Material* material : {litMaterials[0], litMaterials[1], litMaterials[2], skyboxMaterials[0], skyboxMaterials[1]})
+        for (Material* material : {litMaterials[0], litMaterials[1], litMaterials[2], litMaterials[3], skyboxMaterials[0], skyboxMaterials[1]})
             if (material != nullptr)
                 DeleteObjectNow(material);
         for (Shader* carrier : carriers)
@@ -294,9 +294,11 @@ struct BundleShaders
 
     void MakeLitMaterials()
     {
-        const char* const litNames[3] = {"Lit-Grey", "Lit-Orange", "Lit-ProbeWhite"};
-        const ColorRGBAf litColors[3] = {ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)};
-        for (int i = 0; i < 3; ++i)
+        // The red one is the GI scene's wall, whose bounce tints the floor beside it.
+        const char* const litNames[4] = {"Lit-Grey", "Lit-Orange", "Lit-ProbeWhite", "Lit-Red"};
+        const ColorRGBAf litColors[4] = {ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f), ColorRGBAf(0.9f, 0.5f, 0.2f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                                         ColorRGBAf(0.9f, 0.1f, 0.1f, 1.0f)};
+        for (int i = 0; i < 4; ++i)
         {
             litMaterials[i] = Material::NewForShader(carriers[kLitShader]);
             litMaterials[i]->SetObjectName(litNames[i]);
@@ -540,6 +542,7 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     objects.Add("Materials/Lit-Grey", *shaders.litMaterials[0]);
     objects.Add("Materials/Lit-Orange", *shaders.litMaterials[1]);
     objects.Add("Materials/Lit-ProbeWhite", *shaders.litMaterials[2]);
+    objects.Add("Materials/Lit-Red", *shaders.litMaterials[3]);
     objects.Add("Materials/Skybox-Faces", *shaders.skyboxMaterials[0]);
     objects.Add("Materials/Skybox-Gradient", *shaders.skyboxMaterials[1]);
     // Lit scenes' cube and plane, with normals, in the shared assets.
@@ -825,7 +828,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             writer.Add("globalgamemanagers.assets", *material);
             preload->m_Assets.push_back(PPtr<Object>(material));
         }
-        for (Material* material : {shaders->litMaterials[0], shaders->litMaterials[1], shaders->litMaterials[2], shaders->skyboxMaterials[0],
+        for (Material* material : {shaders->litMaterials[0], shaders->litMaterials[1], shaders->litMaterials[2], shaders->litMaterials[3], shaders->skyboxMaterials[0],
                                    shaders->skyboxMaterials[1]})
         {
             writer.Add("globalgamemanagers.assets", *material);

@@ -5,7 +5,11 @@
 #include <fstream>
 #include "Platform/GIKit/ContainerWriters.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GfxDevice/MeshData/VertexData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
@@ -82,6 +86,8 @@ bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& sceneP
         const std::string name = "system" + std::to_string(s);
         files.radiosityHash = KeyOf(scenePath, name);
         files.id = GuidOf(KeyOf(scenePath, name + "#id"));
+        files.offsetX = system.offsetX;
+        files.offsetY = system.offsetY;
         files.width = system.width;
         files.height = system.height;
         EnlightenSystemInformation information;
@@ -129,15 +135,71 @@ bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& sceneP
     return true;
 }
 
+namespace
+{
+// The renderer's mesh in world space with its realtime-lightmap coordinates (UV set 2); a mesh without them adds
+// nothing (its surface cannot be mapped onto the system's texels).
+void AddRendererTriangles(const Renderer& renderer, const Transform& transform, std::vector<Enlighten::PrecomputeTriangle>& out)
+{
+    const GameObject* object = renderer.GetGameObject();
+    const auto* filter = static_cast<const MeshFilter*>(object->FindComponentByType(MeshFilter::GetTypeRecordStatic()));
+    Object* found = filter != nullptr ? PPtrBase::Resolve(filter->GetSharedMesh()) : nullptr;
+    const Mesh* mesh = found != nullptr && found->Is<Mesh>() ? static_cast<const Mesh*>(found) : nullptr;
+    if (mesh == nullptr)
+        return;
+    const uint32_t count = mesh->GetVertexCount();
+    const VertexData& data = mesh->GetVertexData();
+    const TypedChannelIterator<Vector2f> uv = data.GetChannelIterator<Vector2f>(kShaderChannelTexCoord2, kChannelFormatFloat, 2);
+    const TypedChannelIterator<Vector3f> normal = data.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+    if (uv.pointer == nullptr || count == 0)
+        return;
+    std::vector<Vector3f> positions(count);
+    mesh->GetPositions(positions.data());
+    dynamic_array<int32_t> indices(kMemTempAlloc);
+    mesh->GetAllTriangles(indices);
+    const Matrix4x4f toWorld = transform.ComputeLocalToWorldMatrix();
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        Enlighten::PrecomputeTriangle triangle;
+        Vector3f n(0, 0, 0);
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int32_t i = indices[t + size_t(k)];
+            inside = inside && i >= 0 && uint32_t(i) < count;
+            if (!inside)
+                break;
+            const Vector3f p = toWorld.MultiplyPoint3(positions[size_t(i)]);
+            triangle.position[k][0] = p.x;
+            triangle.position[k][1] = p.y;
+            triangle.position[k][2] = p.z;
+            triangle.uv[k][0] = uv[size_t(i)].x;
+            triangle.uv[k][1] = uv[size_t(i)].y;
+            if (normal.pointer != nullptr)
+                n += toWorld.MultiplyVector3(normal[size_t(i)]);
+        }
+        if (!inside)
+            continue;
+        triangle.normal[0] = n.x;
+        triangle.normal[1] = n.y;
+        triangle.normal[2] = n.z;
+        out.push_back(triangle);
+    }
+}
+} // namespace
+
 void TakeRealtimeGIPoints(SceneGIContent& content)
 {
     for (SceneGIContent::System& system : content.systems)
     {
         system.points.clear();
+        system.triangles.clear();
         for (const Renderer* renderer : system.renderers)
         {
-            const Vector3f at = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent())->ComputeWorldPosition();
+            const auto* transform = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent());
+            const Vector3f at = transform->ComputeWorldPosition();
             system.points.push_back({at.x, at.y, at.z});
+            AddRendererTriangles(*renderer, *transform, system.triangles);
         }
         system.renderers.clear();
     }
@@ -150,23 +212,48 @@ std::string SceneGIDataFolder(const std::string& dataFolder, const std::string& 
 
 bool WriteSceneGIData(const std::string& folder, const SceneGIContent& content)
 {
+    std::vector<Enlighten::PrecomputeSystem> systems;
+    for (const SceneGIContent::System& system : content.systems)
+    {
+        Enlighten::PrecomputeSystem input;
+        input.id = system.id;
+        input.offsetX = system.offsetX;
+        input.offsetY = system.offsetY;
+        input.width = system.width;
+        input.height = system.height;
+        input.triangles = system.triangles;
+        systems.push_back(std::move(input));
+    }
+    std::vector<Enlighten::PrecomputeProbeSet> probeSets;
+    for (const SceneGIContent::ProbeSet& set : content.probeSets)
+        probeSets.push_back({set.id, set.positions});
+    Enlighten::PrecomputeResult precomputed;
+    if (!Enlighten::RunGIPrecompute(systems, probeSets, Enlighten::PrecomputeSettings(), precomputed))
+    {
+        std::fprintf(stderr, "%s: the GI precompute failed\n", folder.c_str());
+        return false;
+    }
     Enlighten::FileBytes bytes(kMemTempAlloc);
     // Upward normals and one texel identifier: the layer lights a system as one.
     constexpr uint32_t kUpNormal = 0xFF80FF80u;
-    constexpr int32_t kVisibilityBytes = 16;
-    for (const SceneGIContent::System& system : content.systems)
+    for (size_t s = 0; s < content.systems.size(); ++s)
     {
+        const SceneGIContent::System& system = content.systems[s];
+        const Enlighten::PrecomputedSystem& files = precomputed.systems[s];
+        // A skipped system keeps its files without transport: it loads, unlit.
+        const bool lit = !files.skipped;
         const Hash128& key = system.radiosityHash;
-        Enlighten::BuildInputWorkspaceFile(bytes, system.id, reinterpret_cast<const float(*)[3]>(system.points.data()), int32_t(system.points.size()));
+        Enlighten::BuildInputWorkspaceFile(bytes, system.id, reinterpret_cast<const float(*)[3]>(system.points.data()), int32_t(system.points.size()),
+                                           lit ? &files.clusters : nullptr);
         if (!WriteFile(FileOf(folder, key, "iws.neo"), bytes))
             return false;
-        Enlighten::BuildRadSystemCoreFile(bytes, system.id, system.width, system.height);
+        Enlighten::BuildRadSystemCoreFile(bytes, system.id, system.width, system.height, lit ? &files.transport : nullptr, lit ? &files.gather : nullptr);
         if (!WriteFile(FileOf(folder, key, "rsc.neo"), bytes))
             return false;
         Enlighten::BuildClusterAlbedoFile(bytes, system.id);
         if (!WriteFile(FileOf(folder, key, "caw"), bytes))
             return false;
-        Enlighten::BuildVisibilityFile(bytes, kVisibilityBytes);
+        Enlighten::BuildVisibilityFile(bytes, files.visibility);
         if (!WriteFile(FileOf(folder, key, "vis"), bytes))
             return false;
         Enlighten::BuildTexelFile(bytes, system.width, system.height, kUpNormal);
@@ -176,9 +263,10 @@ bool WriteSceneGIData(const std::string& folder, const SceneGIContent& content)
         if (!WriteFile(FileOf(folder, key, "ecm"), bytes))
             return false;
     }
-    for (const SceneGIContent::ProbeSet& set : content.probeSets)
+    for (size_t p = 0; p < content.probeSets.size(); ++p)
     {
-        Enlighten::BuildRadProbeSetCoreFile(bytes, set.id, int32_t(set.positions.size()));
+        const SceneGIContent::ProbeSet& set = content.probeSets[p];
+        Enlighten::BuildRadProbeSetCoreFile(bytes, set.id, int32_t(set.positions.size()), &precomputed.probeSets[p]);
         if (!WriteFile(FileOf(folder, set.hash, "rpc.neo"), bytes))
             return false;
         Enlighten::BuildProbePositionsFile(bytes, reinterpret_cast<const float(*)[3]>(set.positions.data()), uint32_t(set.positions.size()));

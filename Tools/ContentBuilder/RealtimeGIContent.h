@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Platform/GIKit/Precompute/GIPrecompute.h"
 #include "Platform/GIKit/PrecomputedRecords.h"
 #include "Runtime/Foundation/Utilities/Hash128.h"
 
@@ -37,7 +38,11 @@ struct SceneGIContent
     {
         Hash128 radiosityHash;
         Enlighten::Guid id;
+        int32_t offsetX = 0, offsetY = 0;
         int32_t width = 0, height = 0;
+        // The world-space triangles of its renderers' meshes with their realtime-lightmap coordinates, taken with the
+        // points: what the precompute splits into clusters.
+        std::vector<Enlighten::PrecomputeTriangle> triangles;
         // The input workspace's points: one per renderer, at its object's position (taken by TakeRealtimeGIPoints
         // once the scene's fields are all set; the renderers are the build's own objects).
         std::vector<std::array<float, 3>> points;
@@ -59,12 +64,12 @@ struct SceneGIContent
 bool ApplyRealtimeGI(const RealtimeGIRequest& request, const std::string& scenePath, LightmapSettings& settings, SceneGIContent& out,
                      std::string& error, int& errorLine);
 
-// Takes each system's points from its renderers' objects as they now stand.
+// Takes each system's points and triangles from its renderers' objects as they now stand.
 void TakeRealtimeGIPoints(SceneGIContent& content);
 
 // The scene's GI data folder below the player data folder, as the runtime looks for it: the folder of the scene's
 // stored path ("Assets/Scenes"), "GI", the scene's name.
 std::string SceneGIDataFolder(const std::string& dataFolder, const std::string& sceneName);
-// Writes every file of the content into the folder (made as needed); false, said on standard error, when one cannot
-// be written.
+// Runs the GI precompute over the content's systems and probe sets and writes every file into the folder (made as
+// needed); false, said on standard error, when the precompute fails or a file cannot be written.
 bool WriteSceneGIData(const std::string& folder, const SceneGIContent& content);

@@ -1,11 +1,11 @@
 // The kit layer's update manager: commands through its ring or at once, output texture formats, and the
-// flat solve written through the systems' output textures and into probe sets.
+// radiosity solve written through the systems' output textures and into probe sets.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
-#include "Platform/GIKit/FlatSolve.h"
+#include "Platform/GIKit/SolveData.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 
@@ -124,31 +124,66 @@ TEST(GIKitUpdateManager, ASolutionSpaceRefusesATextureOfAnotherFormat)
     }
 }
 
-// irradiance = (environment × albedo × bounce + emission + Σ lights × constant) × indirect scale
-TEST(GIKitUpdateManager, TheFlatSolveWritesEverySystemTexelAndCommits)
+// Two clusters facing up: the first open to the sky (share 1), the second half open and gathering half of the first's
+// radiosity; the first three texels take the first, the last three the second.
+struct TwoClusters
+{
+    std::vector<uint8_t> clusters, transport, gather;
+    explicit TwoClusters(Records& records)
+    {
+        const Enlighten::ClusterRecord cluster[2] = {{{0, 0, 0}, {0, 0, 1}, 1.0f, 1.0f}, {{1, 0, 0}, {0, 0, 1}, 1.0f, 0.5f}};
+        Enlighten::AppendClusterPayload(clusters, {cluster[0], cluster[1]});
+        const Geo::GeoGuid self = Geo::GeoGuid::FromBytes(records.workspace.m_SystemId.bytes);
+        Enlighten::AppendTransportPayload(transport, {self}, {0, 0, 1}, {{0, 0, 0.5f}});
+        std::vector<Enlighten::GatherEntry> entries;
+        for (uint32_t texel = 0; texel < 6; ++texel)
+            entries.push_back({texel < 3 ? 0u : 1u, 1.0f});
+        Enlighten::AppendGatherPayload(gather, 3, 2, {0, 1, 2, 3, 4, 5, 6}, entries);
+        records.workspace.m_Optional[0] = Block(Enlighten::kClusterBlockType, clusters);
+        records.core.m_RadiosityPrecomp = Block(Enlighten::kTransportBlockType, transport);
+        records.core.m_Optional[1] = Block(Enlighten::kGatherBlockType, gather);
+    }
+    static Enlighten::DataBlock Block(uint16_t type, std::vector<uint8_t>& payload)
+    {
+        Enlighten::DataBlock block;
+        block.type = type;
+        block.length = int32_t(payload.size());
+        block.payload = payload.data();
+        return block;
+    }
+};
+
+// H0 = sky, B0 = albedo × (light + H0), H1 = sky × 0.5 + bounce × 0.5 × B0; texels = H × indirect scale.
+TEST(GIKitUpdateManager, TheSolveGathersBouncedLightIntoEverySystemTexelAndCommits)
 {
     Enlighten::MultithreadCpuUpdateManager manager(Inline());
     Records records(2, 3, 2);
+    TwoClusters data(records);
     Enlighten::BaseSystem* system = manager.AllocateKitSystem(&records.workspace, &records.visibility);
+    ASSERT_EQ(2u, system->GetClusters().clusters.size());
     ASSERT_TRUE(manager.AddKitSystem(system));
     BufferTexture irradiance(11, 3, 2);
     Enlighten::IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
     Enlighten::SolutionSpace* space = manager.AllocateSystemSolutionSpace(&records.core, textures, 5);
     ASSERT_NE(nullptr, space);
+    ASSERT_NE(nullptr, space->transport);
     Enlighten::BaseSystem::SetSolutionSpaces(system, &space, 1);
     const Geo::GeoGuid environment{0, 8};
     manager.EnqueueSetParameter(system->GetId(), &Enlighten::BaseSystem::SetEnvironmentId, environment);
     Enlighten::AlbedoBuffer albedo;
     albedo.albedo = {{0.5f, 0.25f, 1.0f, 1.0f}, 0};
-    Enlighten::SystemAlbedoData data;
-    data.albedoBuffer = &albedo;
-    manager.EnqueueSetParameter(system->GetId(), &Enlighten::BaseSystem::SetAlbedoData, data);
+    Enlighten::SystemAlbedoData albedoData;
+    albedoData.albedoBuffer = &albedo;
+    manager.EnqueueSetParameter(system->GetId(), &Enlighten::BaseSystem::SetAlbedoData, albedoData);
     std::vector<float> sky(6 * 4 * 4, 0.0f);
     for (size_t i = 0; i < sky.size(); i += 4)
         sky[i] = sky[i + 1] = sky[i + 2] = 0.8f;
     manager.SetEnvironment(environment, 1, sky.data());
+    // A directional light shining straight down on the clusters.
     Enlighten::UpdateLightCommandData light;
     light.id = Geo::GeoGuid{1, 1};
+    light.light.type = Enlighten::kInputLightDirectional;
+    light.light.direction[2] = -1.0f;
     light.light.colour[0] = 2.0f;
     manager.UpdateLight(light);
     Enlighten::UpdateManagerWorkerProperties properties;
@@ -156,14 +191,21 @@ TEST(GIKitUpdateManager, TheFlatSolveWritesEverySystemTexelAndCommits)
     properties.m_IndirectOutputScale = 2.0f;
     manager.SetWorkerProperties(properties);
     manager.Update();
+    EXPECT_TRUE(manager.IsSolveConverged());
 
-    const float expected[3] = {(0.8f * 0.5f * 0.5f + 2.0f * Enlighten::kLightBounceToIrradiance) * 2.0f, 0.8f * 0.25f * 0.5f * 2.0f, 0.8f * 0.5f * 2.0f};
+    const float b0[3] = {0.5f * (2.0f + 0.8f), 0.25f * 0.8f, 1.0f * 0.8f};
+    float expected[2][3];
+    for (int c = 0; c < 3; ++c)
+    {
+        expected[0][c] = 0.8f * 2.0f;
+        expected[1][c] = (0.8f * 0.5f + 0.5f * 0.5f * b0[c]) * 2.0f;
+    }
     for (size_t texel = 0; texel < 6; ++texel)
     {
         float rgb[3];
         Enlighten::DecodeRGB9E5(irradiance.Word(texel), rgb[0], rgb[1], rgb[2]);
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(expected[c], rgb[c], expected[c] / 200.0f + 1e-4f) << texel << " " << c;
+            EXPECT_NEAR(expected[texel / 3][c], rgb[c], expected[texel / 3][c] / 200.0f + 1e-4f) << texel << " " << c;
     }
     EXPECT_EQ(irradiance.begun, irradiance.ended);
     EXPECT_TRUE(space->validOutput[0]);
@@ -174,16 +216,17 @@ TEST(GIKitUpdateManager, TheFlatSolveWritesEverySystemTexelAndCommits)
     const int writes = irradiance.begun;
     manager.Update();
     EXPECT_EQ(writes, irradiance.begun);
-    // The light leaves: the light term goes.
+    // The light leaves: the bounce of its light goes.
     manager.RemoveLight(light.id);
     manager.Update();
     float rgb[3];
-    Enlighten::DecodeRGB9E5(irradiance.Word(0), rgb[0], rgb[1], rgb[2]);
-    EXPECT_NEAR(0.8f * 0.5f * 0.5f * 2.0f, rgb[0], 0.01f);
+    Enlighten::DecodeRGB9E5(irradiance.Word(3), rgb[0], rgb[1], rgb[2]);
+    EXPECT_NEAR((0.8f * 0.5f + 0.5f * 0.5f * 0.5f * 0.8f) * 2.0f, rgb[0], 0.01f);
     manager.ReleaseSystemSolutionSpaces(&space, 1);
     EXPECT_TRUE(irradiance.released);
 }
 
+// Without visibility data a probe sees the environment in every direction: all of it in L0, next to nothing beyond.
 TEST(GIKitUpdateManager, AProbeSetGetsTheL0TermOfEachProbeAndCountsItsUpdates)
 {
     Enlighten::MultithreadCpuUpdateManager manager(Inline());
@@ -208,7 +251,7 @@ TEST(GIKitUpdateManager, AProbeSetGetsTheL0TermOfEachProbeAndCountsItsUpdates)
     EXPECT_FALSE(probeSet->PublishOutput()) << "nothing new was staged";
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < 27; ++i)
-            EXPECT_FLOAT_EQ(i % 9 == 0 ? 0.5f * 0.9f : 0.0f, output[size_t(p * 27 + i)]) << p << " " << i;
+            EXPECT_NEAR(i % 9 == 0 ? 0.5f : 0.0f, output[size_t(p * 27 + i)], 0.005f) << p << " " << i;
     EXPECT_EQ(-1.0f, output[54]);
 }
 

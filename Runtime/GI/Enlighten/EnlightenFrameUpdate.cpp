@@ -1,5 +1,6 @@
 // The manager's per-frame step: keep the update manager matching the settings, feed it what changed,
 // start one solve, and upload what the solver wrote.
+#include <cstdio>
 #include "Platform/GIKit/KitSystem.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -18,6 +19,21 @@ namespace
 Texture2D* TextureOf(int32_t id)
 {
     return id != 0 ? static_cast<Texture2D*>(ResolveTyped(id, false, Texture2D::GetTypeRecordStatic())) : nullptr;
+}
+
+// Each probe's coefficients once its set's solve has converged (a line per probe: red, green, blue, nine each), so a
+// run can be compared with the solve's own answer.
+void ReportConvergedProbes(const Enlighten::BaseProbeSet& probeSet)
+{
+    const float* sh = probeSet.GetOutput();
+    for (int32_t p = 0; p < probeSet.GetProbeCount(); ++p, sh += 27)
+    {
+        char line[27 * 12 + 64];
+        int at = std::snprintf(line, sizeof line, "GI probe %d of %d:", int(p), int(probeSet.GetProbeCount()));
+        for (int k = 0; k < 27 && at > 0 && size_t(at) < sizeof line; ++k)
+            at += std::snprintf(line + at, sizeof line - size_t(at), " %.5f", double(sh[k]));
+        VELMO_LOG_FORMAT("%s", line);
+    }
 }
 } // namespace
 
@@ -117,7 +133,8 @@ void EnlightenRuntimeManager::FrameUpdate()
     m_UpdateManager->Update();
     // The probes' solves reach the light probes' output here, on the thread that renders with it.
     for (auto& entry : m_AddedProbeSets)
-        entry.second.probeSet->PublishOutput();
+        if (entry.second.probeSet->PublishOutput() && entry.second.probeSet->IsPublishedSolveConverged())
+            ReportConvergedProbes(*entry.second.probeSet);
     ++m_FrameCounter;
     bool texturesRefreshed = false;
     bool probesChanged = false;
