@@ -128,7 +128,11 @@ TEST_P(Es2PlayerSceneTest, TheSceneMatchesOpenGLES3)
 {
     const std::string scene = GetParam();
     const Difference d = CompareWithEs3(VELMO_TEST_BUNDLE_PATH, scene, "--frames 60 --scene " + scene);
-    EXPECT_LE(d.largest, 1) << scene << ": pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
+    // OpenGL ES 2 has no RGB9E5 textures, so the GI scene's irradiance reaches it as RGBM in eight-bit channels: the
+    // bounced light's gradients come in steps of up to 5 where RGB9E5 is smooth (OpenGL ES 3 given RGBM shows the
+    // same steps). Every other scene reads the same texels on both.
+    const int tolerance = scene == "GI" ? 5 : 1;
+    EXPECT_LE(d.largest, tolerance) << scene << ": pixel (" << d.x << ", " << d.y << ") channel " << d.channel;
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainPrograms, Es2PlayerSceneTest,
