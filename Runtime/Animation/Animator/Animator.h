@@ -137,6 +137,9 @@ public:
     // The controller the Animator plays (no controller class is registered: the engine or a test hands one in); the
     // Animator owns its controller playable, the source of its own output. Null removes it.
     void SetControllerObject(const AnimatorControllerObject* controller);
+    // The stored controller (a RuntimeAnimatorController's instance ID, 0 for none), played when no controller object
+    // was handed in.
+    void SetControllerReference(int32_t instanceID);
     AnimatorControllerPlayable* GetOwnedControllerPlayable() const;
     // The controller changed: the bindings are cleared and the owned controller playable destroyed (the graph keeps
     // playing); binding makes a new one.
