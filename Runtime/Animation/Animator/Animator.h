@@ -1,8 +1,8 @@
 // Animator (class 95): the component that animates its game object and the objects below it. It owns one playable
 // graph with one animation output named "AnimatorOuput" targeting itself; every animation output that targets it is
-// a bound output, evaluated each frame by the prepare and write passes (AnimatorPasses.h). No controller, clip or
-// avatar class is registered in this system, so an Animator binds the default avatar, has no controller playable
-// and animates only what script-built graphs bind to it.
+// a bound output, evaluated each frame by the prepare and write passes (AnimatorPasses.h). Its stored controller
+// (an AnimatorController asset, AnimatorController.h) plays through a controller playable of its own; no avatar class
+// is registered in this system, so an Animator binds the default avatar.
 #pragma once
 #include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>

@@ -1,8 +1,8 @@
 // SampledClipPlayer (class 1203, a class of this engine's own): a clip authored as evenly sampled frames of Transform
 // curves (each named by its path hash below the Animator and its attribute: 1 position, 3 scale, 4 Euler angles in
 // degrees), played while the component is enabled by a graph of its own: one clip playable into an animation output
-// that targets the Animator of the same game object. No clip or controller asset class exists in this system; this is
-// how a scene plays a clip on an Animator without script code building the graph.
+// that targets the Animator of the same game object. A scene plays a clip on an Animator this way without a
+// controller or script code building the graph; the clip asset (AnimationClip.h) stores its curves in the same form.
 #pragma once
 #include <cstdint>
 #include "Runtime/Animation/Director/PlayableHandle.h"
