@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/AnimationClip.h"
 
+#include "Runtime/Animation/Animator/AnimationAssetRelease.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -23,11 +24,19 @@ void AnimationClip::PostLoad(int mode)
     NamedObject::PostLoad(mode);
 }
 
+void AnimationClip::ReleaseBeforeDestroy()
+{
+    ForgetAnimationClip(*this);
+    NamedObject::ReleaseBeforeDestroy();
+}
+
 bool AnimationClip::SetCurves(const SampledCurves& curves)
 {
     if (!SampledCurvesFit(curves))
         return false;
     m_Curves = curves;
+    // The playables bound the old constant: they take the clip again.
+    ForgetAnimationClip(*this);
     Compile();
     return true;
 }

@@ -15,6 +15,8 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     void PostLoad(int mode) override;
+    // No playable goes on playing the clip once it is gone.
+    void ReleaseBeforeDestroy() override;
 
     // Replaces the curves; false, with the old ones kept, when they do not fit together.
     bool SetCurves(const SampledCurves& curves);

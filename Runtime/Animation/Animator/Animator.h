@@ -140,6 +140,9 @@ public:
     // The stored controller (a RuntimeAnimatorController's instance ID, 0 for none), played when no controller object
     // was handed in.
     void SetControllerReference(int32_t instanceID);
+    // A controller that is going: when it is the one this Animator plays, its controller playable goes and the
+    // Animator holds it no more (the stored reference stays, and finds nothing).
+    void ForgetControllerObject(const AnimatorControllerObject& controller);
     AnimatorControllerPlayable* GetOwnedControllerPlayable() const;
     // The controller changed: the bindings are cleared and the owned controller playable destroyed (the graph keeps
     // playing); binding makes a new one.

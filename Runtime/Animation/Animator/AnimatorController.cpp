@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/AnimatorController.h"
 
+#include "Runtime/Animation/Animator/AnimationAssetRelease.h"
 #include "Runtime/Animation/RecordMemory/RecordClone.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -113,6 +114,12 @@ void AnimatorController::PostLoad(int mode)
     RuntimeAnimatorController::PostLoad(mode);
 }
 
+void AnimatorController::ReleaseBeforeDestroy()
+{
+    ForgetAnimatorController(m_View);
+    RuntimeAnimatorController::ReleaseBeforeDestroy();
+}
+
 bool AnimatorController::SetStored(const dynamic_array<uint8_t>& constantBytes, const dynamic_array<uint32_t>& nameHashes,
                                    const dynamic_array<core::string>& names, const dynamic_array<PPtr<AnimationClip>>& clips,
                                    const dynamic_array<PPtr<AvatarMask>>& layerMasks)
@@ -122,6 +129,8 @@ bool AnimatorController::SetStored(const dynamic_array<uint8_t>& constantBytes, 
     m_Names = names;
     m_Clips = clips;
     m_LayerMasks = layerMasks;
+    // Its players point at the old constant: they let it go (an Animator takes the new one when it binds again).
+    ForgetAnimatorController(m_View);
     return Compile();
 }
 

@@ -29,6 +29,8 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     void PostLoad(int mode) override;
+    // Nothing goes on playing the controller once it is gone.
+    void ReleaseBeforeDestroy() override;
 
     // Replaces what the controller holds (the constant's stored bytes) and compiles it again; false when it does
     // not load, with the reason logged.

@@ -49,6 +49,14 @@ void Animator::SetControllerReference(int32_t instanceID)
         CreateControllerPlayable();
 }
 
+void Animator::ForgetControllerObject(const AnimatorControllerObject& controller)
+{
+    if (m_ControllerObject != &controller)
+        return;
+    DestroyControllerPlayable();
+    m_ControllerObject = nullptr;
+}
+
 void Animator::CreateControllerPlayable()
 {
     // The stored controller is looked up when it is first played (it may load after the Animator).

@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -141,6 +142,43 @@ TEST_F(AnimatorControllerTest, AStoredControllerLoadsAndItsAnimatorPlaysIt)
     // Another reference lets the old playable go.
     animator->SetControllerReference(0);
     EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
+}
+
+// An asset that goes is let go by everything that plays it: the Animator's own controller playable goes, a controller
+// playable of another graph forgets the controller, and every clip playable (the controller's own included) its clip.
+TEST_F(AnimatorControllerTest, ADestroyedControllerOrClipIsLetGoByWhatPlaysIt)
+{
+    AnimatorController* controller = Make<AnimatorController>("Steps");
+    ASSERT_TRUE(Load(*controller, StoredOf(Source())));
+    Animator* animator = NewAnimator();
+    animator->SetControllerReference(controller->GetInstanceID());
+    ASSERT_TRUE(animator->EnsureBound());
+    ASSERT_NE(animator->GetOwnedControllerPlayable(), nullptr);
+    PlayableGraph* graph = director->CreateGraph();
+    auto* other = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+    other->SetController(controller->GetControllerObject());
+    auto* clipPlayable = CreateAnimationPlayable<AnimationClipPlayable>(*graph);
+    AnimationClip* left = controller->GetClips()[0].Get();
+    clipPlayable->SetClip(left);
+
+    DeleteObjectNow(left);
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), left));
+    EXPECT_EQ(clipPlayable->GetAnimationClip(), nullptr);
+    dynamic_array<AnimationClipPlayable*> clips(kMemTempAlloc);
+    animator->GetOwnedControllerPlayable()->CollectClipPlayables(clips);
+    for (AnimationClipPlayable* clip : clips)
+        EXPECT_NE(clip->GetAnimationClip(), static_cast<const void*>(static_cast<const AnimationClipObject*>(left)));
+
+    DeleteObjectNow(controller);
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), controller));
+    EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
+    EXPECT_EQ(other->GetAnimationClip(), nullptr);
+    EXPECT_FALSE(other->IsInitialised());
+    // Bound again, the Animator finds no controller under its reference.
+    animator->ClearBindings();
+    ASSERT_TRUE(animator->EnsureBound());
+    EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
+    director->DestroyGraph(PlayableGraph::GetHandle(*graph));
 }
 
 TEST_F(AnimatorControllerTest, ADamagedStoredControllerIsReportedAndPlaysNothing)
