@@ -70,7 +70,7 @@ TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyInde
         const char* name;
         uint32_t index, descendants;
     };
-    const Case cases[] = {{"Object", 0, 93}, {"Component", 2, 39}, {"Behaviour", 3, 21}, {"Transform", 39, 2}, {"NamedObject", 42, 24}};
+    const Case cases[] = {{"Object", 0, 97}, {"Component", 2, 39}, {"Behaviour", 3, 21}, {"Transform", 39, 2}, {"NamedObject", 42, 28}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FindTypeByName(c.name)->runtimeTypeIndex, c.index) << c.name;
