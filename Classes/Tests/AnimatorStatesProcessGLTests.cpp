@@ -2,11 +2,13 @@
 // tile's Animator plays its controller asset. It holds the first state's pose until the probe sets the trigger, then
 // crosses over half a second into the second state, a blend tree of two clips at the blend parameter's default, and
 // rests there. The probe's managed playables answer over the scene's assets, and each bad call raises what it names.
+// A second tile walks by root motion and matches its root to a target over a window of its state.
 #include "Classes/Tests/LevelToolOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -52,6 +54,58 @@ TEST(AnimatorStatesProcessTest, TheTileFollowsTheSecondStateAfterTheTransition)
     {
         EXPECT_EQ(line.rfind("Animator states probe ", 0), 0u) << line;
     }
+}
+
+// The printed position of a frame of the probe labelled `label` ("" for the stepping tile).
+bool PositionAt(const std::string& output, const std::string& label, int frame, float& x, float& y)
+{
+    const std::vector<std::string> lines =
+        LinesWith(output, "Animator states probe " + label + "frame " + std::to_string(frame) + " position ");
+    return lines.size() == 1 && std::sscanf(lines[0].c_str() + lines[0].find("position ") + 9, "%f %f", &x, &y) == 2;
+}
+
+TEST(AnimatorStatesProcessTest, AMatchedRootReachesItsTargetAtTheWindowsEnd)
+{
+    const std::string output = RunScene();
+    // From the scene: the walking tile starts at (-3, -2) and its clip moves its root 1 unit a second (1/30 a frame);
+    // at frame 10 it asks to match (2, -1), x and y, over normalised times 0.25 to 0.75 of its 2-second state.
+    ASSERT_EQ(LinesWith(output, "Animator states probe walker frame 10 match target, matching true").size(), 1u) << output;
+    const float step = 1.0f / 30.0f;
+    float x = 0, y = 0, px = 0, py = 0;
+    ASSERT_TRUE(PositionAt(output, "walker ", 3, px, py)) << output;
+    // Before the window (0.25 is 0.5 s in, some 15 frames) the clip alone moves it.
+    for (int frame = 4; frame <= 15; ++frame)
+    {
+        ASSERT_TRUE(PositionAt(output, "walker ", frame, x, y)) << frame;
+        EXPECT_NEAR(x - px, step, 1e-3f) << frame;
+        EXPECT_FLOAT_EQ(y, -2.0f) << frame;
+        px = x;
+        py = y;
+    }
+    // Inside it the root closes in on the target, y rising without passing it, until one frame puts it there: the
+    // window's end, 0.75 of the state (1.5 s in, some 30 frames after its start).
+    int reached = 0;
+    for (int frame = 16; frame <= 60 && reached == 0; ++frame)
+    {
+        ASSERT_TRUE(PositionAt(output, "walker ", frame, x, y)) << frame;
+        EXPECT_GE(y, py - 1e-6f) << frame;
+        EXPECT_LE(y, -1.0f + 1e-6f) << frame;
+        if (std::fabs(x - 2.0f) < 1e-3f && std::fabs(y + 1.0f) < 1e-3f)
+            reached = frame;
+        py = y;
+    }
+    ASSERT_GE(reached, 44) << output;
+    ASSERT_LE(reached, 50) << output;
+    // Then the request is over and the clip moves it on from the target.
+    px = 2.0f;
+    for (int frame = reached + 1; frame <= 60; ++frame)
+    {
+        ASSERT_TRUE(PositionAt(output, "walker ", frame, x, y)) << frame;
+        EXPECT_NEAR(x - px, step, 1e-3f) << frame;
+        EXPECT_NEAR(y, -1.0f, 1e-4f) << frame;
+        px = x;
+    }
+    EXPECT_TRUE(LinesWith(output, "Animator.MatchTarget").empty()) << output;
 }
 
 TEST(AnimatorStatesProcessTest, TheManagedPlayablesAnswerOverTheSceneAssets)

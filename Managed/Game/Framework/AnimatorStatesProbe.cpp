@@ -20,7 +20,7 @@ using ControllerPlayable = VelmoEngine_Animations_AnimatorControllerPlayable;
 using ClipPlayable = VelmoEngine_Animations_AnimationClipPlayable;
 using LayerMixer = VelmoEngine_Animations_AnimationLayerMixerPlayable;
 
-std::string Text(ManagedStringHeader* text) { return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string("(null)"); }
+std::string Text(ManagedStringHeader* text) { return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string(); }
 
 void Print(const std::string& line)
 {
@@ -60,6 +60,8 @@ void Game_AnimatorStatesProbe_Start(Game_AnimatorStatesProbe* receiver, const Vm
 {
     const auto uses = Game_AnimatorStatesProbe_Start_Uses();
     Game_AnimatorStatesProbe* self = corvan::vm::CodegenNullCheck(receiver);
+    if (!self->exercisePlayables)
+        return;
     Graph graph = VelmoEngine_Playables_PlayableGraph_Create(nullptr);
 
     ControllerPlayable controller = VelmoEngine_Animations_AnimatorControllerPlayable_Create(graph, self->controller, nullptr);
@@ -101,8 +103,10 @@ void Game_AnimatorStatesProbe_Start(Game_AnimatorStatesProbe* receiver, const Vm
            [&] { VelmoEngine_Animations_AnimatorControllerPlayable_Create(graph, self->controller, nullptr); });
 }
 
-// void Update() { m_Frames++; at frame 2 ask the released graph's playable; if (m_Frames == triggerFrame)
-// GetComponent<Animator>().SetTrigger("Go"); print the position; }
+// void Update() { m_Frames++; at frame 2 ask the released graph's playable (with exercisePlayables); if (m_Frames ==
+// triggerFrame) GetComponent<Animator>().SetTrigger("Go"); if (m_Frames == matchFrame) GetComponent<Animator>()
+// .MatchTarget(matchPosition, Quaternion.identity, AvatarTarget.Root, new MatchTargetWeightMask(new Vector3(1, 1, 0), 0),
+// matchStart, matchEnd); print the position with the label; }
 void Game_AnimatorStatesProbe_Update(Game_AnimatorStatesProbe* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_AnimatorStatesProbe_Update_Uses();
@@ -111,7 +115,7 @@ void Game_AnimatorStatesProbe_Update(Game_AnimatorStatesProbe* receiver, const V
     if (self->m_Frames > self->lastFrame)
         return;
     auto* component = corvan::vm::AsBase<VelmoEngine_Component>(self);
-    if (self->m_Frames == 2)
+    if (self->m_Frames == 2 && self->exercisePlayables)
         Expect("controller playable of a released graph", uses.InvalidOperationException, "InvalidOperationException",
                [&] { VelmoEngine_Animations_AnimatorControllerPlayable_GetAnimatorController(&self->m_Released, nullptr); });
     if (self->m_Frames == self->triggerFrame)
@@ -119,10 +123,21 @@ void Game_AnimatorStatesProbe_Update(Game_AnimatorStatesProbe* receiver, const V
         auto* animator = reinterpret_cast<VelmoEngine_Animator*>(
             corvan::vm::CallMethod<CorvanObject*>(uses.Component_GetComponent_VelmoEngine_Animator_Void, component));
         VelmoEngine_Animator_SetTrigger(corvan::vm::CodegenNullCheck(animator), corvan::vm::NewStringFromUtf8("Go"), nullptr);
-        Print("frame " + std::to_string(self->m_Frames) + " set Go");
+        Print(Text(self->label) + "frame " + std::to_string(self->m_Frames) + " set Go");
+    }
+    if (self->m_Frames == self->matchFrame)
+    {
+        auto* animator = reinterpret_cast<VelmoEngine_Animator*>(
+            corvan::vm::CallMethod<CorvanObject*>(uses.Component_GetComponent_VelmoEngine_Animator_Void, component));
+        VelmoEngine_MatchTargetWeightMask mask{};
+        VelmoEngine_MatchTargetWeightMask_ctor(&mask, VelmoEngine_Vector3{1.0f, 1.0f, 0.0f}, 0.0f, nullptr);
+        VelmoEngine_Animator_MatchTarget(corvan::vm::CodegenNullCheck(animator), self->matchPosition, VelmoEngine_Quaternion{0, 0, 0, 1}, VelmoEngine_AvatarTarget_Root, mask,
+                                         self->matchStart, self->matchEnd, nullptr);
+        Print(Text(self->label) + "frame " + std::to_string(self->m_Frames) + " match target, matching " +
+              YesNo(VelmoEngine_Animator_get_isMatchingTarget(animator, nullptr)));
     }
     const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_position(VelmoEngine_Component_get_transform(component, nullptr), nullptr);
     char line[96];
     std::snprintf(line, sizeof(line), "frame %d position %.3f %.3f", self->m_Frames, double(at.x), double(at.y));
-    Print(line);
+    Print(Text(self->label) + line);
 }

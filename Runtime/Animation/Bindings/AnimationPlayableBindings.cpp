@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Bindings/ControllerPlayableBindings.h"
+#include "Runtime/Animation/Bindings/ManagedValueRecords.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Bindings/TypedPlayableAccess.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
@@ -19,14 +20,6 @@
 
 namespace
 {
-struct Vector3Value
-{
-    float x, y, z;
-};
-struct QuaternionValue
-{
-    float x, y, z, w;
-};
 
 ScriptingClassPtr AnimationsClass(const char* name)
 {

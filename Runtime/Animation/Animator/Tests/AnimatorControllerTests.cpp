@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -179,6 +180,66 @@ TEST_F(AnimatorControllerTest, ADestroyedControllerOrClipIsLetGoByWhatPlaysIt)
     ASSERT_TRUE(animator->EnsureBound());
     EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
     director->DestroyGraph(PlayableGraph::GetHandle(*graph));
+}
+
+// A target match brings the root to the target over the window of the base layer's current state, each frame by the
+// part of the way left that its stretch of the window takes, exactly at the window's end, which ends the request.
+TEST_F(AnimatorControllerTest, AMatchedTargetIsReachedOverTheStatesWindow)
+{
+    AnimatorController* controller = Make<AnimatorController>("Steps");
+    ASSERT_TRUE(Load(*controller, StoredOf(Source())));
+    Animator* animator = NewAnimator();
+    {
+        LogCapture log;
+        EXPECT_FALSE(animator->MatchTarget(Vector3f(4, 0, 0), Quaternionf(0, 0, 0, 1), 0, Vector3f(1, 1, 1), 1.0f, 0.2f, 0.6f));
+        EXPECT_NE(log.Messages().at(0).find("the Animator plays no controller"), std::string::npos);
+    }
+    animator->SetControllerReference(controller->GetInstanceID());
+    ASSERT_TRUE(animator->EnsureBound());
+    AnimatorControllerPlayable& playable = *animator->GetOwnedControllerPlayable();
+    playable.EvaluateStateMachines(0.0f);
+    struct Refused
+    {
+        int32_t part;
+        float start, target;
+        const char* why;
+    };
+    for (const Refused& r : {Refused{2, 0.2f, 0.6f, "only the root (0) is matched"}, Refused{0, 0.7f, 0.6f, "past the target"}})
+    {
+        LogCapture log;
+        EXPECT_FALSE(animator->MatchTarget(Vector3f(4, 0, 0), Quaternionf(0, 0, 0, 1), r.part, Vector3f(1, 1, 1), 1.0f, r.start, r.target));
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_NE(log.Messages()[0].find(r.why), std::string::npos) << log.Messages()[0];
+        EXPECT_FALSE(animator->IsMatchingTarget());
+    }
+    // Turned a quarter about y at the end; the y weight 0 leaves the height to the motion.
+    const Quaternionf quarter(0, 0.70710678f, 0, 0.70710678f);
+    ASSERT_TRUE(animator->MatchTarget(Vector3f(4, 1, 0), quarter, 0, Vector3f(1, 0, 1), 1.0f, 0.2f, 0.6f));
+    EXPECT_TRUE(animator->IsMatchingTarget());
+    Vector3f at(0, 0, 0);
+    Quaternionf facing(0, 0, 0, 1);
+    // The clip moves nothing: each frame's motion is the matching's alone. Normalised times 0.25, 0.5, 0.75 (a 1 s clip).
+    const float expectedX[] = {0.5f, 0.5f + 3.5f * (0.25f / 0.35f), 4.0f};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        playable.EvaluateStateMachines(0.25f);
+        AnimatorMotion motion;
+        motion.avatarPosition = at;
+        motion.avatarRotation = facing;
+        animator->ApplyTargetMatching(motion);
+        at = motion.avatarPosition + motion.deltaPosition;
+        facing = motion.avatarRotation * motion.deltaRotation;
+        EXPECT_NEAR(at.x, expectedX[frame], 1e-4f) << frame;
+        EXPECT_EQ(at.y, 0.0f) << frame;
+        EXPECT_EQ(animator->GetTargetMatch().targetReached, frame == 2 ? 1 : 0) << frame;
+    }
+    EXPECT_NEAR(std::fabs(facing.y), 0.70710678f, 1e-4f);
+    EXPECT_FALSE(animator->IsMatchingTarget());
+    // The next frame clears the byte and moves nothing.
+    AnimatorMotion still;
+    animator->ApplyTargetMatching(still);
+    EXPECT_EQ(animator->GetTargetMatch().targetReached, 0);
+    EXPECT_FALSE(still.matched);
 }
 
 TEST_F(AnimatorControllerTest, ADamagedStoredControllerIsReportedAndPlaysNothing)
