@@ -1,5 +1,5 @@
 // Method bodies of the typed animation playables (VelmoEngine.Animations): the constructors' type checks, creation
-// over the internal calls with the input count set afterwards, conversions to and from Playable, handle equality,
+// over the internal calls (the mixers' input count set afterwards), conversions to and from Playable, handle equality,
 // and the layer mixer's index check on the managed side.
 #include "VelmoEngine.gen.h"
 #include "mscorlib.gen.h"
@@ -104,6 +104,24 @@ VelmoEngine_Animations_AnimationClipPlayable VelmoEngine_Animations_AnimationCli
 bool VelmoEngine_Animations_AnimationClipPlayable_Equals(VelmoEngine_Animations_AnimationClipPlayable* receiver, VelmoEngine_Animations_AnimationClipPlayable other, const VmMethodRecord*)
 {
     return SameHandle(receiver->m_Handle, other.m_Handle);
+}
+
+VelmoEngine_Animations_AnimationClipPlayable VelmoEngine_Animations_AnimationClipPlayable_Create(Graph graph, VelmoEngine_AnimationClip* clip, const VmMethodRecord*)
+{
+    return Typed<VelmoEngine_Animations_AnimationClipPlayable, &VelmoEngine_Animations_AnimationClipPlayable_ctor>(VelmoEngine_Animations_AnimationClipPlayable_CreateHandle(graph, clip, nullptr));
+}
+
+Handle VelmoEngine_Animations_AnimationClipPlayable_CreateHandle(Graph graph, VelmoEngine_AnimationClip* clip, const VmMethodRecord*)
+{
+    Handle handle = NullHandle();
+    if (!VelmoEngine_Animations_AnimationClipPlayable_INTERNAL_CALL_CreateHandleInternal(&graph, clip, &handle, nullptr))
+        return NullHandle();
+    return handle;
+}
+
+VelmoEngine_AnimationClip* VelmoEngine_Animations_AnimationClipPlayable_GetAnimationClip(VelmoEngine_Animations_AnimationClipPlayable* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimationClipPlayable_INTERNAL_CALL_GetAnimationClipInternal(&receiver->m_Handle, nullptr);
 }
 
 bool VelmoEngine_Animations_AnimationClipPlayable_GetApplyFootIK(VelmoEngine_Animations_AnimationClipPlayable* receiver, const VmMethodRecord*)
@@ -232,6 +250,21 @@ void VelmoEngine_Animations_AnimationLayerMixerPlayable_SetLayerAdditive(VelmoEn
     VelmoEngine_Animations_AnimationLayerMixerPlayable_INTERNAL_CALL_SetLayerAdditiveInternal(&receiver->m_Handle, layerIndex, value, nullptr);
 }
 
+// CheckLayerIndex(layerIndex); if (mask == null) throw new ArgumentNullException("mask"); SetLayerMaskFromAvatarMaskInternal(ref m_Handle, layerIndex, mask);
+void VelmoEngine_Animations_AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMask(VelmoEngine_Animations_AnimationLayerMixerPlayable* receiver, uint32_t layerIndex, VelmoEngine_AvatarMask* mask, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Animations_AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMask_Uses();
+    CheckLayerIndex(&receiver->m_Handle, layerIndex, uses);
+    // Object's equality: a destroyed mask equals null too.
+    if (VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(mask), nullptr, nullptr))
+    {
+        auto* error = corvan::vm::NewObject<System_ArgumentNullException>(uses.ArgumentNullException);
+        System_ArgumentNullException_ctor_ParamName(error, uses.Str_mask, nullptr);
+        corvan::vm::CodegenRaiseException(&error->object);
+    }
+    VelmoEngine_Animations_AnimationLayerMixerPlayable_INTERNAL_CALL_SetLayerMaskFromAvatarMaskInternal(&receiver->m_Handle, layerIndex, mask, nullptr);
+}
+
 // ---- AnimationOffsetPlayable ------------------------------------------------------------------------------------
 
 void VelmoEngine_Animations_AnimationOffsetPlayable_ctor(VelmoEngine_Animations_AnimationOffsetPlayable* receiver, Handle handle, const VmMethodRecord*)
@@ -339,6 +372,26 @@ void VelmoEngine_Animations_AnimatorControllerPlayable_SetHandle(VelmoEngine_Ani
     }
     CheckPlayableType(handle, uses.AnimatorControllerPlayable, uses.InvalidCastException, uses.Str_Can_t_set_handle_the_pl);
     receiver->m_Handle = handle;
+}
+
+// public static AnimatorControllerPlayable Create(PlayableGraph graph, RuntimeAnimatorController controller)
+// { return new AnimatorControllerPlayable(CreateHandle(graph, controller)); }
+VelmoEngine_Animations_AnimatorControllerPlayable VelmoEngine_Animations_AnimatorControllerPlayable_Create(Graph graph, VelmoEngine_RuntimeAnimatorController* controller, const VmMethodRecord*)
+{
+    return Typed<VelmoEngine_Animations_AnimatorControllerPlayable, &VelmoEngine_Animations_AnimatorControllerPlayable_ctor>(VelmoEngine_Animations_AnimatorControllerPlayable_CreateHandle(graph, controller, nullptr));
+}
+
+Handle VelmoEngine_Animations_AnimatorControllerPlayable_CreateHandle(Graph graph, VelmoEngine_RuntimeAnimatorController* controller, const VmMethodRecord*)
+{
+    Handle handle = NullHandle();
+    if (!VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_CreateHandleInternal(&graph, controller, &handle, nullptr))
+        return NullHandle();
+    return handle;
+}
+
+VelmoEngine_RuntimeAnimatorController* VelmoEngine_Animations_AnimatorControllerPlayable_GetAnimatorController(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Animations_AnimatorControllerPlayable_INTERNAL_CALL_GetAnimatorControllerInternal(&receiver->m_Handle, nullptr);
 }
 
 Handle VelmoEngine_Animations_AnimatorControllerPlayable_GetHandle(VelmoEngine_Animations_AnimatorControllerPlayable* receiver, const VmMethodRecord*)

@@ -105,6 +105,10 @@ TypeRecord s_Flare;
 TypeRecord s_ReflectionProbe;
 
 TypeRecord s_SampledClipPlayer;
+TypeRecord s_AnimationClip;
+TypeRecord s_RuntimeAnimatorController;
+TypeRecord s_AnimatorController;
+TypeRecord s_AvatarMask;
 TypeRecord s_NetworkView;
 TypeRecord s_CubemapArray;
 TypeRecord s_LowerResBlitTexture;
@@ -244,6 +248,12 @@ constexpr NativeClassEntry kNativeClasses[] = {
     // An array of cubemaps sampled as one cube-array texture: a class of this engine's own, so that the content
     // builder can store one (stored form in docs/engine-decisions.md).
     {1204, "CubemapArray", "", 27, 0, &s_CubemapArray, nullptr, -1, &s_NoReferencesAttribute},
+    // The animation assets: a clip of sampled Transform curves, the controllers and the layers' avatar masks, classes
+    // of this engine's own in the stored forms docs/animation-playables.md gives.
+    {1230, "AnimationClip", "", 130, kSealed, &s_AnimationClip, nullptr, -1, &s_NoReferencesAttribute},
+    {1231, "RuntimeAnimatorController", "", 130, kAbstract, &s_RuntimeAnimatorController, &ProduceNothing, -1, nullptr},
+    {1232, "AnimatorController", "", 1231, kSealed, &s_AnimatorController, nullptr, -1, nullptr},
+    {1233, "AvatarMask", "", 130, kSealed, &s_AvatarMask, nullptr, -1, &s_NoReferencesAttribute},
     // The component that networks one observed component: a class of this engine's own, in the stored form
     // docs/networking.md gives.
     {1214, "NetworkView", "", 8, kSealed, &s_NetworkView, nullptr, -1, nullptr},

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -48,6 +49,7 @@
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
+#include "Tools/ContentBuilder/AnimationAssetFields.h"
 #include "Tools/ContentBuilder/PhysicsComponentFields.h"
 #include "Tools/ContentBuilder/ReflectionProbeFields.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
@@ -88,9 +90,17 @@ public:
             if (!CheckBlock(block) || !Make(block))
                 return Report(error);
         for (const MadeBlock& made : m_Made)
+        {
+            if (made.block->kind == TextBlock::kAsset && IsAnimationAssetClass(made.block->className))
+            {
+                if (!SetAnimationAsset(made))
+                    return Report(error);
+                continue;
+            }
             for (const TextField& field : made.block->fields)
                 if (!SetField(made, field))
                     return Report(error);
+        }
         const auto gi = m_Target.objects.SceneGI().find(m_Path);
         if (gi != m_Target.objects.SceneGI().end())
             TakeRealtimeGIPoints(gi->second);
@@ -275,6 +285,13 @@ private:
             case TextBlock::kScript:
             case TextBlock::kAsset:
             {
+                if (block.kind == TextBlock::kAsset && IsAnimationAssetClass(block.className))
+                {
+                    made.object = ProduceAnimationAsset(block.className);
+                    m_Target.made.push_back(made.object);
+                    made.object->SetObjectName(block.name.c_str());
+                    break;
+                }
                 const size_t dot = block.className.rfind('.');
                 if (dot == std::string::npos)
                     return Fail(block.line, "'" + block.className + "' needs its namespace (Game.Class)");
@@ -299,6 +316,29 @@ private:
         return true;
     }
 
+
+    // An animation asset takes all its fields at once (a controller is compiled from them together).
+    bool SetAnimationAsset(const MadeBlock& made)
+    {
+        AnimationContentProblem problem;
+        const AnimationReferenceResolver resolve = [this](const TextValue& value, AnimationContentProblem& out) -> Object* {
+            Object* object = Resolve(value);
+            if (object == nullptr)
+            {
+                out.line = value.line;
+                out.what = m_Error;
+            }
+            return object;
+        };
+        if (SetAnimationAssetFields(*made.object, *made.block, resolve, problem))
+            return true;
+        if (problem.what.rfind(m_Source + ":", 0) == 0)
+        {
+            m_Error = problem.what;
+            return false;
+        }
+        return Fail(problem.line != 0 ? problem.line : made.block->line, problem.what);
+    }
 
     const MadeBlock* FindLocal(const std::string& id) const
     {
@@ -971,8 +1011,8 @@ private:
     }
 
     // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
-    // 1 physics, 2 unscaled time), whether it applies root motion and whether its clips' velocities blend linearly.
-    // No controller or avatar asset exists to refer to.
+    // 1 physics, 2 unscaled time), whether it applies root motion, whether its clips' velocities blend linearly, and
+    // the controller it plays (an AnimatorController asset block). No avatar asset exists to refer to.
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
         if (field.name == "applyRootMotion" || field.name == "linearVelocityBlending")
@@ -984,6 +1024,16 @@ private:
                 animator.SetApplyRootMotion(on);
             else
                 animator.SetLinearVelocityBlending(on);
+            return true;
+        }
+        if (field.name == "controller")
+        {
+            Object* controller = field.value.kind == TextValue::kNull ? nullptr : Resolve(field.value);
+            if (field.value.kind != TextValue::kNull && controller == nullptr)
+                return false;
+            if (controller != nullptr && !controller->Is<RuntimeAnimatorController>())
+                return Fail(field.line, "controller needs a reference to an AnimatorController");
+            animator.SetControllerReference(controller != nullptr ? controller->GetInstanceID() : 0);
             return true;
         }
         int64_t number = 0;
@@ -1021,67 +1071,12 @@ private:
         }
         if (field.name != "curves")
             return NoField(player, field);
-        const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
-                            "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and "
-                            "at most one rootPosition";
-        if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
-            return Fail(field.line, shape);
-        dynamic_array<uint32_t> paths(kMemTempAlloc);
-        dynamic_array<uint32_t> attributes(kMemTempAlloc);
-        std::vector<std::vector<float>> curves;
-        for (const TextValue& item : field.value.items)
-        {
-            const TextValue* path = nullptr;
-            const TextValue* property = nullptr;
-            const TextValue* frames = nullptr;
-            for (const NamedValue<TextValue>& entry : item.fields)
-            {
-                if (entry.first == "path")
-                    path = &entry.second;
-                else if (entry.first == "property")
-                    property = &entry.second;
-                else if (entry.first == "frames")
-                    frames = &entry.second;
-            }
-            const int line = item.line != 0 ? item.line : field.line;
-            if (item.kind != TextValue::kRecord || item.fields.size() != 3 || path == nullptr || property == nullptr ||
-                frames == nullptr || path->kind != TextValue::kText || property->kind != TextValue::kText ||
-                frames->kind != TextValue::kList || frames->items.empty() || frames->items.size() > 10000)
-                return Fail(line, shape);
-            uint32_t attribute = 0;
-            if (property->text == "position")
-                attribute = kCurvePosition;
-            else if (property->text == "scale")
-                attribute = kCurveScale;
-            else if (property->text == "eulerAngles")
-                attribute = kCurveEuler;
-            else if (property->text == "rootPosition")
-                attribute = kSampledRootPosition;
-            if (attribute == 0)
-                return Fail(line, shape);
-            std::vector<float> values;
-            for (const TextValue& frame : frames->items)
-            {
-                if (frame.kind != TextValue::kTuple || frame.numbers.size() != 3)
-                    return Fail(line, shape);
-                for (double v : frame.numbers)
-                    values.push_back(static_cast<float>(v));
-            }
-            if (!curves.empty() && values.size() != curves.front().size())
-                return Fail(line, shape);
-            paths.push_back(TransformPathHash(path->text.c_str()));
-            attributes.push_back(attribute);
-            curves.push_back(std::move(values));
-        }
-        // Frame-major: every curve's three values of frame 0, then of frame 1, ...
-        dynamic_array<float> samples(kMemTempAlloc);
-        const size_t frameCount = curves.front().size() / 3;
-        for (size_t f = 0; f < frameCount; ++f)
-            for (const std::vector<float>& curve : curves)
-                for (size_t k = 0; k < 3; ++k)
-                    samples.push_back(curve[f * 3 + k]);
-        if (!player.SetCurves(paths, attributes, samples, player.GetSampleRate(), player.GetLoop()))
-            return Fail(field.line, shape);
+        SampledCurves curves;
+        AnimationContentProblem problem;
+        if (!ReadSampledCurves(field, curves, problem))
+            return Fail(problem.line, problem.what);
+        if (!player.SetCurves(curves.pathHashes, curves.attributes, curves.samples, player.GetSampleRate(), player.GetLoop()))
+            return Fail(field.line, "the curves do not fit together");
         return true;
     }
 

@@ -1,8 +1,8 @@
 // Animator (class 95): the component that animates its game object and the objects below it. It owns one playable
 // graph with one animation output named "AnimatorOuput" targeting itself; every animation output that targets it is
-// a bound output, evaluated each frame by the prepare and write passes (AnimatorPasses.h). No controller, clip or
-// avatar class is registered in this system, so an Animator binds the default avatar, has no controller playable
-// and animates only what script-built graphs bind to it.
+// a bound output, evaluated each frame by the prepare and write passes (AnimatorPasses.h). Its stored controller
+// (an AnimatorController asset, AnimatorController.h) plays through a controller playable of its own; no avatar class
+// is registered in this system, so an Animator binds the default avatar.
 #pragma once
 #include "Runtime/Animation/Animator/AnimatorMotion.h"
 #include <cstdint>
@@ -39,11 +39,14 @@ enum AnimatorParameterStatus : int32_t
     kParameterNoBoundOutput = 64,
 };
 
-// A request to bring a body part to a target over a state's normalised time. Nothing in this engine issues one
-// (the controls are left open), so the matching step of the prepare pass never runs.
+// A request to bring a body part to a target over a state's normalised time (Animator::MatchTarget).
 struct AnimatorTargetMatch
 {
     float startNormalizedTime = -1.0f;  // -1: no request
+    float targetNormalizedTime = 1.0f;
+    // The state's normalised time the last matching step saw (where the rest of the way is measured from).
+    float lastNormalizedTime = 0.0f;
+    int32_t bodyPart = 0;
     int32_t stateID = -1;
     Vector3f targetPosition{0.0f, 0.0f, 0.0f};
     Quaternionf targetRotation{0.0f, 0.0f, 0.0f, 1.0f};
@@ -137,6 +140,12 @@ public:
     // The controller the Animator plays (no controller class is registered: the engine or a test hands one in); the
     // Animator owns its controller playable, the source of its own output. Null removes it.
     void SetControllerObject(const AnimatorControllerObject* controller);
+    // The stored controller (a RuntimeAnimatorController's instance ID, 0 for none), played when no controller object
+    // was handed in.
+    void SetControllerReference(int32_t instanceID);
+    // A controller that is going: when it is the one this Animator plays, its controller playable goes and the
+    // Animator holds it no more (the stored reference stays, and finds nothing).
+    void ForgetControllerObject(const AnimatorControllerObject& controller);
     AnimatorControllerPlayable* GetOwnedControllerPlayable() const;
     // The controller changed: the bindings are cleared and the owned controller playable destroyed (the graph keeps
     // playing); binding makes a new one.
@@ -214,9 +223,20 @@ public:
     // and sends nothing; the built-in motion is never applied then.
     void RootMotionStep();
     void ApplyBuiltinRootMotion();
-    // In the prepare evaluation: the matching of a target-matching request (none is ever issued, so none runs); the
-    // target-reached byte is cleared every frame.
-    void ApplyTargetMatching();
+    // Brings the body part (0 the root, the only one matched: a human avatar's matching is not built) to the target over the base layer's current
+    // state's normalised time from start to target, with the position weighted per axis and the rotation by its
+    // weight. Refused with a warning (false, no request) without a controller playing, during the base layer's
+    // transition, on a human avatar, for another body part, or for a start past the target.
+    bool MatchTarget(const Vector3f& position, const Quaternionf& rotation, int32_t bodyPart,
+                     const Vector3f& positionWeights, float rotationWeight, float startNormalizedTime,
+                     float targetNormalizedTime);
+    void InterruptMatchTarget() { m_TargetMatch = AnimatorTargetMatch(); }
+    bool IsMatchingTarget() const { return m_TargetMatch.IsRequested(); }
+    // In the prepare evaluation of an Animator without a human avatar, once the frame's motion is made: the matching
+    // step of a request, which moves the motion (where built-in root motion places the Transform) by the part of
+    // the way left that this frame's stretch of the window takes; the target-reached byte is cleared every frame and
+    // set in the frame the window ends, which ends the request.
+    void ApplyTargetMatching(AnimatorMotion& motion);
     const AnimatorTargetMatch& GetTargetMatch() const { return m_TargetMatch; }
     // The root motion of the frame (reset and computed again by every prepare pass).
     AnimatorMotion& Motion() { return m_Motion; }

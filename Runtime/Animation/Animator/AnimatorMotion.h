@@ -24,6 +24,8 @@ struct AnimatorMotion
     float gravityWeight = 0.0f;
     // A motion output was evaluated this frame.
     bool evaluated = false;
+    // A target-matching step moved the motion this frame (the Transform is placed even without a velocity).
+    bool matched = false;
 };
 
 // The rotation normalised; the identity at squared length 1e-30 or less.

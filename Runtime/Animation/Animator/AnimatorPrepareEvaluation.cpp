@@ -121,7 +121,6 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         movrel::AvatarRootStep(*records->constant, input, *memory, *records->workspace, avatarOutput);
         m->motion4.t = Times(m->motion4.t, k);
     }
-    animator.ApplyTargetMatching();
     const Quaternionf& r = motion.avatarRotation;
     motion.deltaPosition = RotateVectorByQuat(r, Scaled(V3(movrel::GetMotionDeltaPosition(*m)) * k, motion.avatarScale));
     const movrel::float4 dq = movrel::GetMotionDeltaRotation(*m);
@@ -147,6 +146,8 @@ void EvaluateAnimatorPrepare(const AnimatorJob& job)
         motion.pivotPosition = motion.movedPosition + RotateVectorByQuat(moved, Scaled(V3(memory->pivot) * k, s));
         return;
     }
+    // A target-matching request moves the motion toward its target before it places anything.
+    animator.ApplyTargetMatching(motion);
     // The avatar transform carried by the motion: where built-in root motion places the Transform, and what the
     // avatar memory keeps (the generic stand-in for the avatar's transform step).
     motion.movedPosition = motion.avatarPosition + motion.deltaPosition;

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/RecordMemory/RecordClone.h"
 #include "Runtime/Animation/Records/AvatarRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -37,8 +38,31 @@ AnimatorControllerPlayable* Animator::GetOwnedControllerPlayable() const
     return playable != nullptr && !playable->IsDestroyed() ? static_cast<AnimatorControllerPlayable*>(playable) : nullptr;
 }
 
+void Animator::SetControllerReference(int32_t instanceID)
+{
+    if (instanceID == m_Controller)
+        return;
+    DestroyControllerPlayable();
+    m_Controller = instanceID;
+    m_ControllerObject = nullptr;
+    if (IsBound())
+        CreateControllerPlayable();
+}
+
+void Animator::ForgetControllerObject(const AnimatorControllerObject& controller)
+{
+    if (m_ControllerObject != &controller)
+        return;
+    DestroyControllerPlayable();
+    m_ControllerObject = nullptr;
+}
+
 void Animator::CreateControllerPlayable()
 {
+    // The stored controller is looked up when it is first played (it may load after the Animator).
+    if (m_ControllerObject == nullptr && m_Controller != 0)
+        if (const RuntimeAnimatorController* stored = PPtr<RuntimeAnimatorController>(m_Controller).Get())
+            m_ControllerObject = stored->GetControllerObject();
     if (m_ControllerObject == nullptr || GetOwnedControllerPlayable() != nullptr)
         return;
     PlayableGraph* graph = OwnGraph();

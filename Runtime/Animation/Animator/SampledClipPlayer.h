@@ -1,19 +1,17 @@
 // SampledClipPlayer (class 1203, a class of this engine's own): a clip authored as evenly sampled frames of Transform
 // curves (each named by its path hash below the Animator and its attribute: 1 position, 3 scale, 4 Euler angles in
 // degrees), played while the component is enabled by a graph of its own: one clip playable into an animation output
-// that targets the Animator of the same game object. No clip or controller asset class exists in this system; this is
-// how a scene plays a clip on an Animator without script code building the graph.
+// that targets the Animator of the same game object. A scene plays a clip on an Animator this way without a
+// controller or script code building the graph; the clip asset (AnimationClip.h) stores its curves in the same form.
 #pragma once
 #include <cstdint>
 #include "Runtime/Animation/Director/PlayableHandle.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationSetBindings.h"
+#include "Runtime/Animation/Playables/SampledClipCurves.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
-
-// The stored attribute of a curve that moves the Animator's root as root motion (its position; the path is not read).
-enum : uint32_t { kSampledRootPosition = 5 };
 
 class SampledClipPlayer final : public Behaviour, public AnimationClipObject
 {
@@ -35,39 +33,32 @@ public:
     // A rate that is not a positive finite number is refused.
     bool SetSampleRate(float sampleRate);
     void SetLoop(bool loop);
-    float GetSampleRate() const { return m_SampleRate; }
-    bool GetLoop() const { return m_Loop != 0; }
-    const dynamic_array<uint32_t>& GetPathHashes() const { return m_PathHashes; }
-    const dynamic_array<uint32_t>& GetAttributes() const { return m_Attributes; }
-    const dynamic_array<float>& GetSamples() const { return m_Samples; }
+    float GetSampleRate() const { return m_Curves.sampleRate; }
+    bool GetLoop() const { return m_Curves.loop != 0; }
+    const dynamic_array<uint32_t>& GetPathHashes() const { return m_Curves.pathHashes; }
+    const dynamic_array<uint32_t>& GetAttributes() const { return m_Curves.attributes; }
+    const dynamic_array<float>& GetSamples() const { return m_Curves.samples; }
     // The clip playable while the component plays (invalid otherwise).
     PlayableHandle GetClipPlayable() const { return m_Clip; }
 
     // The clip.
-    double GetLength() const override;
-    bool IsLooping() const override { return m_Loop != 0; }
+    double GetLength() const override { return m_Compiled.GetLength(); }
+    bool IsLooping() const override { return m_Curves.loop != 0; }
     int32_t GetClipInstanceID() const override { return GetInstanceID(); }
-    const movrel::ClipConstant* GetClipConstant() const override { return m_Constant; }
-    const ClipCurveBinding* GetCurveBindings(int32_t& count) const override;
+    const movrel::ClipConstant* GetClipConstant() const override { return m_Compiled.GetConstant(); }
+    const ClipCurveBinding* GetCurveBindings(int32_t& count) const override { return m_Compiled.GetCurveBindings(count); }
 
 private:
     // The compiled constant and bindings of the stored curves; none when there are none, and an error as well when
     // they are inconsistent.
     void Compile();
-    void ReleaseConstant();
     void Recompile();
     void StartGraph();
     void StopGraph();
 
-    dynamic_array<uint32_t> m_PathHashes;
-    dynamic_array<uint32_t> m_Attributes;
-    dynamic_array<float> m_Samples;
-    float m_SampleRate = 30.0f;
-    uint8_t m_Loop = 1;
+    SampledCurves m_Curves;
 
-    movrel::memory::MovrelAllocator m_Allocator{kMemAnimation};
-    movrel::ClipConstant* m_Constant = nullptr;
-    dynamic_array<ClipCurveBinding> m_Bindings;
+    CompiledSampledClip m_Compiled;
     PlayableGraphHandle m_Graph;
     PlayableHandle m_Clip;
 };

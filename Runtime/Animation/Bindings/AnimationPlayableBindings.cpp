@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Bindings/ControllerPlayableBindings.h"
+#include "Runtime/Animation/Bindings/ManagedValueRecords.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Bindings/TypedPlayableAccess.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
@@ -18,14 +20,6 @@
 
 namespace
 {
-struct Vector3Value
-{
-    float x, y, z;
-};
-struct QuaternionValue
-{
-    float x, y, z, w;
-};
 
 ScriptingClassPtr AnimationsClass(const char* name)
 {
@@ -44,6 +38,64 @@ bool CreateInGraph(PlayableGraphHandle& graph, PlayableHandle& result)
     PlayableGraph& target = GraphOf(graph);
     result = CreateAnimationPlayable<T>(target)->GetHandle();
     return true;
+}
+
+// The engine object of a managed one, when it lives and is of that class: a null or destroyed object is none.
+template<class T>
+T* NativeOf(ScriptingObjectPtr object)
+{
+    return object != nullptr ? dynamic_cast<T*>(PPtrBase::Resolve(ScriptingObjectInstanceID(object))) : nullptr;
+}
+
+// The managed wrapper of the engine object behind an animation record's instance ID, when it is of that class.
+template<class T>
+ScriptingObjectPtr WrapperOf(int32_t instanceID)
+{
+    T* object = instanceID != 0 ? dynamic_cast<T*>(PPtrBase::Resolve(instanceID)) : nullptr;
+    return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
+}
+
+// A null or destroyed clip makes a playable that plays nothing, as the managed interface describes it.
+bool ClipCreate(PlayableGraphHandle& graph, ScriptingObjectPtr clip, PlayableHandle& result)
+{
+    CreateInGraph<AnimationClipPlayable>(graph, result);
+    PlayableAs<AnimationClipPlayable>(result).SetClip(NativeOf<AnimationClip>(clip));
+    return true;
+}
+
+// Only a clip asset answers: a clip component's playable plays no AnimationClip.
+ScriptingObjectPtr ClipGetAnimationClip(PlayableHandle& handle)
+{
+    const auto* clip = static_cast<const AnimationClipObject*>(PlayableAs<AnimationClipPlayable>(handle).GetAnimationClip());
+    return clip != nullptr ? WrapperOf<AnimationClip>(clip->GetClipInstanceID()) : nullptr;
+}
+
+bool ControllerCreate(PlayableGraphHandle& graph, ScriptingObjectPtr controller, PlayableHandle& result)
+{
+    CreateInGraph<AnimatorControllerPlayable>(graph, result);
+    const RuntimeAnimatorController* native = NativeOf<RuntimeAnimatorController>(controller);
+    PlayableAs<AnimatorControllerPlayable>(result).SetController(native != nullptr ? native->GetControllerObject() : nullptr);
+    return true;
+}
+
+ScriptingObjectPtr ControllerGetAnimatorController(PlayableHandle& handle)
+{
+    const auto* controller =
+        static_cast<const AnimatorControllerObject*>(PlayableAs<AnimatorControllerPlayable>(handle).GetAnimationClip());
+    return controller != nullptr ? WrapperOf<RuntimeAnimatorController>(controller->GetInstanceID()) : nullptr;
+}
+
+// The mask is required (a null or destroyed one raises); the layer records follow the input count first, and a
+// layer past them is left alone.
+void LayerMixerSetLayerMask(PlayableHandle& handle, uint32_t layer, ScriptingObjectPtr mask)
+{
+    auto& mixer = PlayableAs<AnimationLayerMixerPlayable>(handle);
+    const AvatarMask* native = NativeOf<AvatarMask>(mask);
+    if (native == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    mixer.FollowInputCount();
+    if (layer < mixer.GetLayerCount())
+        mixer.SetLayerMaskFromAvatarMask(int32_t(layer), native->GetRecord());
 }
 
 bool MixerCreate(PlayableGraphHandle& graph, int32_t inputCount, bool, PlayableHandle& result)
@@ -149,13 +201,17 @@ ScriptingObjectPtr OutputGetTarget(PlayableOutputHandle& handle)
 void OutputSetTarget(PlayableOutputHandle& handle, ScriptingObjectPtr animator)
 {
     AnimationPlayableOutput& output = AnimationOutputOf(handle);
-    Object* object = animator != nullptr ? PPtrBase::Resolve(ScriptingObjectInstanceID(animator)) : nullptr;
-    output.SetTarget(dynamic_cast<Animator*>(object));
+    output.SetTarget(NativeOf<Animator>(animator));
 }
 
 void RegisterAnimationPlayableInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Animations.AnimationClipPlayable::INTERNAL_CALL_CreateHandleInternal", corvan::vm::InternalCallOf<&ClipCreate>()},
+        {"VelmoEngine.Animations.AnimationClipPlayable::INTERNAL_CALL_GetAnimationClipInternal", corvan::vm::InternalCallOf<&ClipGetAnimationClip>()},
+        {"VelmoEngine.Animations.AnimatorControllerPlayable::INTERNAL_CALL_CreateHandleInternal", corvan::vm::InternalCallOf<&ControllerCreate>()},
+        {"VelmoEngine.Animations.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorControllerInternal", corvan::vm::InternalCallOf<&ControllerGetAnimatorController>()},
+        {"VelmoEngine.Animations.AnimationLayerMixerPlayable::INTERNAL_CALL_SetLayerMaskFromAvatarMaskInternal", corvan::vm::InternalCallOf<&LayerMixerSetLayerMask>()},
         {"VelmoEngine.Animations.AnimationClipPlayable::INTERNAL_CALL_GetApplyFootIKInternal", corvan::vm::InternalCallOf<&ClipGetApplyFootIK>()},
         {"VelmoEngine.Animations.AnimationClipPlayable::INTERNAL_CALL_SetApplyFootIKInternal", corvan::vm::InternalCallOf<&ClipSetApplyFootIK>()},
         {"VelmoEngine.Animations.AnimationClipPlayable::INTERNAL_CALL_GetRemoveStartOffsetInternal", corvan::vm::InternalCallOf<&ClipGetRemoveStartOffset>()},

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 
 #include "Runtime/Animation/Bindings/AnimationPlayableBindings.h"
+#include "Runtime/Animation/Bindings/ManagedValueRecords.h"
 #include "Runtime/Animation/Bindings/PlayableHandleBindings.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Director/DirectorPlayerLoop.h"
@@ -43,6 +44,31 @@ bool AnimatorGetHasBoundPlayables(ScriptingObjectPtr self)
     return NativeOrRaise<Animator>(self).HasBoundPlayables();
 }
 
+struct WeightMaskValue
+{
+    Vector3Value position;
+    float rotation;
+};
+
+void AnimatorMatchTarget(ScriptingObjectPtr self, Vector3Value& position, QuaternionValue& rotation, int32_t bodyPart,
+                         WeightMaskValue& mask, float start, float target)
+{
+    NativeOrRaise<Animator>(self).MatchTarget(Vector3f(position.x, position.y, position.z),
+                                               Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w), bodyPart,
+                                               Vector3f(mask.position.x, mask.position.y, mask.position.z), mask.rotation,
+                                               start, target);
+}
+
+void AnimatorInterruptMatchTarget(ScriptingObjectPtr self)
+{
+    NativeOrRaise<Animator>(self).InterruptMatchTarget();
+}
+
+bool AnimatorGetIsMatchingTarget(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Animator>(self).IsMatchingTarget();
+}
+
 void RegisterAnimatorInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -50,6 +76,9 @@ void RegisterAnimatorInternalCalls()
         {"VelmoEngine.Animator::SetTriggerString", corvan::vm::InternalCallOf<&AnimatorSetTriggerString>()},
         {"VelmoEngine.Animator::ResetTriggerString", corvan::vm::InternalCallOf<&AnimatorResetTriggerString>()},
         {"VelmoEngine.Animator::get_hasBoundPlayables", corvan::vm::InternalCallOf<&AnimatorGetHasBoundPlayables>()},
+        {"VelmoEngine.Animator::INTERNAL_CALL_MatchTarget", corvan::vm::InternalCallOf<&AnimatorMatchTarget>()},
+        {"VelmoEngine.Animator::InterruptMatchTarget", corvan::vm::InternalCallOf<&AnimatorInterruptMatchTarget>()},
+        {"VelmoEngine.Animator::get_isMatchingTarget", corvan::vm::InternalCallOf<&AnimatorGetIsMatchingTarget>()},
     };
     RegisterInternalCalls(kCalls);
 }

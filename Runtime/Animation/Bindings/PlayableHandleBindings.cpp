@@ -50,12 +50,13 @@ bool PlayableHandleIsValid(PlayableHandle& handle)
 ScriptingObjectPtr PlayableHandleGetPlayableTypeOf(PlayableHandle& handle)
 {
     Playable& playable = PlayableOf(handle);
-    // The scripting host's class when it knows one; a plain playable is otherwise the core Playable, an animation
-    // playable its typed value's class (null for the kinds managed code has no value for).
-    if (ScriptClass klass = playable.GetScriptClass())
-        return TypeObjectOf(static_cast<ScriptingClassPtr>(klass));
+    // An animation playable is its typed value's class (null for the kinds managed code has no value for): it has no
+    // managed instance, and the scripting host would answer the core Playable for it, which no typed value accepts.
+    // Otherwise the host's class when it knows one, and a plain playable the core Playable.
     if (playable.GetDataType() == kPlayableDataAnimation)
         return TypeObjectOf(ManagedClassOfAnimationPlayable(playable));
+    if (ScriptClass klass = playable.GetScriptClass())
+        return TypeObjectOf(static_cast<ScriptingClassPtr>(klass));
     if (playable.GetDataType() == kPlayableDataScript)
         return TypeObjectOf(EngineClass("VelmoEngine.Playables", "Playable"));
     return nullptr;

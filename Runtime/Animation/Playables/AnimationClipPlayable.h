@@ -1,6 +1,6 @@
 // The leaf that plays one animation clip: its time with the clip's event bookkeeping, the settings the state machine
 // gives it each frame (speed, mirror, cycle offset, state information) and its foot IK and start-offset bytes. The
-// clip object is reached through AnimationClipObject; no clip class is registered in this system.
+// clip object is reached through AnimationClipObject (the clip asset and the clip component answer one).
 #pragma once
 #include "Runtime/Animation/Playables/AnimationEvents.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"

@@ -1,7 +1,7 @@
 // Plays an animator controller: its runtime records, the private subgraph its state machines write into, the
 // parameters with their type checks and messages, layer queries, and the per-frame evaluation that resets the
-// triggers the state machines consumed. No controller class is registered in this system: the controller is reached
-// through AnimatorControllerObject, and without one every parameter call answers "not initialised".
+// triggers the state machines consumed. The controller is reached through AnimatorControllerObject (the controller
+// asset answers one, AnimatorController.h), and without one every parameter call answers "not initialised".
 #pragma once
 #include <vector>
 #include "Runtime/Animation/Playables/AnimationEvents.h"

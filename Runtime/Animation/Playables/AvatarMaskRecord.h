@@ -1,6 +1,6 @@
 // The avatar mask a layer of a layer mixer takes: weighted Transform paths (the skeleton part) and the body parts it
-// lets through (the human part). No avatar mask class is registered here: the engine or a test fills a record, and
-// the layer mixer keeps what the two conversions make of it.
+// lets through (the human part). The avatar mask asset (AvatarMask.h) holds one, as the engine or a test
+// may; the layer mixer keeps what the two conversions make of it.
 #pragma once
 #include <cstdint>
 #include <vector>

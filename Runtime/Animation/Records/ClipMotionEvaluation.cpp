@@ -67,6 +67,20 @@ float4 YawRotation(float degrees)
     return F4(0, std::sin(half), 0, std::cos(half));
 }
 
+// Loop pose correction of a motion transform at normalised time v: the stop-to-start difference, a fraction v of it,
+// added (position linearly, rotation by the weighted difference applied before the transform's own), so the
+// transform at the cycle's end (v = 1, the stop) is the one at its start and the loop joins there.
+xform CorrectLoopPose(const xform& x, const xform& start, const xform& stop, float v)
+{
+    xform corrected = x;
+    corrected.t = x.t + (start.t - stop.t) * F4(v, v, v, 0);
+    float4 difference = QuatMul(start.q, QuatConj(stop.q));
+    if (difference.w < 0.0f)
+        difference = F4(-difference.x, -difference.y, -difference.z, -difference.w);
+    corrected.q = QuatNormalize(QuatMul(QuatWeight(difference, v), x.q));
+    return corrected;
+}
+
 // A foot's two values from its motion: a speed and the rotation's angle.
 void FootValues(const xform& footMotion, float timeStep, float* values)
 {
@@ -96,8 +110,6 @@ void ComputeClipMotion(const ClipConstant& clip, const ClipSampleInput& input, c
         return;
     const NormalizedTime now = Normalize(clip, input, input.time);
     const NormalizedTime before = Normalize(clip, input, input.previousTime);
-    (void)now.value;
-    (void)before.value;
 
     const xform rootNow = ReadTransform(clip, current, 7);
     const xform rootBefore = ReadTransform(clip, previous, 7);
@@ -109,6 +121,12 @@ void ComputeClipMotion(const ClipConstant& clip, const ClipSampleInput& input, c
         rightNow = ReadTransform(clip, current, 21);
         leftBefore = ReadTransform(clip, previous, 14);
         rightBefore = ReadTransform(clip, previous, 21);
+    }
+    else if (const float* reference = clip.referenceValues.Get())
+    {
+        // Without a human the feet are the clip's reference feet, at both times.
+        leftNow = leftBefore = ReadTransform(clip, reference, 14);
+        rightNow = rightBefore = ReadTransform(clip, reference, 21);
     }
 
     xform start, stop, x, p;
@@ -133,9 +151,9 @@ void ComputeClipMotion(const ClipConstant& clip, const ClipSampleInput& input, c
         }
         if (clip.footHeightCorrection && human)
         {
-            // The root kept no higher than the feet it places.
-            for (xform* t : {&x, &p})
-                t->t.y = std::min({t->t.y, leftNow.t.y, rightNow.t.y});
+            // The root kept no higher than the feet it places, each time by its own feet.
+            x.t.y = std::min({x.t.y, leftNow.t.y, rightNow.t.y});
+            p.t.y = std::min({p.t.y, leftBefore.t.y, rightBefore.t.y});
         }
         xform offset = IdentityTransform();
         float4 offsetPosition = F4(0, clip.level, 0, 0);
@@ -152,13 +170,21 @@ void ComputeClipMotion(const ClipConstant& clip, const ClipSampleInput& input, c
         for (xform* t : {&start, &stop, &x, &p})
         {
             xform locked = *t;
-            ApplyRootMotionLocks(locked, offsetPosition, offsetRotation, offset, false, false, false);
+            // The clip's locks hold the offset transforms as they hold the delta below.
+            ApplyRootMotionLocks(locked, offsetPosition, offsetRotation, offset, clip.lockRotation != 0,
+                                 clip.lockHeight != 0, clip.lockHorizontal != 0);
             *t = locked;
         }
         motion.pivotWeightScale = 1.0f - static_cast<float>(clip.lockHorizontal != 0);
     }
     if (motionCurves)
         motion.pivotWeightScale = 1.0f;
+    if (clip.loopTime && clip.loopPoseCorrection)
+    {
+        x = CorrectLoopPose(x, start, stop, now.value);
+        p = CorrectLoopPose(p, start, stop, before.value);
+        stop = start;
+    }
 
     xform delta;
     if (clip.loopTime)

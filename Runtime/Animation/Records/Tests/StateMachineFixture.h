@@ -1,9 +1,9 @@
-// State machines for the tests: a builder that lays out states, transitions, conditions, junctions and one-leaf
-// blend trees (written into one block by the blob writer), and a recording double of the playable graph that keeps
+// State machines for the tests: the machine builder (StateMachineSource.h), and a recording double of the playable graph that keeps
 // each mixer's weights and clips and logs every write in order.
 #pragma once
 
 #include "Runtime/Animation/Records/ControllerRecords.h"
+#include "Runtime/Animation/Records/StateMachineSource.h"
 #include "Runtime/Animation/Records/Tests/RecordFixtures.h"
 
 #include <deque>
@@ -13,198 +13,12 @@
 
 namespace movrel::testing
 {
-struct ConditionSource
-{
-    uint32_t mode;
-    uint32_t parameter;
-    float threshold = 0.0f;
-};
-struct TransitionSource
-{
-    uint32_t destination = 0;
-    std::vector<ConditionSource> conditions;
-    float duration = 0.0f;
-    float offset = 0.0f;
-    float exitPoint = 0.0f;
-    bool useExitPoint = false;
-    bool fixed = false;
-    int32_t interruptSource = 0;
-    bool ordered = false;
-    bool selfAllowed = false;
-    // The transition's full path, short and user name hashes.
-    uint32_t fullNameID = 0;
-    uint32_t nameID = 0;
-    uint32_t userID = 0;
-};
-struct StateSource
-{
-    uint32_t id = 0;
-    std::vector<TransitionSource> transitions;
-    // Per motion set the clip its one-leaf tree plays, kNoClip for no tree.
-    std::vector<uint32_t> clips = {0};
-    float speed = 1.0f;
-    uint32_t speedParameter = 0;
-};
-struct JunctionSource
-{
-    bool entry = true;
-    uint32_t id = 0;
-    std::vector<std::pair<uint32_t, std::vector<ConditionSource>>> transitions;
-};
-struct MachineSource
-{
-    std::vector<StateSource> states;
-    std::vector<TransitionSource> anyState;
-    std::vector<JunctionSource> junctions;
-    uint32_t defaultState = 0;
-    uint32_t motionSets = 1;
-};
-
-// Keeps every piece a machine's records point at, then writes the machine into one block.
-class MachineBuilder
-{
-public:
-    StateGraphConstant* Build(const MachineSource& source)
-    {
-        StateGraphConstant& graph = Make<StateGraphConstant>();
-        std::vector<RecordPointer<StateConstant>>& states = MakeVector<RecordPointer<StateConstant>>();
-        states.resize(source.states.size());
-        for (size_t i = 0; i < source.states.size(); ++i)
-            states[i].record = &MakeState(source.states[i]);
-        Point(graph.m_States, states);
-        graph.m_AnyStateTransitions = MakeTransitions(source.anyState);
-        std::vector<RecordPointer<JunctionConstant>>& junctions = MakeVector<RecordPointer<JunctionConstant>>();
-        junctions.resize(source.junctions.size());
-        for (size_t i = 0; i < source.junctions.size(); ++i)
-        {
-            JunctionConstant& j = Make<JunctionConstant>();
-            j.m_IsEntry = source.junctions[i].entry ? 1 : 0;
-            j.m_JunctionFullNameID = source.junctions[i].id;
-            std::vector<RecordPointer<JunctionTransitionConstant>>& list =
-                MakeVector<RecordPointer<JunctionTransitionConstant>>();
-            list.resize(source.junctions[i].transitions.size());
-            for (size_t k = 0; k < list.size(); ++k)
-            {
-                JunctionTransitionConstant& t = Make<JunctionTransitionConstant>();
-                t.m_Destination = source.junctions[i].transitions[k].first;
-                t.m_Conditions = MakeConditions(source.junctions[i].transitions[k].second);
-                list[k].record = &t;
-            }
-            Point(j.m_Transitions, list);
-            junctions[i].record = &j;
-        }
-        Point(graph.m_Junctions, junctions);
-        graph.m_DefaultStateIndex = source.defaultState;
-        graph.m_MotionSetCount = source.motionSets;
-        return &graph;
-    }
-
-    template <class T>
-    T& Make()
-    {
-        m_Objects.push_back(std::make_shared<Holder<T>>());
-        return static_cast<Holder<T>*>(m_Objects.back().get())->value;
-    }
-    template <class T>
-    std::vector<T>& MakeVector()
-    {
-        return Make<std::vector<T>>();
-    }
-    template <class T>
-    static void Point(OffsetArray<T>& array, std::vector<T>& elements)
-    {
-        array.count = static_cast<uint32_t>(elements.size());
-        array.data = elements.empty() ? nullptr : elements.data();
-    }
-
-private:
-    struct HolderBase
-    {
-        virtual ~HolderBase() = default;
-    };
-    template <class T>
-    struct Holder : HolderBase
-    {
-        T value{};
-    };
-
-    ConditionList MakeConditions(const std::vector<ConditionSource>& sources)
-    {
-        std::vector<RecordPointer<TransitionTestConstant>>& list = MakeVector<RecordPointer<TransitionTestConstant>>();
-        list.resize(sources.size());
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            TransitionTestConstant& c = Make<TransitionTestConstant>();
-            c.m_Mode = sources[i].mode;
-            c.m_ParameterID = sources[i].parameter;
-            c.m_Threshold = sources[i].threshold;
-            list[i].record = &c;
-        }
-        ConditionList result;
-        Point(result, list);
-        return result;
-    }
-    TransitionList MakeTransitions(const std::vector<TransitionSource>& sources)
-    {
-        std::vector<RecordPointer<TransitionRuleConstant>>& list = MakeVector<RecordPointer<TransitionRuleConstant>>();
-        list.resize(sources.size());
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            const TransitionSource& s = sources[i];
-            TransitionRuleConstant& t = Make<TransitionRuleConstant>();
-            t.m_Conditions = MakeConditions(s.conditions);
-            t.m_Destination = s.destination;
-            t.m_Duration = s.duration;
-            t.m_Offset = s.offset;
-            t.m_ExitPoint = s.exitPoint;
-            t.m_UseExitPoint = s.useExitPoint ? 1 : 0;
-            t.m_DurationIsFixed = s.fixed ? 1 : 0;
-            t.m_InterruptSource = s.interruptSource;
-            t.m_InterruptOrdered = s.ordered ? 1 : 0;
-            t.m_SelfAllowed = s.selfAllowed ? 1 : 0;
-            t.m_TransitionFullNameID = s.fullNameID;
-            t.m_TransitionNameID = s.nameID;
-            t.m_TransitionUserID = s.userID;
-            list[i].record = &t;
-        }
-        TransitionList result;
-        Point(result, list);
-        return result;
-    }
-    StateConstant& MakeState(const StateSource& source)
-    {
-        StateConstant& state = Make<StateConstant>();
-        state.m_Transitions = MakeTransitions(source.transitions);
-        std::vector<int32_t>& indices = MakeVector<int32_t>();
-        std::vector<RecordPointer<BlendTreeConstant>>& trees = MakeVector<RecordPointer<BlendTreeConstant>>();
-        for (uint32_t clip : source.clips)
-        {
-            if (clip == kNoClip)
-            {
-                indices.push_back(-1);
-                continue;
-            }
-            indices.push_back(static_cast<int32_t>(trees.size()));
-            BlendTreeNodeConstant& leaf = Make<BlendTreeNodeConstant>();
-            leaf.clipIndex = clip;
-            std::vector<RecordPointer<BlendTreeNodeConstant>>& nodes = MakeVector<RecordPointer<BlendTreeNodeConstant>>();
-            nodes.push_back({});
-            nodes[0].record = &leaf;
-            BlendTreeConstant& tree = Make<BlendTreeConstant>();
-            Point(tree.nodes, nodes);
-            trees.push_back({});
-            trees.back().record = &tree;
-        }
-        Point(state.m_MotionSetBlendTreeIndices, indices);
-        Point(state.m_BlendTrees, trees);
-        state.m_FullNameID = source.id;
-        state.m_Speed = source.speed;
-        state.m_SpeedParameterID = source.speedParameter;
-        return state;
-    }
-
-    std::deque<std::shared_ptr<HolderBase>> m_Objects;
-};
+using movrel::ConditionSource;
+using movrel::JunctionSource;
+using movrel::MachineBuilder;
+using movrel::MachineSource;
+using movrel::StateSource;
+using movrel::TransitionSource;
 
 // The playable graph as the evaluation sees it: per motion set a machine mixer of three inputs and two state
 // mixers of `clipInputs` clip inputs plus the fallback. Every write is logged.
