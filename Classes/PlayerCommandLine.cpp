@@ -271,6 +271,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.logInput = true;
         else if (arg == "--log-stacks")
             out.logStacks = true;
+        else if (arg == "--verbose")
+            out.verbose = true;
         else if (arg == "--clock")
         {
             if (!value(v))
@@ -618,6 +620,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         samples (default: off)\n"
          "  --log-stacks           info lines carry the managed stack trace they were logged from, as\n"
          "                         warnings and errors do (default: off, as the bundle's player settings say)\n"
+         "  --verbose              print each set of system libraries (media, web requests, ...) as it is\n"
+         "                         opened, on first use (default: off)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"\n"
          "                         the local wall-clock time at launch, advancing with the run's clock (with\n"
          "                         --fixed-fps, one step a tick): the calendar days the game counts (default:\n"

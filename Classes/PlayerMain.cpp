@@ -39,6 +39,7 @@
 #include "Platform/EGL/EaglContext.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Platform/Host/HostApplication.h"
+#include "Runtime/Foundation/Utilities/DynamicLibrarySet.h"
 #include "Platform/Host/HostApplicationPaths.h"
 #include "Classes/CrashReporter.h"
 #include "Platform/Host/HostCrashCapture.h"
@@ -98,6 +99,13 @@ int64_t RunWallClock()
 void LogInfoStackTraces()
 {
     SetStackTraceMode(LogType_Log, kStackTraceScriptOnly);
+}
+
+// --verbose: the kits open their system libraries when first used, not at start; each such opening is one line.
+void PrintLibrariesOpened(const char* what)
+{
+    printf("velmo-player: opened on first use: %s\n", what);
+    fflush(stdout);
 }
 
 void ReleaseVideoClipAtShutdown()
@@ -537,6 +545,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         InstallInputLog(&CurrentTick);
     s_WallClockStart = options.clockStart;
     SetWallClockSource(options.clockStart >= 0 ? &RunWallClock : nullptr);
+    SetDynamicLibrarySetListener(options.verbose ? &PrintLibrariesOpened : nullptr);
     if (options.logStacks)
         GetEngineCallbacks().engineInitialized.Register(&LogInfoStackTraces);
     SetPlayerMessageObserver(&LogPlayerMessage);

@@ -103,6 +103,33 @@ TEST(VideoClipProcess, TheClipPlaysToItsEndAndItsToneIsMixed)
     std::remove(clip.c_str());
 }
 
+// FFmpeg's libraries are opened by the first clip a run reads, not at start; --verbose names them when they are.
+TEST(VideoClipProcess, WithVerboseTheMediaLibrariesAreNamedOnceWhenAClipOpensAndNotInARunWithoutOne)
+{
+    const std::string folder = TempFolder();
+    const std::string clip = folder + "/bars.mp4";
+    std::string error;
+    ASSERT_TRUE(MediaWriter::WriteTestClip(clip, MediaWriter::ClipOptions(), &error)) << error;
+    const std::string opened = "velmo-player: opened on first use: the media libraries (libavformat.so.59, ";
+    struct Run
+    {
+        std::string arguments;
+        size_t namings;
+    };
+    const Run runs[] = {
+        {" --verbose", 0},
+        {" --verbose --video-clip " + clip, 1},
+        {" --video-clip " + clip, 0},
+    };
+    for (const Run& run : runs)
+    {
+        const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --fixed-fps 30 --frames 30" + run.arguments);
+        EXPECT_EQ(Count(output, opened), run.namings) << run.arguments << "\n" << output;
+        EXPECT_EQ(Count(output, "opened on first use"), run.namings) << run.arguments;
+    }
+    std::remove(clip.c_str());
+}
+
 TEST(VideoClipProcess, AClipOfTwelveChannelsPlaysDownMixedToEightAndItsTonesAreMixed)
 {
     // Down-mixed, the first two of the eight channels the source plays hold the 440 and 660 Hz tones of source

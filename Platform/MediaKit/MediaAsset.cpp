@@ -3,10 +3,7 @@
 #include <cstring>
 #include "Platform/MediaKit/MediaFaultHook.h"
 #include "Platform/MediaKit/MediaLoadingRequest.h"
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-}
+#include "Platform/MediaKit/MediaLibraries.h"
 
 namespace MediaKit
 {
@@ -102,8 +99,8 @@ void FreeCustomIO(AVIOContext* custom)
     if (!custom)
         return;
     delete static_cast<DelegateSource*>(custom->opaque);
-    av_freep(&custom->buffer);
-    avio_context_free(&custom);
+    MediaCalls().av_freep(&custom->buffer);
+    MediaCalls().avio_context_free(&custom);
 }
 
 void SetError(std::string* error, const std::string& text)
@@ -115,9 +112,12 @@ void SetError(std::string* error, const std::string& text)
 
 AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderDelegate* delegate, std::string* error)
 {
+    // The libraries are opened by the first clip a run reads; without them no clip opens.
+    if (!LoadMediaLibraries(error))
+        return nullptr;
     // Damaged clips are outside input: their faults reach the caller as failures, not as FFmpeg's console chatter.
-    av_log_set_level(AV_LOG_QUIET);
-    AVFormatContext* context = avformat_alloc_context();
+    MediaCalls().av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* context = MediaCalls().avformat_alloc_context();
     if (!context)
     {
         SetError(error, "out of memory opening " + url);
@@ -129,7 +129,7 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
     {
         if (!delegate)
         {
-            avformat_free_context(context);
+            MediaCalls().avformat_free_context(context);
             SetError(error, "no loader for " + url);
             return nullptr;
         }
@@ -138,18 +138,18 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
         bool accepted = delegate->ShouldWaitForLoadingOfRequestedResource(info);
         if (!accepted || !info.IsFinished() || info.ContentInformation().contentLength <= 0)
         {
-            avformat_free_context(context);
+            MediaCalls().avformat_free_context(context);
             SetError(error, "the resource loader gave no content information for " + url);
             return nullptr;
         }
         DelegateSource* source = new DelegateSource{url, delegate, info.ContentInformation().contentLength, 0};
-        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferBytes));
-        custom = buffer ? avio_alloc_context(buffer, kIOBufferBytes, 0, source, ReadFromDelegate, nullptr, SeekInDelegate) : nullptr;
+        uint8_t* buffer = static_cast<uint8_t*>(MediaCalls().av_malloc(kIOBufferBytes));
+        custom = buffer ? MediaCalls().avio_alloc_context(buffer, kIOBufferBytes, 0, source, ReadFromDelegate, nullptr, SeekInDelegate) : nullptr;
         if (!custom)
         {
-            av_free(buffer);
+            MediaCalls().av_free(buffer);
             delete source;
-            avformat_free_context(context);
+            MediaCalls().avformat_free_context(context);
             SetError(error, "out of memory opening " + url);
             return nullptr;
         }
@@ -157,7 +157,7 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
         openName = "";
     }
-    int opened = avformat_open_input(&context, openName.c_str(), nullptr, nullptr);
+    int opened = MediaCalls().avformat_open_input(&context, openName.c_str(), nullptr, nullptr);
     if (opened < 0)
     {
         // FFmpeg frees (and nulls) the context of a container it refuses, but never a custom I/O context.
@@ -165,11 +165,11 @@ AVFormatContext* OpenMediaContainer(const std::string& url, MediaResourceLoaderD
         context = nullptr;
     }
     else
-        opened = avformat_find_stream_info(context, nullptr);
+        opened = MediaCalls().avformat_find_stream_info(context, nullptr);
     if (opened < 0)
     {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(opened, text, sizeof text);
+        MediaCalls().av_strerror(opened, text, sizeof text);
         SetError(error, text);
         CloseMediaContainer(context);
         return nullptr;
@@ -182,9 +182,9 @@ void CloseMediaContainer(AVFormatContext* context)
     if (!context)
         return;
     AVIOContext* custom = (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
-    avformat_close_input(&context);
+    MediaCalls().avformat_close_input(&context);
     if (context)
-        avformat_free_context(context);
+        MediaCalls().avformat_free_context(context);
     FreeCustomIO(custom);
 }
 
@@ -261,12 +261,12 @@ void MediaAsset::LoadValuesForKeys(const std::vector<std::string>&)
                                               " channels: it plays down-mixed to " + std::to_string(kMediaAudioMaxChannels)});
             track.type = MediaType::kAudio;
             track.trackIndexOfType = audioCount++;
-            if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
+            if (const AVDictionaryEntry* language = MediaCalls().av_dict_get(stream->metadata, "language", nullptr, 0))
                 track.languageCode = language->value;
         }
         else
             continue;
-        decodable = decodable || avcodec_find_decoder(parameters->codec_id) != nullptr;
+        decodable = decodable || MediaCalls().avcodec_find_decoder(parameters->codec_id) != nullptr;
         track.naturalTimeScale = stream->time_base.den;
         int64_t length = stream->duration > 0 ? stream->duration : 0;
         track.duration = MediaTimeMake(length, stream->time_base.den > 0 ? stream->time_base.den : 1);

@@ -2,11 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Platform/MediaKit/MediaChannelMix.h"
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
+#include "Platform/MediaKit/MediaLibraries.h"
 
 namespace MediaKit
 {
@@ -26,9 +22,9 @@ bool MediaAudioReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
     }
     m_Stream = track.streamIndex;
     AVStream* stream = m_Format->streams[m_Stream];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    m_Codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    if (!m_Codec || avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 || avcodec_open2(m_Codec, decoder, nullptr) < 0 ||
+    const AVCodec* decoder = MediaCalls().avcodec_find_decoder(stream->codecpar->codec_id);
+    m_Codec = decoder ? MediaCalls().avcodec_alloc_context3(decoder) : nullptr;
+    if (!m_Codec || MediaCalls().avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 || MediaCalls().avcodec_open2(m_Codec, decoder, nullptr) < 0 ||
         m_Codec->ch_layout.nb_channels <= 0 || m_Codec->sample_rate <= 0)
     {
         if (error)
@@ -54,15 +50,15 @@ bool MediaAudioReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
     m_SampleFormat = m_Codec->sample_fmt;
     m_SampleRate = m_Codec->sample_rate;
     m_TimeBase = av_q2d(stream->time_base);
-    if (swr_alloc_set_opts2(&m_Resampler, &m_Codec->ch_layout, AV_SAMPLE_FMT_FLTP, m_SampleRate, &m_Codec->ch_layout,
+    if (MediaCalls().swr_alloc_set_opts2(&m_Resampler, &m_Codec->ch_layout, AV_SAMPLE_FMT_FLTP, m_SampleRate, &m_Codec->ch_layout,
                             m_Codec->sample_fmt, m_SampleRate, 0, nullptr) < 0 ||
-        swr_init(m_Resampler) < 0)
+        MediaCalls().swr_init(m_Resampler) < 0)
     {
         Close();
         return false;
     }
-    m_Frame = av_frame_alloc();
-    m_Packet = av_packet_alloc();
+    m_Frame = MediaCalls().av_frame_alloc();
+    m_Packet = MediaCalls().av_packet_alloc();
     if (!m_Frame || !m_Packet)
     {
         if (error)
@@ -77,10 +73,14 @@ bool MediaAudioReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
 
 void MediaAudioReader::Close()
 {
-    swr_free(&m_Resampler);
-    av_frame_free(&m_Frame);
-    av_packet_free(&m_Packet);
-    avcodec_free_context(&m_Codec);
+    // Nothing of FFmpeg's is held before its libraries are loaded.
+    if (MediaLibrariesLoaded())
+    {
+        MediaCalls().swr_free(&m_Resampler);
+        MediaCalls().av_frame_free(&m_Frame);
+        MediaCalls().av_packet_free(&m_Packet);
+        MediaCalls().avcodec_free_context(&m_Codec);
+    }
     CloseMediaContainer(m_Format);
     m_Format = nullptr;
     m_Stream = -1;
@@ -97,8 +97,8 @@ void MediaAudioReader::SeekTo(double seconds)
     if (!IsOpen())
         return;
     int64_t target = static_cast<int64_t>(std::floor(std::max(seconds, 0.0) / m_TimeBase));
-    av_seek_frame(m_Format, m_Stream, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(m_Codec);
+    MediaCalls().av_seek_frame(m_Format, m_Stream, target, AVSEEK_FLAG_BACKWARD);
+    MediaCalls().avcodec_flush_buffers(m_Codec);
     for (std::vector<float>& channel : m_Pending)
         channel.clear();
     m_PendingStart = 0;
@@ -110,11 +110,11 @@ bool MediaAudioReader::DecodeMore()
 {
     for (;;)
     {
-        int got = avcodec_receive_frame(m_Codec, m_Frame);
+        int got = MediaCalls().avcodec_receive_frame(m_Codec, m_Frame);
         if (got == 0 && (m_Frame->ch_layout.nb_channels != m_SourceChannels || m_Frame->format != m_SampleFormat))
         {
             // A damaged stream may change its layout midway: the resampler would read planes the frame lacks.
-            av_frame_unref(m_Frame);
+            MediaCalls().av_frame_unref(m_Frame);
             continue;
         }
         if (got == 0)
@@ -142,7 +142,7 @@ bool MediaAudioReader::DecodeMore()
                 decoded.push_back(plane.data());
             }
             float** target = m_Decoded.empty() ? pending.data() : decoded.data();
-            int converted = swr_convert(m_Resampler, reinterpret_cast<uint8_t**>(target), frames,
+            int converted = MediaCalls().swr_convert(m_Resampler, reinterpret_cast<uint8_t**>(target), frames,
                                         const_cast<const uint8_t**>(m_Frame->extended_data), frames);
             converted = std::max(converted, 0);
             if (!m_Decoded.empty())
@@ -162,14 +162,14 @@ bool MediaAudioReader::DecodeMore()
         }
         if (got != AVERROR(EAGAIN))
             return false;
-        if (av_read_frame(m_Format, m_Packet) < 0)
+        if (MediaCalls().av_read_frame(m_Format, m_Packet) < 0)
         {
-            avcodec_send_packet(m_Codec, nullptr);
+            MediaCalls().avcodec_send_packet(m_Codec, nullptr);
             continue;
         }
         if (m_Packet->stream_index == m_Stream)
-            avcodec_send_packet(m_Codec, m_Packet);
-        av_packet_unref(m_Packet);
+            MediaCalls().avcodec_send_packet(m_Codec, m_Packet);
+        MediaCalls().av_packet_unref(m_Packet);
     }
 }
 

@@ -1,10 +1,6 @@
 #include "Platform/MediaKit/MediaVideoReader.h"
 #include <cmath>
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "Platform/MediaKit/MediaLibraries.h"
 
 namespace MediaKit
 {
@@ -30,9 +26,9 @@ bool MediaVideoReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
     }
     m_Stream = track.streamIndex;
     AVStream* stream = m_Format->streams[m_Stream];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    m_Codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    if (!m_Codec || avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 || avcodec_open2(m_Codec, decoder, nullptr) < 0)
+    const AVCodec* decoder = MediaCalls().avcodec_find_decoder(stream->codecpar->codec_id);
+    m_Codec = decoder ? MediaCalls().avcodec_alloc_context3(decoder) : nullptr;
+    if (!m_Codec || MediaCalls().avcodec_parameters_to_context(m_Codec, stream->codecpar) < 0 || MediaCalls().avcodec_open2(m_Codec, decoder, nullptr) < 0)
     {
         if (error)
             *error = "no decoder for the video track";
@@ -43,20 +39,24 @@ bool MediaVideoReader::Open(const MediaAsset& asset, const MediaAssetTrack& trac
         if (static_cast<int>(i) != m_Stream)
             m_Format->streams[i]->discard = AVDISCARD_ALL;
     m_TimeBase = av_q2d(stream->time_base);
-    m_Frame = av_frame_alloc();
-    m_Pending = av_frame_alloc();
-    m_Packet = av_packet_alloc();
+    m_Frame = MediaCalls().av_frame_alloc();
+    m_Pending = MediaCalls().av_frame_alloc();
+    m_Packet = MediaCalls().av_packet_alloc();
     return true;
 }
 
 void MediaVideoReader::Close()
 {
-    sws_freeContext(m_Scaler);
+    // Nothing of FFmpeg's is held before its libraries are loaded.
+    if (MediaLibrariesLoaded())
+    {
+        MediaCalls().sws_freeContext(m_Scaler);
+        MediaCalls().av_frame_free(&m_Frame);
+        MediaCalls().av_frame_free(&m_Pending);
+        MediaCalls().av_packet_free(&m_Packet);
+        MediaCalls().avcodec_free_context(&m_Codec);
+    }
     m_Scaler = nullptr;
-    av_frame_free(&m_Frame);
-    av_frame_free(&m_Pending);
-    av_packet_free(&m_Packet);
-    avcodec_free_context(&m_Codec);
     CloseMediaContainer(m_Format);
     m_Format = nullptr;
     m_Stream = -1;
@@ -70,7 +70,7 @@ bool MediaVideoReader::DecodeNext()
 {
     for (;;)
     {
-        int got = avcodec_receive_frame(m_Codec, m_Pending);
+        int got = MediaCalls().avcodec_receive_frame(m_Codec, m_Pending);
         if (got == 0)
         {
             int64_t pts = m_Pending->best_effort_timestamp != AV_NOPTS_VALUE ? m_Pending->best_effort_timestamp : m_Pending->pts;
@@ -89,24 +89,24 @@ bool MediaVideoReader::DecodeNext()
         }
         if (got != AVERROR(EAGAIN))
             return false;
-        int read = av_read_frame(m_Format, m_Packet);
+        int read = MediaCalls().av_read_frame(m_Format, m_Packet);
         if (read < 0)
         {
-            avcodec_send_packet(m_Codec, nullptr);
+            MediaCalls().avcodec_send_packet(m_Codec, nullptr);
             continue;
         }
         if (m_Packet->stream_index == m_Stream)
-            avcodec_send_packet(m_Codec, m_Packet);
-        av_packet_unref(m_Packet);
+            MediaCalls().avcodec_send_packet(m_Codec, m_Packet);
+        MediaCalls().av_packet_unref(m_Packet);
     }
 }
 
 bool MediaVideoReader::SeekTo(double seconds)
 {
     int64_t target = static_cast<int64_t>(std::floor(seconds / m_TimeBase));
-    if (av_seek_frame(m_Format, m_Stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+    if (MediaCalls().av_seek_frame(m_Format, m_Stream, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_Codec);
+    MediaCalls().avcodec_flush_buffers(m_Codec);
     m_HasCurrent = m_HasPending = m_EndOfStream = false;
     m_CurrentSeconds = m_PendingSeconds = -1;
     return true;
@@ -155,7 +155,7 @@ MediaPixelBufferRef MediaVideoReader::CopyFrameForTime(MediaTime time)
 
 MediaPixelBufferRef MediaVideoReader::Convert(const AVFrame* frame)
 {
-    m_Scaler = sws_getCachedContext(m_Scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    m_Scaler = MediaCalls().sws_getCachedContext(m_Scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                     frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!m_Scaler)
         return nullptr;
@@ -177,7 +177,7 @@ MediaPixelBufferRef MediaVideoReader::Convert(const AVFrame* frame)
     buffer->bytes.resize(static_cast<size_t>(buffer->stride) * frame->height);
     uint8_t* planes[1] = {buffer->bytes.data()};
     int strides[1] = {buffer->stride};
-    sws_scale(m_Scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    MediaCalls().sws_scale(m_Scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     return buffer;
 }
 }  // namespace MediaKit

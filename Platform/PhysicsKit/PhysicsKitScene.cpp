@@ -77,12 +77,23 @@ PxShape* ShapeOf(const btCollisionObject* object, int childIndex)
         return nullptr;
     return static_cast<PxShape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
+
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, about 5 MB written through when
+// the world is made: a tenth of the player's start-up page faults, for a world most runs never fill. Beyond these
+// smaller pools a manifold or algorithm is allocated on its own, as Bullet does once any pool is full.
+btDefaultCollisionConstructionInfo SmallCollisionPools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
 }  // namespace
 
 // Bullet's world and the parts it borrows, owned together and destroyed world first.
 struct PxScene::BulletWorld
 {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallCollisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,7 +1,7 @@
 #include "Platform/URLConnection/URLConnection.h"
-#include <curl/curl.h>
 #include <cstring>
 #include "Platform/URLConnection/ConnectionQueue.h"
+#include "Platform/URLConnection/CurlLibrary.h"
 
 namespace url_connection
 {
@@ -9,12 +9,6 @@ namespace
 {
 std::mutex s_SettingsLock;
 URLConnectionSettings s_Settings;
-
-void InitializeCurlOnce()
-{
-    static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)initialized;
-}
 
 bool IsRedirect(int64_t status)
 {
@@ -55,11 +49,11 @@ URLConnectionSettings GetURLConnectionSettings()
 // Names under ".invalid" never resolve (RFC 6761), so they are answered here without asking a name server.
 static bool NamesAnInvalidHost(const std::string& url)
 {
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl().curl_url();
     bool invalid = false;
     char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+    if (Curl().curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        Curl().curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
     {
         std::string name = host;
         for (char& c : name)
@@ -68,8 +62,8 @@ static bool NamesAnInvalidHost(const std::string& url)
             name.pop_back();
         invalid = name == "invalid" || (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
     }
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    Curl().curl_free(host);
+    Curl().curl_url_cleanup(parsed);
     return invalid;
 }
 
@@ -77,33 +71,36 @@ std::string SplitUrlCredentials(const std::string& url, std::string* user, std::
 {
     user->clear();
     password->clear();
-    CURLU* parsed = curl_url();
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    // Without libcurl nothing can be parsed; the URL goes on as it is and the connection reports the failure.
+    if (!LoadCurl(nullptr))
+        return url;
+    CURLU* parsed = Curl().curl_url();
+    if (Curl().curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     {
-        curl_url_cleanup(parsed);
+        Curl().curl_url_cleanup(parsed);
         return url;
     }
     char* part = nullptr;
-    if (curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK)
+    if (Curl().curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK)
         *user = part;
-    curl_free(part);
+    Curl().curl_free(part);
     part = nullptr;
-    if (curl_url_get(parsed, CURLUPART_PASSWORD, &part, CURLU_URLDECODE) == CURLUE_OK)
+    if (Curl().curl_url_get(parsed, CURLUPART_PASSWORD, &part, CURLU_URLDECODE) == CURLUE_OK)
         *password = part;
-    curl_free(part);
+    Curl().curl_free(part);
     if (user->empty() && password->empty())
     {
-        curl_url_cleanup(parsed);
+        Curl().curl_url_cleanup(parsed);
         return url;
     }
-    curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-    curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+    Curl().curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
+    Curl().curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
     char* rebuilt = nullptr;
     std::string result = url;
-    if (curl_url_get(parsed, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK)
+    if (Curl().curl_url_get(parsed, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK)
         result = rebuilt;
-    curl_free(rebuilt);
-    curl_url_cleanup(parsed);
+    Curl().curl_free(rebuilt);
+    Curl().curl_url_cleanup(parsed);
     return result;
 }
 
@@ -145,7 +142,7 @@ struct URLConnection::Transfer
             const char* space = static_cast<const char*>(memchr(data, ' ', length));
             long status = 0;
             if (space != nullptr)
-                curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+                Curl().curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
             transfer.response.status = status;
             const char* reason = space != nullptr ? static_cast<const char*>(memchr(space + 1, ' ', static_cast<size_t>(end - space - 1))) : nullptr;
             transfer.response.reason = reason != nullptr ? Trimmed(reason + 1, end) : std::string();
@@ -172,7 +169,7 @@ struct URLConnection::Transfer
             return false;
         }
         curl_off_t length = -1;
-        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        Curl().curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         response.expectedLength = length;
         Deliver();
         if (IsRedirect(response.status))
@@ -203,7 +200,7 @@ struct URLConnection::Transfer
             transfer.response.isHttp = false;
             transfer.response.status = 200;
             curl_off_t length = -1;
-            curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            Curl().curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             transfer.response.expectedLength = length;
             transfer.Deliver();
         }
@@ -289,7 +286,13 @@ void URLConnection::Run()
         End();
         return;
     }
-    InitializeCurlOnce();
+    std::string unavailable;
+    if (!LoadCurl(&unavailable))
+    {
+        m_Client->DidFail(-1, unavailable);
+        End();
+        return;
+    }
     if (NamesAnInvalidHost(m_Request.url))
     {
         m_Client->DidFail(-1003, "A server with the specified hostname could not be found.");
@@ -309,76 +312,76 @@ void URLConnection::Run()
     CURLcode result = CURLE_OK;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        CURL* handle = curl_easy_init();
+        CURL* handle = Curl().curl_easy_init();
         transfer.handle = handle;
         transfer.holdChallenge = mayAnswerChallenge && attempt == 0;
         transfer.challenged = false;
         transfer.bodyRead = 0;
         transfer.headerBytes = 0;
-        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        Curl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!transfer.settings.trustedCaFile.empty())
-            curl_easy_setopt(handle, CURLOPT_CAINFO, transfer.settings.trustedCaFile.c_str());
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, transfer.settings.stallSeconds);
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, transfer.settings.stallSeconds);
+            Curl().curl_easy_setopt(handle, CURLOPT_CAINFO, transfer.settings.trustedCaFile.c_str());
+        Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, transfer.settings.stallSeconds);
+        Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, transfer.settings.stallSeconds);
         if (m_Request.timeoutSeconds != 0)
-            curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(m_Request.timeoutSeconds));
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+            Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(m_Request.timeoutSeconds));
+        Curl().curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        Curl().curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+        Curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+        Curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+        Curl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        Curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+        Curl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         if (scheme != "file")
         {
             const std::string& method = m_Request.method;
             if (method == "HEAD")
-                curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+                Curl().curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
             else if (method != "GET")
-                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+                Curl().curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
             if (!m_Request.body.empty())
             {
-                curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-                curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Transfer::OnRead);
-                curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
-                curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_Request.body.size()));
+                Curl().curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+                Curl().curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Transfer::OnRead);
+                Curl().curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+                Curl().curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_Request.body.size()));
                 if (method == "GET" || method == "HEAD")
-                    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+                    Curl().curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
             }
             else if (method != "GET" && method != "HEAD")
             {
                 // An empty body still says so, or the server would wait for one.
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+                Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+                Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
             }
             if (attempt == 1)
             {
-                curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-                curl_easy_setopt(handle, CURLOPT_USERNAME, user.c_str());
-                curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
+                Curl().curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+                Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, user.c_str());
+                Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, password.c_str());
             }
         }
         curl_slist* headers = nullptr;
         bool hasExpect = false;
         for (const auto& header : m_Request.headers)
         {
-            headers = curl_slist_append(headers, (header.first + ": " + header.second).c_str());
+            headers = Curl().curl_slist_append(headers, (header.first + ": " + header.second).c_str());
             hasExpect = hasExpect || strcasecmp(header.first.c_str(), "Expect") == 0;
         }
         // The body goes at once, without waiting for an interim answer.
         if (!hasExpect)
-            headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+            headers = Curl().curl_slist_append(headers, "Expect:");
+        Curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
-        result = curl_easy_perform(handle);
-        curl_easy_cleanup(handle);
-        curl_slist_free_all(headers);
+        result = Curl().curl_easy_perform(handle);
+        Curl().curl_easy_cleanup(handle);
+        Curl().curl_slist_free_all(headers);
         if (!transfer.challenged || m_Cancelled.load())
             break;
     }
@@ -390,7 +393,7 @@ void URLConnection::Run()
     else if (transfer.headerOverflow)
         m_Client->DidFail(-1103, "The response headers are too large.");
     else if (result != CURLE_OK)
-        m_Client->DidFail(PlatformCodeOfCurlResult(result), curl_easy_strerror(result));
+        m_Client->DidFail(PlatformCodeOfCurlResult(result), Curl().curl_easy_strerror(result));
     else if (!transfer.isFile && transfer.inHeaders)
         m_Client->DidFail(-1005, "The connection closed before the response headers ended.");
     else

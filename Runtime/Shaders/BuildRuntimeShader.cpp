@@ -232,15 +232,13 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& record, dynamic_array<in
 ShaderProgram* BuildShaderProgram(const SerializedProgram& serialized, int stage, dynamic_array<int32_t>& passProperties, Shader* owner)
 {
     ShaderProgram* program = VELMO_NEW(ShaderProgram, kMemShader)(kMemShader, serialized.m_SubPrograms.size(), stage);
-    bool first = true;
+    // No variant is compiled here: each is made for the device when a draw first chooses it (FindSubProgram), so a
+    // start-up pays only for the programs its frames use, not for every shader the global managers load.
     for (const SerializedSubProgram& record : serialized.m_SubPrograms)
     {
         SubProgram* sub = BuildSubProgram(record, passProperties, owner);
         if (sub == nullptr)
             continue;
-        if (first)
-            sub->EnsureGpuProgram();
-        first = false;
         program->AddSubProgram(sub);
     }
     return program;

@@ -84,9 +84,9 @@ protected:
         actors.push_back(ground);
         return ground;
     }
-    PxRigidDynamic* Cube(float height, uint32_t layer = 0)
+    PxRigidDynamic* Cube(float height, uint32_t layer = 0, float x = 0.0f, float z = 0.0f)
     {
-        PxRigidDynamic* cube = host.physics->createRigidDynamic(Pose(0.0f, height, 0.0f));
+        PxRigidDynamic* cube = host.physics->createRigidDynamic(Pose(x, height, z));
         PxShape* shape = cube->createShape(PxGeometryHolder::Box(PxVec3(0.5f, 0.5f, 0.5f)), *material, eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
         PxFilterData data;
         data.word0 = layer;
@@ -150,6 +150,20 @@ TEST_F(KitWorld, LandingReportsFoundThenPersistsThenLostWithNormalsTowardsTheFir
     Step(3);
     EXPECT_EQ(uint32_t(eNOTIFY_TOUCH_LOST), recorder.contacts.back().events);
     EXPECT_EQ(0u, scene->getTouchingPairCount());
+}
+
+// The world's contact pools are small; every contact beyond them is made on its own and behaves the same.
+TEST_F(KitWorld, MoreRestingCubesThanTheContactPoolsHoldAllLandAndStay)
+{
+    Ground();
+    std::vector<PxRigidDynamic*> cubes;
+    for (int row = 0; row < 17; ++row)
+        for (int column = 0; column < 17; ++column)
+            cubes.push_back(Cube(1.0f, 0, -8.8f + 1.1f * float(column), -8.8f + 1.1f * float(row)));
+    Step(60);
+    EXPECT_EQ(cubes.size(), size_t(scene->getTouchingPairCount()));
+    for (PxRigidDynamic* cube : cubes)
+        EXPECT_NEAR(0.5f, cube->getGlobalPose().p.y, 0.03f);
 }
 
 TEST_F(KitWorld, SuppressedPairsNeitherCollideNorReport)

@@ -145,11 +145,38 @@ TEST_F(ShaderVariantTest, TenRefusedChoicesInARowGiveTheErrorShader)
         variants.push_back({keyword});
     ShaderAssetData asset;
     BuildAsset(FlatShader("Tests/TwelveRefused", "UNSUPPORTED", variants), asset);
-    Shader* shader = MakeShaderFromAsset(asset);
     const int before = device->programsCreated;
+    Shader* shader = MakeShaderFromAsset(asset);
     EXPECT_NE(Draw(shader, std::vector<const char*>(std::begin(kKeywords), std::end(kKeywords))).find("ERROR"), std::string::npos);
-    // The first variant's program was made at load; ten more were tried, the last one never.
-    EXPECT_EQ(device->programsCreated - before, 10);
+    // Each stage's first choice and ten restarts' were made, the rest never.
+    EXPECT_EQ(device->programsCreated - before, 12);
+}
+
+TEST_F(ShaderVariantTest, LoadingMakesNoProgramEachVariantIsMadeWhenADrawFirstChoosesIt)
+{
+    const int before = device->programsCreated;
+    Shader* shader = MakeShader(FlatShader("Tests/Lazy", "LAZY", {{}, {"FOG_LINEAR"}, {"LIGHTMAP_ON"}}));
+    EXPECT_EQ(device->programsCreated, before);
+    EXPECT_TRUE(shader->IsSupported());
+    struct Choice
+    {
+        std::vector<const char*> keywords;
+        const char* bound;
+        int made;  // programs made by this draw: one per stage the first time a variant is chosen, none after
+    };
+    const Choice choices[] = {
+        {{}, "LAZY", 2},
+        {{}, "LAZY", 0},
+        {{"FOG_LINEAR"}, "#define FOG_LINEAR", 2},
+        {{}, "LAZY", 0},
+        {{"FOG_LINEAR"}, "#define FOG_LINEAR", 0},
+    };
+    for (const Choice& choice : choices)
+    {
+        const int made = device->programsCreated;
+        EXPECT_NE(Draw(shader, choice.keywords).find(choice.bound), std::string::npos) << choice.bound;
+        EXPECT_EQ(device->programsCreated - made, choice.made) << choice.bound;
+    }
 }
 
 TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBackToTheErrorShader)
