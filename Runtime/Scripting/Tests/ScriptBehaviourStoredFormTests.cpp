@@ -1,5 +1,6 @@
 // The stored form of script behaviours: the Behaviour part, "m_Script", "m_Name" (aligned), the script assigned
 // before anything else is read; and stored behaviours from cut or bit-flipped serialized files.
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -194,10 +195,7 @@ TEST_F(ScriptBehaviourFuzzTest, CutAndBitFlippedStoredBehavioursEndWithMessages)
             std::mt19937 random(big ? 23 : 7);
             for (int i = 0; i < 300; ++i)
             {
-                std::vector<uint8_t> flipped = original;
-                const size_t flips = 1 + random() % 4;
-                for (size_t f = 0; f < flips; ++f)
-                    flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+                const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
                 Load(flipped);
             }
         }

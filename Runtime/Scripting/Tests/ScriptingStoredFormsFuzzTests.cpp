@@ -1,6 +1,7 @@
 // The bridge's three stored classes (the scripting manager, script assets, text assets) in serialized files that
 // were cut or had bits flipped, loaded through the persistent manager in both byte orders: every variant ends with
 // messages or loads, never a crash, a hang or an allocation for data that are not there.
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -101,10 +102,7 @@ TEST_F(ScriptingStoredFormsFuzzTest, CutAndBitFlippedFilesEndWithMessages)
             std::mt19937 random(big ? 11 : 5);
             for (int i = 0; i < 400; ++i)
             {
-                std::vector<uint8_t> flipped = original;
-                const size_t flips = 1 + random() % 4;
-                for (size_t f = 0; f < flips; ++f)
-                    flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+                const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
                 Load(flipped);
             }
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -141,10 +142,7 @@ TEST_F(LoadingFuzzTest, TruncatedAndBitFlippedFilesEndWithMessages)
         std::mt19937 random(big ? 7 : 3);
         for (int i = 0; i < 1500; ++i)
         {
-            std::vector<uint8_t> flipped = i % 2 ? level : managers;
-            size_t flips = 1 + random() % 4;
-            for (size_t f = 0; f < flips; ++f)
-                flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+            const std::vector<uint8_t> flipped = WithRandomByteFlips(i % 2 ? level : managers, random);
             if (i % 2)
                 LoadLevel(flipped);
             else

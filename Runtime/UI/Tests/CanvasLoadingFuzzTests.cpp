@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -162,10 +163,7 @@ TEST_F(CanvasLoadingFuzzTest, TruncatedAndBitFlippedCanvasLevelsEndWithMessages)
     std::mt19937 random(57);
     for (int i = 0; i < 1500 && !HasFailure(); ++i)
     {
-        std::vector<uint8_t> flipped = level;
-        const size_t flips = 1 + random() % 4;
-        for (size_t f = 0; f < flips; ++f)
-            flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+        const std::vector<uint8_t> flipped = WithRandomByteFlips(level, random);
         LoadLevel(flipped);
         RunAFrameAndDeleteTheLoaded();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -145,10 +146,7 @@ TEST_F(StoredPrefabFuzzTest, DamagedPrefabsGiveWholeClonesOrNone)
     std::mt19937 random(47);
     for (int i = 0; i < 800; ++i)
     {
-        std::vector<uint8_t> flipped = original;
-        const size_t flips = 1 + random() % 4;
-        for (size_t f = 0; f < flips; ++f)
-            flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+        const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
         LoadAndInstantiate(flipped);
     }
 }
