@@ -190,13 +190,9 @@ TEST_F(ScriptBehaviourFuzzTest, CutAndBitFlippedStoredBehavioursEndWithMessages)
             ASSERT_EQ(Load(original), 2u);
             EXPECT_EQ(instances, 1);
             CapturedLog quiet;
-            for (size_t cut = 0; cut < original.size(); cut += 3)
-                Load(std::vector<uint8_t>(original.begin(), original.begin() + cut));
+            ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { Load(cut); });
             std::mt19937 random(big ? 23 : 7);
             for (int i = 0; i < 300; ++i)
-            {
-                const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
-                Load(flipped);
-            }
+                Load(WithRandomByteFlips(original, random));
         }
 }

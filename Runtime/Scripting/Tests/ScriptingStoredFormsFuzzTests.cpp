@@ -97,14 +97,10 @@ TEST_F(ScriptingStoredFormsFuzzTest, CutAndBitFlippedFilesEndWithMessages)
             const std::vector<uint8_t> original = WriteOriginal(big, typeTrees);
             ASSERT_EQ(Load(original), 3u) << big << typeTrees;
             CapturedLog quiet;
-            for (size_t cut = 0; cut < original.size(); cut += 3)
-                Load(std::vector<uint8_t>(original.begin(), original.begin() + cut));
+            ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { Load(cut); });
             std::mt19937 random(big ? 11 : 5);
             for (int i = 0; i < 400; ++i)
-            {
-                const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
-                Load(flipped);
-            }
+                Load(WithRandomByteFlips(original, random));
         }
     SUCCEED();
 }

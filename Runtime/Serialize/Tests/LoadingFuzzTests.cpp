@@ -135,10 +135,8 @@ TEST_F(LoadingFuzzTest, TruncatedAndBitFlippedFilesEndWithMessages)
         WriteOriginals(big);
         ASSERT_EQ(LoadLevel(level), 6u);
         LogCapture quiet;
-        for (size_t cut = 0; cut < level.size(); cut += 5)
-            LoadLevel(std::vector<uint8_t>(level.begin(), level.begin() + cut));
-        for (size_t cut = 0; cut < managers.size(); cut += 7)
-            LoadManagers(std::vector<uint8_t>(managers.begin(), managers.begin() + cut));
+        ForEachTruncation(level, 5, [&](const std::vector<uint8_t>& cut) { LoadLevel(cut); });
+        ForEachTruncation(managers, 7, [&](const std::vector<uint8_t>& cut) { LoadManagers(cut); });
         std::mt19937 random(big ? 7 : 3);
         for (int i = 0; i < 1500; ++i)
         {

@@ -141,12 +141,10 @@ TEST_F(StoredPrefabFuzzTest, DamagedPrefabsGiveWholeClonesOrNone)
     // The undamaged prefab: each of its four game objects clones its own subtree.
     ASSERT_EQ(LoadAndInstantiate(original), 4);
     LogCapture quiet;
-    for (size_t cut = 0; cut < original.size(); cut += 3)
-        LoadAndInstantiate(std::vector<uint8_t>(original.begin(), original.begin() + long(cut)));
+    ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { LoadAndInstantiate(cut); });
     std::mt19937 random(47);
     for (int i = 0; i < 800; ++i)
     {
-        const std::vector<uint8_t> flipped = WithRandomByteFlips(original, random);
-        LoadAndInstantiate(flipped);
+        LoadAndInstantiate(WithRandomByteFlips(original, random));
     }
 }

@@ -2,17 +2,18 @@
 // with bits flipped at random. Each sequence draws its random numbers in one fixed order, so a seed names the same
 // damaged copies in every test and every run.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
-// Calls read with every prefix of bytes shorter than the whole, the empty one first.
+// Calls read with the prefixes of bytes shorter than the whole: the empty one, then one every `step` bytes.
 template<class Read>
-void ForEachTruncation(const dynamic_array<uint8_t>& bytes, Read read)
+void ForEachTruncation(const dynamic_array<uint8_t>& bytes, size_t step, Read read)
 {
-    for (size_t n = 0; n < bytes.size(); ++n)
+    for (size_t n = 0; n < bytes.size(); n += step)
     {
         dynamic_array<uint8_t> cut(kMemTempAlloc);
         cut.resize_uninitialized(n);
@@ -20,6 +21,13 @@ void ForEachTruncation(const dynamic_array<uint8_t>& bytes, Read read)
             std::memcpy(cut.data(), bytes.data(), n);
         read(cut);
     }
+}
+
+template<class Read>
+void ForEachTruncation(const std::vector<uint8_t>& bytes, size_t step, Read read)
+{
+    for (size_t n = 0; n < bytes.size(); n += step)
+        read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 
 // Calls read with `rounds` copies of bytes, round r with 1 + r % 3 bits flipped at random (possibly one bit twice).

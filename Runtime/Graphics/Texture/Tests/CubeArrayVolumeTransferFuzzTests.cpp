@@ -124,7 +124,7 @@ TEST(CubeArrayVolumeTransferFuzz, EveryTruncation)
     FuzzCaps caps;
     ScopedTextureDevice scope;
     for (const Stored& form : StoredForms())
-        ForEachTruncation(form.bytes, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
+        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
 }
 
 TEST(CubeArrayVolumeTransferFuzz, BitFlips)

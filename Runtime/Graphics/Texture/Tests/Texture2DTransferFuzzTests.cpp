@@ -64,7 +64,7 @@ TEST(Texture2DTransferFuzz, EveryTruncation)
     TextureCapsScope caps;
     ScopedTextureDevice scope;
     for (const Stored& form : StoredForms())
-        ForEachTruncation(form.bytes, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
+        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
 }
 
 TEST(Texture2DTransferFuzz, BitFlips)
