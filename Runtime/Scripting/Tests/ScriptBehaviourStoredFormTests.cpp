@@ -1,6 +1,7 @@
 // The stored form of script behaviours: the Behaviour part, "m_Script", "m_Name" (aligned), the script assigned
 // before anything else is read; and stored behaviours from cut or bit-flipped serialized files.
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -40,11 +41,6 @@ void AppendReference(ByteList& bytes, int32_t instanceID)
     AppendInt32(bytes, 0);
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 TEST_F(ScriptBehaviourTest, TheStoredFormIsTheBehaviourPartTheScriptAndTheAlignedName)
@@ -145,7 +141,7 @@ protected:
         EXPECT_TRUE(writer.Write(folder.Path()));
         DeleteObjectNow(asset);
         DeleteObjectNow(settings);
-        return ReadFile(folder.Path() + "/assets");
+        return ReadFileBytes(folder.Path() + "/assets");
     }
 
     size_t Load(const std::vector<uint8_t>& bytes)

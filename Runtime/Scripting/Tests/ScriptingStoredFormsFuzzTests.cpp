@@ -2,6 +2,7 @@
 // were cut or had bits flipped, loaded through the persistent manager in both byte orders: every variant ends with
 // messages or loads, never a crash, a hang or an allocation for data that are not there.
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ScriptingStoredFormsFuzzTest : public ScriptingObjectModelTest
 {
 protected:
@@ -59,7 +54,7 @@ protected:
         DeleteObjectNow(script);
         DeleteObjectNow(text);
         DeleteObjectNow(manager);
-        return ReadFile(folder.Path() + "/assets");
+        return ReadFileBytes(folder.Path() + "/assets");
     }
 
     size_t Load(const std::vector<uint8_t>& bytes)

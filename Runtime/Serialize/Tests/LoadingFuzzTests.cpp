@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -17,12 +18,6 @@
 namespace
 {
 void IgnoreStop(const char*, int) {}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 template<class T>
 T* Produce()
@@ -85,8 +80,8 @@ protected:
         for (size_t i = sourceTransforms.size(); i-- > 0;)
             DeleteObjectNow(sourceTransforms[i]);
         sourceTransforms.clear();
-        level = ReadFile(PathOf("level0"));
-        managers = ReadFile(PathOf("globalgamemanagers"));
+        level = ReadFileBytes(PathOf("level0"));
+        managers = ReadFileBytes(PathOf("globalgamemanagers"));
     }
 
     std::string WriteVariant(const std::vector<uint8_t>& bytes)

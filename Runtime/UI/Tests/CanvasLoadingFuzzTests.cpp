@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -19,12 +20,6 @@ using namespace UI;
 
 namespace
 {
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template<class T>
 T* Produce()
 {
@@ -127,7 +122,7 @@ protected:
         childRect->SetParent(nullptr);
         for (Object* object : std::initializer_list<Object*>{renderer, childRect, child, group, canvas, rootRect, root})
             DeleteObjectNow(object);
-        return ReadFile(PathOf("level0"));
+        return ReadFileBytes(PathOf("level0"));
     }
 
     size_t LoadLevel(const std::vector<uint8_t>& bytes)

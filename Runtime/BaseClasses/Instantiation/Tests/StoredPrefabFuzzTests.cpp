@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template<class T>
 T* Produce()
 {
@@ -86,7 +81,7 @@ protected:
             DeleteObjectNow(go);
             DeleteObjectNow(t);
         }
-        original = ReadBytes(PathOf("prefab.assets"));
+        original = ReadFileBytes(PathOf("prefab.assets"));
     }
 
     // Loads a variant as assets are loaded, clones every game object that came, checks each clone; answers how many
