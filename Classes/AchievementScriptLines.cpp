@@ -1,4 +1,5 @@
 #include "Classes/AchievementScriptLines.h"
+#include "Classes/ScriptWholeNumber.h"
 
 #include "Platform/GameKit/GameKitLayer.h"
 #include "Runtime/Social/GameCenterAchievements.h"
@@ -60,10 +61,9 @@ bool AddAchievementScriptLine(const std::string& line, std::string& problem)
     std::istringstream words(line);
     std::string keyword, frame, kind, identifier, percent, extra;
     words >> keyword >> frame >> kind;
-    char* end = nullptr;
-    const long number = std::strtol(frame.c_str(), &end, 10);
+    long number = 0;
     AchievementLine kept;
-    bool good = keyword == "frame" && !frame.empty() && *end == 0 && number >= 1 && number <= 1000000000;
+    bool good = keyword == "frame" && ScriptWholeNumber(frame, 1, 1000000000, number);
     if (good && kind == "achievements")
     {
         kept.load = true;

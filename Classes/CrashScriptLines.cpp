@@ -1,4 +1,5 @@
 #include "Classes/CrashScriptLines.h"
+#include "Classes/ScriptWholeNumber.h"
 #include "Platform/CrashCapture/InaccessibleWrite.h"
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +27,8 @@ bool AddCrashScriptLine(const std::string& line, std::string& problem)
     std::istringstream words(line);
     std::string keyword, frame, kind, extra;
     words >> keyword >> frame >> kind;
-    char* end = nullptr;
-    const long number = std::strtol(frame.c_str(), &end, 10);
-    if (keyword != "frame" || kind != "crash" || frame.empty() || *end != 0 || number < 1 || number > 1000000000 || (words >> extra))
+    long number = 0;
+    if (keyword != "frame" || kind != "crash" || !ScriptWholeNumber(frame, 1, 1000000000, number) || (words >> extra))
     {
         problem = "expected \"frame <n> crash\" with n of at least 1";
         return false;

@@ -1,4 +1,5 @@
 #include "Classes/KeyScriptLines.h"
+#include "Classes/ScriptWholeNumber.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -93,9 +94,8 @@ bool AddKeyScriptLine(const std::string& line, std::string& problem)
         problem = "expected \"frame <n> key <escape|menu|code>\"";
         return false;
     }
-    char* end = nullptr;
-    const long number = std::strtol(frame.c_str(), &end, 10);
-    if (frame.empty() || *end != 0 || number < 1 || number > 1000000000)
+    long number = 0;
+    if (!ScriptWholeNumber(frame, 1, 1000000000, number))
     {
         problem = "the frame \"" + frame + "\" is not a whole number of at least 1";
         return false;

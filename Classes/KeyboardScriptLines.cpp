@@ -1,5 +1,6 @@
 #include "Classes/KeyboardScriptLines.h"
 
+#include "Classes/ScriptWholeNumber.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/Host/HostSystemKeyboard.h"
 #include "Platform/Host/HostTextInput.h"
@@ -26,13 +27,6 @@ std::vector<KeyboardLine>& Lines()
 {
     static std::vector<KeyboardLine> s_Lines;
     return s_Lines;
-}
-
-bool WholeNumber(const std::string& word, long low, long high, long& value)
-{
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == 0 && value >= low && value <= high;
 }
 
 bool Unescape(const std::string& text, std::string& out)
@@ -113,7 +107,7 @@ bool AddKeyboardScriptLine(const std::string& line, std::string& problem)
         problem = "expected \"frame <n> keyboard <text|type|select|done|cancel|hide> ...\"";
         return false;
     }
-    if (!WholeNumber(frame, 1, 1000000000, number))
+    if (!ScriptWholeNumber(frame, 1, 1000000000, number))
     {
         problem = "the frame \"" + frame + "\" is not a whole number of at least 1";
         return false;
@@ -145,7 +139,7 @@ bool AddKeyboardScriptLine(const std::string& line, std::string& problem)
         words >> start >> length;
         long s = 0;
         long l = 0;
-        if (!WholeNumber(start, 0, INT32_MAX, s) || !WholeNumber(length, 0, INT32_MAX, l) || (words >> extra))
+        if (!ScriptWholeNumber(start, 0, INT32_MAX, s) || !ScriptWholeNumber(length, 0, INT32_MAX, l) || (words >> extra))
         {
             problem = "expected \"frame <n> keyboard select <start> <length>\" with whole numbers";
             return false;

@@ -4,7 +4,9 @@
 #include "Classes/AchievementScriptLines.h"
 #include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
+#include "Classes/ScriptWholeNumber.h"
 #include "Classes/SensorScriptLines.h"
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,29 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             v = argv[++i];
             return true;
         };
+        // The option's value, refused when empty: "<option> needs <what>".
+        auto filled = [&](std::string& v, const char* what) -> bool {
+            if (!value(v))
+                return false;
+            if (v.empty())
+            {
+                error = arg + " needs " + what;
+                return false;
+            }
+            return true;
+        };
+        // The option's value as a whole number from minimum to maximum, else "<option> needs <what>, not "<text>"".
+        auto count = [&](int minimum, int maximum, const char* what, int& n) -> bool {
+            std::string text;
+            if (!value(text))
+                return false;
+            if (!ParseCount(text, minimum, n) || n > maximum)
+            {
+                error = arg + " needs " + what + ", not \"" + text + "\"";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (arg.rfind("--", 0) != 0)
         {
@@ -70,35 +95,20 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.version = true;
         else if (arg == "--bundle")
         {
-            if (!value(out.bundle))
+            if (!filled(out.bundle, "a folder"))
                 return false;
-            if (out.bundle.empty())
-            {
-                error = "--bundle needs a folder";
-                return false;
-            }
         }
         else if (arg == "--frames")
         {
-            if (!value(v))
+            if (!count(0, INT_MAX, "a count of 0 or more", out.frames))
                 return false;
-            if (!ParseCount(v, 0, out.frames))
-            {
-                error = "--frames needs a count of 0 or more, not \"" + v + "\"";
-                return false;
-            }
         }
         else if (arg == "--realtime")
             out.realtime = true;
         else if (arg == "--net-server")
         {
-            if (!value(v))
+            if (!count(1, 65535, "a port from 1 to 65535", out.netServerPort))
                 return false;
-            if (!ParseCount(v, 1, out.netServerPort) || out.netServerPort > 65535)
-            {
-                error = "--net-server needs a port from 1 to 65535, not \"" + v + "\"";
-                return false;
-            }
         }
         else if (arg == "--net-connect")
         {
@@ -133,13 +143,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.gfxClient = true;
         else if (arg == "--fixed-fps")
         {
-            if (!value(v))
+            if (!count(1, 1000, "a rate from 1 to 1000", out.fixedFps))
                 return false;
-            if (!ParseCount(v, 1, out.fixedFps) || out.fixedFps > 1000)
-            {
-                error = "--fixed-fps needs a rate from 1 to 1000, not \"" + v + "\"";
-                return false;
-            }
         }
         else if (arg == "--screenshot")
         {
@@ -148,13 +153,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--screenshot-frame")
         {
-            if (!value(v))
+            if (!count(1, INT_MAX, "a frame number of 1 or more", out.screenshotFrame))
                 return false;
-            if (!ParseCount(v, 1, out.screenshotFrame))
-            {
-                error = "--screenshot-frame needs a frame number of 1 or more, not \"" + v + "\"";
-                return false;
-            }
         }
         else if (arg == "--touches")
         {
@@ -212,13 +212,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.window = true;
         else if (arg == "--audio-out")
         {
-            if (!value(out.audioOut))
+            if (!filled(out.audioOut, "a file"))
                 return false;
-            if (out.audioOut.empty())
-            {
-                error = "--audio-out needs a file";
-                return false;
-            }
         }
         else if (arg == "--movie-controller")
             out.movieController = true;
@@ -313,13 +308,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--scene")
         {
-            if (!value(out.firstScene))
+            if (!filled(out.firstScene, "the name of a scene of the build settings"))
                 return false;
-            if (out.firstScene.empty())
-            {
-                error = "--scene needs the name of a scene of the build settings";
-                return false;
-            }
         }
         else if (arg == "--cloud-container")
         {
@@ -379,9 +369,8 @@ bool ParseRemoteNotificationLine(const std::string& line, RemoteNotificationScri
     std::istringstream words(line);
     std::string keyword, frame, kind;
     words >> keyword >> frame >> kind;
-    char* end = nullptr;
-    const long number = std::strtol(frame.c_str(), &end, 10);
-    if (keyword != "frame" || frame.empty() || *end != 0 || number < 0 || number > 1000000000 || kind != "remote-notification")
+    long number = 0;
+    if (keyword != "frame" || !ScriptWholeNumber(frame, 0, 1000000000, number) || kind != "remote-notification")
     {
         problem = "expected \"frame <n> remote-notification <json>\"";
         return false;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Classes/ScriptWholeNumber.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/Host/HostMotionManager.h"
 
@@ -35,13 +36,6 @@ std::vector<SensorLine>& Lines()
 {
     static std::vector<SensorLine> s_Lines;
     return s_Lines;
-}
-
-bool WholeNumber(const std::string& text, long low, long high, long& out)
-{
-    char* end = nullptr;
-    out = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == 0 && out >= low && out <= high;
 }
 
 bool Finite(const std::string& text, float low, float high, float& out)
@@ -89,7 +83,7 @@ bool ParsePadLine(std::istringstream& words, SensorLine& parsed, std::string& pr
     std::string pad, kind;
     words >> pad >> kind;
     long number = 0;
-    if (!WholeNumber(pad, 1, kMaxControllers, number))
+    if (!ScriptWholeNumber(pad, 1, kMaxControllers, number))
     {
         problem = "the controller \"" + pad + "\" is not a whole number from 1 to " + std::to_string(kMaxControllers);
         return false;
@@ -197,7 +191,7 @@ bool AddSensorScriptLine(const std::string& line, std::string& problem)
         return false;
     }
     long number = 0;
-    if (!WholeNumber(frame, 1, 1000000000, number))
+    if (!ScriptWholeNumber(frame, 1, 1000000000, number))
     {
         problem = "the frame \"" + frame + "\" is not a whole number of at least 1";
         return false;

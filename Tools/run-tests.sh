@@ -10,15 +10,17 @@
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them, and the cases of races the player's sanitizer run
 # showed (a shared usage slot, the Metal back buffer's record, destructors against the modules' shutdown), the host
-# run loop's main queue posted to from many threads, and a class's flags set while generated code reads them without
-# the lock.
+# run loop's main queue posted to from many threads, a class's flags set while generated code reads them without
+# the lock, the rest client's download handler cancelled while the transport thread calls it, and a video's audio
+# tap processed on another thread while the main thread stops its output.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label="default|whole"; tsan_tests=""
 # The executables that hold the ThreadSanitizer cases, and the cases by name (ctest -R over <executable>.<Suite>.<Case>).
 tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests VelmoFoundation_Threads_tests
   VelmoFoundation_Threads_soak corvan_os_tests corvan_vm_tests corvan_icalls_tests corvan_end_to_end_tests VelmoGfxThreaded_tests
-  VelmoGIEnlighten_tests VelmoGfxDeviceMetal_tests VelmoPlayerPlatform_tests VelmoPlatformHost_tests)
+  VelmoGIEnlighten_tests VelmoGfxDeviceMetal_tests VelmoPlayerPlatform_tests VelmoPlatformHost_tests
+  VelmoAnalytics_tests VelmoVideoLoader_tests)
 tsan_cases="ConcurrentAllocation|HeapAllocator|MemoryManager|TemporaryAllocator|JobSystem"
 tsan_cases+="|\.OsWaitTest\.|\.MonitorTest\.|\.ThreadingCallsTest\.Monitor|\.RuntimeEndToEnd\.Monitors"
 tsan_cases+="|ThreadedStreamBuffer|^VelmoGfxThreaded_tests\.ThreadedClientTest\.|^VelmoGfxThreaded_tests\.ThreadedSlotTest\."
@@ -26,6 +28,8 @@ tsan_cases+="|^VelmoGIEnlighten_tests\.HLRTThreadGroup\.|\.NativeThread\.AThread
 tsan_cases+="|\.MetadataUsageTest\.ASecondMethod|\.MetalSurfaceRecordCopy\.|\.PlayerStartupTest\.DestructorsOnTheBatchDeleteThread"
 tsan_cases+="|\.HostRunLoop\.WorkPostedFromManyThreads"
 tsan_cases+="|\.ClassSetupTest\.FieldLayoutSetsItsFlagsSafelyForReadersWithoutTheLock"
+tsan_cases+="|^VelmoAnalytics_tests\.WebRequestDownloadHandler\."
+tsan_cases+="|\.MediaLoaderTest\.ATapProcessedOnAnotherThreadNeverReachesTheOwnerOnceStopOutputReturns"
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;

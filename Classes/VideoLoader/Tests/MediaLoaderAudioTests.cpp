@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <thread>
 #include "Classes/VideoLoader/AudioTapContext.h"
 #include "Classes/VideoLoader/Tests/MediaLoaderTestSupport.h"
 #include "Classes/VideoLoader/VideoAudioTrackTable.h"
@@ -110,6 +112,66 @@ TEST_F(MediaLoaderTest, ATappedTrackWritesTheClipsToneToTheOwnerUntilStopOutput)
     });
     EXPECT_EQ(left_to_render, 0);
     EXPECT_EQ(m_Owner.framesWritten, before);
+}
+
+// An owner that also counts its slices in a relaxed counter, which the main thread may watch without ordering
+// anything.
+struct CountingOwner final : RecordingOwner
+{
+    bool WriteAudioTrackSamples(uint16_t track, const float* data, uint32_t frames) override
+    {
+        RecordingOwner::WriteAudioTrackSamples(track, data, frames);
+        slices.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    std::atomic<int> slices{0};
+};
+
+// The platform may run a tap's process on an audio thread of its own while the main thread stops the output and
+// then lets the owner go (here: writes over its record as freeing it would). The threads are ordered only through
+// relaxed flags, so nothing but the tap's stopped and busy marks orders the owner's accesses: the thread sanitizer
+// reports a race if StopOutput returns while a slice may still be writing to the owner.
+TEST_F(MediaLoaderTest, ATapProcessedOnAnotherThreadNeverReachesTheOwnerOnceStopOutputReturns)
+{
+    CountingOwner owner;
+    owner.enabled = {true};
+    owner.targets = {true};
+    m_Priv.playback = &owner;
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(BarsClip().c_str())));
+    ASSERT_TRUE(PumpUntilReady(loader));
+    std::shared_ptr<MediaKit::MediaAudioTap> tap = loader.GetAudioTaps()[0];
+    ASSERT_TRUE(tap);
+    std::atomic<int> processed{0};
+    std::atomic<bool> stop{false};
+    std::thread audioThread([&] {
+        std::vector<float> left(256, 0.5f), right(256, -0.5f);
+        while (!stop.load(std::memory_order_relaxed))
+        {
+            tap->ProcessSlice(1024, 2, 256, [&](MediaKit::MediaAudioBufferList& list, int) {
+                list.bufferCount = 2;
+                list.buffers[0] = {left.data(), 1024};
+                list.buffers[1] = {right.data(), 1024};
+                return true;
+            });
+            processed.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    while (owner.slices.load(std::memory_order_relaxed) == 0)
+        std::this_thread::yield();
+    loader.StopOutput();
+    const uint32_t taken = owner.framesWritten;
+    owner.framesWritten = 0;
+    owner.samples.clear();
+    const int stoppedAt = processed.load(std::memory_order_relaxed);
+    while (processed.load(std::memory_order_relaxed) < stoppedAt + 100)
+        std::this_thread::yield();
+    stop.store(true, std::memory_order_relaxed);
+    audioThread.join();
+    EXPECT_GT(taken, 0u);
+    EXPECT_EQ(taken % 256, 0u);
+    EXPECT_EQ(owner.framesWritten, 0u) << "a slice reached the owner after StopOutput returned";
+    EXPECT_TRUE(owner.samples.empty());
 }
 
 // The direct output's streams, recorded: what the player would hand the engine's mixer.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <chrono>
 #include <thread>
@@ -215,5 +216,53 @@ TEST(WebRequestDownloadHandler, CancelWaitsForACallInsideTheTargetAndLaterCallsR
     handler->OnFailure();
     EXPECT_EQ(target.calls.load(), 1);
     EXPECT_FALSE(target.IsDone());
+    handler->Release();
+}
+
+namespace
+{
+// A target whose every call writes its own plain field, as a real one does: once the handler's Cancel has returned
+// the client may free it, so a transport call still inside it, or one that read the mark before the cancel and
+// calls after it, races with what the client does to that memory.
+struct CountingTarget final : RestDownloader
+{
+    size_t OnReceiveData(const void*, size_t length) override
+    {
+        bytes += length;
+        entered.store(true, std::memory_order_relaxed);
+        return length;
+    }
+    size_t bytes = 0;
+    std::atomic<bool> entered{false};
+};
+} // namespace
+
+// The transport thread calls the handler without pause while the client cancels and then writes over the target as
+// freeing it would. The threads are ordered only through relaxed flags, so nothing but the handler's lock orders the
+// target's accesses: the thread sanitizer reports a race if the mark is read, or the target called, outside it.
+TEST(WebRequestDownloadHandler, ATargetWrittenOverOnceCancelReturnsIsNeverReachedByTheTransport)
+{
+    CountingTarget target;
+    WebRequestDownloadHandler* handler = new WebRequestDownloadHandler(&target);
+    static const char kBytes[] = "abcd";
+    std::atomic<int> refused{0};
+    std::atomic<bool> stop{false};
+    std::thread transport([&] {
+        while (!stop.load(std::memory_order_relaxed))
+            if (handler->ReceiveData(kBytes, 4) == 0)
+                refused.fetch_add(1, std::memory_order_relaxed);
+    });
+    while (!target.entered.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    handler->Cancel();
+    const size_t taken = target.bytes;
+    target.bytes = 0;
+    while (refused.load(std::memory_order_relaxed) < 100)
+        std::this_thread::yield();
+    stop.store(true, std::memory_order_relaxed);
+    transport.join();
+    EXPECT_GT(taken, 0u);
+    EXPECT_EQ(target.bytes, 0u) << "a call reached the target after the cancel returned";
+    EXPECT_EQ(handler->GetReceivedLength(), taken);
     handler->Release();
 }

@@ -4,6 +4,7 @@
 // their game-object links (the level's object table is not what is damaged here).
 #include <gtest/gtest.h>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -83,15 +84,11 @@ TEST_F(CameraLevelFuzzTest, DamagedLevelObjectsReadAndRenderAFrame)
     for (Object* object : objects)
     {
         const dynamic_array<uint8_t> original = Write(*object);
-        for (size_t cut = 0; cut < original.size(); cut += 5)
-        {
-            dynamic_array<uint8_t> damaged(kMemTempAlloc);
-            for (size_t i = 0; i < cut; ++i)
-                damaged.push_back(original[i]);
+        ForEachTruncation(original, 5, [&](const dynamic_array<uint8_t>& damaged) {
             ReadInPlace(*object, damaged);
             RenderFrame();
             ExpectConsistentRegistry();
-        }
+        });
         for (int round = 0; round < 60; ++round)
         {
             dynamic_array<uint8_t> damaged(original);

@@ -1,5 +1,7 @@
 // The stored form of script behaviours: the Behaviour part, "m_Script", "m_Name" (aligned), the script assigned
 // before anything else is read; and stored behaviours from cut or bit-flipped serialized files.
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -39,11 +41,6 @@ void AppendReference(ByteList& bytes, int32_t instanceID)
     AppendInt32(bytes, 0);
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 TEST_F(ScriptBehaviourTest, TheStoredFormIsTheBehaviourPartTheScriptAndTheAlignedName)
@@ -144,7 +141,7 @@ protected:
         EXPECT_TRUE(writer.Write(folder.Path()));
         DeleteObjectNow(asset);
         DeleteObjectNow(settings);
-        return ReadFile(folder.Path() + "/assets");
+        return ReadFileBytes(folder.Path() + "/assets");
     }
 
     size_t Load(const std::vector<uint8_t>& bytes)
@@ -189,16 +186,9 @@ TEST_F(ScriptBehaviourFuzzTest, CutAndBitFlippedStoredBehavioursEndWithMessages)
             ASSERT_EQ(Load(original), 2u);
             EXPECT_EQ(instances, 1);
             CapturedLog quiet;
-            for (size_t cut = 0; cut < original.size(); cut += 3)
-                Load(std::vector<uint8_t>(original.begin(), original.begin() + cut));
+            ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { Load(cut); });
             std::mt19937 random(big ? 23 : 7);
             for (int i = 0; i < 300; ++i)
-            {
-                std::vector<uint8_t> flipped = original;
-                const size_t flips = 1 + random() % 4;
-                for (size_t f = 0; f < flips; ++f)
-                    flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
-                Load(flipped);
-            }
+                Load(WithRandomByteFlips(original, random));
         }
 }

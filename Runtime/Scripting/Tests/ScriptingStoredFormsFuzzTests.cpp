@@ -1,6 +1,8 @@
 // The bridge's three stored classes (the scripting manager, script assets, text assets) in serialized files that
 // were cut or had bits flipped, loaded through the persistent manager in both byte orders: every variant ends with
 // messages or loads, never a crash, a hang or an allocation for data that are not there.
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -16,12 +18,6 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ScriptingStoredFormsFuzzTest : public ScriptingObjectModelTest
 {
 protected:
@@ -58,7 +54,7 @@ protected:
         DeleteObjectNow(script);
         DeleteObjectNow(text);
         DeleteObjectNow(manager);
-        return ReadFile(folder.Path() + "/assets");
+        return ReadFileBytes(folder.Path() + "/assets");
     }
 
     size_t Load(const std::vector<uint8_t>& bytes)
@@ -96,17 +92,10 @@ TEST_F(ScriptingStoredFormsFuzzTest, CutAndBitFlippedFilesEndWithMessages)
             const std::vector<uint8_t> original = WriteOriginal(big, typeTrees);
             ASSERT_EQ(Load(original), 3u) << big << typeTrees;
             CapturedLog quiet;
-            for (size_t cut = 0; cut < original.size(); cut += 3)
-                Load(std::vector<uint8_t>(original.begin(), original.begin() + cut));
+            ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { Load(cut); });
             std::mt19937 random(big ? 11 : 5);
             for (int i = 0; i < 400; ++i)
-            {
-                std::vector<uint8_t> flipped = original;
-                const size_t flips = 1 + random() % 4;
-                for (size_t f = 0; f < flips; ++f)
-                    flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
-                Load(flipped);
-            }
+                Load(WithRandomByteFlips(original, random));
         }
     SUCCEED();
 }

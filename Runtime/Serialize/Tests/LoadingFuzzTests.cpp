@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -16,12 +18,6 @@
 namespace
 {
 void IgnoreStop(const char*, int) {}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 template<class T>
 T* Produce()
@@ -84,8 +80,8 @@ protected:
         for (size_t i = sourceTransforms.size(); i-- > 0;)
             DeleteObjectNow(sourceTransforms[i]);
         sourceTransforms.clear();
-        level = ReadFile(PathOf("level0"));
-        managers = ReadFile(PathOf("globalgamemanagers"));
+        level = ReadFileBytes(PathOf("level0"));
+        managers = ReadFileBytes(PathOf("globalgamemanagers"));
     }
 
     std::string WriteVariant(const std::vector<uint8_t>& bytes)
@@ -134,17 +130,12 @@ TEST_F(LoadingFuzzTest, TruncatedAndBitFlippedFilesEndWithMessages)
         WriteOriginals(big);
         ASSERT_EQ(LoadLevel(level), 6u);
         LogCapture quiet;
-        for (size_t cut = 0; cut < level.size(); cut += 5)
-            LoadLevel(std::vector<uint8_t>(level.begin(), level.begin() + cut));
-        for (size_t cut = 0; cut < managers.size(); cut += 7)
-            LoadManagers(std::vector<uint8_t>(managers.begin(), managers.begin() + cut));
+        ForEachTruncation(level, 5, [&](const std::vector<uint8_t>& cut) { LoadLevel(cut); });
+        ForEachTruncation(managers, 7, [&](const std::vector<uint8_t>& cut) { LoadManagers(cut); });
         std::mt19937 random(big ? 7 : 3);
         for (int i = 0; i < 1500; ++i)
         {
-            std::vector<uint8_t> flipped = i % 2 ? level : managers;
-            size_t flips = 1 + random() % 4;
-            for (size_t f = 0; f < flips; ++f)
-                flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+            const std::vector<uint8_t> flipped = WithRandomByteFlips(i % 2 ? level : managers, random);
             if (i % 2)
                 LoadLevel(flipped);
             else

@@ -2,6 +2,7 @@
 // crash, a hang or a read outside the data.
 #include <gtest/gtest.h>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
@@ -72,13 +73,9 @@ TEST_F(SerializedFileFuzzTest, TruncatedFilesAreRefused)
         SCOPED_TRACE(sample.version);
         dynamic_array<uint8_t> original = MakeSample(sample);
         ASSERT_EQ(OpenAndReadAll(original), kSerializedFileRead);
-        for (size_t length = 0; length < original.size(); ++length)
-        {
-            dynamic_array<uint8_t> cut;
-            cut.assign_external(original.data(), length);
-            dynamic_array<uint8_t> copy(cut);
-            EXPECT_EQ(OpenAndReadAll(copy), kSerializedFileInvalid) << "length " << length;
-        }
+        ForEachTruncation(original, 1, [](const dynamic_array<uint8_t>& cut) {
+            EXPECT_EQ(OpenAndReadAll(cut), kSerializedFileInvalid) << "length " << cut.size();
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontFreeType.h"
@@ -17,20 +18,6 @@
 inline std::string DejaVuPath(const char* file)
 {
     return std::string(velmo_test_paths::TestPath("VELMO_DEJAVU_FONTS")) + "/" + file;
-}
-
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb"))
-    {
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        fclose(file);
-    }
-    return bytes;
 }
 
 inline bool HasLogged(const std::vector<CapturedLogEntry>& entries, const std::string& text)

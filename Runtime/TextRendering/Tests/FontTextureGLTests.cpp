@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
@@ -19,17 +20,7 @@ namespace
 {
 std::vector<uint8_t> ReadDejaVuSans()
 {
-    std::vector<uint8_t> bytes;
-    const std::string path = std::string(velmo_test_paths::TestPath("VELMO_DEJAVU_FONTS")) + "/DejaVuSans.ttf";
-    if (FILE* file = fopen(path.c_str(), "rb"))
-    {
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        fclose(file);
-    }
-    return bytes;
+    return ReadFileBytes(std::string(velmo_test_paths::TestPath("VELMO_DEJAVU_FONTS")) + "/DejaVuSans.ttf");
 }
 
 int s_ManagedRebuilt = 0;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -18,12 +20,6 @@ using namespace UI;
 
 namespace
 {
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template<class T>
 T* Produce()
 {
@@ -126,7 +122,7 @@ protected:
         childRect->SetParent(nullptr);
         for (Object* object : std::initializer_list<Object*>{renderer, childRect, child, group, canvas, rootRect, root})
             DeleteObjectNow(object);
-        return ReadFile(PathOf("level0"));
+        return ReadFileBytes(PathOf("level0"));
     }
 
     size_t LoadLevel(const std::vector<uint8_t>& bytes)
@@ -162,10 +158,7 @@ TEST_F(CanvasLoadingFuzzTest, TruncatedAndBitFlippedCanvasLevelsEndWithMessages)
     std::mt19937 random(57);
     for (int i = 0; i < 1500 && !HasFailure(); ++i)
     {
-        std::vector<uint8_t> flipped = level;
-        const size_t flips = 1 + random() % 4;
-        for (size_t f = 0; f < flips; ++f)
-            flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
+        const std::vector<uint8_t> flipped = WithRandomByteFlips(level, random);
         LoadLevel(flipped);
         RunAFrameAndDeleteTheLoaded();
     }

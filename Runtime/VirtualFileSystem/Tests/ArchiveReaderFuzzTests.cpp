@@ -1,6 +1,7 @@
 // Archives are outside input: every truncation and bit flip of small archives of each layout gives a clean result
 // (an error or readable nodes), never a crash, an overread, a hang or an allocation the file cannot justify; a data
 // archive that holds its own path is never read from inside itself.
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/VirtualFileSystem/ArchiveStorageReader.h"
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
@@ -112,15 +113,13 @@ TEST_F(ArchiveReaderFuzz, EveryTruncationIsRefusedCleanly)
     {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> whole = Small(layout);
-        for (size_t length = 0; length < whole.size(); ++length)
-        {
-            std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
+        ForEachTruncation(whole, 1, [](const std::vector<uint8_t>& cut) {
             WriteMemoryFile("mem:/cut.velmo3d", cut);
             ArchiveStorageReader* reader = ArchiveStorageReader::Create();
             // The stored bytes of the last block end the file, so every shorter file lacks announced bytes.
-            EXPECT_NE(reader->Initialize("mem:/cut.velmo3d", 0), 0) << length;
+            EXPECT_NE(reader->Initialize("mem:/cut.velmo3d", 0), 0) << cut.size();
             reader->Release();
-        }
+        });
         EXPECT_EQ(Exercise("mem:/whole.velmo3d", whole), 0);
     }
 }
@@ -189,8 +188,9 @@ TEST_F(ArchiveReaderFuzz, DataArchivesThatHoldTheirOwnPathNeverOpenThemselves)
     const std::vector<uint8_t> whole = Archive(writer, options);
 
     EXPECT_FALSE(InstallAndReadThrough(dir, whole));
-    for (size_t length = 0; length < whole.size(); ++length)
-        EXPECT_FALSE(InstallAndReadThrough(dir, std::vector<uint8_t>(whole.begin(), whole.begin() + length))) << length;
+    ForEachTruncation(whole, 1, [&](const std::vector<uint8_t>& cut) {
+        EXPECT_FALSE(InstallAndReadThrough(dir, cut)) << cut.size();
+    });
     int installed = 0;
     for (size_t at = 0; at < whole.size(); ++at)
     {

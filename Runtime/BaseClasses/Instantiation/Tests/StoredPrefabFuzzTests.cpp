@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -15,12 +17,6 @@
 
 namespace
 {
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template<class T>
 T* Produce()
 {
@@ -85,7 +81,7 @@ protected:
             DeleteObjectNow(go);
             DeleteObjectNow(t);
         }
-        original = ReadBytes(PathOf("prefab.assets"));
+        original = ReadFileBytes(PathOf("prefab.assets"));
     }
 
     // Loads a variant as assets are loaded, clones every game object that came, checks each clone; answers how many
@@ -140,15 +136,10 @@ TEST_F(StoredPrefabFuzzTest, DamagedPrefabsGiveWholeClonesOrNone)
     // The undamaged prefab: each of its four game objects clones its own subtree.
     ASSERT_EQ(LoadAndInstantiate(original), 4);
     LogCapture quiet;
-    for (size_t cut = 0; cut < original.size(); cut += 3)
-        LoadAndInstantiate(std::vector<uint8_t>(original.begin(), original.begin() + long(cut)));
+    ForEachTruncation(original, 3, [&](const std::vector<uint8_t>& cut) { LoadAndInstantiate(cut); });
     std::mt19937 random(47);
     for (int i = 0; i < 800; ++i)
     {
-        std::vector<uint8_t> flipped = original;
-        const size_t flips = 1 + random() % 4;
-        for (size_t f = 0; f < flips; ++f)
-            flipped[random() % flipped.size()] ^= uint8_t(1u << (random() % 8));
-        LoadAndInstantiate(flipped);
+        LoadAndInstantiate(WithRandomByteFlips(original, random));
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Graphics/ImageConversion/TextureImageLoading.h"
 #include "Runtime/Graphics/ImageConversion/Tests/ImageFixtures.h"
@@ -42,8 +43,7 @@ TEST(ImageDecodingFuzz, EveryTruncation)
 {
     TextureCapsScope caps;
     for (const std::vector<uint8_t>& input : Inputs())
-        for (size_t n = 0; n < input.size(); ++n)
-            Check(std::vector<uint8_t>(input.begin(), input.begin() + n), "truncated at", n);
+        ForEachTruncation(input, 1, [](const std::vector<uint8_t>& cut) { Check(cut, "truncated at", cut.size()); });
 }
 
 TEST(ImageDecodingFuzz, BitFlips)

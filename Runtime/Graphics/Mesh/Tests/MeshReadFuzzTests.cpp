@@ -3,6 +3,7 @@
 // outside the data, and what it leaves behind keeps the mesh's invariants.
 #include <gtest/gtest.h>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -104,13 +105,7 @@ TEST_F(MeshReadFuzzTest, MutatedMeshStreamsReadWithinBounds)
         Mesh* source = SampleMesh(sample.compression);
         dynamic_array<uint8_t> original = Write(*source, sample, tree);
         ReadAndCheck(sample, tree, original);
-        for (size_t length = 0; length < original.size(); length += 7)
-        {
-            dynamic_array<uint8_t> cut(kMemTempAlloc);
-            cut.assign_external(original.data(), length);
-            dynamic_array<uint8_t> copy(cut);
-            ReadAndCheck(sample, tree, copy);
-        }
+        ForEachTruncation(original, 7, [&](const dynamic_array<uint8_t>& cut) { ReadAndCheck(sample, tree, cut); });
         for (int round = 0; round < 400; ++round)
         {
             dynamic_array<uint8_t> bytes(original);

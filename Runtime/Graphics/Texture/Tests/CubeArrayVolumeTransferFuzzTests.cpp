@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -123,14 +124,7 @@ TEST(CubeArrayVolumeTransferFuzz, EveryTruncation)
     FuzzCaps caps;
     ScopedTextureDevice scope;
     for (const Stored& form : StoredForms())
-        for (size_t n = 0; n < form.bytes.size(); ++n)
-        {
-            dynamic_array<uint8_t> cut(kMemTempAlloc);
-            cut.resize_uninitialized(n);
-            if (n != 0)
-                std::memcpy(cut.data(), form.bytes.data(), n);
-            ReadBoth(form, cut);
-        }
+        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
 }
 
 TEST(CubeArrayVolumeTransferFuzz, BitFlips)
@@ -139,16 +133,5 @@ TEST(CubeArrayVolumeTransferFuzz, BitFlips)
     ScopedTextureDevice scope;
     std::mt19937 random(93);
     for (const Stored& form : StoredForms())
-        for (int round = 0; round < 600; ++round)
-        {
-            dynamic_array<uint8_t> flipped(kMemTempAlloc);
-            flipped.resize_uninitialized(form.bytes.size());
-            std::memcpy(flipped.data(), form.bytes.data(), form.bytes.size());
-            for (int i = 0; i <= round % 3; ++i)
-            {
-                const size_t bit = random() % (flipped.size() * 8);
-                flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-            }
-            ReadBoth(form, flipped);
-        }
+        ForEachBitFlip(form.bytes, random, 600, [&](dynamic_array<uint8_t>& flipped) { ReadBoth(form, flipped); });
 }

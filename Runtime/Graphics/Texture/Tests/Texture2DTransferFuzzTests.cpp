@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -63,14 +64,7 @@ TEST(Texture2DTransferFuzz, EveryTruncation)
     TextureCapsScope caps;
     ScopedTextureDevice scope;
     for (const Stored& form : StoredForms())
-        for (size_t n = 0; n < form.bytes.size(); ++n)
-        {
-            dynamic_array<uint8_t> cut(kMemTempAlloc);
-            cut.resize_uninitialized(n);
-            if (n != 0)
-                std::memcpy(cut.data(), form.bytes.data(), n);
-            ReadBoth(form, cut);
-        }
+        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
 }
 
 TEST(Texture2DTransferFuzz, BitFlips)
@@ -79,16 +73,5 @@ TEST(Texture2DTransferFuzz, BitFlips)
     ScopedTextureDevice scope;
     std::mt19937 random(99);
     for (const Stored& form : StoredForms())
-        for (int round = 0; round < 2000; ++round)
-        {
-            dynamic_array<uint8_t> flipped(kMemTempAlloc);
-            flipped.resize_uninitialized(form.bytes.size());
-            std::memcpy(flipped.data(), form.bytes.data(), form.bytes.size());
-            for (int i = 0; i <= round % 3; ++i)
-            {
-                const size_t bit = random() % (flipped.size() * 8);
-                flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-            }
-            ReadBoth(form, flipped);
-        }
+        ForEachBitFlip(form.bytes, random, 2000, [&](dynamic_array<uint8_t>& flipped) { ReadBoth(form, flipped); });
 }

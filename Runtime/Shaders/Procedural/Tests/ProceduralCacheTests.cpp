@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
@@ -13,12 +14,6 @@
 
 namespace
 {
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -82,7 +77,7 @@ TEST_F(ProceduralCacheTest, AFileHoldsTheHeaderAndOneBlockAndReadsBackThePixels)
     EXPECT_TRUE(copy.Has(kCacheWritten));
     const std::string folder = FolderOf(copy);
     EXPECT_EQ(m_Folder + "/0123456789101112131415", folder);
-    const std::vector<uint8_t> file = ReadBytes(folder + "/100.cache");
+    const std::vector<uint8_t> file = ReadFileBytes(folder + "/100.cache");
     ASSERT_GE(file.size(), 20u);
     const uint8_t header[12] = {0x01, 0x0D, 0x00, 0xF0, 8, 0, 4, 0, 0, 9, 1, 0};
     EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(file.begin(), file.begin() + 12));
@@ -108,7 +103,7 @@ TEST_F(ProceduralCacheTest, MipCountZeroStoresTheFullChain)
 {
     ProceduralMaterialData copy = Copy();
     Store(copy, Pixels(8, 8, 0, (64 + 16 + 4 + 1) * 4));
-    const std::vector<uint8_t> file = ReadBytes(FolderOf(copy) + "/100.cache");
+    const std::vector<uint8_t> file = ReadFileBytes(FolderOf(copy) + "/100.cache");
     ASSERT_GE(file.size(), 20u);
     EXPECT_EQ(0, file[10]);
     EXPECT_EQ(340u, file[16] | file[17] << 8u);
@@ -138,7 +133,7 @@ TEST_F(ProceduralCacheTest, DamagedFilesAreDeletedAtTheNextLoad)
         ProceduralMaterialData copy = Copy();
         Store(copy, Pixels(8, 4, 1, 128));
         const std::string path = FolderOf(copy) + "/100.cache";
-        std::vector<uint8_t> file = ReadBytes(path);
+        std::vector<uint8_t> file = ReadFileBytes(path);
         c.damage(file);
         WriteBytes(path, file);
         SubstanceOutputMap outputs;
@@ -160,7 +155,7 @@ TEST_F(ProceduralCacheTest, TruncationsAndBitFlipsNeverCrashAndNeverHandBackAWro
     ProceduralMaterialData copy = Copy();
     Store(copy, Pixels(8, 4, 1, 128));
     const std::string path = FolderOf(copy) + "/100.cache";
-    const std::vector<uint8_t> good = ReadBytes(path);
+    const std::vector<uint8_t> good = ReadFileBytes(path);
     std::vector<std::vector<uint8_t>> damaged;
     for (size_t cut = 0; cut < good.size(); cut += 3)
         damaged.emplace_back(good.begin(), good.begin() + cut);
@@ -240,7 +235,7 @@ TEST_F(ProceduralCacheTest, FilesBeyondTheBoundsOfTheirOutputAreDeletedBeforeThe
         ProceduralMaterialData copy = Copy();
         Store(copy, Pixels(8, 4, 1, 128));
         const std::string path = FolderOf(copy) + "/100.cache";
-        std::vector<uint8_t> file = ReadBytes(path);
+        std::vector<uint8_t> file = ReadFileBytes(path);
         ASSERT_GE(file.size(), 20u);
         file.resize(20);
         std::vector<char> block(3, 0);
@@ -274,11 +269,11 @@ TEST_F(ProceduralCacheTest, AnIndexListingNothingAnswersFalseAndTouchesNoFile)
     Store(copy, Pixels(8, 4, 1, 128));
     const std::string folder = FolderOf(copy);
     ASSERT_TRUE(WriteItemIndexNow(folder.c_str(), dynamic_array<core::string>()));
-    const std::vector<uint8_t> before = ReadBytes(folder + "/100.cache");
+    const std::vector<uint8_t> before = ReadFileBytes(folder + "/100.cache");
     SubstanceOutputMap outputs;
     EXPECT_FALSE(Load(Copy(), outputs));
     EXPECT_TRUE(outputs.empty());
-    EXPECT_EQ(before, ReadBytes(folder + "/100.cache"));
+    EXPECT_EQ(before, ReadFileBytes(folder + "/100.cache"));
 }
 
 TEST_F(ProceduralCacheTest, IndexPathsOutsideTheFolderAreRefused)
