@@ -496,6 +496,11 @@ uint32_t AudioClip::GetUserReaderHandle() const
     return m_Stream != nullptr ? m_Stream->readerHandle : 0;
 }
 
+bool AudioClip::UserReadFailureLogged() const
+{
+    return m_Stream != nullptr && m_Stream->readFailureLogged.load();
+}
+
 void* AudioClip::GetUserReaderDomain() const
 {
     return m_Stream != nullptr ? m_Stream->readerDomain : nullptr;

@@ -90,6 +90,8 @@ public:
     // threads attach to for it; 0 and null until the bindings set them.
     void SetUserReaderObject(uint32_t weakHandle, void* domain);
     uint32_t GetUserReaderHandle() const;
+    // A read of this clip failed or fell short already (and was logged): a reader's exceptions need not be again.
+    bool UserReadFailureLogged() const;
     void* GetUserReaderDomain() const;
     // The kit's PCM callbacks of a user clip, finding it through the sound's user data: the read (22 without a
     // clip) fills the kit's bytes from the installed reader, silence where it gave nothing, and logs the first
