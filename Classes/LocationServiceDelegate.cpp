@@ -55,6 +55,11 @@ int32_t LocationServiceDelegate::HeadingStatus()
 
 void LocationServiceDelegate::ResetStatuses()
 {
-    s_LocationStatus = kStopped;
-    s_HeadingStatus = kStopped;
+    SetStatuses(kStopped, kStopped);
+}
+
+void LocationServiceDelegate::SetStatuses(int32_t location, int32_t heading)
+{
+    s_LocationStatus = location;
+    s_HeadingStatus = heading;
 }

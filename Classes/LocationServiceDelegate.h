@@ -1,5 +1,6 @@
 // The location manager's delegate: locations and headings to the player's samples (headings in the content
-// orientation), failures to both statuses. Nothing in the player starts the location service; tests drive it.
+// orientation), failures to both statuses. The shell's StartLocationService starts it (both statuses initializing
+// until the first update).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 class LocationServiceDelegate : public HostLocationManagerDelegate
 {
 public:
-    enum : int32_t { kStopped = 0, kRunning = 2, kFailed = 3 };
+    enum : int32_t { kStopped = 0, kInitializing = 1, kRunning = 2, kFailed = 3 };
 
     // orientation answers the content orientation (the shell's view when null).
     explicit LocationServiceDelegate(int (*orientation)() = nullptr) : m_Orientation(orientation) {}
@@ -22,6 +23,7 @@ public:
     static int32_t LocationStatus();
     static int32_t HeadingStatus();
     static void ResetStatuses();
+    static void SetStatuses(int32_t location, int32_t heading);
 
 private:
     int (*m_Orientation)();

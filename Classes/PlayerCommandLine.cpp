@@ -203,6 +203,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             if (!value(out.controllersFile))
                 return false;
         }
+        else if (arg == "--gamepads")
+            out.evdevGamepads = true;
         else if (arg == "--services")
         {
             if (!value(out.servicesFile))
@@ -583,6 +585,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         (os, cpu, model, memory, displays, rendering, advertising), exit\n"
          "  --controllers FILE     game controllers attached, one per line:\n"
          "                         <wired|wireless> <extended|basic> <motion|still> <vendor name>\n"
+         "  --gamepads             also the real gamepads of /dev/input (evdev), followed as they come and go\n"
          "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
          "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
          "                         (default: no remote address, both succeed)\n"

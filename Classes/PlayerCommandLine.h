@@ -26,6 +26,7 @@ struct PlayerCommandLine
     int renderWidth = 0, renderHeight = 0;
     std::string deviceFile;
     std::string controllersFile;  // the game controllers attached (Platform/GameController/ControllersFile.h); empty: none
+    bool evdevGamepads = false;   // the real gamepads of /dev/input too (Platform/GameController/EvdevGamepads.h)
     std::string servicesFile;  // the outside services' host settings (HostServiceSettings.h); empty: defaults
     std::string audioOut;  // the mix as a 48 kHz float stereo WAV; empty: not written
     // --video-clip FILE[@OFFSET:SIZE]: a clip (or a region of a file) played once the scene runs; empty: none.

@@ -16,6 +16,7 @@
 #include "Classes/NetworkSession.h"
 #include "Classes/SensorScriptLines.h"
 #include "Platform/GameController/ControllersFile.h"
+#include "Platform/GameController/EvdevGamepads.h"
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -454,6 +455,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         return Fail(error);
     if (!options.controllersFile.empty() && !LoadControllersFile(options.controllersFile, error))
         return Fail(error);
+    EnableEvdevGamepads(options.evdevGamepads);
     if (!HostInfoPlist().Load(options.bundle + "/Info.plist", true, error))
         return Fail(error);
     // The player's application facts (launch storyboard, bundle version) come from the same file.

@@ -16,6 +16,7 @@
 #include "Runtime/Connect/CloudServiceSettings.h"
 #include "Runtime/Connect/GraphicsFacts.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Serialize/BuildSettings.h"
 
+#include <algorithm>
 #include <string>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -103,6 +105,9 @@ void ReportSceneLoaded(int handle, PostLoadQueue*, int)
 constexpr double kAnalyticsDeliverSecondsAtQuit = 2.0;
 void StopAnalytics() { VelmoEngine::Analytics::StopAnalyticsRuntime(); }
 
+// The active VR device's name and model (the player's, which has the VR layer); none in other programs.
+DeviceFactsVRQuery s_VRQuery = nullptr;
+
 // What the connect client reports about this device and application.
 VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
 {
@@ -133,6 +138,15 @@ VelmoEngine::Connect::DeviceFacts ReadDeviceFacts()
         for (const core::string& device : build->enabledVRDevices)
             facts.vrDevices.push_back(device);
     }
+    // The screen as the engine has it, and its dpi; zeros without a screen manager.
+    if (const ScreenManager* screen = GetScreenManagerPointer())
+    {
+        facts.screenWidth = static_cast<uint32_t>(std::max(0, screen->GetWidth()));
+        facts.screenHeight = static_cast<uint32_t>(std::max(0, screen->GetHeight()));
+        facts.dpi = static_cast<uint32_t>(std::max(0.0f, screen->GetDPI()));
+    }
+    if (s_VRQuery != nullptr)
+        s_VRQuery(facts.vrDeviceName, facts.vrDeviceModel);
     // The device exists once the scripting manager is ready; a run without one reports zeros.
     if (HasGfxDevice())
         facts.graphics = VelmoEngine::Connect::ReadGraphicsFacts(GraphicsCapsInstance(), GetGfxDevice().GetRenderer());
@@ -192,4 +206,9 @@ void InstallPromptServices()
     VelmoEngine::Analytics::InstallPerformanceReporting();
     AddInternalCallRegistrar(&RegisterPromptCalls);
     GetEngineCallbacks().scriptingManagerReady.Register(&InstallLayers);
+}
+
+void SetDeviceFactsVRQuery(DeviceFactsVRQuery query)
+{
+    s_VRQuery = query;
 }

@@ -8,6 +8,7 @@
 #include "Classes/LocationServiceDelegate.h"
 #include "Classes/SensorOrientation.h"
 #include "Classes/VelmoAppController.h"
+#include "Platform/GameController/EvdevGamepads.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/Host/HostLocationManager.h"
 #include "Platform/Host/HostMotionManager.h"
@@ -217,6 +218,8 @@ bool ShellIsGyroAvailable()
 
 void UpdateJoysticks()
 {
+    // The host's pads are read (and the ones unplugged dropped) once, before the list is walked.
+    PollGameControllerHost();
     LookUpControllers();
     for (bool& pressed : s_Joysticks.pressed)
         pressed = false;
@@ -286,6 +289,46 @@ bool IsHeadingAvailable()
     return HostLocationManager::headingAvailable();
 }
 
+namespace
+{
+struct LocationService
+{
+    std::unique_ptr<HostLocationManager> manager;
+    std::unique_ptr<LocationServiceDelegate> delegate;
+};
+LocationService s_Location;
+}  // namespace
+
+void StartLocationService(double desiredAccuracy, double distanceFilter)
+{
+    if (s_Location.manager == nullptr)
+    {
+        s_Location.manager = std::make_unique<HostLocationManager>();
+        s_Location.delegate = std::make_unique<LocationServiceDelegate>(s_OrientationSource);
+        s_Location.manager->delegate = s_Location.delegate.get();
+        const bool heading = HostLocationManager::headingAvailable();
+        LocationServiceDelegate::SetStatuses(LocationServiceDelegate::kInitializing,
+                                             heading ? LocationServiceDelegate::kInitializing : LocationServiceDelegate::kStopped);
+        s_Location.manager->startUpdatingLocation();
+        if (heading)
+            s_Location.manager->startUpdatingHeading();
+    }
+    s_Location.manager->desiredAccuracy = desiredAccuracy;
+    s_Location.manager->distanceFilter = distanceFilter;
+}
+
+void StopLocationService()
+{
+    if (s_Location.manager != nullptr)
+    {
+        s_Location.manager->stopUpdatingLocation();
+        s_Location.manager->stopUpdatingHeading();
+    }
+    s_Location.manager.reset();
+    s_Location.delegate.reset();
+    LocationServiceDelegate::ResetStatuses();
+}
+
 int32_t LocationServiceStatus()
 {
     return LocationServiceDelegate::LocationStatus();
@@ -326,5 +369,5 @@ void ResetSensorsForTests()
     s_Motion.gyroEnabled = false;
     s_Motion.gyroUpdateInterval = 0;
     s_Joysticks = JoystickState{};
-    LocationServiceDelegate::ResetStatuses();
+    StopLocationService();
 }

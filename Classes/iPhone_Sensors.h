@@ -19,7 +19,14 @@ void ReportAggregatedJoystickButton(int joystick, int button, bool pressed);
 
 // Location.
 bool IsHeadingAvailable();
-// The location and heading statuses: 0 stopped, 2 running, 3 failed.
+// Starts the location service: the location manager with the desired accuracy and distance filter (in metres; the
+// defaults are a kilometre and 500), the shell's delegate, location updates and, where the device has a compass,
+// heading updates. Both statuses are initializing (1) until the first update or failure; a heading the device lacks
+// stays stopped. Starting a running service sets its accuracy and filter again.
+void StartLocationService(double desiredAccuracy = 1000.0, double distanceFilter = 500.0);
+// Stops the updates and drops the manager; both statuses are stopped.
+void StopLocationService();
+// The location and heading statuses: 0 stopped, 1 initializing, 2 running, 3 failed.
 int32_t LocationServiceStatus();
 int32_t HeadingServiceStatus();
 

@@ -13,6 +13,7 @@
 #include "Classes/StartupLevel.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Animation/Bindings/ManagedPlayableScriptHost.h"
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Audio/Director/Bindings/AudioPlayableBindings.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/VR/VRDevice.h"
 #include "Runtime/CameraBindings/CommandBufferBindings.h"
 #include "Runtime/Lighting/Bindings/CullingGroupCalls.h"
 #include "Runtime/Lighting/Bindings/LightBindings.h"
@@ -95,6 +97,14 @@ void InstallViewerLibrary()
 
 int main(int argc, const char** argv)
 {
+    // The analytics device report names the active headset.
+    SetDeviceFactsVRQuery([](core::string& name, core::string& model) {
+        if (const VRDevice* device = GetVRDeviceInstance())
+        {
+            name = device->GetDeviceName();
+            model = device->GetModelName();
+        }
+    });
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();

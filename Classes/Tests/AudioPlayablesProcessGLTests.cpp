@@ -168,6 +168,59 @@ TEST(AudioPlayablesProcess, AGraphThatManagedCodeBuildsPlaysTheProbesClipAfterIt
     EXPECT_TRUE(LinesWith(stopped.run.output, "sound probe GraphPlay at frame ").empty()) << stopped.run.output;
 }
 
+// Sign changes of the left side in frames [from, to): twice the pitch per second of a pure tone.
+size_t SignChanges(const Mixed& mixed, size_t from, size_t to)
+{
+    size_t changes = 0;
+    for (size_t frame = from + 1; frame < to && frame < mixed.frames; ++frame)
+        if ((mixed.samples[2 * frame] >= 0.0f) != (mixed.samples[2 * (frame - 1)] >= 0.0f))
+            ++changes;
+    return changes;
+}
+
+// A clip that managed code makes at run time (AudioClip.Create with a reader and a position callback) is heard: the
+// probe's "PcmClip <stream|whole> <hz>" line plays one second of the sine the reader gives, streamed (read on the
+// mixing thread as it plays) or read whole when made, at the reader's pitch, and then nothing.
+TEST(AudioPlayablesProcess, AClipMadeAtRunTimeIsHeardAtItsReadersPitchStreamedOrWhole)
+{
+    const struct
+    {
+        const char* kind;
+        int hz;
+    } cases[] = {{"stream", 1000}, {"whole", 440}};
+    for (const auto& c : cases)
+    {
+        const std::string line = std::string(c.kind) + " " + std::to_string(c.hz);
+        const Mixed mixed = RunGraph("", "", "frame 20 message Sound Probe PcmClip " + line + "\n");
+        ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+        EXPECT_EQ(LinesWith(mixed.run.output, "sound probe pcm clip " + line + " Hz at frame ").size(), 1u) << mixed.run.output;
+        EXPECT_TRUE(tests_scene_run::ErrorLines(mixed.run.output).empty()) << mixed.run.output;
+        const size_t heard = mixed.Onset(15 * kFrame);
+        ASSERT_LT(heard, mixed.frames) << line << ": nothing heard\n" << mixed.run.output;
+        EXPECT_GE(heard, 19 * kFrame) << line;
+        EXPECT_LT(heard, 23 * kFrame) << line;
+        // Half a second from a tenth of a second in: the pitch within 1%.
+        const double changes = static_cast<double>(SignChanges(mixed, heard + 4800, heard + 4800 + 24000));
+        EXPECT_NEAR(changes, c.hz, c.hz * 0.01) << line;
+        // One second at 44.1 kHz is 48,000 output frames; then the clip has ended.
+        ASSERT_LT(heard + 49000, mixed.frames) << line;
+        EXPECT_EQ(mixed.Onset(heard + 49000), mixed.frames) << line << ": the clip went on";
+    }
+}
+
+// A reader that raises is heard as silence: its first exception and the clip's one line say so, however many
+// blocks it raised on, and the run goes on.
+TEST(AudioPlayablesProcess, AClipWhoseReaderRaisesIsSilentAndSaidSoOnce)
+{
+    const Mixed mixed = RunGraph("", "", "frame 20 message Sound Probe PcmClip raising 1000\n");
+    ASSERT_EQ(mixed.run.status, 0) << mixed.run.output;
+    EXPECT_EQ(LinesWith(mixed.run.output, "sound probe pcm clip raising 1000 Hz at frame ").size(), 1u) << mixed.run.output;
+    EXPECT_EQ(mixed.Onset(15 * kFrame), mixed.frames) << mixed.run.output;
+    EXPECT_EQ(LinesWith(mixed.run.output, "The PCM reader of AudioClip 'Probe Tone' raised an exception: its samples are played as silence.").size(), 1u)
+        << mixed.run.output;
+    EXPECT_EQ(LinesWith(mixed.run.output, "NullReferenceException").size(), 1u) << mixed.run.output;
+}
+
 // Without an idle source the graph is not built: the run says why and goes on; a bad tick pair is a bad command line.
 TEST(AudioPlayablesProcess, ASceneWithoutAnIdleSourceBuildsNoGraphAndBadTicksAreRefused)
 {

@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
 
 namespace
 {
@@ -96,6 +104,47 @@ TEST_F(ControllersProcessTest, ScriptsSeeTheAggregatedButtonAndTheStickThroughTh
     const std::vector<std::string> want = {"Joystick probe: button 14 held, horizontal 0.00", "Joystick probe: button 14 held, horizontal 0.38",
                                            "Joystick probe: button 14 up, horizontal 0.38"};
     EXPECT_EQ(LinesWith(output, "Joystick probe:"), want) << output;
+}
+
+// Real pads (--gamepads): without any in /dev/input the run is as without the switch; a virtual pad made through
+// uinput, where the machine has it, is pressed and released while the player runs and the input sees both.
+TEST_F(ControllersProcessTest, RealGamepadsAreReadWhenTheSwitchAsksForThem)
+{
+    const level_tool_output::CommandRun quiet = level_tool_output::RunCommandWithStatus(Player("--frames 10 --log-input --gamepads"));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    const int probe = open("/dev/uinput", O_RDWR | O_CLOEXEC);
+    if (probe < 0)
+        GTEST_SKIP() << "no virtual pads here: /dev/uinput cannot be opened (" << std::strerror(errno) << ")";
+    close(probe);
+    if (!std::filesystem::exists("/dev/input"))
+        GTEST_SKIP() << "no virtual pads here: there is no /dev/input";
+    libevdev* description = libevdev_new();
+    libevdev_set_name(description, "Velmo Virtual Pad");
+    libevdev_enable_event_type(description, EV_KEY);
+    for (unsigned code : {BTN_SOUTH, BTN_EAST, BTN_START})
+        libevdev_enable_event_code(description, EV_KEY, code, nullptr);
+    libevdev_uinput* pad = nullptr;
+    const int made = libevdev_uinput_create_from_device(description, LIBEVDEV_UINPUT_OPEN_MANAGED, &pad);
+    libevdev_free(description);
+    if (made != 0)
+        GTEST_SKIP() << "no virtual pads here: uinput refused the device (" << std::strerror(-made) << ")";
+    // The player runs on the real clock for two seconds; the pad's A goes down after half a second and up after one.
+    std::thread presses([pad] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        libevdev_uinput_write_event(pad, EV_KEY, BTN_SOUTH, 1);
+        libevdev_uinput_write_event(pad, EV_SYN, SYN_REPORT, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        libevdev_uinput_write_event(pad, EV_KEY, BTN_SOUTH, 0);
+        libevdev_uinput_write_event(pad, EV_SYN, SYN_REPORT, 0);
+    });
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_BUNDLE_PATH + " --realtime --frames 60 --log-input --gamepads");
+    presses.join();
+    libevdev_uinput_destroy(pad);
+    const std::vector<std::string> down = InputLines(output, ": joystick 1 button 14 down");
+    const std::vector<std::string> up = InputLines(output, ": joystick 1 button 14 up");
+    ASSERT_EQ(down.size(), 1u) << output;
+    ASSERT_EQ(up.size(), 1u) << output;
+    EXPECT_LT(std::atoi(down[0].c_str() + 6), std::atoi(up[0].c_str() + 6)) << output;
 }
 
 TEST_F(ControllersProcessTest, BadControllersFilesAndLinesStopTheStartNamingFileAndLine)

@@ -210,6 +210,35 @@ TEST_F(ManagedWebRequestTest, RedirectLocationsResolveAsTheReferenceExamples)
               0u);
 }
 
+// A download made with bytes is a POST of them as form data; without bytes it is a GET (no body); either way the
+// response reaches the download.
+TEST_F(ManagedWebRequestTest, ADownloadWithBytesPostsThemAsFormDataAndWithoutBytesGets)
+{
+    m_Server.SetRoute("/echo", Answer(200, "seen"));
+    for (bool withBytes : {true, false})
+    {
+        const size_t before = m_Server.RequestCount();
+        auto* download = reinterpret_cast<VelmoEngine_WWW*>(ScriptingObjectNew(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "WWW")));
+        ManagedArrayHeader* bytes = nullptr;
+        if (withBytes)
+        {
+            bytes = reinterpret_cast<ManagedArrayHeader*>(ScriptingArrayNew(FindClassInAssembly("mscorlib.dll", "System", "Byte"), 1, 5));
+            std::memcpy(ManagedArrayElements(bytes), "a=1&b", 5);
+        }
+        VelmoEngine_WWW_ctor_Headers(download, Text(m_Server.Address("/echo")), bytes, nullptr, nullptr);
+        ASSERT_TRUE(WaitUntilDone(download->m_Request)) << withBytes;
+        EXPECT_EQ(VelmoEngine_Networking_VelmoWebRequest_get_responseCode(download->m_Request, nullptr), 200) << withBytes;
+        EXPECT_EQ(BodyText(download->m_Request), "seen") << withBytes;
+        ASSERT_EQ(m_Server.RequestCount(), before + 1) << withBytes;
+        const loopback_http::Request request = m_Server.Requests().back();
+        EXPECT_EQ(request.method, withBytes ? "POST" : "GET");
+        EXPECT_EQ(request.body, withBytes ? "a=1&b" : "");
+        if (withBytes)
+            EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+        VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(download->m_Request, nullptr);
+    }
+}
+
 TEST_F(ManagedWebRequestTest, GetDecodesTheBodyByTheCharsetItsTypeNames)
 {
     m_Server.SetRoute("/latin", Answer(200, "caf\xe9", {{"Content-Type", "text/plain; charset=\"ISO-8859-1\""}}));

@@ -349,6 +349,43 @@ TEST_F(SensorsTest, TheLocationDelegateTurnsHeadingsAndFailsBothStatuses)
     EXPECT_EQ(HeadingServiceStatus(), 3);
 }
 
+// The shell starts the service: both statuses initializing, then running with the host's first location and
+// heading, failed with its failure; stopped, nothing the host delivers arrives. A device without a compass runs
+// locations only.
+TEST_F(SensorsTest, TheLocationServiceStartsRunsFailsAndStops)
+{
+    s_Orientation = 1;
+    HostDevice().headingAvailable = true;
+    StartLocationService(10.0, 5.0);
+    EXPECT_EQ(LocationServiceStatus(), 1);
+    EXPECT_EQ(HeadingServiceStatus(), 1);
+    DeliverHostLocation(HostLocation{7, 48.5, 11.25, 500, 10, 20});
+    EXPECT_EQ(LocationServiceStatus(), 2);
+    EXPECT_EQ(HeadingServiceStatus(), 1);
+    EXPECT_FLOAT_EQ(GetLocationSample().latitude, 48.5f);
+    DeliverHostHeading(HostHeading{10, 20, 1, 0, 3, 1000.5});
+    EXPECT_EQ(HeadingServiceStatus(), 2);
+    EXPECT_FLOAT_EQ(GetCompassSample().magneticHeading, 10);
+    FailHostLocation(1);
+    EXPECT_EQ(LocationServiceStatus(), 3);
+    EXPECT_EQ(HeadingServiceStatus(), 3);
+    StopLocationService();
+    EXPECT_EQ(LocationServiceStatus(), 0);
+    EXPECT_EQ(HeadingServiceStatus(), 0);
+    DeliverHostLocation(HostLocation{8, 10, 20, 0, 1, 1});
+    EXPECT_FLOAT_EQ(GetLocationSample().latitude, 48.5f) << "a stopped service hears nothing";
+    EXPECT_EQ(LocationServiceStatus(), 0);
+
+    HostDevice().headingAvailable = false;
+    StartLocationService();
+    EXPECT_EQ(LocationServiceStatus(), 1);
+    EXPECT_EQ(HeadingServiceStatus(), 0);
+    DeliverHostHeading(HostHeading{30, 40, 0, 0, 0, 2000});
+    EXPECT_EQ(HeadingServiceStatus(), 0);
+    EXPECT_FLOAT_EQ(GetCompassSample().magneticHeading, 10);
+    StopLocationService();
+}
+
 TEST(ControllersFile, GoodFilesAttachAndBadLinesNameFileAndLine)
 {
     std::vector<ControllerDescription> out;

@@ -157,7 +157,8 @@ TEST_F(WWWConnectionTest, FailuresOfTheConnectionBecomeErrorCodes)
     m_Server.SetRoute("/huge", huge);
     const std::pair<std::string, int32_t> cases[] = {
         {"http://no-such-host.invalid/", 7},
-        {m_Server.Address("/huge"), 2},
+        // The body ends far short of its length: the connection was lost, "Failed to receive data".
+        {m_Server.Address("/huge"), 22},
         {"file:///no/such/file", 2},
     };
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 // Bodies of VelmoEngine.Analytics.CustomEventData: a custom event's parameters, each added by the internal call of
 // its kind to the native event.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/DictionaryEntries.h"
 
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/Decimal.h"
@@ -21,15 +22,6 @@ using namespace corvan::vm;
 namespace
 {
 using Data = VelmoEngine_Analytics_CustomEventData;
-using SharedDictionary = System_Collections_Generic_Dictionary_2_Object_Object;
-
-struct Entry
-{
-    int32_t hashCode;
-    int32_t next;
-    CorvanObject* key;
-    CorvanObject* value;
-};
 
 // The largest decimal, 79228162514264337593543950335.
 constexpr double kDecimalMax = 7.9228162514264337593543950335e28;
@@ -159,12 +151,11 @@ bool VelmoEngine_Analytics_CustomEventData_AddDictionary(Data* receiver, System_
                                                          const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_Analytics_CustomEventData_AddDictionary_Uses();
-    auto* dictionary = reinterpret_cast<SharedDictionary*>(CodegenNullCheck(eventData));
-    const int32_t count = dictionary->_entries != nullptr ? dictionary->_count : 0;
+    const int32_t count = velmo_engine::DictionarySlotCount(eventData);
     for (int32_t i = 0; i < count; ++i)
     {
         // Read again each turn: an Add that raises leaves the rest, and nothing here changes the dictionary.
-        const Entry& entry = static_cast<const Entry*>(ManagedArrayElements(dictionary->_entries))[i];
+        const velmo_engine::DictionaryEntry& entry = velmo_engine::DictionarySlot(eventData, i);
         if (entry.hashCode < 0)
             continue;
         auto* key = reinterpret_cast<ManagedStringHeader*>(entry.key);

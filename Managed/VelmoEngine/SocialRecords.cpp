@@ -3,8 +3,11 @@
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 
 using namespace corvan::vm;
 
@@ -372,4 +375,77 @@ CorvanObject* VelmoEngine_SocialServices_get_Platform(const VmMethodRecord*)
 VelmoEngine_SocialPlatforms_SocialLocalPlayer* VelmoEngine_SocialServices_get_LocalPlayer(const VmMethodRecord*)
 {
     return VelmoEngine_SocialPlatforms_SocialBackend_get_LocalPlayer_Interface(VelmoEngine_SocialPlatforms_ActiveSocialPlatform_get_Current(nullptr));
+}
+
+namespace
+{
+// The record's text form: String.Format over its values (boxed), so bools, numbers, dates and enums read as their
+// own ToString gives them.
+template <size_t kCount>
+ManagedStringHeader* TextForm(const char* format, VmClassRecord* objectArray, CorvanObject* const (&values)[kCount])
+{
+    ManagedArrayHeader* arguments = CodegenNewVector(objectArray, static_cast<int64_t>(kCount));
+    for (size_t i = 0; i < kCount; ++i)
+        StoreArrayReference(arguments, i, values[i]);
+    return System_String_Format_String_ObjectArray(NewStringFromUtf8(format), arguments, nullptr);
+}
+
+CorvanObject* Text(ManagedStringHeader* text) { return reinterpret_cast<CorvanObject*>(text); }
+} // namespace
+
+// public override string ToString() { return id + " - " + userName + " - " + isFriend + " - " + state; }
+ManagedStringHeader* VelmoEngine_SocialPlatforms_PlayerProfile_ToString(VelmoEngine_SocialPlatforms_PlayerProfile* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_SocialPlatforms_PlayerProfile_ToString_Uses();
+    CodegenNullCheck(receiver);
+    return TextForm("{0} - {1} - {2} - {3}", uses.System_Object_Array,
+                    {Text(receiver->id), Text(receiver->userName), BoxValue(uses.System_Boolean, &receiver->isFriend), BoxValue(uses.PresenceState, &receiver->state)});
+}
+
+// id - percentCompleted - completed - hidden - lastReportedDate
+ManagedStringHeader* VelmoEngine_SocialPlatforms_AchievementRecord_ToString(VelmoEngine_SocialPlatforms_AchievementRecord* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_SocialPlatforms_AchievementRecord_ToString_Uses();
+    CodegenNullCheck(receiver);
+    return TextForm("{0} - {1} - {2} - {3} - {4}", uses.System_Object_Array,
+                    {Text(receiver->id), BoxValue(uses.System_Double, &receiver->percentCompleted), BoxValue(uses.System_Boolean, &receiver->completed),
+                     BoxValue(uses.System_Boolean, &receiver->hidden), BoxValue(uses.DateTime, &receiver->lastReportedDate)});
+}
+
+// id - title - achievedDescription - unachievedDescription - points - hidden
+ManagedStringHeader* VelmoEngine_SocialPlatforms_AchievementInfo_ToString(VelmoEngine_SocialPlatforms_AchievementInfo* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_SocialPlatforms_AchievementInfo_ToString_Uses();
+    CodegenNullCheck(receiver);
+    return TextForm("{0} - {1} - {2} - {3} - {4} - {5}", uses.System_Object_Array,
+                    {Text(receiver->id), Text(receiver->title), Text(receiver->achievedDescription), Text(receiver->unachievedDescription),
+                     BoxValue(uses.System_Int32, &receiver->points), BoxValue(uses.System_Boolean, &receiver->hidden)});
+}
+
+// Rank, value, leaderboard, player and date, each after its label.
+ManagedStringHeader* VelmoEngine_SocialPlatforms_ScoreEntry_ToString(VelmoEngine_SocialPlatforms_ScoreEntry* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_SocialPlatforms_ScoreEntry_ToString_Uses();
+    CodegenNullCheck(receiver);
+    return TextForm("Rank {0}, value {1}, leaderboard {2}, player {3}, date {4}", uses.System_Object_Array,
+                    {BoxValue(uses.System_Int32, &receiver->rank), BoxValue(uses.System_Int64, &receiver->value), Text(receiver->leaderboardID),
+                     Text(receiver->userID), BoxValue(uses.DateTime, &receiver->date)});
+}
+
+// The query's id, title, loading, range (from and count), maxRange, score count, scopes and user-filter count, each
+// after its label.
+ManagedStringHeader* VelmoEngine_SocialPlatforms_LeaderboardQuery_ToString(VelmoEngine_SocialPlatforms_LeaderboardQuery* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_SocialPlatforms_LeaderboardQuery_ToString_Uses();
+    CodegenNullCheck(receiver);
+    int32_t scoreCount = receiver->scores != nullptr ? static_cast<int32_t>(ArrayLength(receiver->scores)) : 0;
+    int32_t filterCount = receiver->userFilter != nullptr ? static_cast<int32_t>(ArrayLength(receiver->userFilter)) : 0;
+    return TextForm("ID {0}, title {1}, loading {2}, range from {3}, range count {4}, max range {5}, scores {6}, player scope {7}, time scope {8}, "
+                    "user filter entries {9}",
+                    uses.System_Object_Array,
+                    {Text(receiver->id), Text(receiver->title), BoxValue(uses.System_Boolean, &receiver->loading),
+                     BoxValue(uses.System_Int32, &receiver->range.from), BoxValue(uses.System_Int32, &receiver->range.count),
+                     BoxValue(uses.System_UInt32, &receiver->maxRange), BoxValue(uses.System_Int32, &scoreCount),
+                     BoxValue(uses.ScorePlayerScope, &receiver->playerScope), BoxValue(uses.ScoreTimeScope, &receiver->timeScope),
+                     BoxValue(uses.System_Int32, &filterCount)});
 }

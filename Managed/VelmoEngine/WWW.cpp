@@ -2,6 +2,7 @@
 // read at once (the reading is local and short, and the game's prompts count on such a download being done when
 // made); results of an unfinished network download are logged and give their fallback values instead of blocking.
 #include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/DictionaryEntries.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -65,6 +66,38 @@ void VelmoEngine_WWW_ctor_Form(VelmoEngine_WWW* receiver, ManagedStringHeader* u
 {
     VelmoEngine_KeepWaitingYieldInstruction_ctor(AsBase<VelmoEngine_KeepWaitingYieldInstruction>(CodegenNullCheck(receiver)), nullptr);
     Start(receiver, VelmoEngine_Networking_VelmoWebRequest_PostForm(url, form, nullptr));
+}
+
+// public WWW(string url, byte[] postData, Dictionary<string, string> headers) {
+//   var request = new VelmoWebRequest(url, postData == null ? "GET" : "POST");
+//   request.uploadHandler = new UploadHandlerRaw(postData) { contentType = "application/x-www-form-urlencoded" };
+//   request.downloadHandler = new DownloadHandlerBuffer();
+//   if (headers != null) foreach (var header in headers) request.SetHeader(header.Key, header.Value);
+//   m_Request = request; request.SendWebRequest(); }
+void VelmoEngine_WWW_ctor_Headers(VelmoEngine_WWW* receiver, ManagedStringHeader* url, ManagedArrayHeader* postData,
+                                  System_Collections_Generic_Dictionary_2_String_String* headers, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_WWW_ctor_Headers_Uses();
+    VelmoEngine_KeepWaitingYieldInstruction_ctor(AsBase<VelmoEngine_KeepWaitingYieldInstruction>(CodegenNullCheck(receiver)), nullptr);
+    auto* request = NewObject<Request>(uses.VelmoWebRequest);
+    VelmoEngine_Networking_VelmoWebRequest_ctor_UrlMethod(request, url, postData != nullptr ? uses.Str_POST : uses.Str_GET, nullptr);
+    auto* upload = NewObject<VelmoEngine_Networking_UploadHandlerRaw>(uses.UploadHandlerRaw);
+    VelmoEngine_Networking_UploadHandlerRaw_ctor(upload, postData, nullptr);
+    VelmoEngine_Networking_UploadHandler_SetContentTypeText(AsBase<VelmoEngine_Networking_UploadHandler>(upload), uses.Str_application_x_www_form_u,
+                                                            nullptr);
+    VelmoEngine_Networking_VelmoWebRequest_set_uploadHandler(request, AsBase<VelmoEngine_Networking_UploadHandler>(upload), nullptr);
+    auto* download = NewObject<VelmoEngine_Networking_DownloadHandlerBuffer>(uses.DownloadHandlerBuffer);
+    VelmoEngine_Networking_DownloadHandlerBuffer_ctor(download, nullptr);
+    VelmoEngine_Networking_VelmoWebRequest_set_downloadHandler(request, AsBase<VelmoEngine_Networking_DownloadHandler>(download), nullptr);
+    if (headers != nullptr)
+        for (int32_t i = 0; i < velmo_engine::DictionarySlotCount(headers); ++i)
+        {
+            const velmo_engine::DictionaryEntry& entry = velmo_engine::DictionarySlot(headers, i);
+            if (entry.hashCode >= 0)
+                VelmoEngine_Networking_VelmoWebRequest_SetHeader(request, reinterpret_cast<ManagedStringHeader*>(entry.key),
+                                                                 reinterpret_cast<ManagedStringHeader*>(entry.value), nullptr);
+        }
+    Start(receiver, request);
 }
 
 ManagedStringHeader* VelmoEngine_WWW_get_url(VelmoEngine_WWW* receiver, const VmMethodRecord*)

@@ -4,6 +4,7 @@
 #include "Platform/AudioKit/AudioKitDSP.h"
 #include "Platform/AudioKit/AudioKitSound.h"
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Platform/AudioKit/AudioKitUserStream.h"
 
 namespace AudioKit
 {
@@ -60,7 +61,13 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paus
     m_Loop = sound.Loops();
     // A streamed sound decodes from its own bytes for every channel, so two channels never share a read position.
     if (sound.Streamed())
-        StreamDecoder::Open(sound.EncodedBytes().data(), sound.EncodedBytes().size(), m_Stream);
+    {
+        std::unique_ptr<StreamDecoder> decoder;
+        if (StreamDecoder::Open(sound.EncodedBytes().data(), sound.EncodedBytes().size(), decoder) == kOk)
+            m_Stream = std::move(decoder);
+    }
+    else if (sound.UserStreamed())
+        m_Stream = std::make_unique<UserPcmStream>(sound, sound.UserStreamChunkBytes());
 }
 
 void Channel::StartUnit(System& system, DSP& unit, ChannelGroup& group, bool paused)

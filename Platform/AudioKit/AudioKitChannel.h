@@ -116,8 +116,9 @@ public:
     float MinDistance() const { return m_MinDistance; }
     float MaxDistance() const { return m_MaxDistance; }
     void SetVirtual(bool isVirtualVoice) { m_Virtual = isVirtualVoice; }
-    // A streamed sound's decoder of this channel; null for sounds decoded at load (or when opening failed).
-    StreamDecoder* Stream() const { return m_Stream.get(); }
+    // A streamed sound's frames for this channel (its decoder, or the caller's reads); null for sounds decoded at load
+    // (or when opening failed).
+    FrameSource* Stream() const { return m_Stream.get(); }
     // A unit channel's pulled frames: frame 0 is the last frame of the block before (so a position between two
     // blocks interpolates), frames 1..block the block the unit gave last. Sized by playDSP, never by the mixer.
     float* UnitFrames() { return m_UnitFrames.data(); }
@@ -137,7 +138,7 @@ private:
     std::vector<float> m_UnitFrames;
     ChannelGroup* m_Group = nullptr;
     ChannelCallback m_Callback = nullptr;
-    std::unique_ptr<StreamDecoder> m_Stream;
+    std::unique_ptr<FrameSource> m_Stream;
     void* m_UserData = nullptr;
     double m_Position = 0.0;
     uint64_t m_StartClock = 0;

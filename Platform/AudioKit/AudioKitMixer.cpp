@@ -25,8 +25,8 @@ struct MemoryFrames
 struct StreamFrames
 {
     static constexpr bool kMayFail = true;
-    StreamDecoder* decoder;
-    const float* At(uint32_t frame) const { return decoder->Frame(frame); }
+    FrameSource* source;
+    const float* At(uint32_t frame) const { return source->Frame(frame); }
 };
 
 // The frames [first, last) of one channel into the output, from its play position; false once a non-looping
@@ -227,7 +227,7 @@ void System::MixBlock(float* out, uint32_t frameCount)
         bool playing = sound.FrameCount() > 0 && position < static_cast<double>(sound.FrameCount());
         const float leftGain = gain * pan.left;
         const float rightGain = gain * pan.right;
-        if (sound.Streamed())
+        if (sound.Streamed() || sound.UserStreamed())
         {
             // A streamed sound whose decoder did not open has nothing to give.
             playing = playing && channel.Stream() != nullptr;

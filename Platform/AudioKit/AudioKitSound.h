@@ -11,6 +11,13 @@
 namespace AudioKit
 {
 class System;
+class Sound;
+
+// A sound the caller feeds (kModeOpenUser): read fills exactly `bytes` bytes of interleaved float samples from the
+// caller's read position, which setPosition moves to a frame (unit kTimeUnitPcm). A read that fails is heard as
+// silence. They run with the kit's lock held: on the creating thread for a sample, on the mixing thread for a stream.
+using PcmReadCallback = Result (*)(Sound* sound, void* data, uint32_t bytes);
+using PcmSetPositionCallback = Result (*)(Sound* sound, int subsound, uint32_t position, TimeUnit unit);
 
 enum class OpenState
 {
@@ -47,6 +54,11 @@ public:
     uint32_t LoopStart() const { return m_LoopStart; }
     uint32_t LoopEnd() const { return m_LoopEnd; }
     bool Streamed() const { return m_Streamed; }
+    // A stream the caller feeds through its read callback as channels play it.
+    bool UserStreamed() const { return m_UserStreamed; }
+    PcmReadCallback PcmRead() const { return m_PcmRead; }
+    PcmSetPositionCallback PcmSetPosition() const { return m_PcmSetPosition; }
+    uint32_t UserStreamChunkBytes() const { return m_UserStreamChunkBytes; }
     OpenState GetOpenState() const { return m_OpenState; }
     const std::vector<unsigned char>& EncodedBytes() const { return m_Encoded; }
 
@@ -65,6 +77,10 @@ private:
     KitVector<float, kMemorySample> m_Samples;
     bool m_Streamed = false;
     std::vector<unsigned char> m_Encoded;
+    bool m_UserStreamed = false;
+    PcmReadCallback m_PcmRead = nullptr;
+    PcmSetPositionCallback m_PcmSetPosition = nullptr;
+    uint32_t m_UserStreamChunkBytes = 0;
     void* m_UserData = nullptr;
     OpenState m_OpenState = OpenState::kReady;
     // What the open ends in, and the updates it still waits for.

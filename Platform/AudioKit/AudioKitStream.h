@@ -17,7 +17,17 @@ constexpr uint64_t kMaxStreamFrames = 48000ull * 3600ull * 4ull;
 // True when the bytes start as an Ogg stream does ("OggS").
 bool LooksLikeOgg(const void* data, size_t size);
 
-class StreamDecoder
+// Where a channel of a streamed sound takes its frames: the samples of one frame, or null when the source cannot give
+// it (past its end, or failed). The pointer lasts until the call after next, so a frame and the one after it (or a
+// loop's start) can be read together.
+class FrameSource
+{
+public:
+    virtual ~FrameSource() = default;
+    virtual const float* Frame(uint32_t frame) = 0;
+};
+
+class StreamDecoder : public FrameSource
 {
 public:
     // The encoded bytes and the read position of the decoder's callbacks.
@@ -28,7 +38,7 @@ public:
         size_t position;
     };
 
-    ~StreamDecoder();
+    ~StreamDecoder() override;
     // Opens the bytes (which must outlive the decoder); kErrFormat when they are not an Ogg Vorbis stream the mixer
     // takes (one or two channels, a rate in the decoder's range), kErrFileBad for an impossible length.
     static Result Open(const unsigned char* data, size_t size, std::unique_ptr<StreamDecoder>& out);
@@ -39,7 +49,7 @@ public:
     // The samples of frame `frame`, decoding (and seeking when the frame is not next) as needed; null when the
     // stream cannot give it (past its end, or its bytes fail). The pointer lasts until the call after next: two
     // chunks are kept, so a frame and the one after it (or a loop's start) can be read together.
-    const float* Frame(uint32_t frame);
+    const float* Frame(uint32_t frame) override;
     bool Failed() const { return m_Failed; }
 
 private:

@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Platform/AudioKit/AudioKitUserStream.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -290,6 +291,8 @@ Result System::CreateSoundFromInfo(const void* data, size_t size, Mode mode, con
         return fault;
     if (info != nullptr && info->fileOpen != nullptr && info->fileClose != nullptr && info->fileRead != nullptr && info->fileSeek != nullptr)
         return CreateSoundFromUserFile(data, mode, *info, sound);
+    if ((mode & kModeOpenUser) != 0)
+        return info != nullptr ? CreateUserSound(mode & ~kModeNonBlocking, *info, sound) : kErrInvalidParam;
     if ((mode & kModeNonBlocking) == 0)
         return CreateSoundNow(data, size, mode, info, sound);
     // Non-blocking: the bytes are read now, but the sound reports itself open (or failed) only after the set number
@@ -432,6 +435,42 @@ Result System::CreateStreamedSound(const unsigned char* data, size_t size, Mode 
     made->m_LoopEnd = probe->Frames();
     made->m_Streamed = true;
     made->m_Encoded.assign(data, data + size);
+    *sound = made.get();
+    m_Sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::CreateUserSound(Mode mode, const CreateSoundInfo& info, Sound** sound)
+{
+    const uint32_t frameBytes = static_cast<uint32_t>(info.rawChannels > 0 ? info.rawChannels : 1) * static_cast<uint32_t>(sizeof(float));
+    const uint32_t frames = info.length / frameBytes;
+    if (info.pcmRead == nullptr || info.rawChannels < 1 || info.rawChannels > kMaxDecodedChannels || info.rawFrequency < kMinSampleRate ||
+        info.rawFrequency > kMaxSampleRate || frames == 0 || frames > kMaxStreamFrames)
+        return kErrInvalidParam;
+    const bool stream = (mode & kModeCreateStream) != 0;
+    // A sample's frames are all held at once: one the kit would refuse to decode is refused here too.
+    if (!stream && static_cast<uint64_t>(frames) * static_cast<uint64_t>(info.rawChannels) > kMaxUserFileBytes / sizeof(float))
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    std::unique_ptr<Sound> made(new Sound(*this, mode));
+    made->m_Type = kSoundTypeRaw;
+    made->m_Channels = info.rawChannels;
+    made->m_Frequency = static_cast<float>(info.rawFrequency);
+    made->m_FrameCount = frames;
+    made->m_LoopEnd = frames;
+    made->m_PcmRead = info.pcmRead;
+    made->m_PcmSetPosition = info.pcmSetPosition;
+    made->m_UserStreamed = stream;
+    made->m_UserStreamChunkBytes = info.decodeBufferSize != 0 ? info.decodeBufferSize : 0x4000u;
+    // The callbacks find their owner through the user data, from the first read on.
+    made->m_UserData = info.userData;
+    if (!stream)
+    {
+        made->m_Samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(info.rawChannels));
+        if (info.pcmSetPosition != nullptr)
+            info.pcmSetPosition(made.get(), 0, 0, kTimeUnitPcm);
+        ReadUserFrames(*made, made->m_Samples.data(), frames, made->m_UserStreamChunkBytes);
+    }
     *sound = made.get();
     m_Sounds.push_back(std::move(made));
     return kOk;

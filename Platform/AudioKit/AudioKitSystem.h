@@ -30,9 +30,15 @@ using FileSeekCallback = Result (*)(void* handle, uint32_t position, void* userD
 struct CreateSoundInfo
 {
     SoundType suggestedType = kSoundTypeUnknown;
-    // kModeOpenRaw: the PCM16 layout of the bytes.
+    // kModeOpenRaw: the PCM16 layout of the bytes; kModeOpenUser: the channels and rate of the caller's float frames.
     int rawChannels = 0;
     int rawFrequency = 0;
+    // kModeOpenUser: the sound's length in bytes (channels x 4 x frames) and the caller's callbacks (read required).
+    // A sample is read whole at createSound; a stream (kModeCreateStream) is read as its channels play, decodeBufferSize
+    // bytes a read (16 KiB when 0).
+    uint32_t length = 0;
+    PcmReadCallback pcmRead = nullptr;
+    PcmSetPositionCallback pcmSetPosition = nullptr;
     // With all four file callbacks, createSound's data is the name handed to open, and the sound's bytes are read
     // through them, decodeBufferSize bytes a read (16 KiB when 0), before it is made as from memory.
     FileOpenCallback fileOpen = nullptr;
@@ -179,6 +185,7 @@ private:
     Result CreateSoundFromUserFile(const void* name, Mode mode, const CreateSoundInfo& info, Sound** sound);
     Result MakeGroup(const char* name, ChannelGroup** group);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
+    Result CreateUserSound(Mode mode, const CreateSoundInfo& info, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();
 

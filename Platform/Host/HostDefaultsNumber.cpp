@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 bool ReadHostDefaultsNumberText(const char* text, size_t length, double& value)
@@ -26,10 +27,26 @@ bool HostDefaultsNumberFitsType(char typeCode, double value)
     }
 }
 
-bool HostDefaultsIntegerValue(char typeCode, double value, int64_t& out)
+bool HostDefaultsIntegerFitsType(char typeCode, int64_t value)
 {
-    if ((typeCode != 'c' && typeCode != 'i' && typeCode != 'q') || !HostDefaultsNumberFitsType(typeCode, value))
+    switch (typeCode)
+    {
+        case 'c': return value >= INT8_MIN && value <= INT8_MAX;
+        case 'i': return value >= INT32_MIN && value <= INT32_MAX;
+        case 'q': return true;
+        default: return false;
+    }
+}
+
+bool ReadHostDefaultsIntegerText(char typeCode, const char* text, size_t length, int64_t& value)
+{
+    const std::from_chars_result whole = std::from_chars(text, text + length, value);
+    if (whole.ec == std::errc() && whole.ptr == text + length)
+        return HostDefaultsIntegerFitsType(typeCode, value);
+    // Not a plain integer within int64: a number whose double is a whole value of the type still reads.
+    double number = 0;
+    if (whole.ec == std::errc::result_out_of_range || !ReadHostDefaultsNumberText(text, length, number) || !HostDefaultsNumberFitsType(typeCode, number))
         return false;
-    out = static_cast<int64_t>(value);
-    return true;
+    value = static_cast<int64_t>(number);
+    return HostDefaultsIntegerFitsType(typeCode, value);
 }

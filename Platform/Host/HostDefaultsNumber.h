@@ -12,5 +12,10 @@ bool ReadHostDefaultsNumberText(const char* text, size_t length, double& value);
 // int32 and int64; "f" a float (NaN and the infinities included); "d" any double.
 bool HostDefaultsNumberFitsType(char typeCode, double value);
 
-// The whole number an integer entry ("c", "i" or "q") holds; false when its value is not one of its type.
-bool HostDefaultsIntegerValue(char typeCode, double value, int64_t& out);
+// Whether `value` is one of the integer type `typeCode` names: "c" signed char, "i" int32, "q" int64.
+bool HostDefaultsIntegerFitsType(char typeCode, int64_t value);
+
+// An integer entry's text read exactly: a whole decimal number within int64 as it is, any other number text (an
+// exponent, a fraction of zero) through its double when that is a whole number within int64. False otherwise, or
+// when the value is not one of the type.
+bool ReadHostDefaultsIntegerText(char typeCode, const char* text, size_t length, int64_t& value);

@@ -102,7 +102,13 @@ bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& ou
             v.typeCode = type[0];
             const rapidjson::Value& number = *numberTexts[index];
             const std::string numberText(number.GetString(), number.GetStringLength());
-            if (!ReadHostDefaultsNumberText(numberText.data(), numberText.size(), v.number) || !HostDefaultsNumberFitsType(v.typeCode, v.number))
+            const bool integer = v.typeCode == 'c' || v.typeCode == 'i' || v.typeCode == 'q';
+            const bool read = integer ? ReadHostDefaultsIntegerText(v.typeCode, numberText.data(), numberText.size(), v.integer)
+                                      : ReadHostDefaultsNumberText(numberText.data(), numberText.size(), v.number) &&
+                                            HostDefaultsNumberFitsType(v.typeCode, v.number);
+            if (integer)
+                v.number = static_cast<double>(v.integer);
+            if (!read)
             {
                 refused.push_back("entry \"" + key + "\" holds " + numberText + ", which is no value of its type \"" + type + "\"");
                 continue;
@@ -126,10 +132,9 @@ std::string Serialize(const std::map<std::string, HostDefaultsValue>& values, st
     writer.StartObject();
     for (const auto& [key, v] : values)
     {
-        int64_t integer = 0;
         const bool isInteger = v.kind == HostDefaultsValue::kNumber && v.typeCode != 'f' && v.typeCode != 'd';
-        if ((isInteger && !HostDefaultsIntegerValue(v.typeCode, v.number, integer)) ||
-            (v.kind == HostDefaultsValue::kNumber && !HostDefaultsNumberFitsType(v.typeCode, v.number)))
+        if ((isInteger && !HostDefaultsIntegerFitsType(v.typeCode, v.integer)) ||
+            (v.kind == HostDefaultsValue::kNumber && !isInteger && !HostDefaultsNumberFitsType(v.typeCode, v.number)))
         {
             refused.push_back("entry \"" + key + "\" holds a number that is no value of its type \"" + std::string(1, v.typeCode) + "\"");
             continue;
@@ -152,7 +157,7 @@ std::string Serialize(const std::map<std::string, HostDefaultsValue>& values, st
             if (!isInteger)
                 writer.Double(v.number);
             else
-                writer.Int64(integer);
+                writer.Int64(v.integer);
         }
         writer.EndObject();
     }
@@ -170,6 +175,15 @@ HostDefaultsValue Number(char code, double value)
     HostDefaultsValue v;
     v.typeCode = code;
     v.number = value;
+    return v;
+}
+
+HostDefaultsValue Integer(char code, int64_t value)
+{
+    HostDefaultsValue v;
+    v.typeCode = code;
+    v.integer = value;
+    v.number = static_cast<double>(value);
     return v;
 }
 }
@@ -219,13 +233,12 @@ const std::string& HostUserDefaults::FilePath()
 
 void HostUserDefaults::SetInteger(const std::string& key, int64_t value)
 {
-    // The largest int64 values round up to 2^63, past the type: they keep the largest double below it.
-    Set(key, Number(value >= INT32_MIN && value <= INT32_MAX ? 'i' : 'q', std::fmin(static_cast<double>(value), 0x1.fffffffffffffp62)));
+    Set(key, Integer(value >= INT32_MIN && value <= INT32_MAX ? 'i' : 'q', value));
 }
 
 void HostUserDefaults::SetBool(const std::string& key, bool value)
 {
-    Set(key, Number('c', value ? 1 : 0));
+    Set(key, Integer('c', value ? 1 : 0));
 }
 
 void HostUserDefaults::SetFloat(const std::string& key, float value)

@@ -1,6 +1,7 @@
 // In place of the platform's user defaults: the application's typed key-value store, kept in one
 // JSON file (Library/Preferences/<bundle identifier>.json). Numbers keep their type code ("c" a
-// boolean or char, "i" int, "q" 64-bit int, "f" float, "d" double); strings are strings. Writes
+// boolean or char, "i" int, "q" 64-bit int, "f" float, "d" double); strings are strings. Integers are
+// kept and written as integers, exact to the last of their 64 bits, never by way of a double. Writes
 // change the store in memory; Synchronize writes the whole store to a temporary file, flushes it
 // to disk and renames it over the file, so the file always holds one whole state. A file that
 // cannot be read as a store is logged, kept aside as "<name>.corrupt" (".corrupt.1", … beside earlier
@@ -16,7 +17,8 @@ struct HostDefaultsValue
     enum Kind { kNumber, kString };
     Kind kind = kNumber;
     char typeCode = 'i';  // numbers: 'c', 'i', 'q', 'f' or 'd'
-    double number = 0;
+    double number = 0;    // an integer entry's value too, as the nearest double
+    int64_t integer = 0;  // 'c', 'i' and 'q': the exact value, over the whole 64-bit range
     std::string text;
 };
 

@@ -1,12 +1,17 @@
 #include "Runtime/Audio/AudioClip.h"
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
@@ -94,10 +99,26 @@ struct AudioClip::StreamRecord
     bool downloadStream = false;
     bool compressed = false;
     core::string url{"", kMemAudio};
+    // A clip made at run time: its length in frames, streamed or read whole, the managed object that reads it
+    // (weak, freed with the record) and the domain the kit's threads attach to.
+    bool userCreated = false;
+    uint32_t userFrames = 0;
+    bool userStream = true;
+    uint32_t readerHandle = 0;
+    void* readerDomain = nullptr;
+    // Set by the first failed or short read, which alone is logged: a failing reader fails on every block.
+    std::atomic<bool> readFailureLogged{false};
+    ~StreamRecord()
+    {
+        if (readerHandle != 0)
+            EmbedApiGcHandleFree(readerHandle);
+    }
 };
 
 namespace
 {
+UserClipReader s_UserClipReader;
+
 // What the kit's open hands to the other download callbacks.
 struct DownloadFile
 {
@@ -293,6 +314,11 @@ bool AudioClip::EnsureSound()
         return true;
     if (IsFedByDownload())
         return ReopenSound();
+    if (IsUserCreated())
+    {
+        m_Sound = MakeUserSound();
+        return !m_Sound.IsNull();
+    }
     SoundManager* sounds = SoundManager::Get();
     if (sounds == nullptr)
         return false;
@@ -408,6 +434,157 @@ int32_t AudioClip::GetFrequency() const
     if (m_Stream == nullptr || m_Sound.IsNull())
         return m_Frequency;
     return static_cast<int32_t>(m_Sound->GetFrequency());
+}
+
+void SetUserClipReader(const UserClipReader& reader)
+{
+    s_UserClipReader = reader;
+}
+
+bool AudioClip::IsUserCreated() const
+{
+    return m_Stream != nullptr && m_Stream->userCreated && !m_Stream->fed;
+}
+
+bool AudioClip::CreateUserSound(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
+{
+    if (lengthSamples <= 0 || static_cast<uint64_t>(lengthSamples) > AudioKit::kMaxStreamFrames)
+    {
+        VELMO_LOG_ERROR_FORMAT("AudioClip.Create (%s): the length must be 1 to %llu sample frames, not %d.", GetName().c_str(),
+                               static_cast<unsigned long long>(AudioKit::kMaxStreamFrames), lengthSamples);
+        return false;
+    }
+    if (channels < 1 || channels > AudioKit::kMaxDecodedChannels)
+    {
+        VELMO_LOG_ERROR_FORMAT("AudioClip.Create (%s): the channel count must be 1 or 2, not %d.", GetName().c_str(), channels);
+        return false;
+    }
+    if (frequency < AudioKit::kMinSampleRate || frequency > AudioKit::kMaxSampleRate)
+    {
+        VELMO_LOG_ERROR_FORMAT("AudioClip.Create (%s): the frequency must be %d to %d Hz, not %d.", GetName().c_str(), AudioKit::kMinSampleRate,
+                               AudioKit::kMaxSampleRate, frequency);
+        return false;
+    }
+    ReleaseSound();
+    if (m_Stream == nullptr)
+        m_Stream = std::make_unique<StreamRecord>();
+    m_Stream->userCreated = true;
+    m_Stream->userFrames = static_cast<uint32_t>(lengthSamples);
+    m_Stream->userStream = stream;
+    m_Stream->soundType = AudioKit::kSoundTypeRaw;
+    m_Frequency = frequency;
+    m_Channels = channels;
+    m_BitsPerSample = 32;
+    m_Length = static_cast<float>(static_cast<double>(lengthSamples) / static_cast<double>(frequency));
+    m_LoadType = stream ? kStreaming : kDecompressOnLoad;
+    m_Sound = MakeUserSound();
+    return !m_Sound.IsNull();
+}
+
+void AudioClip::SetUserReaderObject(uint32_t weakHandle, void* domain)
+{
+    if (m_Stream == nullptr)
+        m_Stream = std::make_unique<StreamRecord>();
+    if (m_Stream->readerHandle != 0)
+        EmbedApiGcHandleFree(m_Stream->readerHandle);
+    m_Stream->readerHandle = weakHandle;
+    m_Stream->readerDomain = domain;
+}
+
+uint32_t AudioClip::GetUserReaderHandle() const
+{
+    return m_Stream != nullptr ? m_Stream->readerHandle : 0;
+}
+
+bool AudioClip::UserReadFailureLogged() const
+{
+    return m_Stream != nullptr && m_Stream->readFailureLogged.load();
+}
+
+void* AudioClip::GetUserReaderDomain() const
+{
+    return m_Stream != nullptr ? m_Stream->readerDomain : nullptr;
+}
+
+SoundHandle AudioClip::MakeUserSound()
+{
+    SoundManager* sounds = SoundManager::Get();
+    if (sounds == nullptr)
+    {
+        VELMO_LOG_ERROR_FORMAT("AudioClip.Create (%s): audio is not running, so the clip has no sound.", GetName().c_str());
+        return SoundHandle();
+    }
+    // Open-user, software, 3D, loop normal; a stream (read as it plays) or a sample (read whole now).
+    const AudioKit::Mode mode = m_Stream->userStream ? 0x4D2u : 0x552u;
+    AudioKit::CreateSoundInfo info;
+    info.suggestedType = AudioKit::kSoundTypeRaw;
+    info.rawFrequency = m_Frequency;
+    info.rawChannels = m_Channels;
+    info.length = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(m_Channels) * 4u * m_Stream->userFrames, UINT32_MAX));
+    info.pcmRead = &ScriptPCMReadCallback;
+    info.pcmSetPosition = &ScriptPCMSetPositionCallback;
+    // The managed readers' shared array holds this many floats, so a full read needs no array of its own.
+    info.decodeBufferSize = 4096u * sizeof(float);
+    SoundHandle made;
+    CheckAudioKitResult(sounds->CreateSoundInternal(GetName().c_str(), nullptr, 0, mode, &info, made, 0, this), "Runtime/Audio/AudioClip", __LINE__,
+                        "GetSoundManager()->CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this)");
+    return made;
+}
+
+AudioClip* AudioClip::ClipOfKitSound(AudioKit::Sound* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || sound->getUserData(&data) != AudioKit::kOk)
+        return nullptr;
+    const SoundHandle::Instance* instance = SoundUserDataGeneric::OwnerOf<SoundHandle::Instance>(data);
+    return instance != nullptr ? static_cast<AudioClip*>(instance->m_Clip) : nullptr;
+}
+
+AudioKit::Result AudioClip::ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr || data == nullptr)
+        return AudioKit::kErrFileEof;
+    std::memset(data, 0, bytes);
+    if (clip->m_Stream == nullptr)
+    {
+        VELMO_LOG_ERROR_OBJECT("Trying to call static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int) on non-legacy AudioClip!",
+                               clip->GetInstanceID());
+        return AudioKit::kOk;
+    }
+    const uint32_t count = bytes / sizeof(float);
+    const int64_t given = s_UserClipReader.read != nullptr ? s_UserClipReader.read(*clip, static_cast<float*>(data), count) : 0;
+    if (given >= 0 && given < count)
+        std::memset(static_cast<float*>(data) + given, 0, static_cast<size_t>(count - given) * sizeof(float));
+    if ((given < 0 || given < count) && !clip->m_Stream->readFailureLogged.exchange(true))
+    {
+        if (given < 0)
+            VELMO_LOG_ERROR_FORMAT("The PCM reader of AudioClip '%s' raised an exception: its samples are played as silence.",
+                                   clip->GetName().c_str());
+        else
+            VELMO_LOG_ERROR_FORMAT("The PCM reader of AudioClip '%s' gave %lld of %u samples: the rest is played as silence.",
+                                   clip->GetName().c_str(), static_cast<long long>(given), count);
+    }
+    return AudioKit::kOk;
+}
+
+AudioKit::Result AudioClip::ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, uint32_t position, AudioKit::TimeUnit unit)
+{
+    (void)subsound;
+    (void)unit;
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return AudioKit::kErrFileCouldNotSeek;
+    if (clip->m_Stream == nullptr)
+    {
+        VELMO_LOG_ERROR_OBJECT("Trying to call static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT) "
+                               "on non-legacy AudioClip!",
+                               clip->GetInstanceID());
+        return AudioKit::kOk;
+    }
+    if (s_UserClipReader.setPosition != nullptr)
+        s_UserClipReader.setPosition(*clip, static_cast<int32_t>(position));
+    return AudioKit::kOk;
 }
 
 bool AudioClip::IsFedByDownload() const

@@ -15,6 +15,19 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 class AudioDownload;
+class AudioClip;
+
+// How a clip made at run time asks for its samples; the audio bindings install the managed clip's reader and
+// position callbacks. read fills `count` floats (interleaved frames) and answers how many it gave, or -1 when it
+// failed (the callback raised): what it did not give is played as silence. setPosition moves the reader to a frame.
+// Both run on the kit's side (the creating thread for a sound read whole, the mixing thread for a stream) with the
+// kit's lock held, which is what keeps a clip that goes meanwhile from being read after it went.
+struct UserClipReader
+{
+    int64_t (*read)(AudioClip& clip, float* samples, uint32_t count) = nullptr;
+    void (*setPosition)(AudioClip& clip, int32_t position) = nullptr;
+};
+void SetUserClipReader(const UserClipReader& reader);
 
 enum AudioClipLoadType : int32_t
 {
@@ -68,6 +81,23 @@ public:
     void QueueAudioData(const void* data, size_t size);
     bool GetQueuedAudioData(void* out, size_t size);
     size_t GetQueuedAudioDataSize() const;
+    // A clip made at run time: these facts and a sound fed by the installed reader, a stream read as it plays or a
+    // sample read whole now (the name is the sound's). False, logged, for a length, channel count or frequency out
+    // of range, or when the sound could not be made (audio not started, say).
+    bool CreateUserSound(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream);
+    bool IsUserCreated() const;
+    // The managed object that reads a user clip's samples (a weak handle the clip frees) and the domain the kit's
+    // threads attach to for it; 0 and null until the bindings set them.
+    void SetUserReaderObject(uint32_t weakHandle, void* domain);
+    uint32_t GetUserReaderHandle() const;
+    // A read of this clip failed or fell short already (and was logged): a reader's exceptions need not be again.
+    bool UserReadFailureLogged() const;
+    void* GetUserReaderDomain() const;
+    // The kit's PCM callbacks of a user clip, finding it through the sound's user data: the read (22 without a
+    // clip) fills the kit's bytes from the installed reader, silence where it gave nothing, and logs the first
+    // failure of each clip; the position call (20 without a clip) moves the reader.
+    static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes);
+    static AudioKit::Result ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, uint32_t position, AudioKit::TimeUnit unit);
     // Feeds the clip from a download that may still be arriving: the audio type is `type`, else the URL's. False
     // (logged) without a type, or when a tracker type is asked to stream. The clip keeps the download and makes its
     // sound at once when it can: a streamed download from what has arrived, a whole one only once it is done (until
@@ -141,6 +171,10 @@ private:
     std::unique_ptr<StreamRecord> m_Stream;
     void LeaveSoundLayer();
     bool IsFedByDownload() const;
+    // A user clip's sound through the sound manager, or null (logged).
+    SoundHandle MakeUserSound();
+    // The clip whose kit sound this is, through the instance's tagged user data; null for any other sound.
+    static AudioClip* ClipOfKitSound(AudioKit::Sound* sound);
     // The download's sound, or null (the download not done and not streamed, or its bytes do not open).
     SoundHandle MakeDownloadSound();
     void ReleaseDownload();

@@ -18,26 +18,6 @@ void PassThrough(const float* in, float* out, size_t samples)
     if (in != out)
         std::memmove(out, in, samples * sizeof(float));
 }
-
-// Holds a fresh (not shared) array for the length of a call: the shared one has its own handle.
-class FreshArrayHold
-{
-public:
-    FreshArrayHold(ScriptingArrayPtr array, bool fresh)
-        : m_Handle(fresh && array != nullptr ? EmbedApiGcHandleNew(reinterpret_cast<CorvanObject*>(array), false) : 0)
-    {
-    }
-    ~FreshArrayHold()
-    {
-        if (m_Handle != 0)
-            EmbedApiGcHandleFree(m_Handle);
-    }
-    FreshArrayHold(const FreshArrayHold&) = delete;
-    FreshArrayHold& operator=(const FreshArrayHold&) = delete;
-
-private:
-    uint32_t m_Handle;
-};
 }  // namespace
 
 AudioCustomFilter::AudioCustomFilter(ZiviDozavadod* behaviour) : m_Behaviour(behaviour)
@@ -143,7 +123,7 @@ void AudioCustomFilter::Process(const float* in, float* out, uint32_t length, in
         std::lock_guard<std::recursive_mutex> guard(buffers->FilterLock());
         const int32_t wanted = static_cast<int32_t>(samples);
         ScriptingArrayPtr array = buffers->GetFilterArray(wanted);
-        FreshArrayHold hold(array, wanted != buffers->FilterLength());
+        ScriptArrayHold hold(array, wanted != buffers->FilterLength());
         ScriptingObjectPtr instance = m_Behaviour->Instance();
         ScriptingMethodPtr method = m_Behaviour->Method(kSlotOnAudioFilterRead);
         if (array != nullptr && instance != nullptr && method != nullptr)

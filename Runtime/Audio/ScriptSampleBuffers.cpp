@@ -83,3 +83,14 @@ ScriptingArrayPtr ScriptSampleBuffers::GetFilterArray(int32_t length)
 {
     return ArrayOfLength(m_FilterHandle, m_FilterLength, length);
 }
+
+ScriptArrayHold::ScriptArrayHold(ScriptingArrayPtr array, bool fresh)
+    : m_Handle(fresh && array != nullptr ? EmbedApiGcHandleNew(reinterpret_cast<CorvanObject*>(array), false) : 0)
+{
+}
+
+ScriptArrayHold::~ScriptArrayHold()
+{
+    if (m_Handle != 0)
+        EmbedApiGcHandleFree(m_Handle);
+}

@@ -10,6 +10,19 @@
 // Floats a filter sees per block: the block length times the larger of the output and the most input channels.
 int32_t FilterArrayLength(uint32_t blockFrames, int outputChannels, int maxInputChannels);
 
+// Holds a fresh (not shared) array alive for the length of a call: the shared arrays have handles of their own.
+class ScriptArrayHold
+{
+public:
+    ScriptArrayHold(ScriptingArrayPtr array, bool fresh);
+    ~ScriptArrayHold();
+    ScriptArrayHold(const ScriptArrayHold&) = delete;
+    ScriptArrayHold& operator=(const ScriptArrayHold&) = delete;
+
+private:
+    uint32_t m_Handle;
+};
+
 class ScriptSampleBuffers
 {
 public:

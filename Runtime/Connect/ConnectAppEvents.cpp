@@ -49,6 +49,8 @@ uint32_t DeviceInfoHash(const DeviceFacts& facts)
     text += facts.appVersion;
     text += kEngineVersion;
     text += facts.debugBuild ? "1" : "0";
+    text += facts.vrDeviceName;
+    text += facts.vrDeviceModel;
     return ComputeXxHash32(text.c_str(), text.size(), 0x8F37154Bu);
 }
 
@@ -124,6 +126,10 @@ void DeviceInfoEvent::WriteBody(CloudJsonWriter& writer) const
     writer.String("os_ver", f.osVersion);
     writer.String("app_ver", f.appVersion);
     writer.Bool("debug_build", f.debugBuild);
+    if (!f.vrDeviceName.empty())
+        writer.String("vr_device_name", f.vrDeviceName);
+    if (!f.vrDeviceModel.empty())
+        writer.String("vr_device_model", f.vrDeviceModel);
     WriteTexts(writer, "vr_devices", f.vrDevices);
     WriteTexts(writer, "build_tags", f.buildTags);
     writer.UInt("device_info_hash", deviceInfoHash);

@@ -57,6 +57,8 @@ struct DeviceFacts
     core::string osVersion;      // "<system name> <version>"
     core::string appVersion;     // the bundle version
     bool debugBuild = false;
+    core::string vrDeviceName;   // the active VR device's name and model; empty without one
+    core::string vrDeviceModel;
     dynamic_array<core::string> vrDevices{kMemCloudService};  // the build's enabled VR devices
     dynamic_array<core::string> buildTags{kMemCloudService};
     core::string model;          // the hardware machine string

@@ -17,6 +17,10 @@ const char kNegativeSizeWarning[] =
     "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give "
     "unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.";
 
+const char kCombinedMeshWarning[] =
+    "BoxColliders created at Runtime does not work well with Statically Combined meshes.\nStatically Combined meshes cannot be expected to have the same "
+    "size as the original Mesh.\nPlease either add the BoxColliders in the Editor or avoid setting the GameObject to Static.";
+
 Vector3f FiniteOr(const Vector3f& v, const Vector3f& fallback)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : fallback;
@@ -77,10 +81,23 @@ bool BoxCollider::BuildGeometry(physx::PxGeometryHolder& geometry)
     bool hadNegative = false;
     const Vector3f half = ComputeHalfExtents(hadNegative);
     geometry = physx::PxGeometryHolder::Box(physx::PxVec3(half.x, half.y, half.z));
-    if (hadNegative)
-        if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+    // A size or scale made positive again withdraws the warning its negative one queued.
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+    {
+        manager->ForgetPendingMessage(*this, kNegativeSizeWarning);
+        if (hadNegative)
             manager->QueuePendingMessage(*this, kNegativeSizeWarning, true);
+    }
     return true;
+}
+
+void BoxCollider::ForgetShapeMessages()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+    {
+        manager->ForgetPendingMessage(*this, kNegativeSizeWarning);
+        manager->ForgetPendingMessage(*this, kCombinedMeshWarning);
+    }
 }
 
 void BoxCollider::GetShapeWorldPose(Vector3f& position, Quaternionf& rotation) const
@@ -109,10 +126,27 @@ void BoxCollider::SetCenter(const Vector3f& center)
 
 void BoxCollider::PostLoad(int mode)
 {
+    // Added at run time: the box takes its renderer's local bounds (else the unit box at the origin).
+    bool staticallyCombined = false;
+    if (mode == kPostLoadAddedAtRunTime)
+    {
+        Vector3f center(0.0f, 0.0f, 0.0f), extents(0.5f, 0.5f, 0.5f);
+        FindRendererLocalBounds(center, extents, staticallyCombined);
+        m_Size = extents * 2.0f;
+        m_Center = center;
+    }
     if (GetShape() != nullptr)
     {
         ApplyGeometry();
         TransformChanged(kTransformChangedPosition | kTransformChangedRotation | kColliderExplicitChange);
     }
     Collider::PostLoad(mode);
+    if (mode != kPostLoadAddedAtRunTime)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+    {
+        manager->ForgetPendingMessage(*this, kCombinedMeshWarning);
+        if (staticallyCombined && GetShape() != nullptr)
+            manager->QueuePendingMessage(*this, kCombinedMeshWarning, true);
+    }
 }

@@ -21,6 +21,9 @@ public:
     // The half extents the kit gets under the current scale (negative parts made positive, at least 1.1920929e-7).
     Vector3f ComputeHalfExtents(bool& hadNegative) const;
 
+protected:
+    void ForgetShapeMessages() override;
+
 private:
     Vector3f m_Center = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_Size = Vector3f(1.0f, 1.0f, 1.0f);

@@ -1,9 +1,11 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -52,8 +54,12 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
             m_Radius = 0.5f;
         if (!std::isfinite(m_Height))
             m_Height = 1.0f;
+        // Stored data naming no axis is reported, not taken silently; the capsule stands along y.
         if (m_Direction < 0 || m_Direction > 2)
+        {
+            VELMO_LOG_ERROR_FORMAT("CapsuleCollider: the stored direction %d is no axis (0 x, 1 y, 2 z); the capsule stands along y.", m_Direction);
             m_Direction = 1;
+        }
         if (!std::isfinite(m_Center.x) || !std::isfinite(m_Center.y) || !std::isfinite(m_Center.z))
             m_Center = Vector3f(0.0f, 0.0f, 0.0f);
     }
@@ -116,8 +122,15 @@ void CapsuleCollider::SetHeight(float height)
 
 void CapsuleCollider::SetDirection(int32_t direction)
 {
+    if (direction < 0 || direction > 2)
+    {
+        VELMO_LOG_ERROR_OBJECT(("CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z), not " + std::to_string(direction) + "; it stays " +
+                                std::to_string(m_Direction) + ".").c_str(),
+                               GetInstanceID());
+        return;
+    }
     // The shape turns at once; its radius and length follow at the next scale change or recreation.
-    m_Direction = std::clamp(direction, 0, 2);
+    m_Direction = direction;
     if (GetShape() != nullptr)
         TransformChanged(kColliderExplicitChange);
 }
@@ -133,6 +146,21 @@ void CapsuleCollider::SetCenter(const Vector3f& center)
 
 void CapsuleCollider::PostLoad(int mode)
 {
+    // Added at run time: the capsule stands in its renderer's local bounds along y (else radius 0.5, height 1).
+    if (mode == kPostLoadAddedAtRunTime)
+    {
+        Vector3f center(0.0f, 0.0f, 0.0f), extents(0.5f, 0.5f, 0.5f);
+        bool staticallyCombined = false;
+        m_Radius = 0.5f;
+        m_Height = 1.0f;
+        if (FindRendererLocalBounds(center, extents, staticallyCombined))
+        {
+            m_Radius = std::max(extents.x, extents.z);
+            m_Height = 2.0f * extents.y;
+        }
+        m_Center = center;
+        m_Direction = 1;
+    }
     if (GetShape() != nullptr)
     {
         ApplyGeometry();

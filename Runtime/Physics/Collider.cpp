@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -125,6 +126,9 @@ bool Collider::IsActiveAndEnabled() const
 void Collider::ReleaseBeforeDestroy()
 {
     Cleanup();
+    // No record may name a collider that goes: the next step would report through it.
+    if (PhysicsManager* manager = GetPhysicsManagerIfLoaded())
+        manager->ForgetPendingMessages(*this);
     dynamic_array<const Collider*> others = m_IgnoreSet;
     for (const Collider* other : others)
         const_cast<Collider*>(other)->SetIgnoreCollision(*this, false);
@@ -358,6 +362,7 @@ void Collider::SetCollisionDetectionMode(int32_t mode)
 
 void Collider::Cleanup()
 {
+    ForgetShapeMessages();
     if (m_Shape == nullptr)
         return;
     physx::PxRigidActor* actor = m_Shape->getActor();
@@ -573,4 +578,20 @@ void Collider::GetBounds(Vector3f& centre, Vector3f& extents) const
                        std::fabs(axes[0].y) * half.x + std::fabs(axes[1].y) * half.y + std::fabs(axes[2].y) * half.z,
                        std::fabs(axes[0].z) * half.x + std::fabs(axes[1].z) * half.y + std::fabs(axes[2].z) * half.z);
     centre = position;
+}
+
+bool Collider::FindRendererLocalBounds(Vector3f& center, Vector3f& extents, bool& staticallyCombined) const
+{
+    staticallyCombined = false;
+    GameObject* gameObject = GetGameObject();
+    const Renderer* renderer = gameObject != nullptr ? static_cast<const Renderer*>(gameObject->FindComponentByType(Renderer::GetTypeRecordStatic())) : nullptr;
+    if (renderer == nullptr)
+        return false;
+    staticallyCombined = renderer->IsStaticBatched();
+    const AABB& bounds = renderer->GetLocalAABB();
+    if (bounds.GetExtent() == Vector3f(0.0f, 0.0f, 0.0f))
+        return false;
+    center = bounds.GetCenter();
+    extents = bounds.GetExtent();
+    return true;
 }

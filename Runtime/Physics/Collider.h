@@ -23,6 +23,10 @@ class PxRigidActor;
 class Rigidbody;
 class Transform;
 
+// The PostLoad mode of a component added at run time (AddComponent, a consistency repair): the primitive colliders
+// fit themselves to the GameObject's renderer then.
+constexpr int kPostLoadAddedAtRunTime = 4;
+
 // Transform change bit a collider setter sends to re-pose its shape.
 constexpr uint32_t kColliderExplicitChange = 0x80000000u;
 
@@ -44,6 +48,9 @@ public:
     uint32_t GetSupportedMessages() override;
 
     static void InitializeClass();
+    // The local bounds of the GameObject's renderer when it has one with a non-zero extent (false otherwise), and
+    // whether that renderer draws a statically combined mesh: what a collider added at run time fits itself to.
+    bool FindRendererLocalBounds(Vector3f& center, Vector3f& extents, bool& staticallyCombined) const;
 
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsIsTrigger() const { return true; }
@@ -55,9 +62,12 @@ public:
     // The shape's world pose without scale (the type's centre and axis included).
     virtual void GetShapeWorldPose(Vector3f& position, Quaternionf& rotation) const;
     virtual void Create(Rigidbody* skipBody);
+    // Lets the shape go; the type's own message records about it go first.
     void Cleanup();
     void ReCreate();
     void CreateIfNeeded();
+    // The records of messages about the shape the type queued (the box's warnings), dropped with the shape.
+    virtual void ForgetShapeMessages() {}
     void RecreateIgnoring(Rigidbody* body);
     void TransformChanged(uint32_t mask);
     void LayerChanged();

@@ -63,6 +63,9 @@ public:
     void QueuePendingMessage(Collider& collider, const char* text, bool warning);
     // A refusal the collider no longer stands by (it was made again) is not logged.
     void ForgetPendingMessages(const Collider& collider);
+    // The collider's record of this text (the same pointer it was queued with), so a fault mended before the step is
+    // not reported.
+    void ForgetPendingMessage(const Collider& collider, const char* text);
     size_t GetPendingMessageCount() const { return m_PendingMessages.size(); }
     // Ends the collider's trigger pairs and drops its queued reports (it is disabled, deactivated or gone).
     void ForgetCollider(Collider& collider);

@@ -8,10 +8,15 @@
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Platform/PhysicsKit/PhysicsKitShapeQuery.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
 
 namespace
 {
@@ -188,6 +193,15 @@ bool RaycastCollider(const Collider& collider, const PhysicsRay& ray, float maxD
 
 Vector3f ClosestPointOnCollider(const Collider& collider, const Vector3f& position, const Quaternionf& rotation, const Vector3f& point)
 {
+    // A concave mesh has no inside for the kit's point distance to measure from.
+    const bool supported = collider.Is<BoxCollider>() || collider.Is<SphereCollider>() || collider.Is<CapsuleCollider>() ||
+                           (collider.Is<MeshCollider>() && static_cast<const MeshCollider&>(collider).GetConvex());
+    if (!supported)
+    {
+        VELMO_LOG_WARNING_OBJECT("Physics.ClosestPoint can only be used with a BoxCollider, SphereCollider, CapsuleCollider and a convex MeshCollider.",
+                                 collider.GetInstanceID());
+        return point;
+    }
     const physx::PxShape* shape = collider.GetShape();
     const Transform* transform = collider.GetTransform();
     if (shape == nullptr || transform == nullptr)

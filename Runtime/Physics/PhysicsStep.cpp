@@ -104,6 +104,11 @@ void PhysicsManager::ForgetPendingMessages(const Collider& collider)
     std::erase_if(m_PendingMessages, [&collider](const PendingMessage& m) { return m.collider == &collider; });
 }
 
+void PhysicsManager::ForgetPendingMessage(const Collider& collider, const char* text)
+{
+    std::erase_if(m_PendingMessages, [&](const PendingMessage& m) { return m.collider == &collider && m.text == text; });
+}
+
 void PhysicsManager::ForgetCollider(Collider& collider)
 {
     ForgetPendingMessages(collider);

@@ -333,6 +333,31 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setMass(m_Mass);
         m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1.0f, 1.0f, 1.0f));
     }
+    // A tensor set by hand outlives the recomputation the colliders and the mass make.
+    if (!m_InertiaAutomatic)
+        m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(m_InertiaTensor.x, m_InertiaTensor.y, m_InertiaTensor.z));
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    m_InertiaAutomatic = false;
+    constexpr float kSmallest = 1.1920929e-7f;
+    if (!(tensor.x > kSmallest && tensor.y > kSmallest && tensor.z > kSmallest))
+    {
+        VELMO_LOG_ERROR_OBJECT("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
+        return;
+    }
+    m_InertiaTensor = tensor;
+    if (m_Actor != nullptr)
+        m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(tensor.x, tensor.y, tensor.z));
+}
+
+Vector3f Rigidbody::GetInertiaTensor() const
+{
+    if (m_Actor == nullptr)
+        return m_InertiaTensor;
+    const physx::PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
+    return Vector3f(tensor.x, tensor.y, tensor.z);
 }
 
 void Rigidbody::WakeUpIfDynamic()

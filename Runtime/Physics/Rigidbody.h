@@ -68,6 +68,13 @@ public:
 
     void SetMass(float mass);
     float GetMass() const { return m_Mass; }
+    // A tensor of the body's own: the kit's automatic one no longer follows the colliders. Every component must be
+    // above 1.1920929e-7, else the error "Inertia tensor must be larger then zero in all coordinates." is logged and
+    // the tensor stays (the automatic one is dropped all the same).
+    void SetInertiaTensor(const Vector3f& tensor);
+    // The actor's mass-space tensor; the last one set without an actor.
+    Vector3f GetInertiaTensor() const;
+    bool GetInertiaTensorAutomatic() const { return m_InertiaAutomatic; }
     void SetDrag(float drag);
     void SetAngularDrag(float drag);
     void SetUseGravity(bool use);
@@ -122,6 +129,8 @@ private:
     void PlaceActor(const physx::PxTransform& pose);
 
     float m_Mass = 1.0f;
+    bool m_InertiaAutomatic = true;
+    Vector3f m_InertiaTensor = Vector3f(1.0f, 1.0f, 1.0f);
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;
     bool m_UseGravity = true;

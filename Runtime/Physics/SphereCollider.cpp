@@ -92,6 +92,15 @@ void SphereCollider::SetCenter(const Vector3f& center)
 
 void SphereCollider::PostLoad(int mode)
 {
+    // Added at run time: the sphere takes its renderer's local bounds (else radius 0.5 at the origin).
+    if (mode == kPostLoadAddedAtRunTime)
+    {
+        Vector3f center(0.0f, 0.0f, 0.0f), extents(0.5f, 0.5f, 0.5f);
+        bool staticallyCombined = false;
+        FindRendererLocalBounds(center, extents, staticallyCombined);
+        m_Radius = std::max(extents.x, std::max(extents.y, extents.z));
+        m_Center = center;
+    }
     if (GetShape() != nullptr)
     {
         ApplyGeometry();

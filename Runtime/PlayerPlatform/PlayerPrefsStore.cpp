@@ -135,8 +135,8 @@ int32_t PlayerPrefsStore::ReadInt(const core::string& name, int32_t defaultValue
     const HostDefaultsValue* value = HostUserDefaults::ValueForKey(key);
     if (value == nullptr || value->kind != HostDefaultsValue::kNumber || (value->typeCode != 'c' && value->typeCode != 'i' && value->typeCode != 'q'))
         return defaultValue;
-    int64_t integer = 0;
-    if (!HostDefaultsIntegerValue(value->typeCode, value->number, integer))
+    const int64_t integer = value->integer;
+    if (!HostDefaultsIntegerFitsType(value->typeCode, integer))
     {
         LogError("Preferences: \"" + key + "\" holds a number that is no value of its integer type; reading the default");
         return defaultValue;

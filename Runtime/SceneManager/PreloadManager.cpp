@@ -5,6 +5,7 @@
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SceneManager/AsyncProcessingHooks.h"
 #include "Runtime/SceneManager/SceneManagerHooks.h"
 
 namespace
@@ -109,6 +110,7 @@ void PreloadManager::PerformNext()
         m_IntegrationQueue.push_back(operation);
     }
     operation->m_PerformStartNs = SceneClockNanoseconds();
+    NoteAsyncLoadStarted();
     operation->Perform();
     operation->m_PerformNs = SceneClockNanoseconds() - operation->m_PerformStartNs;
     const bool continues = operation->ThreadContinuesBeforeIntegration();
@@ -139,6 +141,10 @@ bool PreloadManager::UpdateStep(int flags, int32_t budgetMs)
         }
     }
     CallSceneHook(GetSceneManagerHooks().processAsyncUploads);
+    // Work beside the loading (procedural materials) goes on in every step while it has any: from the loading in the
+    // step that waits for every load, as the periodic work otherwise.
+    if (AsyncProcessingIsBusy())
+        UpdateAsyncProcessing((flags & 2) != 0);
 
     PreloadManagerOperation* operation = FrontOfIntegrationQueue();
     if (operation == nullptr)
@@ -150,7 +156,8 @@ bool PreloadManager::UpdateStep(int flags, int32_t budgetMs)
     if (!sliced)
         return false;
     const bool mayComplete = (flags & 1) != 0 || (flags & 2) != 0 || operation->GetAllowSceneActivation();
-    if (state != kPreloadPerformed || !mayComplete)
+    // An operation is finished only once that work is done too.
+    if (state != kPreloadPerformed || !mayComplete || AsyncProcessingIsBusy())
         return false;
 
     const uint64_t completionStart = SceneClockNanoseconds();

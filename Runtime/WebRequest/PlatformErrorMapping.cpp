@@ -15,6 +15,8 @@ const PlatformErrorRange kPlatformErrors[] = {
     {-1010, -1010, kWebErrorInvalidRedirect},
     {-1009, -1009, kWebErrorNoInternetConnection},
     {-1007, -1007, kWebErrorTooManyRedirects},
+    // The connection lost under way (a body cut short of its announced length, a reset): the data did not arrive.
+    {-1005, -1005, kWebErrorFailedToReceiveData},
     {-1004, -1004, kWebErrorCannotConnectToHost},
     {-1003, -1003, kWebErrorCannotResolveHost},
     {-1001, -1001, kWebErrorTimeout},

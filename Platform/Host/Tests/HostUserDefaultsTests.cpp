@@ -232,6 +232,58 @@ TEST_F(HostUserDefaultsTest, EveryDoubleAndFloatReadsBackAsItWasSet)
     }
 }
 
+// Integers are kept and written as integers: every one of the 64-bit range reads back exactly, the ones a double
+// cannot hold (past 2^53) and the ends of the type included; files written before read the same way, an integer
+// entry written as a whole number in another form still reads, and its text in the file is the integer's own.
+TEST_F(HostUserDefaultsTest, IntegersAreExactOverTheWhole64BitRange)
+{
+    const int64_t values[] = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), (int64_t(1) << 53) + 1, -((int64_t(1) << 53) + 1),
+                              std::numeric_limits<int64_t>::max() - 1, int64_t(1) << 62, 1, 0, -1, INT32_MAX, INT32_MIN};
+    HostUserDefaults::Open(path);
+    for (size_t i = 0; i < std::size(values); ++i)
+        HostUserDefaults::SetInteger("n" + std::to_string(i), values[i]);
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(HostUserDefaults::ValueForKey("n" + std::to_string(i))->integer, values[i]) << "before the save: " << values[i];
+    ASSERT_TRUE(HostUserDefaults::Synchronize());
+    EXPECT_NE(Read(path).find("9223372036854775807"), std::string::npos) << Read(path);
+    EXPECT_NE(Read(path).find("9007199254740993"), std::string::npos) << Read(path);
+    HostUserDefaults::Open(path);
+    ASSERT_TRUE(s_Errors.empty()) << s_Errors[0];
+    for (size_t i = 0; i < std::size(values); ++i)
+    {
+        const HostDefaultsValue* v = HostUserDefaults::ValueForKey("n" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << values[i];
+        EXPECT_EQ(v->integer, values[i]);
+        EXPECT_EQ(v->typeCode, values[i] >= INT32_MIN && values[i] <= INT32_MAX ? 'i' : 'q') << values[i];
+    }
+    struct Case
+    {
+        const char* type;
+        const char* text;
+        int64_t expected;
+    };
+    const Case earlier[] = {
+        {"q", "9007199254740993", (int64_t(1) << 53) + 1},
+        {"q", "-9223372036854775807", -std::numeric_limits<int64_t>::max()},
+        {"q", "4611686018427387903", (int64_t(1) << 62) - 1},
+        {"i", "3.0", 3},
+        {"i", "1e3", 1000},
+        {"c", "-128", -128},
+    };
+    for (const Case& c : earlier)
+    {
+        Write(path, std::string("{\"n\": {\"type\": \"") + c.type + "\", \"value\": " + c.text + "}}");
+        s_Errors.clear();
+        HostUserDefaults::Open(path);
+        ASSERT_TRUE(s_Errors.empty()) << c.text << ": " << s_Errors[0];
+        const HostDefaultsValue* v = HostUserDefaults::ValueForKey("n");
+        ASSERT_NE(v, nullptr) << c.text;
+        EXPECT_EQ(v->integer, c.expected) << c.text;
+        ASSERT_TRUE(HostUserDefaults::Synchronize());
+        EXPECT_NE(Read(path).find(std::to_string(c.expected)), std::string::npos) << Read(path);
+    }
+}
+
 TEST_F(HostUserDefaultsTest, DamagedFilesAreLoggedKeptAsideAndTheStoreStartsEmpty)
 {
     HostUserDefaults::Open(path);

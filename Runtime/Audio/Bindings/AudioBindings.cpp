@@ -1,11 +1,13 @@
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/Bindings/AudioClipReaderBindings.h"
 #include "Runtime/Audio/Bindings/AudioModuleManagedClasses.h"
 #include "Runtime/Audio/AudioScriptCalls.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -27,6 +29,14 @@ int32_t AudioClipGetChannels(ScriptingObjectPtr self)
 int32_t AudioClipGetFrequency(ScriptingObjectPtr self)
 {
     return NativeOrRaise<AudioClip>(self).GetFrequency();
+}
+
+bool AudioClipConstructInternal(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    const core::string text = name != nullptr ? ManagedStringRefToUtf8(name) : core::string();
+    return ConstructManagedUserClip(self, text.c_str(), lengthSamples, channels, frequency, stream);
 }
 
 ScriptingObjectPtr AudioSourceGetClip(ScriptingObjectPtr self)
@@ -146,6 +156,7 @@ void RegisterAudioInternalCalls()
         {"VelmoEngine.AudioClip::get_samples", corvan::vm::InternalCallOf<&AudioClipGetSamples>()},
         {"VelmoEngine.AudioClip::get_channels", corvan::vm::InternalCallOf<&AudioClipGetChannels>()},
         {"VelmoEngine.AudioClip::get_frequency", corvan::vm::InternalCallOf<&AudioClipGetFrequency>()},
+        {"VelmoEngine.AudioClip::Construct_Internal", corvan::vm::InternalCallOf<&AudioClipConstructInternal>()},
         {"VelmoEngine.AudioSource::get_clip", corvan::vm::InternalCallOf<&AudioSourceGetClip>()},
         {"VelmoEngine.AudioSource::set_clip", corvan::vm::InternalCallOf<&AudioSourceSetClip>()},
         {"VelmoEngine.AudioSource::get_volume", corvan::vm::InternalCallOf<&AudioSourceGetVolume>()},

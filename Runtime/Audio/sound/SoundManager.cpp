@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include "Runtime/Audio/sound/SoundClipOwner.h"
 #include "Runtime/Audio/sound/SoundKitResult.h"
@@ -402,6 +403,9 @@ void SoundManager::ForgetClip(SoundClipOwner* clip)
 {
     if (clip != nullptr)
         clip->m_ModifiedClipLink.Unlink();
+    // Under the mixer's lock: a clip's PCM callback (on the mixing thread) finds its clip through the instance and
+    // uses it with that lock held, so once this returns no callback still holds the clip that goes.
+    std::lock_guard<std::recursive_mutex> mixing(m_System.MixLock());
     for (SoundListNode<SoundHandle::Instance>* list : {&m_Loading, &m_Loaded, &m_Disposed})
         for (SoundListNode<SoundHandle::Instance>* node = list->next; node != list; node = node->next)
             if (node->owner->m_Clip == clip)

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/SceneManager/AsyncProcessingHooks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -49,16 +50,19 @@ ScriptingObjectPtr ResourcesLoad(ScriptingStringPtr path, ScriptingObjectPtr typ
     for (size_t i = 0; i < key.size(); ++i)
         if (key[i] == '\\')
             key[i] = '/';
+    ScriptingObjectPtr found = nullptr;
     for (const ResourceContainerEntry& entry : resources->FindByPath(key))
     {
         Object* object = PPtrBase::Resolve(entry.second.GetInstanceID());
         if (object == nullptr)
             continue;
         resources->PreloadDependencies(object->GetInstanceID());
-        if (ScriptingObjectPtr found = MatchingWrapper(*object, klass))
-            return found;
+        if ((found = MatchingWrapper(*object, klass)) != nullptr)
+            break;
     }
-    return nullptr;
+    // What the object needs made beside the loading (its procedural textures) is done when the call returns.
+    WaitForAsyncProcessingQueue();
+    return found;
 }
 
 // The built-in object of the managed type's engine class under that file name, when its wrapper is of the type.

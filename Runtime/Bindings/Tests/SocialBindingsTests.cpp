@@ -233,6 +233,37 @@ TEST_F(SocialBindingsTest, ScoreRecordsJoinTheirTwoHalvesAndDateFrom1970)
     }
 }
 
+// Each record's text form: its values in the order given, bools, numbers, enums and dates as their own texts.
+TEST_F(SocialBindingsTest, TheRecordsTextFormsListTheirValuesInOrder)
+{
+    using namespace corvan::vm;
+    auto* profile = NewObject<VelmoEngine_SocialPlatforms_PlayerProfile>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.SocialPlatforms", "PlayerProfile"));
+    VelmoEngine_SocialPlatforms_PlayerProfile_ctor_1(profile, NewStringFromUtf8("Ada"), NewStringFromUtf8("G:7"), true,
+                                                     VelmoEngine_SocialPlatforms_PresenceState_Online, nullptr, nullptr);
+    EXPECT_EQ(Text(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(profile))), "G:7 - Ada - True - Online");
+
+    auto* record = NewObject<VelmoEngine_SocialPlatforms_AchievementRecord>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.SocialPlatforms", "AchievementRecord"));
+    VelmoEngine_SocialPlatforms_AchievementRecord_ctor_1(record, NewStringFromUtf8("first.win"), 50.5, nullptr);
+    const std::string recordText = Text(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(record)));
+    EXPECT_EQ(recordText.rfind("first.win - 50.5 - False - False - ", 0), 0u) << recordText;
+
+    auto* info = NewObject<VelmoEngine_SocialPlatforms_AchievementInfo>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.SocialPlatforms", "AchievementInfo"));
+    VelmoEngine_SocialPlatforms_AchievementInfo_ctor(info, NewStringFromUtf8("first.win"), NewStringFromUtf8("First"), nullptr, NewStringFromUtf8("Won"),
+                                                     NewStringFromUtf8("Win once"), true, 10, nullptr);
+    EXPECT_EQ(Text(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(info))), "first.win - First - Won - Win once - 10 - True");
+
+    VelmoEngine_SocialPlatforms_GameCenter_GcScoreData data{NewStringFromUtf8("board"), 5, 1, 0, nullptr, NewStringFromUtf8("G:1"), 3};
+    VelmoEngine_SocialPlatforms_ScoreEntry* entry = VelmoEngine_SocialPlatforms_GameCenter_GcScoreData_ToScoreEntry(&data, nullptr);
+    const std::string entryText = Text(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(entry)));
+    EXPECT_EQ(entryText.rfind("Rank 3, value 4294967301, leaderboard board, player G:1, date ", 0), 0u) << entryText;
+
+    auto* query = NewObject<VelmoEngine_SocialPlatforms_LeaderboardQuery>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.SocialPlatforms", "LeaderboardQuery"));
+    VelmoEngine_SocialPlatforms_LeaderboardQuery_ctor(query, nullptr);
+    EXPECT_EQ(Text(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(query))),
+              "ID Invalid, title Invalid, loading False, range from 1, range count 10, max range 0, scores 0, player scope Global, time scope AllTime, "
+              "user filter entries 0");
+}
+
 TEST_F(SocialBindingsTest, LoadedFriendsAndAchievementsReachTheLocalPlayerAndTheCallback)
 {
     VelmoEngine_SocialPlatforms_SocialLocalPlayer* player = VelmoEngine_SocialServices_get_LocalPlayer(nullptr);

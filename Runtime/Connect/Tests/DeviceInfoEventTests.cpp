@@ -81,6 +81,34 @@ TEST(DeviceInfoEventTest, TheFullFormWritesEveryMemberInOrderWithTheFixedBits)
     EXPECT_EQ(SensorBits(ipad), (1u << 1) | (1u << 2) | (1u << 7));
 }
 
+// With an active headset its name and model follow the debug flag and join the identifying hash; the screen and
+// dpi read as given.
+TEST(DeviceInfoEventTest, TheHeadsetsNameAndModelAndTheScreenAreReported)
+{
+    DeviceFacts facts;
+    facts.osVersion = "iOS 11.2";
+    facts.appVersion = "1.4";
+    facts.screenWidth = 750;
+    facts.screenHeight = 1334;
+    facts.dpi = 326;
+    const uint32_t withoutHeadset = DeviceInfoHash(facts);
+    facts.vrDeviceName = "cardboard";
+    facts.vrDeviceModel = "Test Viewer";
+    DeviceInfoEvent event(facts);
+    event.Fill();
+    std::vector<std::string> keys;
+    rapidjson::Document body = Body(event, &keys);
+    ASSERT_GE(keys.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 7),
+              (std::vector<std::string>{"ts", "os_ver", "app_ver", "debug_build", "vr_device_name", "vr_device_model", "device_info_hash"}));
+    EXPECT_STREQ(body["vr_device_name"].GetString(), "cardboard");
+    EXPECT_STREQ(body["vr_device_model"].GetString(), "Test Viewer");
+    EXPECT_STREQ(body["screen"].GetString(), "750 x 1334");
+    EXPECT_EQ(body["dpi"].GetUint(), 326u);
+    EXPECT_NE(DeviceInfoHash(facts), withoutHeadset);
+    EXPECT_EQ(body["device_info_hash"].GetUint(), DeviceInfoHash(facts));
+}
+
 TEST(DeviceInfoEventTest, TheDriverTextLeavesTheVersionOnlyAtPositionTwoOrLater)
 {
     struct Case

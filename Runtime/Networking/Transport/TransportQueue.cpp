@@ -102,14 +102,3 @@ uint32_t TransportRandom()
     return s_W;
 }
 
-bool TransportIsStarted()
-{
-    // No module of this build starts the low-level transport; its manager stays null.
-    return false;
-}
-
-void TransportShutdown()
-{
-    if (!TransportIsStarted())
-        return;
-}

@@ -39,6 +39,3 @@ private:
 uint32_t TransportTimeMs();
 // Marsaglia's xorshift128, seeded once from the wall clock; not thread-safe after seeding.
 uint32_t TransportRandom();
-// Shutdown hook of the transport: nothing while no transport was started.
-void TransportShutdown();
-bool TransportIsStarted();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Platform/PhysicsKit/PhysicsKitPhysics.h"
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Physics/PhysicsPairFilter.h"
 #include "Runtime/Physics/Tests/PhysicsWorldTestSupport.h"
 
@@ -87,6 +90,91 @@ TEST_F(ColliderTest, NegativeScaleQueuesOneWarningLoggedBeforeTheStep)
     Step();
     EXPECT_EQ(1u, Count(log.Take(), "BoxColliders does not support negative scale or size."));
     EXPECT_EQ(0u, m_Manager->GetPendingMessageCount());
+}
+
+// The warning is about the box as the kit has it: a size made positive again before the step withdraws it, and the
+// shape's going (Cleanup, the collider's destruction) drops its records, so the step reports nothing and reads no
+// collider that went.
+TEST_F(ColliderTest, TheNegativeSizeWarningGoesWhenTheSizeIsPositiveOrTheShapeGoes)
+{
+    GameObject* faller = NewObject("Faller", Vector3f(0, 10, 0));
+    Add<Rigidbody>(*faller);
+    GameObject* go = NewObject("Box", Vector3f(0, 0, 0));
+    BoxCollider* box = Add<BoxCollider>(*go);
+    box->SetSize(Vector3f(2, -2, 2));
+    EXPECT_EQ(1u, m_Manager->GetPendingMessageCount());
+    box->SetSize(Vector3f(2, 2, 2));
+    EXPECT_EQ(0u, m_Manager->GetPendingMessageCount()) << "positive again";
+    box->SetSize(Vector3f(-2, 2, 2));
+    EXPECT_EQ(1u, m_Manager->GetPendingMessageCount());
+    box->Cleanup();
+    EXPECT_EQ(0u, m_Manager->GetPendingMessageCount()) << "the shape went";
+    box->ReCreate();
+    box->CreateIfNeeded();
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(1u, m_Manager->GetPendingMessageCount());
+    DestroyObjectChecked(box, false);
+    EXPECT_EQ(0u, m_Manager->GetPendingMessageCount()) << "the collider went";
+    LogCapture log;
+    Step();
+    EXPECT_EQ(0u, Count(log.Take(), "BoxColliders does not support negative scale or size."));
+}
+
+// Added at run time, the primitive colliders fit the renderer's local bounds (centre (0, 1, 0), extents (0.5, 1,
+// 0.5)); without a renderer they keep their defaults. A box on a renderer of a statically combined mesh says it
+// may not fit.
+TEST_F(ColliderTest, CollidersAddedAtRunTimeFitTheirRenderersBounds)
+{
+    for (bool withRenderer : {true, false})
+    {
+        SCOPED_TRACE(withRenderer ? "with a renderer" : "without one");
+        GameObject* go = NewObject("Fitted", Vector3f(0, 0, 0));
+        if (withRenderer)
+            Add<MeshRenderer>(*go)->SetLocalAABB(AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.5f)));
+        const Vector3f centre = withRenderer ? Vector3f(0, 1, 0) : Vector3f(0, 0, 0);
+        BoxCollider* box = Add<BoxCollider>(*go);
+        EXPECT_EQ(box->GetSize(), withRenderer ? Vector3f(1, 2, 1) : Vector3f(1, 1, 1));
+        EXPECT_EQ(box->GetCenter(), centre);
+        ASSERT_NE(nullptr, box->GetShape());
+        EXPECT_EQ(box->GetShape()->getGeometry().halfExtents, withRenderer ? physx::PxVec3(0.5f, 1, 0.5f) : physx::PxVec3(0.5f, 0.5f, 0.5f));
+        SphereCollider* sphere = Add<SphereCollider>(*go);
+        EXPECT_EQ(sphere->GetRadius(), withRenderer ? 1.0f : 0.5f);
+        EXPECT_EQ(sphere->GetCenter(), centre);
+        CapsuleCollider* capsule = Add<CapsuleCollider>(*go);
+        EXPECT_EQ(capsule->GetRadius(), 0.5f);
+        EXPECT_EQ(capsule->GetHeight(), withRenderer ? 2.0f : 1.0f);
+        EXPECT_EQ(capsule->GetDirection(), 1);
+        EXPECT_EQ(capsule->GetCenter(), centre);
+        EXPECT_EQ(0u, m_Manager->GetPendingMessageCount());
+    }
+    GameObject* combined = NewObject("Combined", Vector3f(0, 0, 0));
+    MeshRenderer* renderer = Add<MeshRenderer>(*combined);
+    renderer->SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    renderer->SetStaticBatchInfo(0, 1);
+    Add<BoxCollider>(*combined);
+    EXPECT_EQ(1u, m_Manager->GetPendingMessageCount());
+    GameObject* faller = NewObject("Faller", Vector3f(0, 10, 0));
+    Add<Rigidbody>(*faller);
+    LogCapture log;
+    Step();
+    EXPECT_EQ(1u, Count(log.Take(), "BoxColliders created at Runtime does not work well with Statically Combined meshes.\nStatically Combined meshes "
+                                    "cannot be expected to have the same size as the original Mesh.\nPlease either add the BoxColliders in the Editor "
+                                    "or avoid setting the GameObject to Static."));
+}
+
+// A direction that names no axis is refused with its reason; the capsule keeps the one it had.
+TEST_F(ColliderTest, ACapsuleDirectionOutsideTheAxesIsRefused)
+{
+    GameObject* go = NewObject("Capsule", Vector3f(0, 0, 0));
+    CapsuleCollider* capsule = Add<CapsuleCollider>(*go);
+    capsule->SetDirection(2);
+    for (int32_t bad : {3, -1, 100})
+    {
+        LogCapture log;
+        capsule->SetDirection(bad);
+        EXPECT_EQ(1u, Count(log.Take(), "CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z), not " + std::to_string(bad) + "; it stays 2."));
+        EXPECT_EQ(capsule->GetDirection(), 2);
+    }
 }
 
 TEST_F(ColliderTest, PrimitiveGeometriesUnderScale)

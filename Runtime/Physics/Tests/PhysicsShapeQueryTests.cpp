@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/PhysicsInterface.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsQuery.h"
 #include "Runtime/Physics/Tests/PhysicsWorldTestSupport.h"
 
@@ -126,6 +128,26 @@ TEST_F(PhysicsShapeQueryTest, ClosestPointsOnBoxSphereAndCapsule)
     box->SetEnabled(false);
     const Vector3f unchanged = ClosestPointOnCollider(*box, Vector3f(0, 0, 0), identity, Vector3f(5, 5, 0));
     EXPECT_EQ(unchanged.x, 5.0f);
+}
+
+// A concave mesh collider has no closest point: it is refused with the warning and the point comes back; a convex one
+// is asked of the kit (here without a mesh, so without a shape: the point too, and no warning).
+TEST_F(PhysicsShapeQueryTest, AClosestPointOnAConcaveMeshIsRefusedWithItsWarning)
+{
+    MeshCollider* mesh = Shape<MeshCollider>("Mesh", Vector3f(0, 0, 0));
+    const Quaternionf identity(0, 0, 0, 1);
+    for (bool convex : {false, true})
+    {
+        mesh->SetConvex(convex);
+        LogCapture log;
+        const Vector3f found = ClosestPointOnCollider(*mesh, Vector3f(0, 0, 0), identity, Vector3f(3, 4, 5));
+        EXPECT_EQ(found.y, 4.0f);
+        const std::vector<CapturedLogEntry> entries = log.Take();
+        const auto warned = std::count_if(entries.begin(), entries.end(), [](const CapturedLogEntry& e) {
+            return e.message == "Physics.ClosestPoint can only be used with a BoxCollider, SphereCollider, CapsuleCollider and a convex MeshCollider.";
+        });
+        EXPECT_EQ(warned, convex ? 0 : 1) << convex;
+    }
 }
 
 TEST_F(PhysicsShapeQueryTest, ARayAgainstOneColliderSeesOnlyIt)

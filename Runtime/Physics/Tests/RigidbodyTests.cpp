@@ -139,6 +139,27 @@ TEST_F(RigidbodyTest, MoveRotationTakesNearUnitQuaternionsOnly)
     EXPECT_NEAR(0.0f, rotation.x, 1e-5f);
 }
 
+// A tensor set by hand is the actor's and outlives a change of mass; one with a component at or below the smallest
+// float step is refused with its error, the tensor kept, and the automatic tensor is off either way.
+TEST_F(RigidbodyTest, AnInertiaTensorSetByHandStaysAndOneNotAboveZeroIsRefused)
+{
+    Rigidbody* body = Cube("Spun", Vector3f(0, 0, 0));
+    EXPECT_TRUE(body->GetInertiaTensorAutomatic());
+    LogCapture log;
+    body->SetInertiaTensor(Vector3f(2, 3, 4));
+    EXPECT_FALSE(body->GetInertiaTensorAutomatic());
+    body->SetMass(5.0f);
+    EXPECT_EQ(body->GetInertiaTensor().y, 3.0f);
+    for (const Vector3f& bad : {Vector3f(1, 0, 1), Vector3f(1, 1, 1.1920929e-7f), Vector3f(-1, 1, 1), Vector3f(NAN, 1, 1)})
+    {
+        body->SetInertiaTensor(bad);
+        const std::vector<CapturedLogEntry> entries = log.Take();
+        ASSERT_EQ(1u, Count(entries, "Inertia tensor must be larger then zero in all coordinates.")) << bad.x << " " << bad.y << " " << bad.z;
+        EXPECT_EQ(body->GetInertiaTensor().z, 4.0f);
+    }
+    EXPECT_FALSE(body->GetInertiaTensorAutomatic());
+}
+
 TEST_F(RigidbodyTest, OnlyTriggersGiveTheMassAloneAndConstraintsLockAxes)
 {
     GameObject* go = NewObject("Ghostly", Vector3f(0, 0, 0));

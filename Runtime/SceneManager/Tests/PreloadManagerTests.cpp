@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
+#include "Runtime/SceneManager/AsyncProcessingHooks.h"
 #include "Runtime/SceneManager/Tests/SceneTestSupport.h"
 
 namespace
@@ -273,4 +274,57 @@ TEST_F(PreloadManagerTest, TheUnusedAssetCollectionRunsOnTheMainThreadWhileTheTh
     EXPECT_FLOAT_EQ(unload->GetProgress(), 1.0f);
     EXPECT_TRUE(next->IsDone());
     unload->Release();
+}
+
+namespace
+{
+// A stand-in for the work beside the loading: busy for a number of its steps, counting starts, steps and waits.
+struct FakeProcessing
+{
+    std::atomic<int> started{0};
+    int busySteps = 0;
+    std::vector<bool> steps;  // each step's from-loading flag
+    int waits = 0;
+};
+FakeProcessing* s_Processing = nullptr;
+
+const AsyncProcessingHooks kFakeProcessingHooks{
+    [] { ++s_Processing->started; },
+    [] { return s_Processing->busySteps > 0; },
+    [](bool fromLoading) {
+        s_Processing->steps.push_back(fromLoading);
+        --s_Processing->busySteps;
+    },
+    [] { ++s_Processing->waits; },
+};
+}  // namespace
+
+// A load counts as finished only when the work beside the loading is done: every start is told, each update step
+// runs that work while it is busy (from the loading in the step that completes everything), and the operation
+// completes in the first step that finds it idle.
+TEST_F(PreloadManagerTest, LoadsWaitForTheProcessingBesideThemAndEachStepRunsIt)
+{
+    FakeProcessing processing;
+    s_Processing = &processing;
+    SetAsyncProcessingHooks(&kFakeProcessingHooks);
+    RecordingOperation* operation = Queue("textured");
+    StartThread({operation});
+    ASSERT_TRUE(AllPerformed({operation}));
+    EXPECT_EQ(processing.started.load(), 1);
+    processing.busySteps = 2;
+    preload->UpdatePreloading();
+    EXPECT_FALSE(operation->IsDone()) << "the processing is still busy";
+    EXPECT_EQ(processing.steps, (std::vector<bool>{false}));
+    preload->CompleteAll();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(processing.steps, (std::vector<bool>{false, true}));
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"textured"}));
+    WaitForAsyncProcessingQueue();
+    EXPECT_EQ(processing.waits, 1);
+    SetAsyncProcessingHooks(nullptr);
+    s_Processing = nullptr;
+    // Without the table nothing is busy and nothing waits.
+    EXPECT_FALSE(AsyncProcessingIsBusy());
+    WaitForAsyncProcessingQueue();
+    EXPECT_EQ(processing.waits, 1);
 }

@@ -2,12 +2,48 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
+
+namespace
+{
+void ReleaseBuffers(std::map<int32_t, SubstanceSharedBuffer*>& buffers)
+{
+    for (auto& [key, buffer] : buffers)
+        buffer->Release();
+    buffers.clear();
+}
+}  // namespace
 
 ProceduralMaterialData::~ProceduralMaterialData()
 {
     SetLinkedData(nullptr);
     SetPackageData(nullptr);
+    ReleaseBuffers(sharedBuffers);
+}
+
+bool ProceduralMaterialData::SetSharedBuffer(int32_t key, int32_t label, void* buffer)
+{
+    SubstanceSharedBuffer* shared = SubstanceSharedBuffer::Create(label, buffer);
+    if (shared == nullptr)
+    {
+        if (buffer != nullptr)
+            VELMO_FREE(static_cast<MemoryLabel>(label), buffer);
+        return false;
+    }
+    auto [at, added] = sharedBuffers.emplace(key, shared);
+    if (!added)
+    {
+        at->second->Release();
+        at->second = shared;
+    }
+    return true;
+}
+
+void* ProceduralMaterialData::GetSharedBuffer(int32_t key) const
+{
+    const auto found = sharedBuffers.find(key);
+    return found != sharedBuffers.end() ? found->second->Buffer() : nullptr;
 }
 
 void ProceduralMaterialData::Assign(const ProceduralMaterialData& other)
@@ -24,6 +60,11 @@ void ProceduralMaterialData::Assign(const ProceduralMaterialData& other)
     loadMode = other.loadMode;
     std::memcpy(hash, other.hash, sizeof(hash));
     SetPackageData(other.packageData);
+    // The other's buffers are counted up before ours are let go: the two may hold the same ones.
+    for (const auto& [key, buffer] : other.sharedBuffers)
+        buffer->Retain();
+    ReleaseBuffers(sharedBuffers);
+    sharedBuffers = other.sharedBuffers;
 }
 
 void ProceduralMaterialData::ReleaseLinkedData()

@@ -3,6 +3,7 @@
 // embeds one; the system works on heap copies and gives them back to the main thread.
 #pragma once
 #include <cstdint>
+#include <map>
 #include "Runtime/Shaders/Procedural/ProceduralTypes.h"
 #include "Runtime/Shaders/Procedural/SubstanceSharedData.h"
 
@@ -51,6 +52,13 @@ public:
     dynamic_array<SubstanceInput> inputs;
     dynamic_array<SubstanceImageInput> imageInputs;
     dynamic_array<ProceduralOutputInfo> outputs;
+    // Buffers by key, shared (and counted) by every copy of the record; a copy counts the other's up before it
+    // counts its own down.
+    std::map<int32_t, SubstanceSharedBuffer*> sharedBuffers;
+    // Puts the buffer (adopted, with its label) under the key, letting go of any there; false when the record for it
+    // cannot be made (the buffer is freed then).
+    bool SetSharedBuffer(int32_t key, int32_t label, void* buffer);
+    void* GetSharedBuffer(int32_t key) const;
     uint8_t hash[16] = {};
     int32_t loadMode = kLoadRender;
 };

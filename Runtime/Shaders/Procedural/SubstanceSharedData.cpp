@@ -97,3 +97,18 @@ void SubstanceLinkedData::Release()
     this->~SubstanceLinkedData();
     VELMO_FREE(kMemSubstance, this);
 }
+
+SubstanceSharedBuffer* SubstanceSharedBuffer::Create(int32_t label, void* buffer)
+{
+    return VELMO_NEW(SubstanceSharedBuffer, kMemSubstance)(label, buffer);
+}
+
+void SubstanceSharedBuffer::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (m_Buffer != nullptr)
+        VELMO_FREE(static_cast<MemoryLabel>(m_Label), m_Buffer);
+    this->~SubstanceSharedBuffer();
+    VELMO_FREE(kMemSubstance, this);
+}

@@ -69,6 +69,27 @@ private:
     ~SubstanceLinkedData() = default;
 };
 
+// A buffer copies of a material's data share (a texture input's pixels, say): counted atomically like the records
+// above; the last release frees the buffer with its label and the object.
+class SubstanceSharedBuffer
+{
+public:
+    // Made with one reference and the buffer adopted (allocated with that label); null when it cannot be allocated.
+    static SubstanceSharedBuffer* Create(int32_t label, void* buffer);
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    void* Buffer() const { return m_Buffer; }
+    int32_t Label() const { return m_Label; }
+    int32_t RefCount() const { return m_RefCount.load(); }
+
+private:
+    SubstanceSharedBuffer(int32_t label, void* buffer) : m_Label(label), m_Buffer(buffer) {}
+    ~SubstanceSharedBuffer() = default;
+    int32_t m_Label;
+    std::atomic<int32_t> m_RefCount{1};
+    void* m_Buffer;
+};
+
 // Counted-pointer assignment: takes the new reference before dropping the old one.
 template<class T>
 void AssignCounted(T*& slot, T* value)

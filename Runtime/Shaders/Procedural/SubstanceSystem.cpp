@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/SceneManager/AsyncProcessingHooks.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -18,6 +19,28 @@
 namespace
 {
 SubstanceSystem* s_Instance = nullptr;
+
+// The loading's view of the system while it runs: loads wait for its work, Resources.Load for its queue.
+void ProcessingLoadStarted()
+{
+    if (s_Instance != nullptr)
+        s_Instance->NoteAsyncLoadStarted();
+}
+bool ProcessingIsBusy()
+{
+    return s_Instance != nullptr && s_Instance->IsBusy();
+}
+void ProcessingUpdate(bool fromLoading)
+{
+    if (s_Instance != nullptr)
+        s_Instance->Update(fromLoading);
+}
+void ProcessingWaitForQueue()
+{
+    if (s_Instance != nullptr)
+        s_Instance->WaitForQueue();
+}
+const AsyncProcessingHooks kProcessingHooks{&ProcessingLoadStarted, &ProcessingIsBusy, &ProcessingUpdate, &ProcessingWaitForQueue};
 
 bool PlayerRunning() { return IsWorldPlayingThisFrame(); }
 float GameTime()
@@ -130,6 +153,7 @@ SubstanceSystem* SubstanceSystem::Create(ContentCache* cache, bool kitReady)
     substanceContextSetImageCallback(system->m_KitContext, &OnImageInputNeeded);
     s_Instance = system;
     SetTextureReloadHooks(&kProceduralReloadHooks);
+    SetAsyncProcessingHooks(&kProcessingHooks);
     system->m_WorkerThread.SetName("SubstanceWorker");
     system->m_WorkerThread.Start(&SubstanceSystem::WorkerMain, system);
     if (kitReady)
@@ -172,6 +196,7 @@ void SubstanceSystem::Destroy()
     system->m_RenderOutputs.clear();
     system->m_HandleMaterials.clear();
     SetTextureReloadHooks(nullptr);
+    SetAsyncProcessingHooks(nullptr);
     s_Instance = nullptr;
     substanceContextRelease(system->m_KitContext);
     system->~SubstanceSystem();

@@ -83,6 +83,9 @@ public:
 
     void Update(bool fromLoading);
     bool IsBusy() const;
+    // An asynchronous load started its work (the loading tells the running system); counted.
+    void NoteAsyncLoadStarted() { m_AsyncLoads.fetch_add(1, std::memory_order_relaxed); }
+    int32_t AsyncLoadCount() const { return m_AsyncLoads.load(); }
     void WaitForQueue(SubstanceProgress* progress = nullptr);
 
     void QueueSubstance(ProceduralMaterial& material, SubstanceRequest request);
@@ -138,6 +141,7 @@ private:
     GcdSemaphore m_WorkerWake;
     GcdSemaphore m_MainWake;
     std::atomic<int32_t> m_PendingCommands{0};
+    std::atomic<int32_t> m_AsyncLoads{0};
     std::atomic<int32_t> m_WorkerBusy{0};
     SubstanceCommandList m_WorkerBoundList;
     SubstanceCommandList m_WorkerList;

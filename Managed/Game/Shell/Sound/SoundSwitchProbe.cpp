@@ -82,8 +82,11 @@ void Game_SoundSwitchProbe_Probe(Game_SoundSwitchProbe* receiver, ManagedStringH
     }
     if (Game_SoundSwitchProbe_Graph(receiver, NewStringFromUtf8(command.c_str()), NewStringFromUtf8(argument.c_str()), nullptr))
         return;
+    if (Game_SoundSwitchProbe_PcmClip(receiver, NewStringFromUtf8(command.c_str()), NewStringFromUtf8(argument.c_str()), nullptr))
+        return;
     const std::string warning = "Sound probe: cannot read \"" + line +
-                                "\"; expected \"Play <samples>\", \"ListenerPause <on|off>\", \"Graph <seconds>\", \"GraphStop\", \"GraphPlay\" or \"GraphDestroy\"";
+                                "\"; expected \"Play <samples>\", \"ListenerPause <on|off>\", \"Graph <seconds>\", \"GraphStop\", \"GraphPlay\", \"GraphDestroy\" "
+                                "or \"PcmClip <stream|whole|raising> <hz>\"";
     VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8(warning.c_str())->object, nullptr);
 }
 

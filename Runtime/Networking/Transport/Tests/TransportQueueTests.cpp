@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Networking/Transport/TransportManager.h"
 #include "Runtime/Networking/Transport/TransportQueue.h"
 
 TEST(TransportQueueTest, PopsInOrderAndEmptyPopChangesNothing)
@@ -62,3 +66,28 @@ TEST(TransportGlueTest, ShutdownWithoutATransportDoesNothingAndRandomVaries)
     TransportShutdown();
     EXPECT_NE(TransportRandom(), TransportRandom());
 }
+
+namespace
+{
+// The pause notice is the started transport's: none before it starts or after its shutdown, one line per pause while
+// it runs, nothing on resuming; a second start or shutdown changes nothing.
+TEST(TransportGlueTest, APausedApplicationIsToldTheNetworkLayerGoesOnWhileTheTransportRuns)
+{
+    const char* notice = "Network layer will still work after application suspends";
+    LogCapture log;
+    GetEngineCallbacks().pauseChanged.Invoke(true);
+    TransportStart();
+    TransportStart();
+    EXPECT_TRUE(TransportIsStarted());
+    GetEngineCallbacks().pauseChanged.Invoke(true);
+    GetEngineCallbacks().pauseChanged.Invoke(false);
+    TransportShutdown();
+    TransportShutdown();
+    EXPECT_FALSE(TransportIsStarted());
+    GetEngineCallbacks().pauseChanged.Invoke(true);
+    const std::vector<CapturedLogEntry> entries = log.Take();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, notice);
+    EXPECT_EQ(entries[0].mode, kLogModeLog);
+}
+}  // namespace

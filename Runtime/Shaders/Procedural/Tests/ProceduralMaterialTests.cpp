@@ -1,6 +1,7 @@
 // The material side: how input values are sanitised and marked, what the cache modes give up, the link dropped by
 // a seed or size change, the clock going backwards, the bake-and-discard and frozen refusals, and a reload that
 // leaves materials with never-generated textures alone.
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
@@ -248,3 +249,37 @@ TEST_F(ProceduralMaterialTest, AClonesFirstUploadRepointsTheMaterialsTextureProp
     SubstanceSystem::Destroy();
     TextureObjectMap::Destroy();
 }
+
+namespace
+{
+// Copies of a material's data share its buffers and count them: a copy counts the other's up before its own down
+// (so assigning from a record holding the same buffer keeps it), a buffer put under a key a copy holds leaves the
+// copies theirs, and the last holder frees it.
+TEST(ProceduralSharedBuffers, CopiesShareAndCountTheirBuffers)
+{
+    void* first = VELMO_MALLOC(kMemSubstance, 64);
+    ProceduralMaterialData a;
+    ASSERT_TRUE(a.SetSharedBuffer(3, kMemSubstance, first));
+    EXPECT_EQ(a.GetSharedBuffer(3), first);
+    EXPECT_EQ(a.GetSharedBuffer(4), nullptr);
+    SubstanceSharedBuffer* shared = a.sharedBuffers.at(3);
+    {
+        ProceduralMaterialData b(a);
+        ProceduralMaterialData c;
+        c = b;
+        EXPECT_EQ(c.GetSharedBuffer(3), first);
+        EXPECT_EQ(shared->RefCount(), 3);
+        c = a;  // holds that buffer already: counted up first, so it never reaches 0 on the way
+        EXPECT_EQ(shared->RefCount(), 3);
+        void* second = VELMO_MALLOC(kMemSubstance, 32);
+        ASSERT_TRUE(b.SetSharedBuffer(3, kMemSubstance, second));
+        EXPECT_EQ(b.GetSharedBuffer(3), second);
+        EXPECT_EQ(a.GetSharedBuffer(3), first);
+        EXPECT_EQ(shared->RefCount(), 2);
+        a = a;
+        EXPECT_EQ(shared->RefCount(), 2);
+    }
+    EXPECT_EQ(shared->RefCount(), 1);
+    EXPECT_EQ(a.GetSharedBuffer(3), first);
+}
+}  // namespace

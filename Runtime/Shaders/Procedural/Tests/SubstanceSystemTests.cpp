@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SceneManager/AsyncProcessingHooks.h"
 #include "Runtime/Shaders/Procedural/Tests/ProceduralTestSupport.h"
 
 namespace
@@ -45,6 +46,25 @@ TEST_F(SubstanceSystemTest, TheProductHasNoSystemAndNoProceduralClass)
     material->RebuildTextures();
     EXPECT_EQ(0, material->pendingGenerations);
     ProceduralMaterial::ReloadAll(true, true);
+}
+
+// The loading reaches the system only while it runs: the hooks count a started load and answer its busy state, and
+// once it is gone nothing is busy.
+TEST_F(SubstanceSystemTest, TheLoadingSeesTheRunningSystemThroughItsHooks)
+{
+    EXPECT_FALSE(AsyncProcessingIsBusy());
+    SubstanceSystem* system = StartSystem();
+    ASSERT_NE(nullptr, system);
+    const int32_t before = system->AsyncLoadCount();
+    NoteAsyncLoadStarted();
+    EXPECT_EQ(system->AsyncLoadCount(), before + 1);
+    EXPECT_EQ(AsyncProcessingIsBusy(), system->IsBusy());
+    WaitForAsyncProcessingQueue();
+    EXPECT_FALSE(AsyncProcessingIsBusy());
+    SubstanceSystem::Destroy();
+    EXPECT_FALSE(AsyncProcessingIsBusy());
+    NoteAsyncLoadStarted();
+    WaitForAsyncProcessingQueue();
 }
 
 TEST_F(SubstanceSystemTest, AMaterialLinksRendersAndUploadsItsOutputs)

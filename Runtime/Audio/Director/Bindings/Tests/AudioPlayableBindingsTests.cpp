@@ -68,8 +68,7 @@ protected:
 
 // The audio module's class table over the engine image: its playable classes and its configuration callback found,
 // the same table answered again, and filled again (same entries) when the scripting manager sets up its classes.
-// The image has no user clips, so AudioClip's two PCM callbacks are missing and said so; WebCamDevice is missing
-// silently.
+// AudioClip's two PCM callbacks are found (clips made at run time call them); WebCamDevice is missing silently.
 TEST_F(AudioPlayableBindingsTest, TheModuleClassTableNamesTheEngineImagesAudioClasses)
 {
     LogCapture log;
@@ -83,8 +82,8 @@ TEST_F(AudioPlayableBindingsTest, TheModuleClassTableNamesTheEngineImagesAudioCl
     EXPECT_NE(table.audioMixerPlayable, nullptr);
     EXPECT_NE(table.audioPlayableOutput, nullptr);
     EXPECT_TRUE(table.audioSettings_InvokeOnAudioConfigurationChanged.IsCallable());
-    EXPECT_EQ(table.audioClip_InvokePCMReaderCallback_Internal.method, nullptr);
-    EXPECT_EQ(table.audioClip_InvokePCMSetPositionCallback_Internal.method, nullptr);
+    EXPECT_TRUE(table.audioClip_InvokePCMReaderCallback_Internal.IsCallable());
+    EXPECT_TRUE(table.audioClip_InvokePCMSetPositionCallback_Internal.IsCallable());
     EXPECT_EQ(table.webCamDevice, nullptr);
     const ScriptingClassPtr clipClass = table.audioClipPlayable;
     ScriptingStartupCallbacks().Invoke();
@@ -94,8 +93,7 @@ TEST_F(AudioPlayableBindingsTest, TheModuleClassTableNamesTheEngineImagesAudioCl
     for (const CapturedLogEntry& entry : log.Take())
         if (entry.message.find("Unable to find method InvokePCM") != std::string::npos)
             ++missing;
-    // Only when the table is filled: the first request and the one set-up after it.
-    EXPECT_EQ(missing, 4);
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(AudioPlayableBindingsTest, AClipPlayableWithoutAClipIsMadeAndAnswersNoClip)
