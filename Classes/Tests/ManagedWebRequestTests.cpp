@@ -234,7 +234,9 @@ TEST_F(ManagedWebRequestTest, ADownloadWithBytesPostsThemAsFormDataAndWithoutByt
         EXPECT_EQ(request.method, withBytes ? "POST" : "GET");
         EXPECT_EQ(request.body, withBytes ? "a=1&b" : "");
         if (withBytes)
+        {
             EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+        }
         VelmoEngine_Networking_VelmoWebRequest_ReleaseNative(download->m_Request, nullptr);
     }
 }
