@@ -138,18 +138,21 @@ int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_
 
 namespace
 {
-// One draw job of a depth or replacement pass: a range of the sorted items, its own copy of the pass state (a
-// threaded device records the jobs side by side, so none may write the caller's), and the number it drew.
+// One draw job of a depth or replacement pass: a range of the sorted items, the pass state it draws with, and the
+// number it drew. Several jobs each draw with a copy of their own (a threaded device records them side by side, so
+// none may write the caller's); a lone job draws with the caller's, as the pass did before it ran in jobs: a fresh
+// copy every frame would make every program build its parameter streams anew.
 struct PassDrawJob : GfxAsyncCommandItem
 {
-    PassShaderState passState;
+    PassShaderState* state = nullptr;
+    PassShaderState copy;
     PassJobRange range{0, 0};
     int draws = 0;
 };
 
 // Splits the sorted items by the device's job count and hands the ranges to its asynchronous execution; the number
 // of draws of all jobs.
-int DrawItemsInJobs(GfxDevice& device, int32_t itemCount, const PassShaderState& passState, GfxDevice::AsyncCommandFunction function,
+int DrawItemsInJobs(GfxDevice& device, int32_t itemCount, PassShaderState& passState, GfxDevice::AsyncCommandFunction function,
                     void* userData)
 {
     dynamic_array<PassJobRange> ranges(kMemTempAlloc);
@@ -160,7 +163,13 @@ int DrawItemsInJobs(GfxDevice& device, int32_t itemCount, const PassShaderState&
     for (const PassJobRange& range : ranges)
     {
         PassDrawJob* job = VELMO_NEW(PassDrawJob, kMemTempJobAlloc)();
-        PassShaderState::CopyFrom(job->passState, passState);
+        if (ranges.size() == 1)
+            job->state = &passState;
+        else
+        {
+            PassShaderState::CopyFrom(job->copy, passState);
+            job->state = &job->copy;
+        }
         job->range = range;
         jobs.push_back(job);
     }
@@ -185,7 +194,7 @@ void RunDepthJob(GfxAsyncCommandItem* item, void* userData)
 {
     PassDrawJob& job = *static_cast<PassDrawJob*>(item);
     const DepthJobContext& context = *static_cast<const DepthJobContext*>(userData);
-    job.draws = DrawDepthItems(*job.device, context.results, context.items, job.range, job.passState);
+    job.draws = DrawDepthItems(*job.device, context.results, context.items, job.range, *job.state);
 }
 }  // namespace
 
@@ -272,7 +281,7 @@ void RunReplacementJob(GfxAsyncCommandItem* item, void* userData)
     PassDrawJob& job = *static_cast<PassDrawJob*>(item);
     const ReplacementJobContext& context = *static_cast<const ReplacementJobContext*>(userData);
     for (int32_t i = job.range.first; i < job.range.first + job.range.count; ++i)
-        job.draws += DrawReplacementRecord(*job.device, context.results, context.info, job.passState,
+        job.draws += DrawReplacementRecord(*job.device, context.results, context.info, *job.state,
                                            context.results.records[size_t(context.items[size_t(i)].record)]);
 }
 }  // namespace
