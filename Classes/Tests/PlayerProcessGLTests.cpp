@@ -274,7 +274,9 @@ TEST(PlayerProcess, ScreenshotAndCaptureOptionsGetTheFrameTheyNameOrAnHonestStat
     ASSERT_EQ(tick3.size(), 1u) << paced.output;
     const size_t delta = tick3[0].find("delta ");
     ASSERT_NE(delta, std::string::npos) << tick3[0];
-    EXPECT_GE(std::atof(tick3[0].c_str() + delta + 6), 0.030) << tick3[0];
+    // One frame every second refresh is 0.0333 s, every refresh 0.0167 s; a tick after a late one (the first draws
+    // make their programs) catches up and may be a few milliseconds short of the pace.
+    EXPECT_GE(std::atof(tick3[0].c_str() + delta + 6), 0.025) << tick3[0];
     std::filesystem::remove_all(folder);
 }
 
