@@ -37,6 +37,15 @@ void FillEverySlice(MTKTexture* texture)
         }
 }
 
+// A 4x4 cube texture (null when refused) and its one cube seen as a cube array (null when refused).
+MTKTexture* CubeSeenAsCubeArray(MTKDevice* device, MTKTexture*& cube)
+{
+    MTKTextureSettings settings = CubeArraySettings(4, 1, 1);
+    settings.textureType = kMTKTextureTypeCube;
+    cube = MTKTexture::Create(device, settings);
+    return cube != nullptr ? cube->newTextureView(kMTKPixelFormatRGBA8Unorm, kMTKTextureTypeCubeArray, 0, 1, 0, 6) : nullptr;
+}
+
 std::vector<uint8_t> Read(const MTKTexture* texture, uint32_t level, uint32_t slice)
 {
     const uint32_t side = texture->levelWidth(level);
@@ -116,15 +125,13 @@ TEST_F(MetalKitCubeArrays, ViewsTakeWholeCubesOrOneFace)
         view->release();
     }
     // A cube texture's one cube is a cube array of length 1.
-    MTKTextureSettings cube = CubeArraySettings(4, 1, 1);
-    cube.textureType = kMTKTextureTypeCube;
-    MTKTexture* single = MTKTexture::Create(device, cube);
-    ASSERT_NE(single, nullptr);
-    MTKTexture* asArray = single->newTextureView(kMTKPixelFormatRGBA8Unorm, kMTKTextureTypeCubeArray, 0, 1, 0, 6);
+    MTKTexture* single = nullptr;
+    MTKTexture* asArray = CubeSeenAsCubeArray(device, single);
+    EXPECT_NE(single, nullptr);
     ASSERT_NE(asArray, nullptr);
     EXPECT_EQ(asArray->arrayLength(), 1u);
     asArray->release();
-    single->release();
+    MTKReleaseAndClear(single);
     texture->release();
 }
 
@@ -154,12 +161,7 @@ TEST_F(MetalKitCubeArrays, DescriptorsNoCubeArrayCanHaveAreRefused)
 class MetalKitWithoutCubeArrays : public DeviceTest
 {
 protected:
-    MTKDeviceProfile Profile() const override
-    {
-        MTKDeviceProfile profile;
-        profile.cubeArrayTextures = false;
-        return profile;
-    }
+    MTKDeviceProfile Profile() const override { return metalkit_test::ProfileWithoutCubeArrays(); }
 };
 
 TEST_F(MetalKitWithoutCubeArrays, CubeArrayTexturesAndViewsAreRefused)
@@ -172,14 +174,12 @@ TEST_F(MetalKitWithoutCubeArrays, CubeArrayTexturesAndViewsAreRefused)
     EXPECT_EQ(NewErrors(), ++errors);
     EXPECT_NE(MTKLastValidationError().find("no cube-array textures (format 70, type 6)"), std::string::npos) << MTKLastValidationError();
     // Cubes are still made, but not seen as a cube array.
-    MTKTextureSettings cube = CubeArraySettings(4, 1, 1);
-    cube.textureType = kMTKTextureTypeCube;
-    MTKTexture* single = MTKTexture::Create(device, cube);
-    ASSERT_NE(single, nullptr);
-    MTKTexture* view = single->newTextureView(kMTKPixelFormatRGBA8Unorm, kMTKTextureTypeCubeArray, 0, 1, 0, 6);
+    MTKTexture* single = nullptr;
+    MTKTexture* view = CubeSeenAsCubeArray(device, single);
+    EXPECT_NE(single, nullptr);
     EXPECT_EQ(view, nullptr);
     MTKReleaseAndClear(view);
     EXPECT_EQ(NewErrors(), ++errors);
-    single->release();
+    MTKReleaseAndClear(single);
 }
 }

@@ -800,12 +800,7 @@ TEST_F(MetalTextures, ACubeArrayUploadPutsEveryFaceOfEveryCubeInItsSlice)
 class MetalTexturesWithoutCubeArrays : public MetalDeviceTest
 {
 protected:
-    MTKDeviceProfile Profile() const override
-    {
-        MTKDeviceProfile profile;
-        profile.cubeArrayTextures = false;
-        return profile;
-    }
+    MTKDeviceProfile Profile() const override { return metalkit_test::ProfileWithoutCubeArrays(); }
 };
 
 TEST_F(MetalTexturesWithoutCubeArrays, CubeArraysAreNotOfferedAndTheirUploadsAreRefused)
