@@ -337,7 +337,8 @@ MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
 {
     const int kind = dimension == 3 ? 1 : dimension == 4 ? 2 : dimension == 5 ? 3 : dimension == 6 ? 4 : 0;
     MTKTexture*& zero = m_ZeroTextures[kind];
-    // A device without cube arrays has no programs that sample one; such a parameter reads nothing.
+    // A device without cube arrays cannot make a program that samples one, so none is asked of the layer (which
+    // would refuse it with a message at every bind).
     if (zero == nullptr && (kind != 4 || m_LayerDevice->supportsCubeArrayTextures()))
     {
         static const MTKTextureType kTypes[5] = {kMTKTextureType2D, kMTKTextureType3D, kMTKTextureTypeCube, kMTKTextureType2DArray,
