@@ -60,6 +60,11 @@ uint64_t MTKDevice::physicalMemory() const
     return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
 }
 
+bool MTKDevice::supportsCubeArrayTextures() const
+{
+    return m_Profile.cubeArrayTextures && m_Vulkan->ImageCubeArray();
+}
+
 MTKCommandQueue* MTKDevice::newCommandQueue()
 {
     return new MTKCommandQueue(this);

@@ -39,6 +39,9 @@ public:
     // The operating-system version as major * 10000 + minor * 100 + patch.
     uint32_t osVersion() const { return m_Profile.osMajor * 10000 + m_Profile.osMinor * 100 + m_Profile.osPatch; }
     uint64_t physicalMemory() const;
+    // Whether textures of the cube-array type can be made: the profile allows them and the Vulkan device samples
+    // cube-array images.
+    bool supportsCubeArrayTextures() const;
 
     // The "new…" calls return objects the caller owns, or null (with a validation message or *error).
     MTKCommandQueue* newCommandQueue();

@@ -23,4 +23,7 @@ struct MTKDeviceProfile
     uint64_t physicalMemory = 0;
     // The most threads a compute pipeline runs in one thread group; 0 takes the Vulkan device's limit.
     uint32_t maxThreadsPerThreadgroup = 0;
+    // Whether cube-array textures can be made; false plays a device without them (true still needs the Vulkan
+    // device's cube-array images).
+    bool cubeArrayTextures = true;
 };

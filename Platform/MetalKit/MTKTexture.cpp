@@ -44,6 +44,8 @@ uint32_t MTKTexture::sliceCount() const
 {
     if (m_Descriptor.textureType == kMTKTextureTypeCube)
         return 6;
+    if (m_Descriptor.textureType == kMTKTextureTypeCubeArray)
+        return 6 * m_Descriptor.arrayLength;
     if (m_Descriptor.textureType == kMTKTextureType2DArray || m_Descriptor.textureType == kMTKTextureType1DArray)
         return m_Descriptor.arrayLength;
     return 1;
@@ -72,6 +74,7 @@ VkImageView MTKTexture::sampledView() const
         case kMTKTextureType1DArray: info.viewType = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
         case kMTKTextureType2DArray: info.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
         case kMTKTextureTypeCube: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE; break;
+        case kMTKTextureTypeCubeArray: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE_ARRAY; break;
         case kMTKTextureType3D: info.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
         default: info.viewType = VK_IMAGE_VIEW_TYPE_2D; break;
     }
@@ -105,6 +108,20 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
                                  descriptor.height, descriptor.depth, descriptor.mipmapLevelCount, samples, descriptor.textureType);
         return nullptr;
     }
+    const bool cubes = descriptor.textureType == kMTKTextureTypeCube || descriptor.textureType == kMTKTextureTypeCubeArray;
+    if (descriptor.textureType == kMTKTextureTypeCubeArray && !device->supportsCubeArrayTextures())
+    {
+        MTKReportValidationError("newTextureWithDescriptor: the device has no cube-array textures (format %u, type %u)", descriptor.pixelFormat,
+                                 descriptor.textureType);
+        return nullptr;
+    }
+    // Cube faces are square (Vulkan's cube-compatible images must be).
+    if (cubes && descriptor.width != descriptor.height)
+    {
+        MTKReportValidationError("newTextureWithDescriptor: a cube texture of %ux%u (faces must be square, type %u)", descriptor.width,
+                                 descriptor.height, descriptor.textureType);
+        return nullptr;
+    }
     uint32_t largest = descriptor.width > descriptor.height ? descriptor.width : descriptor.height;
     if (descriptor.textureType == kMTKTextureType3D && descriptor.depth > largest)
         largest = descriptor.depth;
@@ -131,7 +148,7 @@ MTKTexture* MTKTexture::Create(MTKDevice* device, const MTKTextureSettings& desc
     info.imageType = descriptor.textureType == kMTKTextureType3D ? VK_IMAGE_TYPE_3D
                      : (descriptor.textureType == kMTKTextureType1D || descriptor.textureType == kMTKTextureType1DArray) ? VK_IMAGE_TYPE_1D
                                                                                                                          : VK_IMAGE_TYPE_2D;
-    if (descriptor.textureType == kMTKTextureTypeCube)
+    if (cubes)
         info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
     if (descriptor.textureType == kMTKTextureType3D)
         info.flags |= VK_IMAGE_CREATE_2D_ARRAY_COMPATIBLE_BIT;
@@ -230,13 +247,18 @@ MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType typ
                                        uint32_t sliceCount)
 {
     const uint32_t slices = this->sliceCount();
-    const bool sliceTypes = type == kMTKTextureType2D || type == kMTKTextureType2DArray || type == kMTKTextureTypeCube;
-    const bool fromSlices = m_Descriptor.textureType == kMTKTextureType2D || m_Descriptor.textureType == kMTKTextureType2DArray ||
-                            m_Descriptor.textureType == kMTKTextureTypeCube;
-    const uint32_t wantSlices = type == kMTKTextureTypeCube ? 6u : type == kMTKTextureType2D ? 1u : sliceCount;
+    const bool cubeView = type == kMTKTextureTypeCube || type == kMTKTextureTypeCubeArray;
+    const bool fromCubes = m_Descriptor.textureType == kMTKTextureTypeCube || m_Descriptor.textureType == kMTKTextureTypeCubeArray;
+    const bool sliceTypes = type == kMTKTextureType2D || type == kMTKTextureType2DArray || cubeView;
+    const bool fromSlices = m_Descriptor.textureType == kMTKTextureType2D || m_Descriptor.textureType == kMTKTextureType2DArray || fromCubes;
+    // A cube-array view takes whole cubes (of a cube texture or a cube array).
+    const uint32_t wantSlices = type == kMTKTextureTypeCube        ? 6u
+                                : type == kMTKTextureType2D        ? 1u
+                                : type == kMTKTextureTypeCubeArray ? (sliceCount % 6 == 0 ? sliceCount : 0u)
+                                                                   : sliceCount;
     if ((format != m_Descriptor.pixelFormat && !viewableAs(format)) || !sliceTypes || !fromSlices || levelCount == 0 || sliceCount == 0 || sliceCount != wantSlices ||
-        uint64_t(level) + levelCount > m_Descriptor.mipmapLevelCount || uint64_t(slice) + sliceCount > slices ||
-        (type == kMTKTextureTypeCube && m_Descriptor.textureType != kMTKTextureTypeCube))
+        uint64_t(level) + levelCount > m_Descriptor.mipmapLevelCount || uint64_t(slice) + sliceCount > slices || (cubeView && !fromCubes) ||
+        (type == kMTKTextureTypeCubeArray && !m_Device->supportsCubeArrayTextures()))
     {
         MTKReportValidationError("newTextureView: format %u type %u of levels %u+%u and slices %u+%u of a texture of format %u type %u (%u levels, "
                                  "%u slices) cannot be made",
@@ -251,7 +273,7 @@ MTKTexture* MTKTexture::newTextureView(MTKPixelFormat format, MTKTextureType typ
     settings.height = levelHeight(level);
     settings.depth = 1;
     settings.mipmapLevelCount = levelCount;
-    settings.arrayLength = type == kMTKTextureType2DArray ? sliceCount : 1;
+    settings.arrayLength = type == kMTKTextureType2DArray ? sliceCount : type == kMTKTextureTypeCubeArray ? sliceCount / 6 : 1;
     MTKTexture* view = new MTKTexture(m_Device, settings);
     MTKTexture* root = m_Parent != nullptr ? m_Parent : this;
     root->retain();

@@ -47,7 +47,7 @@ public:
     uint32_t mipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
     uint32_t sampleCount() const { return m_Descriptor.sampleCount; }
     uint32_t arrayLength() const { return m_Descriptor.arrayLength; }
-    // Slices of the image: 6 per cube, arrayLength for arrays, 1 otherwise.
+    // Slices of the image: 6 per cube (6 * arrayLength for a cube array), arrayLength for arrays, 1 otherwise.
     uint32_t sliceCount() const;
     uint32_t usage() const { return m_Descriptor.usage; }
     // Whether shaders can write the image (the shader-write usage in a format the device stores to; views share it).

@@ -65,6 +65,8 @@ enum MTKTextureType : uint8_t
     kMTKTextureType2DArray = 3,
     kMTKTextureType2DMultisample = 4,
     kMTKTextureTypeCube = 5,
+    // arrayLength cubes of 6 faces each; slice 6 * cube + face. Needs the device's cube-array support.
+    kMTKTextureTypeCubeArray = 6,
     kMTKTextureType3D = 7,
 };
 

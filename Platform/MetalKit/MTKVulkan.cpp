@@ -130,6 +130,9 @@ bool MTKVulkan::Init()
     // Fragment functions may write buffers and textures (random-write targets).
     features.features.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
     m_SamplerAnisotropy = supported.samplerAnisotropy == VK_TRUE;
+    // Cube-array views, and shaders that sample them, need the feature enabled; without it such textures are refused.
+    features.features.imageCubeArray = supported.imageCubeArray;
+    m_ImageCubeArray = supported.imageCubeArray == VK_TRUE;
     VkDeviceCreateInfo deviceInfo = MTKVkStruct<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     deviceInfo.pNext = &features;
     deviceInfo.queueCreateInfoCount = 1;

@@ -50,6 +50,8 @@ public:
     uint32_t AppendPlaceholderWrites(uint64_t written, VkDescriptorBufferInfo& bufferInfo, VkDescriptorImageInfo& imageInfo,
                                      VkWriteDescriptorSet* writes) const;
     bool SamplerAnisotropy() const { return m_SamplerAnisotropy; }
+    // Whether the device was made with cube-array images (shaders may sample them) enabled.
+    bool ImageCubeArray() const { return m_ImageCubeArray; }
 
     // Submits under the queue lock (every submission of the process goes through here).
     VkResult Submit(VkCommandBuffer commands, VkFence fence);
@@ -106,6 +108,7 @@ private:
     VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
     VkCommandPool m_OneShotPool = VK_NULL_HANDLE;
     bool m_SamplerAnisotropy = false;
+    bool m_ImageCubeArray = false;
     struct Binding
     {
         uint32_t binding;

@@ -50,6 +50,14 @@ inline int32_t SettledLiveTotal(int32_t expected)
     return MTKLiveObjectTotal();
 }
 
+// The profile of a device whose Vulkan side has no cube-array images.
+inline MTKDeviceProfile ProfileWithoutCubeArrays()
+{
+    MTKDeviceProfile profile;
+    profile.cubeArrayTextures = false;
+    return profile;
+}
+
 class DeviceTest : public ::testing::Test
 {
 protected:

@@ -130,6 +130,7 @@ public:
     void UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload) override;
     void UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload) override;
+    void UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload) override;
     void CopyTexture(int32_t source, int32_t destination) override;
     void CopyTextureElement(int32_t source, int sourceElement, int sourceMip, int32_t destination, int destinationElement, int destinationMip) override;
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
@@ -402,7 +403,7 @@ private:
     std::map<int32_t, MetalTextureRecord*> m_TextureRecords;
     int32_t m_TextureIDs[2][kMetalStageTextures] = {};
     MetalSamplerCache m_Samplers;
-    MTKTexture* m_ZeroTextures[4] = {};  // 2D, 3D, cube, 2D array
+    MTKTexture* m_ZeroTextures[5] = {};  // 2D, 3D, cube, 2D array, cube array
     MTKSamplerState* m_ZeroSampler = nullptr;
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};

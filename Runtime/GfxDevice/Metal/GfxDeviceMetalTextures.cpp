@@ -93,12 +93,14 @@ void GfxDeviceMetal::SetTextureParams(int32_t textureID, const GfxSamplerDesc& s
 
 bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upload, int dimension)
 {
-    // A cube's faces and a 2D array's slices each hold their whole chain, one after another.
-    const int faces = dimension == 4 ? 6 : dimension == 5 ? upload.depth : 1;
+    // A cube's faces, a 2D array's slices and a cube array's faces (cube after cube) each hold their whole chain,
+    // one after another.
+    const bool cubes = dimension == 4 || dimension == 6;
+    const int64_t faces = dimension == 4 ? 6 : dimension == 5 ? upload.depth : dimension == 6 ? 6 * int64_t(upload.depth) : 1;
     const int depth = dimension == 3 ? upload.depth : 1;
-    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : dimension == 5 ? "2D array" : "2D";
+    const char* what = dimension == 4 ? "cube" : dimension == 3 ? "3D" : dimension == 5 ? "2D array" : dimension == 6 ? "cube array" : "2D";
     if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 || depth < 1 ||
-        faces < 1 || faces > 2048 || upload.data == nullptr || (dimension == 4 && upload.width != upload.height))
+        faces < 1 || faces > 2048 || upload.data == nullptr || (cubes && upload.width != upload.height))
     {
         ConsolePrintf("Metal: %s texture upload refused: size %dx%d, %d mips, format %u\n", what, upload.width, upload.height, upload.mipCount,
                       upload.format);
@@ -110,8 +112,13 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         ConsolePrintf("Metal: texture format %s is not supported, texture %d skipped\n", GfxFormatDescription(upload.format).c_str(), textureID);
         return false;
     }
+    if (dimension == 6 && !m_LayerDevice->supportsCubeArrayTextures())
+    {
+        ConsolePrintf("Metal: the device has no cube-array textures, texture %d (%s) skipped\n", textureID, GfxFormatDescription(upload.format).c_str());
+        return false;
+    }
     // Levels past the full chain of the size are not uploaded (a stored count may be larger than the size allows).
-    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, dimension == 4);
+    const int levels = MetalUploadLevelCount(upload.format, upload.width, upload.height, depth, upload.mipCount, cubes);
     // The data holds each face's whole chain, one face after another (the stored mip count's levels); a volume's
     // level holds all its planes.
     uint64_t faceBytes = 0;
@@ -125,8 +132,12 @@ bool GfxDeviceMetal::UploadLevels(int32_t textureID, const GfxTextureUpload& upl
         return false;
     }
     MTKTextureSettings settings;
-    settings.textureType = dimension == 4 ? kMTKTextureTypeCube : dimension == 3 ? kMTKTextureType3D : dimension == 5 ? kMTKTextureType2DArray : kMTKTextureType2D;
-    settings.arrayLength = dimension == 5 ? uint32_t(faces) : 1u;
+    settings.textureType = dimension == 4   ? kMTKTextureTypeCube
+                           : dimension == 3 ? kMTKTextureType3D
+                           : dimension == 5 ? kMTKTextureType2DArray
+                           : dimension == 6 ? kMTKTextureTypeCubeArray
+                                            : kMTKTextureType2D;
+    settings.arrayLength = dimension == 5 || dimension == 6 ? uint32_t(upload.depth) : 1u;
     settings.pixelFormat = format.pixelFormat;
     settings.width = uint32_t(upload.width);
     settings.height = uint32_t(upload.height);
@@ -239,6 +250,12 @@ void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const GfxTextureUpl
         UploadLevels(textureID, upload, 5);
 }
 
+void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    if (textureID != 0)
+        UploadLevels(textureID, upload, 6);
+}
+
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)
 {
     MetalTextureRecord* record = FindTexture(textureID);
@@ -318,11 +335,14 @@ void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureBinding* 
 
 MTKTexture* GfxDeviceMetal::ZeroTexture(int dimension)
 {
-    const int kind = dimension == 3 ? 1 : dimension == 4 ? 2 : dimension == 5 ? 3 : 0;
+    const int kind = dimension == 3 ? 1 : dimension == 4 ? 2 : dimension == 5 ? 3 : dimension == 6 ? 4 : 0;
     MTKTexture*& zero = m_ZeroTextures[kind];
-    if (zero == nullptr)
+    // A device without cube arrays cannot make a program that samples one, so none is asked of the layer (which
+    // would refuse it with a message at every bind).
+    if (zero == nullptr && (kind != 4 || m_LayerDevice->supportsCubeArrayTextures()))
     {
-        static const MTKTextureType kTypes[4] = {kMTKTextureType2D, kMTKTextureType3D, kMTKTextureTypeCube, kMTKTextureType2DArray};
+        static const MTKTextureType kTypes[5] = {kMTKTextureType2D, kMTKTextureType3D, kMTKTextureTypeCube, kMTKTextureType2DArray,
+                                                 kMTKTextureTypeCubeArray};
         MTKTextureSettings settings;
         settings.textureType = kTypes[kind];
         settings.width = settings.height = 4;
@@ -364,7 +384,7 @@ void GfxDeviceMetal::BindStageTextures(MTKRenderCommandEncoder* encoder)
             // A texture id whose record is gone (or never had storage) reads the zero texture, never a freed record.
             const MetalTextureRecord* record = FindTexture(m_TextureIDs[s][index]);
             // The texture's type must be the one the program samples (a view of another type is undefined).
-            const int dimension = parameter.dimension >= 3 && parameter.dimension <= 5 ? parameter.dimension : 2;
+            const int dimension = parameter.dimension >= 3 && parameter.dimension <= 6 ? parameter.dimension : 2;
             const bool usable = record != nullptr && record->texture != nullptr && record->dimension == dimension;
             MTKTexture* texture = usable ? record->texture : ZeroTexture(dimension);
             MTKSamplerState* sampler = usable && record->sampler != nullptr ? record->sampler : m_ZeroSampler;

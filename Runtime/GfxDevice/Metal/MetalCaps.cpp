@@ -72,6 +72,8 @@ void FillMetalGraphicsCaps(GraphicsCaps& caps, const MTKDevice& device)
     caps.has3DTextures = true;
     caps.hasSRGB = true;
     caps.has2DArrayAnd3DTextures = true;
+    // Cube arrays only where the Vulkan device samples cube-array images (the layer refuses them elsewhere).
+    caps.hasCubeArrayTextures = device.supportsCubeArrayTextures();
     caps.hasDepthTextures = true;
     caps.hasDepthStencilTextures = true;
     caps.npotSupport = 2;

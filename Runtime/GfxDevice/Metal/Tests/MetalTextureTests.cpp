@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalCaps.h"
 #include "Runtime/GfxDevice/Metal/MetalTextureRecordPool.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
@@ -737,5 +738,83 @@ TEST_F(MetalTextures, AnUploadAgainWritesInPlaceOnlyATextureNothingElseHolds)
         }
         device->DeleteTexture(40);
     }
+}
+
+// A cube array's data holds its cubes one after another, each face with its whole chain: every face lands in its own
+// slice (6 * cube + face) and every level in its place; faces that are not square, or too few bytes, are refused.
+TEST_F(MetalTextures, ACubeArrayUploadPutsEveryFaceOfEveryCubeInItsSlice)
+{
+    if (!layerDevice->supportsCubeArrayTextures())
+        GTEST_SKIP() << "the Vulkan device has no cube-array images";
+    GraphicsCaps caps;
+    FillMetalGraphicsCaps(caps, *layerDevice);
+    EXPECT_TRUE(caps.hasCubeArrayTextures);
+    const size_t chain = size_t(4 * 4 + 2 * 2 + 1) * 4;
+    const std::vector<uint8_t> bytes = Pattern(chain * 12, 3);
+    GfxTextureUpload upload = Upload(8, 4, 4, 3, bytes);
+    upload.depth = 2;
+    device->UploadTextureCubeArray(7, upload);
+    const MetalTextureRecord* record = device->FindTexture(7);
+    ASSERT_TRUE(record != nullptr && record->texture != nullptr) << Console();
+    const MTKTexture* texture = record->texture;
+    EXPECT_EQ(texture->textureType(), kMTKTextureTypeCubeArray);
+    EXPECT_EQ(texture->arrayLength(), 2u);
+    EXPECT_EQ(texture->mipmapLevelCount(), 3u);
+    EXPECT_EQ(record->dimension, 6);
+    for (uint32_t slice = 0; slice < 12; ++slice)
+    {
+        size_t at = slice * chain;
+        for (uint32_t level = 0; level < 3; ++level)
+        {
+            const std::vector<uint8_t> got = Slice(texture, level, slice);
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + std::ptrdiff_t(at))) << "cube " << slice / 6 << " face " << slice % 6
+                                                                                                 << " level " << level;
+            at += got.size();
+        }
+    }
+    struct Case
+    {
+        const char* what;
+        int width, height, cubes;
+        size_t bytes;
+        const char* message;
+    } cases[] = {
+        {"faces that are not square", 4, 2, 2, bytes.size(), "Metal: cube array texture upload refused: size 4x2"},
+        {"no cubes", 4, 4, 0, bytes.size(), "Metal: cube array texture upload refused: size 4x4"},
+        {"a face short", 4, 4, 2, chain * 11, "Metal: cube array texture upload refused: "},
+    };
+    for (const Case& c : cases)
+    {
+        Console().clear();
+        GfxTextureUpload bad = Upload(8, c.width, c.height, 3, bytes);
+        bad.depth = c.cubes;
+        bad.dataSize = c.bytes;
+        device->UploadTextureCubeArray(8, bad);
+        EXPECT_EQ(device->FindTexture(8), nullptr) << c.what;
+        EXPECT_NE(Console().find(c.message), std::string::npos) << c.what << ": " << Console();
+    }
+    device->DeleteTexture(7);
+}
+
+// Without the device's cube-array images the caps say so, and an upload is refused with a message naming the format.
+class MetalTexturesWithoutCubeArrays : public MetalDeviceTest
+{
+protected:
+    MTKDeviceProfile Profile() const override { return metalkit_test::ProfileWithoutCubeArrays(); }
+};
+
+TEST_F(MetalTexturesWithoutCubeArrays, CubeArraysAreNotOfferedAndTheirUploadsAreRefused)
+{
+    GraphicsCaps caps;
+    FillMetalGraphicsCaps(caps, *layerDevice);
+    EXPECT_FALSE(caps.hasCubeArrayTextures);
+    const std::vector<uint8_t> bytes(size_t(4 * 4) * 4 * 6, 0x40);
+    GfxTextureUpload upload = Upload(8, 4, 4, 1, bytes);
+    Console().clear();
+    device->UploadTextureCubeArray(9, upload);
+    EXPECT_EQ(device->FindTexture(9), nullptr);
+    const std::string message = std::string("Metal: the device has no cube-array textures, texture 9 (") + GfxFormatDescription(8).c_str() + ") skipped";
+    EXPECT_NE(Console().find(message), std::string::npos)
+        << Console();
 }
 }
