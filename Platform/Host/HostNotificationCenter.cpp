@@ -10,10 +10,12 @@ struct Observer
     std::string name;
     HostNotificationCenter::Handler handler;
 };
+// Never destroyed: an object of static storage may leave in its destructor at exit, after a list destroyed in turn
+// would be gone (the player's surface-texture-cache target, made after the first observer subscribed).
 std::vector<Observer>& Observers()
 {
-    static std::vector<Observer> observers;
-    return observers;
+    static std::vector<Observer>* observers = new std::vector<Observer>();
+    return *observers;
 }
 }
 

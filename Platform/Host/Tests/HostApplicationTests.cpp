@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "Platform/Host/HostApplication.h"
@@ -109,4 +110,32 @@ TEST(HostScreen, ConnectAndDisconnectPostTheScreenNotifications)
     EXPECT_EQ(disconnected, 1);
     EXPECT_EQ(HostScreen::Screens().size(), 1u);
     HostScreen::Reset();
+}
+
+namespace
+{
+// Leaves the notification centre in its destructor, as a delegate of static storage does at exit.
+struct LeavesAtExit
+{
+    ~LeavesAtExit() { HostNotificationCenter::RemoveObserver(this, nullptr); }
+};
+}
+
+// An object of static storage made after the first observer subscribed is destroyed after the centre's own list
+// would be: it may still leave (the address sanitizer saw the player's surface-texture-cache target read the freed
+// list at exit).
+TEST(HostNotificationCenterDeathTest, AnObserverLeavingAtExitFindsTheCentreStillThere)
+{
+    // A fresh process (not a fork of this one, whose list already exists), where the object is made before the
+    // list: objects of static storage are destroyed in the reverse order of their making.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static LeavesAtExit leaves;
+            HostNotificationCenter::AddObserver(&leaves, "late", [](const HostNotification&) {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
