@@ -314,7 +314,9 @@ void AudioSource::UpdateCache(bool advanceVelocity)
     c.volume = m_Volume;
     // The kit orders voices by what is heard: a gain it does not see in the volume is handed over as audibility.
     const float audibility = ApplySpatializerToCache();
-    if (m_DryGroup != nullptr)
+    // Groups of a kit that has since been restarted are gone with it (a reset works out the cache before the source
+    // makes its groups again).
+    if (m_DryGroup != nullptr && manager != nullptr && m_GroupGeneration == manager->GetKitGeneration())
         CheckAudioKitResult(m_DryGroup->setAudibilityFactor(audibility), kSourceFile, __LINE__, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
 }
 
