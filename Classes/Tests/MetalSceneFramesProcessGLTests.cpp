@@ -25,6 +25,7 @@ using metal_player_shots::Shot;
 // Small and short: every scene runs three times.
 const char* const kCommonArguments = " --fixed-fps 30 --screen 160x240@1";
 const int kSceneFrames = 8;
+const int kGISceneFrames = 60;
 // The game's first ten frames are drawn by no camera that clears colour (each API leaves its own pixels there,
 // docs/metal.md): its frame is taken once its cameras draw.
 const int kGameFrames = 30;
@@ -203,7 +204,10 @@ TEST_F(MetalSceneFramesProcess, EveryTestScenesFrameIsOpenGLES3s)
         if (Skipped(scene))
             continue;
         SCOPED_TRACE("scene " + scene);
-        if (!CompareScene(scene, VELMO_TEST_BUNDLE_PATH, kSceneFrames, "--scene " + scene))
+        // The GI scenes' solve runs on the kit's workers over several frames: compared once it has converged on
+        // both, whatever the machine's load, not while one run is still bouncing light.
+        const int frames = scene.rfind("GI", 0) == 0 ? kGISceneFrames : kSceneFrames;
+        if (!CompareScene(scene, VELMO_TEST_BUNDLE_PATH, frames, "--scene " + scene))
             GTEST_SKIP() << "no Vulkan device runs the Metal layer here";
     }
 }
