@@ -76,11 +76,7 @@ function(velmo_test_unit_options target)
   if(TARGET velmo_test_pch)
     # Included by hand, not through REUSE_FROM, so that it comes first: a unit's own "-include" (the test paths)
     # added later would otherwise precede it, and a precompiled header must be the first thing a unit reads.
-    target_compile_options(${target} PRIVATE -Winvalid-pch "SHELL:-include ${VELMO_TEST_PCH_HEADER}")
-    add_dependencies(${target} velmo_test_pch_checksum)
-    get_target_property(sources ${target} SOURCES)
-    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS
-      "${CMAKE_BINARY_DIR}/${VELMO_TEST_PCH_HEADER}.gch")
+    velmo_read_pch(${target} velmo_test_pch "${VELMO_TEST_PCH_HEADER}")
   endif()
 endfunction()
 
@@ -94,6 +90,31 @@ function(velmo_pch_checksum out header)
       ${ARGN}
     DEPENDS "${header}.gch" "${CMAKE_SOURCE_DIR}/Tools/pch-checksum.sh" VERBATIM)
   set(${out} "${header}.gch.sum" PARENT_SCOPE)
+endfunction()
+
+# An object library <name> that only builds a precompiled header of <HEADERS> (with the flags its target is given),
+# and <name>_checksum, its checksum file's target. <out> is the header's path relative to the build folder, where
+# every compile runs, so no absolute path enters a unit's command; INCLUDES are the include flags the checksum reads
+# the header's own includes with.
+function(velmo_pch_library name out)
+  cmake_parse_arguments(P "" "" "HEADERS;INCLUDES" ${ARGN})
+  add_library(${name} OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir")
+  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx" ${P_INCLUDES})
+  add_custom_target(${name}_checksum DEPENDS "${sum}")
+  add_dependencies(${name}_checksum ${name})
+  set(${out} "${dir}/cmake_pch.hxx" PARENT_SCOPE)
+endfunction()
+
+# <target>'s C++ units read the precompiled header <header> of <library> (velmo_pch_library) first: after its
+# checksum is made, and again when it changes. The extra arguments are further compile options of those units.
+function(velmo_read_pch target library header)
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;${ARGN};SHELL:-include ${header}>")
+  add_dependencies(${target} ${library}_checksum)
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+    "${CMAKE_BINARY_DIR}/${header}.gch")
 endfunction()
 
 # GCC 12 reports the standard string's inlined copies (a concatenation's temporaries) as out of bounds, or as
@@ -110,17 +131,11 @@ function(velmo_add_test_pch)
   if(NOT VELMO_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  add_library(velmo_test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  velmo_pch_library(velmo_test_pch header HEADERS <gtest/gtest.h> <cstdio> <cstdlib> <fstream> <map> <string>
+    <unistd.h>)
   target_link_libraries(velmo_test_pch PRIVATE GTest::gtest Threads::Threads)
   velmo_test_unit_flags(velmo_test_pch)
-  target_precompile_headers(velmo_test_pch PRIVATE <gtest/gtest.h> <cstdio> <cstdlib> <fstream> <map> <string>
-    <unistd.h>)
-  # Relative to the build folder, where every compile runs, so no absolute path enters a unit's command.
-  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_test_pch.dir")
-  set(VELMO_TEST_PCH_HEADER "${dir}/cmake_pch.hxx" PARENT_SCOPE)
-  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
-  add_custom_target(velmo_test_pch_checksum DEPENDS "${sum}")
-  add_dependencies(velmo_test_pch_checksum velmo_test_pch)
+  set(VELMO_TEST_PCH_HEADER "${header}" PARENT_SCOPE)
 endfunction()
 
 # The standard library's most read headers precompiled once for the engine's libraries and tools, whose units spent
@@ -131,16 +146,11 @@ function(velmo_add_library_pch)
   if(NOT VELMO_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  add_library(velmo_library_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
   # Only headers nearly every unit reads anyway: one a unit does not read can change what its calls find (the
   # binder of <functional> is found through a standard argument's namespace for a call to the socket's bind).
-  target_precompile_headers(velmo_library_pch PRIVATE <atomic> <cstdint> <cstdio> <cstdlib> <cstring> <limits> <new>
+  velmo_pch_library(velmo_library_pch header HEADERS <atomic> <cstdint> <cstdio> <cstdlib> <cstring> <limits> <new>
     <string> <string_view> <type_traits> <utility>)
-  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/velmo_library_pch.dir")
-  set_property(GLOBAL PROPERTY VELMO_LIBRARY_PCH_HEADER "${dir}/cmake_pch.hxx")
-  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx")
-  add_custom_target(velmo_library_pch_checksum DEPENDS "${sum}")
-  add_dependencies(velmo_library_pch_checksum velmo_library_pch)
+  set_property(GLOBAL PROPERTY VELMO_LIBRARY_PCH_HEADER "${header}")
 endfunction()
 
 # Called once every directory is configured: every static and object library of the tree but the test units, the
@@ -172,11 +182,7 @@ function(velmo_use_library_pch)
       if(NOT sources)
         continue()
       endif()
-      target_compile_options(${target} PRIVATE
-        "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;${VELMO_PCH_WARNING_OPTIONS};SHELL:-include ${header}>")
-      add_dependencies(${target} velmo_library_pch_checksum)
-      set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
-        "${CMAKE_BINARY_DIR}/${header}.gch")
+      velmo_read_pch(${target} velmo_library_pch "${header}" ${VELMO_PCH_WARNING_OPTIONS})
     endforeach()
   endwhile()
 endfunction()
@@ -192,21 +198,12 @@ function(velmo_precompile_assembly_header target header header_targets)
     return()
   endif()
   get_filename_component(header_dir "${header}" DIRECTORY)
-  add_library(${target}_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp")
+  velmo_pch_library(${target}_pch pch HEADERS "${header}" INCLUDES "-I${header_dir}" "-I${CMAKE_SOURCE_DIR}")
   target_include_directories(${target}_pch PRIVATE "${header_dir}")
   target_link_libraries(${target}_pch PRIVATE corvan)
-  target_precompile_headers(${target}_pch PRIVATE "${header}")
   add_dependencies(${target}_pch ${header_targets})
-  file(RELATIVE_PATH dir "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_pch.dir")
-  velmo_pch_checksum(sum "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx" "-I${header_dir}" "-I${CMAKE_SOURCE_DIR}")
-  add_custom_target(${target}_pch_checksum DEPENDS "${sum}")
-  add_dependencies(${target}_pch_checksum ${target}_pch)
-  target_compile_options(${target} PRIVATE -Winvalid-pch ${VELMO_PCH_WARNING_OPTIONS} "SHELL:-include ${dir}/cmake_pch.hxx")
+  velmo_read_pch(${target} ${target}_pch "${pch}" ${VELMO_PCH_WARNING_OPTIONS})
   set_target_properties(${target} PROPERTIES VELMO_OWN_PCH ON)
-  add_dependencies(${target} ${target}_pch_checksum)
-  get_target_property(sources ${target} SOURCES)
-  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
-    "${CMAKE_BINARY_DIR}/${dir}/cmake_pch.hxx.gch")
 endfunction()
 
 # A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).
