@@ -68,6 +68,12 @@ public:
     // convex or a triangle physics mesh; null when the mesh gives no data or cooking fails.
     virtual void* CookMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& transform, uint32_t transformFlags,
                            float skinWidth) = 0;
+    // A kit mesh read from cooked bytes (a mesh's baked collision data), or null: without a kit, or when the bytes are
+    // no cooked mesh of that kind. With the source mesh given the result must also fit it (its counts and bounds);
+    // bytes that are damaged or do not fit are refused with an error naming the mesh.
+    virtual void* CreateMeshFromBytes(bool convex, const void* bytes, uint32_t length, Mesh* source) = 0;
+    // How many times the kit has been started: a mesh made under an earlier start belongs to a kit that is gone.
+    virtual uint32_t GetKitGeneration() = 0;
     virtual void ReleaseTriangleMesh(void* handle) = 0;
     virtual void ReleaseConvexMesh(void* handle) = 0;
     // A block the module handed out from the engine's operator new; null is ignored.

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/CollisionMesh.h"
+#include <atomic>
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
 #include "Platform/PhysicsKit/PhysicsKitMesh.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+std::atomic<uint64_t> s_CookCount{0};
+
 // The cooking parameters are the program's, like the kit's physics object.
 physx::PxCooking& Cooking()
 {
@@ -171,6 +174,7 @@ void* CookCollisionMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f&
     physx::PxPhysics* physics = GetKitPhysics();
     if (physics == nullptr)
         return nullptr;
+    s_CookCount.fetch_add(1, std::memory_order_relaxed);
     physx::PxCooking& cooking = Cooking();
     const physx::PxCookingParams previous = cooking.getParams();
     physx::PxCookingParams params = previous;
@@ -223,4 +227,95 @@ physx::PxTriangleMesh* CreateTriangleMeshFromBytes(const uint8_t* bytes, uint32_
         return nullptr;
     MemoryStream stream(const_cast<uint8_t*>(bytes), size);
     return physics->createTriangleMesh(stream);
+}
+
+namespace
+{
+// The triangles ExtractCollisionMesh can give at most: a triangle list's third of its indices, a strip's count less
+// two; other topologies give none.
+uint32_t MostCollisionTriangles(const Mesh& mesh)
+{
+    uint64_t triangles = 0;
+    for (uint32_t i = 0; i < mesh.CountSubMeshes(); ++i)
+    {
+        const SubMesh& sub = mesh.GetSubMesh(i);
+        if (sub.topology == kPrimitiveTriangles)
+            triangles += sub.indexCount / 3;
+        else if (sub.topology == kPrimitiveTriangleStrip && sub.indexCount >= 3)
+            triangles += sub.indexCount - 2;
+    }
+    return uint32_t(std::min<uint64_t>(triangles, UINT32_MAX));
+}
+
+// The point lies in the mesh's bounds, give or take a rounding of the cooking.
+bool InsideBounds(const Mesh& mesh, const physx::PxVec3& point)
+{
+    const AABB& bounds = mesh.GetLocalAABB();
+    const Vector3f extent = bounds.GetExtent();
+    const float slack = 1e-4f + 1e-3f * (std::fabs(extent.x) + std::fabs(extent.y) + std::fabs(extent.z));
+    const Vector3f low = bounds.GetMin(), high = bounds.GetMax();
+    return point.x >= low.x - slack && point.x <= high.x + slack && point.y >= low.y - slack && point.y <= high.y + slack &&
+           point.z >= low.z - slack && point.z <= high.z + slack;
+}
+
+// Null when the read mesh fits the source; else what disagrees.
+const char* FindMisfit(const Mesh& source, uint32_t vertexCount, const physx::PxVec3* vertices, uint32_t triangleCount, const uint32_t* remap)
+{
+    if (vertexCount > source.GetVertexCount())
+        return "more points than the mesh has vertices";
+    const uint32_t most = remap != nullptr ? MostCollisionTriangles(source) : 0;
+    if (remap != nullptr && triangleCount > most)
+        return "more triangles than the mesh's submeshes give";
+    for (uint32_t i = 0; remap != nullptr && i < triangleCount; ++i)
+        if (remap[i] >= most)
+            return "a triangle stands for one the mesh does not have";
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        if (!InsideBounds(source, vertices[i]))
+            return "a point lies outside the mesh's bounds";
+    return nullptr;
+}
+
+void ReportBakedBytesRefused(const Mesh& mesh, bool convex, const char* problem)
+{
+    const core::string text = FormatString("Mesh '%s': its baked %s collision data are refused (%s); the mesh is cooked afresh.", mesh.GetName().c_str(),
+                                           convex ? "convex" : "triangle", problem);
+    VELMO_LOG_ERROR_OBJECT(text.c_str(), mesh.GetInstanceID());
+}
+}  // namespace
+
+void* CreateCollisionMeshFromBytes(bool convex, const uint8_t* bytes, uint32_t size, Mesh* source)
+{
+    if (GetKitPhysics() == nullptr)
+        return nullptr;
+    void* handle = nullptr;
+    physx::PxRefCounted* made = nullptr;
+    const char* problem = nullptr;
+    if (convex)
+    {
+        physx::PxConvexMesh* hull = CreateConvexMeshFromBytes(bytes, size);
+        handle = made = hull;
+        if (hull != nullptr && source != nullptr)
+            problem = FindMisfit(*source, hull->getNbVertices(), hull->getVertices(), 0, nullptr);
+    }
+    else
+    {
+        physx::PxTriangleMesh* triangles = CreateTriangleMeshFromBytes(bytes, size);
+        handle = made = triangles;
+        if (triangles != nullptr && source != nullptr)
+            problem = FindMisfit(*source, triangles->getNbVertices(), triangles->getVertices(), triangles->getNbTriangles(), triangles->getTrianglesRemap());
+    }
+    if (made == nullptr)
+        problem = "they are damaged";
+    if (problem == nullptr)
+        return handle;
+    if (made != nullptr)
+        made->release();
+    if (source != nullptr)
+        ReportBakedBytesRefused(*source, convex, problem);
+    return nullptr;
+}
+
+uint64_t GetCollisionMeshCookCount()
+{
+    return s_CookCount.load(std::memory_order_relaxed);
 }

@@ -39,3 +39,10 @@ bool CookCollisionMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool target
 // A kit mesh read back from a mesh file's cooked bytes; null (logged) when they are not cooked bytes of that kind.
 physx::PxConvexMesh* CreateConvexMeshFromBytes(const uint8_t* bytes, uint32_t size);
 physx::PxTriangleMesh* CreateTriangleMeshFromBytes(const uint8_t* bytes, uint32_t size);
+// Either kind read back; with a source mesh the result must fit it: no more vertices than it has, no more triangles
+// than its submeshes give (each remapped to one of them), every point inside its bounds. Bytes that are damaged or
+// do not fit are logged as an error naming the mesh and give null. Null without a kit, silently.
+void* CreateCollisionMeshFromBytes(bool convex, const uint8_t* bytes, uint32_t size, Mesh* source);
+// Kit meshes cooked so far in this process (every CookCollisionMesh that reached the cooking): what shows that a
+// mesh made from its baked bytes was not cooked.
+uint64_t GetCollisionMeshCookCount();

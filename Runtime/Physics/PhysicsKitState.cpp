@@ -24,6 +24,9 @@ struct KitState
     bool initialized = false;
 };
 
+// Never reset: a mesh kept across a runtime restart must see that its kit is gone.
+uint32_t s_Generation = 0;
+
 KitState& State()
 {
     static KitState s_State;
@@ -44,6 +47,7 @@ void StartPhysicsKit()
         VELMO_LOG_ERROR("Couldn't load physics");
         return;
     }
+    ++s_Generation;
     physx::PxTolerancesScale scale;
     scale.length = 1.0f;
     scale.mass = 1000.0f;
@@ -134,4 +138,9 @@ physx::PxMaterial* GetDefaultKitMaterial()
 bool IsPhysicsInitialized()
 {
     return State().initialized;
+}
+
+uint32_t GetPhysicsKitGeneration()
+{
+    return s_Generation;
 }

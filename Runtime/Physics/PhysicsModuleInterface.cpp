@@ -9,6 +9,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionMesh.h"
+#include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -152,10 +153,19 @@ int32_t PhysicsModule::GetColliderMaterialID(Collider& collider)
     return collider.GetMaterialInstanceID();
 }
 
-// The kit has no mesh shapes yet: nothing is cooked, and the mesh code keeps its handles null.
 void* PhysicsModule::CookMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& transform, uint32_t transformFlags, float skinWidth)
 {
     return CookCollisionMesh(mesh, convex, inflate, transform, transformFlags, skinWidth);
+}
+
+void* PhysicsModule::CreateMeshFromBytes(bool convex, const void* bytes, uint32_t length, Mesh* source)
+{
+    return CreateCollisionMeshFromBytes(convex, static_cast<const uint8_t*>(bytes), length, source);
+}
+
+uint32_t PhysicsModule::GetKitGeneration()
+{
+    return GetPhysicsKitGeneration();
 }
 
 // Shapes hold their own references: a mesh released here lives on until its last shape goes.

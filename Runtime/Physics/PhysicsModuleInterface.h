@@ -19,6 +19,8 @@ public:
     CorvanObject* CreateManagedCollision(const QueuedCollision& collision) override;
     int32_t GetColliderMaterialID(Collider& collider) override;
     void* CookMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& transform, uint32_t transformFlags, float skinWidth) override;
+    void* CreateMeshFromBytes(bool convex, const void* bytes, uint32_t length, Mesh* source) override;
+    uint32_t GetKitGeneration() override;
     void ReleaseTriangleMesh(void* handle) override;
     void ReleaseConvexMesh(void* handle) override;
     void FreeBytes(void* bytes) override;

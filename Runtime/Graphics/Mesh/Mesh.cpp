@@ -132,7 +132,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 void Mesh::PostLoad(int mode)
 {
     NamedObject::PostLoad(mode);
-    m_CollisionCache.AfterMeshLoad();
+    m_CollisionCache.AfterMeshLoad(*this);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = TakeMeshID();

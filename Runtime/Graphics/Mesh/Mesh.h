@@ -126,6 +126,8 @@ public:
     void SetOwner(int32_t instanceID) { m_Owner = instanceID; }
     BlendShapeData& GetBlendShapes() { return m_Shapes; }
     const MeshCollisionCache& GetCollisionCache() const { return m_CollisionCache; }
+    // The content builder bakes collision data into it.
+    MeshCollisionCache& GetCollisionCache() { return m_CollisionCache; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
     void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
     // The shared cooked physics meshes a mesh collider takes when it needs no private copy (null without physics

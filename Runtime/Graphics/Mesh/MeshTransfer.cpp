@@ -249,12 +249,11 @@ void Mesh::Transfer(TransferFunction& transfer)
 
     TransferAABB(transfer, "m_LocalAABB", m_LocalAABB);
     TransferField(transfer, "m_MeshUsageFlags", m_MeshUsageFlags, kMeshFieldMeta);
-    // Baked collision data are consumed; without a physics kit there is nothing to hand them to.
-    dynamic_array<uint8_t> bakedConvex(kMemTempAlloc);
-    dynamic_array<uint8_t> bakedTriangles(kMemTempAlloc);
-    TransferField(transfer, "m_BakedConvexCollisionMesh", bakedConvex, kMeshFieldMeta);
+    // The collision meshes cooked when the content was built; kept with the mesh, so writing it again keeps them and
+    // a restarted physics kit reads them again. Files that have none leave them empty and the mesh is cooked.
+    TransferField(transfer, "m_BakedConvexCollisionMesh", m_CollisionCache.GetBakedConvexBytes(), kMeshFieldMeta);
     transfer.Align();
-    TransferField(transfer, "m_BakedTriangleCollisionMesh", bakedTriangles, kMeshFieldMeta);
+    TransferField(transfer, "m_BakedTriangleCollisionMesh", m_CollisionCache.GetBakedTriangleBytes(), kMeshFieldMeta);
     transfer.Align();
 
     if constexpr (TransferFunction::kIsReading)

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/CollisionMesh.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/PhysicsQuery.h"
+#include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
 #include "Runtime/Physics/Tests/PhysicsWorldTestSupport.h"
 
 namespace
@@ -60,6 +61,37 @@ protected:
         collider->SetConvex(convex);
         collider->SetSharedMesh(mesh.GetInstanceID());
         return collider;
+    }
+    // The cube with its collision meshes baked into its stored form, as the content builder stores it.
+    Mesh* BakedCube()
+    {
+        Mesh* mesh = Cube();
+        EXPECT_TRUE(CookCollisionMeshToBytes(*mesh, false, false, false, mesh->GetCollisionCache().GetBakedTriangleBytes()));
+        EXPECT_TRUE(CookCollisionMeshToBytes(*mesh, true, false, false, mesh->GetCollisionCache().GetBakedConvexBytes()));
+        return mesh;
+    }
+    // The mesh written and read into a new one, then post-loaded as a loaded file's objects are.
+    Mesh* Reloaded(Mesh& source)
+    {
+        const dynamic_array<uint8_t> bytes = Write(source);
+        Mesh* read = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        m_Meshes.push_back(read);
+        MemoryCacheReader reader(bytes);
+        EXPECT_TRUE(ReadObjectFromCache(*read, reader, 0, bytes.size(), 0, kMemBaseObject));
+        read->PostLoad(0);
+        return read;
+    }
+    // A ray straight down onto the point hits a collider.
+    static bool HitFromAbove(const Vector3f& point)
+    {
+        RaycastHit hit{};
+        return RaycastClosest(PhysicsRay{point + Vector3f(0, 5, 0), Vector3f(0, -1, 0)}, hit, -1, 0, 100.0f);
+    }
+    // The kit stopped and started again, as a restarted runtime's is; the meshes stay.
+    void RestartKit()
+    {
+        PhysicsWorldTest::TearDown();
+        PhysicsWorldTest::SetUp();
     }
     std::vector<Mesh*> m_Meshes;
 };
@@ -272,5 +304,148 @@ TEST_F(MeshColliderTest, FuzzedCookedBytesGiveAMeshOrNone)
             read->release();
     }
     EXPECT_EQ(nullptr, CreateTriangleMeshFromBytes(hull.data(), uint32_t(hull.size())));
+}
+
+// A stored mesh with baked collision data gets its shared meshes from them at load, and its colliders use them: no
+// cook at all. A mesh stored without them (every file written before they were baked) loads as before and cooks on
+// its colliders' first use.
+TEST_F(MeshColliderTest, BakedMeshesAreReadAtLoadAndNeverCooked)
+{
+    struct Case
+    {
+        bool baked;
+        uint64_t cooksAtLoad, cooksForColliders;
+    };
+    for (const Case& c : {Case{true, 0, 0}, Case{false, 0, 2}})
+    {
+        SCOPED_TRACE(c.baked);
+        Mesh* stored = c.baked ? BakedCube() : Cube();
+        LogCapture log;
+        const uint64_t before = GetCollisionMeshCookCount();
+        Mesh* read = Reloaded(*stored);
+        EXPECT_EQ(c.cooksAtLoad, GetCollisionMeshCookCount() - before);
+        EXPECT_EQ(c.baked, read->GetCollisionCache().PeekTriangleMesh() != nullptr);
+        EXPECT_EQ(c.baked, read->GetCollisionCache().PeekConvexMesh() != nullptr);
+        const float x = c.baked ? 0.0f : 10.0f;
+        GameObject* triangles = NewObject("Triangles", Vector3f(x, 0, 0));
+        GameObject* hull = NewObject("Hull", Vector3f(x + 3, 0, 0), nullptr, Vector3f(2, 2, 2));
+        ASSERT_NE(nullptr, AddMeshCollider(*triangles, *read, false)->GetShape());
+        ASSERT_NE(nullptr, AddMeshCollider(*hull, *read, true)->GetShape());
+        EXPECT_EQ(c.cooksAtLoad + c.cooksForColliders, GetCollisionMeshCookCount() - before);
+        EXPECT_TRUE(HitFromAbove(Vector3f(x, 0, 0)));
+        EXPECT_TRUE(HitFromAbove(Vector3f(x + 3.9f, 0, 0)));
+        EXPECT_TRUE(log.Take().empty());
+        // Stored again, the mesh keeps what it was loaded with.
+        EXPECT_EQ(stored->GetCollisionCache().GetBakedTriangleBytes().size(), read->GetCollisionCache().GetBakedTriangleBytes().size());
+    }
+}
+
+// Baked bytes that are damaged or were baked from another mesh are refused with an error naming the mesh, and the
+// mesh is cooked at load instead.
+TEST_F(MeshColliderTest, BakedBytesThatDoNotFitTheMeshAreRefusedAndCooked)
+{
+    static const Vector3f bigCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    Mesh* cube = Cube();
+    Mesh* big = NewMesh("Big", bigCorners, 8, kCubeTriangles, 36);
+    dynamic_array<uint8_t> cubeTriangles(kMemTempAlloc), cubeHull(kMemTempAlloc), bigTriangles(kMemTempAlloc), bigHull(kMemTempAlloc);
+    ASSERT_TRUE(CookCollisionMeshToBytes(*cube, false, false, false, cubeTriangles));
+    ASSERT_TRUE(CookCollisionMeshToBytes(*cube, true, false, false, cubeHull));
+    ASSERT_TRUE(CookCollisionMeshToBytes(*big, false, false, false, bigTriangles));
+    ASSERT_TRUE(CookCollisionMeshToBytes(*big, true, false, false, bigHull));
+    dynamic_array<uint8_t> halfTriangles(kMemTempAlloc);
+    halfTriangles.resize_uninitialized(cubeTriangles.size() / 2);
+    std::copy(cubeTriangles.begin(), cubeTriangles.begin() + halfTriangles.size(), halfTriangles.begin());
+    struct Case
+    {
+        Mesh* mesh;
+        bool convex;
+        const dynamic_array<uint8_t>* bytes;
+        const char* problem;  // null: the bytes are taken
+    };
+    const Case cases[] = {
+        {Cube(), false, &cubeTriangles, nullptr},
+        {NewMesh("Big Hull", bigCorners, 8, kCubeTriangles, 36), true, &cubeHull, nullptr},
+        {Cube(), false, &halfTriangles, "they are damaged"},
+        {Cube(), false, &cubeHull, "they are damaged"},
+        {Cube(), false, &bigTriangles, "a point lies outside the mesh's bounds"},
+        {Cube(), true, &bigHull, "a point lies outside the mesh's bounds"},
+        {Floor(), false, &cubeTriangles, "more points than the mesh has vertices"},
+        {NewMesh("Half Cube", kCubeCorners, 8, kCubeTriangles, 18), false, &cubeTriangles, "more triangles than the mesh's submeshes give"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.problem != nullptr ? c.problem : "fits");
+        MeshCollisionCache& cache = c.mesh->GetCollisionCache();
+        dynamic_array<uint8_t>& slot = c.convex ? cache.GetBakedConvexBytes() : cache.GetBakedTriangleBytes();
+        slot.resize_uninitialized(c.bytes->size());
+        std::copy(c.bytes->begin(), c.bytes->end(), slot.begin());
+        LogCapture log;
+        const uint64_t before = GetCollisionMeshCookCount();
+        cache.AfterMeshLoad(*c.mesh);
+        const std::vector<CapturedLogEntry> entries = log.Take();
+        EXPECT_NE(nullptr, c.convex ? cache.PeekConvexMesh() : cache.PeekTriangleMesh());
+        if (c.problem == nullptr)
+        {
+            EXPECT_EQ(0u, GetCollisionMeshCookCount() - before);
+            EXPECT_TRUE(entries.empty());
+            continue;
+        }
+        const std::string text = std::string("Mesh '") + c.mesh->GetName().c_str() + "': its baked " + (c.convex ? "convex" : "triangle") +
+                                 " collision data are refused (" + c.problem + "); the mesh is cooked afresh.";
+        EXPECT_EQ(1u, Count(entries, text)) << text;
+        EXPECT_EQ(1u, GetCollisionMeshCookCount() - before);
+    }
+}
+
+// Cut and flipped baked bytes in a stored mesh: its colliders always get a mesh, from the bytes or cooked after a
+// logged refusal; never a crash or a read past the bytes.
+TEST_F(MeshColliderTest, DamagedBakedBytesGiveAMeshFromThemOrACookedOne)
+{
+    Mesh* source = BakedCube();
+    Mesh* mesh = Cube();
+    MeshCollisionCache& cache = mesh->GetCollisionCache();
+    std::mt19937 random(27);
+    for (const bool convex : {false, true})
+    {
+        const dynamic_array<uint8_t>& whole = convex ? source->GetCollisionCache().GetBakedConvexBytes() : source->GetCollisionCache().GetBakedTriangleBytes();
+        const auto read = [&](const dynamic_array<uint8_t>& damaged) {
+            cache.Release();
+            dynamic_array<uint8_t>& slot = convex ? cache.GetBakedConvexBytes() : cache.GetBakedTriangleBytes();
+            slot.resize_uninitialized(damaged.size());
+            std::copy(damaged.begin(), damaged.end(), slot.begin());
+            LogCapture log;
+            const uint64_t before = GetCollisionMeshCookCount();
+            cache.AfterMeshLoad(*mesh);
+            // No bytes at all is a mesh stored without them, cooked on first use.
+            ASSERT_NE(nullptr, convex ? cache.GetConvexMesh(*mesh) : cache.GetTriangleMesh(*mesh));
+            EXPECT_EQ(GetCollisionMeshCookCount() - before, Count(log.Take(), "collision data are refused") + (damaged.empty() ? 1 : 0));
+        };
+        ForEachTruncation(whole, 5, read);
+        ForEachBitFlip(whole, random, 200, read);
+    }
+}
+
+// A mesh kept across a kit restart has shared meshes of the kit that went: its next collider gets meshes of the new
+// kit (read from the baked bytes again when there are some, else cooked) instead of being refused.
+TEST_F(MeshColliderTest, AMeshKeptAcrossAKitRestartServesTheNextKit)
+{
+    for (const bool baked : {true, false})
+    {
+        SCOPED_TRACE(baked);
+        Mesh* mesh = baked ? BakedCube() : Cube();
+        GameObject* first = NewObject("First", Vector3f(0, 0, 0));
+        ASSERT_NE(nullptr, AddMeshCollider(*first, *mesh, false)->GetShape());
+        ASSERT_NE(nullptr, AddMeshCollider(*NewObject("First Hull", Vector3f(5, 0, 0)), *mesh, true)->GetShape());
+        RestartKit();
+        LogCapture log;
+        const uint64_t before = GetCollisionMeshCookCount();
+        GameObject* second = NewObject("Second", Vector3f(0, 0, 0));
+        ASSERT_NE(nullptr, AddMeshCollider(*second, *mesh, false)->GetShape());
+        ASSERT_NE(nullptr, AddMeshCollider(*NewObject("Second Hull", Vector3f(5, 0, 0)), *mesh, true)->GetShape());
+        EXPECT_TRUE(HitFromAbove(Vector3f(0, 0, 0)));
+        EXPECT_TRUE(HitFromAbove(Vector3f(5, 0, 0)));
+        EXPECT_EQ(baked ? 0u : 2u, GetCollisionMeshCookCount() - before);
+        EXPECT_TRUE(log.Take().empty());
+    }
 }
 }  // namespace

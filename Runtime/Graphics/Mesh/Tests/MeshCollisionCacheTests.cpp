@@ -15,6 +15,7 @@ public:
     std::vector<std::string> calls;
     bool fail = false;
     uintptr_t next = 0x100;
+    uint32_t generation = 1;
 
     void* CookMesh(Mesh&, bool convex, bool inflate, const Matrix4x4f& transform, uint32_t transformFlags,
                    float skinWidth) override
@@ -27,6 +28,16 @@ public:
         next += 0x10;
         return reinterpret_cast<void*>(next);
     }
+    void* CreateMeshFromBytes(bool convex, const void* bytes, uint32_t length, Mesh* source) override
+    {
+        calls.push_back(std::string(convex ? "read convex" : "read triangles") + (source != nullptr ? " for the mesh" : ""));
+        // Bytes starting with 0 stand for damaged ones.
+        if (bytes == nullptr || length == 0 || static_cast<const uint8_t*>(bytes)[0] == 0)
+            return nullptr;
+        next += 0x10;
+        return reinterpret_cast<void*>(next);
+    }
+    uint32_t GetKitGeneration() override { return generation; }
     void ReleaseTriangleMesh(void*) override { calls.push_back("release triangles"); }
     void ReleaseConvexMesh(void*) override { calls.push_back("release convex"); }
     // The rest of the module is not the mesh code's business.
@@ -148,6 +159,82 @@ TEST_F(MeshCollisionCacheTest, MeshGeometryChangesMarkItAndDestructionReleases)
 
     Destroy(mesh);
     const std::vector<std::string> expected = {"cook triangles", "release triangles"};
+    EXPECT_EQ(physics.calls, expected);
+}
+
+void SetBytes(dynamic_array<uint8_t>& bytes, const std::vector<uint8_t>& values)
+{
+    bytes.clear();
+    for (uint8_t value : values)
+        bytes.push_back(value);
+}
+
+// A loaded mesh's baked bytes are read at once, each kind for the mesh; refused bytes are cooked instead. Without
+// bytes nothing happens at load.
+TEST_F(MeshCollisionCacheTest, ALoadedMeshReadsItsBakedBytesAndCooksOnlyRefusedOnes)
+{
+    struct Case
+    {
+        std::vector<uint8_t> triangles, convex;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{1, 2}, {3}, {"read triangles for the mesh", "read convex for the mesh"}},
+        {{1, 2}, {0, 9}, {"read triangles for the mesh", "read convex for the mesh", "cook convex"}},
+        {{0}, {}, {"read triangles for the mesh", "cook triangles"}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.calls.size());
+        Mesh* mesh = MakeMesh(3, {0, 1, 2}, kPrimitiveTriangles);
+        MeshCollisionCache& cache = mesh->GetCollisionCache();
+        SetBytes(cache.GetBakedTriangleBytes(), c.triangles);
+        SetBytes(cache.GetBakedConvexBytes(), c.convex);
+        physics.calls.clear();
+        cache.AfterMeshLoad(*mesh);
+        EXPECT_EQ(physics.calls, c.calls);
+        EXPECT_EQ(cache.PeekTriangleMesh() != nullptr, !c.triangles.empty());
+        EXPECT_EQ(cache.PeekConvexMesh() != nullptr, !c.convex.empty());
+        // Made once: asking again reads and cooks nothing.
+        cache.GetTriangleMesh(*mesh);
+        cache.GetConvexMesh(*mesh);
+        const size_t made = c.calls.size() + (c.triangles.empty() ? 1 : 0) + (c.convex.empty() ? 1 : 0);
+        EXPECT_EQ(physics.calls.size(), made);
+        cache.Release();
+    }
+}
+
+// Bytes baked from the old geometry no longer describe the mesh.
+TEST_F(MeshCollisionCacheTest, AGeometryChangeDropsTheBakedBytes)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2}, kPrimitiveTriangles);
+    SetBytes(mesh->GetCollisionCache().GetBakedTriangleBytes(), {1, 2, 3});
+    SetBytes(mesh->GetCollisionCache().GetBakedConvexBytes(), {4});
+    const Vector3f moved[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    mesh->SetVertices(moved, 3);
+    EXPECT_TRUE(mesh->GetCollisionCache().GetBakedTriangleBytes().empty());
+    EXPECT_TRUE(mesh->GetCollisionCache().GetBakedConvexBytes().empty());
+    mesh->GetSharedTriangleCollisionMesh();
+    EXPECT_EQ(physics.calls, std::vector<std::string>{"cook triangles"});
+}
+
+// Meshes made under a kit that has been started again are released and made anew, from the bytes when there are some.
+TEST_F(MeshCollisionCacheTest, MeshesOfAnEarlierKitAreMadeAgain)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2}, kPrimitiveTriangles);
+    SetBytes(mesh->GetCollisionCache().GetBakedConvexBytes(), {4});
+    void* triangles = mesh->GetSharedTriangleCollisionMesh();
+    void* convex = mesh->GetSharedConvexCollisionMesh();
+    EXPECT_EQ(mesh->GetSharedTriangleCollisionMesh(), triangles);
+    physics.generation = 2;
+    void* newTriangles = mesh->GetSharedTriangleCollisionMesh();
+    void* newConvex = mesh->GetSharedConvexCollisionMesh();
+    EXPECT_NE(newTriangles, triangles);
+    EXPECT_NE(newConvex, convex);
+    EXPECT_NE(newConvex, nullptr);
+    const std::vector<std::string> expected = {"cook triangles", "read convex for the mesh", "release triangles", "release convex", "cook triangles",
+                                               "read convex for the mesh"};
     EXPECT_EQ(physics.calls, expected);
 }
 } // namespace
