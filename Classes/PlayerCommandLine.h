@@ -43,7 +43,7 @@ struct PlayerCommandLine
     // --clock "YYYY-MM-DD HH:MM:SS": the local wall-clock time at launch, advancing with the run's clock (a fixed clock
     // for calendar rules); -1: the system's.
     int64_t clockStart = -1;
-    bool verbose = false;   // --verbose: print each set of system libraries opened on first use
+    bool verbose = false;   // --verbose: print each set of system libraries opened on first use, and how shared collision meshes are made
     bool logStacks = false;  // --log-stacks: info lines carry their managed stack trace too (the bundle's settings leave it out)
     bool streamBuilds = false;  // --stream-builds: with each reported tick, the parameter value streams built so far
     bool lightingAllocations = false;  // --lighting-allocations: with each reported tick, the lighting set-up's cameras and allocations so far

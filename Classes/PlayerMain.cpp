@@ -57,6 +57,7 @@
 #include "Runtime/Foundation/Utilities/WallClock.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
 #include "Runtime/Player/FirstSceneName.h"
 #include "Runtime/Player/PlayerMessages.h"
@@ -106,6 +107,15 @@ void LogInfoStackTraces()
 void PrintLibrariesOpened(const char* what)
 {
     printf("velmo-player: opened on first use: %s\n", what);
+    fflush(stdout);
+}
+
+// --verbose: each shared physics mesh a mesh gives its colliders, and whether it was read from the mesh's baked data
+// or cooked from its geometry.
+void PrintSharedCollisionMesh(const Mesh& mesh, bool convex, bool fromBakedData)
+{
+    printf("velmo-player: collision mesh '%s' (%s) %s\n", mesh.GetName().c_str(), convex ? "convex" : "triangles",
+           fromBakedData ? "made from its baked data" : "cooked from its geometry");
     fflush(stdout);
 }
 
@@ -548,6 +558,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     s_WallClockStart = options.clockStart;
     SetWallClockSource(options.clockStart >= 0 ? &RunWallClock : nullptr);
     SetDynamicLibrarySetListener(options.verbose ? &PrintLibrariesOpened : nullptr);
+    SetSharedCollisionMeshListener(options.verbose ? &PrintSharedCollisionMesh : nullptr);
     if (options.logStacks)
         GetEngineCallbacks().engineInitialized.Register(&LogInfoStackTraces);
     SetPlayerMessageObserver(&LogPlayerMessage);

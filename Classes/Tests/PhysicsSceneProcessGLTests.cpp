@@ -174,4 +174,23 @@ TEST_F(PhysicsSceneProcessTest, TheCubeLandsIsKickedOffLandsAgainAndTakesATap)
         EXPECT_EQ(rgb(p[0], p[1]), background) << p[0] << "," << p[1];
     EXPECT_EQ(rgb(128, 208), ground);
 }
+
+// The wall's mesh collider takes the quad's triangle mesh that the content build baked into the mesh: the player makes
+// it from those bytes, cooks nothing, and a tap on the wall still reaches it.
+TEST_F(PhysicsSceneProcessTest, TheWallsMeshIsMadeFromItsBakedCollisionData)
+{
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
+                                          " --scene Physics --fixed-fps 50 --frames 6 --screen 256x256@1 --verbose"
+                                          " --touch 'frame 3 began 0 208 64' --touch 'frame 4 ended 0 208 64'");
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_TRUE(LinesWith(output, "collision data are refused").empty()) << output;
+    EXPECT_EQ(LinesWith(output, "velmo-player: collision mesh "),
+              std::vector<std::string>{"velmo-player: collision mesh 'SpriteQuad' (triangles) made from its baked data"})
+        << output;
+    std::vector<std::string> mouseDowns;
+    for (const ProbeLine& line : ProbeLines(output))
+        if (line.message == "OnMouseDown")
+            mouseDowns.push_back(line.receiver);
+    EXPECT_EQ(mouseDowns, std::vector<std::string>{"Wall"}) << output;
+}
 }  // namespace

@@ -49,6 +49,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/CollisionMeshBaking.h"
 #include "Tools/ContentBuilder/ResourcesContent.h"
 #include "Tools/ContentBuilder/BundleSettings.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
@@ -837,6 +838,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     }
     for (size_t index = 0; index < scenePaths.size(); ++index)
         writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
+    // Every scene is built by now, so every mesh collider names its mesh.
+    if (!BakeMeshColliderMeshes(made))
+        return fail();
     bool written = writer.Write(std::string(data.c_str()));
     for (const SceneBundleSource& bundle : sceneBundles)
     {

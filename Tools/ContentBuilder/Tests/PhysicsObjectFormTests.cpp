@@ -1,11 +1,16 @@
 // 3D colliders and bodies in the object form: their fields set, and the range checks that fail the build naming
 // the line.
+#include <algorithm>
 #include <string>
 
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CollisionMesh.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Tools/ContentBuilder/BuiltinMeshes.h"
+#include "Tools/ContentBuilder/CollisionMeshBaking.h"
 #include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
 
 namespace
@@ -14,7 +19,66 @@ class PhysicsObjectForm : public ObjectFormFixture
 {
 protected:
     PhysicsObjectForm() : ObjectFormFixture("Physics.scene", "Tests/Physics") {}
+    // A built-in mesh the scene texts can name, deleted with the scene's objects.
+    Mesh* AddMesh(const char* path, void (*build)(Mesh&))
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        build(*mesh);
+        m_Made.push_back(mesh);
+        m_Objects.Add(path, *mesh);
+        return mesh;
+    }
 };
+
+// Each mesh a mesh collider uses is stored with the kinds of collision mesh its colliders need, cooked as the player
+// would cook them; a mesh no collider uses carries none.
+TEST_F(PhysicsObjectForm, MeshCollidersMeshesAreStoredWithTheirCookedCollisionMeshes)
+{
+    Mesh* quad = AddMesh("Meshes/SpriteQuad", &BuildSpriteQuad);
+    Mesh* cube = AddMesh("Meshes/Cube", &BuildCube);
+    Mesh* unused = AddMesh("Meshes/Sphere", &BuildSphere);
+    std::string error;
+    ASSERT_TRUE(Build("object wall \"Wall\"\ncomponent MeshCollider\nmesh = @\"Meshes/SpriteQuad\"\n"
+                      "object hull \"Hull\"\ncomponent MeshCollider\nconvex = true\nmesh = @\"Meshes/Cube\"\n"
+                      "object hull2 \"Second Hull\"\ncomponent MeshCollider\nmesh = @\"Meshes/Cube\"\nconvex = true\n"
+                      "object floor \"Floor\"\ncomponent MeshCollider\nmesh = @\"Meshes/Cube\"\n",
+                      error))
+        << error;
+    ASSERT_TRUE(BakeMeshColliderMeshes(m_Made));
+    struct Case
+    {
+        Mesh* mesh;
+        bool triangles, convex;
+    };
+    for (const Case& c : {Case{quad, true, false}, Case{cube, true, true}, Case{unused, false, false}})
+    {
+        SCOPED_TRACE(c.mesh->GetName().c_str());
+        const MeshCollisionCache& cache = c.mesh->GetCollisionCache();
+        const auto expectBaked = [&](bool convex, bool wanted, const dynamic_array<uint8_t>& stored) {
+            dynamic_array<uint8_t> cooked(kMemTempAlloc);
+            if (wanted)
+            {
+                ASSERT_TRUE(CookCollisionMeshToBytes(*c.mesh, convex, false, false, cooked));
+            }
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), cooked.begin(), cooked.end())) << (convex ? "convex" : "triangles");
+        };
+        expectBaked(false, c.triangles, cache.GetBakedTriangleBytes());
+        expectBaked(true, c.convex, cache.GetBakedConvexBytes());
+    }
+}
+
+// A convex collider on a flat mesh would have no shape in the player: the build says so and fails.
+TEST_F(PhysicsObjectForm, AMeshThatDoesNotCookFailsTheBuild)
+{
+    AddMesh("Meshes/SpriteQuad", &BuildSpriteQuad);
+    std::string error;
+    ASSERT_TRUE(Build("object hull \"Hull\"\ncomponent MeshCollider\nconvex = true\nmesh = @\"Meshes/SpriteQuad\"\n", error)) << error;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(BakeMeshColliderMeshes(m_Made));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("mesh 'SpriteQuad': its convex collision mesh does not cook, so a MeshCollider using it would have no shape"), std::string::npos)
+        << said;
+}
 
 TEST_F(PhysicsObjectForm, CollidersAndABodyWithTheirFields)
 {
