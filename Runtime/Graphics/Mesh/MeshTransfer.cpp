@@ -160,6 +160,8 @@ void Mesh::ValidateLoadedGeometry()
     VertexData empty(m_Shared->vertexData.GetLabel());
     m_Shared->vertexData.Swap(empty);
     m_StateBits |= kMeshVerticesDirty | kMeshIndicesDirty;
+    // Collision data baked from the geometry go with it.
+    m_CollisionCache.MarkChanged();
 }
 
 template<class TransferFunction>

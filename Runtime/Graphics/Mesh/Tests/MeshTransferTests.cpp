@@ -329,6 +329,7 @@ TEST_F(MeshTransferTest, StoredGeometryIsCheckedOnRead)
     {
         Mesh* source = MakeMesh(4, {0, 1, 2, 3, 0, 2});
         source->SetObjectName("Broken");
+        source->GetCollisionCache().GetBakedTriangleBytes().push_back(7);
         c.spoil(source->GetSharedMeshData());
         dynamic_array<uint8_t> bytes = Write(*source);
         LogCapture log;
@@ -341,6 +342,34 @@ TEST_F(MeshTransferTest, StoredGeometryIsCheckedOnRead)
         EXPECT_EQ(1u, read->CountSubMeshes()) << c.what;
         EXPECT_EQ(0u, read->GetSubMesh(0).indexCount) << c.what;
         EXPECT_TRUE(read->GetSharedMeshData().m_IndexBuffer.empty()) << c.what;
+        // Collision data baked from the refused geometry are dropped with it.
+        EXPECT_TRUE(read->GetCollisionCache().GetBakedTriangleBytes().empty()) << c.what;
+    }
+}
+
+// The baked collision data are kept with the mesh and written again as they were read, in either byte order.
+TEST_F(MeshTransferTest, BakedCollisionDataAreStoredAndReadBack)
+{
+    const auto baked = [](Mesh* mesh) {
+        for (uint8_t b : {1, 2, 3, 250})
+            mesh->GetCollisionCache().GetBakedTriangleBytes().push_back(b);
+        mesh->GetCollisionCache().GetBakedConvexBytes().push_back(9);
+        return mesh;
+    };
+    Mesh* source = baked(Sample());
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
+    // The big-endian file: geometry blocks in that order, then every value along the tree (byte blocks stay).
+    Mesh* swapped = baked(Sample());
+    swapped->SwapGeometryBytesForOtherByteOrder();
+    dynamic_array<uint8_t> big = Write(*swapped);
+    ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), big.data(), big.size()));
+    for (Mesh* read : {Read(Write(*source)), ReadByTree(tree, big, kTransferSwapEndianess)})
+    {
+        const MeshCollisionCache& cache = read->GetCollisionCache();
+        EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 250}), std::vector<uint8_t>(cache.GetBakedTriangleBytes().begin(), cache.GetBakedTriangleBytes().end()));
+        EXPECT_EQ(std::vector<uint8_t>{9}, std::vector<uint8_t>(cache.GetBakedConvexBytes().begin(), cache.GetBakedConvexBytes().end()));
+        EXPECT_EQ(Write(*source).size(), Write(*read).size());
     }
 }
 }  // namespace
