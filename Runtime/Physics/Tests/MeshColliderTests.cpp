@@ -352,6 +352,11 @@ TEST_F(MeshColliderTest, BakedBytesThatDoNotFitTheMeshAreRefusedAndCooked)
     ASSERT_TRUE(CookCollisionMeshToBytes(*cube, true, false, false, cubeHull));
     ASSERT_TRUE(CookCollisionMeshToBytes(*big, false, false, false, bigTriangles));
     ASSERT_TRUE(CookCollisionMeshToBytes(*big, true, false, false, bigHull));
+    // Six degenerate triangles before six of the cube's: the cooked mesh keeps six, standing for source triangles 6..11.
+    uint16_t laterTriangles[36] = {};
+    std::copy(kCubeTriangles, kCubeTriangles + 18, laterTriangles + 18);
+    dynamic_array<uint8_t> remappedTriangles(kMemTempAlloc);
+    ASSERT_TRUE(CookCollisionMeshToBytes(*NewMesh("Later", kCubeCorners, 8, laterTriangles, 36), false, false, false, remappedTriangles));
     dynamic_array<uint8_t> halfTriangles(kMemTempAlloc);
     halfTriangles.resize_uninitialized(cubeTriangles.size() / 2);
     std::copy(cubeTriangles.begin(), cubeTriangles.begin() + halfTriangles.size(), halfTriangles.begin());
@@ -371,6 +376,7 @@ TEST_F(MeshColliderTest, BakedBytesThatDoNotFitTheMeshAreRefusedAndCooked)
         {Cube(), true, &bigHull, "a point lies outside the mesh's bounds"},
         {Floor(), false, &cubeTriangles, "more points than the mesh has vertices"},
         {NewMesh("Half Cube", kCubeCorners, 8, kCubeTriangles, 18), false, &cubeTriangles, "more triangles than the mesh's submeshes give"},
+        {NewMesh("Eight Triangles", kCubeCorners, 8, kCubeTriangles, 24), false, &remappedTriangles, "a triangle stands for one the mesh does not have"},
     };
     for (const Case& c : cases)
     {
