@@ -106,8 +106,24 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority, P
     return sent;
 }
 
+bool Peer::SendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length)
+{
+    if (!m_Active || data == nullptr || length == 0)
+        return false;
+    return BackendSendUnconnected(target, data, length);
+}
+
+void Peer::OnTransportUnconnected(const SystemAddress& remote, const uint8_t* data, uint32_t length)
+{
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        if (m_Plugins[i]->OnUnconnected(*this, remote, data, length))
+            return;
+}
+
 Packet* Peer::Receive()
 {
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        m_Plugins[i]->Update(*this);
     if (m_Active && m_Incoming.empty())
         BackendPump(0);
     while (!m_Incoming.empty())

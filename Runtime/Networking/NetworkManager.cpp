@@ -86,10 +86,17 @@ void NetworkManager::ChangeFacilitator(const SystemAddress& address)
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitator = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
+    SetFacilitatorAddress(address);
     if (wasConnected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0,
                                          kConnectAttempts, kConnectIntervalMs))
         NetworkAlwaysError("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::SetFacilitatorAddress(const SystemAddress& address)
+{
+    m_FacilitatorAddress = address;
+    // The plugin takes introductions from this facilitator only.
+    m_NatClient.SetFacilitator(address);
 }
 
 bool NetworkManager::ConnectToFacilitator()
@@ -120,6 +127,11 @@ int32_t NetworkManager::ConnectThroughFacilitator(const NetGUID& target, const c
     }
     NetworkInfo("Running as client. No player ID set yet.");
     return 0;
+}
+
+bool NetworkManager::IsIntroducedPeer() const
+{
+    return m_NatPluginAttached && m_NatClient.WasIntroducedTo(m_PacketSender);
 }
 
 void NetworkManager::DetachNATPlugin()
@@ -187,8 +199,8 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* pas
     const int passwordLength = password ? static_cast<int>(strlen(password)) : 0;
     if (m_UseProxy)
     {
-        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, nullptr, 0,
-                             kConnectAttempts, kConnectIntervalMs))
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
+                             static_cast<int>(m_ProxyPassword.size()), kConnectAttempts, kConnectIntervalMs))
         {
             NetworkAlwaysError("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
             return -2;
@@ -249,13 +261,14 @@ void NetworkManager::ShutdownOnQuit(bool quitRequested)
         return;
     Disconnect(100, true);
     m_MinimumFreeViewIDs = 100;
-    m_FacilitatorAddress = SystemAddress::FromHostPort(0, 50005);
+    SetFacilitatorAddress(SystemAddress::FromHostPort(0, 50005));
     m_TesterAddress = SystemAddress::FromHostPort(0, 10737);
     m_Tester.reset();
     m_ConnectionTestStatus = -1;
     m_MaxConnections = 0;
     m_ProxyAddress = SystemAddress::FromHostPort(0, 10746);
     m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
 void NetworkManager::DispatchPacket(Packet& packet)
@@ -392,6 +405,12 @@ void NetworkManager::HandlePacket(uint8_t messageID)
     case ID_NAT_TARGET_NOT_CONNECTED:
     case ID_NAT_CONNECTION_TO_TARGET_LOST:
     {
+        // Only the facilitator this peer asked speaks of its targets.
+        if (!m_NatPluginAttached || m_PacketSender != m_FacilitatorAddress)
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         BitStream in(m_Packet->data, m_Packet->length);
         in.IgnoreBytes(1);
         NetGUID target;
@@ -407,6 +426,11 @@ void NetworkManager::HandlePacket(uint8_t messageID)
     }
     case ID_NAT_ATTEMPT_FAILED:
     {
+        if (!IsIntroducedPeer())
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         BitStream in(m_Packet->data, m_Packet->length);
         in.IgnoreBytes(1);
         bool startedHere = false;
@@ -423,6 +447,12 @@ void NetworkManager::HandlePacket(uint8_t messageID)
         return;
     }
     case ID_NAT_ATTEMPT_SUCCEEDED:
+        // An outcome names the system to connect to: only one the facilitator introduced may be it.
+        if (!IsIntroducedPeer())
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         if (m_Packet->length > 1 && m_Packet->data[1] != 0)
         {
             NetworkInfo("Successfully performed NAT punchthrough to %s\n", SenderText().c_str());
@@ -504,7 +534,7 @@ void NetworkManager::HandleConnectionAccepted()
             m_Scratch.Write(static_cast<uint64_t>(m_ConnectPassword.size()));
             m_Scratch.WriteBytes(m_ConnectPassword.c_str(), static_cast<uint32_t>(m_ConnectPassword.size()));
         }
-        m_Scratch.WriteBit(false);
+        m_Scratch.WriteBit(m_NatPluginAttached);
         m_Scratch.Write(static_cast<uint32_t>(1));
         target = m_ProxyAddress;
         NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
