@@ -199,6 +199,10 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* pas
     const int passwordLength = password ? static_cast<int>(strlen(password)) : 0;
     if (m_UseProxy)
     {
+        // This build names no default relay proxy host, so an unset proxy address has nothing to resolve to.
+        if (m_ProxyAddress.binaryAddress == 0)
+            NetworkAlwaysError("Cannot resolve proxy address, make sure you are connected to the internet before "
+                               "connecting to a server.");
         if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              static_cast<int>(m_ProxyPassword.size()), kConnectAttempts, kConnectIntervalMs))
         {

@@ -572,3 +572,16 @@ TEST(RelayProxyClient, TheProxyPasswordIsOnTheWireOnlyWhenTheProxyIsOn)
         proxy.Shutdown(0);
     }
 }
+
+// Without a proxy address there is nothing to resolve (this build names no default relay proxy host): the error is
+// logged and the connect goes on.
+TEST(RelayProxyClient, AnUnsetProxyAddressLogsThatItCannotBeResolved)
+{
+    Hub hub;
+    TestManager client(new HubPeer(hub));
+    client.manager->SetUseProxy(true, SystemAddress::FromHostPort(0, 10746));
+    LogCapture log;
+    EXPECT_EQ(0, client.manager->Connect("127.0.0.1", 40000, ""));
+    EXPECT_TRUE(Logged(log.Take(), "Cannot resolve proxy address, make sure you are connected to the internet before "
+                                   "connecting to a server."));
+}
