@@ -69,6 +69,9 @@ public:
     // One datagram to an address this peer has no connection with (NAT punch-through probes): no handshake, no
     // reliability. The receiver's plugins hear it; what none of them takes is dropped. False when not started.
     bool SendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length);
+    // An unconnected ping of the system at target; an active peer there answers, and its answer reaches this peer's
+    // receiver as [28][uint64 the ping's send time, GetTimeMs] from target under the answering peer's GUID.
+    bool Ping(const SystemAddress& target);
     // Sends to every connected system but target when broadcast is on.
     Packet* Receive();
     void DeallocatePacket(Packet* packet);

@@ -148,6 +148,37 @@ void NetworkManager::StartInternalConnect()
     m_InternalConnectStart = Now();
 }
 
+int32_t NetworkManager::ConnectToInternalAddresses(const NetGUID& target, const dynamic_array<SystemAddress>& addresses,
+                                                   const char* password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, "127.0.0.1"))
+        return -3;
+    m_NATTarget = target;
+    m_ConnectPassword = password != nullptr ? password : "";
+    m_InternalAddresses.clear();
+    for (const SystemAddress& address : addresses)
+        if (m_Peer->Ping(address))
+            m_InternalAddresses.push_back(address);
+    if (m_InternalAddresses.empty())
+    {
+        NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                           "existing connections.");
+        return -3;
+    }
+    StartInternalConnect();
+    return 0;
+}
+
+bool NetworkManager::IsPingedInternalAddressOfTarget() const
+{
+    if (m_Packet == nullptr || m_Packet->guid != m_NATTarget)
+        return false;
+    for (const SystemAddress& address : m_InternalAddresses)
+        if (address == m_PacketSender)
+            return true;
+    return false;
+}
+
 void NetworkManager::StartConnectionTest(Peer* peer, const SystemAddress& tester, int32_t kind)
 {
     m_TesterAddress = tester;
@@ -251,6 +282,7 @@ void NetworkManager::Disconnect(uint32_t blockDurationMs, bool resetParameters)
     m_PlayerIDCounter = 0;
     m_LastSendTime = -1.0f;
     m_InternalConnectPending = false;
+    m_InternalAddresses.clear();
     m_ScopeIndices.clear();
     for (NetworkView* view : m_AllViews)
     {
@@ -400,9 +432,12 @@ void NetworkManager::HandlePacket(uint8_t messageID)
     case ID_MODIFIED_PACKET: NetworkAlwaysError("A packet has been tampered with in transit."); return;
     case ID_PONG:
         NetworkAlwaysLog("Received pong from %s", SenderText().c_str());
-        if (m_InternalConnectPending)
+        // Only the NAT target, answering on an address it was pinged at, is connected to: any other system's pong
+        // would send this client elsewhere.
+        if (m_InternalConnectPending && IsPingedInternalAddressOfTarget())
         {
             m_InternalConnectPending = false;
+            m_InternalAddresses.clear();
             Connect(m_PacketSender.ToString(false).c_str(), m_PacketSender.port, m_ConnectPassword.c_str());
         }
         return;

@@ -141,9 +141,14 @@ public:
     // The punch-through plugin (its attempt time-out is the one setting of its own).
     netkit::NatPunchthroughClient& GetNatPunchthroughClient() { return m_NatClient; }
     void SetPreviousMasterServer(const netkit::SystemAddress& address) { m_PreviousMasterServer = address; }
-    // Waits for a pong from a NAT target's internal address and connects to whoever answers; 5 s without one
-    // fails with "OnFailedToConnect" -5.
+    // Starts the wait for a pong from a NAT target's internal address; 5 s without one fails with
+    // "OnFailedToConnect" -5.
     void StartInternalConnect();
+    // A client reaching the NAT target of that GUID directly on its internal addresses (the same network): each is
+    // pinged, and the first pong from one of them under the target's GUID is connected to with the password.
+    // 0, or -3 when the peer cannot start or none of the pings can be sent.
+    int32_t ConnectToInternalAddresses(const netkit::NetGUID& target, const dynamic_array<netkit::SystemAddress>& addresses,
+                                       const char* password);
     // Network instantiation: the object model's side, null while none is installed (nothing can be cloned then).
     void SetPrefabSource(NetworkPrefabSource* source) { m_PrefabSource = source; }
     // The receiving side of "__RPCNetworkInstantiate" over the parameters; the clone or null.
@@ -184,6 +189,7 @@ private:
     void HandleConnectionAccepted();
     void DetachNATPlugin();
     bool IsIntroducedPeer() const;
+    bool IsPingedInternalAddressOfTarget() const;
     void HandleDisconnect(uint8_t messageID);
     void HandleRelayedMessage();
     void HandleProxyServerInit();
@@ -226,6 +232,7 @@ private:
     uint32_t m_SendGroupMask = 0;
     bool m_InternalConnectPending = false;
     double m_InternalConnectStart = 0;
+    dynamic_array<netkit::SystemAddress> m_InternalAddresses;  // pinged for the internal connect
     netkit::SystemAddress m_FacilitatorAddress = netkit::SystemAddress::FromHostPort(0, 50005);
     netkit::NatPunchthroughClient m_NatClient;
     bool m_NatPluginAttached = false;

@@ -190,6 +190,33 @@ TEST_P(FacilitatorTest, AnIntroducedPeerThatNeverAnswersFailsTheAttempt)
     }
 }
 
+// A client on the server's own network reaches it on its internal addresses: each is pinged, and only the NAT
+// target's pong is connected to, not that of another system answering at a pinged address under its own GUID.
+TEST_P(FacilitatorTest, AClientReachesANatTargetOnAnInternalAddressByTheTargetsPong)
+{
+    std::unique_ptr<Peer> other(NewPeer());
+    ASSERT_TRUE(other->Startup(1, 0, "127.0.0.1"));
+    dynamic_array<SystemAddress> addresses;
+    addresses.push_back(other->GetInternalID());
+    addresses.push_back(ServerAddress());
+    LogCapture log;
+    NetworkManager& c = *client->manager;
+    ASSERT_EQ(0, c.ConnectToInternalAddresses(ServerGuid(), addresses, ""));
+    // The other system answers first, while the server is not pumped.
+    const std::string otherPong = "Received pong from " + other->GetInternalID().ToString();
+    ASSERT_TRUE(PumpUntil({client.get()}, [&] {
+        while (Packet* p = other->Receive())
+            other->DeallocatePacket(p);
+        return log.Count(otherPong) > 0;
+    }));
+    EXPECT_FALSE(c.GetPeer().IsConnected(other->GetInternalID()));
+    ASSERT_TRUE(Pump([&] { return client->Got("OnConnectedToServer", 0); }));
+    EXPECT_EQ(ServerAddress(), c.GetServerAddress());
+    EXPECT_TRUE(Logged(log.Take(), "Received pong from " + ServerAddress().ToString()));
+    EXPECT_EQ(0, client->Count("OnFailedToConnect"));
+    EXPECT_EQ(0, first.GetIntroductions()) << "no facilitator is needed on the same network";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FacilitatorTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Udp" : "Hub"; });
 
