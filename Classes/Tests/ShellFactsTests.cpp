@@ -311,6 +311,8 @@ TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
     EXPECT_NE(usage.find("exit codes"), std::string::npos);
     EXPECT_NE(usage.find("  --scene NAME "), std::string::npos);
     EXPECT_NE(usage.find("  --script-playables F:L "), std::string::npos);
+    EXPECT_NE(usage.find("  --net-nat-target GUID "), std::string::npos);
+    EXPECT_NE(usage.find("  --net-facilitator H:PORT\n"), std::string::npos);
     const char* graph[] = {"velmo-player", "--script-playables", "3:50"};
     PlayerCommandLine withGraph;
     ASSERT_TRUE(ParsePlayerCommandLine(3, graph, "/b", withGraph, error));
