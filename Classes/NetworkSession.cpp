@@ -179,7 +179,7 @@ void NetworkSessionPathAt(int tick, float position[3])
 
 bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
 {
-    if (options.netServerPort == 0 && options.netConnect.empty())
+    if (options.netServerPort == 0 && options.netConnect.empty() && options.netNatTarget.empty())
         return true;
     auto session = std::make_unique<Session>();
     session->manager = std::make_unique<NetworkManager>(netkit::CreatePeer());
@@ -202,6 +202,17 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
         AbandonSession(*session);
         return false;
     }
+    if (!options.netFacilitator.empty())
+    {
+        netkit::SystemAddress facilitator;
+        if (!facilitator.FromString(options.netFacilitator.c_str()))
+        {
+            error = "--net-facilitator cannot resolve " + options.netFacilitator;
+            AbandonSession(*session);
+            return false;
+        }
+        manager.SetFacilitatorAddress(facilitator);
+    }
     if (options.netServerPort != 0)
     {
         if (!manager.InitializeServer(8, static_cast<uint16_t>(options.netServerPort), "127.0.0.1"))
@@ -209,6 +220,17 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
             error = "--net-server cannot listen on 127.0.0.1:" + std::to_string(options.netServerPort);
             AbandonSession(*session);
             return false;
+        }
+        // Clients behind routers reach this server through the facilitator, which knows it by its GUID.
+        if (!options.netFacilitator.empty())
+        {
+            if (!manager.ConnectToFacilitator())
+            {
+                error = "--net-facilitator cannot connect to " + options.netFacilitator;
+                AbandonSession(*session);
+                return false;
+            }
+            printf("velmo-player: net server GUID %s\n", manager.GetPeer().GetMyGUID().ToString().c_str());
         }
         session->server = true;
         netkit::BitStream greeting;
@@ -225,6 +247,17 @@ bool StartNetworkSession(const PlayerCommandLine& options, std::string& error)
             manager.SendRPC("__RPCNetworkInstantiate", kRPCModeBuffered, 0, instantiate);
         }
         printf("velmo-player: net server listening on 127.0.0.1:%d\n", options.netServerPort);
+    }
+    else if (!options.netNatTarget.empty())
+    {
+        netkit::NetGUID target;
+        if (!target.FromString(options.netNatTarget.c_str()) ||
+            manager.ConnectThroughFacilitator(target, "") != 0)
+        {
+            error = "--net-nat-target cannot reach " + options.netNatTarget + " through " + options.netFacilitator;
+            AbandonSession(*session);
+            return false;
+        }
     }
     else
     {

@@ -110,16 +110,29 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             if (!count(1, 65535, "a port from 1 to 65535", out.netServerPort))
                 return false;
         }
-        else if (arg == "--net-connect")
+        else if (arg == "--net-connect" || arg == "--net-facilitator")
         {
-            if (!value(out.netConnect))
+            std::string& where = arg == "--net-connect" ? out.netConnect : out.netFacilitator;
+            if (!value(where))
                 return false;
-            const size_t colon = out.netConnect.rfind(':');
+            const size_t colon = where.rfind(':');
             int port = 0;
-            if (colon == std::string::npos || colon == 0 || !ParseCount(out.netConnect.substr(colon + 1), 1, port) ||
+            if (colon == std::string::npos || colon == 0 || !ParseCount(where.substr(colon + 1), 1, port) ||
                 port > 65535)
             {
-                error = "--net-connect needs HOST:PORT, not \"" + out.netConnect + "\"";
+                error = arg + " needs HOST:PORT, not \"" + where + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--net-nat-target")
+        {
+            if (!value(out.netNatTarget))
+                return false;
+            const std::string& guid = out.netNatTarget;
+            if (guid.empty() || guid.size() > 20 || guid.find_first_not_of("0123456789") != std::string::npos ||
+                (guid.size() == 20 && guid > "18446744073709551615"))
+            {
+                error = "--net-nat-target needs a peer's GUID (a decimal number below 2^64), not \"" + guid + "\"";
                 return false;
             }
         }
@@ -330,6 +343,18 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if (!out.netNatTarget.empty() && (out.netFacilitator.empty() || !out.netConnect.empty() || out.netServerPort != 0))
+    {
+        error = "--net-nat-target needs --net-facilitator and neither --net-connect nor --net-server (it is a client "
+                "reaching its server through the facilitator)";
+        return false;
+    }
+    if (!out.netFacilitator.empty() && out.netNatTarget.empty() && out.netServerPort == 0)
+    {
+        error = "--net-facilitator needs --net-server (a server linked to it) or --net-nat-target (a client introduced "
+                "through it)";
+        return false;
     }
     if (out.realtime && out.fixedFps > 0)
     {
@@ -629,6 +654,11 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --net-server PORT      start a legacy-networking server peer on 127.0.0.1:PORT that moves a\n"
          "                         networked object and buffers a greeting (default: no socket)\n"
          "  --net-connect H:PORT   start a client peer of that server, printing what it receives\n"
+         "  --net-facilitator H:PORT\n"
+         "                         the NAT facilitator: a --net-server keeps a link to it and prints its\n"
+         "                         peer GUID; with --net-nat-target it introduces the client\n"
+         "  --net-nat-target GUID  start a client peer that reaches the server of that GUID by NAT\n"
+         "                         punch-through, printing what it receives\n"
          "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
          "                         none, the document store is unavailable)\n"
          "  --scene NAME           start with the build settings' scene NAME, such as Editor, the level\n"

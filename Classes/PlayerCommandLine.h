@@ -49,6 +49,8 @@ struct PlayerCommandLine
     bool lightingAllocations = false;  // --lighting-allocations: with each reported tick, the lighting set-up's cameras and allocations so far
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none
+    std::string netFacilitator; // --net-facilitator HOST:PORT: the NAT facilitator of the server or client; empty: none
+    std::string netNatTarget;   // --net-nat-target GUID: a client peer reaching that server through the facilitator
     // --graphics-api: the renderer the shell tries first (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2); 0: the bundle's list.
     int graphicsApi = 0;
     // --gfx-client: OpenGL ES goes behind the threaded device client (the threading switches then decide

@@ -1,13 +1,15 @@
 // Players on 127.0.0.1: a server that moves a networked object on a known path and buffers a greeting, and two
 // clients one after the other, each printing the positions it receives (within the packer's precision of the path)
 // and the buffered greeting while the server announces both players and their leaving; and the tests' network
-// scene, whose script view calls a buffered RPC.
+// scene, whose script view calls a buffered RPC; a client that reaches the server by NAT punch-through through our
+// facilitator, run here in the test process.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -17,6 +19,7 @@
 
 #include "Classes/NetworkSession.h"
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Platform/NetKit/NatPunchthrough.h"
 #include "Tools/metagen/Tests/TestPaths.h"
 
 namespace
@@ -161,4 +164,93 @@ TEST(NetworkSessionProcess, WithoutTheSwitchesNoSocketIsOpened)
     };
     EXPECT_EQ(0, sockets(""));
     EXPECT_EQ(1, sockets("--net-server " + std::to_string(FreeUdpPort())));
+}
+
+namespace
+{
+// Our facilitator on 127.0.0.1 (a free port), pumped on a thread of its own while players run; what the test
+// reads from it is published through atomics.
+class FacilitatorRun
+{
+public:
+    FacilitatorRun()
+    {
+        m_Started = m_Facilitator.Start(0, "127.0.0.1");
+        m_Address = m_Facilitator.GetAddress().ToString();
+        m_Thread = std::thread([this] {
+            while (!m_Stop)
+            {
+                m_Facilitator.Update();
+                const std::vector<netkit::NetGUID> systems = m_Facilitator.GetSystems();
+                if (!systems.empty())
+                    m_FirstSystem = systems[0].g;
+                m_Introductions = m_Facilitator.GetIntroductions();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~FacilitatorRun()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    bool Started() const { return m_Started; }
+    const std::string& Address() const { return m_Address; }
+    // The GUID of the first system that connects to it, waited for up to limitMs; 0 when none came.
+    uint64_t WaitForSystem(int limitMs)
+    {
+        for (int waited = 0; m_FirstSystem == 0 && waited < limitMs; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_FirstSystem;
+    }
+    int Introductions() const { return m_Introductions; }
+
+private:
+    netkit::NatFacilitator m_Facilitator{netkit::CreatePeer()};
+    bool m_Started = false;
+    std::string m_Address;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<uint64_t> m_FirstSystem{0};
+    std::atomic<int> m_Introductions{0};
+    std::thread m_Thread;
+};
+}  // namespace
+
+// A server linked to our facilitator prints its GUID; a client given that GUID is introduced by the facilitator,
+// punches through to the server and joins it (the server's path and greeting reach it as a direct client's do),
+// while a client given a GUID the facilitator does not know fails with 69 and its error.
+TEST(NetworkSessionProcess, AClientReachesTheServerByNatPunchThroughOurFacilitator)
+{
+    FacilitatorRun facilitator;
+    ASSERT_TRUE(facilitator.Started());
+    const std::string via = " --net-facilitator " + facilitator.Address();
+    std::string server;
+    std::thread serverRun([&] {
+        server = RunPlayer("--net-server " + std::to_string(FreeUdpPort()) + via + " --realtime --frames 480");
+    });
+    const uint64_t guid = facilitator.WaitForSystem(20000);
+    std::string client, stray;
+    if (guid != 0)
+    {
+        client = RunPlayer("--net-nat-target " + std::to_string(guid) + via + " --realtime --frames 90");
+        stray = RunPlayer("--net-nat-target " + std::to_string(guid ^ 1) + via + " --realtime --frames 30");
+    }
+    serverRun.join();
+    ASSERT_NE(0u, guid) << "the server never reached the facilitator\n" << server;
+
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net server GUID " + std::to_string(guid))) << server;
+    EXPECT_EQ(1, CountLines(server, "velmo-player: net OnPlayerConnected 1")) << server;
+    EXPECT_EQ(0, CountLines(server, "velmo-player: net OnPlayerConnected 2")) << "the stray client never joins\n"
+                                                                             << server;
+    EXPECT_EQ(1, facilitator.Introductions());
+    EXPECT_EQ(1, CountLines(client, "velmo-player: net OnConnectedToServer")) << client;
+    EXPECT_EQ(1, CountLines(client, "velmo-player: net RPC Greet 42")) << client;
+    EXPECT_NE(std::string::npos, client.find("velmo-player: net position ")) << client;
+    EXPECT_EQ(std::string::npos, client.find("NAT punchthrough attempt")) << client;
+    EXPECT_EQ(std::string::npos, client.find("Unhandled")) << client;
+    EXPECT_EQ(1, CountLines(stray, "velmo-player: net OnFailedToConnect 69")) << stray;
+    EXPECT_NE(std::string::npos, stray.find("NAT target " + std::to_string(guid ^ 1) +
+                                            " not connected to NAT facilitator " + facilitator.Address()))
+        << stray;
+    EXPECT_EQ(0, CountLines(stray, "velmo-player: net OnConnectedToServer")) << stray;
 }

@@ -311,6 +311,8 @@ TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
     EXPECT_NE(usage.find("exit codes"), std::string::npos);
     EXPECT_NE(usage.find("  --scene NAME "), std::string::npos);
     EXPECT_NE(usage.find("  --script-playables F:L "), std::string::npos);
+    EXPECT_NE(usage.find("  --net-nat-target GUID "), std::string::npos);
+    EXPECT_NE(usage.find("  --net-facilitator H:PORT\n"), std::string::npos);
     const char* graph[] = {"velmo-player", "--script-playables", "3:50"};
     PlayerCommandLine withGraph;
     ASSERT_TRUE(ParsePlayerCommandLine(3, graph, "/b", withGraph, error));
@@ -361,6 +363,20 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
         {{"--net-server", "70000"}, "--net-server needs a port from 1 to 65535, not \"70000\""},
         {{"--net-connect", "127.0.0.1"}, "--net-connect needs HOST:PORT, not \"127.0.0.1\""},
         {{"--net-connect", ":5"}, "--net-connect needs HOST:PORT, not \":5\""},
+        {{"--net-facilitator", "127.0.0.1:0"}, "--net-facilitator needs HOST:PORT, not \"127.0.0.1:0\""},
+        {{"--net-nat-target", "12a"},
+         "--net-nat-target needs a peer's GUID (a decimal number below 2^64), not \"12a\""},
+        {{"--net-nat-target", "18446744073709551616"},
+         "--net-nat-target needs a peer's GUID (a decimal number below 2^64), not \"18446744073709551616\""},
+        {{"--net-nat-target", "5"},
+         "--net-nat-target needs --net-facilitator and neither --net-connect nor --net-server (it is a client reaching "
+         "its server through the facilitator)"},
+        {{"--net-nat-target", "5", "--net-facilitator", "127.0.0.1:9", "--net-server", "7"},
+         "--net-nat-target needs --net-facilitator and neither --net-connect nor --net-server (it is a client reaching "
+         "its server through the facilitator)"},
+        {{"--net-facilitator", "127.0.0.1:9"},
+         "--net-facilitator needs --net-server (a server linked to it) or --net-nat-target (a client introduced "
+         "through it)"},
         {{"--script-playables", "5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"5\""},
         {{"--script-playables", "0:5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"0:5\""},
         {{"--script-playables", "5:5"}, "--script-playables needs FIRST:LAST, two ticks with 1 <= FIRST < LAST, not \"5:5\""},

@@ -1,6 +1,7 @@
 // The kit's peer over ENet: one ENet host per peer, reliable kinds on ENet's reliable flag, sequenced unreliable
 // messages on its plain sends, unordered reliable messages on a channel of their own so they wait for no other.
 #include <enet/enet.h>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include "Platform/NetKit/Peer.h"
@@ -28,10 +29,28 @@ SystemAddress FromEnet(const ENetAddress& address)
     return SystemAddress::FromHostPort(address.host, address.port);
 }
 
+// The head of the kit's datagrams outside ENet's protocol. Read as ENet's header it names peer 4094 with no flags,
+// which a host of fewer than 4095 peers drops; the two letters after it keep even such a host from mistaking one.
+const uint8_t kUnconnectedMark[4] = {0x0F, 0xFE, 'V', 'U'};
+
+class EnetPeer;
+// The peer whose host is being serviced on this thread: ENet's intercept hook carries no user data.
+thread_local EnetPeer* t_Servicing = nullptr;
+int ENET_CALLBACK InterceptUnconnected(ENetHost* host, ENetEvent*);
+
 class EnetPeer final : public Peer
 {
 public:
     ~EnetPeer() override { Shutdown(0); }
+
+    // A datagram of the kit's own outside ENet's protocol, taken before ENet reads it; false for another host's.
+    bool ReceivedUnconnected(ENetHost* host, const uint8_t* data, uint32_t length)
+    {
+        if (host != m_Host)
+            return false;
+        OnTransportUnconnected(FromEnet(host->receivedAddress), data, length);
+        return true;
+    }
 
 protected:
     bool BackendStart(uint16_t maxConnections, uint16_t port, const char* bindHost, SystemAddress& own) override
@@ -45,6 +64,7 @@ protected:
         m_Host = enet_host_create(&address, maxConnections + kRefusalSlots, kChannelCount, 0, 0);
         if (m_Host == nullptr)
             return false;
+        m_Host->intercept = &InterceptUnconnected;
         ENetAddress bound;
         if (enet_socket_get_address(m_Host->socket, &bound) != 0)
             bound = address;
@@ -92,6 +112,21 @@ protected:
         return true;
     }
 
+    bool BackendSendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length) override
+    {
+        if (m_Host == nullptr)
+            return false;
+        ENetAddress address;
+        address.host = target.binaryAddress;
+        address.port = target.port;
+        ENetBuffer buffers[2];
+        buffers[0].data = const_cast<uint8_t*>(kUnconnectedMark);
+        buffers[0].dataLength = sizeof(kUnconnectedMark);
+        buffers[1].data = const_cast<uint8_t*>(data);
+        buffers[1].dataLength = length;
+        return enet_socket_send(m_Host->socket, &address, buffers, 2) > 0;
+    }
+
     void BackendClose(const SystemAddress& target, bool notify, bool now) override
     {
         auto found = m_Peers.find(target);
@@ -111,6 +146,8 @@ protected:
         if (m_Host == nullptr)
             return;
         ENetEvent event;
+        EnetPeer* const outer = t_Servicing;
+        t_Servicing = this;
         int result = enet_host_service(m_Host, &event, waitMs);
         while (result > 0)
         {
@@ -133,10 +170,12 @@ protected:
             default: break;
             }
             if (m_Host == nullptr)
-                return;
+                break;
             result = enet_host_service(m_Host, &event, 0);
         }
+        t_Servicing = outer;
     }
+
 
     void BackendStop() override
     {
@@ -158,6 +197,17 @@ private:
     ENetHost* m_Host = nullptr;
     std::map<SystemAddress, ENetPeer*> m_Peers;
 };
+
+int ENET_CALLBACK InterceptUnconnected(ENetHost* host, ENetEvent*)
+{
+    if (host->receivedDataLength < sizeof(kUnconnectedMark) ||
+        std::memcmp(host->receivedData, kUnconnectedMark, sizeof(kUnconnectedMark)) != 0)
+        return 0;
+    if (t_Servicing != nullptr)
+        t_Servicing->ReceivedUnconnected(host, host->receivedData + sizeof(kUnconnectedMark),
+                                         static_cast<uint32_t>(host->receivedDataLength - sizeof(kUnconnectedMark)));
+    return 1;
+}
 }  // namespace
 
 Peer* CreatePeer()

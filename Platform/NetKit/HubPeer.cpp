@@ -64,12 +64,22 @@ bool HubPeer::BackendConnect(const SystemAddress& target, uint32_t)
 bool HubPeer::BackendSend(const SystemAddress& target, const uint8_t* data, uint32_t length, PacketReliability,
                           int, bool)
 {
+    return Forward(EventKind::Data, target, data, length);
+}
+
+bool HubPeer::BackendSendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length)
+{
+    return Forward(EventKind::Unconnected, target, data, length);
+}
+
+bool HubPeer::Forward(EventKind kind, const SystemAddress& target, const uint8_t* data, uint32_t length)
+{
     HubPeer* other = Find(target);
     if (other == nullptr)
         return false;
     if (m_Hub.m_Drop && m_Hub.m_Drop(m_Address, target, data, length))
         return true;
-    other->Post(EventKind::Data, m_Address, false, data, length);
+    other->Post(kind, m_Address, false, data, length);
     return true;
 }
 
@@ -95,6 +105,9 @@ void HubPeer::BackendPump(uint32_t)
             OnTransportData(event.from, event.bytes.data(), static_cast<uint32_t>(event.bytes.size()));
             break;
         case EventKind::Disconnected: OnTransportDisconnected(event.from, event.graceful); break;
+        case EventKind::Unconnected:
+            OnTransportUnconnected(event.from, event.bytes.data(), static_cast<uint32_t>(event.bytes.size()));
+            break;
         }
         m_FreeBuffers.push_back(std::move(event.bytes));
     }

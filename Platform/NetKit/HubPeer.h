@@ -36,13 +36,14 @@ protected:
     bool BackendConnect(const SystemAddress& target, uint32_t timeoutMs) override;
     bool BackendSend(const SystemAddress& target, const uint8_t* data, uint32_t length,
                      PacketReliability reliability, int channel, bool flush) override;
+    bool BackendSendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length) override;
     void BackendClose(const SystemAddress& target, bool notify, bool now) override;
     void BackendPump(uint32_t waitMs) override;
     void BackendStop() override;
     int BackendPing(const SystemAddress&) const override { return 0; }
 
 private:
-    enum class EventKind { Connected, Data, Disconnected };
+    enum class EventKind { Connected, Data, Disconnected, Unconnected };
     struct Event
     {
         EventKind kind;
@@ -52,6 +53,8 @@ private:
     };
     void Post(EventKind kind, const SystemAddress& from, bool graceful, const uint8_t* data, uint32_t length);
     HubPeer* Find(const SystemAddress& address) const;
+    // A datagram to the peer at target, through the drop filter; false when no peer is there.
+    bool Forward(EventKind kind, const SystemAddress& target, const uint8_t* data, uint32_t length);
 
     Hub& m_Hub;
     SystemAddress m_Address;

@@ -15,6 +15,12 @@ enum ControlKind : uint8_t
     kWelcome = 2,  // listener -> connector: guid
     kRefuse = 3,   // listener -> connector: the message number of the refusal
 };
+// The first byte of the peer's own unconnected datagrams; every other one is offered to the plugins.
+enum UnconnectedKind : uint8_t
+{
+    kUnconnectedPing = 0xF0,  // [kind][uint64 send time]
+    kUnconnectedPong = 0xF1,  // [kind][uint64 the ping's send time][uint64 the answering peer's GUID]
+};
 const uint32_t kMaxPasswordLength = 256;
 const uint32_t kMaxRPCNameLength = 255;
 
@@ -106,8 +112,57 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority, P
     return sent;
 }
 
+bool Peer::SendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length)
+{
+    if (!m_Active || data == nullptr || length == 0)
+        return false;
+    return BackendSendUnconnected(target, data, length);
+}
+
+bool Peer::Ping(const SystemAddress& target)
+{
+    BitStream ping;
+    ping.Write(static_cast<uint8_t>(kUnconnectedPing));
+    ping.Write(GetTimeMs());
+    return SendUnconnected(target, ping.GetData(), ping.GetNumberOfBytesUsed());
+}
+
+void Peer::OnTransportUnconnected(const SystemAddress& remote, const uint8_t* data, uint32_t length)
+{
+    if (length != 0 && (data[0] == kUnconnectedPing || data[0] == kUnconnectedPong))
+    {
+        BitStream in(data, length);
+        in.IgnoreBytes(1);
+        uint64_t sent = 0;
+        NetGUID answering;
+        if (!in.Read(sent))
+            return;
+        if (data[0] == kUnconnectedPing)
+        {
+            BitStream pong;
+            pong.Write(static_cast<uint8_t>(kUnconnectedPong));
+            pong.Write(sent);
+            pong.Write(m_Guid.g);
+            SendUnconnected(remote, pong.GetData(), pong.GetNumberOfBytesUsed());
+            return;
+        }
+        if (!in.Read(answering.g))
+            return;
+        uint8_t delivered[9] = {ID_PONG};
+        for (int i = 0; i < 8; ++i)
+            delivered[1 + i] = static_cast<uint8_t>(sent >> (56 - 8 * i));
+        Deliver(ID_PONG, remote, answering, delivered, sizeof(delivered));
+        return;
+    }
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        if (m_Plugins[i]->OnUnconnected(*this, remote, data, length))
+            return;
+}
+
 Packet* Peer::Receive()
 {
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        m_Plugins[i]->Update(*this);
     if (m_Active && m_Incoming.empty())
         BackendPump(0);
     while (!m_Incoming.empty())

@@ -45,6 +45,10 @@ public:
     virtual void OnDetach(class Peer&) {}
     // Sees each packet before the receiver does; true when the plugin took it (the peer then frees it).
     virtual bool OnReceive(class Peer&, Packet&) { return false; }
+    // A datagram that came outside every connection (Peer::SendUnconnected); true when the plugin took it.
+    virtual bool OnUnconnected(class Peer&, const SystemAddress&, const uint8_t*, uint32_t) { return false; }
+    // Called at each Receive, before any packet is handed out: the plugin's timers.
+    virtual void Update(class Peer&) {}
 };
 
 class Peer
@@ -62,6 +66,12 @@ public:
               const SystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, uint32_t length, PacketPriority priority, PacketReliability reliability,
               int channel, const SystemAddress& target, bool broadcast);
+    // One datagram to an address this peer has no connection with (NAT punch-through probes): no handshake, no
+    // reliability. The receiver's plugins hear it; what none of them takes is dropped. False when not started.
+    bool SendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length);
+    // An unconnected ping of the system at target; an active peer there answers, and its answer reaches this peer's
+    // receiver as [28][uint64 the ping's send time, GetTimeMs] from target under the answering peer's GUID.
+    bool Ping(const SystemAddress& target);
     // Sends to every connected system but target when broadcast is on.
     Packet* Receive();
     void DeallocatePacket(Packet* packet);
@@ -109,6 +119,7 @@ protected:
     virtual bool BackendConnect(const SystemAddress& target, uint32_t timeoutMs) = 0;
     virtual bool BackendSend(const SystemAddress& target, const uint8_t* data, uint32_t length,
                              PacketReliability reliability, int channel, bool flush) = 0;
+    virtual bool BackendSendUnconnected(const SystemAddress& target, const uint8_t* data, uint32_t length) = 0;
     virtual void BackendClose(const SystemAddress& target, bool notify, bool now) = 0;
     virtual void BackendPump(uint32_t waitMs) = 0;
     virtual void BackendStop() = 0;
@@ -118,6 +129,7 @@ protected:
     void OnTransportConnected(const SystemAddress& remote);
     void OnTransportData(const SystemAddress& remote, const uint8_t* data, uint32_t length);
     void OnTransportDisconnected(const SystemAddress& remote, bool graceful);
+    void OnTransportUnconnected(const SystemAddress& remote, const uint8_t* data, uint32_t length);
 
 private:
     enum class LinkState

@@ -86,10 +86,17 @@ void NetworkManager::ChangeFacilitator(const SystemAddress& address)
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitator = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
+    SetFacilitatorAddress(address);
     if (wasConnected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0,
                                          kConnectAttempts, kConnectIntervalMs))
         NetworkAlwaysError("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::SetFacilitatorAddress(const SystemAddress& address)
+{
+    m_FacilitatorAddress = address;
+    // The plugin takes introductions from this facilitator only.
+    m_NatClient.SetFacilitator(address);
 }
 
 bool NetworkManager::ConnectToFacilitator()
@@ -122,6 +129,11 @@ int32_t NetworkManager::ConnectThroughFacilitator(const NetGUID& target, const c
     return 0;
 }
 
+bool NetworkManager::IsIntroducedPeer() const
+{
+    return m_NatPluginAttached && m_NatClient.WasIntroducedTo(m_PacketSender);
+}
+
 void NetworkManager::DetachNATPlugin()
 {
     if (!m_NatPluginAttached)
@@ -134,6 +146,37 @@ void NetworkManager::StartInternalConnect()
 {
     m_InternalConnectPending = true;
     m_InternalConnectStart = Now();
+}
+
+int32_t NetworkManager::ConnectToInternalAddresses(const NetGUID& target, const dynamic_array<SystemAddress>& addresses,
+                                                   const char* password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, "127.0.0.1"))
+        return -3;
+    m_NATTarget = target;
+    m_ConnectPassword = password != nullptr ? password : "";
+    m_InternalAddresses.clear();
+    for (const SystemAddress& address : addresses)
+        if (m_Peer->Ping(address))
+            m_InternalAddresses.push_back(address);
+    if (m_InternalAddresses.empty())
+    {
+        NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                           "existing connections.");
+        return -3;
+    }
+    StartInternalConnect();
+    return 0;
+}
+
+bool NetworkManager::IsPingedInternalAddressOfTarget() const
+{
+    if (m_Packet == nullptr || m_Packet->guid != m_NATTarget)
+        return false;
+    for (const SystemAddress& address : m_InternalAddresses)
+        if (address == m_PacketSender)
+            return true;
+    return false;
 }
 
 void NetworkManager::StartConnectionTest(Peer* peer, const SystemAddress& tester, int32_t kind)
@@ -187,8 +230,12 @@ int32_t NetworkManager::Connect(const char* host, uint16_t port, const char* pas
     const int passwordLength = password ? static_cast<int>(strlen(password)) : 0;
     if (m_UseProxy)
     {
-        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, nullptr, 0,
-                             kConnectAttempts, kConnectIntervalMs))
+        // This build names no default relay proxy host, so an unset proxy address has nothing to resolve to.
+        if (m_ProxyAddress.binaryAddress == 0)
+            NetworkAlwaysError("Cannot resolve proxy address, make sure you are connected to the internet before "
+                               "connecting to a server.");
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
+                             static_cast<int>(m_ProxyPassword.size()), kConnectAttempts, kConnectIntervalMs))
         {
             NetworkAlwaysError("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
             return -2;
@@ -235,6 +282,7 @@ void NetworkManager::Disconnect(uint32_t blockDurationMs, bool resetParameters)
     m_PlayerIDCounter = 0;
     m_LastSendTime = -1.0f;
     m_InternalConnectPending = false;
+    m_InternalAddresses.clear();
     m_ScopeIndices.clear();
     for (NetworkView* view : m_AllViews)
     {
@@ -249,13 +297,14 @@ void NetworkManager::ShutdownOnQuit(bool quitRequested)
         return;
     Disconnect(100, true);
     m_MinimumFreeViewIDs = 100;
-    m_FacilitatorAddress = SystemAddress::FromHostPort(0, 50005);
+    SetFacilitatorAddress(SystemAddress::FromHostPort(0, 50005));
     m_TesterAddress = SystemAddress::FromHostPort(0, 10737);
     m_Tester.reset();
     m_ConnectionTestStatus = -1;
     m_MaxConnections = 0;
     m_ProxyAddress = SystemAddress::FromHostPort(0, 10746);
     m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
 void NetworkManager::DispatchPacket(Packet& packet)
@@ -383,15 +432,24 @@ void NetworkManager::HandlePacket(uint8_t messageID)
     case ID_MODIFIED_PACKET: NetworkAlwaysError("A packet has been tampered with in transit."); return;
     case ID_PONG:
         NetworkAlwaysLog("Received pong from %s", SenderText().c_str());
-        if (m_InternalConnectPending)
+        // Only the NAT target, answering on an address it was pinged at, is connected to: any other system's pong
+        // would send this client elsewhere.
+        if (m_InternalConnectPending && IsPingedInternalAddressOfTarget())
         {
             m_InternalConnectPending = false;
+            m_InternalAddresses.clear();
             Connect(m_PacketSender.ToString(false).c_str(), m_PacketSender.port, m_ConnectPassword.c_str());
         }
         return;
     case ID_NAT_TARGET_NOT_CONNECTED:
     case ID_NAT_CONNECTION_TO_TARGET_LOST:
     {
+        // Only the facilitator this peer asked speaks of its targets.
+        if (!m_NatPluginAttached || m_PacketSender != m_FacilitatorAddress)
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         BitStream in(m_Packet->data, m_Packet->length);
         in.IgnoreBytes(1);
         NetGUID target;
@@ -407,6 +465,11 @@ void NetworkManager::HandlePacket(uint8_t messageID)
     }
     case ID_NAT_ATTEMPT_FAILED:
     {
+        if (!IsIntroducedPeer())
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         BitStream in(m_Packet->data, m_Packet->length);
         in.IgnoreBytes(1);
         bool startedHere = false;
@@ -423,6 +486,12 @@ void NetworkManager::HandlePacket(uint8_t messageID)
         return;
     }
     case ID_NAT_ATTEMPT_SUCCEEDED:
+        // An outcome names the system to connect to: only one the facilitator introduced may be it.
+        if (!IsIntroducedPeer())
+        {
+            NetworkError("Unhandled message %d from %s", first, SenderText().c_str());
+            return;
+        }
         if (m_Packet->length > 1 && m_Packet->data[1] != 0)
         {
             NetworkInfo("Successfully performed NAT punchthrough to %s\n", SenderText().c_str());
@@ -504,7 +573,7 @@ void NetworkManager::HandleConnectionAccepted()
             m_Scratch.Write(static_cast<uint64_t>(m_ConnectPassword.size()));
             m_Scratch.WriteBytes(m_ConnectPassword.c_str(), static_cast<uint32_t>(m_ConnectPassword.size()));
         }
-        m_Scratch.WriteBit(false);
+        m_Scratch.WriteBit(m_NatPluginAttached);
         m_Scratch.Write(static_cast<uint32_t>(1));
         target = m_ProxyAddress;
         NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());

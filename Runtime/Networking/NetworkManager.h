@@ -116,6 +116,12 @@ public:
     float GetSendrate() const { return m_Sendrate; }
     void SetSendrate(float rate) { m_Sendrate = rate > 0 ? rate : 15.0f; }
     void SetUseProxy(bool on, const netkit::SystemAddress& proxy) { m_UseProxy = on; m_ProxyAddress = proxy; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    const netkit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    // The relay proxy's own password, sent with the connection to the proxy (the connect password goes to the
+    // server inside the proxy's initialisation).
+    void SetProxyPassword(const char* password) { m_ProxyPassword = password != nullptr ? password : ""; }
+    const core::string& GetProxyPassword() const { return m_ProxyPassword; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
     // Moves the facilitator; a peer connected to the current one connects to the new one, and disconnects of the
@@ -131,11 +137,18 @@ public:
     bool IsNATPluginAttached() const { return m_NatPluginAttached; }
     const netkit::NetGUID& GetNATTarget() const { return m_NATTarget; }
     const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
-    void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address);
+    // The punch-through plugin (its attempt time-out is the one setting of its own).
+    netkit::NatPunchthroughClient& GetNatPunchthroughClient() { return m_NatClient; }
     void SetPreviousMasterServer(const netkit::SystemAddress& address) { m_PreviousMasterServer = address; }
-    // Waits for a pong from a NAT target's internal address and connects to whoever answers; 5 s without one
-    // fails with "OnFailedToConnect" -5.
+    // Starts the wait for a pong from a NAT target's internal address; 5 s without one fails with
+    // "OnFailedToConnect" -5.
     void StartInternalConnect();
+    // A client reaching the NAT target of that GUID directly on its internal addresses (the same network): each is
+    // pinged, and the first pong from one of them under the target's GUID is connected to with the password.
+    // 0, or -3 when the peer cannot start or none of the pings can be sent.
+    int32_t ConnectToInternalAddresses(const netkit::NetGUID& target, const dynamic_array<netkit::SystemAddress>& addresses,
+                                       const char* password);
     // Network instantiation: the object model's side, null while none is installed (nothing can be cloned then).
     void SetPrefabSource(NetworkPrefabSource* source) { m_PrefabSource = source; }
     // The receiving side of "__RPCNetworkInstantiate" over the parameters; the clone or null.
@@ -175,6 +188,8 @@ private:
                          const uint64_t* timestamp);
     void HandleConnectionAccepted();
     void DetachNATPlugin();
+    bool IsIntroducedPeer() const;
+    bool IsPingedInternalAddressOfTarget() const;
     void HandleDisconnect(uint8_t messageID);
     void HandleRelayedMessage();
     void HandleProxyServerInit();
@@ -217,6 +232,7 @@ private:
     uint32_t m_SendGroupMask = 0;
     bool m_InternalConnectPending = false;
     double m_InternalConnectStart = 0;
+    dynamic_array<netkit::SystemAddress> m_InternalAddresses;  // pinged for the internal connect
     netkit::SystemAddress m_FacilitatorAddress = netkit::SystemAddress::FromHostPort(0, 50005);
     netkit::NatPunchthroughClient m_NatClient;
     bool m_NatPluginAttached = false;
@@ -229,6 +245,7 @@ private:
     dynamic_array<bool> m_ScopeIndices;
     int32_t m_MaxConnections = 0;
     bool m_UseProxy = false;
+    core::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
     ScriptMessageSender m_SendScriptMessage;
     std::unique_ptr<ConnectionTester> m_Tester;

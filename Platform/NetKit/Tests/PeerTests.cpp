@@ -191,6 +191,60 @@ TEST_P(PeerTest, AnUnansweredConnectFailsWith15)
     EXPECT_FALSE(client->Connect("no such host name.invalid", 5, nullptr, 0, 12, 500));
 }
 
+namespace
+{
+// Hands each unconnected datagram it hears to the test.
+class UnconnectedListener final : public Plugin
+{
+public:
+    bool OnUnconnected(Peer&, const SystemAddress& from, const uint8_t* data, uint32_t length) override
+    {
+        heard.push_back({data[0], from, std::vector<uint8_t>(data, data + length)});
+        return true;
+    }
+    std::vector<Received> heard;
+};
+}  // namespace
+
+// Outside every connection: a ping is answered by any active peer, and the pong reaches the pinger's receiver as 28
+// under the answering peer's GUID with the ping's send time; other unconnected datagrams go to the plugins only,
+// and with none to take them they are dropped. A peer that is not started sends none.
+TEST_P(PeerTest, UnconnectedPingsAreAnsweredAndOtherDatagramsReachOnlyThePlugins)
+{
+    auto a = Make(), b = Make();
+    const uint8_t datagram[] = {7, 1, 2, 3};
+    EXPECT_FALSE(a->SendUnconnected(SystemAddress::FromHostPort(0x0100007F, 9), datagram, sizeof(datagram)));
+    EXPECT_FALSE(a->Ping(SystemAddress::FromHostPort(0x0100007F, 9)));
+    ASSERT_TRUE(a->Startup(1, 0, "127.0.0.1"));
+    ASSERT_TRUE(b->Startup(1, 0, "127.0.0.1"));
+    const uint64_t before = Peer::GetTimeMs();
+    ASSERT_TRUE(a->Ping(b->GetInternalID()));
+    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return Got(a.get(), ID_PONG); }));
+    const Received& pong = m_Log[a.get()][0];
+    ASSERT_EQ(9u, pong.bytes.size());
+    EXPECT_EQ(b->GetInternalID(), pong.from);
+    uint64_t sent = 0;
+    for (int i = 1; i < 9; ++i)
+        sent = (sent << 8) | pong.bytes[i];
+    EXPECT_GE(sent, before);
+    EXPECT_LE(sent, Peer::GetTimeMs());
+    EXPECT_TRUE(m_Log[b.get()].empty()) << "the ping itself reaches no receiver";
+
+    // Without a plugin the datagram is dropped; with one it is the plugin's, and the receiver never sees it.
+    ASSERT_TRUE(a->SendUnconnected(b->GetInternalID(), datagram, sizeof(datagram)));
+    UnconnectedListener listener;
+    int rounds = 0;
+    PumpUntil({a.get(), b.get()}, [&] { return ++rounds > 50; });
+    b->AttachPlugin(&listener);
+    ASSERT_TRUE(a->SendUnconnected(b->GetInternalID(), datagram, sizeof(datagram)));
+    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return !listener.heard.empty(); }));
+    EXPECT_EQ(1u, listener.heard.size());
+    EXPECT_EQ(a->GetInternalID(), listener.heard[0].from);
+    EXPECT_EQ(std::vector<uint8_t>(datagram, datagram + sizeof(datagram)), listener.heard[0].bytes);
+    EXPECT_TRUE(m_Log[b.get()].empty());
+    b->DetachPlugin(&listener);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PeerTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Enet" : "Hub"; });
 

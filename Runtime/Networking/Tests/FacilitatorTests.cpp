@@ -134,11 +134,95 @@ TEST_P(FacilitatorTest, AMasterServerRedirectMovesTheServerToTheNewFacilitator)
     EXPECT_EQ(1, second.GetIntroductions());
 }
 
+// Nothing listens where the client looks for its facilitator: the kit's failed attempt reaches the scripts.
+TEST_P(FacilitatorTest, AnUnreachableFacilitatorFailsTheConnect)
+{
+    SystemAddress nowhere;
+    {
+        std::unique_ptr<Peer> gone(NewPeer());
+        ASSERT_TRUE(gone->Startup(1, 0, "127.0.0.1"));
+        nowhere = gone->GetInternalID();
+    }
+    client->manager->SetFacilitatorAddress(nowhere);
+    LogCapture log;
+    ASSERT_EQ(0, client->manager->ConnectThroughFacilitator(ServerGuid(), ""));
+    ASSERT_TRUE(Pump([&] { return client->Got("OnFailedToConnect", ID_CONNECTION_ATTEMPT_FAILED); }, 12000));
+    EXPECT_TRUE(Logged(log.Take(), "The connection request to " + nowhere.ToString() +
+                                       " failed. Are you sure the server can be connected to?"));
+    EXPECT_FALSE(client->manager->IsClient());
+    EXPECT_EQ(0, first.GetIntroductions());
+}
+
+// The facilitator introduces both sides, but one of them never answers the other's probes: the side that asked
+// fails its connect with 73, the target only logs that the attempt it received failed.
+TEST_P(FacilitatorTest, AnIntroducedPeerThatNeverAnswersFailsTheAttempt)
+{
+    for (const bool serverSilent : {true, false})
+    {
+        SCOPED_TRACE(serverSilent ? "the server never answers" : "the client never answers");
+        client = std::make_unique<TestManager>(NewPeer());
+        ASSERT_TRUE(client->manager->GetPeer().Startup(2, 0, "127.0.0.1"));
+        client->manager->SetFacilitatorAddress(first.GetAddress());
+        client->manager->GetNatPunchthroughClient().SetAttemptTimeoutMs(400);
+        server->manager->GetNatPunchthroughClient().SetAttemptTimeoutMs(400);
+        const int introductions = first.GetIntroductions();
+        LogCapture log;
+        ASSERT_EQ(0, client->manager->ConnectThroughFacilitator(ServerGuid(), ""));
+        // Both sides pumped until the facilitator has sent its introductions; from then on one side is silent.
+        ASSERT_TRUE(Pump([&] { return first.GetIntroductions() == introductions + 1; }));
+        TestManager& heard = serverSilent ? *client : *server;
+        const std::string failure = serverSilent
+                                        ? "Initiating NAT punchthrough attempt to target " + ServerGuid().ToString() +
+                                              " failed\n"
+                                        : "Receiving NAT punchthrough attempt from target " +
+                                              client->manager->GetPeer().GetMyGUID().ToString() + " failed\n";
+        ASSERT_TRUE(PumpUntil({&heard}, [&] {
+            first.Update();
+            return log.Count(failure) > 0;
+        })) << failure;
+        if (serverSilent)
+            EXPECT_TRUE(client->Got("OnFailedToConnect", ID_NAT_ATTEMPT_FAILED));
+        else
+            EXPECT_EQ(0, server->Count("OnFailedToConnect")) << "the target only logs it";
+        EXPECT_FALSE(client->Got("OnConnectedToServer", 0));
+        EXPECT_FALSE(client->manager->IsClient());
+        EXPECT_TRUE(server->manager->GetPlayers().empty());
+    }
+}
+
+// A client on the server's own network reaches it on its internal addresses: each is pinged, and only the NAT
+// target's pong is connected to, not that of another system answering at a pinged address under its own GUID.
+TEST_P(FacilitatorTest, AClientReachesANatTargetOnAnInternalAddressByTheTargetsPong)
+{
+    std::unique_ptr<Peer> other(NewPeer());
+    ASSERT_TRUE(other->Startup(1, 0, "127.0.0.1"));
+    dynamic_array<SystemAddress> addresses;
+    addresses.push_back(other->GetInternalID());
+    addresses.push_back(ServerAddress());
+    LogCapture log;
+    NetworkManager& c = *client->manager;
+    ASSERT_EQ(0, c.ConnectToInternalAddresses(ServerGuid(), addresses, ""));
+    // The other system answers first, while the server is not pumped.
+    const std::string otherPong = "Received pong from " + other->GetInternalID().ToString();
+    ASSERT_TRUE(PumpUntil({client.get()}, [&] {
+        while (Packet* p = other->Receive())
+            other->DeallocatePacket(p);
+        return log.Count(otherPong) > 0;
+    }));
+    EXPECT_FALSE(c.GetPeer().IsConnected(other->GetInternalID()));
+    ASSERT_TRUE(Pump([&] { return client->Got("OnConnectedToServer", 0); }));
+    EXPECT_EQ(ServerAddress(), c.GetServerAddress());
+    EXPECT_TRUE(Logged(log.Take(), "Received pong from " + ServerAddress().ToString()));
+    EXPECT_EQ(0, client->Count("OnFailedToConnect"));
+    EXPECT_EQ(0, first.GetIntroductions()) << "no facilitator is needed on the same network";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FacilitatorTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Udp" : "Hub"; });
 
-// Introductions the client plugin did not ask for, or that do not read, are dropped with a logged error and
-// never reach the receiver.
+// Introductions that do not come from the peer's facilitator, that the client plugin did not ask for, or that do
+// not read, are dropped with a logged error; one the facilitator sends a target starts an attempt (nothing reaches
+// the receiver until the other side is heard).
 TEST(NatPunchthroughClient, IntroductionsItDidNotAskForOrThatDoNotReadAreDropped)
 {
     Hub hub;
@@ -147,42 +231,109 @@ TEST(NatPunchthroughClient, IntroductionsItDidNotAskForOrThatDoNotReadAreDropped
     NatPunchthroughClient plugin;
     peer.AttachPlugin(&plugin);
     const SystemAddress stranger = SystemAddress::FromHostPort(0x0100007F, 9);
+    const SystemAddress facilitator = SystemAddress::FromHostPort(0x0100007F, 50005);
+    plugin.SetFacilitator(facilitator);
     NetGUID guid;
     guid.g = 7;
     struct Case
     {
+        SystemAddress from;
         std::vector<uint8_t> bytes;
-        const char* logged;  // null: passed on as a 74
+        const char* logged;  // null: an attempt towards 127.0.0.1:40000 starts
     };
     const Case cases[] = {
-        {{65}, "Received a malformed NAT introduction from 127.0.0.1:9"},
-        {{65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1}, "Received a malformed NAT introduction from 127.0.0.1:9"},
-        {{65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1, 0, 0, 0}, "Received a malformed NAT introduction from 127.0.0.1:9"},
-        {{65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1, 0x9C, 0x40, 1},
-         "Ignored a NAT introduction from 127.0.0.1:9, which this peer did not ask for"},
-        {{65, 0, 0, 0, 0, 0, 0, 0, 7, 1, 0, 0, 127, 0x9C, 0x40, 0}, nullptr},
+        {stranger, {65}, "Received a malformed NAT introduction from 127.0.0.1:9"},
+        {stranger, {65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1}, "Received a malformed NAT introduction from 127.0.0.1:9"},
+        {stranger, {65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1, 0, 0, 0},
+         "Received a malformed NAT introduction from 127.0.0.1:9"},
+        {stranger, {65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1, 0x9C, 0x40, 1},
+         "Ignored a NAT introduction from 127.0.0.1:9, which is not this peer's facilitator"},
+        {stranger, {65, 0, 0, 0, 0, 0, 0, 0, 7, 1, 0, 0, 127, 0x9C, 0x40, 0},
+         "Ignored a NAT introduction from 127.0.0.1:9, which is not this peer's facilitator"},
+        {facilitator, {65, 0, 0, 0, 0, 0, 0, 0, 7, 127, 0, 0, 1, 0x9C, 0x40, 1},
+         "Ignored a NAT introduction from 127.0.0.1:50005, which this peer did not ask for"},
+        {facilitator, {65, 0, 0, 0, 0, 0, 0, 0, 7, 1, 0, 0, 127, 0x9C, 0x40, 0}, nullptr},
     };
+    const SystemAddress introduced = SystemAddress::FromHostPort(0x0100007F, 40000);
     for (const Case& c : cases)
     {
         LogCapture log;
-        peer.PushPacket(stranger, guid, c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        EXPECT_FALSE(plugin.WasIntroducedTo(introduced)) << (c.logged ? c.logged : "");
+        peer.PushPacket(c.from, guid, c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
         Packet* passed = peer.Receive();
         const auto entries = log.Take();
+        EXPECT_EQ(nullptr, passed);
+        peer.DeallocatePacket(passed);
         if (c.logged != nullptr)
-        {
-            EXPECT_EQ(nullptr, passed) << c.logged;
             EXPECT_TRUE(Logged(entries, c.logged)) << c.logged;
-        }
         else
         {
-            ASSERT_NE(nullptr, passed);
-            ASSERT_EQ(2u, passed->length);
-            EXPECT_EQ(ID_NAT_ATTEMPT_SUCCEEDED, passed->data[0]);
-            EXPECT_EQ(0, passed->data[1]);
-            EXPECT_EQ("127.0.0.1:40000", passed->systemAddress.ToString());
             EXPECT_TRUE(entries.empty());
+            EXPECT_TRUE(plugin.WasIntroducedTo(introduced));
         }
-        peer.DeallocatePacket(passed);
     }
     peer.DetachPlugin(&plugin);
+    EXPECT_FALSE(plugin.WasIntroducedTo(introduced)) << "a detached plugin forgets its attempts";
+}
+
+// The punch itself over the hub: two peers introduced by their facilitator hear each other's probes and each gets a
+// 74 from the other's address; a probe from a system nobody introduced is dropped. (The side that asked, whose 74
+// carries 1, is shown over the facilitator above.)
+TEST(NatPunchthroughClient, IntroducedPeersHearEachOtherAndStrangersProbesAreDropped)
+{
+    Hub hub;
+    HubPeer asker(hub), target(hub), stranger(hub);
+    for (Peer* p : {static_cast<Peer*>(&asker), static_cast<Peer*>(&target), static_cast<Peer*>(&stranger)})
+        ASSERT_TRUE(p->Startup(1, 0, nullptr));
+    NatPunchthroughClient askerPlugin, targetPlugin, strangerPlugin;
+    asker.AttachPlugin(&askerPlugin);
+    target.AttachPlugin(&targetPlugin);
+    stranger.AttachPlugin(&strangerPlugin);
+    const SystemAddress facilitator = SystemAddress::FromHostPort(0x0100007F, 50005);
+    targetPlugin.SetFacilitator(facilitator);
+    askerPlugin.SetFacilitator(facilitator);
+    // As the facilitator would tell them: [65][other GUID][other IP][other port][asked].
+    auto introduce = [&](Peer& to, Peer& other, uint8_t asked) {
+        BitStream message;
+        message.Write(static_cast<uint8_t>(ID_NAT_CONNECT_AT));
+        message.Write(other.GetMyGUID().g);
+        message.Write(other.GetInternalID().binaryAddress);
+        message.Write(other.GetInternalID().port);
+        message.Write(asked);
+        to.PushPacket(facilitator, UNASSIGNED_NET_GUID, message.GetData(), message.GetNumberOfBytesUsed());
+    };
+    introduce(target, asker, 0);
+    introduce(asker, target, 0);
+    std::vector<std::pair<SystemAddress, std::vector<uint8_t>>> atAsker, atTarget;
+    LogCapture log;
+    const uint64_t until = Peer::GetTimeMs() + 2000;
+    while ((atAsker.empty() || atTarget.empty()) && Peer::GetTimeMs() < until)
+    {
+        for (auto [peer, into] : {std::pair{static_cast<Peer*>(&asker), &atAsker}, std::pair{static_cast<Peer*>(&target), &atTarget}})
+            while (Packet* p = peer->Receive())
+            {
+                into->emplace_back(p->systemAddress, std::vector<uint8_t>(p->data, p->data + p->length));
+                peer->DeallocatePacket(p);
+            }
+        Peer::Sleep(1);
+    }
+    ASSERT_EQ(1u, atAsker.size());
+    ASSERT_EQ(1u, atTarget.size());
+    EXPECT_EQ(target.GetInternalID(), atAsker[0].first);
+    EXPECT_EQ((std::vector<uint8_t>{ID_NAT_ATTEMPT_SUCCEEDED, 0}), atAsker[0].second);
+    EXPECT_EQ(asker.GetInternalID(), atTarget[0].first);
+    EXPECT_EQ((std::vector<uint8_t>{ID_NAT_ATTEMPT_SUCCEEDED, 0}), atTarget[0].second);
+    EXPECT_TRUE(log.Take().empty());
+
+    // A stranger probing the target as if it were the asker (its GUID, another address) is not heard.
+    uint8_t probe[9] = {1};
+    for (int i = 0; i < 8; ++i)
+        probe[1 + i] = static_cast<uint8_t>(asker.GetMyGUID().g >> (56 - 8 * i));
+    ASSERT_TRUE(stranger.SendUnconnected(target.GetInternalID(), probe, sizeof(probe)));
+    EXPECT_EQ(nullptr, target.Receive());
+    EXPECT_TRUE(Logged(log.Take(), "Ignored a NAT punch-through probe from " + stranger.GetInternalID().ToString() +
+                                       ", which the facilitator did not introduce"));
+    EXPECT_EQ(nullptr, stranger.Receive()) << "and gets no answer";
+    for (Peer* p : {static_cast<Peer*>(&asker), static_cast<Peer*>(&target), static_cast<Peer*>(&stranger)})
+        p->Shutdown(0);
 }

@@ -196,23 +196,53 @@ TEST_F(PacketDispatchTest, RandomCutAndFlippedMessagesOfEveryIdLeaveNoHarm)
 
 TEST_F(PacketDispatchTest, KitRefusalsAndNatFailuresReachScriptsWithTheirNumbers)
 {
+    // The NAT messages are taken from the facilitator the client asked, and the outcomes from a system it
+    // introduced (an introduction pushed as if it came from the facilitator); from anyone else they are dropped.
+    const SystemAddress facilitator = SystemAddress::FromHostPort(0x0100007F, 50005);
+    const SystemAddress introduced = SystemAddress::FromHostPort(0x0100007F, 40100);
+    NetworkManager& c = *client->manager;
+    c.SetFacilitatorAddress(facilitator);
+    ASSERT_TRUE(c.ConnectToFacilitator());
+    const uint8_t introduction[] = {65, 0, 0, 0, 0, 0, 0, 0, 5, 1, 0, 0, 127, 0x9C, 0xA4, 0};
+    c.GetPeer().PushPacket(facilitator, UNASSIGNED_NET_GUID, introduction, sizeof(introduction));
+    c.NetworkUpdate();
+    ASSERT_TRUE(c.GetNatPunchthroughClient().WasIntroducedTo(introduced));
     struct Case
     {
         std::vector<uint8_t> message;
+        SystemAddress from;
         int32_t code;  // 0: no script message
+        bool dropped;  // logged as unhandled
     };
     const Case cases[] = {
-        {{15}, 15}, {{16}, 16}, {{18}, 18}, {{21}, 21}, {{22}, 22}, {{23}, 23},
-        {{69, 0, 0, 0, 0, 0, 0, 0, 5}, 69}, {{71}, 71}, {{73, 0x80}, 73}, {{73, 0x00}, 0}, {{73}, 0},
+        {{15}, stranger, 15, false}, {{16}, stranger, 16, false}, {{18}, stranger, 18, false},
+        {{21}, stranger, 21, false}, {{22}, stranger, 22, false}, {{23}, stranger, 23, false},
+        {{69, 0, 0, 0, 0, 0, 0, 0, 5}, facilitator, 69, false}, {{71}, facilitator, 71, false},
+        {{73, 0x80}, introduced, 73, false}, {{73, 0x00}, introduced, 0, false}, {{73}, introduced, 0, false},
+        {{69, 0, 0, 0, 0, 0, 0, 0, 5}, stranger, 0, true}, {{71}, introduced, 0, true},
+        {{73, 0x80}, stranger, 0, true}, {{73, 0x80}, facilitator, 0, true},
     };
-    for (const Case& c : cases)
+    for (const Case& row : cases)
     {
         client->messages.clear();
-        Deliver(*client, stranger, c.message);
-        if (c.code == 0)
-            EXPECT_EQ(0, client->Count("OnFailedToConnect")) << int(c.message[0]);
+        LogCapture log;
+        Deliver(*client, row.from, row.message);
+        const auto entries = log.Take();
+        const std::string text = std::to_string(row.message[0]) + " from " + row.from.ToString();
+        if (row.code == 0)
+            EXPECT_EQ(0, client->Count("OnFailedToConnect")) << text;
         else
-            EXPECT_TRUE(client->Got("OnFailedToConnect", c.code)) << int(c.message[0]);
+            EXPECT_TRUE(client->Got("OnFailedToConnect", row.code)) << text;
+        EXPECT_EQ(row.dropped, Logged(entries, "Unhandled message " + text)) << text;
+    }
+    // A success from a system nobody introduced sends the client nowhere.
+    const SystemAddress server = c.GetServerAddress();
+    for (const SystemAddress& from : {stranger, facilitator})
+    {
+        LogCapture log;
+        Deliver(*client, from, {74, 1});
+        EXPECT_EQ(server, c.GetServerAddress());
+        EXPECT_TRUE(Logged(log.Take(), "Unhandled message 74 from " + from.ToString()));
     }
 }
 
@@ -441,4 +471,117 @@ TEST_F(PacketDispatchTest, ViewIDBatchesFromTheServerAreRangeCheckedBeforeTheirA
         EXPECT_EQ(before + (k.taken ? 50 : 0), c.GetViewIDAllocator().FreeIdCount()) << k.batch;
         EXPECT_TRUE(EveryFreeIdIsNameable(c.GetViewIDAllocator())) << k.batch;
     }
+}
+
+namespace
+{
+bool Contains(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+}  // namespace
+
+// With the relay proxy on, the proxy's own password goes with the connection to the proxy and the connect password
+// to the server inside the proxy initialisation (132); a proxy that wants another refuses with 23. With it off the
+// proxy password is sent nowhere and the connect password goes to the server.
+TEST(RelayProxyClient, TheProxyPasswordIsOnTheWireOnlyWhenTheProxyIsOn)
+{
+    struct Case
+    {
+        bool useProxy;
+        const char* proxyWants;
+    };
+    const Case cases[] = {{true, "relay-secret"}, {true, "another"}, {false, "relay-secret"}};
+    for (const Case& c : cases)
+    {
+        const bool refused = c.useProxy && std::string(c.proxyWants) != "relay-secret";
+        SCOPED_TRACE(!c.useProxy ? "proxy off" : refused ? "proxy refuses" : "proxy on");
+        Hub hub;
+        struct Datagram
+        {
+            SystemAddress to;
+            std::vector<uint8_t> bytes;
+        };
+        std::vector<Datagram> sent;
+        hub.SetDropFilter([&](const SystemAddress&, const SystemAddress& to, const uint8_t* data, uint32_t length) {
+            sent.push_back({to, std::vector<uint8_t>(data, data + length)});
+            return false;
+        });
+        HubPeer proxy(hub);
+        ASSERT_TRUE(proxy.Startup(4, 0, nullptr));
+        proxy.SetIncomingPassword(c.proxyWants, static_cast<int>(strlen(c.proxyWants)));
+        TestManager server(new HubPeer(hub));
+        ASSERT_TRUE(server.manager->InitializeServer(4, 0, nullptr));
+        server.manager->GetPeer().SetIncomingPassword("game-pw", 7);
+        TestManager client(new HubPeer(hub));
+        client.manager->SetUseProxy(c.useProxy, proxy.GetInternalID());
+        client.manager->SetProxyPassword("relay-secret");
+        LogCapture log;
+        ASSERT_EQ(0, client.manager->Connect("127.0.0.1", server.manager->GetPeer().GetInternalID().port, "game-pw"));
+        std::vector<std::vector<uint8_t>> atProxy;
+        ASSERT_TRUE(PumpUntil({&server, &client}, [&] {
+            while (Packet* p = proxy.Receive())
+            {
+                atProxy.emplace_back(p->data, p->data + p->length);
+                proxy.DeallocatePacket(p);
+            }
+            if (!c.useProxy)
+                return client.Got("OnConnectedToServer", 0);
+            if (refused)
+                return client.Got("OnFailedToConnect", ID_INVALID_PASSWORD);
+            return !atProxy.empty() && atProxy.back()[0] == ID_PROXY_INIT_MESSAGE;
+        }));
+        const SystemAddress proxyAddress = proxy.GetInternalID();
+        const SystemAddress serverAddress = server.manager->GetPeer().GetInternalID();
+        bool proxyPasswordToProxy = false, proxyPasswordAnywhere = false, connectPasswordToServer = false,
+             connectPasswordToProxyHello = false;
+        for (const Datagram& d : sent)
+        {
+            const bool hello = !d.bytes.empty() && d.bytes[0] == 1;  // the kit's hello, which carries the password
+            proxyPasswordAnywhere |= Contains(d.bytes, "relay-secret");
+            proxyPasswordToProxy |= hello && d.to == proxyAddress && Contains(d.bytes, "relay-secret");
+            connectPasswordToServer |= hello && d.to == serverAddress && Contains(d.bytes, "game-pw");
+            connectPasswordToProxyHello |= hello && d.to == proxyAddress && Contains(d.bytes, "game-pw");
+        }
+        EXPECT_EQ(c.useProxy, proxyPasswordToProxy);
+        EXPECT_EQ(c.useProxy, proxyPasswordAnywhere);
+        EXPECT_EQ(!c.useProxy, connectPasswordToServer);
+        EXPECT_FALSE(connectPasswordToProxyHello) << "the connect password is the server's";
+        if (c.useProxy && !refused)
+        {
+            // [132][uint32 1][server address][port][present bit][uint64 length][password][NAT bit][uint32 1]
+            BitStream init(atProxy.back().data(), static_cast<uint32_t>(atProxy.back().size()));
+            uint8_t id = 0;
+            uint32_t version = 0, address = 0;
+            uint16_t port = 0;
+            bool present = false;
+            uint64_t length = 0;
+            init.Read(id);
+            init.Read(version);
+            init.ReadBits(reinterpret_cast<uint8_t*>(&address), 32);
+            init.Read(port);
+            init.ReadBit(present);
+            init.Read(length);
+            std::string password(7, '\0');
+            EXPECT_TRUE(present && length == 7 && init.ReadBytes(password.data(), 7));
+            EXPECT_EQ("game-pw", password) << "the server's password inside 132";
+            EXPECT_EQ(serverAddress.port, port);
+        }
+        EXPECT_EQ(refused, Logged(log.Take(), "The proxy server is using a password and has refused our connection "
+                                              "because we did not set it correctly."));
+        proxy.Shutdown(0);
+    }
+}
+
+// Without a proxy address there is nothing to resolve (this build names no default relay proxy host): the error is
+// logged and the connect goes on.
+TEST(RelayProxyClient, AnUnsetProxyAddressLogsThatItCannotBeResolved)
+{
+    Hub hub;
+    TestManager client(new HubPeer(hub));
+    client.manager->SetUseProxy(true, SystemAddress::FromHostPort(0, 10746));
+    LogCapture log;
+    EXPECT_EQ(0, client.manager->Connect("127.0.0.1", 40000, ""));
+    EXPECT_TRUE(Logged(log.Take(), "Cannot resolve proxy address, make sure you are connected to the internet before "
+                                   "connecting to a server."));
 }
