@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -1012,7 +1013,7 @@ private:
 
     // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
     // 1 physics, 2 unscaled time), whether it applies root motion, whether its clips' velocities blend linearly, and
-    // the controller it plays (an AnimatorController asset block). No avatar asset exists to refer to.
+    // the controller it plays (an AnimatorController asset block) and the avatar it binds (an Avatar asset block).
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
         if (field.name == "applyRootMotion" || field.name == "linearVelocityBlending")
@@ -1034,6 +1035,16 @@ private:
             if (controller != nullptr && !controller->Is<RuntimeAnimatorController>())
                 return Fail(field.line, "controller needs a reference to an AnimatorController");
             animator.SetControllerReference(controller != nullptr ? controller->GetInstanceID() : 0);
+            return true;
+        }
+        if (field.name == "avatar")
+        {
+            Object* avatar = field.value.kind == TextValue::kNull ? nullptr : Resolve(field.value);
+            if (field.value.kind != TextValue::kNull && avatar == nullptr)
+                return false;
+            if (avatar != nullptr && !avatar->Is<Avatar>())
+                return Fail(field.line, "avatar needs a reference to an Avatar");
+            animator.SetAvatarReference(avatar != nullptr ? avatar->GetInstanceID() : 0);
             return true;
         }
         int64_t number = 0;

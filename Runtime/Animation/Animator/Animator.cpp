@@ -200,9 +200,10 @@ void Animator::BindAll()
     if ((m_GuardFlags & kAnimatorGuardWriting) != 0 || !IsActiveInHierarchy())
         return;
     ClearBindings();
-    // No avatar class answers for m_Avatar here: an avatar handed in binds with or without the hierarchy; otherwise,
-    // with the hierarchy kept, the default avatar binds, and without it nothing.
-    const bool avatar = m_AvatarObject != nullptr && m_AvatarObject->GetConstant() != nullptr;
+    // An avatar (handed in or stored) binds with or without the hierarchy; otherwise, with the hierarchy kept, the
+    // default avatar binds, and without it nothing.
+    const AnimatorAvatarObject* avatarObject = GetAvatarObject();
+    const bool avatar = avatarObject != nullptr && avatarObject->GetConstant() != nullptr;
     if (!m_HasTransformHierarchy && !avatar)
         return;
     m_AvatarBound = 1;

@@ -120,6 +120,7 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
         {1231, "RuntimeAnimatorController", "NamedObject", true, false},
         {1232, "AnimatorController", "RuntimeAnimatorController", false, true},
         {1233, "AvatarMask", "NamedObject", false, true},
+        {1234, "Avatar", "NamedObject", false, true},
         {1214, "NetworkView", "Behaviour", false, true},
         {1480428607, "LowerResBlitTexture", "Texture", false, false},
     };
