@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Records/AnimationNameTables.h"
 #include "Runtime/Animation/Records/ControllerSource.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
+#include "Tools/ContentBuilder/AnimationContentValues.h"
 #include "Tools/ContentBuilder/AvatarContent.h"
 
 namespace
@@ -19,52 +20,11 @@ uint32_t NameHash(const std::string& name)
     return CRC32Table::Of(name.data(), name.size());
 }
 
-bool Fail(AnimationContentProblem& problem, int line, const std::string& what)
-{
-    problem.line = line;
-    problem.what = what;
-    return false;
-}
-
-int LineOf(const TextValue& value, int fallback)
-{
-    return value.line != 0 ? value.line : fallback;
-}
-
-const TextValue* Entry(const TextValue& record, const char* name)
-{
-    for (const NamedValue<TextValue>& entry : record.fields)
-        if (entry.first == name)
-            return &entry.second;
-    return nullptr;
-}
-
-// The record's fields are all among `known`.
-bool OnlyFields(const TextValue& record, std::initializer_list<const char*> known, const std::string& shape,
-                AnimationContentProblem& problem, int line)
-{
-    if (record.kind != TextValue::kRecord)
-        return Fail(problem, line, shape);
-    for (const NamedValue<TextValue>& entry : record.fields)
-    {
-        bool found = false;
-        for (const char* name : known)
-            found = found || entry.first == name;
-        if (!found)
-            return Fail(problem, LineOf(entry.second, line), "'" + entry.first + "' is not one of " + shape);
-    }
-    return true;
-}
-
-bool Number(const TextValue* value, double low, double high, float& out)
-{
-    if (value == nullptr)
-        return true;
-    if (value->kind != TextValue::kNumber || !(value->number >= low && value->number <= high))
-        return false;
-    out = float(value->number);
-    return true;
-}
+using animation_content::Entry;
+using animation_content::Fail;
+using animation_content::LineOf;
+using animation_content::Number;
+using animation_content::OnlyFields;
 
 bool Text(const TextValue* value, std::string& out)
 {

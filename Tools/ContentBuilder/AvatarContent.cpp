@@ -7,6 +7,7 @@
 #include "Runtime/Animation/RecordMemory/RecordClone.h"
 #include "Runtime/Animation/Records/AnimationNameTables.h"
 #include "Runtime/Animation/Records/RecordMath.h"
+#include "Tools/ContentBuilder/AnimationContentValues.h"
 
 namespace
 {
@@ -21,20 +22,10 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 // Limits of a bone the block gives none for: a quarter turn each way about every axis.
 constexpr float kDefaultLimit = 90.0f;
 
-bool Fail(AnimationContentProblem& problem, int line, const std::string& what)
-{
-    problem.line = line;
-    problem.what = what;
-    return false;
-}
-
-const TextValue* Entry(const TextValue& record, const char* name)
-{
-    for (const auto& entry : record.fields)
-        if (entry.first == name)
-            return &entry.second;
-    return nullptr;
-}
+using animation_content::Entry;
+using animation_content::Fail;
+using animation_content::Number;
+using animation_content::OnlyFields;
 
 bool Triple(const TextValue* value, float4& out, float scale)
 {
@@ -46,16 +37,6 @@ bool Triple(const TextValue* value, float4& out, float scale)
         if (!std::isfinite(v) || std::fabs(v) > 1e6)
             return false;
     out = math::F4(float(value->numbers[0]) * scale, float(value->numbers[1]) * scale, float(value->numbers[2]) * scale, 0);
-    return true;
-}
-
-bool Number(const TextValue* value, double low, double high, float& out)
-{
-    if (value == nullptr)
-        return true;
-    if (value->kind != TextValue::kNumber || !(value->number >= low && value->number <= high))
-        return false;
-    out = float(value->number);
     return true;
 }
 
@@ -87,13 +68,9 @@ bool ReadBones(const TextField& field, RigSource& rig, AnimationContentProblem& 
     std::map<std::string, int32_t> nodeOf{{"", 0}};
     for (const TextValue& item : field.value.items)
     {
-        const int line = item.line != 0 ? item.line : field.line;
-        if (item.kind != TextValue::kRecord)
-            return Fail(problem, line, kBoneShape);
-        for (const auto& entry : item.fields)
-            if (entry.first != "path" && entry.first != "position" && entry.first != "bone" && entry.first != "min" &&
-                entry.first != "max" && entry.first != "mass" && entry.first != "length")
-                return Fail(problem, line, "'" + entry.first + "' is not one of " + kBoneShape);
+        const int line = animation_content::LineOf(item, field.line);
+        if (!OnlyFields(item, {"path", "position", "bone", "min", "max", "mass", "length"}, kBoneShape, problem, line))
+            return false;
         const TextValue* path = Entry(item, "path");
         if (path == nullptr || path->kind != TextValue::kText || path->text.empty())
             return Fail(problem, line, kBoneShape);

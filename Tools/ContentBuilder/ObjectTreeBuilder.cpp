@@ -1011,6 +1011,22 @@ private:
         return false;
     }
 
+    // A reference field's instance ID: 0 for null, else the asset it names, which must be a T.
+    template<class T>
+    bool AssetReference(const TextField& field, const char* what, int32_t& instanceID)
+    {
+        instanceID = 0;
+        if (field.value.kind == TextValue::kNull)
+            return true;
+        Object* object = Resolve(field.value);
+        if (object == nullptr)
+            return false;
+        if (!object->Is<T>())
+            return Fail(field.line, field.name + " needs a reference to " + what);
+        instanceID = object->GetInstanceID();
+        return true;
+    }
+
     // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
     // 1 physics, 2 unscaled time), whether it applies root motion, whether its clips' velocities blend linearly, and
     // the controller it plays (an AnimatorController asset block) and the avatar it binds (an Avatar asset block).
@@ -1027,24 +1043,19 @@ private:
                 animator.SetLinearVelocityBlending(on);
             return true;
         }
+        int32_t reference = 0;
         if (field.name == "controller")
         {
-            Object* controller = field.value.kind == TextValue::kNull ? nullptr : Resolve(field.value);
-            if (field.value.kind != TextValue::kNull && controller == nullptr)
+            if (!AssetReference<RuntimeAnimatorController>(field, "an AnimatorController", reference))
                 return false;
-            if (controller != nullptr && !controller->Is<RuntimeAnimatorController>())
-                return Fail(field.line, "controller needs a reference to an AnimatorController");
-            animator.SetControllerReference(controller != nullptr ? controller->GetInstanceID() : 0);
+            animator.SetControllerReference(reference);
             return true;
         }
         if (field.name == "avatar")
         {
-            Object* avatar = field.value.kind == TextValue::kNull ? nullptr : Resolve(field.value);
-            if (field.value.kind != TextValue::kNull && avatar == nullptr)
+            if (!AssetReference<Avatar>(field, "an Avatar", reference))
                 return false;
-            if (avatar != nullptr && !avatar->Is<Avatar>())
-                return Fail(field.line, "avatar needs a reference to an Avatar");
-            animator.SetAvatarReference(avatar != nullptr ? avatar->GetInstanceID() : 0);
+            animator.SetAvatarReference(reference);
             return true;
         }
         int64_t number = 0;
