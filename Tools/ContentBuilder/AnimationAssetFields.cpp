@@ -457,8 +457,9 @@ bool SetControllerFields(AnimatorController& controller, const TextBlock& block,
 bool ReadSampledCurves(const TextField& field, SampledCurves& curves, AnimationContentProblem& problem)
 {
     const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
-                        "\"rootPosition\", frames = [(x, y, z), ...] } | { human = \"LeftFootT.x\", frames = [...] }, "
-                        "...], every curve with as many frames, at most one rootPosition and no human attribute twice";
+                        "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and at "
+                        "most one rootPosition; a human curve is { human = \"LeftFootT.x\", frames = [...] }, no human "
+                        "attribute twice";
     if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
         return Fail(problem, field.line, shape);
     curves.pathHashes.clear_elements();
