@@ -55,11 +55,9 @@ Animator::~Animator()
 void Animator::BindValues()
 {
     ReleaseValues();
+    // Without the hierarchy the skeleton nodes take their values through the avatar's node table (bound with them).
     m_Values = BuildAnimatorBoundValues(*this);
     m_ValuesDirty = false;
-    // Without the hierarchy the skeleton nodes take their values through the avatar's node table.
-    if (m_Values != nullptr && m_AvatarRecords != nullptr && !m_HasTransformHierarchy)
-        BindAvatarNodeValues(*m_AvatarRecords, m_Values->transformList.begin(), int32_t(m_Values->transformList.size()));
 }
 
 void Animator::ReleaseValues()

@@ -166,7 +166,11 @@ void BindAvatarNodeValues(AnimatorAvatarRecords& records, const TransformBinding
 {
     const movrel::AvatarConstant& constant = *records.constant;
     const movrel::Skeleton& skeleton = *constant.avatarSkeleton;
+    // A new set of values replaces the table the last one made.
+    records.nodeValues.clear_elements();
     records.nodeValues.resize_initialized(skeleton.NodeCount(), movrel::TransformIndices());
+    for (ExposedTransform& exposed : records.exposed)
+        exposed.scale = false;
     uint32_t positions = 0, rotations = 0, scales = 0;
     for (int32_t i = 0; i < count; ++i)
     {
