@@ -124,7 +124,6 @@ bool ReadBones(const TextField& field, RigSource& rig, AnimationContentProblem& 
 
 bool ReadSetting(const TextField& field, HumanConstant& human, AnimationContentProblem& problem)
 {
-    float4 twist = math::F4(human.armTwist, human.foreArmTwist, human.upperLegTwist, 0);
     if (field.name == "scale" || field.name == "armStretch" || field.name == "legStretch" ||
         field.name == "feetSpacing")
     {
@@ -139,23 +138,22 @@ bool ReadSetting(const TextField& field, HumanConstant& human, AnimationContentP
     }
     if (field.name == "twist")
     {
-        // Arm, forearm and upper leg; the lower leg's is the fourth of `legTwist`.
-        if (!Triple(&field.value, twist, 1.0f))
-            return Fail(problem, field.line, "twist needs (arm, forearm, upper leg) shares");
-        human.armTwist = twist.x;
-        human.foreArmTwist = twist.y;
-        human.upperLegTwist = twist.z;
-        return true;
-    }
-    if (field.name == "legTwist")
-    {
-        if (!Number(&field.value, 0.0, 1.0, human.legTwist))
-            return Fail(problem, field.line, "legTwist needs a number from 0 to 1");
+        // Arm, forearm, upper leg and lower leg: the share of each limb bone's twist it keeps.
+        float* shares[] = {&human.armTwist, &human.foreArmTwist, &human.upperLegTwist, &human.legTwist};
+        if (field.value.kind != TextValue::kTuple || field.value.numbers.size() != 4)
+            return Fail(problem, field.line, "twist needs (arm, forearm, upper leg, leg) shares from 0 to 1");
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const double share = field.value.numbers[i];
+            if (!(share >= 0.0 && share <= 1.0))
+                return Fail(problem, field.line, "twist needs (arm, forearm, upper leg, leg) shares from 0 to 1");
+            *shares[i] = float(share);
+        }
         return true;
     }
     return Fail(problem, field.line,
                 "Avatar has no field '" + field.name +
-                    "' (bones, scale, armStretch, legStretch, feetSpacing, twist, legTwist)");
+                    "' (bones, scale, armStretch, legStretch, feetSpacing, twist)");
 }
 }  // namespace
 

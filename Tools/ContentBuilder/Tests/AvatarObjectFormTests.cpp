@@ -35,7 +35,7 @@ protected:
     AvatarObjectForm() : ObjectFormFixture("Rig.scene", "Scenes/Rig") {}
 
     // The avatar block (its bones on line 2), a clip of `curves` (line 5), a controller and an Animator naming both.
-    static std::string Text(const std::string& bones, const std::string& settings = "scale = 1.5\n",
+    static std::string Text(const std::string& bones, const std::string& settings = "scale = 1.5\ntwist = (0.25, 0.5, 0.75, 1)\n",
                             const std::string& curves = "[{ human = \"LeftFootT.x\", frames = [(0, -1, 0), (0, -0.9, 0)] }]")
     {
         return "asset Avatar rig \"Rig\"\n"
@@ -89,6 +89,10 @@ TEST_F(AvatarObjectForm, ARigBecomesAHumanAvatarItsAnimatorNames)
     EXPECT_FLOAT_EQ(human.masses[movrel::kLeftUpperArm], 2.5f);
     EXPECT_FLOAT_EQ(human.masses[movrel::kHips], 1.0f);
     EXPECT_FLOAT_EQ(human.scale, 1.5f);
+    EXPECT_FLOAT_EQ(human.armTwist, 0.25f);
+    EXPECT_FLOAT_EQ(human.foreArmTwist, 0.5f);
+    EXPECT_FLOAT_EQ(human.upperLegTwist, 0.75f);
+    EXPECT_FLOAT_EQ(human.legTwist, 1.0f);
     // Limits in radians; the default a quarter turn each way.
     const movrel::LimitedAxes& arm = skeleton.axes[uint32_t(skeleton.nodes[2].axesId)];
     const float degree = 3.14159265f / 180.0f;
@@ -147,6 +151,9 @@ TEST_F(AvatarObjectForm, FaultsFailNamingTheLine)
          "Rig.scene:2: 'twist' is not one of bones = ["},
         {Text(bones, "scale = 0\n"), "Rig.scene:3: scale needs a number above 0"},
         {Text(bones, "shoulders = 1\n"), "Rig.scene:3: Avatar has no field 'shoulders'"},
+        {Text(bones, "twist = (0.5, 0.5, 0.5)\n"), "Rig.scene:3: twist needs (arm, forearm, upper leg, leg) shares"},
+        {Text(bones, "twist = (0.5, 0.5, 2, 0.5)\n"), "Rig.scene:3: twist needs (arm, forearm, upper leg, leg) shares"},
+        {Text(bones, "legStretch = 1.5\n"), "Rig.scene:3: legStretch needs a number from 0 to 1"},
         {Text(bones, "", "[{ human = \"LeftFootT.q\", frames = [(0, 0, 0)] }]"),
          "Rig.scene:4: 'LeftFootT.q' is no human attribute"},
         {Text(bones, "", "[{ human = \"RightShoulderTDOF.y\", frames = [(0, 0, 0)] }]"),
