@@ -1,10 +1,14 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 
+#include <atomic>
+
 namespace
 {
 IAnimation* s_Animation = nullptr;
 CallbackList<IAnimation*> s_AnimationChanged;
 IAudio* s_Audio = nullptr;
+// Read by skinning workers while the main thread's module start or stop may set it.
+std::atomic<SkinnedPoseJobEntry> s_SkinnedPoseJob{nullptr};
 IScreenshot* s_Screenshot = nullptr;
 IIMGUI* s_IMGUI = nullptr;
 IPhysics* s_Physics = nullptr;
@@ -26,6 +30,8 @@ void SetAnimationInterface(IAnimation* value)
         s_AnimationChanged.Invoke(previous);
 }
 CallbackList<IAnimation*>& GetAnimationInterfaceChangedCallbacks() { return s_AnimationChanged; }
+SkinnedPoseJobEntry GetSkinnedPoseJobEntry() { return s_SkinnedPoseJob.load(std::memory_order_acquire); }
+void SetSkinnedPoseJobEntry(SkinnedPoseJobEntry entry) { s_SkinnedPoseJob.store(entry, std::memory_order_release); }
 IAudio* GetAudioInterface() { return s_Audio; }
 void SetAudioInterface(IAudio* value) { s_Audio = value; }
 IScreenshot* GetScreenshotInterface() { return s_Screenshot; }

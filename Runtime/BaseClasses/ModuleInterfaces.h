@@ -28,6 +28,12 @@ IAnimation* GetAnimationInterface();
 // it replaced (still alive then: an animation module clears its slot before it goes away).
 void SetAnimationInterface(IAnimation* value);
 CallbackList<IAnimation*>& GetAnimationInterfaceChangedCallbacks();
+// The job that turns an Animator's skeleton pose into a skinned mesh's bone matrices (the animation module's, while
+// it runs; null otherwise): the skinning side hands it its job record on a worker.
+struct SkinnedPoseJob;
+using SkinnedPoseJobEntry = void (*)(SkinnedPoseJob* job);
+SkinnedPoseJobEntry GetSkinnedPoseJobEntry();
+void SetSkinnedPoseJobEntry(SkinnedPoseJobEntry entry);
 IAudio* GetAudioInterface();
 void SetAudioInterface(IAudio* value);
 IScreenshot* GetScreenshotInterface();

@@ -109,6 +109,7 @@ TypeRecord s_AnimationClip;
 TypeRecord s_RuntimeAnimatorController;
 TypeRecord s_AnimatorController;
 TypeRecord s_AvatarMask;
+TypeRecord s_Avatar;
 TypeRecord s_NetworkView;
 TypeRecord s_CubemapArray;
 TypeRecord s_LowerResBlitTexture;
@@ -254,6 +255,8 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {1231, "RuntimeAnimatorController", "", 130, kAbstract, &s_RuntimeAnimatorController, &ProduceNothing, -1, nullptr},
     {1232, "AnimatorController", "", 1231, kSealed, &s_AnimatorController, nullptr, -1, nullptr},
     {1233, "AvatarMask", "", 130, kSealed, &s_AvatarMask, nullptr, -1, &s_NoReferencesAttribute},
+    // The avatar an Animator plays: its compiled constant as the blob writer lays it out (docs/animation-records.md).
+    {1234, "Avatar", "", 130, kSealed, &s_Avatar, nullptr, -1, &s_NoReferencesAttribute},
     // The component that networks one observed component: a class of this engine's own, in the stored form
     // docs/networking.md gives.
     {1214, "NetworkView", "", 8, kSealed, &s_NetworkView, nullptr, -1, nullptr},

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <map>
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
+#include "Runtime/Animation/Records/AnimationNameTables.h"
 #include "Runtime/Animation/Records/ControllerSource.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
+#include "Tools/ContentBuilder/AnimationContentValues.h"
+#include "Tools/ContentBuilder/AvatarContent.h"
 
 namespace
 {
@@ -16,52 +20,11 @@ uint32_t NameHash(const std::string& name)
     return CRC32Table::Of(name.data(), name.size());
 }
 
-bool Fail(AnimationContentProblem& problem, int line, const std::string& what)
-{
-    problem.line = line;
-    problem.what = what;
-    return false;
-}
-
-int LineOf(const TextValue& value, int fallback)
-{
-    return value.line != 0 ? value.line : fallback;
-}
-
-const TextValue* Entry(const TextValue& record, const char* name)
-{
-    for (const NamedValue<TextValue>& entry : record.fields)
-        if (entry.first == name)
-            return &entry.second;
-    return nullptr;
-}
-
-// The record's fields are all among `known`.
-bool OnlyFields(const TextValue& record, std::initializer_list<const char*> known, const std::string& shape,
-                AnimationContentProblem& problem, int line)
-{
-    if (record.kind != TextValue::kRecord)
-        return Fail(problem, line, shape);
-    for (const NamedValue<TextValue>& entry : record.fields)
-    {
-        bool found = false;
-        for (const char* name : known)
-            found = found || entry.first == name;
-        if (!found)
-            return Fail(problem, LineOf(entry.second, line), "'" + entry.first + "' is not one of " + shape);
-    }
-    return true;
-}
-
-bool Number(const TextValue* value, double low, double high, float& out)
-{
-    if (value == nullptr)
-        return true;
-    if (value->kind != TextValue::kNumber || !(value->number >= low && value->number <= high))
-        return false;
-    out = float(value->number);
-    return true;
-}
+using animation_content::Entry;
+using animation_content::Fail;
+using animation_content::LineOf;
+using animation_content::Number;
+using animation_content::OnlyFields;
 
 bool Text(const TextValue* value, std::string& out)
 {
@@ -69,6 +32,21 @@ bool Text(const TextValue* value, std::string& out)
         return false;
     out = value->text;
     return true;
+}
+
+// The index of a human attribute by name, when it and the next two are in the table.
+bool HumanCurveAttribute(const std::string& name, uint32_t& index)
+{
+    if (movrel::HumanAttributeNames().empty())
+        movrel::BuildHumanAttributeNames();
+    const auto& names = movrel::HumanAttributeNames();
+    for (size_t i = 0; i + 2 < names.size(); ++i)
+        if (name == names[i].c_str())
+        {
+            index = uint32_t(i);
+            return true;
+        }
+    return false;
 }
 
 bool SetClipFields(AnimationClip& clip, const TextBlock& block, AnimationContentProblem& problem)
@@ -313,7 +291,7 @@ AnimationClip* ClipReference(const TextValue* value, int line, const AnimationRe
 }
 
 constexpr const char* kStateShape = "{ name = \"...\", clip = &clip | blend = { parameter = \"...\", children = "
-                                    "[{ clip = &clip, threshold = x }, ...] }, speed = x, transitions = [...] }";
+                                    "[{ clip = &clip, threshold = x }, ...] }, speed = x, footIK = true, transitions = [...] }";
 
 bool ReadState(const TextValue& item, int line, const std::string& layerName,
                const std::map<std::string, uint32_t>& states, const AnimationReferenceResolver& resolve,
@@ -326,6 +304,12 @@ bool ReadState(const TextValue& item, int line, const std::string& layerName,
     state.pathID = state.nameID;
     if (!Number(Entry(item, "speed"), -1e3, 1e3, state.speed))
         return Fail(problem, line, kStateShape);
+    if (const TextValue* footIK = Entry(item, "footIK"))
+    {
+        if (footIK->kind != TextValue::kBool)
+            return Fail(problem, line, "a state's footIK is true or false");
+        state.footIK = footIK->flag;
+    }
     const TextValue* clip = Entry(item, "clip");
     const TextValue* blend = Entry(item, "blend");
     if ((clip == nullptr) == (blend == nullptr))
@@ -398,7 +382,7 @@ bool ReadLayers(const TextField& field, const AnimationReferenceResolver& resolv
         for (const TextValue& state : states->items)
         {
             std::string stateName;
-            if (!OnlyFields(state, {"name", "clip", "blend", "speed", "transitions"}, kStateShape, problem, LineOf(state, line)))
+            if (!OnlyFields(state, {"name", "clip", "blend", "speed", "footIK", "transitions"}, kStateShape, problem, LineOf(state, line)))
                 return false;
             if (!Text(Entry(state, "name"), stateName) || !indices.emplace(stateName, uint32_t(indices.size())).second)
                 return Fail(problem, LineOf(state, line), "every state has a name of its own in its layer");
@@ -473,8 +457,9 @@ bool SetControllerFields(AnimatorController& controller, const TextBlock& block,
 bool ReadSampledCurves(const TextField& field, SampledCurves& curves, AnimationContentProblem& problem)
 {
     const char* shape = "curves needs [{ path = \"...\", property = \"position\" | \"scale\" | \"eulerAngles\" | "
-                        "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and "
-                        "at most one rootPosition";
+                        "\"rootPosition\", frames = [(x, y, z), ...] }, ...], every curve with as many frames and at "
+                        "most one rootPosition; a human curve is { human = \"LeftFootT.x\", frames = [...] }, no human "
+                        "attribute twice";
     if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 256)
         return Fail(problem, field.line, shape);
     curves.pathHashes.clear_elements();
@@ -486,14 +471,33 @@ bool ReadSampledCurves(const TextField& field, SampledCurves& curves, AnimationC
     {
         const TextValue* path = Entry(item, "path");
         const TextValue* property = Entry(item, "property");
+        const TextValue* human = Entry(item, "human");
         const TextValue* frames = Entry(item, "frames");
         const int line = LineOf(item, field.line);
-        if (item.kind != TextValue::kRecord || item.fields.size() != 3 || path == nullptr || property == nullptr ||
-            frames == nullptr || path->kind != TextValue::kText || property->kind != TextValue::kText ||
-            frames->kind != TextValue::kList || frames->items.empty() || frames->items.size() > 10000)
+        if (human != nullptr)
+        {
+            // Three human attributes from the named one: { human = "LeftFootT.x", frames = [(x, y, z), ...] }.
+            if (item.fields.size() != 2 || human->kind != TextValue::kText || frames == nullptr)
+                return Fail(problem, line, shape);
+            path = human;
+            property = human;
+        }
+        if (item.kind != TextValue::kRecord || (human == nullptr && item.fields.size() != 3) || path == nullptr ||
+            property == nullptr || frames == nullptr || path->kind != TextValue::kText ||
+            property->kind != TextValue::kText || frames->kind != TextValue::kList || frames->items.empty() ||
+            frames->items.size() > 10000)
             return Fail(problem, line, shape);
         uint32_t attribute = 0;
-        if (property->text == "position")
+        uint32_t humanIndex = 0;
+        if (human != nullptr)
+        {
+            if (!HumanCurveAttribute(human->text, humanIndex))
+                return Fail(problem, line,
+                            "'" + human->text + "' is no human attribute with two more after it (\"LeftFootT.x\", "
+                            "\"Left Arm Down-Up\", ...)");
+            attribute = kSampledHumanValues;
+        }
+        else if (property->text == "position")
             attribute = kCurvePosition;
         else if (property->text == "scale")
             attribute = kCurveScale;
@@ -514,7 +518,7 @@ bool ReadSampledCurves(const TextField& field, SampledCurves& curves, AnimationC
         }
         if (!values.empty() && curve.size() != values.front().size())
             return Fail(problem, line, shape);
-        curves.pathHashes.push_back(TransformPathHash(path->text.c_str()));
+        curves.pathHashes.push_back(human != nullptr ? humanIndex : TransformPathHash(path->text.c_str()));
         curves.attributes.push_back(attribute);
         values.push_back(std::move(curve));
     }
@@ -529,7 +533,8 @@ bool ReadSampledCurves(const TextField& field, SampledCurves& curves, AnimationC
 
 bool IsAnimationAssetClass(const std::string& className)
 {
-    return className == "AnimationClip" || className == "AvatarMask" || className == "AnimatorController";
+    return className == "AnimationClip" || className == "AvatarMask" || className == "AnimatorController" ||
+           className == "Avatar";
 }
 
 Object* ProduceAnimationAsset(const std::string& className)
@@ -537,6 +542,7 @@ Object* ProduceAnimationAsset(const std::string& className)
     const TypeRecord* type = className == "AnimationClip"      ? AnimationClip::GetTypeRecordStatic()
                              : className == "AvatarMask"       ? AvatarMask::GetTypeRecordStatic()
                              : className == "AnimatorController" ? AnimatorController::GetTypeRecordStatic()
+                             : className == "Avatar"             ? Avatar::GetTypeRecordStatic()
                                                                   : nullptr;
     return type != nullptr ? Object::Produce(type, 0, kMemDefault, ObjectCreationMode::Register) : nullptr;
 }
@@ -550,5 +556,7 @@ bool SetAnimationAssetFields(Object& asset, const TextBlock& block, const Animat
         return SetMaskFields(static_cast<AvatarMask&>(asset), block, problem);
     if (asset.Is<AnimatorController>())
         return SetControllerFields(static_cast<AnimatorController&>(asset), block, resolve, problem);
+    if (asset.Is<Avatar>())
+        return SetAvatarFields(static_cast<Avatar&>(asset), block, problem);
     return Fail(problem, block.line, "no animation asset");
 }

@@ -1,5 +1,6 @@
 // The animation assets of the object form (OBJECT-FORMAT.md): sampled curves as clips and clip components take them,
-// `asset AnimationClip`, `asset AvatarMask` and `asset AnimatorController` blocks, read from their fields and checked.
+// `asset AnimationClip`, `asset AvatarMask`, `asset AnimatorController` and `asset Avatar` blocks, read from their
+// fields and checked.
 #pragma once
 #include <functional>
 #include <string>

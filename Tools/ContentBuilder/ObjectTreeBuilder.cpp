@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -1010,9 +1011,25 @@ private:
         return false;
     }
 
+    // A reference field's instance ID: 0 for null, else the asset it names, which must be a T.
+    template<class T>
+    bool AssetReference(const TextField& field, const char* what, int32_t& instanceID)
+    {
+        instanceID = 0;
+        if (field.value.kind == TextValue::kNull)
+            return true;
+        Object* object = Resolve(field.value);
+        if (object == nullptr)
+            return false;
+        if (!object->Is<T>())
+            return Fail(field.line, field.name + " needs a reference to " + what);
+        instanceID = object->GetInstanceID();
+        return true;
+    }
+
     // An Animator's settings: its culling mode (0 none, 1 skip writes, 2 complete), update mode (0 normal,
     // 1 physics, 2 unscaled time), whether it applies root motion, whether its clips' velocities blend linearly, and
-    // the controller it plays (an AnimatorController asset block). No avatar asset exists to refer to.
+    // the controller it plays (an AnimatorController asset block) and the avatar it binds (an Avatar asset block).
     bool SetAnimatorField(Animator& animator, const TextField& field)
     {
         if (field.name == "applyRootMotion" || field.name == "linearVelocityBlending")
@@ -1026,14 +1043,19 @@ private:
                 animator.SetLinearVelocityBlending(on);
             return true;
         }
+        int32_t reference = 0;
         if (field.name == "controller")
         {
-            Object* controller = field.value.kind == TextValue::kNull ? nullptr : Resolve(field.value);
-            if (field.value.kind != TextValue::kNull && controller == nullptr)
+            if (!AssetReference<RuntimeAnimatorController>(field, "an AnimatorController", reference))
                 return false;
-            if (controller != nullptr && !controller->Is<RuntimeAnimatorController>())
-                return Fail(field.line, "controller needs a reference to an AnimatorController");
-            animator.SetControllerReference(controller != nullptr ? controller->GetInstanceID() : 0);
+            animator.SetControllerReference(reference);
+            return true;
+        }
+        if (field.name == "avatar")
+        {
+            if (!AssetReference<Avatar>(field, "an Avatar", reference))
+                return false;
+            animator.SetAvatarReference(reference);
             return true;
         }
         int64_t number = 0;

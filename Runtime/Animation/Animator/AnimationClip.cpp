@@ -46,7 +46,7 @@ void AnimationClip::Compile()
     if (!m_Compiled.Compile(m_Curves))
         ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
                                "AnimationClip '%s': its stored curves do not fit together (a path and an attribute of "
-                               "1, 3, 4 or 5 per curve, at most one 5, three samples per curve and frame, a positive "
-                               "sample rate); it plays nothing",
+                               "1, 3, 4, 5 or 6 per curve, at most one 5, human curves on distinct attributes, three "
+                               "samples per curve and frame, a positive sample rate); it plays nothing",
                                GetName().c_str());
 }

@@ -55,11 +55,9 @@ Animator::~Animator()
 void Animator::BindValues()
 {
     ReleaseValues();
+    // Without the hierarchy the skeleton nodes take their values through the avatar's node table (bound with them).
     m_Values = BuildAnimatorBoundValues(*this);
     m_ValuesDirty = false;
-    // Without the hierarchy the skeleton nodes take their values through the avatar's node table.
-    if (m_Values != nullptr && m_AvatarRecords != nullptr && !m_HasTransformHierarchy)
-        BindAvatarNodeValues(*m_AvatarRecords, m_Values->transformList.begin(), int32_t(m_Values->transformList.size()));
 }
 
 void Animator::ReleaseValues()
@@ -200,9 +198,10 @@ void Animator::BindAll()
     if ((m_GuardFlags & kAnimatorGuardWriting) != 0 || !IsActiveInHierarchy())
         return;
     ClearBindings();
-    // No avatar class answers for m_Avatar here: an avatar handed in binds with or without the hierarchy; otherwise,
-    // with the hierarchy kept, the default avatar binds, and without it nothing.
-    const bool avatar = m_AvatarObject != nullptr && m_AvatarObject->GetConstant() != nullptr;
+    // An avatar (handed in or stored) binds with or without the hierarchy; otherwise, with the hierarchy kept, the
+    // default avatar binds, and without it nothing.
+    const AnimatorAvatarObject* avatarObject = GetAvatarObject();
+    const bool avatar = avatarObject != nullptr && avatarObject->GetConstant() != nullptr;
     if (!m_HasTransformHierarchy && !avatar)
         return;
     m_AvatarBound = 1;

@@ -152,10 +152,15 @@ public:
     void OnControllerModified();
     // The avatar's per-Animator memory (the default avatar's while bound), kept between frames and recorded.
     movrel::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
-    // The avatar the Animator plays (no avatar class is registered: the engine or a test hands one in; null plays the
-    // default avatar). An avatar with a skeleton binds its records with the Animator, with or without the hierarchy.
+    // The avatar the Animator plays: one handed in (the engine's or a test's), else the stored "m_Avatar" asset; null
+    // plays the default avatar. An avatar with a skeleton binds its records with the Animator, with or without the
+    // hierarchy.
     void SetAvatarObject(const AnimatorAvatarObject* avatar);
-    const AnimatorAvatarObject* GetAvatarObject() const { return m_AvatarObject; }
+    const AnimatorAvatarObject* GetAvatarObject() const;
+    // The stored avatar reference (an Avatar asset's instance ID, 0 for none); the Animator binds again.
+    void SetAvatarReference(int32_t instanceID);
+    // An avatar whose constant `constant` was is loading another or going: an Animator bound over it binds again.
+    void ForgetAvatarConstant(const movrel::AvatarConstant* constant);
     // The bound avatar's records; null for the default avatar and while unbound.
     AnimatorAvatarRecords* GetAvatarRecords() const { return m_AvatarRecords; }
     // The avatar has a human description with skeleton nodes: the write pass runs its human steps and IK.

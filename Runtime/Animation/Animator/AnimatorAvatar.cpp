@@ -1,10 +1,12 @@
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/AnimatorHumanPass.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Records/SkeletonPoseChains.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 namespace
@@ -164,7 +166,11 @@ void BindAvatarNodeValues(AnimatorAvatarRecords& records, const TransformBinding
 {
     const movrel::AvatarConstant& constant = *records.constant;
     const movrel::Skeleton& skeleton = *constant.avatarSkeleton;
+    // A new set of values replaces the table the last one made.
+    records.nodeValues.clear_elements();
     records.nodeValues.resize_initialized(skeleton.NodeCount(), movrel::TransformIndices());
+    for (ExposedTransform& exposed : records.exposed)
+        exposed.scale = false;
     uint32_t positions = 0, rotations = 0, scales = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -204,6 +210,34 @@ void Animator::SetHasTransformHierarchy(bool on)
     Rebind();
 }
 
+const AnimatorAvatarObject* Animator::GetAvatarObject() const
+{
+    if (m_AvatarObject != nullptr)
+        return m_AvatarObject;
+    // The stored asset is looked up when the Animator binds (it may load after the Animator).
+    if (m_Avatar != 0)
+        if (const Avatar* stored = PPtr<Avatar>(m_Avatar).Get())
+            return stored;
+    return nullptr;
+}
+
+void Animator::SetAvatarReference(int32_t instanceID)
+{
+    if (instanceID == m_Avatar)
+        return;
+    m_Avatar = instanceID;
+    ClearBindings();
+    Rebind();
+}
+
+void Animator::ForgetAvatarConstant(const movrel::AvatarConstant* constant)
+{
+    if (constant == nullptr || m_AvatarRecords == nullptr || m_AvatarRecords->constant != constant)
+        return;
+    ClearBindings();
+    Rebind();
+}
+
 Transform* AnimatorBindingRoot(const Animator& animator)
 {
     GameObject* go = animator.GetGameObject();
@@ -227,7 +261,8 @@ bool Animator::HasHumanAvatar() const
 void Animator::BindAvatarRecords()
 {
     ReleaseAvatarRecords();
-    const movrel::AvatarConstant* constant = m_AvatarObject != nullptr ? m_AvatarObject->GetConstant() : nullptr;
+    const AnimatorAvatarObject* avatar = GetAvatarObject();
+    const movrel::AvatarConstant* constant = avatar != nullptr ? avatar->GetConstant() : nullptr;
     Transform* root = AnimatorBindingRoot(*this);
     if (constant == nullptr || root == nullptr)
         return;

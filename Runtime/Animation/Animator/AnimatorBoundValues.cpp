@@ -5,6 +5,8 @@
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Records/ClipValueBindings.h"
+#include "Runtime/Animation/Records/SkeletonPoseChains.h"
 #include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -61,12 +63,15 @@ void ReadDefaults(const AnimatorBoundValues& values, movrel::ValueArray& default
     }
 }
 
-// Each float binding goes to the first node below the root with its path.
-void BindFloatProperties(AnimatorBoundValues& values, Transform& root)
+// Each float binding goes to the first node below the root with its path; without the hierarchy (`skeleton` given)
+// only to a node of the avatar's skeleton: the others are not the Animator's to drive.
+void BindFloatProperties(AnimatorBoundValues& values, Transform& root, const movrel::Skeleton* skeleton)
 {
     dynamic_array<VisitedTransform> visited(kMemTempAlloc);
     VisitHierarchy(root, visited);
-    const auto nodeOf = [&visited](uint32_t pathHash) -> GameObject* {
+    const auto nodeOf = [&visited, skeleton](uint32_t pathHash) -> GameObject* {
+        if (skeleton != nullptr && movrel::FindNodeByID(*skeleton, pathHash) < 0)
+            return nullptr;
         for (const VisitedTransform& node : visited)
             if (node.pathHash == pathHash)
                 return node.transform->GetGameObject();
@@ -80,6 +85,18 @@ void BindFloatProperties(AnimatorBoundValues& values, Transform& root)
     for (size_t i = 0; i < values.set->referenceBindings.size(); ++i)
         if (GameObject* go = nodeOf(values.set->referenceBindings[i].pathHash))
             values.references[i] = values.properties.BindReferenceProperty(values.set->referenceBindings[i], *go);
+}
+
+// Without the hierarchy the transform values start as the avatar's default pose gives its nodes.
+void ReadSkeletonDefaults(const AnimatorAvatarRecords& avatar, movrel::ValueArray& defaults)
+{
+    const movrel::AvatarConstant& constant = *avatar.constant;
+    const movrel::SkeletonPose* pose = !constant.defaultPose.IsNull()          ? constant.defaultPose.Get()
+                                       : !constant.avatarSkeletonPose.IsNull() ? constant.avatarSkeletonPose.Get()
+                                                                               : nullptr;
+    const uint32_t nodes = constant.avatarSkeleton->NodeCount();
+    if (pose != nullptr && pose->transforms.size() >= nodes && avatar.nodeValues.size() == nodes)
+        movrel::CopySkeletonPoseToValues(nodes, *pose, avatar.nodeValues.begin(), defaults);
 }
 
 void ReadFloatDefaults(const AnimatorBoundValues& values, movrel::ValueArray& defaults)
@@ -163,11 +180,18 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
         values->transformList.push_back(TransformBinding{binding.pathHash, binding.attribute});
     const TransformBindingList list{values->transformList.begin(), int32_t(values->transformList.size()),
                                     values->set->constantStart, values->set->constantValues.begin()};
-    BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
-    if (animator.HasHumanAvatar())
-        UnbindHumanBones(*animator.GetAvatarRecords(), values->transforms);
+    // Without the hierarchy no Transform takes a value: the avatar's skeleton pose is built from them and shown by
+    // the exposed Transforms, each skeleton node finding its values through the avatar's node table.
+    AnimatorAvatarRecords* avatar = animator.GetAvatarRecords();
+    const bool exposed = !animator.GetHasTransformHierarchy() && avatar != nullptr;
+    if (exposed)
+        BindAvatarNodeValues(*avatar, values->transformList.begin(), int32_t(values->transformList.size()));
+    else
+        BindTransforms(list, *root, animator.GetAllowConstantClipSamplingOptimization(), values->transforms);
+    if (animator.HasHumanAvatar() && !exposed)
+        UnbindHumanBones(*avatar, values->transforms);
     ListenForDestruction(*values, true);
-    BindFloatProperties(*values, *root);
+    BindFloatProperties(*values, *root, exposed ? avatar->constant->avatarSkeleton.Get() : nullptr);
 
     values->defaults = movrel::CreateValueArray(*constant, values->allocator);
     // With a motion output: clips with root or motion curves hand the prepare pass their root motion through it.
@@ -182,6 +206,8 @@ AnimatorBoundValues* BuildAnimatorBoundValues(Animator& animator)
         return nullptr;
     }
     ReadDefaults(*values, *values->defaults);
+    if (exposed)
+        ReadSkeletonDefaults(*avatar, *values->defaults);
     ReadFloatDefaults(*values, *values->defaults);
     movrel::CopyValues(*values->defaults, *values->output->values);
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/StateBehaviourLookups.h"
 #include "Runtime/Animation/Module/MovrelAnimation.h"
+#include "Runtime/Animation/Module/SkinnedPoseJob.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -23,6 +24,7 @@ void StartAnimationModule()
     void* memory = AllocateWithLabel(sizeof(MovrelAnimation), alignof(MovrelAnimation), kMemAnimation, kAllocateOptionNone,
                                      __FILE__, __LINE__);
     g_Animation = new (memory) MovrelAnimation();
+    SetSkinnedPoseJobEntry(&RunSkinnedPoseJob);
     SetAnimationInterface(g_Animation);
     CallbackList<MonoScriptCache&>& marks = GetEngineCallbacks().scriptClassBuilt;
     if (!marks.IsRegistered(&MarkAnimationScriptClass))
@@ -34,6 +36,7 @@ void StopAnimationModule()
     GetEngineCallbacks().scriptClassBuilt.Unregister(&MarkAnimationScriptClass);
     if (g_Animation == nullptr)
         return;
+    SetSkinnedPoseJobEntry(nullptr);
     MovrelAnimation* animation = g_Animation;
     // The slot is cleared first: the modules that follow it unregister their bindings from the object still alive.
     SetAnimationInterface(nullptr);

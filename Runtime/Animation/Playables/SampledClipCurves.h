@@ -9,8 +9,10 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/TransferField.h"
 
-// The stored attribute of a curve that moves the Animator's root as root motion (its position; the path is not read).
-enum : uint32_t { kSampledRootPosition = 5 };
+// The stored attribute of a curve that moves the Animator's root as root motion (its position; the path is not read),
+// and of one that drives three consecutive human attributes (AnimationNameTables.h order) of a human avatar: its path
+// slot holds the first attribute's index.
+enum : uint32_t { kSampledRootPosition = 5, kSampledHumanValues = 6 };
 
 struct SampledCurves
 {
@@ -35,8 +37,9 @@ struct SampledCurves
     }
 };
 
-// Every curve has an attribute the player knows, at most one root curve, the samples make whole frames, and the rate
-// is a positive finite number.
+// Every curve has an attribute the player knows, at most one root curve, human curves that name attributes of the
+// table and share none with each other or the root's, the samples make whole frames, and the rate is a positive
+// finite number.
 bool SampledCurvesFit(const SampledCurves& curves);
 
 // A clip's compiled form of its curves: the constant in a block of its own and the Transform curves' bindings, what

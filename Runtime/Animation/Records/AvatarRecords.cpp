@@ -194,6 +194,56 @@ void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
+namespace
+{
+bool PoseFits(const OffsetPtr<SkeletonPose>& pose, uint32_t nodes)
+{
+    return pose.IsNull() || pose->transforms.size() == nodes;
+}
+
+bool MapFits(const OffsetArray<int32_t>& map, uint32_t expected, uint32_t targets)
+{
+    if (map.size() == 0)
+        return true;
+    if (map.size() != expected)
+        return false;
+    for (int32_t index : map)
+        if (index < -1 || index >= static_cast<int64_t>(targets))
+            return false;
+    return true;
+}
+} // namespace
+
+bool AvatarConstantIsSound(const AvatarConstant& constant)
+{
+    const Skeleton* skeleton = constant.avatarSkeleton.Get();
+    if (skeleton != nullptr && !SkeletonIsSound(*skeleton))
+        return false;
+    const uint32_t nodes = skeleton != nullptr ? skeleton->NodeCount() : 0;
+    if (!PoseFits(constant.avatarSkeletonPose, nodes) || !PoseFits(constant.defaultPose, nodes))
+        return false;
+    if (constant.rootMotionBoneIndex < -1 || constant.rootMotionBoneIndex >= static_cast<int64_t>(nodes))
+        return false;
+    if (!constant.human.IsNull())
+    {
+        if (!HumanConstantIsUsable(*constant.human))
+            return false;
+        const uint32_t humanNodes = constant.human->skeleton->NodeCount();
+        // The skeleton step copies through both maps: a human needs them whole.
+        if (skeleton == nullptr || constant.humanSkeletonIndices.size() != humanNodes ||
+            constant.humanSkeletonReverseIndices.size() != nodes ||
+            !MapFits(constant.humanSkeletonIndices, humanNodes, nodes) ||
+            !MapFits(constant.humanSkeletonReverseIndices, nodes, humanNodes))
+            return false;
+    }
+    else if (constant.humanSkeletonIndices.size() != 0 || constant.humanSkeletonReverseIndices.size() != 0)
+        return false;
+    const Skeleton* rootMotion = constant.rootMotionSkeleton.Get();
+    if (rootMotion != nullptr && !SkeletonIsSound(*rootMotion))
+        return false;
+    return MapFits(constant.rootMotionSkeletonIndices, rootMotion != nullptr ? rootMotion->NodeCount() : 0, nodes);
+}
+
 void RegisterAnimationRecordRenames()
 {
     RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");

@@ -107,6 +107,10 @@ struct AvatarOutput
 AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose,
                                      HumanConstant* human, Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
                                      const xform& rootMotionBoneX, memory::Allocator& allocator);
+// Whether a constant read from outside can be evaluated: its skeletons sound, its poses one transform per node, its
+// human usable, and every index of its maps -1 or a node of the skeleton it names (the maps as long as those skeletons).
+// Evaluation indexes through all of these without further checks.
+bool AvatarConstantIsSound(const AvatarConstant& constant);
 // The constant of an animator without an avatar.
 AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator);
 void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);

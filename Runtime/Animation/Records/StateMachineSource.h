@@ -60,6 +60,8 @@ struct StateSource
     BlendSource blend;
     float speed = 1.0f;
     uint32_t speedParameter = 0;
+    // A human avatar's feet reach the clip's foot goals by IK.
+    bool footIK = false;
 };
 struct JunctionSource
 {
@@ -247,6 +249,7 @@ private:
         state.m_LocalNameID = source.nameID;
         state.m_PathID = source.pathID;
         state.m_Speed = source.speed;
+        state.m_FootIKFlag = source.footIK ? 1 : 0;
         state.m_SpeedParameterID = source.speedParameter;
         return state;
     }

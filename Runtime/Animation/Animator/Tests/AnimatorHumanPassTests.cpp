@@ -22,6 +22,7 @@
 #include "Runtime/Animation/Records/Tests/HumanFixture.h"
 #include "Runtime/Animation/Records/Tests/OneLayerController.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include <algorithm>
@@ -536,6 +537,64 @@ TEST_F(ExposedTransformTest, WithoutTheHierarchyTheExposedChildShowsItsNodeAndTh
     EXPECT_NEAR(skinned.pose->transforms[2].t.y, 2.0f, 1e-5f);
     ReleaseSkinnedPose(skinned);
     EXPECT_EQ(skinned.pose, nullptr);
+}
+
+// Without the hierarchy no Transform is bound to a value: what a clip leaves to the defaults is the avatar's default
+// pose, not what the Transforms held when the Animator bound (the arm was moved to (7, 7, 7) before).
+TEST_F(ExposedTransformTest, WithoutTheHierarchyTheDefaultsAreTheAvatarsDefaultPose)
+{
+    arm->WriteLocalPosition(Vector3f(7, 7, 7));
+    animator->SetAvatarObject(&avatar);
+    ASSERT_TRUE(animator->IsBound());
+    auto* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(GraphOf(*animator));
+    AnimationClipPlayable* raising = RaisingArm();
+    mixer->SetInputCount(1);
+    ASSERT_TRUE(PlayableGraph::Connect(raising, 0, mixer, 0));
+    ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(mixer));
+    mixer->SetInputWeight(0, 0.5f);
+    raising->SetTime(0.5);
+    Frame(*animator, 0.0);
+    // Half the clip's (0, 2, 0) and half the default pose's (0, 1, 0).
+    EXPECT_NEAR(arm->ReadLocalPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(arm->ReadLocalPosition().y, 1.5f, 1e-5f);
+    EXPECT_NEAR(arm->ReadLocalPosition().z, 0.0f, 1e-5f);
+    const AnimatorBoundValues* values = animator->GetBoundValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->transforms.bound.empty());
+    EXPECT_EQ(values->transforms.rootPosition, -1);
+}
+
+// Without the hierarchy a float curve binds only on a node of the avatar's skeleton; with it, on any object below.
+TEST_F(ExposedTransformTest, WithoutTheHierarchyFloatCurvesBindOnlyOnTheSkeletonsNodes)
+{
+    GameObject* prop = Node("Prop");
+    static_cast<Transform*>(prop->GetTransformComponent())->SetParent(rig, Transform::kLocalPositionStays);
+    prop->Activate();
+    const auto active = [](const char* path) {
+        ClipCurveBinding binding;
+        binding.pathHash = TransformPathHash(path);
+        binding.attribute = CRC32Table::OfText("m_IsActive");
+        binding.classID = GameObject::GetTypeRecordStatic()->classID;
+        return binding;
+    };
+    movrel::testing::ClipSource source;
+    source.denseCurves = 2;
+    source.dense = {0, 0, 0, 0};
+    clip = std::make_unique<FixtureClip>(std::vector<ClipCurveBinding>{active("Arm"), active("Prop")}, source);
+    animator->SetAvatarObject(&avatar);
+    for (const bool hierarchy : {false, true})
+    {
+        arm->GetGameObject()->Activate();
+        prop->Activate();
+        animator->SetHasTransformHierarchy(hierarchy);
+        ASSERT_TRUE(animator->IsBound()) << hierarchy;
+        AnimationClipPlayable* hiding = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*animator));
+        hiding->SetClip(clip.get());
+        ASSERT_TRUE(OutputOf(*animator).SetSourcePlayable(hiding));
+        Frame(*animator, 0.0);
+        EXPECT_FALSE(arm->GetGameObject()->IsSelfActive()) << hierarchy;
+        EXPECT_EQ(prop->IsSelfActive(), !hierarchy) << hierarchy;
+    }
 }
 
 TEST_F(ExposedTransformTest, WithTheHierarchyTheSkinnedPoseIsBuiltFromTheOutputForTheCaller)

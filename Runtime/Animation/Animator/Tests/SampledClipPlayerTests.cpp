@@ -123,6 +123,12 @@ TEST_F(SampledClipPlayerTest, CurvesThatDoNotFitTogetherAreRefused)
         {"rate 0", U32({0}), U32({kCurvePosition}), Floats({1, 2, 3}), 0.0f},
         {"rate NaN", U32({0}), U32({kCurvePosition}), Floats({1, 2, 3}), nan},
         {"two roots", U32({0, 0}), U32({kSampledRootPosition, kSampledRootPosition}), Floats({1, 2, 3, 4, 5, 6}), 1.0f},
+        // A human curve names three attributes from its index: all in the table, none driven twice.
+        {"human attributes past the table", U32({159}), U32({kSampledHumanValues}), Floats({1, 2, 3}), 1.0f},
+        {"two human curves on one attribute", U32({14, 16}), U32({kSampledHumanValues, kSampledHumanValues}),
+         Floats({1, 2, 3, 4, 5, 6}), 1.0f},
+        {"a human curve on the root's attributes", U32({0, 6}), U32({kSampledRootPosition, kSampledHumanValues}),
+         Floats({1, 2, 3, 4, 5, 6}), 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -150,10 +156,12 @@ TEST_F(SampledClipPlayerTest, DamagedStoredFormsLoadAsAClipThatPlaysNothingOrPla
         {
             int32_t count = 0;
             read->GetCurveBindings(count);
-            // A root curve (a bit flip may make one) adds its 3 positions and 4 rotations behind the bound curves.
+            // A root curve (a bit flip may make one) adds its 3 positions and 4 rotations behind the bound curves,
+            // and each human curve (so may one) its 3 values behind those.
             const dynamic_array<uint32_t>& attributes = read->GetAttributes();
             const bool root = std::find(attributes.begin(), attributes.end(), uint32_t(kSampledRootPosition)) != attributes.end();
-            EXPECT_EQ(uint64_t(count) * 3 + (root ? 7 : 0), constant->curves->CurveCount());
+            const auto human = std::count(attributes.begin(), attributes.end(), uint32_t(kSampledHumanValues));
+            EXPECT_EQ(uint64_t(count) * 3 + (root ? 7 : 0) + uint64_t(human) * 3, constant->curves->CurveCount());
             EXPECT_TRUE(std::isfinite(read->GetLength()));
         }
         else
