@@ -66,7 +66,7 @@ TEST(ObjectModule, ComesUpWithTheRuntimeInitializePassAndCanBeBroughtUpAgain)
         const TypeRecord* transform = FindTypeByName("Transform");
         ASSERT_NE(transform, nullptr);
         EXPECT_EQ(transform->runtimeTypeIndex, 39u);
-        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 110);
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 111);
 
         CleanupObjectModule();
         EXPECT_EQ(TypeRegistry::Get(), nullptr);
@@ -98,7 +98,7 @@ TEST(ObjectModel, ComesUpOverAClassListRegisteredBeforeWithEachClassOnce)
         EXPECT_FALSE(log.Contains("conflicts with that of another class"));
         EXPECT_EQ(FindTypeByName("Transform"), Transform::GetTypeRecordStatic());
         EXPECT_EQ(FindTypeByClassID(100000), IntValueType());
-        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 110);
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 111);
         CleanupObjectModel();
         EXPECT_EQ(TypeRegistry::Get(), nullptr);
     }
