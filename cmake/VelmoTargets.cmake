@@ -58,14 +58,16 @@ function(velmo_test_compile_options target)
   endif()
 endfunction()
 
-# Test units are compiled at -O1: they were half of a cold build's processor time, much of it spent optimising test
-# bodies that run once, while the engine code they call comes optimised from its libraries. -O0 would compile a
-# little faster but leaves the engine's inline code in test bodies slow (some executables ran three times longer).
+# Test units are compiled at -Og: they were half of a cold build's processor time, much of it spent optimising test
+# bodies that run once, while the engine code they call comes optimised from its libraries. -Og still inlines the
+# engine's small inline functions, as -O1 does, but skips the passes that only speed up what runs once (a unit
+# compiles about a fifth faster than at -O1). -O0 would leave the engine's inline code in test bodies slow (some
+# executables ran three times longer).
 # Benchmarks keep the build type's optimisation, since they measure it. The precompiled test header is built with
 # the same flags (a unit's optimisation level must match its header's), so both take them from here.
 function(velmo_test_unit_flags target)
   velmo_test_compile_options(${target})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
 endfunction()
 
 function(velmo_test_unit_options target)

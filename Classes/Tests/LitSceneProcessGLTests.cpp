@@ -269,11 +269,13 @@ TEST_F(LitSceneProcess, TheProbeLitSphereTakesTheProbesInterpolatedAtItsCentre)
 
 // The lit scene with "--lighting-allocations": in steady frames each camera's lighting set-up (its lights culled,
 // each node's light roles, probes and reflections) makes at most one allocation, the culling's temporary block, and
-// none per object or light.
+// none per object or light. The engine renders at a fifth of the screen's sides, in its proportions: the count
+// does not depend on the pixels, which at full size took nine tenths of the run's processor time on Mesa's
+// software rasteriser.
 TEST(LitSceneAllocations, SteadyFramesAllocateAtMostTheCullingBlockPerCamera)
 {
     const std::string output = level_tool_output::RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH +
-                                                             " --scene Lit --fixed-fps 30 --frames 200 --lighting-allocations");
+                                                             " --scene Lit --fixed-fps 30 --frames 200 --lighting-allocations --render-size 150x267");
     unsigned long long cameras[2] = {}, allocations[2] = {};
     int found = 0;
     std::istringstream lines(output);
