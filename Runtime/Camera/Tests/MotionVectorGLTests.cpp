@@ -161,6 +161,7 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         int movedFramesAgo;  // 0: this frame, 1: the last frame, -1: never
         bool ownPass;
         bool entry;
+        bool lastPositions = false;  // the node's vertices moved
     };
     const Case cases[] = {
         {"camera motion only, moved", kMotionVectorsCameraOnly, 0, true, false},
@@ -169,6 +170,8 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         {"per object, moved last frame only", kMotionVectorsPerObject, 1, false, false},
         {"no motion forced, unmoved", kMotionVectorsForceNone, -1, false, true},
         {"per object, unmoved, its own pass", kMotionVectorsPerObject, -1, true, true},
+        {"per object, unmoved, its vertices moved", kMotionVectorsPerObject, -1, false, true, true},
+        {"camera motion only, its vertices moved", kMotionVectorsCameraOnly, -1, false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -188,6 +191,7 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         node.renderer = renderer;
         node.localToWorld = renderer->GetWorldMatrix();
         node.instanceID = renderer->GetInstanceID();
+        node.hasLastPositions = c.lastPositions;
         results.nodes.nodes.push_back(node);
         Material* material = c.ownPass ? this->material : plain;
         results.records.push_back(VisibleDrawRecord{0, 0, material, 2000, 0, 0, 1.0f, Vector3f(0, 0, 0), 0});
@@ -223,24 +227,35 @@ TEST_F(MotionVectorGLTest, TheTextureHoldsTheMotionOfWhatMovedAndZeroElsewhere)
     EXPECT_EQ(0, g_AtCorner[0]);
 
     // The cube moves one unit right: about 0.104 of the picture's width (26 of 255) where it now is.
+    // The cube's vertices moving half a unit (one unit of the world at its scale 2) while its transform stays: its
+    // renderer's last positions give the same motion.
+    dynamic_array<Vector3f> resting(kMemTempAlloc), shifted(kMemTempAlloc);
+    resting.resize_uninitialized(cube->GetVertexCount());
+    cube->GetPositions(resting.data());
+    for (const Vector3f& p : resting)
+        shifted.push_back(p + Vector3f(0.5f, 0, 0));
     struct Case
     {
         const char* what;
         int mode;
         bool moveCube;
         bool moveCamera;
+        bool moveVertices;
         int cubeRed;
     };
     const Case cases[] = {
-        {"the cube moved", kMotionVectorsPerObject, true, false, 26},
-        {"the cube moved, no motion forced", kMotionVectorsForceNone, true, false, 0},
-        {"the camera moved left", kMotionVectorsCameraOnly, false, true, 26},
+        {"the cube moved", kMotionVectorsPerObject, true, false, false, 26},
+        {"the cube moved, no motion forced", kMotionVectorsForceNone, true, false, false, 0},
+        {"the camera moved left", kMotionVectorsCameraOnly, false, true, false, 26},
+        {"the cube's vertices moved", kMotionVectorsPerObject, false, false, true, 26},
+        {"the cube's vertices moved, no motion forced", kMotionVectorsForceNone, false, false, true, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         MoveTo(gameObjects[0], Vector3f(0, 0, 0));
         MoveTo(cameraObject, Vector3f(0, 0, -10));
+        cube->SetVertices(resting.data(), uint32_t(resting.size()));
         CubeRenderer()->SetPackedSetting(Renderer::kMotionVectorsShift, 3, uint32_t(c.mode));
         RenderFrame(camera);
         RenderFrame(camera);
@@ -248,13 +263,22 @@ TEST_F(MotionVectorGLTest, TheTextureHoldsTheMotionOfWhatMovedAndZeroElsewhere)
             MoveTo(gameObjects[0], Vector3f(1, 0, 0));
         if (c.moveCamera)
             MoveTo(cameraObject, Vector3f(-1, 0, -10));
+        if (c.moveVertices)
+            cube->SetVertices(shifted.data(), uint32_t(shifted.size()));
         for (const std::string& message : RenderFrame(camera))
             ADD_FAILURE() << message;
         EXPECT_NEAR(c.cubeRed, g_AtCube[0], 2);
         EXPECT_EQ(0, g_AtCube[1]);
         // The clear far behind: the camera's sideways move shows there only as a trace.
         EXPECT_LE(g_AtCorner[0], 1);
+        // A frame later nothing moved: the kept positions are this frame's, and there is no motion.
+        if (c.moveVertices)
+        {
+            RenderFrame(camera);
+            EXPECT_EQ(0, g_AtCube[0]);
+        }
     }
+    cube->SetVertices(resting.data(), uint32_t(resting.size()));
 }
 
 TEST_F(MotionVectorGLTest, WithoutTheDepthBitOrAUsableShaderNothingIsDrawn)
