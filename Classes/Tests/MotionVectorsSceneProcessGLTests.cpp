@@ -24,21 +24,16 @@ struct Sample
     int green;
 };
 
-class MotionVectorsSceneProcess : public testing::Test
+struct MotionVectorsScene
+{
+    static constexpr const char* kName = "MotionVectors";
+    static constexpr const char* kOptions = "--show-motion-vectors";
+};
+
+// The scene's frame, run once for the suite.
+class MotionVectorsSceneProcess : public tests_scene_run::SceneFrameSuite<MotionVectorsScene>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Frame = new tests_scene_run::SceneFrame();
-        s_Frame->read = tests_scene_run::RunTestsScene("MotionVectors", 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels, "",
-                                                       "--show-motion-vectors");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Frame;
-        s_Frame = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_Frame->read) << s_Frame->output; }
     // The pixel over the world point (x, y) of the orthographic view.
     static int Channel(float worldX, float worldY, int c)
     {
@@ -48,7 +43,6 @@ protected:
         const int y = int((1.0f - worldY / kHalfHeight) * 0.5f * float(frame.height));
         return frame.Channel(x, y, c);
     }
-    static inline tests_scene_run::SceneFrame* s_Frame = nullptr;
 };
 
 TEST_F(MotionVectorsSceneProcess, TheSceneAsksForMotionVectorsWithoutAnErrorLine)
@@ -86,9 +80,6 @@ TEST_F(MotionVectorsSceneProcess, TheThreadedDeviceShowsTheSameMotion)
     EXPECT_NE(std::string::npos, threaded.output.find("threaded=1")) << threaded.output;
     ASSERT_EQ(s_Frame->width, threaded.width);
     ASSERT_EQ(s_Frame->height, threaded.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < threaded.pixels.size(); ++i)
-        differing += threaded.pixels[i] != s_Frame->pixels[i] ? 1 : 0;
-    EXPECT_EQ(0u, differing);
+    EXPECT_EQ(0u, tests_scene_run::DifferingBytes(*s_Frame, threaded));
 }
 }  // namespace
