@@ -191,7 +191,7 @@ bool MeshRenderer::KeepsLastPositions() const
 
 bool MeshRenderer::HasLastPositionsThisFrame() const
 {
-    return m_LastPositionsFrame == GetEngineFrameCount() && m_LastPositionsFrame >= 0 && ResolveMesh(m_LastPositionsMeshID) != nullptr;
+    return m_LastPositionsFrame == GetEngineFrameCount() && m_LastPositionsFrame >= 0 && m_LastPositionsMesh != nullptr;
 }
 
 void MeshRenderer::DropLastPositions()
@@ -199,6 +199,7 @@ void MeshRenderer::DropLastPositions()
     if (Mesh* kept = ResolveMesh(m_LastPositionsMeshID))
         DeleteObjectNow(kept);
     m_LastPositionsMeshID = 0;
+    m_LastPositionsMesh = nullptr;
     m_LastPositionsFrame = -1;
     m_DrawnPositions.clear();
 }
@@ -234,6 +235,7 @@ void MeshRenderer::UpdateLastPositions()
             kept->SetObjectName("Last Positions");
             m_LastPositionsMeshID = kept->GetInstanceID();
         }
+        m_LastPositionsMesh = kept;
         // Both channels of the internal mesh override the drawn mesh's: the positions are the mesh's own.
         kept->SetVertices(current.data(), count);
         kept->SetUv(3, &m_DrawnPositions[0].x, 3, count);
@@ -261,7 +263,7 @@ int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest
     // The record lives in the scratch, so a frame's nodes cost no heap allocation each.
     MeshRenderingData* data = new (RenderNodeQueue::AllocScratch(request, sizeof(MeshRenderingData))) MeshRenderingData();
     // This frame's last positions ride as the node's additional streams (a renderer with streams of its own keeps none).
-    Mesh* lastPositions = m_CachedAdditionalMesh == nullptr && HasLastPositionsThisFrame() ? ResolveMesh(m_LastPositionsMeshID) : nullptr;
+    Mesh* lastPositions = m_CachedAdditionalMesh == nullptr && HasLastPositionsThisFrame() ? m_LastPositionsMesh : nullptr;
     data->Init(*m_CachedMesh, lastPositions != nullptr ? lastPositions : m_CachedAdditionalMesh, GetInstanceID());
     node.hasLastPositions = lastPositions != nullptr;
     node.meshData = data;

@@ -62,10 +62,12 @@ private:
     int32_t m_MeshID = 0;
     PPtr<Mesh> m_AdditionalVertexStreams;
     // The positions drawn last (empty: none kept), whether the mesh may have changed them since, the internal mesh
-    // that carries them to the motion-vector pass (by id: a restart of the object model takes it) and the frame in
-    // which they last differed from the current ones.
+    // that carries them to the motion-vector pass (found again by id on the main thread, as a restart of the object
+    // model takes it; the pointer is what a culling job reads) and the frame in which they last differed from the
+    // current ones.
     dynamic_array<Vector3f> m_DrawnPositions{kMemRenderer};
     bool m_PositionsMayHaveChanged = true;
     int32_t m_LastPositionsMeshID = 0;
+    Mesh* m_LastPositionsMesh = nullptr;
     int32_t m_LastPositionsFrame = -1;
 };

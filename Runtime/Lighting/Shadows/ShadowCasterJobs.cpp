@@ -123,6 +123,12 @@ bool WithoutNormalBias(const RenderNode& node)
     return type >= 4 && type <= 7;
 }
 
+// A range the pass draws: its visibility byte when given, else its cascade bit.
+bool RangeSelected(const ShadowCasterRange* ranges, int32_t r, int pass, const uint8_t* visibility)
+{
+    return visibility != nullptr ? visibility[r] != 0 : (ranges[r].cascadeMask & (1u << pass)) != 0;
+}
+
 // The sorted entries of the selected ranges' items into entries (count entries).
 void SortedEntries(const CullResults& results, const ShadowCasterSet& casters, int pass, const ShadowCasterRange* ranges, int32_t rangeCount,
                    const uint8_t* visibility, SortEntry* entries)
@@ -130,10 +136,9 @@ void SortedEntries(const CullResults& results, const ShadowCasterSet& casters, i
     size_t n = 0;
     for (int32_t r = 0; r < rangeCount; ++r)
     {
-        const ShadowCasterRange& range = ranges[r];
-        const bool selected = visibility != nullptr ? visibility[r] != 0 : (range.cascadeMask & (1u << pass)) != 0;
-        if (!selected)
+        if (!RangeSelected(ranges, r, pass, visibility))
             continue;
+        const ShadowCasterRange& range = ranges[r];
         const RenderNode& node = results.nodes.nodes[size_t(range.nodeIndex)];
         const bool bothFaces = node.renderer != nullptr && node.renderer->GetCastShadows() == 2;
         for (uint64_t i = range.firstItem; i < range.endItem; ++i)
@@ -154,7 +159,7 @@ size_t CountEntries(int pass, const ShadowCasterRange* ranges, int32_t rangeCoun
 {
     size_t n = 0;
     for (int32_t r = 0; r < rangeCount; ++r)
-        if (visibility != nullptr ? visibility[r] != 0 : (ranges[r].cascadeMask & (1u << pass)) != 0)
+        if (RangeSelected(ranges, r, pass, visibility))
             n += size_t(ranges[r].endItem - ranges[r].firstItem);
     return n;
 }
