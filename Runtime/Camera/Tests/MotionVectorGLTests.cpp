@@ -281,6 +281,68 @@ TEST_F(MotionVectorGLTest, TheTextureHoldsTheMotionOfWhatMovedAndZeroElsewhere)
     cube->SetVertices(resting.data(), uint32_t(resting.size()));
 }
 
+// A renderer keeps its last positions only while cameras draw motion vectors (this frame or the last), for
+// per-object motion, without additional streams of its own and with a mesh of the vertex count it drew; and only for
+// the frame in which its vertices moved.
+TEST_F(MotionVectorGLTest, ARendererKeepsLastPositionsOnlyWhereTheyAreDrawn)
+{
+    AddCube();
+    MeshRenderer* renderer = CubeRenderer();
+    dynamic_array<Vector3f> resting(kMemTempAlloc), shifted(kMemTempAlloc), more(kMemTempAlloc);
+    resting.resize_uninitialized(cube->GetVertexCount());
+    cube->GetPositions(resting.data());
+    for (const Vector3f& p : resting)
+        shifted.push_back(p + Vector3f(0, 0.25f, 0));
+    more = shifted;
+    more.push_back(Vector3f(0, 0, 0));
+    Mesh* streams = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    made.push_back(streams);
+    streams->SetVertices(resting.data(), uint32_t(resting.size()));
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int drawnFramesAgo;  // when cameras last drew motion vectors
+        bool ownStreams;     // the renderer has additional vertex streams
+        bool sameCount;      // the moved mesh keeps its vertex count
+        bool kept;
+    };
+    const Case cases[] = {
+        {"per object, drawn this frame", kMotionVectorsPerObject, 0, false, true, true},
+        {"per object, drawn last frame", kMotionVectorsPerObject, 1, false, true, true},
+        {"per object, drawn two frames ago", kMotionVectorsPerObject, 2, false, true, false},
+        {"camera motion only", kMotionVectorsCameraOnly, 0, false, true, false},
+        {"no motion forced", kMotionVectorsForceNone, 0, false, true, false},
+        {"additional streams of its own", kMotionVectorsPerObject, 0, true, true, false},
+        {"another vertex count", kMotionVectorsPerObject, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cube->SetVertices(resting.data(), uint32_t(resting.size()));
+        renderer->SetPackedSetting(Renderer::kMotionVectorsShift, 3, uint32_t(c.mode));
+        renderer->SetAdditionalVertexStreams(c.ownStreams ? streams->GetInstanceID() : 0);
+        // The resting positions drawn in one frame, the moved ones in the next.
+        g_Frame += 10;
+        MeshRenderer::NoteMotionVectorsDrawn(g_Frame);
+        renderer->PrepareForDraw();
+        ++g_Frame;
+        MeshRenderer::NoteMotionVectorsDrawn(g_Frame - c.drawnFramesAgo);
+        const dynamic_array<Vector3f>& moved = c.sameCount ? shifted : more;
+        cube->SetVertices(moved.data(), uint32_t(moved.size()));
+        renderer->PrepareForDraw();
+        EXPECT_EQ(c.kept, renderer->HasLastPositionsThisFrame());
+        // The next frame, the vertices still: nothing to show.
+        ++g_Frame;
+        renderer->PrepareForDraw();
+        EXPECT_FALSE(renderer->HasLastPositionsThisFrame());
+    }
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    renderer->SetAdditionalVertexStreams(0);
+    cube->SetVertices(resting.data(), uint32_t(resting.size()));
+}
+
 TEST_F(MotionVectorGLTest, WithoutTheDepthBitOrAUsableShaderNothingIsDrawn)
 {
     AddCube();
