@@ -451,7 +451,6 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         RenderShadowCasterPass(device, pass, casters, casterSet, *passState);
         lightBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfCascade(c), *passState);
     }
-    device.SetUserBackfaceMode(false);
     lightBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskCascades, *passState);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
     WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));

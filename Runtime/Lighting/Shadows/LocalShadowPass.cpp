@@ -171,7 +171,8 @@ RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& li
     passState.m_Keywords.Enable(kShadowsCubeKeyword);
     ShadowCasterSet& set = LocalCasterSet();
     CollectShadowCasterRanges(results, &casters, nullptr, cullingViewProjection, set);
-    // Cube faces flip the winding.
+    // Cube faces flip the winding; the caller's inverted culling comes back after.
+    const bool invertedCulling = device.GetRenderState().userBackface;
     device.SetUserBackfaceMode(true);
     for (int32_t face = 0; face < 6; ++face)
     {
@@ -193,7 +194,7 @@ RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& li
         RenderShadowCasterPass(device, pass, results, set, passState);
         light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfFace(face), passState);
     }
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(invertedCulling);
     light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskPointFaces, passState);
     passState.m_Keywords = saved;
     return map;
