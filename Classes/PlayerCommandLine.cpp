@@ -306,6 +306,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             out.streamBuilds = true;
         else if (arg == "--lighting-allocations")
             out.lightingAllocations = true;
+        else if (arg == "--show-motion-vectors")
+            out.showMotionVectors = true;
         else if (arg == "--script-playables" || arg == "--audio-playables")
         {
             std::string v;
@@ -648,6 +650,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         GPU programs' tables have built so far (default: off)\n"
          "  --lighting-allocations with each tick's time line, print how many cameras had their lighting\n"
          "                         set up so far and the allocations made while it was (default: off)\n"
+         "  --show-motion-vectors  a camera drawing motion vectors shows them in its picture (red across,\n"
+         "                         green up, in texture units) (default: off)\n"
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"

@@ -46,6 +46,7 @@ struct PlayerCommandLine
     bool verbose = false;   // --verbose: print each set of system libraries opened on first use, and how shared collision meshes are made
     bool logStacks = false;  // --log-stacks: info lines carry their managed stack trace too (the bundle's settings leave it out)
     bool streamBuilds = false;  // --stream-builds: with each reported tick, the parameter value streams built so far
+    bool showMotionVectors = false;    // --show-motion-vectors: cameras show their motion vectors (MotionVectorsView.h)
     bool lightingAllocations = false;  // --lighting-allocations: with each reported tick, the lighting set-up's cameras and allocations so far
     int netServerPort = 0;      // --net-server: a server peer on 127.0.0.1; 0: none
     std::string netConnect;     // --net-connect HOST:PORT: a client peer; empty: none

@@ -31,6 +31,7 @@
 #include "Classes/AchievementScriptLines.h"
 #include "Classes/CrashScriptLines.h"
 #include "Classes/KeyScriptLines.h"
+#include "Classes/MotionVectorsView.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
@@ -538,6 +539,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
     }
     InstallScreenCaptureHooks(&kCaptureHooks);
+    if (options.showMotionVectors)
+        InstallMotionVectorsView();
     SetScreenCaptureLoopRequest(&RequestAtCaptureSlot);
 
     // The process entry in the platform's order.

@@ -58,24 +58,13 @@ int Level(float value)
 
 // A scene's frame seen by the camera 10 above the floor looking straight down, run once for the suite.
 template <typename Scene>
-class DownwardSceneProcess : public testing::Test
+class DownwardSceneProcess : public tests_scene_run::SceneFrameSuite<Scene>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Frame = new tests_scene_run::SceneFrame();
-        s_Frame->read = tests_scene_run::RunTestsScene(Scene::kName, 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Frame;
-        s_Frame = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_Frame->read) << s_Frame->output; }
     // The pixel over the floor point (x, z).
     static int Channel(float worldX, float worldZ, int c)
     {
-        const tests_scene_run::SceneFrame& frame = *s_Frame;
+        const tests_scene_run::SceneFrame& frame = *DownwardSceneProcess::s_Frame;
         const float aspect = float(frame.width) / float(frame.height);
         const float ndcX = worldX / (kCameraHeight * kTanHalfFov * aspect);
         const float ndcY = worldZ / (kCameraHeight * kTanHalfFov);
@@ -83,12 +72,12 @@ protected:
         const int y = int((1.0f - ndcY) * 0.5f * float(frame.height));
         return frame.Channel(x, y, c);
     }
-    static inline tests_scene_run::SceneFrame* s_Frame = nullptr;
 };
 
 struct LitShadowsScene
 {
     static constexpr const char* kName = "LitShadows";
+    static constexpr const char* kOptions = "";
 };
 class LitShadowsSceneProcess : public DownwardSceneProcess<LitShadowsScene>
 {
@@ -209,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCa
 struct LitOffscreenCastersScene
 {
     static constexpr const char* kName = "LitOffscreenCasters";
+    static constexpr const char* kOptions = "";
 };
 class LitOffscreenCastersProcess : public DownwardSceneProcess<LitOffscreenCastersScene>
 {
@@ -356,10 +346,7 @@ TEST(LitScenesThreadedDeviceProcess, TheShadowedScenesDrawTheDirectFrameBehindTh
             ADD_FAILURE() << line;
         ASSERT_EQ(direct.width, threaded.width);
         ASSERT_EQ(direct.height, threaded.height);
-        size_t differing = 0;
-        for (size_t i = 0; i < direct.pixels.size(); ++i)
-            differing += direct.pixels[i] != threaded.pixels[i] ? 1 : 0;
-        EXPECT_EQ(0u, differing);
+        EXPECT_EQ(0u, tests_scene_run::DifferingBytes(direct, threaded));
     }
 }
 }  // namespace

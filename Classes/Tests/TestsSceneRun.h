@@ -3,6 +3,9 @@
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/EGL/PngReadback.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,37 @@ struct SceneFrame
     dynamic_array<uint8_t> pixels{kMemTempAlloc};
     bool read = false;
     int Channel(int x, int y, int c) const { return pixels[(size_t(y) * width + size_t(x)) * 4 + size_t(c)]; }
+};
+
+// The bytes in which two frames differ; every byte of the larger when their sizes differ.
+inline size_t DifferingBytes(const SceneFrame& a, const SceneFrame& b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return std::max(a.pixels.size(), b.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return differing;
+}
+
+// A test suite over one run's frame of a scene, run once for the suite: Scene::kName for 12 frames with
+// Scene::kOptions (the player's options after its own).
+template <typename Scene>
+class SceneFrameSuite : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Frame = new SceneFrame();
+        s_Frame->read = RunTestsScene(Scene::kName, 12, s_Frame->output, s_Frame->width, s_Frame->height, s_Frame->pixels, "", Scene::kOptions);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Frame;
+        s_Frame = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Frame->read) << s_Frame->output; }
+    static inline SceneFrame* s_Frame = nullptr;
 };
 
 // The printed lines that hold "error", "fail", "unsupported", "must be" or one of the extra words (in any case); the

@@ -4,7 +4,8 @@
 // ("_PreviousVP", "_NonJitteredVP"); with OWN_DEPTH it also writes that depth, so the objects drawn after it are
 // tested against the scene. OBJECT_PASS draws an object's motion between its last frame's world matrix
 // ("_PreviousM") and its current one, nudged towards the camera ("_MotionVectorDepthBias") so that it wins over its
-// own depth; "_ForceNoMotion" writes zero motion.
+// own depth; "_ForceNoMotion" writes zero motion. With "_HasLastPositionData" 1 the object's vertices moved too: last
+// frame's positions come in texture coordinate set 3.
 #ifdef VERTEX
 #version 300 es
 in vec4 in_POSITION0;
@@ -15,6 +16,8 @@ uniform highp mat4 _PreviousM;
 uniform highp mat4 _PreviousVP;
 uniform highp mat4 _NonJitteredVP;
 uniform highp float _MotionVectorDepthBias;
+uniform highp float _HasLastPositionData;
+in highp vec3 in_TEXCOORD3;
 out highp vec4 currentClip;
 out highp vec4 previousClip;
 #endif
@@ -25,7 +28,8 @@ void main()
 #ifdef OBJECT_PASS
     gl_Position.z += _MotionVectorDepthBias * gl_Position.w;
     currentClip = _NonJitteredVP * world;
-    previousClip = _PreviousVP * (_PreviousM * in_POSITION0);
+    highp vec4 last = _HasLastPositionData > 0.5 ? vec4(in_TEXCOORD3, 1.0) : in_POSITION0;
+    previousClip = _PreviousVP * (_PreviousM * last);
 #endif
 }
 #endif

@@ -83,6 +83,16 @@ int32_t CameraGetClearFlags(ScriptingObjectPtr self)
     return int32_t(NativeOrRaise<Camera>(self).GetClearFlags());
 }
 
+int32_t CameraGetDepthTextureMode(ScriptingObjectPtr self)
+{
+    return int32_t(NativeOrRaise<Camera>(self).GetDepthTextureMode());
+}
+
+void CameraSetDepthTextureMode(ScriptingObjectPtr self, int32_t value)
+{
+    NativeOrRaise<Camera>(self).AssignDepthTextureMode(uint32_t(value));
+}
+
 int32_t CameraGetTargetDisplay(ScriptingObjectPtr self)
 {
     return NativeOrRaise<Camera>(self).GetTargetDisplay();
@@ -229,6 +239,8 @@ void RegisterCameraInternalCalls()
         {"VelmoEngine.Camera::get_eventMask", corvan::vm::InternalCallOf<&CameraGetEventMask>()},
         {"VelmoEngine.Camera::INTERNAL_CALL_RaycastTry", corvan::vm::InternalCallOf<&CameraRaycastTry>()},
         {"VelmoEngine.Camera::get_clearFlags", corvan::vm::InternalCallOf<&CameraGetClearFlags>()},
+        {"VelmoEngine.Camera::get_depthTextureMode", corvan::vm::InternalCallOf<&CameraGetDepthTextureMode>()},
+        {"VelmoEngine.Camera::set_depthTextureMode", corvan::vm::InternalCallOf<&CameraSetDepthTextureMode>()},
         {"VelmoEngine.Camera::get_targetDisplay", corvan::vm::InternalCallOf<&CameraGetTargetDisplay>()},
         {"VelmoEngine.Camera::INTERNAL_get_backgroundColor", corvan::vm::InternalCallOf<&CameraGetBackgroundColor>()},
         {"VelmoEngine.Camera::INTERNAL_set_backgroundColor", corvan::vm::InternalCallOf<&CameraSetBackgroundColor>()},

@@ -99,6 +99,9 @@ struct RenderNode
     RenderNodeCleanupCallback cleanupCallback = nullptr;
     RenderNodeDrawRunCallback drawRunCallback = nullptr;   // set: the loop hands runs of such nodes to it
     uint32_t instancingKey = 0;
+    // The renderer's last-frame vertex positions ride with this node's mesh (texture coordinate set 3): the motion
+    // vectors of a mesh whose vertices moved.
+    bool hasLastPositions = false;
 
     // Written from the renderer: its sorting key, bounds, identity and materials.
     uint32_t sortingKey = kDefaultSortingKey;

@@ -57,6 +57,44 @@ RuntimeSubShader* SubShaderOf(Shader* shader, int index)
 }
 }  // namespace
 
+bool FindDepthPass(const CullResults& results, const ReplacementInfo& info, size_t r, bool shadowCastersOnly, int32_t& subShader, Shader*& shader)
+{
+    if (r >= results.records.size())
+        return false;
+    const VisibleDrawRecord& record = results.records[r];
+    Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+    if (own == nullptr || record.queue > kLastOpaqueQueue)
+        return false;
+    if (shadowCastersOnly)
+    {
+        const Renderer* renderer = results.nodes.nodes[size_t(record.nodeIndex)].renderer;
+        if (renderer == nullptr || renderer->GetCastShadows() == 0)
+            return false;
+    }
+    subShader = FindReplacementSubShader(*own, info, *record.material);
+    shader = info.shader != nullptr ? info.shader : own;
+    const RuntimeSubShader* form = SubShaderOf(shader, subShader);
+    return form != nullptr && form->FindShadowCasterPass() >= 0;
+}
+
+int PrepareDepthPass(const VisibleDrawRecord& record, Shader* shader, int32_t subShader, PassShaderState& passState)
+{
+    RuntimeSubShader* form = SubShaderOf(shader, subShader);
+    const int pass = form != nullptr ? form->FindShadowCasterPass() : -1;
+    if (pass < 0 || record.material == nullptr)
+        return -1;
+    if (shader == record.material->ShaderOrErrorShader())
+        return record.material->PreparePass(pass, passState, subShader);
+    SharedMaterialData* shared = record.material->AcquireSharedData();
+    if (shared == nullptr)
+        return -1;
+    ShaderKeywordSet keywords = passState.m_Keywords;
+    keywords.Combine(shared->m_Keywords);
+    const int channels = int(form->passes[size_t(pass)]->Apply(0, &shared->m_Properties, passState, shader, nullptr, nullptr, &keywords));
+    shared->Release();
+    return channels;
+}
+
 void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly,
                      const dynamic_array<int32_t>* only)
 {
@@ -65,23 +103,11 @@ void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dy
     for (size_t i = 0; i < count; ++i)
     {
         const size_t r = only != nullptr ? size_t((*only)[i]) : i;
-        if (r >= results.records.size())
+        int32_t subShader = -1;
+        Shader* shader = nullptr;
+        if (!FindDepthPass(results, info, r, shadowCastersOnly, subShader, shader))
             continue;
         const VisibleDrawRecord& record = results.records[r];
-        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
-        if (own == nullptr || record.queue > kLastOpaqueQueue)
-            continue;
-        if (shadowCastersOnly)
-        {
-            const Renderer* renderer = results.nodes.nodes[size_t(record.nodeIndex)].renderer;
-            if (renderer == nullptr || renderer->GetCastShadows() == 0)
-                continue;
-        }
-        const int subShader = FindReplacementSubShader(*own, info, *record.material);
-        Shader* shader = info.shader != nullptr ? info.shader : own;
-        const RuntimeSubShader* form = SubShaderOf(shader, subShader);
-        if (form == nullptr || form->FindShadowCasterPass() < 0)
-            continue;
         const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
         items.push_back(DepthItem{DepthSortKey(GeometryID(node), record.material->GetInstanceID(), -record.distance, subShader), int32_t(r),
                                   subShader, shader});
@@ -115,18 +141,7 @@ int DrawDepthItems(GfxDevice& device, const CullResults& results, const dynamic_
     {
         const DepthItem& item = items[size_t(i)];
         const VisibleDrawRecord& record = results.records[size_t(item.record)];
-        const int pass = SubShaderOf(item.shader, item.subShader)->FindShadowCasterPass();
-        int channels = -1;
-        if (item.shader == record.material->ShaderOrErrorShader())
-            channels = record.material->PreparePass(pass, passState, item.subShader);
-        else if (SharedMaterialData* shared = record.material->AcquireSharedData())
-        {
-            ShaderKeywordSet keywords = passState.m_Keywords;
-            keywords.Combine(shared->m_Keywords);
-            channels = int(SubShaderOf(item.shader, item.subShader)->passes[size_t(pass)]->Apply(0, &shared->m_Properties, passState, item.shader,
-                                                                                                   nullptr, nullptr, &keywords));
-            shared->Release();
-        }
+        const int channels = PrepareDepthPass(record, item.shader, item.subShader, passState);
         if (channels == -1)
             continue;
         DrawRecordNode(device, results, record, uint32_t(channels));

@@ -35,6 +35,13 @@ struct DepthItem
 // Geometry id, material and subshader with the view depth's top bits: ascending keys draw nearer
 // objects first within one subshader and material.
 uint64_t DepthSortKey(uint32_t geometryID, int32_t materialInstanceID, float distance, int32_t subShader);
+// The subshader and shader whose shadow-caster pass draws record r in a depth pass (an opaque record, for a shadow map
+// only one whose renderer casts shadows); false when none does.
+bool FindDepthPass(const CullResults& results, const ReplacementInfo& info, size_t r, bool shadowCastersOnly, int32_t& subShader, Shader*& shader);
+struct VisibleDrawRecord;
+// Applies the shadow-caster pass of the shader's subshader with the record's material: the channels its program reads,
+// -1 when it could not be applied.
+int PrepareDepthPass(const VisibleDrawRecord& record, Shader* shader, int32_t subShader, PassShaderState& passState);
 // The opaque records (queue up to 2500) whose subshader has a shadow-caster pass, sorted; for a shadow map only
 // those whose renderers cast shadows; with only, just the records it lists.
 void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items, bool shadowCastersOnly = false,

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
@@ -83,8 +84,8 @@ void DrawMotion(GfxDevice& device, Camera& camera, const CullResults& results, M
         if (batcher.ApplyPass(*entry.material, entry.pass, passState) == -1)
             continue;
         DynamicPropertySheet& sheet = batcher.GetSheet();
-        // No renderer here keeps last frame's vertex positions (no skinning writes them).
-        sheet.StoreFloat(s_HasLastPositionData, 0, 0.0f);
+        // A mesh whose vertices moved draws from its last positions (texture coordinate set 3) to its current ones.
+        sheet.StoreFloat(s_HasLastPositionData, 0, node.hasLastPositions ? 1.0f : 0.0f);
         sheet.StoreFloat(s_ForceNoMotion, 0, MotionModeOf(node) == kMotionVectorsForceNone ? 1.0f : 0.0f);
         sheet.StoreFloat(s_DepthBias, 0, -0.001f);
         sheet.StoreMatrix(s_PreviousM, entry.previousModel, 0);
@@ -172,7 +173,8 @@ void BuildMotionVectorEntries(const CullResults& results, size_t begin, size_t e
         int32_t ownPasses[8];
         const bool ownPass = MaterialPassesOfType(record.material, kMotionVectorPassType, ownPasses) > 0;
         const Matrix4x4f previous = PreviousWorldMatrixOf(results, record.nodeIndex, frame);
-        if (!ownPass && mode != kMotionVectorsForceNone && NearlyEqual(previous, node.localToWorld))
+        // A node whose vertices moved has motion however its matrix stayed.
+        if (!node.hasLastPositions && !ownPass && mode != kMotionVectorsForceNone && NearlyEqual(previous, node.localToWorld))
             continue;
         MotionVectorEntry entry{&builtin, builtinPass, int32_t(r), previous};
         if (ownPass)
@@ -221,6 +223,8 @@ bool RunMotionVectorLoop(GfxDevice& device, Camera& camera, const CullResults& r
     // No motion where the camera pass cannot draw; a depth buffer of its own starts empty. A reused depth is kept.
     device.Clear(ownDepth ? kGfxClearColor | kGfxClearDepth : kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
+    // Renderers keep their last positions while cameras draw motion vectors.
+    MeshRenderer::NoteMotionVectorsDrawn(GetEngineFrameCount());
     StoreGlobalMatrix(s_PreviousVP, previousVP);
     StoreGlobalMatrix(s_NonJitteredVP, nonJitteredVP);
     dynamic_array<MotionVectorEntry> entries(kMemTempAlloc);

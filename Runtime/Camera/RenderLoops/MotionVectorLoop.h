@@ -45,7 +45,8 @@ Material* MotionVectorMaterial(int32_t& objectPass);
 // did not move this frame (the renderer keeps the matrix before its last move, however long ago that was).
 Matrix4x4f PreviousWorldMatrixOf(const CullResults& results, int32_t nodeIndex, int32_t frame);
 // The entries of the opaque records [begin, end), sorted: records of renderers that ask for per-object motion and
-// moved, that force no motion, or whose shader has its own "MotionVectors" pass (drawn even when unmoved).
+// moved (their matrix, or their vertices: the node has last positions), that force no motion, or whose shader has its
+// own "MotionVectors" pass (drawn even when unmoved). "_HasLastPositionData" is 1 for a node with last positions.
 void BuildMotionVectorEntries(const CullResults& results, size_t begin, size_t end, Material& builtin, int32_t builtinPass, int32_t frame,
                               dynamic_array<MotionVectorEntry>& entries);
 bool CompareMotionVectorEntries(const CullResults& results, const MotionVectorEntry& a, const MotionVectorEntry& b);

@@ -161,6 +161,7 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         int movedFramesAgo;  // 0: this frame, 1: the last frame, -1: never
         bool ownPass;
         bool entry;
+        bool lastPositions = false;  // the node's vertices moved
     };
     const Case cases[] = {
         {"camera motion only, moved", kMotionVectorsCameraOnly, 0, true, false},
@@ -169,6 +170,8 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         {"per object, moved last frame only", kMotionVectorsPerObject, 1, false, false},
         {"no motion forced, unmoved", kMotionVectorsForceNone, -1, false, true},
         {"per object, unmoved, its own pass", kMotionVectorsPerObject, -1, true, true},
+        {"per object, unmoved, its vertices moved", kMotionVectorsPerObject, -1, false, true, true},
+        {"camera motion only, its vertices moved", kMotionVectorsCameraOnly, -1, false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -188,6 +191,7 @@ TEST_F(MotionVectorGLTest, RecordsGetAnEntryByTheirModeTheirMotionAndTheirOwnPas
         node.renderer = renderer;
         node.localToWorld = renderer->GetWorldMatrix();
         node.instanceID = renderer->GetInstanceID();
+        node.hasLastPositions = c.lastPositions;
         results.nodes.nodes.push_back(node);
         Material* material = c.ownPass ? this->material : plain;
         results.records.push_back(VisibleDrawRecord{0, 0, material, 2000, 0, 0, 1.0f, Vector3f(0, 0, 0), 0});
@@ -223,24 +227,35 @@ TEST_F(MotionVectorGLTest, TheTextureHoldsTheMotionOfWhatMovedAndZeroElsewhere)
     EXPECT_EQ(0, g_AtCorner[0]);
 
     // The cube moves one unit right: about 0.104 of the picture's width (26 of 255) where it now is.
+    // The cube's vertices moving half a unit (one unit of the world at its scale 2) while its transform stays: its
+    // renderer's last positions give the same motion.
+    dynamic_array<Vector3f> resting(kMemTempAlloc), shifted(kMemTempAlloc);
+    resting.resize_uninitialized(cube->GetVertexCount());
+    cube->GetPositions(resting.data());
+    for (const Vector3f& p : resting)
+        shifted.push_back(p + Vector3f(0.5f, 0, 0));
     struct Case
     {
         const char* what;
         int mode;
         bool moveCube;
         bool moveCamera;
+        bool moveVertices;
         int cubeRed;
     };
     const Case cases[] = {
-        {"the cube moved", kMotionVectorsPerObject, true, false, 26},
-        {"the cube moved, no motion forced", kMotionVectorsForceNone, true, false, 0},
-        {"the camera moved left", kMotionVectorsCameraOnly, false, true, 26},
+        {"the cube moved", kMotionVectorsPerObject, true, false, false, 26},
+        {"the cube moved, no motion forced", kMotionVectorsForceNone, true, false, false, 0},
+        {"the camera moved left", kMotionVectorsCameraOnly, false, true, false, 26},
+        {"the cube's vertices moved", kMotionVectorsPerObject, false, false, true, 26},
+        {"the cube's vertices moved, no motion forced", kMotionVectorsForceNone, false, false, true, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         MoveTo(gameObjects[0], Vector3f(0, 0, 0));
         MoveTo(cameraObject, Vector3f(0, 0, -10));
+        cube->SetVertices(resting.data(), uint32_t(resting.size()));
         CubeRenderer()->SetPackedSetting(Renderer::kMotionVectorsShift, 3, uint32_t(c.mode));
         RenderFrame(camera);
         RenderFrame(camera);
@@ -248,13 +263,84 @@ TEST_F(MotionVectorGLTest, TheTextureHoldsTheMotionOfWhatMovedAndZeroElsewhere)
             MoveTo(gameObjects[0], Vector3f(1, 0, 0));
         if (c.moveCamera)
             MoveTo(cameraObject, Vector3f(-1, 0, -10));
+        if (c.moveVertices)
+            cube->SetVertices(shifted.data(), uint32_t(shifted.size()));
         for (const std::string& message : RenderFrame(camera))
             ADD_FAILURE() << message;
         EXPECT_NEAR(c.cubeRed, g_AtCube[0], 2);
         EXPECT_EQ(0, g_AtCube[1]);
         // The clear far behind: the camera's sideways move shows there only as a trace.
         EXPECT_LE(g_AtCorner[0], 1);
+        // A frame later nothing moved: the kept positions are this frame's, and there is no motion.
+        if (c.moveVertices)
+        {
+            RenderFrame(camera);
+            EXPECT_EQ(0, g_AtCube[0]);
+        }
     }
+    cube->SetVertices(resting.data(), uint32_t(resting.size()));
+}
+
+// A renderer keeps its last positions only while cameras draw motion vectors (this frame or the last), for
+// per-object motion, without additional streams of its own and with a mesh of the vertex count it drew; and only for
+// the frame in which its vertices moved.
+TEST_F(MotionVectorGLTest, ARendererKeepsLastPositionsOnlyWhereTheyAreDrawn)
+{
+    AddCube();
+    MeshRenderer* renderer = CubeRenderer();
+    dynamic_array<Vector3f> resting(kMemTempAlloc), shifted(kMemTempAlloc), more(kMemTempAlloc);
+    resting.resize_uninitialized(cube->GetVertexCount());
+    cube->GetPositions(resting.data());
+    for (const Vector3f& p : resting)
+        shifted.push_back(p + Vector3f(0, 0.25f, 0));
+    more = shifted;
+    more.push_back(Vector3f(0, 0, 0));
+    Mesh* streams = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    made.push_back(streams);
+    streams->SetVertices(resting.data(), uint32_t(resting.size()));
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int drawnFramesAgo;  // when cameras last drew motion vectors
+        bool ownStreams;     // the renderer has additional vertex streams
+        bool sameCount;      // the moved mesh keeps its vertex count
+        bool kept;
+    };
+    const Case cases[] = {
+        {"per object, drawn this frame", kMotionVectorsPerObject, 0, false, true, true},
+        {"per object, drawn last frame", kMotionVectorsPerObject, 1, false, true, true},
+        {"per object, drawn two frames ago", kMotionVectorsPerObject, 2, false, true, false},
+        {"camera motion only", kMotionVectorsCameraOnly, 0, false, true, false},
+        {"no motion forced", kMotionVectorsForceNone, 0, false, true, false},
+        {"additional streams of its own", kMotionVectorsPerObject, 0, true, true, false},
+        {"another vertex count", kMotionVectorsPerObject, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cube->SetVertices(resting.data(), uint32_t(resting.size()));
+        renderer->SetPackedSetting(Renderer::kMotionVectorsShift, 3, uint32_t(c.mode));
+        renderer->SetAdditionalVertexStreams(c.ownStreams ? streams->GetInstanceID() : 0);
+        // The resting positions drawn in one frame, the moved ones in the next.
+        g_Frame += 10;
+        MeshRenderer::NoteMotionVectorsDrawn(g_Frame);
+        renderer->PrepareForDraw();
+        ++g_Frame;
+        MeshRenderer::NoteMotionVectorsDrawn(g_Frame - c.drawnFramesAgo);
+        const dynamic_array<Vector3f>& moved = c.sameCount ? shifted : more;
+        cube->SetVertices(moved.data(), uint32_t(moved.size()));
+        renderer->PrepareForDraw();
+        EXPECT_EQ(c.kept, renderer->HasLastPositionsThisFrame());
+        // The next frame, the vertices still: nothing to show.
+        ++g_Frame;
+        renderer->PrepareForDraw();
+        EXPECT_FALSE(renderer->HasLastPositionsThisFrame());
+    }
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
+    renderer->SetAdditionalVertexStreams(0);
+    cube->SetVertices(resting.data(), uint32_t(resting.size()));
 }
 
 TEST_F(MotionVectorGLTest, WithoutTheDepthBitOrAUsableShaderNothingIsDrawn)

@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include <new>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include "Runtime/BaseClasses/EngineClockHooks.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +22,18 @@ namespace
 Mesh* ResolveMesh(int32_t instanceID)
 {
     return dynamic_cast<Mesh*>(PPtrBase::Resolve(instanceID));
+}
+
+// The renderer's per-object motion mode (RendererMotionVectors of the motion-vector loop).
+constexpr uint8_t kPerObjectMotion = 1;
+// Written by the rendering thread, read by culling jobs asking whether a renderer is ready.
+std::atomic<int32_t> s_MotionVectorsFrame{-100};
+
+bool MotionVectorsDrawnLately()
+{
+    const int32_t frame = GetEngineFrameCount();
+    const int32_t drawn = s_MotionVectorsFrame.load(std::memory_order_relaxed);
+    return frame - drawn <= 1 && frame >= drawn;
 }
 }  // namespace
 
@@ -43,7 +58,9 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(MeshRenderer)
 
 void MeshRenderer::OnMeshChanged(Object* receiver, int, MessageData&)
 {
-    static_cast<MeshRenderer*>(receiver)->UpdateLocalBounds();
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(receiver);
+    renderer.m_PositionsMayHaveChanged = true;
+    renderer.UpdateLocalBounds();
 }
 
 void MeshRenderer::OnMeshDeleted(Object* receiver, int, MessageData&)
@@ -56,6 +73,7 @@ void MeshRenderer::OnMeshDeleted(Object* receiver, int, MessageData&)
 
 void MeshRenderer::ReleaseBeforeDestroy()
 {
+    DropLastPositions();
     MeshList::Unlink(m_MeshNode);
     MeshList::Unlink(m_AdditionalMeshNode);
     Renderer::ReleaseBeforeDestroy();
@@ -87,6 +105,8 @@ void MeshRenderer::UpdateCachedMesh()
         if (m_CachedMesh != nullptr)
             ClearStaticBatchInfo();
         m_CachedMesh = mesh;
+        m_PositionsMayHaveChanged = true;
+        m_DrawnPositions.resize_uninitialized(0);
         MeshList::Unlink(m_MeshNode);
         if (mesh != nullptr)
             mesh->AddObjectUser(m_MeshNode);
@@ -142,7 +162,8 @@ bool HasChangesToUpload(const Mesh* mesh)
 
 bool MeshRenderer::IsReadyToDraw() const
 {
-    return m_CachedMesh == nullptr || (!HasChangesToUpload(m_CachedMesh) && !HasChangesToUpload(m_CachedAdditionalMesh));
+    return m_CachedMesh == nullptr || (!HasChangesToUpload(m_CachedMesh) && !HasChangesToUpload(m_CachedAdditionalMesh) &&
+                                       !(m_PositionsMayHaveChanged && KeepsLastPositions()));
 }
 
 bool MeshRenderer::PrepareForDraw()
@@ -153,7 +174,77 @@ bool MeshRenderer::PrepareForDraw()
         m_CachedMesh->UploadGpuBuffers();
     if (HasChangesToUpload(m_CachedAdditionalMesh))
         m_CachedAdditionalMesh->UploadGpuBuffers();
+    UpdateLastPositions();
     return true;
+}
+
+void MeshRenderer::NoteMotionVectorsDrawn(int32_t frame)
+{
+    s_MotionVectorsFrame.store(frame, std::memory_order_relaxed);
+}
+
+bool MeshRenderer::KeepsLastPositions() const
+{
+    return m_CachedMesh != nullptr && m_CachedAdditionalMesh == nullptr && GetMotionVectors() == kPerObjectMotion && m_CachedMesh->IsReadable() &&
+           MotionVectorsDrawnLately();
+}
+
+bool MeshRenderer::HasLastPositionsThisFrame() const
+{
+    return m_LastPositionsFrame == GetEngineFrameCount() && m_LastPositionsFrame >= 0 && m_LastPositionsMesh != nullptr;
+}
+
+void MeshRenderer::DropLastPositions()
+{
+    if (Mesh* kept = ResolveMesh(m_LastPositionsMeshID))
+        DeleteObjectNow(kept);
+    m_LastPositionsMeshID = 0;
+    m_LastPositionsMesh = nullptr;
+    m_LastPositionsFrame = -1;
+    m_DrawnPositions.clear();
+}
+
+void MeshRenderer::UpdateLastPositions()
+{
+    if (!m_PositionsMayHaveChanged || HasLastPositionsThisFrame())
+        return;
+    if (!KeepsLastPositions())
+    {
+        // Not asked for now (this may run in a culling job: only the renderer's own arrays change): the next keeping
+        // starts from the positions drawn then. The internal mesh stays for then.
+        m_DrawnPositions.resize_uninitialized(0);
+        m_LastPositionsFrame = -1;
+        return;
+    }
+    m_PositionsMayHaveChanged = false;
+    const uint32_t count = m_CachedMesh->GetVertexCount();
+    dynamic_array<Vector3f> current(kMemTempAlloc);
+    current.resize_uninitialized(count);
+    if (count != 0)
+        m_CachedMesh->GetPositions(current.data());
+    // A mesh of another vertex count has no last positions to compare with: it starts without motion.
+    const bool moved = m_DrawnPositions.size() == count && count != 0 &&
+                       std::memcmp(m_DrawnPositions.data(), current.data(), sizeof(Vector3f) * count) != 0;
+    if (moved)
+    {
+        Mesh* kept = ResolveMesh(m_LastPositionsMeshID);
+        if (kept == nullptr)
+        {
+            kept = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemRenderer, ObjectCreationMode::Register));
+            kept->ApplyHideFlags(0x3D);
+            kept->SetObjectName("Last Positions");
+            m_LastPositionsMeshID = kept->GetInstanceID();
+        }
+        m_LastPositionsMesh = kept;
+        // Both channels of the internal mesh override the drawn mesh's: the positions are the mesh's own.
+        kept->SetVertices(current.data(), count);
+        kept->SetUv(3, &m_DrawnPositions[0].x, 3, count);
+        kept->UploadGpuBuffers();
+        m_LastPositionsFrame = GetEngineFrameCount();
+    }
+    m_DrawnPositions.resize_uninitialized(count);
+    if (count != 0)
+        std::memcpy(m_DrawnPositions.data(), current.data(), sizeof(Vector3f) * count);
 }
 
 int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
@@ -171,7 +262,10 @@ int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest
     node.staticBatchId = int32_t(m_CachedMesh->GetMeshID());
     // The record lives in the scratch, so a frame's nodes cost no heap allocation each.
     MeshRenderingData* data = new (RenderNodeQueue::AllocScratch(request, sizeof(MeshRenderingData))) MeshRenderingData();
-    data->Init(*m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID());
+    // This frame's last positions ride as the node's additional streams (a renderer with streams of its own keeps none).
+    Mesh* lastPositions = m_CachedAdditionalMesh == nullptr && HasLastPositionsThisFrame() ? m_LastPositionsMesh : nullptr;
+    data->Init(*m_CachedMesh, lastPositions != nullptr ? lastPositions : m_CachedAdditionalMesh, GetInstanceID());
+    node.hasLastPositions = lastPositions != nullptr;
     node.meshData = data;
     node.drawCallback = &DrawMeshNode;
     node.cleanupCallback = &ReleaseMeshNode;

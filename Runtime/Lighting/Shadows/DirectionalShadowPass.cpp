@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Shadows/DirectionalShadowPass.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "Runtime/Camera/Camera.h"
@@ -6,7 +7,6 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/Camera/ShadowCasterRecords.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
@@ -23,6 +23,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Lighting/Shadows/ShadowCascades.h"
+#include "Runtime/Lighting/Shadows/ShadowCasterJobs.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -417,6 +418,19 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
         CollectCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
     else if (masked)
         CollectCloseFitCascadeCasters(camera, casters, globals, lightForward, shadowDistance, cascadeCasters);
+    // The casters as ranges, each with the cascades it may shadow, drawn in the device's jobs cascade by cascade.
+    static dynamic_array<uint32_t>& recordMasks = *new dynamic_array<uint32_t>(kMemRenderer);
+    if (masked)
+    {
+        recordMasks.resize_uninitialized(casters.records.size());
+        std::fill(recordMasks.begin(), recordMasks.end(), 0u);
+        for (int32_t c = 0; c < cascades; ++c)
+            for (int32_t r : cascadeCasters.lists[c])
+                recordMasks[size_t(r)] |= 1u << c;
+    }
+    static ShadowCasterSet& casterSet = *new ShadowCasterSet();
+    CollectShadowCasterRanges(casters, nullptr, masked ? &recordMasks : nullptr, camera.GetProjectionMatrix() * camera.ComputeWorldToCameraMatrix(),
+                              casterSet);
     for (int32_t c = 0; c < cascades; ++c)
     {
         // Each cascade draws the casters into its own tile of the atlas, pushed back by the light's bias (in
@@ -431,10 +445,12 @@ void RenderMainDirectionalShadow(GfxDevice& device, Camera& camera, const CullRe
                                                                                   settings.shadows.m_NormalBias, cascade.texelWidth,
                                                                                   cascade.texelHeight, soft));
         lightBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, ShadowPassMaskOfCascade(c), *passState);
-        RenderDepthOfRecords(device, casters, ReplacementInfo(), *passState, true, masked ? &cascadeCasters.lists[c] : nullptr);
+        ShadowCasterPass pass;
+        pass.kind = kShadowCasterPassCascade;
+        pass.index = c;
+        RenderShadowCasterPass(device, pass, casters, casterSet, *passState);
         lightBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfCascade(c), *passState);
     }
-    device.SetUserBackfaceMode(false);
     lightBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskCascades, *passState);
     // Other caster-pass drawing (the camera's depth texture) draws the casters where they are.
     WriteBuiltinVector(device, "velmo_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));

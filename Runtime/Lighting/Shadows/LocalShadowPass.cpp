@@ -5,7 +5,6 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraShadowCache.h"
-#include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
 #include "Runtime/Camera/ShadowCasterRecords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Lighting/BuiltinValueWrites.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/Shadows/ShadowCasterJobs.h"
 #include "Runtime/Lighting/Shadows/ShadowKeywords.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -104,8 +104,18 @@ int32_t LocalShadowMapSize(const Camera& camera, const SharedLightData& light, c
 
 }  // namespace
 
+namespace
+{
+// The light's caster ranges, kept between frames: a steady frame grows no storage here.
+ShadowCasterSet& LocalCasterSet()
+{
+    static ShadowCasterSet& set = *new ShadowCasterSet();
+    return set;
+}
+}  // namespace
+
 RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
-                                int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow)
+                                int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow, const Matrix4x4f& cullingViewProjection)
 {
     SpotShadowView view;
     if (!ComputeSpotShadowView(light, view))
@@ -126,7 +136,11 @@ RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& lig
     WriteBuiltinVector(device, "velmo_LightShadowBias",
                        Vector4f(LocalShadowBias(light.settings.shadows.m_Bias, MinusOneToOneClipDepth(device)), 0.0f, 0.0f, 0.0f));
     light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, kShadowPassMaskSpot, passState);
-    RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+    ShadowCasterSet& set = LocalCasterSet();
+    CollectShadowCasterRanges(results, &casters, nullptr, cullingViewProjection, set);
+    ShadowCasterPass pass;
+    pass.kind = kShadowCasterPassSpot;
+    RenderShadowCasterPass(device, pass, results, set, passState);
     light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, kShadowPassMaskSpot, passState);
     light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskSpot, passState);
     worldToShadow = view.worldToShadow;
@@ -134,7 +148,7 @@ RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& lig
 }
 
 RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
-                                 int32_t edge, PassShaderState& passState)
+                                 int32_t edge, PassShaderState& passState, const Matrix4x4f& cullingViewProjection)
 {
     const float range = light.GetEffectiveRange();
     const int32_t format = PointShadowFormat();
@@ -155,7 +169,10 @@ RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& li
     // The caster pass writes distances in its cube variant.
     const ShaderKeywordSet saved = passState.m_Keywords;
     passState.m_Keywords.Enable(kShadowsCubeKeyword);
-    // Cube faces flip the winding.
+    ShadowCasterSet& set = LocalCasterSet();
+    CollectShadowCasterRanges(results, &casters, nullptr, cullingViewProjection, set);
+    // Cube faces flip the winding; the caller's inverted culling comes back after.
+    const bool invertedCulling = device.GetRenderState().userBackface;
     device.SetUserBackfaceMode(true);
     for (int32_t face = 0; face < 6; ++face)
     {
@@ -166,13 +183,18 @@ RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& li
         if (face == 0)
             light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMap, kShadowPassMaskPointFaces, passState);
         Vector3f direction;
+        const Matrix4x4f faceView = PointShadowFaceView(face, position, direction);
         device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(PointShadowFaceView(face, position, direction));
+        device.SetViewMatrix(faceView);
         light.commandBuffers.ExecuteEvent(kLightEventBeforeShadowMapPass, ShadowPassMaskOfFace(face), passState);
-        RenderDepthOfRecords(device, results, ReplacementInfo(), passState, true, &casters);
+        ShadowCasterPass pass;
+        pass.kind = kShadowCasterPassCubeFace;
+        pass.index = face;
+        pass.faceViewProjection = projection * faceView;
+        RenderShadowCasterPass(device, pass, results, set, passState);
         light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMapPass, ShadowPassMaskOfFace(face), passState);
     }
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(invertedCulling);
     light.commandBuffers.ExecuteEvent(kLightEventAfterShadowMap, kShadowPassMaskPointFaces, passState);
     passState.m_Keywords = saved;
     return map;
@@ -260,8 +282,10 @@ void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults&)
             continue;
         const int32_t edge = LocalShadowMapSize(camera, shared, quality);
         CachedLightShadow record;
-        record.shadowMap = type == kLightSpot ? RenderSpotShadowMap(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0])
-                                              : RenderPointShadowMap(device, shared, casterRecords, casters, edge, *passState);
+        const Matrix4x4f cullingViewProjection = camera.GetProjectionMatrix() * camera.ComputeWorldToCameraMatrix();
+        record.shadowMap = type == kLightSpot ? RenderSpotShadowMap(device, shared, casterRecords, casters, edge, *passState, record.worldToShadow[0],
+                                                                    cullingViewProjection)
+                                              : RenderPointShadowMap(device, shared, casterRecords, casters, edge, *passState, cullingViewProjection);
         drew = true;
         if (record.shadowMap == nullptr)
             continue;

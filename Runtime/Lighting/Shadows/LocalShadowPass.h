@@ -36,11 +36,14 @@ float LocalLightProjectedSize(const Vector3f& lightPosition, float range, const 
 
 // One light's map drawn from the casters (record indices of results) into a pooled texture of edge texels, null when
 // the light has no finite shadow camera or no texture is had. The light's command buffers run at the light events
-// around the map and each of its passes (LightEvents.h).
+// around the map and each of its passes (LightEvents.h). The casters draw in the device's jobs (ShadowCasterJobs.h),
+// nearer the camera (seen through its culling view-projection) first within one material; a cube face draws only
+// those whose bounds meet its side planes.
 RenderTexture* RenderSpotShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
-                                   int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow);
+                                   int32_t edge, PassShaderState& passState, Matrix4x4f& worldToShadow,
+                                   const Matrix4x4f& cullingViewProjection = Matrix4x4f::identity);
 RenderTexture* RenderPointShadowMap(GfxDevice& device, const SharedLightData& light, const CullResults& results, const dynamic_array<int32_t>& casters,
-                                    int32_t edge, PassShaderState& passState);
+                                    int32_t edge, PassShaderState& passState, const Matrix4x4f& cullingViewProjection = Matrix4x4f::identity);
 
 void RenderLocalShadows(GfxDevice& device, Camera& camera, const CullResults& results);
 // An additive pass of the light: its shadow keywords and values when it has a map in this camera render, else

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -212,4 +213,28 @@ TEST_F(LocalShadowEventsTest, TheLightsBuffersRunAtTheEventsAndPassesTheirMasksP
         EXPECT_EQ(device.clears - before, c.passClears + c.bufferClears);
         TempRenderTexturePool::Instance().Release(map);
     }
+}
+
+// A point light's cube flips the winding for its faces only: the culling the caller had inverted (a mirrored camera)
+// or not comes back after the map, and a spot light's map leaves it alone.
+TEST_F(LocalShadowEventsTest, TheCallersInvertedCullingComesBackAfterTheMap)
+{
+    for (int32_t type : {kLightPoint, kLightSpot})
+        for (bool inverted : {true, false})
+        {
+            SCOPED_TRACE(std::string(type == kLightPoint ? "point" : "spot") + (inverted ? ", inverted" : ", not inverted"));
+            SharedLightData light(kMemTempAlloc);
+            MakeDownwardSpot(light, Vector3f(0, 5, 0), 6.0f, 1.0f);
+            light.settings.type = type;
+            CullResults results;
+            dynamic_array<int32_t> casters(kMemTempAlloc);
+            device.SetUserBackfaceMode(inverted);
+            Matrix4x4f worldToShadow;
+            RenderTexture* map = type == kLightSpot ? RenderSpotShadowMap(device, light, results, casters, 64, *gPassShaderState, worldToShadow)
+                                                    : RenderPointShadowMap(device, light, results, casters, 64, *gPassShaderState);
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(inverted, device.GetRenderState().userBackface);
+            TempRenderTexturePool::Instance().Release(map);
+        }
+    device.SetUserBackfaceMode(false);
 }
