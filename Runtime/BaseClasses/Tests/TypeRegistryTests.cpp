@@ -116,6 +116,7 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
         {1201, "Flare", "NamedObject", false, false},         {1202, "ReflectionProbe", "Behaviour", false, true},
         {1203, "SampledClipPlayer", "Behaviour", false, true},
         {1204, "CubemapArray", "Texture", false, false},
+        {1210, "ProbeVolume", "Behaviour", false, true},
         {1230, "AnimationClip", "NamedObject", false, true},
         {1231, "RuntimeAnimatorController", "NamedObject", true, false},
         {1232, "AnimatorController", "RuntimeAnimatorController", false, true},
