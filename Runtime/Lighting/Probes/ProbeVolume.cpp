@@ -90,9 +90,7 @@ void ProbeVolume::CheckConsistency()
     inRange(m_ResolutionMode, kProbeVolumeResolutionAutomatic, kProbeVolumeResolutionCustom, kProbeVolumeResolutionAutomatic);
     // Refresh modes beyond 1 all mean "on request", so any value is usable; negative ones are not stored by anyone.
     inRange(m_RefreshMode, kProbeVolumeRefreshAutomatic, 0x7FFFFFFF, kProbeVolumeRefreshAutomatic);
-    inRange(m_ResolutionX, 1, kProbeVolumeMaximumResolution, 4);
-    inRange(m_ResolutionY, 1, kProbeVolumeMaximumResolution, 4);
-    inRange(m_ResolutionZ, 1, kProbeVolumeMaximumResolution, 4);
+    // Custom resolutions need no repair: the grid takes values below 2 as 1 and limits the others to 32.
     if (!std::isfinite(m_ProbeDensity))
     {
         m_ProbeDensity = 1.0f;

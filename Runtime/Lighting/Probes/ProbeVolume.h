@@ -40,9 +40,9 @@ public:
     ~ProbeVolume() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
     void RestoreDefaults() override;
-    // Damaged stored values made usable, with one warning naming the volume: modes outside their range, a custom
-    // resolution outside 1..32, a density, size or origin that is not finite (or beyond a million units) take their
-    // defaults.
+    // Damaged stored values made usable, with one warning naming the volume: bounds or resolution modes outside their
+    // range, a negative refresh mode, a density, size or origin that is not finite (or beyond a million units) take
+    // their defaults. Custom resolutions are kept: the grid limits them.
     void CheckConsistency() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
@@ -70,7 +70,8 @@ public:
     Matrix4x4f volumeToWorld;
     int32_t resolution[3] = {1, 1, 1};
     int16_t managerIndex = -1;
-    bool dirty = true;
+    // Set by a change in automatic refresh mode, by the lighting data changing, or by a request to refresh.
+    bool dirty = false;
     int32_t textureIDs[2] = {0, 0};
     int32_t currentTexture = 0;
     // The baked texture's shape was checked against the grid (once: a mismatch is logged once and the texture left).
