@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "Classes/Tests/LitSceneLighting.h"
 #include "Classes/Tests/TestsSceneRun.h"
 
 namespace
@@ -25,32 +26,11 @@ constexpr float kSphereCentre[3] = {0, 0.5f, 4.6f};
 constexpr float kCameraHeight = 10.0f;
 constexpr float kTanHalfFov = 0.57735027f;
 
-// The probes interpolated at p with the tetrahedron's barycentric weights (Cramer's rule on the corners less the
-// fourth; negative weights outside it).
+// The probes interpolated at p with the tetrahedron's barycentric weights (negative ones outside it).
 void ProbeLight(const float p[3], float out[3])
 {
-    double m[3][3], d[3];
-    for (int a = 0; a < 3; ++a)
-    {
-        for (int j = 0; j < 3; ++j)
-            m[a][j] = kProbes[j][a] - kProbes[3][a];
-        d[a] = p[a] - kProbes[3][a];
-    }
-    auto det = [](const double (*x)[3]) {
-        return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
-               x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
-    };
-    const double whole = det(m);
-    double weights[4] = {0, 0, 0, 1};
-    for (int j = 0; j < 3; ++j)
-    {
-        double column[3][3];
-        for (int a = 0; a < 3; ++a)
-            for (int k = 0; k < 3; ++k)
-                column[a][k] = k == j ? d[a] : m[a][k];
-        weights[j] = det(column) / whole;
-        weights[3] -= weights[j];
-    }
+    double weights[4];
+    lit_scene_lighting::TetrahedronWeights(kProbes, p, weights);
     for (int c = 0; c < 3; ++c)
     {
         out[c] = 0.0f;

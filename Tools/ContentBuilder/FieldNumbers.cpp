@@ -1,9 +1,20 @@
 #include "Tools/ContentBuilder/FieldNumbers.h"
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
 constexpr double kLargest = 1e6;
+
+// A bound as the text would write it: whole numbers without a fraction, others in their shortest form.
+std::string BoundText(double v)
+{
+    if (std::floor(v) == v && std::fabs(v) < 1e15)
+        return std::to_string(int64_t(v));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", v);
+    return text;
+}
 }  // namespace
 
 bool ReadFieldNumbers(const TextField& field, size_t count, float* out, std::string& problem)
@@ -31,7 +42,7 @@ bool ReadFieldNumber(const TextField& field, double low, double high, double& ou
     out = field.value.number;
     if (field.value.kind != TextValue::kNumber || !(out >= low && out <= high) || (whole && out != std::floor(out)))
     {
-        problem = field.name + (whole ? " needs a whole number from " : " needs a number from ") + std::to_string(low) + " to " + std::to_string(high);
+        problem = field.name + (whole ? " needs a whole number from " : " needs a number from ") + BoundText(low) + " to " + BoundText(high);
         return false;
     }
     return true;

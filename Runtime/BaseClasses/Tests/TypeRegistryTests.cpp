@@ -43,11 +43,11 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 98},           {"EditorExtension", 1, 70},  {"Component", 2, 39},  {"Behaviour", 3, 21},
-        {"Collider", 25, 5},         {"BoxCollider", 26, 1},      {"CapsuleCollider", 27, 1}, {"MeshCollider", 28, 1},
-        {"SphereCollider", 29, 1},   {"Transform", 39, 2},        {"RectTransform", 40, 1}, {"GameObject", 41, 1},
-        {"NamedObject", 42, 29},     {"RuntimeAnimatorController", 55, 2}, {"GameManager", 71, 27},
-        {"GlobalGameManager", 72, 23}, {"LevelGameManager", 95, 3}, {"RenderSettings", 97, 1},
+        {"Object", 0, 99},           {"EditorExtension", 1, 71},  {"Component", 2, 40},  {"Behaviour", 3, 22},
+        {"Collider", 26, 5},         {"BoxCollider", 27, 1},      {"CapsuleCollider", 28, 1}, {"MeshCollider", 29, 1},
+        {"SphereCollider", 30, 1},   {"Transform", 40, 2},        {"RectTransform", 41, 1}, {"GameObject", 42, 1},
+        {"NamedObject", 43, 29},     {"RuntimeAnimatorController", 56, 2}, {"GameManager", 72, 27},
+        {"GlobalGameManager", 73, 23}, {"LevelGameManager", 96, 3}, {"RenderSettings", 98, 1},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +61,7 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
     EXPECT_STREQ(Type("Component")->classNamespace, "Velmo");
 
     const RuntimeTypeTable& table = TypeRegistry::GetRuntimeTypeTable();
-    EXPECT_EQ(table.count, 110);
+    EXPECT_EQ(table.count, 111);
     const char* valueTypes[] = {"int", "bool", "float", "MonoObject", "Collision", "Vector3f", "RootMotionData",
                                 "Collision2D", "AudioMixerLiveUpdateFloat", "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
     std::set<uint32_t> valueIndices;
@@ -75,8 +75,8 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         valueIndices.insert(type->runtimeTypeIndex);
     }
     EXPECT_EQ(valueIndices.size(), 12u);
-    EXPECT_EQ(*valueIndices.begin(), 98u);
-    EXPECT_EQ(*valueIndices.rbegin(), 109u);
+    EXPECT_EQ(*valueIndices.begin(), 99u);
+    EXPECT_EQ(*valueIndices.rbegin(), 110u);
 }
 
 TEST_F(TypeRegistryTest, RangeTestAgreesWithTheBaseChainForEveryPairOfTypes)
