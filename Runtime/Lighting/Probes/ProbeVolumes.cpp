@@ -102,13 +102,15 @@ void ProbeVolumeManager::RemoveVolume(ProbeVolume& volume)
     ProbeVolume** found = std::find(m_Volumes.begin(), m_Volumes.end(), &volume);
     if (found == m_Volumes.end())
         return;
+    const size_t index = size_t(found - m_Volumes.begin());
     m_Volumes.erase(found);
     volume.managerIndex = -1;
     for (size_t i = 0; i < m_Volumes.size(); ++i)
         m_Volumes[i]->managerIndex = int16_t(i);
-    // The records follow the list at once, so no draw reads a record of a volume that left.
-    if (m_GpuRecords.size() > m_Volumes.size())
-        m_GpuRecords.resize_uninitialized(m_Volumes.size());
+    // The records follow the list at once, so that until the next update each volume's index still names its own
+    // record and no draw reads the record of a volume that left.
+    if (index < m_GpuRecords.size())
+        m_GpuRecords.erase(m_GpuRecords.begin() + index);
 }
 
 void ProbeVolumeManager::MarkAutomaticVolumesDirty()

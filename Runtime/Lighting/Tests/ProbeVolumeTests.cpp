@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/Tests/DamagedBytes.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
@@ -217,6 +218,70 @@ TEST_F(ProbeVolumeTest, EachBoundsModeGivesItsBoxMatricesAndRecord)
     }
 }
 
+// The hierarchy's bounds gather the active renderers below the volume that ask for a volume and have some size: their
+// world boxes in world mode, their corners in the volume's space in local mode, and an unset custom box takes the
+// local bounds as its size and origin.
+TEST_F(ProbeVolumeTest, HierarchyBoundsGatherTheRenderersThatAskForAVolume)
+{
+    struct Child
+    {
+        const char* name;
+        Vector3f position, extents;
+        uint32_t usage;
+        bool active;
+    };
+    const Child children[] = {
+        {"Counted", Vector3f(2, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 2, true},
+        {"Blends probes", Vector3f(-3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 1, true},
+        {"Inactive", Vector3f(-3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 2, false},
+        {"No size", Vector3f(-3, 0, 0), Vector3f(0, 0, 0), 2, true},
+    };
+    struct Case
+    {
+        int32_t mode;
+        Vector3f centre, extents;
+    };
+    const float inf = INFINITY;
+    const Case cases[] = {
+        {kProbeVolumeBoundsWorld, Vector3f(3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)},
+        {kProbeVolumeBoundsLocal, Vector3f(2, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)},
+        {kProbeVolumeBoundsCustom, Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)},  // size 1, origin (2, 0, 0)
+    };
+    for (const Case& c : cases)
+    {
+        ProbeVolume& volume = NewVolume();
+        Transform& parent = TransformOf(volume);
+        parent.WriteLocalPosition(Vector3f(1, 0, 0));
+        for (const Child& child : children)
+        {
+            GameObject* go = CreateGameObject(child.name, "Transform", nullptr);
+            Transform& transform = *static_cast<Transform*>(go->GetTransformComponent());
+            transform.SetParent(&parent, Transform::kLocalPositionStays);
+            transform.WriteLocalPosition(child.position);
+            Renderer* renderer = static_cast<Renderer*>(AddComponentByName(*go, "MeshRenderer", nullptr));
+            renderer->SetPackedSetting(Renderer::kLightProbeUsageShift, 3, child.usage);
+            renderer->SetLocalAABB(AABB(Vector3f(0, 0, 0), child.extents));
+            go->SetActive(child.active);
+        }
+        volume.m_BoundingBoxMode = c.mode;
+        volume.m_BoundingBoxSize = Vector3f(inf, inf, inf);
+        UpdateProbeVolume(volume, 0, false);
+        SCOPED_TRACE(c.mode);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(volume.bounds.GetCenter()[a], c.centre[a], 1e-5f) << a;
+            EXPECT_NEAR(volume.bounds.GetExtent()[a], c.extents[a], 1e-5f) << a;
+        }
+        if (c.mode == kProbeVolumeBoundsCustom)
+        {
+            EXPECT_EQ(volume.m_BoundingBoxSize, Vector3f(1, 1, 1));
+            EXPECT_EQ(volume.m_BoundingBoxOrigin, Vector3f(2, 0, 0));
+            // The box sits at the origin in the object's space: its world centre is the renderer's.
+            EXPECT_NEAR(volume.volumeToWorld.MultiplyPoint3(Vector3f(0, 0, 0)).x, 3.0f, 1e-5f);
+        }
+    }
+}
+
 // The record's extents reach the outermost cells' centres (scaled by res / (res - 1) when those lie on the box, and
 // not on an axis of one cell), its texel width a quarter of the texture's row over the cells.
 TEST_F(ProbeVolumeTest, TheRecordsExtentsAndTexelWidthFollowTheCellPlacement)
@@ -297,10 +362,16 @@ TEST_F(ProbeVolumeTest, TheManagerKeepsVolumesInOrderAndMarksAutomaticOnesWhenTh
     GetLightingDataChangedCallbacks().Invoke();
     EXPECT_TRUE(first.dirty);
     EXPECT_FALSE(second.dirty);
+    // The second volume's record (its builder texture) stays its own when the first leaves before the next update.
+    Texture3D& texture = NewTexture(4, 1, 1, TextureFormat(kProbeVolumeTextureFormat));
+    MakeCustom(second, Vector3f(1, 1, 1), 1, 1, 1);
+    second.m_BakedTextureID = texture.GetInstanceID();
+    manager.Update(false);
     first.SetEnabled(false);
     EXPECT_EQ(first.managerIndex, -1);
     EXPECT_EQ(second.managerIndex, int16_t(before));
-    EXPECT_EQ(manager.GetGpuRecords().size(), before + 1);
+    ASSERT_EQ(manager.GetGpuRecords().size(), before + 1);
+    EXPECT_EQ(manager.GetGpuRecords()[before].textureID, texture.GetTextureID());
     first.SetEnabled(true);
     EXPECT_EQ(first.managerIndex, int16_t(before + 1));
 }
