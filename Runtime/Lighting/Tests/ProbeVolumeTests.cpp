@@ -394,7 +394,11 @@ TEST_F(ProbeVolumeTest, DamagedStoredVolumesLoadIntoAUsableGrid)
         LogRecorder quiet;
         MemoryCacheReader reader(damaged);
         if (round++ % 2 == 0)
-            ReadObjectFromCache(volume, reader, 0, damaged.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        {
+            // A record cut short is a failed read, which fails the file's load.
+            const bool read = ReadObjectFromCache(volume, reader, 0, damaged.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+            ASSERT_TRUE(damaged.size() == bytes.size() || !read) << damaged.size() << " of " << bytes.size();
+        }
         else
             ReadObjectByName(volume, tree.Root(), reader, 0, damaged.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
         volume.CheckConsistency();
