@@ -79,7 +79,7 @@ bool BakeProbeVolumeIntoTexture(const ProbeVolume& volume, const LightProbes* pr
     const SphericalHarmonicsL2* data = probes != nullptr ? probes->GetLitProbeData() : nullptr;
     const int32_t count = probes != nullptr ? probes->GetProbeCount() : 0;
     // The devices here have no SH channel-order capability: texels hold (c0 - c6, c3, c1, c2) and the shader reorders.
-    if (!BakeProbeVolumeTexels(ProbeVolumeGridOf(volume), cells, data, count, ambient, -1, false, texels))
+    if (!BakeProbeVolumeTexels(ProbeVolumeGridOf(volume), cells, data, count, ambient, ProbeVolumeBakeStartCell(volume), false, texels))
         return false;
     std::memcpy(texture.GetTexels(), texels.data(), texels.size() * sizeof(Vector4f));
     return true;

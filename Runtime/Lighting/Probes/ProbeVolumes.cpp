@@ -192,7 +192,7 @@ namespace
 {
 // The renderers of the hierarchy that use a volume, active, with bounds of some size: their world boxes, or in local
 // mode their corners in the volume's space.
-void AddHierarchyBounds(Transform& transform, bool world, const Matrix4x4f& worldToVolume, MinMaxBox& box, const Renderer*& first)
+void AddHierarchyBounds(Transform& transform, bool world, const Matrix4x4f& worldToVolume, MinMaxBox& box)
 {
     GameObject* gameObject = transform.GetGameObject();
     if (gameObject == nullptr || !gameObject->ComputeActiveInHierarchy())
@@ -202,8 +202,6 @@ void AddHierarchyBounds(Transform& transform, bool world, const Matrix4x4f& worl
         const Renderer* renderer = dynamic_cast<const Renderer*>(gameObject->GetComponentAtIndex(c));
         if (renderer == nullptr || renderer->GetLightProbeUsage() != 2)
             continue;
-        if (first == nullptr)
-            first = renderer;
         const AABB& bounds = renderer->GetWorldAABB();
         if (!(SqrMagnitude(bounds.GetExtent()) > kSmallestRendererExtent))
             continue;
@@ -220,17 +218,34 @@ void AddHierarchyBounds(Transform& transform, bool world, const Matrix4x4f& worl
     }
     for (size_t i = 0; i < transform.GetChildCount(); ++i)
         if (Transform* child = transform.GetChild(i))
-            AddHierarchyBounds(*child, world, worldToVolume, box, first);
+            AddHierarchyBounds(*child, world, worldToVolume, box);
 }
 
 AABB HierarchyBounds(Transform& transform, bool world)
 {
     MinMaxBox box;
-    const Renderer* first = nullptr;
-    AddHierarchyBounds(transform, world, transform.ComputeWorldToLocalMatrix(), box, first);
+    AddHierarchyBounds(transform, world, transform.ComputeWorldToLocalMatrix(), box);
     if (box.IsValid())
         return box.ToAABB();
     return world ? AABB(transform.ComputeWorldPosition(), Vector3f(0.5f, 0.5f, 0.5f)) : AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+}
+
+// The first renderer of the hierarchy that uses a volume: the object's own components first, then its children depth
+// first.
+const Renderer* FirstVolumeRenderer(const Transform& transform)
+{
+    if (const GameObject* gameObject = transform.GetGameObject())
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            const Renderer* renderer = dynamic_cast<const Renderer*>(gameObject->GetComponentAtIndex(c));
+            if (renderer != nullptr && renderer->GetLightProbeUsage() == 2)
+                return renderer;
+        }
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+        if (const Transform* child = transform.GetChild(i))
+            if (const Renderer* found = FirstVolumeRenderer(*child))
+                return found;
+    return nullptr;
 }
 
 bool UnsetSize(const Vector3f& size)
@@ -295,6 +310,13 @@ void UpdateProbeVolume(ProbeVolume& volume, int32_t index, bool enabled)
         if (RefreshProbeVolumeTexture(volume, lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr))
             volume.dirty = false;
     }
+}
+
+int32_t ProbeVolumeBakeStartCell(const ProbeVolume& volume)
+{
+    const Transform* transform = volume.FindTransform();
+    const Renderer* renderer = transform != nullptr ? FirstVolumeRenderer(*transform) : nullptr;
+    return renderer != nullptr ? renderer->GetLightProbeCell() : -1;
 }
 
 ProbeVolumeGrid ProbeVolumeGridOf(const ProbeVolume& volume)

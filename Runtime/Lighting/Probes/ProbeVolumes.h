@@ -104,6 +104,9 @@ struct ProbeVolumeGrid
     bool cellsOnBounds = true;
     Matrix4x4f volumeToWorld;
 };
+// Where a volume's bake starts its probe walk: the cached probe cell of the first renderer of its hierarchy that uses
+// a volume (its own components first, then its children depth first), or -1.
+int32_t ProbeVolumeBakeStartCell(const ProbeVolume& volume);
 // The grid a volume's bake reads from its updated state (bounds, resolution, matrix and placement word).
 ProbeVolumeGrid ProbeVolumeGridOf(const ProbeVolume& volume);
 // The extents the cells span: scaled by res / (res - 1) per axis when the outermost cells lie on the bounds.

@@ -261,6 +261,7 @@ TEST_F(ProbeVolumeTest, HierarchyBoundsGatherTheRenderersThatAskForAVolume)
             Renderer* renderer = static_cast<Renderer*>(AddComponentByName(*go, "MeshRenderer", nullptr));
             renderer->SetPackedSetting(Renderer::kLightProbeUsageShift, 3, child.usage);
             renderer->SetLocalAABB(AABB(Vector3f(0, 0, 0), child.extents));
+            renderer->SetLightProbeCell(int32_t(&child - children) + 7);
             go->SetActive(child.active);
         }
         volume.m_BoundingBoxMode = c.mode;
@@ -279,6 +280,13 @@ TEST_F(ProbeVolumeTest, HierarchyBoundsGatherTheRenderersThatAskForAVolume)
             // The box sits at the origin in the object's space: its world centre is the renderer's.
             EXPECT_NEAR(volume.volumeToWorld.MultiplyPoint3(Vector3f(0, 0, 0)).x, 3.0f, 1e-5f);
         }
+        // The bake's walk starts at the first child that asks for a volume; a renderer of the volume's own object
+        // comes before its children.
+        EXPECT_EQ(ProbeVolumeBakeStartCell(volume), 7);
+        Renderer* own = static_cast<Renderer*>(AddComponentByName(*volume.GetGameObject(), "MeshRenderer", nullptr));
+        own->SetPackedSetting(Renderer::kLightProbeUsageShift, 3, 2);
+        own->SetLightProbeCell(3);
+        EXPECT_EQ(ProbeVolumeBakeStartCell(volume), 3);
     }
 }
 
