@@ -123,6 +123,13 @@ TEST_F(ProbeVolumeTest, AVolumeRefreshedOnRequestStaysUnbakedUntilItsDirtyFlagIs
     const Texture3D* baked = Resolved(volume.textureIDs[1]);
     ASSERT_NE(baked, nullptr);
     EXPECT_STREQ(baked->GetObjectName(), "LPPV_SHCoefficients");
+    EXPECT_EQ(baked->GetHideFlags(), 0x3Du);
+    EXPECT_EQ(baked->GetMipmapCount(), 1);
+    EXPECT_EQ(baked->GetSettings().m_FilterMode, 1);
+    EXPECT_EQ(baked->GetSettings().m_Aniso, 0);
+    EXPECT_EQ(baked->GetSettings().m_WrapU, 1);
+    EXPECT_EQ(baked->GetSettings().m_WrapV, 1);
+    EXPECT_EQ(baked->GetSettings().m_WrapW, 1);
     EXPECT_EQ(baked->GetDataWidth(), 8);
     EXPECT_EQ(baked->GetDataHeight(), 1);
     EXPECT_EQ(baked->GetDepth(), 2);
