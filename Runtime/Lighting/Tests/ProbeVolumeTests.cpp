@@ -391,6 +391,51 @@ TEST_F(ProbeVolumeTest, TheManagerKeepsVolumesInOrderAndMarksAutomaticOnesWhenTh
     EXPECT_EQ(first.managerIndex, int16_t(before + 1));
 }
 
+// A renderer takes a volume only when it asks for one (usage 2): the one on its own object, else the one on its volume
+// override's object; none found, or a volume not yet in the records, is no volume.
+TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsObjectOrItsOverride)
+{
+    ProbeVolumeManager& manager = *GetProbeVolumeManager();
+    ProbeVolume& volume = NewVolume();
+    struct Case
+    {
+        const char* what;
+        bool onVolumesObject;
+        uint32_t usage;
+        bool overrideToVolume;
+        bool updated;
+        bool found;
+    };
+    const Case cases[] = {
+        {"its own object's volume", true, 2, false, true, true},
+        {"blending probes only", true, 1, false, true, false},
+        {"its override's volume", false, 2, true, true, true},
+        {"no volume anywhere", false, 2, false, true, false},
+        {"a volume the records do not hold yet", true, 2, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* holder = volume.GetGameObject();
+        if (!c.onVolumesObject)
+        {
+            holder = CreateGameObject("Other", "Transform", nullptr);
+            m_GameObjects.push_back(holder);
+        }
+        Renderer* renderer = static_cast<Renderer*>(AddComponentByName(*holder, "MeshRenderer", nullptr));
+        renderer->SetPackedSetting(Renderer::kLightProbeUsageShift, 3, c.usage);
+        renderer->SetLightProbeVolumeOverrideID(c.overrideToVolume ? volume.GetGameObject()->GetInstanceID() : 0);
+        if (c.updated)
+            manager.Update(false);
+        else
+        {
+            volume.SetEnabled(false);
+            volume.SetEnabled(true);
+        }
+        EXPECT_EQ(FindRendererProbeVolumeIndex(*renderer), c.found ? volume.managerIndex : -1) << c.what;
+        DestroyObjectChecked(renderer, false);
+    }
+}
+
 // Damaged stored volumes (every truncation, bits flipped, read plainly and by name) load without a crash and, made
 // consistent, give a grid of 1..32 cells a side, finite bounds and a record.
 TEST_F(ProbeVolumeTest, DamagedStoredVolumesLoadIntoAUsableGrid)
