@@ -623,6 +623,14 @@ private:
             renderer.SetPackedSetting(Renderer::kCastShadowsShift, 3, uint32_t(mode));
             return true;
         }
+        if (field.name == "lightProbeVolumeOverride")
+        {
+            GameObject* holder = Reference<GameObject>(field, "game object");
+            if (holder == nullptr)
+                return false;
+            renderer.SetLightProbeVolumeOverrideID(holder->GetInstanceID());
+            return true;
+        }
         if (field.name == "lightProbeUsage")
         {
             int64_t usage = 0;

@@ -2,6 +2,7 @@
 // the renderers that ask for a volume, and the fields and volumes the builder refuses naming the line.
 #include <string>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -92,5 +93,24 @@ TEST_F(ProbeVolumeObjectForm, BadFieldsAndVolumesTheBuilderCannotBakeFailOnTheir
     }
     EXPECT_FALSE(Build("object floor \"Floor\"\ncomponent MeshRenderer\nlightProbeUsage = 3\n", error));
     EXPECT_EQ(error, "Lit.scene:3: lightProbeUsage needs a whole number from 0 to 2");
+    Clear();
+    EXPECT_FALSE(Build("object floor \"Floor\"\ncomponent MeshRenderer\nlightProbeVolumeOverride = 1\n", error));
+    EXPECT_EQ(error, "Lit.scene:3: lightProbeVolumeOverride needs a reference to a game object");
+}
+
+// A renderer of another object takes a volume through its override, which names the volume's object.
+TEST_F(ProbeVolumeObjectForm, ARendererNamesTheObjectWhoseVolumeItTakes)
+{
+    std::string error;
+    ASSERT_TRUE(Build("object holder \"Holder\"\nobject ball \"Ball\"\ncomponent MeshRenderer\nlightProbeUsage = 2\n"
+                      "lightProbeVolumeOverride = &holder\n",
+                      error))
+        << error;
+    const Renderer* renderer = Find<Renderer>();
+    const GameObject* holder = Find<GameObject>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_STREQ(holder->GetObjectName(), "Holder");
+    EXPECT_EQ(renderer->GetLightProbeVolumeOverrideID(), holder->GetInstanceID());
 }
 }  // namespace
