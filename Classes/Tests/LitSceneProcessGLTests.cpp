@@ -229,30 +229,9 @@ TEST_F(LitSceneProcess, TheProbeLitSphereTakesTheProbesInterpolatedAtItsCentre)
     const float probes[4][3] = {{0.4f, 1.9f, 2.3f}, {2.4f, 1.9f, 2.3f}, {1.4f, 1.9f, 4.1f}, {1.4f, 3.7f, 2.9f}};
     const float colours[4][3] = {{1, 0.2f, 0.2f}, {0.2f, 1, 0.2f}, {0.2f, 0.2f, 1}, {1, 1, 1}};
     const float centre[3] = {1.4f, 2.6f, 3.0f};
-    // The centre's barycentric weights in the tetrahedron (Cramer's rule on the corners less the fourth).
-    double m[3][3], d[3];
-    for (int a = 0; a < 3; ++a)
-    {
-        for (int j = 0; j < 3; ++j)
-            m[a][j] = probes[j][a] - probes[3][a];
-        d[a] = centre[a] - probes[3][a];
-    }
-    auto det = [](const double (*x)[3]) {
-        return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
-               x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
-    };
-    const double whole = det(m);
+    // The centre's barycentric weights in the tetrahedron.
     double weights[4];
-    weights[3] = 1.0;
-    for (int j = 0; j < 3; ++j)
-    {
-        double column[3][3];
-        for (int a = 0; a < 3; ++a)
-            for (int k = 0; k < 3; ++k)
-                column[a][k] = k == j ? d[a] : m[a][k];
-        weights[j] = det(column) / whole;
-        weights[3] -= weights[j];
-    }
+    lit_scene_lighting::TetrahedronWeights(probes, centre, weights);
     for (double w : weights)
         ASSERT_GE(w, 0.0);  // the centre lies inside the cell
     float expected[3] = {0, 0, 0};

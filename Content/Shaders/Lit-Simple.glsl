@@ -4,7 +4,9 @@
 // filtered over 3 x 3 texels (5 x 5 for soft shadows); a spot or point light's additive pass reads its own map
 // (LocalLightShadow.glsl). The caster pass writes depth alone, or in its "SHADOWS_CUBE" variant a point light's
 // distance over its range. Materials with
-// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass; renderers with a realtime
+// "PROBE_LIT" take the light probes' spherical harmonics alone in their base pass (inside a probe volume,
+// "PROBE_VOLUME_ON", the volume's grid at the point instead, so that the light varies across the object); renderers
+// with a realtime
 // lightmap ("DYNAMICLIGHTMAP_ON") take its irradiance in place of the flat ambient colour (base, deferred and pre-pass
 // final passes alike); renderers with a baked lightmap ("LIGHTMAP_ON") take its light the same way, found by their
 // first lightmap UV set.
@@ -154,6 +156,28 @@ vec3 ProbeLight(vec3 n)
     return vec3(dot(velmo_SHAr, n4), dot(velmo_SHAg, n4), dot(velmo_SHAb, n4)) + vec3(dot(velmo_SHBr, b), dot(velmo_SHBg, b), dot(velmo_SHBb, b)) +
            velmo_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
+#ifdef PROBE_VOLUME_ON
+uniform highp sampler3D velmo_ProbeVolumeSH;
+uniform vec4 velmo_ProbeVolumeParams;
+uniform vec4 velmo_ProbeVolumeSizeInv;
+uniform vec4 velmo_ProbeVolumeMin;
+uniform highp mat4 velmo_ProbeVolumeWorldToObject;
+// The volume's first-order harmonics at the point, filtered between the cells: each colour's texels fill a quarter of
+// the texture's width (red, green, blue, then occlusion), so x stays half a texel inside its quarter and filtering
+// never reads the next colour. The texels hold (c0 - c6, c3, c1, c2); the light is (c3, c1, c2, c0 - c6) . (n, 1).
+vec3 VolumeLight(vec3 position, vec3 n)
+{
+    vec3 p = velmo_ProbeVolumeParams.y > 0.5 ? (velmo_ProbeVolumeWorldToObject * vec4(position, 1.0)).xyz : position;
+    vec3 uvw = (p - velmo_ProbeVolumeMin.xyz) * velmo_ProbeVolumeSizeInv.xyz;
+    float halfTexel = 0.5 * velmo_ProbeVolumeParams.z;
+    float x = clamp(uvw.x * 0.25, halfTexel, 0.25 - halfTexel);
+    vec4 n4 = vec4(n, 1.0);
+    vec4 r = texture(velmo_ProbeVolumeSH, vec3(x, uvw.yz)).yzwx;
+    vec4 g = texture(velmo_ProbeVolumeSH, vec3(x + 0.25, uvw.yz)).yzwx;
+    vec4 b = texture(velmo_ProbeVolumeSH, vec3(x + 0.5, uvw.yz)).yzwx;
+    return vec3(dot(r, n4), dot(g, n4), dot(b, n4));
+}
+#endif
 #endif
 in highp vec3 worldPosition;
 in mediump vec3 worldNormal;
@@ -268,7 +292,9 @@ void main()
     vec3 c = _Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * attenuation * LocalLightShadow(worldPosition);
     fragColor = vec4(c * FogFactor(), 1.0);
 #else
-#ifdef PROBE_LIT
+#if defined(PROBE_LIT) && defined(PROBE_VOLUME_ON)
+    vec3 c = _Color.rgb * VolumeLight(worldPosition, n);
+#elif defined(PROBE_LIT)
     vec3 c = _Color.rgb * ProbeLight(n);
 #else
 #ifdef DYNAMICLIGHTMAP_ON

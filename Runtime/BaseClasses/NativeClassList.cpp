@@ -103,6 +103,7 @@ TypeRecord s_SpriteMask;
 TypeRecord s_LightProbes;
 TypeRecord s_Flare;
 TypeRecord s_ReflectionProbe;
+TypeRecord s_ProbeVolume;
 
 TypeRecord s_SampledClipPlayer;
 TypeRecord s_AnimationClip;
@@ -249,6 +250,8 @@ constexpr NativeClassEntry kNativeClasses[] = {
     // An array of cubemaps sampled as one cube-array texture: a class of this engine's own, so that the content
     // builder can store one (stored form in docs/engine-decisions.md).
     {1204, "CubemapArray", "", 27, 0, &s_CubemapArray, nullptr, -1, &s_NoReferencesAttribute},
+    // A probe volume component: a class of this engine's own, in the stored form docs/lighting.md gives.
+    {1210, "ProbeVolume", "", 8, kSealed, &s_ProbeVolume, nullptr, -1, nullptr},
     // The animation assets: a clip of sampled Transform curves, the controllers and the layers' avatar masks, classes
     // of this engine's own in the stored forms docs/animation-playables.md gives.
     {1230, "AnimationClip", "", 130, kSealed, &s_AnimationClip, nullptr, -1, &s_NoReferencesAttribute},

@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/PerDrawLightingBindings.h"
 #include "Runtime/Lighting/Probes/LightProbeInterpolation.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/Lighting/Probes/ProbeVolumes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -45,6 +46,8 @@ struct CameraLighting
     LightCullingInput candidates{kMemRenderer};
     // Each node's probe anchor, looked up before the preparation jobs.
     dynamic_array<const Transform*> anchors{kMemRenderer};
+    // Each node's probe volume record index (-1: none), looked up with the anchors.
+    dynamic_array<int32_t> volumes{kMemRenderer};
     bool active = false;
 };
 
@@ -103,7 +106,10 @@ void PrepareNodesJob(void* userData, unsigned rangeIndex)
         GetRenderNodeReflectionProbeData(current.reflections, reflectionUsage, sample, anchorIndex, anchorImportance, current.nodeReflections[n]);
         const uint32_t begin = current.lists.Begin(n);
         const ForwardLightsSettings* settings = &forward;
-        if (preparation.cells != nullptr && node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1)
+        // A renderer that asks for a probe volume takes the probes at its centre as well: without a volume it is lit
+        // as one that blends probes.
+        const uint8_t probeUsage = node.renderer != nullptr ? node.renderer->GetLightProbeUsage() : 0;
+        if (preparation.cells != nullptr && (probeUsage == 1 || probeUsage == 2))
         {
             int32_t cell = node.renderer->GetLightProbeCell();
             InterpolateLightProbe(preparation.cells, preparation.probes->GetLitProbeData(), preparation.probes->GetProbeCount(),
@@ -158,11 +164,14 @@ void PrepareCameraLighting(GfxDevice& device, Camera& camera, const CullResults&
     current.nodeReflections.resize_uninitialized(nodeCount);
     // Probe anchors are looked up here: a lookup may load a stored object, which only the main thread may do.
     current.anchors.resize_uninitialized(nodeCount);
+    current.volumes.resize_uninitialized(nodeCount);
+    const bool volumes = ProbeVolumesUsable();
     for (size_t n = 0; n < nodeCount; ++n)
     {
         const Renderer* renderer = results.nodes.nodes[n].renderer;
         const int32_t anchorID = renderer != nullptr ? renderer->GetProbeAnchorID() : 0;
         current.anchors[n] = anchorID != 0 ? dynamic_cast<const Transform*>(PPtrBase::Resolve(anchorID)) : nullptr;
+        current.volumes[n] = volumes && renderer != nullptr ? FindRendererProbeVolumeIndex(*renderer) : -1;
     }
     NodePreparation preparation;
     preparation.current = &current;
@@ -224,6 +233,17 @@ void BindNodeRealtimeLightmap(GfxDevice& device, ShaderKeywordSet& keywords, con
     BindRealtimeLightmap(device, lightmaps->GetSharedData().tables, renderer->GetLightmapIndexDynamic(), renderer->GetLightmapSTDynamic(), keywords);
 }
 
+// A base pass of a renderer lit by a probe volume samples the volume's texture; every other draw keeps its keywords.
+void BindNodeProbeVolume(GfxDevice& device, ShaderKeywordSet& keywords, int32_t nodeIndex)
+{
+    const CameraLighting& current = Current();
+    const int32_t volume = size_t(nodeIndex) < current.volumes.size() ? current.volumes[size_t(nodeIndex)] : -1;
+    const ProbeVolumeManager* manager = GetProbeVolumeManager();
+    if (volume < 0 || manager == nullptr || size_t(volume) >= manager->GetGpuRecords().size())
+        return;
+    BindProbeVolume(device, &manager->GetGpuRecords()[size_t(volume)], keywords);
+}
+
 void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults& results, int32_t nodeIndex, int32_t addIndex)
 {
     const CameraLighting& current = Current();
@@ -244,6 +264,7 @@ void SetupPass(GfxDevice& device, ShaderKeywordSet& keywords, const CullResults&
         BindReflectionProbes(device, current.nodeReflections[size_t(nodeIndex)]);
         BindNodeRealtimeLightmap(device, keywords, results, nodeIndex);
         BindNodeBakedLightmap(device, keywords, results, nodeIndex);
+        BindNodeProbeVolume(device, keywords, nodeIndex);
         return;
     }
     if (addIndex >= block.pixelLightCount)
@@ -377,6 +398,8 @@ void InstallForwardLighting()
     CallbackList<>& update = GetCameraCallbackLists().sceneUpdateForRendering;
     update.Unregister(&ProcessLightTransformChanges);
     update.Register(&ProcessLightTransformChanges);
+    update.Unregister(&UpdateProbeVolumes);
+    update.Register(&UpdateProbeVolumes);
     update.Unregister(&UpdateReflectionProbeCullingData);
     update.Register(&UpdateReflectionProbeCullingData);
     CallbackList<GfxDevice&>& offscreen = GetCameraCallbackLists().afterOffscreenCameras;

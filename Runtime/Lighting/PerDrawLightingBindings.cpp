@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/Lighting/BuiltinValueWrites.h"
+#include "Runtime/Lighting/Probes/ProbeVolumes.h"
 #include "Runtime/Lighting/Probes/ReflectionProbeBlending.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
@@ -205,4 +206,30 @@ void BindReflectionProbes(GfxDevice& device, const NodeReflectionData& data)
         WriteBuiltinVector(device, kNames[k][3], Vector4f(high.x, high.y, high.z, 0.0f));
         WriteBuiltinVector(device, kNames[k][4], Vector4f(slot.probePosition.x, slot.probePosition.y, slot.probePosition.z, slot.boxProjection));
     }
+}
+
+void BindProbeVolume(GfxDevice& device, const ProbeVolumeGpuRecord* record, ShaderKeywordSet& keywords)
+{
+    constexpr int32_t kTexture3D = 3;
+    if (record == nullptr || record->textureID == 0)
+    {
+        WriteBuiltinVector(device, "velmo_ProbeVolumeParams", Vector4f(0, 0, 0, 0));
+        WriteBuiltinVector(device, "velmo_ProbeVolumeSizeInv", Vector4f(1, 1, 1, 0));
+        WriteBuiltinVector(device, "velmo_ProbeVolumeMin", Vector4f(0, 0, 0, 0));
+        WriteBuiltinMatrix(device, "velmo_ProbeVolumeWorldToObject", Matrix4x4f());
+        BindBuiltinTexture(device, "velmo_ProbeVolumeSH", 0, kTexture3D);
+        return;
+    }
+    const Vector3f& e = record->extents;
+    // An axis without extent (a flat volume) would divide by zero: it takes the unit size.
+    auto inverse = [](float half) { return half > 0.0f ? Finite(0.5f / half) : 1.0f; };
+    WriteBuiltinVector(device, "velmo_ProbeVolumeParams", Vector4f(1.0f, record->volumeSpace ? 1.0f : 0.0f, record->texelSizeX, 0.0f));
+    WriteBuiltinVector(device, "velmo_ProbeVolumeSizeInv", Vector4f(inverse(e.x), inverse(e.y), inverse(e.z), 0.0f));
+    WriteBuiltinVector(device, "velmo_ProbeVolumeMin", Vector4f(record->center.x - e.x, record->center.y - e.y, record->center.z - e.z, 0.0f));
+    Matrix4x4f worldToVolume;
+    for (int i = 0; i < 16; ++i)
+        worldToVolume[i] = record->worldToVolume[i];
+    WriteBuiltinMatrix(device, "velmo_ProbeVolumeWorldToObject", worldToVolume);
+    BindBuiltinTexture(device, "velmo_ProbeVolumeSH", record->textureID, kTexture3D);
+    SetKeyword(keywords, ShaderKeywordNames::IndexForName("PROBE_VOLUME_ON"), true);
 }

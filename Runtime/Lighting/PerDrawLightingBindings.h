@@ -10,6 +10,7 @@ class AABB;
 class GfxDevice;
 class SharedLightData;
 struct NodeReflectionData;
+struct ProbeVolumeGpuRecord;
 struct ReflectionProbeCullData;
 struct ShaderKeywordSet;
 
@@ -75,3 +76,10 @@ void GetRenderNodeReflectionProbeData(const ReflectionProbeCullData& data, int32
 // The two cubes and their values: "velmo_SpecCube0/1" with "_HDR", "_BoxMin" (w: the blend factor), "_BoxMax" and
 // "_ProbePosition" (w: 1 with box projection).
 void BindReflectionProbes(GfxDevice& device, const NodeReflectionData& data);
+
+// A base pass of a node lit by a probe volume: "PROBE_VOLUME_ON", the volume's 3D texture ("velmo_ProbeVolumeSH") and
+// its values: "velmo_ProbeVolumeParams" (1, 1 when sampled in the volume's space, the texel width, 0),
+// "velmo_ProbeVolumeSizeInv" (0.5 / half extents, 1 on an axis without extent), "velmo_ProbeVolumeMin" (centre less
+// half extents) and the "velmo_ProbeVolumeWorldToObject" matrix. Null (no volume, or a record without a texture)
+// writes the defaults (no volume, unit sizes, identity) and leaves the keyword off.
+void BindProbeVolume(GfxDevice& device, const ProbeVolumeGpuRecord* record, ShaderKeywordSet& keywords);

@@ -43,6 +43,11 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.useCascadedShadowMaps = value == "true" ? 1 : 0;
                 return value == "true" || value == "false";
             }
+            if (key == "enableLPPV")
+            {
+                settings.enableLPPV = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
             if (key == "shadowCascades")
             {
                 const bool read = Whole(value, whole) && (whole == 1 || whole == 2 || whole == 4);
@@ -100,7 +105,7 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.vrSplashScreen = value;
                 return value.rfind("Textures/", 0) == 0 && value.size() > 9;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, enableLPPV, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
             return false;
         },
         error);
@@ -122,6 +127,8 @@ void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graph
                 graphics->GetTierSettings(tier).useCascadedShadowMaps = settings.useCascadedShadowMaps == 1;
             if (settings.realtimeGICPUUsage >= 0)
                 graphics->GetTierSettings(tier).realtimeGICPUUsage = settings.realtimeGICPUUsage;
+            if (settings.enableLPPV >= 0)
+                graphics->GetTierSettings(tier).enableLPPV = settings.enableLPPV == 1;
         }
     if (quality == nullptr || (settings.antiAliasing < 0 && settings.realtimeReflectionProbes < 0 && settings.shadows < 0 && settings.shadowCascades < 0 &&
                                settings.shadowProjection < 0))

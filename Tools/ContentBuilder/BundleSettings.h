@@ -25,6 +25,7 @@ struct BundleSettings
     int shadowCascades = -1;
     int shadowProjection = -1;
     int realtimeGICPUUsage = -1;
+    int enableLPPV = -1;
     std::vector<std::string> enabledVRDevices;
     std::string vrSplashScreen;  // empty: none
 };

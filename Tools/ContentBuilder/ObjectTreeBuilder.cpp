@@ -39,6 +39,8 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Lighting/Probes/ProbeVolume.h"
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
 #include "Runtime/Networking/NetworkViewComponent.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -52,6 +54,7 @@
 #include "Tools/ContentBuilder/ContentFiles.h"
 #include "Tools/ContentBuilder/AnimationAssetFields.h"
 #include "Tools/ContentBuilder/PhysicsComponentFields.h"
+#include "Tools/ContentBuilder/ProbeVolumeContent.h"
 #include "Tools/ContentBuilder/ReflectionProbeFields.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
@@ -65,7 +68,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, ProbeVolume, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -106,6 +109,8 @@ public:
         if (gi != m_Target.objects.SceneGI().end())
             TakeRealtimeGIPoints(gi->second);
         if (!BakeLightmap())
+            return Report(error);
+        if (!BakeProbeVolumes())
             return Report(error);
         for (const MadeBlock& made : m_Made)
             if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>() &&
@@ -236,6 +241,11 @@ private:
                 {
                     made.object = Produce<ReflectionProbe>();
                     static_cast<ReflectionProbe*>(made.object)->RestoreDefaults();
+                }
+                else if (block.className == "ProbeVolume")
+                {
+                    made.object = Produce<ProbeVolume>();
+                    static_cast<ProbeVolume*>(made.object)->RestoreDefaults();
                 }
                 else if (block.className == "Animator")
                     made.object = Produce<Animator>();
@@ -614,6 +624,22 @@ private:
             renderer.SetPackedSetting(Renderer::kCastShadowsShift, 3, uint32_t(mode));
             return true;
         }
+        if (field.name == "lightProbeVolumeOverride")
+        {
+            GameObject* holder = Reference<GameObject>(field, "game object");
+            if (holder == nullptr)
+                return false;
+            renderer.SetLightProbeVolumeOverrideID(holder->GetInstanceID());
+            return true;
+        }
+        if (field.name == "lightProbeUsage")
+        {
+            int64_t usage = 0;
+            if (!Integer(field, 0, 2, usage))
+                return false;
+            renderer.SetPackedSetting(Renderer::kLightProbeUsageShift, 3, uint32_t(usage));
+            return true;
+        }
         if (field.name == "sortingOrder")
         {
             int64_t order = 0;
@@ -714,6 +740,11 @@ private:
             return SetGUITextField(static_cast<TextRenderingPrivate::GUIText&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
+        if (component.Is<ProbeVolume>())
+        {
+            std::string problem;
+            return SetProbeVolumeField(static_cast<ProbeVolume&>(component), field, problem) || Fail(field.line, problem);
+        }
         if (component.Is<ReflectionProbe>())
         {
             std::string problem;
@@ -1662,6 +1693,30 @@ private:
         if (!ApplyBakedLightmap(m_Baked, ambient, *m_BakedSettings, *texture, what, line))
             return Fail(line, what);
         Store(*texture);
+        return true;
+    }
+
+    // Each probe volume's texture, baked once every field of the scene is set (its transform, the scene's probes and
+    // flat ambient light, black without render settings).
+    bool BakeProbeVolumes()
+    {
+        ColorRGBAf ambient(0, 0, 0, 1);
+        const LightProbes* probes = nullptr;
+        for (const MadeBlock& made : m_Made)
+            if (made.block->kind == TextBlock::kSettings && made.object->Is<RenderSettings>())
+                ambient = static_cast<RenderSettings&>(*made.object).GetAmbientSkyColor();
+            else if (made.block->kind == TextBlock::kSettings && made.object->Is<LightmapSettings>())
+                probes = static_cast<LightmapSettings&>(*made.object).GetLightProbes();
+        for (const MadeBlock& made : m_Made)
+        {
+            if (made.block->kind != TextBlock::kComponent || !made.object->Is<ProbeVolume>())
+                continue;
+            Texture3D* texture = Produce<Texture3D>();
+            std::string problem;
+            if (!BakeProbeVolumeContent(static_cast<ProbeVolume&>(*made.object), probes, ambient, *texture, problem))
+                return Fail(made.block->line, problem);
+            Store(*texture);
+        }
         return true;
     }
 

@@ -1,42 +1,13 @@
 #include "Tools/ContentBuilder/ReflectionProbeFields.h"
 #include <cmath>
 #include "Runtime/Lighting/Probes/ReflectionProbe.h"
+#include "Tools/ContentBuilder/FieldNumbers.h"
 
 namespace
 {
 constexpr double kLargest = 1e6;
-
-bool Numbers(const TextField& field, size_t count, float* out, std::string& problem)
-{
-    if (field.value.kind != TextValue::kTuple || field.value.numbers.size() != count)
-    {
-        problem = field.name + " needs a tuple of " + std::to_string(count) + " numbers";
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-        const double v = field.value.numbers[i];
-        if (!(std::fabs(v) <= kLargest))
-        {
-            problem = field.name + " needs numbers at most 1000000 from 0";
-            return false;
-        }
-        out[i] = float(v);
-    }
-    return true;
-}
-
-bool Number(const TextField& field, double low, double high, double& out, std::string& problem)
-{
-    out = field.value.number;
-    if (field.value.kind != TextValue::kNumber || !(out >= low && out <= high))
-    {
-        problem = field.name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
-        return false;
-    }
-    return true;
-}
 }  // namespace
+
 
 bool SetReflectionProbeField(ReflectionProbe& probe, const TextField& field, std::string& problem)
 {
@@ -57,7 +28,7 @@ bool SetReflectionProbeField(ReflectionProbe& probe, const TextField& field, std
     for (const Whole& whole : kWholes)
         if (field.name == whole.name)
         {
-            if (!Number(field, whole.low, whole.high, number, problem) || number != std::floor(number))
+            if (!ReadFieldNumber(field, whole.low, whole.high, number, problem) || number != std::floor(number))
             {
                 problem = field.name + " needs a whole number from " + std::to_string(whole.low) + " to " + std::to_string(whole.high);
                 return false;
@@ -78,21 +49,21 @@ bool SetReflectionProbeField(ReflectionProbe& probe, const TextField& field, std
     for (const Amount& amount : kAmounts)
         if (field.name == amount.name)
         {
-            if (!Number(field, amount.low, kLargest, number, problem))
+            if (!ReadFieldNumber(field, amount.low, kLargest, number, problem))
                 return false;
             probe.*amount.value = float(number);
             return true;
         }
     if (field.name == "importance")
     {
-        if (!Number(field, -32768, 32767, number, problem))
+        if (!ReadFieldNumber(field, -32768, 32767, number, problem))
             return false;
         probe.m_Importance = int16_t(number);
         return true;
     }
     if (field.name == "cullingMask")
     {
-        if (!Number(field, 0, 4294967295.0, number, problem))
+        if (!ReadFieldNumber(field, 0, 4294967295.0, number, problem))
             return false;
         probe.m_CullingMask = uint32_t(number);
         return true;
@@ -100,7 +71,7 @@ bool SetReflectionProbeField(ReflectionProbe& probe, const TextField& field, std
     if (field.name == "size" || field.name == "offset")
     {
         float v[3];
-        if (!Numbers(field, 3, v, problem))
+        if (!ReadFieldNumbers(field, 3, v, problem))
             return false;
         (field.name == "size" ? probe.m_BoxSize : probe.m_BoxOffset) = Vector3f(v[0], v[1], v[2]);
         return true;
@@ -108,7 +79,7 @@ bool SetReflectionProbeField(ReflectionProbe& probe, const TextField& field, std
     if (field.name == "backgroundColor")
     {
         float v[4];
-        if (!Numbers(field, 4, v, problem))
+        if (!ReadFieldNumbers(field, 4, v, problem))
             return false;
         probe.m_BackGroundColor = ColorRGBAf(v[0], v[1], v[2], v[3]);
         return true;

@@ -70,7 +70,7 @@ TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyInde
         const char* name;
         uint32_t index, descendants;
     };
-    const Case cases[] = {{"Object", 0, 99}, {"Component", 2, 39}, {"Behaviour", 3, 21}, {"Transform", 39, 2}, {"NamedObject", 42, 30}};
+    const Case cases[] = {{"Object", 0, 100}, {"Component", 2, 40}, {"Behaviour", 3, 22}, {"Transform", 40, 2}, {"NamedObject", 43, 30}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FindTypeByName(c.name)->runtimeTypeIndex, c.index) << c.name;

@@ -65,8 +65,8 @@ TEST(ObjectModule, ComesUpWithTheRuntimeInitializePassAndCanBeBroughtUpAgain)
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
         const TypeRecord* transform = FindTypeByName("Transform");
         ASSERT_NE(transform, nullptr);
-        EXPECT_EQ(transform->runtimeTypeIndex, 39u);
-        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 111);
+        EXPECT_EQ(transform->runtimeTypeIndex, 40u);
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 112);
 
         CleanupObjectModule();
         EXPECT_EQ(TypeRegistry::Get(), nullptr);
@@ -98,7 +98,7 @@ TEST(ObjectModel, ComesUpOverAClassListRegisteredBeforeWithEachClassOnce)
         EXPECT_FALSE(log.Contains("conflicts with that of another class"));
         EXPECT_EQ(FindTypeByName("Transform"), Transform::GetTypeRecordStatic());
         EXPECT_EQ(FindTypeByClassID(100000), IntValueType());
-        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 111);
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 112);
         CleanupObjectModel();
         EXPECT_EQ(TypeRegistry::Get(), nullptr);
     }
@@ -138,7 +138,7 @@ TEST(ObjectModel, ComesUpGoesDownAndComesUpAgainWithEveryClassAndMessage)
                               {"MeshFilter", ListeningFilter::GetTypeRecordStatic()}};
         for (const Case& c : cases)
             EXPECT_EQ(FindTypeByName(c.name), c.own) << c.name;
-        EXPECT_EQ(Transform::GetTypeRecordStatic()->runtimeTypeIndex, 39u);
+        EXPECT_EQ(Transform::GetTypeRecordStatic()->runtimeTypeIndex, 40u);
         EXPECT_NE(GetGameObjectHierarchyHooks().parent, nullptr);  // Transform's class initialisation ran
 
         // The message keys are numbered, "OnTransformChanged" carries an int and the class's handler is in the table.

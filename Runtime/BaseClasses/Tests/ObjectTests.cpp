@@ -126,7 +126,7 @@ TEST_F(ObjectTest, ProduceRegistersAsTheCreationModeSays)
     ASSERT_NE(fresh, nullptr);
     EXPECT_LT(fresh->GetInstanceID(), 0);
     EXPECT_EQ(map.Find(fresh->GetInstanceID()), fresh);
-    EXPECT_EQ(fresh->GetRuntimeTypeIndex(), 39u);
+    EXPECT_EQ(fresh->GetRuntimeTypeIndex(), 40u);
 
     TestObject* fromFile = MakeTestObject("GameObject", 4000, ObjectCreationMode::Register);
     EXPECT_EQ(fromFile->GetInstanceID(), 4000);
@@ -134,7 +134,7 @@ TEST_F(ObjectTest, ProduceRegistersAsTheCreationModeSays)
 
     TestObject* deferred = MakeTestObject("GameObject", 4002, ObjectCreationMode::DeferRegistration);
     EXPECT_EQ(deferred->GetInstanceID(), 4002);
-    EXPECT_EQ(deferred->GetRuntimeTypeIndex(), 41u);
+    EXPECT_EQ(deferred->GetRuntimeTypeIndex(), 42u);
     EXPECT_EQ(map.Find(4002), nullptr);
     Object::RegisterExisting(deferred);
     EXPECT_EQ(map.Find(4002), deferred);

@@ -43,11 +43,11 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 99},           {"EditorExtension", 1, 71},  {"Component", 2, 39},  {"Behaviour", 3, 21},
-        {"Collider", 25, 5},         {"BoxCollider", 26, 1},      {"CapsuleCollider", 27, 1}, {"MeshCollider", 28, 1},
-        {"SphereCollider", 29, 1},   {"Transform", 39, 2},        {"RectTransform", 40, 1}, {"GameObject", 41, 1},
-        {"NamedObject", 42, 30},     {"Avatar", 47, 1},           {"RuntimeAnimatorController", 56, 2},
-        {"GameManager", 72, 27},     {"GlobalGameManager", 73, 23}, {"LevelGameManager", 96, 3}, {"RenderSettings", 98, 1},
+        {"Object", 0, 100},          {"EditorExtension", 1, 72},  {"Component", 2, 40},  {"Behaviour", 3, 22},
+        {"Collider", 26, 5},         {"BoxCollider", 27, 1},      {"CapsuleCollider", 28, 1}, {"MeshCollider", 29, 1},
+        {"SphereCollider", 30, 1},   {"Transform", 40, 2},        {"RectTransform", 41, 1}, {"GameObject", 42, 1},
+        {"NamedObject", 43, 30},     {"Avatar", 48, 1},           {"RuntimeAnimatorController", 57, 2},
+        {"GameManager", 73, 27},     {"GlobalGameManager", 74, 23}, {"LevelGameManager", 97, 3}, {"RenderSettings", 99, 1},
     };
     for (const Case& c : cases)
     {
@@ -116,6 +116,7 @@ TEST_F(TypeRegistryTest, FindsClassesByClassIDAndNameWithTheirFlagsAndAttributes
         {1201, "Flare", "NamedObject", false, false},         {1202, "ReflectionProbe", "Behaviour", false, true},
         {1203, "SampledClipPlayer", "Behaviour", false, true},
         {1204, "CubemapArray", "Texture", false, false},
+        {1210, "ProbeVolume", "Behaviour", false, true},
         {1230, "AnimationClip", "NamedObject", false, true},
         {1231, "RuntimeAnimatorController", "NamedObject", true, false},
         {1232, "AnimatorController", "RuntimeAnimatorController", false, true},

@@ -70,9 +70,11 @@ uint16_t StaticLightmapIndex(const RenderNode& node)
     return node.renderer != nullptr ? node.renderer->GetLightmapIndex() : kNoLightmap;
 }
 
+// A renderer that asks for a probe volume (usage 2) is lit as one that blends probes: the deferred passes draw no volume.
 bool ProbeLit(const RenderNode& node)
 {
-    return node.renderer != nullptr && node.renderer->GetLightProbeUsage() == 1;
+    const uint8_t usage = node.renderer != nullptr ? node.renderer->GetLightProbeUsage() : 0;
+    return usage == 1 || usage == 2;
 }
 
 bool ReceivesShadows(const RenderNode& node)

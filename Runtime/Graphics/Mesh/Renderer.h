@@ -104,6 +104,9 @@ public:
     // The transform the renderer samples probes at instead of its own bounds (0: none).
     int32_t GetProbeAnchorID() const { return m_ProbeAnchor.GetInstanceID(); }
     void SetProbeAnchorID(int32_t instanceID) { m_ProbeAnchor.SetInstanceID(instanceID); }
+    // The game object whose probe volume the renderer takes when its own has none (0: none).
+    int32_t GetLightProbeVolumeOverrideID() const { return m_LightProbeVolumeOverride.GetInstanceID(); }
+    void SetLightProbeVolumeOverrideID(int32_t instanceID) { m_LightProbeVolumeOverride.SetInstanceID(instanceID); }
     void SetLightProbeCell(int32_t cell) { m_LightProbeCell = cell; }
     uint32_t GetPackedSettings() const { return m_PackedSettings; }
     void SetPackedSettingsForTest(uint32_t packed) { m_PackedSettings = packed; }

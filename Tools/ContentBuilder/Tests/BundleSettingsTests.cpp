@@ -22,7 +22,7 @@ std::string WriteFile(const std::string& text)
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
     const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n"
-                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\nrealtimeGICPUUsage = 50\n");
+                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\nrealtimeGICPUUsage = 50\nenableLPPV = true\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
@@ -34,6 +34,7 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     EXPECT_EQ(settings.shadowCascades, 2);
     EXPECT_EQ(settings.shadows, 1);
     EXPECT_EQ(settings.realtimeGICPUUsage, 50);
+    EXPECT_EQ(settings.enableLPPV, 1);
     std::remove(path.c_str());
 }
 
@@ -116,7 +117,9 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"shadows = soft\n", ":1: cannot read \"shadows = soft\""},
         {"realtimeGICPUUsage = 101\n", ":1: cannot read \"realtimeGICPUUsage = 101\""},
         {"shadowProjection = 2\n", ":1: cannot read \"shadowProjection = 2\""},
-        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, antiAliasing, "
+        {"enableLPPV = on\n", ":1: cannot read \"enableLPPV = on\""},
+        {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, enableLPPV, "
+                       "antiAliasing, "
                        "realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)"},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
         {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},

@@ -144,7 +144,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, FlareLayer, CircleCollider2D, BoxCollider2D, "
-         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
+         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, GUIText, AudioListener, Light, ReflectionProbe, ProbeVolume, LineRenderer, TrailRenderer, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody, Animator, SampledClipPlayer, NetworkView)"},
         // A sampled clip's curves all have as many frames, of three numbers, and a property it knows.
         {"Tests/Animation.scene", "frames = [(-2, -2, 0), (2, -2, 0)] }]", "frames = [(-2, -2, 0), (2, -2, 0)] }, { path = \"A\", property = \"scale\", frames = [(1, 1, 1)] }]",
          kAtTheChange, kCurvesForm},
