@@ -61,7 +61,7 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
     EXPECT_STREQ(Type("Component")->classNamespace, "Velmo");
 
     const RuntimeTypeTable& table = TypeRegistry::GetRuntimeTypeTable();
-    EXPECT_EQ(table.count, 111);
+    EXPECT_EQ(table.count, 112);
     const char* valueTypes[] = {"int", "bool", "float", "MonoObject", "Collision", "Vector3f", "RootMotionData",
                                 "Collision2D", "AudioMixerLiveUpdateFloat", "AudioMixerLiveUpdateBool", "Polygon2D", "void"};
     std::set<uint32_t> valueIndices;
@@ -75,8 +75,8 @@ TEST_F(TypeRegistryTest, NumbersTheNativeClassTreeDepthFirstWithSiblingsByName)
         valueIndices.insert(type->runtimeTypeIndex);
     }
     EXPECT_EQ(valueIndices.size(), 12u);
-    EXPECT_EQ(*valueIndices.begin(), 99u);
-    EXPECT_EQ(*valueIndices.rbegin(), 110u);
+    EXPECT_EQ(*valueIndices.begin(), 100u);
+    EXPECT_EQ(*valueIndices.rbegin(), 111u);
 }
 
 TEST_F(TypeRegistryTest, RangeTestAgreesWithTheBaseChainForEveryPairOfTypes)
