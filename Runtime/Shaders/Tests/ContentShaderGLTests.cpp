@@ -111,8 +111,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4;
     // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1; the
     // baked-lightmap variants of the lit shader's base, deferred and pre-pass final passes, without and with fog, 6;
-    // the cube-array gallery shader 1.
-    EXPECT_EQ(linked, 157);
+    // the cube-array gallery shader 1; the lit shader's base pass lit through a probe volume, without and with fog, 2.
+    EXPECT_EQ(linked, 159);
 }
 
 // A block on a keyword outside the stage blocks, before them, as a shader shares code between its stages: each
