@@ -16,6 +16,9 @@
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label="default|whole"; tsan_tests=""
+# A case's limit (the whole runs carry their own, 30 minutes): sanitizer builds run unoptimised and instrumented, and
+# the content builder's case over damaged sources took 605 s there on a loaded machine.
+timeout=600
 # The executables that hold the ThreadSanitizer cases, and the cases by name (ctest -R over <executable>.<Suite>.<Case>).
 tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests VelmoFoundation_Threads_tests
   VelmoFoundation_Threads_soak corvan_os_tests corvan_vm_tests corvan_icalls_tests corvan_end_to_end_tests VelmoGfxThreaded_tests
@@ -33,6 +36,7 @@ tsan_cases+="|\.MediaLoaderTest\.ATapProcessedOnAnotherThreadNeverReachesTheOwne
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;
+    --sanitize|--sanitize=clang) args+=("$a"); timeout=1800 ;;
     --tsan)
       args+=("$a"); tsan_tests="$tsan_cases"
       for t in "${tsan_targets[@]}"; do args+=(--target "$t"); done ;;
@@ -46,7 +50,7 @@ select=(-L "$label")
 [ -n "$tsan_tests" ] && select=(-R "$tsan_tests")
 started=$(date +%s.%N)
 status=0
-"$top/Tools/step-time.sh" ctest ctest --test-dir "$build_dir" "${select[@]}" --output-on-failure -j "$jobs" --timeout 600 \
+"$top/Tools/step-time.sh" ctest ctest --test-dir "$build_dir" "${select[@]}" --output-on-failure -j "$jobs" --timeout "$timeout" \
   || status=$?
 awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "time: test %.1f s\n", b - a }'
 exit "$status"

@@ -61,6 +61,12 @@ PeakRun RunPlayer(const std::filesystem::path& folder, int frames, const std::ve
 // frames). What a longer run may add now is allocator noise, well under the bound.
 TEST(PlayerMemory, ALongerRunOfTheBoardTakesNoMoreMemory)
 {
+#if defined(VELMO_ADDRESS_SANITIZER)
+    // Under AddressSanitizer the peak says nothing about what the player keeps: even with the quarantine off
+    // (ASAN_OPTIONS=quarantine_size_mb=0), four runs of the same 300 frames peaked 20 MB apart (662 to 690 MB), more
+    // than the bound, and with it on a longer run peaked 36 to 70 MB higher for the freed blocks it holds back.
+    GTEST_SKIP() << "the peak resident size of a player under AddressSanitizer varies by more than the bound between equal runs";
+#endif
     const struct
     {
         const char* name;
