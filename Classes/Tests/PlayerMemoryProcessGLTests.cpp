@@ -22,6 +22,36 @@ struct PeakRun
     long peakKilobytes = 0;
 };
 
+// The environment of a measured run. Mesa's threaded software rasteriser holds more memory the further the player
+// gets ahead of its threads, so its peak grew with a run's length on a loaded machine (20 to 40 MB over 1200 frames of
+// a sanitizer build, all of it allocated inside Mesa): it rasterises on the calling thread here. Sanitizer builds
+// hold freed blocks back before reusing them (quarantine, up to 256 MB), so a longer run's peak also grew by what it
+// freed: they reuse them at once here, as the sanitizer's memory is not the player's.
+std::vector<std::string> MeasuredEnvironment()
+{
+    std::vector<std::string> entries;
+    std::string sanitizerOptions;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        if (text.rfind("LP_NUM_THREADS=", 0) == 0)
+            continue;
+#if defined(VELMO_ADDRESS_SANITIZER)
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0)
+        {
+            sanitizerOptions = text.substr(text.find('=') + 1) + ":";
+            continue;
+        }
+#endif
+        entries.push_back(text);
+    }
+    entries.push_back("LP_NUM_THREADS=0");
+#if defined(VELMO_ADDRESS_SANITIZER)
+    entries.push_back("ASAN_OPTIONS=" + sanitizerOptions + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+#endif
+    return entries;
+}
+
 // The player on the game's bundle (a home of its own beside a link to it) for `frames` ticks, its output discarded.
 PeakRun RunPlayer(const std::filesystem::path& folder, int frames, const std::vector<std::string>& options)
 {
@@ -34,6 +64,11 @@ PeakRun RunPlayer(const std::filesystem::path& folder, int frames, const std::ve
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = MeasuredEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string log = (folder / "log.txt").string();
@@ -41,7 +76,7 @@ PeakRun RunPlayer(const std::filesystem::path& folder, int frames, const std::ve
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     PeakRun run;
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
     {
         int status = 0;
         rusage usage{};
@@ -61,12 +96,6 @@ PeakRun RunPlayer(const std::filesystem::path& folder, int frames, const std::ve
 // frames). What a longer run may add now is allocator noise, well under the bound.
 TEST(PlayerMemory, ALongerRunOfTheBoardTakesNoMoreMemory)
 {
-#if defined(VELMO_ADDRESS_SANITIZER)
-    // Under AddressSanitizer the peak says nothing about what the player keeps: even with the quarantine off
-    // (ASAN_OPTIONS=quarantine_size_mb=0), four runs of the same 300 frames peaked 20 MB apart (662 to 690 MB), more
-    // than the bound, and with it on a longer run peaked 36 to 70 MB higher for the freed blocks it holds back.
-    GTEST_SKIP() << "the peak resident size of a player under AddressSanitizer varies by more than the bound between equal runs";
-#endif
     const struct
     {
         const char* name;

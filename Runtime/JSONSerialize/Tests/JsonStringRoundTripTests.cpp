@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,9 +45,9 @@ std::string ReadBack(const std::string& printed, bool inPlace)
     if (!document.IsObject() || !document.HasMember("v") || !document["v"].IsString())
         return "<no string member>";
     const std::string text = StringOf(document["v"]);
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
-        if (!(member->name == "v") && (StringOf(member->name) != text || !member->value.IsString() || StringOf(member->value) != text))
-            return "<key " + StringOf(member->name) + " differs>";
+    for (const auto& member : std::as_const(document).GetObject())
+        if (!(member.name == "v") && (StringOf(member.name) != text || !member.value.IsString() || StringOf(member.value) != text))
+            return "<key " + StringOf(member.name) + " differs>";
     return text;
 }
 

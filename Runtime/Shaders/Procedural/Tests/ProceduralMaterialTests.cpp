@@ -276,7 +276,8 @@ TEST(ProceduralSharedBuffers, CopiesShareAndCountTheirBuffers)
         EXPECT_EQ(b.GetSharedBuffer(3), second);
         EXPECT_EQ(a.GetSharedBuffer(3), first);
         EXPECT_EQ(shared->RefCount(), 2);
-        a = a;
+        const ProceduralMaterialData& same = a;  // through another name, as a self-assignment reaches it
+        a = same;
         EXPECT_EQ(shared->RefCount(), 2);
     }
     EXPECT_EQ(shared->RefCount(), 1);
