@@ -15,6 +15,7 @@
 namespace
 {
 bool s_Started = false;
+constinit CallbackList<> s_ShutdownCallbacks;
 } // namespace
 
 bool StartScriptingRuntime(const char* managedDataDirectory, const char* configDirectory, int argumentCount,
@@ -40,6 +41,7 @@ void ShutdownScriptingRuntime()
     if (!s_Started)
         return;
     s_Started = false;
+    s_ShutdownCallbacks.Invoke();
     UninstallScriptBehaviourHooks();
     UninstallManagedWrapperHooks();
     // These hold the runtime's records, which the shutdown frees.
@@ -49,6 +51,11 @@ void ShutdownScriptingRuntime()
     ClearScriptingAssemblies();
     EmbedApiShutdown();
     ReleaseFinishedCoroutineRecords();
+}
+
+CallbackList<>& ScriptingRuntimeShutdownCallbacks()
+{
+    return s_ShutdownCallbacks;
 }
 
 bool IsScriptingRuntimeStarted()

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Records/ClipValueBindings.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/Records/RecordMath.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 
 #include <new>
 
@@ -78,13 +80,24 @@ void BindFloatProperties(AnimatorBoundValues& values, Transform& root, const mov
         return nullptr;
     };
     values.floats.resize_initialized(values.set->floatBindings.size(), BoundProperty());
+    values.references.resize_initialized(values.set->referenceBindings.size(), BoundProperty());
+    if (values.floats.empty() && values.references.empty())
+        return;
+    BindingCache* cache = GetBindingCache();
+    if (cache == nullptr)
+    {
+        // The tables live with the animation module: without it every curve stays unbound, and says why.
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "%s: animated properties cannot be bound while the animation module is stopped.",
+                               root.GetGameObject() != nullptr ? root.GetGameObject()->GetObjectName() : "Animator");
+        return;
+    }
     for (size_t i = 0; i < values.set->floatBindings.size(); ++i)
         if (GameObject* go = nodeOf(values.set->floatBindings[i].pathHash))
-            values.floats[i] = values.properties.BindProperty(values.set->floatBindings[i], *go);
-    values.references.resize_initialized(values.set->referenceBindings.size(), BoundProperty());
+            values.floats[i] = cache->BindProperty(values.set->floatBindings[i], *go);
     for (size_t i = 0; i < values.set->referenceBindings.size(); ++i)
         if (GameObject* go = nodeOf(values.set->referenceBindings[i].pathHash))
-            values.references[i] = values.properties.BindReferenceProperty(values.set->referenceBindings[i], *go);
+            values.references[i] = cache->BindReferenceProperty(values.set->referenceBindings[i], *go);
 }
 
 // Without the hierarchy the transform values start as the avatar's default pose gives its nodes.

@@ -20,8 +20,8 @@ struct AnimatorBoundValues
     AnimationSetBindings* set = nullptr;
     dynamic_array<TransformBinding> transformList{kMemAnimation};
     BoundTransforms transforms;
-    // One per float binding of the set, in its order (kind 0 where nothing was found).
-    PropertyBindingCache properties;
+    // One per float binding of the set, in its order (kind 0 where nothing was found), bound through the process's
+    // binding cache.
     dynamic_array<BoundProperty> floats{kMemAnimation};
     // One per object-reference binding of the set, in its order; their values are the int values (instance IDs).
     dynamic_array<BoundProperty> references{kMemAnimation};

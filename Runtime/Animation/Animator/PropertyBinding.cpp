@@ -1,11 +1,9 @@
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 
-#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/PropertyPathWalk.h"
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -56,142 +54,11 @@ PropertyTable* BuildPropertyTable(Object& object)
     return table;
 }
 
-PropertyBindingCache::~PropertyBindingCache()
-{
-    for (PropertyTable* table : m_Tables)
-        VELMO_DELETE(table, kMemAnimation);
-    ForgetScriptTables();
-}
-
-void PropertyBindingCache::ForgetScriptTables()
-{
-    for (PropertyTable* table : m_ScriptTables)
-        VELMO_DELETE(table, kMemAnimation);
-    m_ScriptTables.clear_elements();
-}
-
-const PropertyTable* PropertyBindingCache::ScriptTableOf(ZiviDozavadod& behaviour)
-{
-    const ScriptingClassPtr klass = behaviour.ScriptClass();
-    if (klass == nullptr || behaviour.Instance() == nullptr)
-        return nullptr;
-    for (const PropertyTable* table : m_ScriptTables)
-        if (table->scriptClass == klass)
-            return table;
-    m_ScriptTables.push_back(BuildScriptPropertyTable(behaviour));
-    return m_ScriptTables.back();
-}
-
 const PropertyEntry* FindPropertyEntry(const PropertyTable& table, uint32_t hash)
 {
     const auto it = std::lower_bound(table.entries.begin(), table.entries.end(), hash,
                                      [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
     return it != table.entries.end() && it->hash == hash ? it : nullptr;
-}
-
-const PropertyTable& PropertyBindingCache::TableOf(Object& object)
-{
-    for (const PropertyTable* table : m_Tables)
-        if (table->type == object.GetTypeRecord())
-            return *table;
-    m_Tables.push_back(BuildPropertyTable(object));
-    return *m_Tables.back();
-}
-
-namespace
-{
-bool IsScriptType(const TypeRecord* type)
-{
-    return type->IsDerivedFrom(ZiviDozavadod::GetTypeRecordStatic());
-}
-
-// The component a non-GameObject curve names on the node: the script's component for a script curve, else the first
-// of the type.
-Object* CurveComponent(const ClipCurveBinding& binding, const TypeRecord* type, GameObject& gameObject)
-{
-    if (IsScriptType(type))
-        return FindScriptComponent(gameObject, binding.script);
-    return gameObject.FindComponentByType(type);
-}
-
-// A script field's entry of an accepted kind, bound into the behaviour's managed instance.
-BoundProperty BindScriptEntry(PropertyBindingCache& cache, const ClipCurveBinding& binding, ZiviDozavadod& behaviour,
-                              bool reference)
-{
-    BoundProperty bound;
-    const PropertyTable* table = cache.ScriptTableOf(behaviour);
-    const PropertyEntry* entry = table != nullptr ? FindPropertyEntry(*table, binding.attribute) : nullptr;
-    if (entry == nullptr || (reference ? entry->kind != kBoundReference : entry->kind == kBoundReference))
-        return bound;
-    bound.instance = behaviour.Instance();
-    bound.target = reinterpret_cast<uint8_t*>(bound.instance) + entry->offset;
-    bound.kind = entry->kind;
-    bound.object = &behaviour;
-    bound.objectInstanceID = behaviour.GetInstanceID();
-    bound.referenceClass = entry->referenceClass;
-    return bound;
-}
-}  // namespace
-
-BoundProperty PropertyBindingCache::BindProperty(const ClipCurveBinding& binding, GameObject& gameObject)
-{
-    BoundProperty bound;
-    const TypeRecord* type = FindTypeByClassID(binding.classID);
-    if (type == nullptr)
-        return bound;
-    if (binding.customType != 0 && type != GameObject::GetTypeRecordStatic())
-    {
-        Object* component = CurveComponent(binding, type, gameObject);
-        return component != nullptr ? BindCustomProperty(binding, *component) : bound;
-    }
-    if (type == GameObject::GetTypeRecordStatic())
-    {
-        // The root's own active flag is not animated: deactivating it would stop the Animator.
-        if (binding.attribute == ActivePropertyHash() && binding.pathHash != 0)
-        {
-            bound.kind = kBoundActive;
-            bound.object = &gameObject;
-            bound.objectInstanceID = gameObject.GetInstanceID();
-        }
-        return bound;
-    }
-    // An Animator's curves drive its parameters, which are bound elsewhere.
-    if (type->IsDerivedFrom(Animator::GetTypeRecordStatic()))
-        return bound;
-    if (IsScriptType(type))
-    {
-        ZiviDozavadod* behaviour = FindScriptComponent(gameObject, binding.script);
-        return behaviour != nullptr ? BindScriptEntry(*this, binding, *behaviour, false) : bound;
-    }
-    Velmo::Component* component = gameObject.FindComponentByType(type);
-    if (component == nullptr)
-        return bound;
-    const PropertyEntry* entry = FindPropertyEntry(TableOf(*component), binding.attribute);
-    // A native object's references are not reached through its fields.
-    if (entry == nullptr || entry->kind == kBoundReference)
-        return bound;
-    bound.target = reinterpret_cast<uint8_t*>(component) + entry->offset;
-    bound.kind = entry->kind;
-    bound.object = component;
-    bound.objectInstanceID = component->GetInstanceID();
-    return bound;
-}
-
-BoundProperty PropertyBindingCache::BindReferenceProperty(const ClipCurveBinding& binding, GameObject& gameObject)
-{
-    BoundProperty bound;
-    const TypeRecord* type = FindTypeByClassID(binding.classID);
-    if (type == nullptr || type == GameObject::GetTypeRecordStatic())
-        return bound;
-    if (binding.customType != 0)
-    {
-        Object* component = CurveComponent(binding, type, gameObject);
-        return component != nullptr ? BindCustomProperty(binding, *component) : bound;
-    }
-    if (!IsScriptType(type))
-        return bound;
-    ZiviDozavadod* behaviour = FindScriptComponent(gameObject, binding.script);
-    return behaviour != nullptr ? BindScriptEntry(*this, binding, *behaviour, true) : bound;
 }
 
 bool BoundPropertyLives(const BoundProperty& bound)

@@ -1,7 +1,7 @@
 // Float, bool and object-reference curves of other components: a curve names a component type (or a script) and the
 // CRC-32 of a serialized field's dotted path; the field is found once per type (or script class) by walking the
-// generated type tree for leaves that live at a fixed byte offset inside the object (or its managed instance), and the
-// curve is bound to a pointer into the component found on the node. A curve with a custom binding byte goes to the
+// generated type tree for leaves that live at a fixed byte offset inside the object (or its managed instance; the
+// tables are kept in the binding cache), and the curve is bound to a pointer into the component found on the node. A curve with a custom binding byte goes to the
 // binding another module registered for its type and kind instead.
 #pragma once
 #include "Runtime/Animation/Playables/AnimationSetBindings.h"
@@ -60,30 +60,6 @@ struct PropertyTable
     const TypeRecord* type = nullptr;
     ScriptingClassPtr scriptClass = nullptr;
     dynamic_array<PropertyEntry> entries{kMemAnimation};
-};
-
-// Builds each type's table on first use and keeps it.
-class PropertyBindingCache
-{
-public:
-    PropertyBindingCache() = default;
-    PropertyBindingCache(const PropertyBindingCache&) = delete;
-    PropertyBindingCache& operator=(const PropertyBindingCache&) = delete;
-    ~PropertyBindingCache();
-
-    // Nothing (kind 0) when the game object has no component of the type or the type no such field.
-    BoundProperty BindProperty(const ClipCurveBinding& binding, GameObject& gameObject);
-    // An object-reference curve: a script's reference field or a custom binding; nothing for other types.
-    BoundProperty BindReferenceProperty(const ClipCurveBinding& binding, GameObject& gameObject);
-    const PropertyTable& TableOf(Object& object);
-    // Null when the behaviour has no script class or no managed instance to read the layout from.
-    const PropertyTable* ScriptTableOf(ZiviDozavadod& behaviour);
-    // Script classes go away with a script reload: their tables are built again on next use.
-    void ForgetScriptTables();
-
-private:
-    dynamic_array<PropertyTable*> m_Tables{kMemAnimation};
-    dynamic_array<PropertyTable*> m_ScriptTables{kMemAnimation};
 };
 
 // CRC-32 of "m_IsActive": the one property a curve on a GameObject binds.

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Module/AnimationModule.h"
 
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Animator/StateBehaviourLookups.h"
 #include "Runtime/Animation/Module/MovrelAnimation.h"
 #include "Runtime/Animation/Module/SkinnedPoseJob.h"
@@ -24,6 +25,7 @@ void StartAnimationModule()
     void* memory = AllocateWithLabel(sizeof(MovrelAnimation), alignof(MovrelAnimation), kMemAnimation, kAllocateOptionNone,
                                      __FILE__, __LINE__);
     g_Animation = new (memory) MovrelAnimation();
+    CreateBindingCache();
     SetSkinnedPoseJobEntry(&RunSkinnedPoseJob);
     SetAnimationInterface(g_Animation);
     CallbackList<MonoScriptCache&>& marks = GetEngineCallbacks().scriptClassBuilt;
@@ -43,6 +45,7 @@ void StopAnimationModule()
     g_Animation = nullptr;
     animation->~MovrelAnimation();
     FreeWithLabel(animation, kMemAnimation);
+    DestroyBindingCache();
 }
 
 MovrelAnimation* GetMovrelAnimation() { return g_Animation; }

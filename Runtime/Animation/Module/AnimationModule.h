@@ -1,5 +1,6 @@
-// The animation module: while the engine runs, its interface object is the engine's animation interface and the
-// script cache marks state-machine behaviour classes.
+// The animation module: while the engine runs, its interface object is the engine's animation interface, the
+// process's binding cache keeps the property tables of curves, and the script cache marks state-machine behaviour
+// classes.
 #pragma once
 
 struct EngineEventHooks;

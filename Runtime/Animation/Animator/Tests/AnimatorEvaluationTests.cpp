@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 #include "Runtime/Animation/Animator/SampledClipPlayer.h"
@@ -662,9 +663,10 @@ TEST_F(AnimatorEvaluationTest, APropertyTableHoldsTheFloatAndBoolLeavesAtTheirOf
     auto* player = static_cast<SampledClipPlayer*>(
         AddComponents(*tile->GetGameObject(), SampledClipPlayer::GetTypeRecordStatic(), nullptr, nullptr));
     ASSERT_NE(player, nullptr);
-    PropertyBindingCache cache;
-    const PropertyTable& table = cache.TableOf(*player);
-    EXPECT_EQ(&cache.TableOf(*player), &table);
+    BindingCache cache;
+    ASSERT_NE(cache.TableOf(*player), nullptr);
+    const PropertyTable& table = *cache.TableOf(*player);
+    EXPECT_EQ(cache.TableOf(*player), &table);
     const PropertyEntry* rate = nullptr;
     const PropertyEntry* loop = nullptr;
     for (size_t i = 0; i < table.entries.size(); ++i)
@@ -690,6 +692,33 @@ TEST_F(AnimatorEvaluationTest, APropertyTableHoldsTheFloatAndBoolLeavesAtTheirOf
     EXPECT_EQ(bytes[loop->offset], 1);
     player->SetLoop(false);
     EXPECT_EQ(bytes[loop->offset], 0);
+}
+
+TEST_F(AnimatorEvaluationTest, AnimatorsBindingOneTypeShareOneTableWalkedOnce)
+{
+    const TypeRecord* playerType = SampledClipPlayer::GetTypeRecordStatic();
+    const FixtureClip* rate = DenseClip::Make({FloatBinding("Tile", playerType, "m_SampleRate")}, {12}, {12});
+    m_Clips.emplace_back(rate);
+    BindingCache& cache = *GetBindingCache();
+    const uint32_t builtBefore = cache.NativeTablesBuilt();
+    std::vector<SampledClipPlayer*> players;
+    for (int i = 0; i < 4; ++i)
+    {
+        Animator* owner = NewAnimator("Owner");
+        GameObject* tileObject = CreateGameObject("Tile", "Transform", nullptr);
+        static_cast<Transform*>(tileObject->GetTransformComponent())
+            ->SetParent(static_cast<Transform*>(owner->GetGameObject()->GetTransformComponent()), Transform::kLocalPositionStays);
+        players.push_back(static_cast<SampledClipPlayer*>(AddComponents(*tileObject, playerType, nullptr, nullptr)));
+        ASSERT_NE(players.back(), nullptr);
+        AnimationClipPlayable* clip = CreateAnimationPlayable<AnimationClipPlayable>(GraphOf(*owner));
+        clip->SetClip(rate);
+        ASSERT_TRUE(OutputOf(*owner).SetSourcePlayable(clip));
+        PlayableGraph::Evaluate(GraphOf(*owner), 0.0);
+    }
+    for (const SampledClipPlayer* player : players)
+        EXPECT_FLOAT_EQ(player->GetSampleRate(), 12.0f);
+    // The process's cache walked the player's type tree for the first Animator only.
+    EXPECT_EQ(cache.NativeTablesBuilt(), builtBefore + 1);
 }
 
 TEST(PropertyBinding, BoundWritesStoreTheValueAndReportWhetherItChanged)

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorAvatar.h"
 #include "Runtime/Animation/Animator/AnimatorBoundValues.h"
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Animator/AnimatorHumanPass.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
 #include "Runtime/Animation/Animator/HierarchyBinding.h"
@@ -74,11 +75,13 @@ protected:
         ScriptBehaviourTest::SetUp();
         DirectorManager::Create();
         DirectorManager::Instance()->SetUseJobs(false);
+        CreateBindingCache();
         ScriptTrace().clear();
     }
     void TearDown() override
     {
         ScriptBehaviourTest::TearDown();
+        DestroyBindingCache();
         DirectorManager::Destroy();
     }
 

@@ -1,10 +1,11 @@
-// Test fixture for the Animator: the native classes, the transform dispatchers and a fresh director, with game
-// objects carrying Animators made and destroyed per test.
+// Test fixture for the Animator: the native classes, the transform dispatchers, a fresh director and the process's
+// binding cache (as the animation module makes it), with game objects carrying Animators made and destroyed per test.
 #pragma once
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
@@ -28,12 +29,14 @@ protected:
         DirectorManager::Create();
         director = DirectorManager::Instance();
         director->SetUseJobs(false);
+        CreateBindingCache();
     }
     void TearDown() override
     {
         for (GameObject* go : m_GameObjects)
             DestroyGameObjectHierarchy(*go);
         m_GameObjects.clear();
+        DestroyBindingCache();
         DirectorManager::Destroy();
         TransformHierarchyChangeDispatch::DestroyInstance();
         TransformChangeDispatch::DestroyInstance();

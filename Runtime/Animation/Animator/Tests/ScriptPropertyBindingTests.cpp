@@ -6,12 +6,14 @@
 #include "Runtime/Animation/Animator/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorPasses.h"
+#include "Runtime/Animation/Animator/BindingCache.h"
 #include "Runtime/Animation/Animator/PropertyBinding.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/PlayableGraph.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/Tests/FixtureClip.h"
 #include "Runtime/Foundation/Utilities/CRC32Table.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -31,6 +33,7 @@ protected:
         ScriptBehaviourTest::SetUp();
         DirectorManager::Create();
         DirectorManager::Instance()->SetUseJobs(false);
+        CreateBindingCache();
         owner = Node("owner");
         layoutScript = Script("FieldLayout");
         layout = Attach(*owner, layoutScript);
@@ -40,6 +43,7 @@ protected:
     void TearDown() override
     {
         ScriptBehaviourTest::TearDown();
+        DestroyBindingCache();
         DirectorManager::Destroy();
     }
     ClipCurveBinding Curve(const char* field, MonoScript* script, bool reference = false) const
@@ -71,7 +75,7 @@ protected:
         return value;
     }
 
-    PropertyBindingCache cache;
+    BindingCache cache;
     GameObject* owner = nullptr;
     MonoScript* layoutScript = nullptr;
     MonoScript* otherScript = nullptr;
@@ -194,6 +198,24 @@ TEST_F(ScriptPropertyBindingTest, ABehaviourWithAnotherInstanceOrGoneIsNotWritte
     DestroyObjectChecked(layout, false);
     EXPECT_FALSE(WriteBoundFloat(again, 1.0f));
     EXPECT_EQ(ReadBoundReference(again), 0);
+}
+
+TEST_F(ScriptPropertyBindingTest, AShutDownRuntimeTakesTheScriptTablesAlongAndTheNextRuntimeBindsAfresh)
+{
+    ASSERT_EQ(cache.BindProperty(Curve("flag", layoutScript), *owner).kind, kBoundBool);
+    ASSERT_EQ(cache.ScriptTableCount(), 1u);
+    // The objects go first, as at the end of a run of the player; the cache outlives the runtime.
+    TearDown();
+    ShutdownScriptingRuntime();
+    // The table named a class and offsets of the runtime that is gone.
+    EXPECT_EQ(cache.ScriptTableCount(), 0u);
+    SetUp();
+    const BoundProperty flag = cache.BindProperty(Curve("flag", layoutScript), *owner);
+    ASSERT_EQ(flag.kind, kBoundBool);
+    EXPECT_EQ(cache.ScriptTableCount(), 1u);
+    EXPECT_EQ(cache.ScriptTableOf(*layout)->scriptClass, layout->ScriptClass());
+    EXPECT_TRUE(WriteBoundFloat(flag, 1.0f));
+    EXPECT_EQ(Field<uint8_t>("flag"), 1);
 }
 
 TEST_F(ScriptPropertyBindingTest, AClipPlayedByTheAnimatorDrivesTheScriptsFields)

@@ -1,9 +1,14 @@
-// The animation module's hooks: the interface slot and the script cache's class mark exist exactly while the module
-// runs, registration through the hook lists is idempotent, and the interface object keeps one binding per key.
+// The animation module's hooks: the interface slot, the binding cache and the script cache's class mark exist exactly
+// while the module runs, registration through the hook lists is idempotent, and the interface object keeps one binding per key.
+#include "Runtime/Animation/Animator/BindingCache.h"
+#include "Runtime/Animation/Animator/SampledClipPlayer.h"
 #include "Runtime/Animation/Animator/StateBehaviourLookups.h"
 #include "Runtime/Animation/Module/AnimationModule.h"
 #include "Runtime/Animation/Module/MovrelAnimation.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/EngineEventHooks.h"
 
@@ -69,6 +74,29 @@ TEST_F(AnimationModuleTest, TheInterfaceAndTheClassMarkExistWhileTheModuleRuns)
     StopAnimationModule();
     EXPECT_EQ(g_Changes, 2);
     EXPECT_EQ(GetAnimationInterface(), nullptr);
+}
+
+TEST_F(AnimationModuleTest, TheBindingCacheLivesWhileTheModuleRunsAndItsStopFreesEveryTable)
+{
+    EnsureNativeClassesRegistered();
+    Object* player = Object::Produce(SampledClipPlayer::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register);
+    ASSERT_NE(player, nullptr);
+    const size_t heldBefore = EngineBytesHeld();
+    ASSERT_EQ(GetBindingCache(), nullptr);
+    StartAnimationModule();
+    BindingCache* cache = GetBindingCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->ActivePropertyHash(), CRC32Table::OfText("m_IsActive"));
+    EXPECT_EQ(cache->NativeTablesBuilt(), 0u);
+    ASSERT_NE(cache->TableOf(*player), nullptr);
+    EXPECT_EQ(cache->NativeTablesBuilt(), 1u);
+    StartAnimationModule();
+    EXPECT_EQ(GetBindingCache(), cache);
+    StopAnimationModule();
+    EXPECT_EQ(GetBindingCache(), nullptr);
+    // The module object, the cache, its lists and the table it built: all of it went back.
+    EXPECT_EQ(EngineBytesHeld(), heldBefore);
+    DeleteObjectNow(player);
 }
 
 TEST_F(AnimationModuleTest, RegistrationAddsOneHookToEachOfTheThreeListsOnce)
