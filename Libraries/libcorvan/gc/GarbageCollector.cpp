@@ -12,6 +12,7 @@
 #include <atomic>
 #include <pthread.h>
 #include <sched.h>
+#include <string.h>
 #include <thread>
 
 namespace corvan::gc
@@ -38,11 +39,31 @@ void GC_CALLBACK OnFinalizersPending()
     NotifyFinalizersPending();
 }
 
+// The collector scans its own frames on the collecting thread word by word, and one of them holds the register
+// record it fills by getcontext, which writes only the x87 environment and MXCSR of its floating-point area: the
+// rest of that area (the vector and x87 register slots, about 480 bytes) keeps whatever the stack held there. A mark
+// loop of an earlier collection on the same thread runs at that depth and leaves the addresses of the objects it
+// scanned in those words, so an object that collection found alive was found alive again after its last reference
+// went (a thrown exception after its handler, in every round where one thread marks). Zeroing the stack where the
+// collector's frames go leaves it only what it writes itself. The collector's frames below the start of marking take
+// about 1.4 KiB in Debian's collector; the smallest thread stack is 16 KiB.
+constexpr size_t kClearedStackBytes = 4096;
+
+__attribute__((noinline, no_sanitize("address"))) void ClearStackBelowCaller()
+{
+    char area[kClearedStackBytes];
+    explicit_bzero(area, sizeof(area));
+}
+
 void GC_CALLBACK OnCollectionEvent(GC_EventType event)
 {
     CollectionEventCallback callback = s_CollectionEventCallback.load(std::memory_order_acquire);
     if (callback != nullptr)
         callback(static_cast<CollectionEvent>(event));
+    // Called on the collecting thread with the world stopped, from the frame the mark loop and the root scan run
+    // below, in every collection (asked for or started by an allocation).
+    if (event == GC_EVENT_MARK_START)
+        ClearStackBelowCaller();
 }
 
 void GC_CALLBACK OnHeapResize(GC_word newSize)
@@ -295,6 +316,9 @@ bool RegisterThreadIfUnknown(void* stackBase)
 
 void Collect()
 {
+    // The collector's frames above the start of marking leave slots unwritten too, where a caller's earlier calls
+    // left the addresses of objects it has since dropped; a collection asked for clears them all.
+    ClearStackBelowCaller();
     GC_gcollect();
 }
 

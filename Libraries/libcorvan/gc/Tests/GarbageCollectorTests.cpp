@@ -289,6 +289,50 @@ TEST_F(GarbageCollectorTest, RegistrationScopeLetsAnUnknownThreadCollectAndLeave
     });
 }
 
+// Writes the address of a weak handle's target into every word of the 16 KiB of stack below its caller, as a mark
+// loop run there by an earlier collection leaves the addresses of the objects it scanned. Without the address
+// sanitizer's red zones, which would leave words of the area unwritten.
+__attribute__((noinline, no_sanitize("address"))) void LeaveTheTargetsAddressBelow(uint32_t weak)
+{
+    volatile uintptr_t words[2048];
+    const uintptr_t address = reinterpret_cast<uintptr_t>(GCHandleGetTarget(weak));
+    for (volatile uintptr_t& word : words)
+        word = address;
+}
+
+__attribute__((noinline)) void AllocateUntilACollectionRuns()
+{
+    const GC_word started = GC_get_gc_no();
+    for (int i = 0; i < 1000000 && GC_get_gc_no() == started; ++i)
+        (void)AllocatePointerFree(4096);
+}
+
+// The collector scans its own frames, whose slots it does not all write (the floating-point area of the register
+// record it fills by getcontext); what earlier code left in the stack where those frames go must not keep a dead
+// object, whether the collection is asked for or started by an allocation.
+TEST_F(GarbageCollectorTest, WhatEarlierCodeLeftWhereTheCollectorsFramesGoKeepsNothingAlive)
+{
+    struct Case
+    {
+        const char* name;
+        void (*collect)();
+    };
+    const Case cases[] = {
+        {"asked for", &Collect},
+        {"started by an allocation", &AllocateUntilACollectionRuns},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        uint32_t weak = 0;
+        RunOnRegisteredThread([&] { weak = GCHandleNewWeak(&NewScannedObject()->header, false); });
+        LeaveTheTargetsAddressBelow(weak);
+        test.collect();
+        EXPECT_EQ(GCHandleGetTarget(weak), nullptr);
+        GCHandleFree(weak);
+    }
+}
+
 std::atomic<int> s_CollectionStarts{0};
 std::atomic<int> s_CollectionEnds{0};
 
