@@ -3,7 +3,6 @@
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/vm/Tests/ObjectTestRuntime.h"
 
-#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -219,14 +218,10 @@ TEST_F(ExceptionTest, TheExceptionInFlightSurvivesCollectionsInItsHandler)
         freedAfterHandler += freed ? 1 : 0;
     }
     // The collector scans conservatively, so a stray word may keep one now and then; a kept block keeps them all.
-    // With the marking done by the collecting thread alone (fewer than four usable processors: one marker) the
-    // exception stayed reachable after its handler in every round on 31 December 2026, for a reason not yet found
-    // (not a callee-saved register: clearing them changed nothing); the root block itself is cleared on release.
-    // So the bound holds where the collector marks in parallel, and a serial collector's count is printed.
-    if (gc::MarkerThreadsFor(gc::GetHeapSettings().markerThreads) >= 2)
-        EXPECT_GE(freedAfterHandler, 4);
-    else
-        std::printf("serial marking: %d of 8 exceptions freed after their handlers\n", freedAfterHandler);
+    // Where one thread marks (fewer than four usable processors) the handler's collections leave the exception's
+    // address where the next collection's own frames go: the collector clears that stack as marking starts, or that
+    // word would keep the exception in every round.
+    EXPECT_GE(freedAfterHandler, 4);
 }
 
 TEST_F(ExceptionTest, OutOfMemoryRaisesThePreparedExceptionEveryTime)
