@@ -73,14 +73,14 @@ bool BakeTrianglesOf(const MeshRenderer& renderer, std::vector<BakeTriangle>& ou
     return true;
 }
 
-std::string BakedRendererName(const MeshRenderer& renderer)
+std::string BakedObjectName(const Velmo::Component& component)
 {
-    return renderer.GetGameObject() != nullptr ? renderer.GetGameObject()->GetObjectName() : "";
+    return component.GetGameObject() != nullptr ? component.GetGameObject()->GetObjectName() : "";
 }
 
 std::string NoLightmapUVs(const MeshRenderer& renderer)
 {
-    return "the baked renderer of '" + BakedRendererName(renderer) +
+    return "the baked renderer of '" + BakedObjectName(renderer) +
            "' needs a readable mesh with lightmap UVs (uv1), such as \"Meshes/LightmappedPlane\"";
 }
 
@@ -157,10 +157,10 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
         {
             const BakedLightmapRendererRequest& b = request.renderers[j];
             if (b.renderer == a.renderer)
-                return fail(a.line, "the renderer of '" + BakedRendererName(*a.renderer) + "' is baked twice");
+                return fail(a.line, "the renderer of '" + BakedObjectName(*a.renderer) + "' is baked twice");
             if (a.offsetX < b.offsetX + b.width && b.offsetX < a.offsetX + a.width && a.offsetY < b.offsetY + b.height && b.offsetY < a.offsetY + a.height)
-                return fail(a.line, "two baked renderers' rectangles overlap ('" + BakedRendererName(*b.renderer) + "' and '" +
-                                        BakedRendererName(*a.renderer) + "')");
+                return fail(a.line, "two baked renderers' rectangles overlap ('" + BakedObjectName(*b.renderer) + "' and '" +
+                                        BakedObjectName(*a.renderer) + "')");
         }
     }
     // Texels no renderer covers hold the ambient light.

@@ -12,6 +12,10 @@
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 
+namespace Velmo
+{
+class Component;
+}
 class Light;
 class LightmapSettings;
 class MeshRenderer;
@@ -47,8 +51,8 @@ struct BakeTriangle
 // The renderer's mesh's triangles in world space (those without area left out); false when it has no readable mesh
 // with positions and uv1.
 bool BakeTrianglesOf(const MeshRenderer& renderer, std::vector<BakeTriangle>& out);
-// The renderer's object's name, for messages.
-std::string BakedRendererName(const MeshRenderer& renderer);
+// The name of a renderer's or light's object, for messages.
+std::string BakedObjectName(const Velmo::Component& component);
 // The refusal of a renderer whose mesh has no lightmap UVs, naming its object.
 std::string NoLightmapUVs(const MeshRenderer& renderer);
 

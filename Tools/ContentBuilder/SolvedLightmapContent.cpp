@@ -1,4 +1,5 @@
 #include "Tools/ContentBuilder/SolvedLightmapContent.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -68,12 +69,16 @@ const Transform& TransformOf(const Velmo::Component& component)
     return *static_cast<const Transform*>(component.GetGameObject()->GetTransformComponent());
 }
 
-// The albedo the renderer's light bounces with: its first material's "_Color", white without one.
+// The albedo the renderer's light bounces with: its first material's "_Color", white without one, each channel held
+// to 0..1 (a surface that sent back more than it received would keep the bounces growing).
 ColorRGBAf AlbedoOf(const MeshRenderer& renderer)
 {
     Material* material = renderer.GetMaterialCount() > 0 ? dynamic_cast<Material*>(PPtrBase::Resolve(renderer.GetMaterialInstanceID(0))) : nullptr;
     const int32_t colour = ShaderPropertyIdForName("_Color");
-    return material != nullptr && material->HasPropertyId(colour) ? material->GetColor(colour) : ColorRGBAf(1, 1, 1, 1);
+    ColorRGBAf albedo = material != nullptr && material->HasPropertyId(colour) ? material->GetColor(colour) : ColorRGBAf(1, 1, 1, 1);
+    for (float* channel : {&albedo.r, &albedo.g, &albedo.b})
+        *channel = std::isfinite(*channel) ? std::clamp(*channel, 0.0f, 1.0f) : 0.0f;
+    return albedo;
 }
 
 // The light as the solve takes it: the colour the player draws it with times its bounce intensity; false for a type
@@ -105,11 +110,6 @@ bool InputLightOf(const Light& light, Enlighten::InputLight& out)
     }
     return false;
 }
-
-std::string ObjectName(const Velmo::Component& component)
-{
-    return component.GetGameObject() != nullptr ? component.GetGameObject()->GetObjectName() : "";
-}
 }  // namespace
 
 bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& ambient, std::vector<std::vector<ColorRGBAf>>& light,
@@ -120,6 +120,10 @@ bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
         error = what;
         return false;
     };
+    light.clear();
+    // Nothing to light: the lightmap holds the ambient alone, as the direct bake's does.
+    if (request.renderers.empty())
+        return true;
     // Every renderer one system, at its rectangle of the lightmap.
     std::vector<Enlighten::PrecomputeSystem> systems;
     for (size_t r = 0; r < request.renderers.size(); ++r)
@@ -140,7 +144,7 @@ bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
             // A triangle with area whose uv1 corners meet: its light would land on no texel.
             const float uvArea = (triangle.u[1] - triangle.u[0]) * (triangle.v[2] - triangle.v[0]) - (triangle.u[2] - triangle.u[0]) * (triangle.v[1] - triangle.v[0]);
             if (!(std::fabs(uvArea) > 1e-9f))
-                return fail(part.line, "the baked renderer of '" + BakedRendererName(*part.renderer) +
+                return fail(part.line, "the baked renderer of '" + BakedObjectName(*part.renderer) +
                                            "' cannot be solved: its lightmap UVs (uv1) collapse a triangle to no area");
             Enlighten::PrecomputeTriangle out;
             for (int c = 0; c < 3; ++c)
@@ -154,7 +158,7 @@ bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
             system.triangles.push_back(out);
         }
         if (system.triangles.empty())
-            return fail(part.line, "the baked renderer of '" + BakedRendererName(*part.renderer) + "' cannot be solved: its mesh has no triangle with area");
+            return fail(part.line, "the baked renderer of '" + BakedObjectName(*part.renderer) + "' cannot be solved: its mesh has no triangle with area");
         systems.push_back(std::move(system));
     }
     std::vector<Enlighten::InputLight> lights;
@@ -162,7 +166,7 @@ bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
     {
         Enlighten::InputLight input;
         if (!InputLightOf(*source, input))
-            return fail(request.line, "the light of '" + ObjectName(*source) + "' cannot light a solved lightmap: it takes directional and point lights");
+            return fail(request.line, "the light of '" + BakedObjectName(*source) + "' cannot light a solved lightmap: it takes directional and point lights");
         lights.push_back(input);
     }
 
@@ -176,12 +180,12 @@ bool SolveBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
         const Enlighten::PrecomputedSystem& files = result.systems[s];
         const BakedLightmapRendererRequest& part = request.renderers[s];
         if (files.skipped || files.clusterCount <= 0)
-            return fail(part.line, "the baked renderer of '" + BakedRendererName(*part.renderer) +
+            return fail(part.line, "the baked renderer of '" + BakedObjectName(*part.renderer) +
                                        "' cannot be solved: the GI precompute made no patch of its texels (its uv1 covers none)");
         auto solvedSystem = std::make_unique<SolvedSystem>();
         Enlighten::LoadedPrecomputedSystem& loaded = solvedSystem->loaded;
         if (!Enlighten::LoadPrecomputedSystem(systems[s], files, loaded))
-            return fail(part.line, "the GI precompute of the baked renderer of '" + BakedRendererName(*part.renderer) + "' gave transport the kit refuses");
+            return fail(part.line, "the GI precompute of the baked renderer of '" + BakedObjectName(*part.renderer) + "' gave transport the kit refuses");
         loaded.space.format = Enlighten::kSolutionRGB9E5;
         solvedSystem->output = std::make_unique<MemoryTexture>(systems[s].width, systems[s].height);
         loaded.space.textures[0] = solvedSystem->output.get();

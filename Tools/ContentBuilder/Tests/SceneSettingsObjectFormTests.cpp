@@ -505,6 +505,16 @@ TEST_F(BakedLightmapObjectForm, TheSolvedBakeHoldsTheEnvironmentAndTheBounceOfTh
     for (int y = 1; y < 8; ++y)
         EXPECT_GE(solved[size_t(y)], solved[size_t(y - 1)]) << "row " << y;
     EXPECT_GT(solved[7], solved[0] + 30);
+
+    // Without renderers there is nothing to solve: the lightmap holds the ambient.
+    std::string error;
+    ASSERT_TRUE(Build(kAmbient + std::string("bakedLightmaps = { size = 4, solve = \"gi\", renderers = [] }\n") + kSolvedObjects, error)) << error;
+    LightmapSettings* settings = Find<LightmapSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(1u, settings->GetLightmaps().size());
+    ColorRGBA32 texel;
+    ASSERT_TRUE(settings->GetLightmaps()[0].m_Lightmap.Get()->GetPixels32(1, 2, 1, 1, 0, &texel, 0));
+    EXPECT_EQ(51, texel.r);
 }
 
 TEST_F(BakedLightmapObjectForm, SolvedBakesTheKitCannotTakeFailNamingTheObject)
