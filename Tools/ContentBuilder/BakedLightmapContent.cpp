@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Tools/ContentBuilder/SolvedLightmapContent.h"
 
 namespace
 {
@@ -20,21 +21,15 @@ Transform& TransformOf(const Velmo::Component& component)
     return *static_cast<Transform*>(component.GetGameObject()->GetTransformComponent());
 }
 
-// One triangle of a renderer's mesh in world space, with its uv1 corners.
-struct BakeTriangle
-{
-    Vector3f position[3];
-    float u[3], v[3];
-    Vector3f normal;
-};
-
 const Mesh* MeshOf(const MeshRenderer& renderer)
 {
     const MeshFilter* filter = renderer.GetGameObject() != nullptr ? renderer.GetGameObject()->FindComponent<MeshFilter>() : nullptr;
     return filter != nullptr ? dynamic_cast<const Mesh*>(PPtrBase::Resolve(filter->GetSharedMesh())) : nullptr;
 }
 
-bool WorldTriangles(const MeshRenderer& renderer, std::vector<BakeTriangle>& out)
+}  // namespace
+
+bool BakeTrianglesOf(const MeshRenderer& renderer, std::vector<BakeTriangle>& out)
 {
     const Mesh* mesh = MeshOf(renderer);
     if (mesh == nullptr)
@@ -78,6 +73,19 @@ bool WorldTriangles(const MeshRenderer& renderer, std::vector<BakeTriangle>& out
     return true;
 }
 
+std::string BakedObjectName(const Velmo::Component& component)
+{
+    return component.GetGameObject() != nullptr ? component.GetGameObject()->GetObjectName() : "";
+}
+
+std::string NoLightmapUVs(const MeshRenderer& renderer)
+{
+    return "the baked renderer of '" + BakedObjectName(renderer) +
+           "' needs a readable mesh with lightmap UVs (uv1), such as \"Meshes/LightmappedPlane\"";
+}
+
+namespace
+{
 // The world point of the triangle at (u, v) of its uv1 corners, when it lies inside (edges included).
 bool PointAt(const BakeTriangle& t, float u, float v, Vector3f& point)
 {
@@ -149,20 +157,32 @@ bool ApplyBakedLightmap(const BakedLightmapRequest& request, const ColorRGBAf& a
         {
             const BakedLightmapRendererRequest& b = request.renderers[j];
             if (b.renderer == a.renderer)
-                return fail(a.line, "a renderer is baked twice");
+                return fail(a.line, "the renderer of '" + BakedObjectName(*a.renderer) + "' is baked twice");
             if (a.offsetX < b.offsetX + b.width && b.offsetX < a.offsetX + a.width && a.offsetY < b.offsetY + b.height && b.offsetY < a.offsetY + a.height)
-                return fail(a.line, "two baked renderers' rectangles overlap");
+                return fail(a.line, "two baked renderers' rectangles overlap ('" + BakedObjectName(*b.renderer) + "' and '" +
+                                        BakedObjectName(*a.renderer) + "')");
         }
     }
     // Texels no renderer covers hold the ambient light.
     const ColorRGBA32 outside(Byte(ambient.r), Byte(ambient.g), Byte(ambient.b), 255);
     std::vector<ColorRGBA32> texels(size_t(size) * size_t(size), outside);
-    for (const BakedLightmapRendererRequest& part : request.renderers)
+    // Solved by the kit: each rectangle's light, row by row.
+    std::vector<std::vector<ColorRGBAf>> solved;
+    if (request.solveGI && !SolveBakedLightmap(request, ambient, solved, error, errorLine))
+        return false;
+    for (size_t r = 0; r < request.renderers.size(); ++r)
     {
+        const BakedLightmapRendererRequest& part = request.renderers[r];
         std::vector<BakeTriangle> triangles;
-        if (!WorldTriangles(*part.renderer, triangles))
-            return fail(part.line, "a baked renderer needs a readable mesh with lightmap UVs (uv1), such as \"Meshes/LightmappedPlane\"");
-        for (int32_t y = 0; y < part.height; ++y)
+        if (!request.solveGI && !BakeTrianglesOf(*part.renderer, triangles))
+            return fail(part.line, NoLightmapUVs(*part.renderer));
+        for (int32_t y = 0; y < part.height && request.solveGI; ++y)
+            for (int32_t x = 0; x < part.width; ++x)
+            {
+                const ColorRGBAf& light = solved[r][size_t(y) * size_t(part.width) + size_t(x)];
+                texels[size_t(part.offsetY + y) * size_t(size) + size_t(part.offsetX + x)] = ColorRGBA32(Byte(light.r), Byte(light.g), Byte(light.b), 255);
+            }
+        for (int32_t y = 0; y < part.height && !request.solveGI; ++y)
             for (int32_t x = 0; x < part.width; ++x)
             {
                 // The rectangle's texel centres run from uv1 0 to 1, so the lightmap's filtering between them is the

@@ -1607,12 +1607,13 @@ private:
                                 "temporalCoherenceThreshold, lightProbes, realtimeGI, bakedLightmaps)");
     }
 
-    // The scene's baked lightmap: { size = n, lights = [&object, ...], renderers = [{ renderer = &object, offset = (x, y),
-    // size = (w, h) }, ...] }, baked once every field of the scene is set (its renderers' places and meshes, its lights).
+    // The scene's baked lightmap: { size = n, solve = "direct" | "gi", lights = [&object, ...], renderers = [{ renderer =
+    // &object, offset = (x, y), size = (w, h) }, ...] }, baked once every field of the scene is set (its renderers' places
+    // and meshes, its lights).
     bool SetBakedLightmaps(LightmapSettings& settings, const TextField& field)
     {
-        const char* const form = "bakedLightmaps needs { size = n (2 to 1024), lights = [&object, ...], renderers = [{ renderer = &object, "
-                                 "offset = (x, y), size = (w, h) }, ...] }";
+        const char* const form = "bakedLightmaps needs { size = n (2 to 1024), solve = \"direct\" or \"gi\", lights = [&object, ...], "
+                                 "renderers = [{ renderer = &object, offset = (x, y), size = (w, h) }, ...] }";
         if (field.value.kind != TextValue::kRecord || m_Baked.size != 0)
             return Fail(field.line, form);
         m_Baked.line = field.line;
@@ -1622,6 +1623,8 @@ private:
             const TextValue& value = entry.second;
             if (entry.first == "size" && value.kind == TextValue::kNumber && value.number >= 2 && value.number <= 1024 && std::floor(value.number) == value.number)
                 m_Baked.size = int32_t(value.number);
+            else if (entry.first == "solve" && value.kind == TextValue::kText && (value.text == "direct" || value.text == "gi"))
+                m_Baked.solveGI = value.text == "gi";
             else if ((entry.first == "lights" || entry.first == "renderers") && value.kind == TextValue::kList)
             {
                 for (const TextValue& item : value.items)

@@ -329,6 +329,13 @@ protected:
             m_Meshes.push_back(mesh);
             m_Objects.Add(lightmapUVs ? "Meshes/LightmappedPlane" : "Meshes/Plane", *mesh);
         }
+        // A plane whose uv1 puts every corner on one point.
+        Mesh* collapsed = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        BuildLitPlane(*collapsed);
+        const float point[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+        collapsed->SetUv(1, point, 2, 4);
+        m_Meshes.push_back(collapsed);
+        m_Objects.Add("Meshes/CollapsedPlane", *collapsed);
     }
     void TearDown() override
     {
@@ -423,6 +430,118 @@ TEST_F(BakedLightmapObjectForm, BakesThatDoNotFitFailOnTheirLine)
         EXPECT_FALSE(Build("settings LightmapSettings\n" + c.field + "\n" + kBakedObjects, error)) << c.what;
         EXPECT_EQ(0u, error.find("Lit.scene:2: ")) << c.what << ": " << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
+        Clear();
+    }
+}
+
+namespace
+{
+// A floor 4 x 4 at height 0 (uv1 u along z, v along x from its (-2, -2) corner) and a wall of the same plane turned
+// up at its +x edge, 2 high, facing the floor; a sun travelling along +x, which lights the wall face on and grazes the
+// floor (no direct light there). Besides them: a spot lamp, a plane without uv1 and one whose uv1 collapses.
+const char kSolvedObjects[] =
+    "object floor \"Floor\"\nscale = (4, 1, 4)\ncomponent MeshFilter\nmesh = @\"Meshes/LightmappedPlane\"\ncomponent MeshRenderer\n"
+    "object wall \"Wall\"\nposition = (2, 1, 0)\nrotation = (0, 0, 90)\nscale = (2, 1, 4)\ncomponent MeshFilter\nmesh = @\"Meshes/LightmappedPlane\"\n"
+    "component MeshRenderer\n"
+    "object sun \"Sun\"\nrotation = (0, 90, 0)\ncomponent Light\ntype = 1\ncolor = (1, 1, 1, 1)\nintensity = 1\n"
+    "object spot \"Spot\"\nposition = (0, 2, 0)\ncomponent Light\ntype = 0\ncolor = (1, 1, 1, 1)\nrange = 3\n"
+    "object plain \"Plain\"\ncomponent MeshFilter\nmesh = @\"Meshes/Plane\"\ncomponent MeshRenderer\n"
+    "object collapsed \"Collapsed\"\nposition = (0, 0, 9)\ncomponent MeshFilter\nmesh = @\"Meshes/CollapsedPlane\"\ncomponent MeshRenderer\n";
+
+const char kAmbient[] = "settings RenderSettings\nambientMode = 3\nambientSkyColor = (0.2, 0.2, 0.2, 1)\nsettings LightmapSettings\n";
+}  // namespace
+
+// The kit's solve: an open floor under the flat ambient alone holds the ambient; with the wall and the sun, the floor
+// the sun grazes (the direct bake gives it the ambient alone) takes the wall's bounce, most beside the wall, and the
+// renderers point at their rectangles as the direct bake's do.
+TEST_F(BakedLightmapObjectForm, TheSolvedBakeHoldsTheEnvironmentAndTheBounceOfTheNamedLights)
+{
+    const auto floorTexels = [&](const std::string& field, std::vector<int>& red) {
+        std::string error;
+        if (!Build(kAmbient + field + "\n" + kSolvedObjects, error))
+            return ADD_FAILURE() << error;
+        LightmapSettings* settings = Find<LightmapSettings>();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(1u, settings->GetLightmaps().size());
+        const Texture2D* texture = settings->GetLightmaps()[0].m_Lightmap.Get();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ("Lightmap-0", texture->GetObjectName());
+        red.clear();
+        // Row y of the floor's rectangle lies at world x = -2 + 4 y / 7; the middle column (z about 0).
+        for (int y = 0; y < 8; ++y)
+        {
+            ColorRGBA32 got;
+            ASSERT_TRUE(texture->GetPixels32(3, y, 1, 1, 0, &got, 0));
+            EXPECT_EQ(got.r, got.g) << field << " row " << y;
+            EXPECT_EQ(got.r, got.b) << field << " row " << y;
+            red.push_back(got.r);
+        }
+        for (Object* object : m_Made)
+            if (field.find("&wall") != std::string::npos && object->Is<Renderer>() &&
+                std::string(static_cast<Renderer*>(object)->GetGameObject()->GetObjectName()) == "Wall")
+            {
+                EXPECT_EQ(0, static_cast<Renderer*>(object)->GetLightmapIndex());
+                EXPECT_EQ(Vector4f(7.0f / 16, 7.0f / 16, 8.5f / 16, 0.5f / 16), static_cast<Renderer*>(object)->GetLightmapST());
+            }
+        Clear();
+    };
+    const std::string floorOnly = "bakedLightmaps = { size = 16, solve = \"gi\", renderers = [{ renderer = &floor, offset = (0, 0), size = (8, 8) }] }";
+    const std::string both = "size = 16, lights = [&sun], renderers = [{ renderer = &floor, offset = (0, 0), size = (8, 8) }, "
+                             "{ renderer = &wall, offset = (8, 0), size = (8, 8) }] }";
+    std::vector<int> open, direct, solved;
+    floorTexels(floorOnly, open);
+    floorTexels("bakedLightmaps = { solve = \"direct\", " + both, direct);
+    floorTexels("bakedLightmaps = { solve = \"gi\", " + both, solved);
+    ASSERT_EQ(8u, open.size());
+    ASSERT_EQ(8u, direct.size());
+    ASSERT_EQ(8u, solved.size());
+    for (int y = 0; y < 8; ++y)
+    {
+        EXPECT_NEAR(open[size_t(y)], 51, 1) << "open floor row " << y;
+        EXPECT_EQ(direct[size_t(y)], 51) << "direct bake row " << y;
+        EXPECT_GT(solved[size_t(y)], 51 + 5) << "solved floor row " << y << ": the wall's bounce";
+    }
+    // Nearer the wall, more of its light (and the last row, at the wall's foot, the most).
+    for (int y = 1; y < 8; ++y)
+        EXPECT_GE(solved[size_t(y)], solved[size_t(y - 1)]) << "row " << y;
+    EXPECT_GT(solved[7], solved[0] + 30);
+
+    // Without renderers there is nothing to solve: the lightmap holds the ambient.
+    std::string error;
+    ASSERT_TRUE(Build(kAmbient + std::string("bakedLightmaps = { size = 4, solve = \"gi\", renderers = [] }\n") + kSolvedObjects, error)) << error;
+    LightmapSettings* settings = Find<LightmapSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(1u, settings->GetLightmaps().size());
+    ColorRGBA32 texel;
+    ASSERT_TRUE(settings->GetLightmaps()[0].m_Lightmap.Get()->GetPixels32(1, 2, 1, 1, 0, &texel, 0));
+    EXPECT_EQ(51, texel.r);
+}
+
+TEST_F(BakedLightmapObjectForm, SolvedBakesTheKitCannotTakeFailNamingTheObject)
+{
+    const std::string floor = "{ renderer = &floor, offset = (0, 0), size = (8, 8) }";
+    const struct
+    {
+        const char* what;
+        std::string field;
+        std::vector<const char*> message;
+    } cases[] = {
+        {"no lightmap UVs", "bakedLightmaps = { size = 16, solve = \"gi\", renderers = [" + floor + ", { renderer = &plain, offset = (8, 0), size = (4, 4) }] }",
+         {"'Plain'", "uv1"}},
+        {"collapsed UVs", "bakedLightmaps = { size = 16, solve = \"gi\", renderers = [{ renderer = &collapsed, offset = (8, 0), size = (4, 4) }] }",
+         {"'Collapsed'", "collapse"}},
+        {"overlapping systems", "bakedLightmaps = { size = 16, solve = \"gi\", renderers = [" + floor + ", { renderer = &wall, offset = (4, 4), size = (8, 8) }] }",
+         {"overlap", "'Floor'", "'Wall'"}},
+        {"a spot light", "bakedLightmaps = { size = 16, solve = \"gi\", lights = [&spot], renderers = [" + floor + "] }", {"'Spot'", "directional and point"}},
+        {"an unknown solve", "bakedLightmaps = { size = 16, solve = \"radiosity\", renderers = [" + floor + "] }", {"bakedLightmaps needs"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Build("settings LightmapSettings\n" + c.field + "\n" + kSolvedObjects, error)) << c.what;
+        EXPECT_EQ(0u, error.find("Lit.scene:2: ")) << c.what << ": " << error;
+        for (const char* part : c.message)
+            EXPECT_NE(std::string::npos, error.find(part)) << c.what << ": " << error;
         Clear();
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/GIKit/KitSystem.h"
 #include "Platform/GIKit/Precompute/GIPrecompute.h"
+#include "Platform/GIKit/Precompute/PrecomputedSystemLoad.h"
 #include "Platform/GIKit/RadiositySolve.h"
 
 namespace gi_test
@@ -59,24 +60,11 @@ inline std::vector<Enlighten::PrecomputeSystem> ClosedBox()
 
 inline Enlighten::DataBlock BlockOf(uint16_t type, const std::vector<uint8_t>& payload)
 {
-    Enlighten::DataBlock block;
-    block.type = type;
-    block.length = int32_t(payload.size());
-    block.payload = payload.empty() ? nullptr : const_cast<uint8_t*>(payload.data());
-    return block;
+    return Enlighten::BlockOverPayload(type, payload);
 }
 
 // One precomputed system as the runtime holds it: its records (over the result's bytes), the kit system, its space.
-struct LoadedSystem
-{
-    Enlighten::InputWorkspace workspace;
-    Enlighten::PrecomputedVisibilityData visibility;
-    Enlighten::RadSystemCore core;
-    std::unique_ptr<Enlighten::CpuSystem> system;
-    Enlighten::SolutionSpace space;
-    Enlighten::AlbedoBuffer albedo;
-    Enlighten::EmissiveBuffer emission;
-};
+using LoadedSystem = Enlighten::LoadedPrecomputedSystem;
 
 struct LoadedScene
 {
@@ -93,24 +81,8 @@ struct LoadedScene
         for (size_t s = 0; s < input.size(); ++s)
         {
             auto loaded = std::make_unique<LoadedSystem>();
-            const Enlighten::PrecomputedSystem& files = result.systems[s];
-            std::memcpy(loaded->workspace.m_SystemId.bytes, input[s].id.bytes, 16);
-            loaded->workspace.m_Optional[0] = BlockOf(Enlighten::kClusterBlockType, files.clusters);
-            loaded->visibility.m_Length = int32_t(files.visibility.size());
-            loaded->visibility.m_Data = files.visibility.empty() ? nullptr : const_cast<uint8_t*>(files.visibility.data());
-            std::memcpy(loaded->core.m_MetaData, input[s].id.bytes, 16);
-            std::memcpy(loaded->core.m_MetaData + 16, &input[s].width, 4);
-            std::memcpy(loaded->core.m_MetaData + 20, &input[s].height, 4);
-            loaded->core.m_RadiosityPrecomp = BlockOf(Enlighten::kTransportBlockType, files.transport);
-            loaded->core.m_Optional[1] = BlockOf(Enlighten::kGatherBlockType, files.gather);
-            loaded->system = std::make_unique<Enlighten::CpuSystem>(&loaded->workspace, &loaded->visibility, 0);
-            auto transport = std::make_shared<Enlighten::SystemTransport>();
-            if (Enlighten::ReadSystemTransport(loaded->core, *transport))
-                loaded->space.transport = transport;
-            loaded->space.width = input[s].width;
-            loaded->space.height = input[s].height;
-            Enlighten::SolutionSpace* space = &loaded->space;
-            Enlighten::BaseSystem::SetSolutionSpaces(loaded->system.get(), &space, 1);
+            // A refused transport leaves the system unlit, as the runtime's load does.
+            Enlighten::LoadPrecomputedSystem(input[s], result.systems[s], *loaded);
             pointers.push_back(loaded->system.get());
             systems.push_back(std::move(loaded));
         }
@@ -120,16 +92,8 @@ struct LoadedScene
 
     void SetMaterial(size_t system, float albedo, float emission)
     {
-        LoadedSystem& s = *systems[system];
-        for (int c = 0; c < 3; ++c)
-        {
-            s.albedo.albedo.rgba[c] = albedo;
-            s.emission.emission.rgba[c] = emission;
-        }
-        Enlighten::SystemAlbedoData data;
-        data.albedoBuffer = &s.albedo;
-        data.emissiveBuffer = &s.emission;
-        s.system->SetAlbedoData(data);
+        const float albedoRGB[3] = {albedo, albedo, albedo}, emissionRGB[3] = {emission, emission, emission};
+        systems[system]->SetMaterial(albedoRGB, emissionRGB);
     }
 
     // Solves until converged (or a generous number of iterations).
