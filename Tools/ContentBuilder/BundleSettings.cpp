@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/BundleSettings.h"
 #include <algorithm>
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Tools/ContentBuilder/SettingsLines.h"
@@ -46,6 +47,11 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
             if (key == "enableLPPV")
             {
                 settings.enableLPPV = value == "true" ? 1 : 0;
+                return value == "true" || value == "false";
+            }
+            if (key == "disableDepthAndStencilBuffers")
+            {
+                settings.disableDepthAndStencilBuffers = value == "true" ? 1 : 0;
                 return value == "true" || value == "false";
             }
             if (key == "shadowCascades")
@@ -105,14 +111,17 @@ bool ReadBundleSettings(const std::string& path, BundleSettings& settings, std::
                 settings.vrSplashScreen = value;
                 return value.rfind("Textures/", 0) == 0 && value.size() > 9;
             }
-            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, enableLPPV, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)";
+            message = "unknown key \"" + key + "\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, enableLPPV, antiAliasing, realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen, disableDepthAndStencilBuffers)";
             return false;
         },
         error);
 }
 
-void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality, BuildSettings* build)
+void ApplyBundleSettings(const BundleSettings& settings, GraphicsSettings* graphics, QualitySettings* quality, BuildSettings* build,
+                         PlayerSettings* player)
 {
+    if (player != nullptr && settings.disableDepthAndStencilBuffers >= 0)
+        player->m_DisableDepthAndStencilBuffers = settings.disableDepthAndStencilBuffers == 1;
     if (build != nullptr)
         for (const std::string& name : settings.enabledVRDevices)
             build->enabledVRDevices.push_back(core::string(name.c_str()));

@@ -682,7 +682,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             DeleteMadeObjects(made);
             return false;
         }
-        ApplyBundleSettings(bundleSettings, graphics, quality, buildSettings);
+        ApplyBundleSettings(bundleSettings, graphics, quality, buildSettings, playerSettings);
     }
     // Deferred cameras shade and reflect with the content's deferred shaders, light pre-pass cameras light with its
     // pre-pass shader, cameras asking for motion vectors draw them with its motion vector shader; lights draw their halos and flares with

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Tools/ContentBuilder/BundleSettings.h"
 
@@ -22,7 +24,8 @@ std::string WriteFile(const std::string& text)
 TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
 {
     const std::string path = WriteFile("# a comment\n\nuseHDR = true   # on\nhdrMode = 2\nantiAliasing = 4\nrealtimeReflectionProbes = true\n"
-                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\nrealtimeGICPUUsage = 50\nenableLPPV = true\n");
+                                       "useCascadedShadowMaps = true\nshadowCascades = 2\nshadows = 1\nrealtimeGICPUUsage = 50\nenableLPPV = true\n"
+                                       "disableDepthAndStencilBuffers = true\n");
     BundleSettings settings;
     std::string error;
     EXPECT_TRUE(ReadBundleSettings(path, settings, error)) << error;
@@ -35,6 +38,7 @@ TEST(BundleSettings, KeysAreReadAndCommentsSkipped)
     EXPECT_EQ(settings.shadows, 1);
     EXPECT_EQ(settings.realtimeGICPUUsage, 50);
     EXPECT_EQ(settings.enableLPPV, 1);
+    EXPECT_EQ(settings.disableDepthAndStencilBuffers, 1);
     std::remove(path.c_str());
 }
 
@@ -80,6 +84,25 @@ TEST(BundleSettings, QualityKeysApplyToEveryLevelOnTheirOwn)
     DeleteObjectNow(quality);
 }
 
+// The player settings' depth and stencil choice is set both ways by the key and kept where the file leaves it unset.
+TEST(BundleSettings, TheDepthAndStencilKeyReachesThePlayerSettings)
+{
+    EnsureNativeClassesRegistered();
+    PlayerSettings* player =
+        static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    player->m_DisableDepthAndStencilBuffers = false;
+    // Applied in turn: the file's value (-1: the key unset) and the player settings' choice after it.
+    const std::pair<int, bool> steps[] = {{-1, false}, {1, true}, {-1, true}, {0, false}};
+    for (const auto& [value, disabled] : steps)
+    {
+        BundleSettings settings;
+        settings.disableDepthAndStencilBuffers = value;
+        ApplyBundleSettings(settings, nullptr, nullptr, nullptr, player);
+        EXPECT_EQ(player->m_DisableDepthAndStencilBuffers, disabled) << value;
+    }
+    DeleteObjectNow(player);
+}
+
 TEST(BundleSettings, TheEnabledVRDevicesAreTheCommaSeparatedNames)
 {
     const std::string path = WriteFile("enabledVRDevices = None,  testhmd ,cardboard,\n");
@@ -120,7 +143,9 @@ TEST(BundleSettings, BadLinesNameTheirFileAndLine)
         {"enableLPPV = on\n", ":1: cannot read \"enableLPPV = on\""},
         {"msaa = 4\n", ":1: unknown key \"msaa\" (the settings know useHDR, hdrMode, realtimeGICPUUsage, useCascadedShadowMaps, enableLPPV, "
                        "antiAliasing, "
-                       "realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen)"},
+                       "realtimeReflectionProbes, shadows, shadowCascades, shadowProjection, enabledVRDevices, vrSplashScreen, "
+                       "disableDepthAndStencilBuffers)"},
+        {"disableDepthAndStencilBuffers = 1\n", ":1: cannot read \"disableDepthAndStencilBuffers = 1\""},
         {"enabledVRDevices = , ,\n", ":1: cannot read \"enabledVRDevices = , ,\""},
         {"vrSplashScreen = Meshes/Quad\n", ":1: cannot read \"vrSplashScreen = Meshes/Quad\""},
         {"vrSplashScreen = Textures/\n", ":1: cannot read \"vrSplashScreen = Textures/\""},
