@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
@@ -113,8 +114,7 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(Collider)
 
 Transform* Collider::GetTransform() const
 {
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    return GetTransformOfComponent(*this);
 }
 
 bool Collider::IsActiveAndEnabled() const

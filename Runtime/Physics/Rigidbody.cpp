@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -183,8 +184,7 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(Rigidbody)
 
 Transform* Rigidbody::GetTransform() const
 {
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    return GetTransformOfComponent(*this);
 }
 
 void Rigidbody::PostLoad(int mode)
