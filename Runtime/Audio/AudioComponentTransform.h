@@ -2,13 +2,12 @@
 // when the component has no game object or transform.
 #pragma once
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 inline Transform* AudioComponentTransform(const Velmo::Component& component)
 {
-    GameObject* gameObject = component.GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    Transform* transform = GetTransformOfComponent(component);
     if (transform != nullptr && transform->GetHierarchy() == nullptr)
         transform->EnsureHierarchy();
     return transform;

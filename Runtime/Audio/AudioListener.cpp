@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -100,7 +101,7 @@ void AudioListener::DoUpdate()
     const TimeManager* time = TimeManagerInstance();
     const float inverseDelta = time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f;
     m_Velocity = (position - m_LastPosition) * inverseDelta;
-    if (!(std::isfinite(m_Velocity.x) && std::isfinite(m_Velocity.y) && std::isfinite(m_Velocity.z)))
+    if (!IsFinite(m_Velocity))
         m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     const Vector3f forward = DirectionOrZero(transform->TransformDirectionToWorld(Vector3f(0.0f, 0.0f, 1.0f)));
     const Vector3f up = DirectionOrZero(transform->TransformDirectionToWorld(Vector3f(0.0f, 1.0f, 0.0f)));

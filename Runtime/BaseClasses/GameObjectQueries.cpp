@@ -120,6 +120,12 @@ Transform* GetTransformOfObject(Object* object)
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
 
+Transform* GetTransformOfComponent(const Velmo::Component& component)
+{
+    GameObject* gameObject = component.GetGameObject();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
 Transform* FindGameObjectByPath(const char* path)
 {
     return FindActiveTransformByPath(path);

@@ -31,6 +31,8 @@ void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, const
                              dynamic_array<Velmo::Component*>& result);
 // The Transform-kind component of a game object or of a component's game object; null otherwise.
 Transform* GetTransformOfObject(Object* object);
+// The Transform-kind component of a component's game object; null while the component has no game object.
+Transform* GetTransformOfComponent(const Velmo::Component& component);
 
 // A path "Name/Child/..." (with a leading '/' only roots match) through the active game objects;
 // the Transform found, or null. A game object's name matches a whole path segment only.

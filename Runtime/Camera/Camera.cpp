@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraScriptImageFilters.h"
@@ -233,8 +234,7 @@ void Camera::ReleaseBeforeDestroy()
 
 Vector3f Camera::GetPosition() const
 {
-    GameObject* gameObject = GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    Transform* transform = GetTransformOfComponent(*this);
     return transform != nullptr ? transform->ComputeWorldPosition() : Vector3f(0, 0, 0);
 }
 
@@ -242,8 +242,7 @@ Matrix4x4f Camera::ComputeWorldToCameraMatrix() const
 {
     if (!m_ImplicitWorldToCamera)
         return m_WorldToCameraMatrix;
-    GameObject* gameObject = GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    Transform* transform = GetTransformOfComponent(*this);
     Matrix4x4f view = transform != nullptr ? transform->ComputeWorldToLocalRigidMatrix() : Matrix4x4f();
     // Camera space looks down -z: negate the third row.
     for (int c = 0; c < 4; ++c)

@@ -77,9 +77,7 @@ void CullResults::FreeStorage()
 
 bool IsFiniteBounds(const AABB& bounds)
 {
-    const Vector3f& c = bounds.GetCenter();
-    const Vector3f& e = bounds.GetExtent();
-    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z);
+    return bounds.IsFinite();
 }
 
 int32_t MaterialRenderQueue(Material& material)

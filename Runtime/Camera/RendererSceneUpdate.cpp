@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
@@ -27,16 +28,10 @@ TransformChangeDispatch::SystemHandle RendererTransformSystem()
     return s_System;
 }
 
-Transform* TransformOf(const Renderer& renderer)
-{
-    GameObject* gameObject = renderer.GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
-
 void FollowTransform(Renderer& renderer)
 {
     const TransformChangeDispatch::SystemHandle system = RendererTransformSystem();
-    Transform* transform = TransformOf(renderer);
+    Transform* transform = GetTransformOfComponent(renderer);
     if (system < 0 || transform == nullptr)
         return;
     transform->EnsureHierarchy();

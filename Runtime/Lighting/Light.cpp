@@ -257,11 +257,6 @@ void Light::RestoreDefaults()
     m_Shared->RestoreDefaults();
 }
 
-Transform* Light::FindTransform() const
-{
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
 
 void Light::RefreshMatricesFromTransform()
 {

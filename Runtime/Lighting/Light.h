@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Lighting/LightSettings.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -69,7 +70,7 @@ public:
     void SetListed(bool listed) { m_Listed = listed; }
 
 private:
-    Transform* FindTransform() const;
+    Transform* FindTransform() const { return GetTransformOfComponent(*this); }
     void RefreshMatricesFromTransform();
 
     SharedLightData* m_Shared = nullptr;

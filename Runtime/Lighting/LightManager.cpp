@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
@@ -27,16 +28,10 @@ int32_t LightTransformSystem()
     return s_System;
 }
 
-Transform* TransformOf(const Light& light)
-{
-    GameObject* gameObject = light.GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
-
 void SetInterest(const Light& light, bool on)
 {
     const int32_t system = LightTransformSystem();
-    Transform* transform = TransformOf(light);
+    Transform* transform = GetTransformOfComponent(light);
     // Without a registration there is no bit to set: the light then refreshes only when asked.
     if (system < 0 || transform == nullptr)
         return;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Physics/FiniteValues.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -23,7 +24,7 @@ const char kCombinedMeshWarning[] =
 
 Vector3f FiniteOr(const Vector3f& v, const Vector3f& fallback)
 {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : fallback;
+    return IsFinite(v) ? v : fallback;
 }
 }  // namespace
 

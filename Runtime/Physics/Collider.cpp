@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Physics/FiniteValues.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMessages.h"
@@ -40,16 +42,6 @@ void OnForceRecreateMessage(Object* receiver, int, MessageData&)
     Collider* collider = static_cast<Collider*>(receiver);
     if (collider->IsActiveAndEnabled())
         collider->Create(nullptr);
-}
-
-bool Finite(const Vector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool Finite(const Quaternionf& q)
-{
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 physx::PxTransform ToKitPose(const Vector3f& p, const Quaternionf& q)
@@ -113,8 +105,7 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(Collider)
 
 Transform* Collider::GetTransform() const
 {
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    return GetTransformOfComponent(*this);
 }
 
 bool Collider::IsActiveAndEnabled() const
@@ -217,7 +208,7 @@ bool Collider::ComputeShapeLocalPose(const Transform& bodyTransform, physx::PxTr
     const Quaternionf inverse = Inverse(bodyRotation);
     const Vector3f local = RotateVectorByQuat(inverse, position - bodyPosition);
     const Quaternionf localRotation = inverse * rotation;
-    if (!Finite(local) || !Finite(localRotation))
+    if (!IsFinite(local) || !IsFinite(localRotation))
     {
         core::string text("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ");
         text += GetGameObject() != nullptr ? GetGameObject()->GetObjectName() : "";
@@ -401,7 +392,7 @@ void Collider::UpdateStaticPose()
     Vector3f position;
     Quaternionf rotation;
     GetShapeWorldPose(position, rotation);
-    if (!Finite(position) || !Finite(rotation))
+    if (!IsFinite(position) || !IsFinite(rotation))
         return;
     m_Shape->getActor()->setGlobalPose(ToKitPose(position, rotation), true);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKitActor.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Physics/FiniteValues.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
@@ -14,16 +15,6 @@ namespace
 {
 constexpr uint8_t kInterpolate = 1;
 constexpr uint8_t kExtrapolate = 2;
-
-bool Finite(const Vector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool Finite(const Quaternionf& q)
-{
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 void PoseOf(const physx::PxRigidDynamic& actor, Vector3f& position, Quaternionf& rotation)
 {
@@ -112,7 +103,7 @@ void PhysicsManager::ResetInterpolatedPoses()
         Vector3f position;
         Quaternionf rotation;
         PoseOf(*actor, position, rotation);
-        if (Finite(position) && Finite(rotation))
+        if (IsFinite(position) && IsFinite(rotation))
             transform->SetWorldPositionAndRotation(position, rotation);
     }
     SetTransformMessagesEnabled(true);
@@ -162,7 +153,7 @@ void PhysicsManager::InterpolateAt(double now)
             continue;
         // A pose no number (a body sent to infinity, a time gone wrong) would spread through the hierarchy: the
         // Transform keeps its last good one.
-        if (Finite(position) && Finite(rotation))
+        if (IsFinite(position) && IsFinite(rotation))
             transform->SetWorldPositionAndRotation(position, rotation);
     }
     SetTransformMessagesEnabled(true);

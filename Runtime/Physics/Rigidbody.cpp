@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKitScene.h"
 #include "Platform/PhysicsKit/PhysicsKitShape.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -15,6 +16,7 @@
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/FiniteValues.h"
 #include "Runtime/Physics/PhysicsKitState.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMessages.h"
@@ -45,11 +47,6 @@ physx::PxVec3 ToKit(const Vector3f& v)
 Vector3f FromKit(const physx::PxVec3& v)
 {
     return Vector3f(v.x, v.y, v.z);
-}
-
-bool Finite(const Vector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 physx::PxTransform PoseOf(const Transform& transform)
@@ -183,8 +180,7 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(Rigidbody)
 
 Transform* Rigidbody::GetTransform() const
 {
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    return GetTransformOfComponent(*this);
 }
 
 void Rigidbody::PostLoad(int mode)
@@ -495,7 +491,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr && Finite(velocity))
+    if (m_Actor != nullptr && IsFinite(velocity))
         m_Actor->setLinearVelocity(ToKit(velocity));
 }
 
@@ -506,7 +502,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr && Finite(velocity))
+    if (m_Actor != nullptr && IsFinite(velocity))
         m_Actor->setAngularVelocity(ToKit(velocity));
 }
 
@@ -519,7 +515,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
     if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
         return;
-    if (!Finite(force))
+    if (!IsFinite(force))
     {
         VELMO_LOG_ERROR_OBJECT("Rigidbody.AddForce: force is not finite.", GetInstanceID());
         return;
@@ -536,7 +532,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || !Finite(torque))
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || !IsFinite(torque))
         return;
     physx::PxForceMode kitMode = physx::PxForceMode::eFORCE;
     if (mode == kForceModeImpulse)
@@ -561,7 +557,7 @@ void Rigidbody::PlaceActor(const physx::PxTransform& pose)
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr || !Finite(position))
+    if (m_Actor == nullptr || !IsFinite(position))
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
@@ -586,7 +582,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr || !Finite(position))
+    if (m_Actor == nullptr || !IsFinite(position))
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);

@@ -1,6 +1,7 @@
 // The scripting start-up callback lists: class tables built lazily register their builder here, so setting up the
-// common classes after the assemblies are open builds each existing table again. Nothing runs the release list:
-// those tables live until the process ends.
+// common classes after the assemblies are open builds each existing table again. The runtime's shutdown runs the
+// release list: the tables hold that runtime's class and method records, and a restarted runtime makes new ones, so
+// each table is built again on its first use after the restart.
 #pragma once
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingManagerCallbacks.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
@@ -44,7 +45,8 @@ void ShutdownScriptingRuntime()
     s_ShutdownCallbacks.Invoke();
     UninstallScriptBehaviourHooks();
     UninstallManagedWrapperHooks();
-    // These hold the runtime's records, which the shutdown frees.
+    // These hold the runtime's records, which the shutdown frees; the class tables are built again on their next use.
+    ScriptingReleaseCallbacks().Invoke();
     DestroyScriptMethodLookupCache();
     DestroyManagedFieldConverterTables();
     ComponentClassRecord::ForgetAll();

@@ -1,6 +1,7 @@
 #include "Runtime/TextRendering/GUIText.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/Utf16StringBuffer.h"
@@ -35,13 +36,13 @@ struct StoredVector2
 
 Vector3f PositionOf(const Velmo::Component& component)
 {
-    Transform* transform = TransformOf(component);
+    Transform* transform = GetTransformOfComponent(component);
     return transform != nullptr ? transform->ComputeWorldPosition() : Vector3f(0, 0, 0);
 }
 
 Vector3f ScaleOf(const Velmo::Component& component)
 {
-    Transform* transform = TransformOf(component);
+    Transform* transform = GetTransformOfComponent(component);
     return transform != nullptr ? transform->ComputeApproximateWorldScale() : Vector3f(1, 1, 1);
 }
 }  // namespace

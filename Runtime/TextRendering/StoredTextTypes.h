@@ -1,10 +1,6 @@
-// Stored forms shared by the text components: the "ColorRGBA" record of one packed word, and the place
-// and scale of a component's transform.
+// Stored forms shared by the text components: the "ColorRGBA" record of one packed word.
 #pragma once
 #include <cstdint>
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -31,11 +27,5 @@ inline uint32_t PackColor(const ColorRGBA32& c)
 inline ColorRGBA32 UnpackColor(uint32_t v)
 {
     return ColorRGBA32(uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24));
-}
-
-inline Transform* TransformOf(const Velmo::Component& component)
-{
-    GameObject* gameObject = component.GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
 }  // namespace TextRenderingPrivate

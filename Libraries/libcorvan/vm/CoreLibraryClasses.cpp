@@ -75,6 +75,8 @@ constexpr CoreClassName kCoreClassNames[] = {
     CORE_CLASS(enum_info_class, "System", "MonoEnumInfo"),
     CORE_CLASS(mono_field_class, "System.Reflection", "MonoField"),
     CORE_CLASS(mono_method_class, "System.Reflection", "MonoMethod"),
+    CORE_CLASS(mono_cmethod_class, "System.Reflection", "MonoCMethod"),
+    CORE_CLASS(mono_property_class, "System.Reflection", "MonoProperty"),
     CORE_CLASS(mono_method_info_class, "System.Reflection", "MonoMethodInfo"),
     CORE_CLASS(mono_property_info_class, "System.Reflection", "MonoPropertyInfo"),
     CORE_CLASS(parameter_info_class, "System.Reflection", "ParameterInfo"),

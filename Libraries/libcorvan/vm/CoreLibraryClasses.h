@@ -59,6 +59,8 @@ struct CoreLibraryClassTable
     VmClassRecord* enum_info_class;
     VmClassRecord* mono_field_class;
     VmClassRecord* mono_method_class;
+    VmClassRecord* mono_cmethod_class;
+    VmClassRecord* mono_property_class;
     VmClassRecord* mono_method_info_class;
     VmClassRecord* mono_property_info_class;
     VmClassRecord* parameter_info_class;

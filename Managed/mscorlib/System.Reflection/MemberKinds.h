@@ -3,8 +3,12 @@
 
 #include "mscorlib.gen.h"
 
+#include <string>
+
 #include "Libraries/libcorvan/icalls/mscorlib/System/MemberSelection.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ReflectionObjects.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
 
@@ -19,20 +23,36 @@ enum class MemberKind
     kOther,
 };
 
-// The runtime's reflection classes, looked up once (class records live as long as the process).
+// The runtime's reflection classes. They are read from the running runtime's core class table at each use: a
+// restarted runtime makes its class records anew, so records kept from an earlier run would match no member.
 struct ReflectionClasses
 {
-    VmClassRecord* type = icalls::mscorlib::System::RequireCoreClass("System", "MonoType");
-    VmClassRecord* method = icalls::mscorlib::System::RequireCoreClass("System.Reflection", "MonoMethod");
-    VmClassRecord* constructor = icalls::mscorlib::System::RequireCoreClass("System.Reflection", "MonoCMethod");
-    VmClassRecord* property = icalls::mscorlib::System::RequireCoreClass("System.Reflection", "MonoProperty");
-    VmClassRecord* field = icalls::mscorlib::System::RequireCoreClass("System.Reflection", "MonoField");
+    VmClassRecord* type;
+    VmClassRecord* method;
+    VmClassRecord* constructor;
+    VmClassRecord* property;
+    VmClassRecord* field;
 };
 
-inline const ReflectionClasses& Classes()
+// A class the core library does not declare raises a TypeLoadException naming it.
+inline VmClassRecord* RequiredCoreClass(VmClassRecord* klass, const char* fullName)
 {
-    static const ReflectionClasses classes;
-    return classes;
+    if (klass == nullptr)
+    {
+        const std::string message = std::string("The core library has no class ") + fullName + ".";
+        vm::RaiseManagedException(vm::MakeCoreException("System", "TypeLoadException", message.c_str()));
+    }
+    return klass;
+}
+
+inline ReflectionClasses Classes()
+{
+    const vm::CoreLibraryClassTable& core = vm::CoreClasses();
+    return {RequiredCoreClass(core.monotype_class, "System.MonoType"),
+            RequiredCoreClass(core.mono_method_class, "System.Reflection.MonoMethod"),
+            RequiredCoreClass(core.mono_cmethod_class, "System.Reflection.MonoCMethod"),
+            RequiredCoreClass(core.mono_property_class, "System.Reflection.MonoProperty"),
+            RequiredCoreClass(core.mono_field_class, "System.Reflection.MonoField")};
 }
 
 inline bool IsOf(CorvanObject* member, VmClassRecord* klass)
@@ -42,7 +62,7 @@ inline bool IsOf(CorvanObject* member, VmClassRecord* klass)
 
 inline MemberKind KindOf(CorvanObject* member)
 {
-    const ReflectionClasses& classes = Classes();
+    const ReflectionClasses classes = Classes();
     if (IsOf(member, classes.type))
         return MemberKind::kType;
     if (IsOf(member, classes.method) || IsOf(member, classes.constructor))

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Runtime/BaseClasses/EngineClockHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -253,8 +254,7 @@ void Renderer::BoundsChanged()
 
 void Renderer::UpdateTransformInfo()
 {
-    GameObject* gameObject = GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    Transform* transform = GetTransformOfComponent(*this);
     // While a game object is destroyed its transform is released first (its hierarchy gone): a mesh deleted after
     // that (a text mesh's own) still tells this renderer, which then has no pose to read.
     if (transform != nullptr && transform->GetHierarchy() == nullptr)

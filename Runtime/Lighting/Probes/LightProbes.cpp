@@ -2,17 +2,10 @@
 #include <cstring>
 #include <cmath>
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/TransferField.h"
 
 VELMO_DEFINE_NATIVE_CLASS(LightProbes, 1200, &ProduceNativeObject<LightProbes>, nullptr, nullptr, nullptr)
-
-namespace
-{
-bool Finite(const Vector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-}  // namespace
 
 bool ComputeTetrahedronMatrix(const Vector3f corners[4], float matrix[12])
 {
@@ -80,7 +73,7 @@ bool LightProbes::SetProbes(const Vector3f* positions, const SphericalHarmonicsL
     m_Probes.resize_uninitialized(0);
     for (int32_t i = 0; i < probeCount; ++i)
     {
-        if (!Finite(positions[i]))
+        if (!IsFinite(positions[i]))
             return false;
         m_Positions.push_back(positions[i]);
         m_Probes.push_back(probes[i]);
@@ -97,7 +90,7 @@ void LightProbes::CheckStoredData()
     const size_t n = m_Positions.size();
     bool sound = m_Probes.size() == n && (m_HullRays.empty() || m_HullRays.size() == n);
     for (size_t i = 0; sound && i < n; ++i)
-        sound = Finite(m_Positions[i]);
+        sound = IsFinite(m_Positions[i]);
     for (size_t i = 0; sound && i < m_Probes.size(); ++i)
         for (float f : m_Probes[i].sh)
             sound = sound && std::isfinite(f);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Lighting/Probes/ProbeBoxLimits.h"
 #include "Runtime/Lighting/Probes/ProbeVolumes.h"
 #include "Runtime/Lighting/StoredReferenceByID.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -18,15 +19,7 @@ struct Texture3DReferenceTag
 };
 typedef StoredReferenceByID<Texture3DReferenceTag> StoredTexture3DReference;
 
-// Sizes beyond a million units would overflow the grid's cell arithmetic.
-constexpr float kLargest = 1e6f;
-
 const Vector3f kUnsetSize(INFINITY, INFINITY, INFINITY);
-
-bool Usable(const Vector3f& v)
-{
-    return std::fabs(v.x) <= kLargest && std::fabs(v.y) <= kLargest && std::fabs(v.z) <= kLargest;
-}
 
 bool Unset(const Vector3f& v)
 {
@@ -96,12 +89,12 @@ void ProbeVolume::CheckConsistency()
         m_ProbeDensity = 1.0f;
         repaired = true;
     }
-    if (!Unset(m_BoundingBoxSize) && !Usable(m_BoundingBoxSize))
+    if (!Unset(m_BoundingBoxSize) && !WithinProbeBoxLimits(m_BoundingBoxSize))
     {
         m_BoundingBoxSize = kUnsetSize;
         repaired = true;
     }
-    if (!Usable(m_BoundingBoxOrigin))
+    if (!WithinProbeBoxLimits(m_BoundingBoxOrigin))
     {
         m_BoundingBoxOrigin = Vector3f(0, 0, 0);
         repaired = true;
@@ -132,8 +125,3 @@ void ProbeVolume::ReleaseBeforeDestroy()
     Behaviour::ReleaseBeforeDestroy();
 }
 
-Transform* ProbeVolume::FindTransform() const
-{
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}

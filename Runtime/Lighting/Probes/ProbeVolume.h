@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
@@ -48,7 +49,7 @@ public:
     void LeaveUpdateLists() override;
     void ReleaseBeforeDestroy() override;
 
-    Transform* FindTransform() const;
+    Transform* FindTransform() const { return GetTransformOfComponent(*this); }
 
     // Stored.
     int32_t m_BoundingBoxMode = kProbeVolumeBoundsLocal;

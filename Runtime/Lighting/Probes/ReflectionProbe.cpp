@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Lighting/Probes/ProbeBoxLimits.h"
 #include "Runtime/Lighting/Probes/ReflectionProbeTextures.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -22,14 +23,6 @@ struct TextureReferenceTag
     static constexpr const char* kTypeString = "PPtr<Texture>";
 };
 typedef StoredReferenceByID<TextureReferenceTag> StoredTextureReference;
-
-// Boxes beyond a million units would overflow the overlap volumes the blending divides by.
-constexpr float kLargestBox = 1e6f;
-
-bool Finite(const Vector3f& v)
-{
-    return std::fabs(v.x) <= kLargestBox && std::fabs(v.y) <= kLargestBox && std::fabs(v.z) <= kLargestBox;
-}
 }  // namespace
 
 ReflectionProbe::ReflectionProbe(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -112,12 +105,12 @@ void ReflectionProbe::CheckConsistency()
             repaired = true;
         }
     };
-    if (!Finite(m_BoxSize))
+    if (!WithinProbeBoxLimits(m_BoxSize))
     {
         m_BoxSize = Vector3f(10, 10, 10);
         repaired = true;
     }
-    if (!Finite(m_BoxOffset))
+    if (!WithinProbeBoxLimits(m_BoxOffset))
     {
         m_BoxOffset = Vector3f(0, 0, 0);
         repaired = true;
@@ -167,11 +160,6 @@ void ReflectionProbe::ReleaseBeforeDestroy()
     Behaviour::ReleaseBeforeDestroy();
 }
 
-Transform* ReflectionProbe::FindTransform() const
-{
-    GameObject* gameObject = GetGameObject();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
 
 Vector3f ReflectionProbe::GetWorldPosition() const
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector3.h"
@@ -53,7 +54,7 @@ public:
     void LeaveUpdateLists() override;
     void ReleaseBeforeDestroy() override;
 
-    Transform* FindTransform() const;
+    Transform* FindTransform() const { return GetTransformOfComponent(*this); }
     Vector3f GetWorldPosition() const;
 
     int32_t m_Type = kReflectionProbeCube;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -152,6 +153,18 @@ TEST_F(ScriptingObjectModelTest, ClassesAreClassifiedBeforeAnyMethodIsRead)
         }
         ReleaseMonoScriptCache(cache);
     }
+}
+
+// The engine's class tables hold the records of the runtime that built them: a restarted runtime (a player starting
+// its runtime again) classifies scripts with its own classes, before any scripting manager is read.
+TEST_F(ScriptingObjectModelTest, ARestartedRuntimeClassifiesScriptsWithItsOwnClasses)
+{
+    CheckAcrossARuntimeRestart([] {
+        EXPECT_EQ(GetCoreScriptingClasses().ziviDozavadod, FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "ZiviDozavadod"));
+        MonoScriptCache* cache = BuildMonoScriptCache(TestClass("PlayerScript"), 0, nullptr);
+        EXPECT_EQ(cache->scriptType, kScriptTypeBehaviour);
+        ReleaseMonoScriptCache(cache);
+    });
 }
 
 TEST_F(ScriptingObjectModelTest, OneRecordPerClassSharedUntilTheLastReferenceGoes)

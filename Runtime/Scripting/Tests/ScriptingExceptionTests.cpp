@@ -166,3 +166,20 @@ TEST_F(ScriptingRuntimeTest, TheLogHookAddsTheManagedStackWithTheEntrysFileAndLi
         }
     }
 }
+
+// A player that restarts its runtime logs with managed stacks as before: the reflection the trace is written with
+// must know the new runtime's classes, not the records of the one that was shut down.
+TEST_F(ScriptingRuntimeTest, TheLogHookStillAddsTheManagedStackAfterTheRuntimeRestarts)
+{
+    CheckAcrossARuntimeRestart([] {
+        core::string stripped;
+        core::string trace;
+        core::string file("Game.cpp");
+        int line = 12;
+        ConsoleCapture console;
+        ExtractManagedStackTraceForLog(core::string("m"), stripped, trace, 0, file, line, 0, 0);
+        EXPECT_TRUE(ConsoleCapture::Lines().empty()) << ConsoleCapture::Lines()[0].text;
+        EXPECT_EQ(std::string(stripped.c_str()).rfind("VelmoEngine.StackTraceUtility:ExtractStackTrace ()\n", 0), 0u)
+            << stripped.c_str();
+    });
+}

@@ -32,6 +32,9 @@ protected:
         DeleteLoaded();
         DestroyPersistentManager();
         ResetCurrentDirectory();
+        // The damaged managers' loads replaced the runtime's assembly list and engine class table with what they
+        // read: a sound manager's load puts the build's back for the tests that run after this one.
+        DeleteObjectNow(MakeManager());
         UninstallManagedStackTraceHook();
     }
 

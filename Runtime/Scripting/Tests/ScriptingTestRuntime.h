@@ -1,6 +1,5 @@
 // The bridge's tests share one started runtime per run of the tests (the collector starts once per process): the
 // engine's managed interface and the test assembly over the core library, with the build's assembly list loaded.
-// Each repetition of the tests starts the runtime anew, as a second start of the player would.
 #pragma once
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -28,8 +27,10 @@ inline bool StartScriptingTestRuntime()
     return true;
 }
 
-// Shuts the runtime down at the end of each run of the tests, as the player's shutdown does; a repeated run (a
-// second iteration in one process) starts it again, so what one runtime run leaves behind meets the next.
+// Shuts the runtime down after the last test, as the player's shutdown does. googletest sets environments up before
+// the first repetition and tears them down after the last only, so the repetitions of a whole run share one runtime
+// and meet what the earlier ones left in it; the cases that restart the runtime themselves check what a restart must
+// make anew.
 class ScriptingRuntimeShutdown : public ::testing::Environment
 {
 public:
@@ -37,6 +38,21 @@ public:
 };
 inline ::testing::Environment* const g_ScriptingRuntimeShutdown =
     ::testing::AddGlobalTestEnvironment(new ScriptingRuntimeShutdown());
+
+// Runs the check on the running runtime, then shuts the runtime down, starts it again and runs the check once more, as
+// a player that restarts its runtime meets it.
+template<class Check>
+void CheckAcrossARuntimeRestart(Check check)
+{
+    {
+        SCOPED_TRACE("first runtime");
+        check();
+    }
+    ShutdownScriptingRuntime();
+    ASSERT_TRUE(StartScriptingTestRuntime());
+    SCOPED_TRACE("restarted runtime");
+    check();
+}
 
 class ScriptingRuntimeTest : public ::testing::Test
 {
