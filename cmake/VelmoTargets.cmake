@@ -18,6 +18,8 @@
 # Tools/tests-run-whole-once.txt names it.
 # velmo_test_group() moves a file into a group of its own choosing; velmo_test_group_link() links into every
 # executable of a group what its files share (a generated program that may exist only once in an executable).
+# With VELMO_TEST_BATCHES on, neighbouring files of an executable with equal settings are compiled in batches, one unit
+# each (velmo_batch_test_units); velmo_test_unbatched() keeps a file alone.
 #
 # Benchmarks: every Benchmarks/<Name>.cpp becomes its own Google Benchmark executable <prefix>_<Name>.
 #
