@@ -15,6 +15,11 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 option(VELMO_TEST_PCH "Precompile the test framework's header for the test units (GCC)" ON)
 option(VELMO_LIBRARY_PCH "Precompile the standard library's most read headers for the libraries (GCC)" ON)
 option(VELMO_ASSEMBLY_PCH "Precompile each managed assembly's generated header for its bodies (GCC)" ON)
+# The test files of one executable compiled in batches, each batch one unit (cmake/VelmoTargets.cmake,
+# velmo_batch_test_units): the test framework's and the engine's headers are parsed once per batch instead of once per
+# file. CI turns it on (.ci/run); a developer's edit of one test file recompiles its whole batch.
+option(VELMO_TEST_BATCHES "Compile the test files of each test executable in batches" OFF)
+set(VELMO_TEST_BATCH_SIZE 8 CACHE STRING "Test files in one batch (VELMO_TEST_BATCHES)")
 option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
 
 # The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of

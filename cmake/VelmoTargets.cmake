@@ -18,6 +18,8 @@
 # Tools/tests-run-whole-once.txt names it.
 # velmo_test_group() moves a file into a group of its own choosing; velmo_test_group_link() links into every
 # executable of a group what its files share (a generated program that may exist only once in an executable).
+# With VELMO_TEST_BATCHES on, neighbouring files of an executable with equal settings are compiled in batches, one unit
+# each (velmo_batch_test_units); velmo_test_unbatched() keeps a file alone.
 #
 # Benchmarks: every Benchmarks/<Name>.cpp becomes its own Google Benchmark executable <prefix>_<Name>.
 #
@@ -265,6 +267,111 @@ function(velmo_tests prefix)
   endforeach()
 endfunction()
 
+# A test file that must be compiled alone even when the test files are batched; the call says why.
+function(velmo_test_unbatched unit)
+  set_target_properties(${unit} PROPERTIES VELMO_TEST_UNBATCHED ON)
+endfunction()
+
+# What makes a unit's compile what it is: units batched together agree on every one of these target properties, so
+# the batch compiled with its first unit's settings is compiled as each of its files was.
+set(VELMO_TEST_BATCH_KEYS COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS COMPILE_FEATURES INCLUDE_DIRECTORIES
+  LINK_LIBRARIES PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM CXX_STANDARD CXX_EXTENSIONS
+  POSITION_INDEPENDENT_CODE CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN INTERPROCEDURAL_OPTIMIZATION
+  RULE_LAUNCH_COMPILE CXX_COMPILER_LAUNCHER)
+# A source with settings of its own (or made by the build) is compiled alone.
+set(VELMO_TEST_SOURCE_OWN_KEYS COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED
+  SKIP_UNITY_BUILD_INCLUSION)
+
+# The key of a unit's compile settings (VELMO_TEST_BATCH_KEYS), or "" for a unit compiled alone.
+function(velmo_test_batch_key out unit)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(sources ${unit} SOURCES)
+  get_target_property(unbatched ${unit} VELMO_TEST_UNBATCHED)
+  list(LENGTH sources count)
+  if(unbatched OR NOT count EQUAL 1)
+    return()
+  endif()
+  foreach(property IN LISTS VELMO_TEST_SOURCE_OWN_KEYS)
+    get_source_file_property(value ${sources} TARGET_DIRECTORY ${unit} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  set(key "")
+  foreach(property IN LISTS VELMO_TEST_BATCH_KEYS)
+    get_target_property(value ${unit} ${property})
+    string(APPEND key "${property}=${value};")
+  endforeach()
+  string(MD5 key "${key}")
+  set(${out} ${key} PARENT_SCOPE)
+endfunction()
+
+# One batch: its first unit compiles a generated source that includes every file of the batch, by its path from the
+# checkout's top (found through the top's include folder, so the source names no absolute path and __FILE__ reads as
+# before), and each file's own unit compiles nothing. Every unit stays linked into the executable, with its own
+# libraries and dependencies; the first unit waits for what the others wait for.
+function(velmo_test_batch)
+  list(LENGTH ARGN count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(GET ARGN 0 first)
+  set(text "// Generated (cmake/VelmoTargets.cmake, velmo_test_batch): the test files of one batch, one unit.\n")
+  set(depends "")
+  set(needs "")
+  foreach(unit IN LISTS ARGN)
+    get_target_property(source ${unit} SOURCES)
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+    string(APPEND text "#include \"${relative}\"\n")
+    get_source_file_property(value ${source} TARGET_DIRECTORY ${unit} OBJECT_DEPENDS)
+    if(value)
+      list(APPEND depends ${value})
+    endif()
+    get_target_property(value ${unit} MANUALLY_ADDED_DEPENDENCIES)
+    if(value AND NOT unit STREQUAL first)
+      list(APPEND needs ${value})
+    endif()
+    set_source_files_properties(${source} TARGET_DIRECTORY ${unit} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  set(batch_source "${CMAKE_BINARY_DIR}/test-batches/${first}.cpp")
+  # Written only when it changes, so configuring again recompiles nothing.
+  file(CONFIGURE OUTPUT "${batch_source}" CONTENT "${text}")
+  target_sources(${first} PRIVATE "${batch_source}")
+  # A file's own types in an anonymous namespace used by its test classes are what GCC warns of in a header: the
+  # files of a batch are included, but each is a main file in substance.
+  target_compile_options(${first} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  list(REMOVE_DUPLICATES depends)
+  if(depends)
+    set_source_files_properties("${batch_source}" TARGET_DIRECTORY ${first} PROPERTIES OBJECT_DEPENDS "${depends}")
+  endif()
+  if(needs)
+    list(REMOVE_DUPLICATES needs)
+    add_dependencies(${first} ${needs})
+  endif()
+endfunction()
+
+# Compiles the units of one test executable (in link order) in batches of up to VELMO_TEST_BATCH_SIZE consecutive
+# files of equal settings: reading the test framework's and the engine's headers once per batch is most of a test
+# unit's compile. Only neighbours are batched, so the objects, and with them the static initialisers and the order
+# the cases register and run in, keep the order they had file by file.
+function(velmo_batch_test_units)
+  set(run "")
+  set(run_key "")
+  foreach(unit IN LISTS ARGN)
+    velmo_test_batch_key(key ${unit})
+    list(LENGTH run length)
+    if(NOT key STREQUAL run_key OR NOT length LESS VELMO_TEST_BATCH_SIZE)
+      velmo_test_batch(${run})
+      set(run "")
+    endif()
+    set(run_key "${key}")
+    if(key)
+      list(APPEND run ${unit})
+    endif()
+  endforeach()
+  velmo_test_batch(${run})
+endfunction()
+
 # Called once every directory is configured (cmake_language(DEFER) at the end of the top CMakeLists.txt), when every
 # test file and every velmo_test_group() is known.
 function(velmo_add_test_executables)
@@ -294,7 +401,13 @@ function(velmo_add_test_executables)
     if(needs)
       add_dependencies(${exe} ${needs})
     endif()
+    list(APPEND units_of_${exe} ${unit})
   endforeach()
+  if(VELMO_TEST_BATCHES AND VELMO_TEST_BATCH_SIZE GREATER 1)
+    foreach(exe IN LISTS executables)
+      velmo_batch_test_units(${units_of_${exe}})
+    endforeach()
+  endif()
   set(per_case_file "${CMAKE_SOURCE_DIR}/Tools/tests-run-per-case.txt")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${per_case_file}")
   file(STRINGS "${per_case_file}" per_case_lines)

@@ -16,6 +16,7 @@
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/SignInChoice.h"
 #include "Platform/EGL/PngReadback.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Tools/ContentBuilder/ObjectText.h"
 
 namespace
@@ -24,14 +25,6 @@ using level_tool_output::RunCommand;
 using level_tool_output::LinesWith;
 
 std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A folder of the test's own holding a link to the game's bundle: the player keeps its preferences and records in a
 // home folder beside the bundle, so each run starts fresh.
@@ -89,7 +82,7 @@ Colour PaletteColour(int index, const char* name)
 {
     ObjectText parsed;
     std::string error;
-    EXPECT_TRUE(ParseObjectText(ReadFile(ContentPath("Palettes/Palettes.asset")), "Palettes/Palettes.asset", parsed, error)) << error;
+    EXPECT_TRUE(ParseObjectText(ReadFileText(ContentPath("Palettes/Palettes.asset")), "Palettes/Palettes.asset", parsed, error)) << error;
     for (const TextField& field : parsed.blocks.at(0).fields)
         if (field.name == "palettes" && index >= 0 && size_t(index) < field.value.items.size())
             for (const auto& [key, value] : field.value.items[size_t(index)].fields)
@@ -104,7 +97,7 @@ Colour CoverColour()
 {
     ObjectText parsed;
     std::string error;
-    EXPECT_TRUE(ParseObjectText(ReadFile(ContentPath("Scenes/Startup.scene")), "Scenes/Startup.scene", parsed, error)) << error;
+    EXPECT_TRUE(ParseObjectText(ReadFileText(ContentPath("Scenes/Startup.scene")), "Scenes/Startup.scene", parsed, error)) << error;
     bool inCover = false;
     for (const TextBlock& block : parsed.blocks)
     {
@@ -245,7 +238,7 @@ TEST(GameShell, TheServicesFileChoosesTheSignInAndTheSocialNetworksOutcome)
     int activations = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(runs.Folder() + "/run0"))
         if (entry.path().filename() == "activations.jsonl")
-            activations += int(LinesWith(ReadFile(entry.path().string()), "{\"activated\": 1}").size());
+            activations += int(LinesWith(ReadFileText(entry.path().string()), "{\"activated\": 1}").size());
     EXPECT_EQ(activations, 1);
 
     const std::string refusing = runs.Folder() + "/refusing.txt";

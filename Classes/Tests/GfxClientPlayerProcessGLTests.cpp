@@ -11,16 +11,11 @@
 #include <string>
 #include <unistd.h>
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 
 namespace
 {
 using level_tool_output::RunCommandWithStatus;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct ClientRun
 {
@@ -54,8 +49,8 @@ ClientRun RunPlayer(const std::string& name, const std::string& switches)
         run.status = std::stoi(shell.output.substr(at + 7));
         run.workerSeen = shell.output.find("seen=1", at) != std::string::npos;
     }
-    run.output = ReadFile(log);
-    run.screenshot = ReadFile(shot);
+    run.output = ReadFileText(log);
+    run.screenshot = ReadFileText(shot);
     std::filesystem::remove(shot);
     std::filesystem::remove(log);
     std::filesystem::remove(scriptPath);
@@ -79,7 +74,7 @@ TEST(GfxClientPlayerProcessTest, LevelZeroThroughTheClientWithoutWorkerThreadIsT
     ASSERT_EQ(run.status, 0) << run.output.substr(0, 4000);
     EXPECT_NE(run.output.find("GfxDevice: creating device client; threaded=0\n"), std::string::npos) << run.output.substr(0, 4000);
     EXPECT_FALSE(run.workerSeen);
-    const std::string committed = ReadFile(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
+    const std::string committed = ReadFileText(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(run.screenshot == committed) << "the frame through the client differs from docs/player-frame.png";
 }
@@ -95,7 +90,7 @@ TEST(GfxClientPlayerProcessTest, LevelZeroThroughTheThreadedClientRunsOnTheWorke
     EXPECT_NE(run.output.find("screenshot of frame 300 written"), std::string::npos) << run.output.substr(0, 4000);
     // The worker runs what the main thread recorded, in order, with data that outlives its use: the
     // frame is the committed one byte for byte.
-    const std::string committed = ReadFile(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
+    const std::string committed = ReadFileText(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(PngSize(run.screenshot), PngSize(committed));
     EXPECT_TRUE(run.screenshot == committed) << "the frame through the threaded client differs from docs/player-frame.png";

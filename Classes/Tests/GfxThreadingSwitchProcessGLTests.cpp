@@ -10,16 +10,11 @@
 #include <unistd.h>
 #include <string>
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 
 namespace
 {
 using level_tool_output::RunCommand;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(GfxThreadingSwitchProcessTest, OpenGLESStaysDirectWithEveryThreadingSwitch)
 {
@@ -30,7 +25,7 @@ TEST(GfxThreadingSwitchProcessTest, OpenGLESStaysDirectWithEveryThreadingSwitch)
         const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle '" + VELMO_BUNDLE_PATH + "' --fixed-fps 30 --frames 45 " +
                                               switches + " --screenshot '" + shot + "'");
         EXPECT_EQ(output.find("GfxDevice: creating device client"), std::string::npos) << name << ": " << output.substr(0, 2000);
-        return ReadFile(shot);
+        return ReadFileText(shot);
     };
     const std::string plain = run("plain", "");
     ASSERT_FALSE(plain.empty());

@@ -12,17 +12,12 @@
 
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Classes/Tests/SignInChoice.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 
 namespace
 {
 using level_tool_output::LinesWith;
 using level_tool_output::RunCommand;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A folder of the test's own per run: a bundle made of links to the built bundle's parts (so its defaults document
 // can be replaced) and the home folder the player keeps beside it.
@@ -80,7 +75,7 @@ std::vector<std::string> DefaultsComplaints(const std::string& output)
 // document names a group has it set at start-up, and a refused document is one line while the run goes on.
 TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
 {
-    const std::string document = ReadFile(std::string(VELMO_BUNDLE_PATH) + "/RemoteSettingsDefaults.json");
+    const std::string document = ReadFileText(std::string(VELMO_BUNDLE_PATH) + "/RemoteSettingsDefaults.json");
     EXPECT_NE(document.find("\"ad_placements\": \"banner|interstitial\""), std::string::npos) << document;
 
     HostSettingsRuns runs;

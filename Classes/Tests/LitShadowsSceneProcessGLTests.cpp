@@ -24,10 +24,10 @@ using edited_content_run::ReadText;
 using edited_content_run::RunEditedContent;
 
 // The numbers of Content/Tests/LitShadows.scene and of the builder's grey material.
-constexpr float kAmbient = 0.2f;
-constexpr float kGrey = 0.8f;
-constexpr float kCameraHeight = 10.0f;
-constexpr float kTanHalfFov = 0.57735027f;
+constexpr float kShadowAmbient = 0.2f;
+constexpr float kShadowGrey = 0.8f;
+constexpr float kShadowCameraHeight = 10.0f;
+constexpr float kShadowTanHalfFov = 0.57735027f;
 constexpr float kIntensity = 2.0f;
 
 struct LocalLight
@@ -48,7 +48,7 @@ float LitFloor(const LocalLight& light, float x, float z)
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float nDotL = light.y / distance;
     const float attenuation = Attenuation(distance * distance / (light.range * light.range));
-    return kGrey * (kAmbient + Decode(kIntensity) * nDotL * attenuation);
+    return kShadowGrey * (kShadowAmbient + Decode(kIntensity) * nDotL * attenuation);
 }
 
 int Level(float value)
@@ -66,8 +66,8 @@ protected:
     {
         const tests_scene_run::SceneFrame& frame = *DownwardSceneProcess::s_Frame;
         const float aspect = float(frame.width) / float(frame.height);
-        const float ndcX = worldX / (kCameraHeight * kTanHalfFov * aspect);
-        const float ndcY = worldZ / (kCameraHeight * kTanHalfFov);
+        const float ndcX = worldX / (kShadowCameraHeight * kShadowTanHalfFov * aspect);
+        const float ndcY = worldZ / (kShadowCameraHeight * kShadowTanHalfFov);
         const int x = int((ndcX + 1.0f) * 0.5f * float(frame.width));
         const int y = int((1.0f - ndcY) * 0.5f * float(frame.height));
         return frame.Channel(x, y, c);
@@ -101,7 +101,7 @@ TEST_F(LitShadowsSceneProcess, EachLocalLightsCasterShadowsTheFloorAwayFromItsFo
         float shadowX, shadowZ;  // inside the cube's shadow
     };
     const Case cases[] = {{"spot light's depth map", kSpot, 0.8f, -3.5f}, {"point light's cube (its -y face)", kPoint, 1.0f, 3.5f}};
-    const int ambient = Level(kGrey * kAmbient);
+    const int ambient = Level(kShadowGrey * kShadowAmbient);
     for (const Case& c : cases)
     {
         const int shadowed = Channel(c.shadowX, c.shadowZ, c.light.channel);
@@ -168,10 +168,10 @@ TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
     // the step, x -1.8 to -0.6) the umbra and the lit floor beside it are the stable fit's; only the soft edge,
     // filtered over the close fit's finer texels, is narrower.
     const float aspect = float(close.width) / float(close.height);
-    const int row = int((1.0f - 3.85f / (kCameraHeight * kTanHalfFov)) * 0.5f * float(close.height));
+    const int row = int((1.0f - 3.85f / (kShadowCameraHeight * kShadowTanHalfFov)) * 0.5f * float(close.height));
     for (const float worldX : {-1.5f, -1.3f, -1.1f, -0.9f, -0.3f, -0.1f, 0.1f})
     {
-        const int x = int((worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(close.width));
+        const int x = int((worldX / (kShadowCameraHeight * kShadowTanHalfFov * aspect) + 1.0f) * 0.5f * float(close.width));
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(close.Channel(x, row, c), stable.Channel(x, row, c), 2) << "floor at x " << worldX << " channel " << c;
     }
@@ -208,9 +208,9 @@ TEST_F(LitOffscreenCastersProcess, CastersOutOfViewShadowTheFloorInView)
 {
     for (const std::string& line : tests_scene_run::ErrorLines(s_Frame->output))
         ADD_FAILURE() << line;
-    const int ambient = Level(kGrey * kAmbient);
+    const int ambient = Level(kShadowGrey * kShadowAmbient);
     // The sun (colour 1, intensity 1, 45 degrees down) on the floor beside its cube's shadow.
-    const int sunLit = Level(kGrey * (kAmbient + Decode(1.0f) * 0.70710678f));
+    const int sunLit = Level(kShadowGrey * (kShadowAmbient + Decode(1.0f) * 0.70710678f));
     // The spot light 13 above the floor, range 20.
     const LocalLight spot{0.0f, 13.0f, 0.0f, 20.0f, 1};
     struct Case
@@ -271,8 +271,8 @@ TEST_F(LitShadowsSceneProcess, DeferredAndPrePassLightPassesShadowTheFloorAsForw
         const float aspect = float(frame.width) / float(frame.height);
         for (const Point& p : points)
         {
-            const int x = int((p.x / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(frame.width));
-            const int y = int((1.0f - p.z / (kCameraHeight * kTanHalfFov)) * 0.5f * float(frame.height));
+            const int x = int((p.x / (kShadowCameraHeight * kShadowTanHalfFov * aspect) + 1.0f) * 0.5f * float(frame.width));
+            const int y = int((1.0f - p.z / (kShadowCameraHeight * kShadowTanHalfFov)) * 0.5f * float(frame.height));
             EXPECT_NEAR(frame.Channel(x, y, p.channel), Channel(p.x, p.z, p.channel), 3) << path.what << ", " << p.what;
         }
     }
@@ -304,10 +304,10 @@ TEST_F(LitShadowsSceneProcess, SoftLocalShadowsKeepTheUmbraAndWidenTheEdge)
     };
     // The point light's cube is crossed towards the light's foot, where the floor is still brightly lit.
     const Case cases[] = {{"spot", kSpot, 0.8f, -3.5f, 0.8f, -3.5f, 2.0f, -3.5f}, {"point", kPoint, 1.0f, 3.5f, 0.5f, 3.36f, 0.5f, 2.9f}};
-    const int ambient = Level(kGrey * kAmbient);
+    const int ambient = Level(kShadowGrey * kShadowAmbient);
     const float aspect = float(soft.width) / float(soft.height);
-    const auto pixelX = [&](float worldX) { return int((worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(soft.width)); };
-    const auto pixelY = [&](float worldZ) { return int((1.0f - worldZ / (kCameraHeight * kTanHalfFov)) * 0.5f * float(soft.height)); };
+    const auto pixelX = [&](float worldX) { return int((worldX / (kShadowCameraHeight * kShadowTanHalfFov * aspect) + 1.0f) * 0.5f * float(soft.width)); };
+    const auto pixelY = [&](float worldZ) { return int((1.0f - worldZ / (kShadowCameraHeight * kShadowTanHalfFov)) * 0.5f * float(soft.height)); };
     for (const Case& c : cases)
     {
         EXPECT_NEAR(soft.Channel(pixelX(c.umbraX), pixelY(c.umbraZ), c.light.channel), ambient, 2) << c.what << ": the umbra";

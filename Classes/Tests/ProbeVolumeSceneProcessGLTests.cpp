@@ -23,8 +23,8 @@ constexpr float kColours[4][3] = {{0.1f, 0.4f, 0.05f}, {0.9f, 0.4f, 0.05f}, {0.5
 // The volume's box in the world: the floor's scale (4, 1, 8) times the box size (0.5, 0.25, 0.5), centred.
 constexpr float kBoxHalf[3] = {1.0f, 0.125f, 2.0f};
 constexpr float kSphereCentre[3] = {0, 0.5f, 4.6f};
-constexpr float kCameraHeight = 10.0f;
-constexpr float kTanHalfFov = 0.57735027f;
+constexpr float kProbeCameraHeight = 10.0f;
+constexpr float kProbeTanHalfFov = 0.57735027f;
 
 // The probes interpolated at p with the tetrahedron's barycentric weights (negative ones outside it).
 void ProbeLight(const float p[3], float out[3])
@@ -56,8 +56,8 @@ protected:
     // The pixel over the world point at depth below the camera.
     static void Pixel(float worldX, float worldZ, float depth, int& x, int& y)
     {
-        const float ndcX = worldX / (depth * kTanHalfFov * float(s_Frame->width) / float(s_Frame->height));
-        const float ndcY = worldZ / (depth * kTanHalfFov);
+        const float ndcX = worldX / (depth * kProbeTanHalfFov * float(s_Frame->width) / float(s_Frame->height));
+        const float ndcY = worldZ / (depth * kProbeTanHalfFov);
         x = int((ndcX + 1.0f) * 0.5f * float(s_Frame->width));
         y = int((1.0f - ndcY) * 0.5f * float(s_Frame->height));
     }
@@ -97,13 +97,13 @@ TEST_F(ProbeVolumeSceneProcess, TheFloorTakesTheVolumesLightInsideTheBoxAndItsEd
         float expected[3];
         ProbeLight(clamped, expected);
         int x = 0, y = 0;
-        Pixel(c.x, c.z, kCameraHeight, x, y);
+        Pixel(c.x, c.z, kProbeCameraHeight, x, y);
         ExpectPixel(x, y, expected, c.what);
     }
     // The light differs across the box, unlike one probe sample for the whole floor.
     int left = 0, right = 0, y = 0;
-    Pixel(-0.9f, 0.0f, kCameraHeight, left, y);
-    Pixel(0.9f, 0.0f, kCameraHeight, right, y);
+    Pixel(-0.9f, 0.0f, kProbeCameraHeight, left, y);
+    Pixel(0.9f, 0.0f, kProbeCameraHeight, right, y);
     EXPECT_GE(s_Frame->Channel(right, y, 0) - s_Frame->Channel(left, y, 0), 80);
 }
 
@@ -113,7 +113,7 @@ TEST_F(ProbeVolumeSceneProcess, TheSphereOutsideTheVolumeTakesTheProbesAtItsCent
     float expected[3];
     ProbeLight(kSphereCentre, expected);
     int x = 0, y = 0;
-    Pixel(kSphereCentre[0], kSphereCentre[2], kCameraHeight - kSphereCentre[1], x, y);
+    Pixel(kSphereCentre[0], kSphereCentre[2], kProbeCameraHeight - kSphereCentre[1], x, y);
     ExpectPixel(x, y, expected, "the sphere's middle");
     ExpectPixel(x + 8, y - 8, expected, "the sphere off its middle");
 }

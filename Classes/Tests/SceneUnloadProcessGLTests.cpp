@@ -1,6 +1,8 @@
 // velmo-player as the main command runs it: the game's single load of the board scene unloads what nothing uses any
 // more (its report after the board's load line), while the "UI" scene queued behind it still finds every asset it
 // references: the last frame is byte for byte the committed picture and the mixed audio is unchanged.
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,13 +17,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 }  // namespace
 
 TEST(SceneUnloadProcess, TheBoardLoadUnloadsUnusedAssetsAndTheFrameStaysExactlyTheSame)
@@ -33,8 +28,8 @@ TEST(SceneUnloadProcess, TheBoardLoadUnloadsUnusedAssetsAndTheFrameStaysExactlyT
     const std::string shot = folder + "/screenshot.png";
     const std::string log = folder + "/player.txt";
     const std::string command = std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --screenshot " + shot + " > " + log + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(log);
-    const std::string output = ReadFile(log);
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileText(log);
+    const std::string output = ReadFileText(log);
 
     const size_t board = output.find("Loaded scene 'Board'");
     ASSERT_NE(board, std::string::npos) << output;
@@ -51,8 +46,8 @@ TEST(SceneUnloadProcess, TheBoardLoadUnloadsUnusedAssetsAndTheFrameStaysExactlyT
     EXPECT_NE(output.find("scene load finished UI"), std::string::npos) << output;
     EXPECT_NE(output.find("audio mixed 481600 frames at 48000 Hz, peak 0.5076"), std::string::npos) << output;
 
-    const std::string committed = ReadFile(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
+    const std::string committed = ReadFileText(::velmo_test_paths::TestPath("VELMO_README_PICTURE_PATH"));
     ASSERT_FALSE(committed.empty());
-    EXPECT_TRUE(ReadFile(shot) == committed) << "the last frame differs from docs/player-frame.png";
+    EXPECT_TRUE(ReadFileText(shot) == committed) << "the last frame differs from docs/player-frame.png";
     fs::remove_all(folder);
 }

@@ -2,6 +2,8 @@
 // stencil masks, images, a shadow, a scroll view with its vertical group and content size fitter, a slider, texts):
 // cut and bit-flipped copies of its file load as far as they can and run frames with a drag over the scroll list,
 // ending in a logged failure or a normal exit, never a crash or a hang.
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -40,12 +42,6 @@ PlayerRun RunPlayer(const std::string& bundle, const std::string& touches)
     return run;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DamagedScene : public ::testing::Test
 {
 protected:
@@ -55,7 +51,7 @@ protected:
         folder = mkdtemp(pattern);
         bundle = folder + "/Bundle";
         std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
-        scene = ReadFile(bundle + "/Data/level0");
+        scene = ReadFileText(bundle + "/Data/level0");
         touches = folder + "/drag.txt";
         std::ofstream(touches) << "frame 2 began 0 20 90\nframe 3 moved 0 20 60\nframe 4 moved 0 20 30\nframe 5 ended 0 20 30\n";
     }

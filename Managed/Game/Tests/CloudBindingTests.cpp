@@ -30,7 +30,7 @@ namespace plugins = game::shell::plugins;
 using ubiquity_tests::ReadText;
 using ubiquity_tests::WriteText;
 
-ManagedStringHeader* Text(const char* text) { return text == nullptr ? nullptr : corvan::vm::NewStringFromUtf8(text); }
+ManagedStringHeader* CloudText(const char* text) { return text == nullptr ? nullptr : corvan::vm::NewStringFromUtf8(text); }
 std::string Utf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
 
 constexpr int32_t kAndroid = 11;
@@ -100,14 +100,14 @@ TEST_F(CloudBindingTest, CopiesAreFreedInTheOrderMadeAfterTheRecordsCopyBack)
 {
     Freed().clear();
     {
-        plugins::Utf8Copies copies({Text("first"), nullptr, Text("third")}, &RecordingFree);
+        plugins::Utf8Copies copies({CloudText("first"), nullptr, CloudText("third")}, &RecordingFree);
         EXPECT_STREQ(copies[0], "first");
         EXPECT_EQ(copies[1], nullptr) << "a null string crosses as a null pointer";
         struct NativeRecord
         {
             char* title;
             char* message;
-        } record{copies.Add(Text("title")), copies.Add(Text("message"))};
+        } record{copies.Add(CloudText("title")), copies.Add(CloudText("message"))};
         // The native side wrote its own copies into the record; they are read back, then freed with the record.
         std::string copiedBack = std::string(record.title) + "/" + record.message;
         EXPECT_EQ(copiedBack, "title/message");
@@ -172,23 +172,23 @@ TEST_F(CloudBindingTest, TheGuardedRaiseSkipsAHandlerWithoutItsTargetAndGoesOn)
 
 TEST_F(CloudBindingTest, OnThePhoneTheBindingAnswersFromThePlugin)
 {
-    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(Text("missing"), nullptr)), "<null>") << "a missing key is null on the phone";
-    Game_iCloudNative_SetDouble(0.1, Text("tenth"), nullptr);
-    EXPECT_EQ(Game_iCloudNative_GetFloat(Text("tenth"), nullptr), 0.1f);
-    Game_iCloudNative_SetInt(7, Text("seven"), nullptr);
-    Game_iCloudNative_SetString(Text("Hi"), Text("greeting"), nullptr);
+    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(CloudText("missing"), nullptr)), "<null>") << "a missing key is null on the phone";
+    Game_iCloudNative_SetDouble(0.1, CloudText("tenth"), nullptr);
+    EXPECT_EQ(Game_iCloudNative_GetFloat(CloudText("tenth"), nullptr), 0.1f);
+    Game_iCloudNative_SetInt(7, CloudText("seven"), nullptr);
+    Game_iCloudNative_SetString(CloudText("Hi"), CloudText("greeting"), nullptr);
     Game_iCloudNative_SetBool(true, nullptr, nullptr);
-    EXPECT_TRUE(Game_iCloudNative_GetBool(Text(""), nullptr)) << "a null key is the empty key";
-    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(Text("greeting"), nullptr)), "Hi");
+    EXPECT_TRUE(Game_iCloudNative_GetBool(CloudText(""), nullptr)) << "a null key is the empty key";
+    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(CloudText("greeting"), nullptr)), "Hi");
     System_Collections_Generic_List_1_Object* keys = Game_iCloudNative_GetAllKeys(nullptr);
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys->_size, 4);
     EXPECT_EQ(Utf8Of(Game_CloudJson_Encode(&keys->object, nullptr)), R"(["","greeting","seven","tenth"])");
-    Game_iCloudNative_SetDictionaryJson(Text(R"({"a": [1, 2.5, "x", true, null]})"), Text("dict"), nullptr);
-    auto* dictionary = Game_iCloudNative_GetDictionary(Text("dict"), nullptr);
+    Game_iCloudNative_SetDictionaryJson(CloudText(R"({"a": [1, 2.5, "x", true, null]})"), CloudText("dict"), nullptr);
+    auto* dictionary = Game_iCloudNative_GetDictionary(CloudText("dict"), nullptr);
     ASSERT_NE(dictionary, nullptr);
     EXPECT_EQ(Utf8Of(Game_CloudJson_Encode(&dictionary->object, nullptr)), R"({"a":[1,2.5,"x",true,null]})");
-    auto* none = Game_iCloudNative_GetDictionary(Text("missing"), nullptr);
+    auto* none = Game_iCloudNative_GetDictionary(CloudText("missing"), nullptr);
     ASSERT_NE(none, nullptr) << "no dictionary reads as an empty one";
     EXPECT_EQ(Utf8Of(Game_CloudJson_Encode(&none->object, nullptr)), "{}");
     EXPECT_TRUE(Game_iCloudNative_Synchronize(nullptr));
@@ -199,52 +199,52 @@ TEST_F(CloudBindingTest, OnThePhoneTheBindingAnswersFromThePlugin)
 
 TEST_F(CloudBindingTest, OffThePhoneEveryOperationAnswersItsDefaultWithoutANativeCall)
 {
-    Game_iCloudNative_SetInt(5, Text("kept"), nullptr);
+    Game_iCloudNative_SetInt(5, CloudText("kept"), nullptr);
     plugins::ForcePlatformForTests(kAndroid);
-    Game_iCloudNative_SetInt(9, Text("kept"), nullptr);
+    Game_iCloudNative_SetInt(9, CloudText("kept"), nullptr);
     Game_iCloudNative_RemoveAllKeys(nullptr);
-    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(Text("missing"), nullptr)), "");
-    EXPECT_EQ(Game_iCloudNative_GetInt(Text("kept"), nullptr), 0);
+    EXPECT_EQ(Utf8Of(Game_iCloudNative_GetString(CloudText("missing"), nullptr)), "");
+    EXPECT_EQ(Game_iCloudNative_GetInt(CloudText("kept"), nullptr), 0);
     System_Collections_Generic_List_1_Object* keys = Game_iCloudNative_GetAllKeys(nullptr);
     ASSERT_NE(keys, nullptr) << "never null";
     EXPECT_EQ(keys->_size, 0);
-    EXPECT_NE(Game_iCloudNative_GetDictionary(Text("kept"), nullptr), nullptr);
+    EXPECT_NE(Game_iCloudNative_GetDictionary(CloudText("kept"), nullptr), nullptr);
     EXPECT_FALSE(Game_iCloudNative_Synchronize(nullptr));
     EXPECT_FALSE(Game_iCloudNative_IsDocumentStoreAvailable(nullptr));
     EXPECT_EQ(Utf8Of(Game_iCloudNative_GetUbiquityIdentityToken(nullptr)), "");
     EXPECT_EQ(Utf8Of(Game_iCloudNative_GetDocumentStorePath(nullptr)), "");
     EXPECT_EQ(Utf8Of(Game_iCloudNative_GetContainerPath(nullptr, nullptr)), "");
     plugins::ForcePlatformForTests(0);
-    EXPECT_EQ(Game_iCloudNative_GetInt(Text("kept"), nullptr), 5) << "nothing reached the store";
+    EXPECT_EQ(Game_iCloudNative_GetInt(CloudText("kept"), nullptr), 5) << "nothing reached the store";
 }
 
 TEST_F(CloudBindingTest, ThePreferenceMirrorWritesBothStoresAndReadsTheCloudOnly)
 {
-    Game_CloudPrefs_SetBool(Text("sound"), true, nullptr);
-    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(Text("sound"), -1, nullptr), 1);
-    EXPECT_TRUE(Game_CloudPrefs_GetBool(Text("sound"), nullptr));
-    Game_CloudPrefs_SetFloat(Text("ratio"), 0.1f, nullptr);
+    Game_CloudPrefs_SetBool(CloudText("sound"), true, nullptr);
+    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(CloudText("sound"), -1, nullptr), 1);
+    EXPECT_TRUE(Game_CloudPrefs_GetBool(CloudText("sound"), nullptr));
+    Game_CloudPrefs_SetFloat(CloudText("ratio"), 0.1f, nullptr);
     const std::optional<ubiquity::UbiquityValue> stored = ubiquity::UbiquityStore::Default().Get("ratio");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->number, static_cast<double>(0.1f)) << "the float widened, not the double nearest 0.1";
     plugins::ForcePlatformForTests(kAndroid);
-    Game_CloudPrefs_SetString(Text("name"), Text("Ada"), nullptr);
-    EXPECT_EQ(Utf8Of(Game_CloudPrefs_GetString(Text("name"), nullptr)), "") << "reads come from the cloud only";
-    EXPECT_EQ(Utf8Of(VelmoEngine_PlayerPrefs_GetString(Text("name"), Text("none"), nullptr)), "Ada");
+    Game_CloudPrefs_SetString(CloudText("name"), CloudText("Ada"), nullptr);
+    EXPECT_EQ(Utf8Of(Game_CloudPrefs_GetString(CloudText("name"), nullptr)), "") << "reads come from the cloud only";
+    EXPECT_EQ(Utf8Of(VelmoEngine_PlayerPrefs_GetString(CloudText("name"), CloudText("none"), nullptr)), "Ada");
 }
 
 TEST_F(CloudBindingTest, TheFileStoreReadsWholeFilesAndRefusesNamesOutsideItsFolder)
 {
     auto* statics = corvan::vm::StaticFieldsOf<Game_CloudFileStore_StaticFields>(GameClass("CloudFileStore"));
     auto* local = reinterpret_cast<Game_LocalDocumentFolder*>(corvan::vm::AllocateManagedObject(GameClass("LocalDocumentFolder")));
-    Game_LocalDocumentFolder_ctor(local, Text((home / "Documents").c_str()), nullptr);
+    Game_LocalDocumentFolder_ctor(local, CloudText((home / "Documents").c_str()), nullptr);
     statics->folder = local;
-    EXPECT_EQ(Game_CloudFileStore_ReadText(Text("missing.txt"), nullptr), nullptr) << "null, not an empty text";
-    EXPECT_EQ(Game_CloudFileStore_ReadBytes(Text("missing.txt"), nullptr), nullptr);
-    EXPECT_TRUE(Game_CloudFileStore_WriteText(Text("save.txt"), Text("caf\xC3\xA9"), nullptr));
+    EXPECT_EQ(Game_CloudFileStore_ReadText(CloudText("missing.txt"), nullptr), nullptr) << "null, not an empty text";
+    EXPECT_EQ(Game_CloudFileStore_ReadBytes(CloudText("missing.txt"), nullptr), nullptr);
+    EXPECT_TRUE(Game_CloudFileStore_WriteText(CloudText("save.txt"), CloudText("caf\xC3\xA9"), nullptr));
     EXPECT_EQ(ReadText(home / "Documents/save.txt"), "caf\xC3\xA9") << "UTF-8 without a byte-order mark";
-    EXPECT_EQ(Utf8Of(Game_CloudFileStore_ReadText(Text("save.txt"), nullptr)), "caf\xC3\xA9");
-    EXPECT_TRUE(Game_CloudFileStore_Exists(Text("save.txt"), nullptr));
+    EXPECT_EQ(Utf8Of(Game_CloudFileStore_ReadText(CloudText("save.txt"), nullptr)), "caf\xC3\xA9");
+    EXPECT_TRUE(Game_CloudFileStore_Exists(CloudText("save.txt"), nullptr));
     WriteText(home / "Documents/other.txt.saving", "half");
     ManagedArrayHeader* listed = Game_CloudFileStore_ListFiles(nullptr);
     ASSERT_EQ(corvan::vm::ArrayLength(listed), 1u) << "a temporary file is not listed";
@@ -253,14 +253,14 @@ TEST_F(CloudBindingTest, TheFileStoreReadsWholeFilesAndRefusesNamesOutsideItsFol
     for (const char* name : {"../outside.txt", "/etc/hostname", "a/../../outside.txt", ""})
     {
         Recorded().logLines.clear();
-        EXPECT_EQ(Game_CloudFileStore_ReadText(Text(name), nullptr), nullptr) << name;
-        EXPECT_FALSE(Game_CloudFileStore_WriteText(Text(name), Text("x"), nullptr)) << name;
+        EXPECT_EQ(Game_CloudFileStore_ReadText(CloudText(name), nullptr), nullptr) << name;
+        EXPECT_FALSE(Game_CloudFileStore_WriteText(CloudText(name), CloudText("x"), nullptr)) << name;
         EXPECT_EQ(Recorded().logLines.size(), 2u) << name;
     }
     EXPECT_EQ(ReadText(home / "outside.txt"), "secret");
-    EXPECT_TRUE(Game_CloudFileStore_Delete(Text("save.txt"), nullptr));
-    EXPECT_TRUE(Game_CloudFileStore_Delete(Text("save.txt"), nullptr)) << "a missing file is no error";
-    EXPECT_FALSE(Game_CloudFileStore_Exists(Text("save.txt"), nullptr));
+    EXPECT_TRUE(Game_CloudFileStore_Delete(CloudText("save.txt"), nullptr));
+    EXPECT_TRUE(Game_CloudFileStore_Delete(CloudText("save.txt"), nullptr)) << "a missing file is no error";
+    EXPECT_FALSE(Game_CloudFileStore_Exists(CloudText("save.txt"), nullptr));
     statics->folder = nullptr;
 }
 
@@ -269,21 +269,21 @@ TEST_F(CloudBindingTest, ANewFileOfTheCloudFolderEndsInTheContainerNotInTheDataF
     auto* statics = corvan::vm::StaticFieldsOf<Game_CloudFileStore_StaticFields>(GameClass("CloudFileStore"));
     // A byte array as the store reads one.
     auto* local = reinterpret_cast<Game_LocalDocumentFolder*>(corvan::vm::AllocateManagedObject(GameClass("LocalDocumentFolder")));
-    Game_LocalDocumentFolder_ctor(local, Text(home.path.c_str()), nullptr);
+    Game_LocalDocumentFolder_ctor(local, CloudText(home.path.c_str()), nullptr);
     statics->folder = local;
     WriteText(home / "bytes.bin", "abc");
-    ManagedArrayHeader* bytes = Game_CloudFileStore_ReadBytes(Text("bytes.bin"), nullptr);
+    ManagedArrayHeader* bytes = Game_CloudFileStore_ReadBytes(CloudText("bytes.bin"), nullptr);
     ASSERT_NE(bytes, nullptr);
     auto* cloud = reinterpret_cast<Game_CloudDocumentFolder*>(corvan::vm::AllocateManagedObject(GameClass("CloudDocumentFolder")));
     Game_CloudDocumentFolder_ctor(cloud, Game_iCloudNative_GetDocumentStorePath(nullptr), nullptr);
     statics->folder = corvan::vm::AsBase<Game_LocalDocumentFolder>(cloud);
-    EXPECT_TRUE(Game_CloudFileStore_WriteBytes(Text("new.bin"), bytes, nullptr));
+    EXPECT_TRUE(Game_CloudFileStore_WriteBytes(CloudText("new.bin"), bytes, nullptr));
     EXPECT_EQ(ReadText(home / "Container/new.bin"), "abc");
     EXPECT_FALSE(std::filesystem::exists(home / "Documents/new.bin"));
-    EXPECT_TRUE(Game_CloudFileStore_WriteText(Text("new.bin"), Text("again"), nullptr)) << "in place the second time";
+    EXPECT_TRUE(Game_CloudFileStore_WriteText(CloudText("new.bin"), CloudText("again"), nullptr)) << "in place the second time";
     EXPECT_EQ(ReadText(home / "Container/new.bin"), "again");
     plugins::ForcePlatformForTests(kAndroid);
-    EXPECT_FALSE(Game_CloudFileStore_WriteText(Text("late.txt"), Text("x"), nullptr)) << "no move off the phone";
+    EXPECT_FALSE(Game_CloudFileStore_WriteText(CloudText("late.txt"), CloudText("x"), nullptr)) << "no move off the phone";
     EXPECT_EQ(ReadText(home / "Documents/late.txt"), "x") << "the local copy stays where it was written";
     statics->folder = nullptr;
 }
@@ -298,7 +298,7 @@ TEST_F(CloudBindingTest, DamagedDocumentPayloadsGiveAListOrAnErrorNeverACrash)
     int errors = 0;
     const auto read = [&](const std::string& text) {
         System_Collections_Generic_List_1_Game_iCloudDocument* list = nullptr;
-        const auto raised = RaisedBy([&] { list = Game_iCloudDocument_ListFromJson(Text(text.c_str()), nullptr); });
+        const auto raised = RaisedBy([&] { list = Game_iCloudDocument_ListFromJson(CloudText(text.c_str()), nullptr); });
         if (raised.first.empty())
         {
             ASSERT_NE(list, nullptr) << text;
@@ -328,7 +328,7 @@ TEST_F(CloudBindingTest, TheSaveBackEndKeepsItsRecordInTheKeyValueStoreAndTakesT
     const std::string oldFile = home / "Documents/CloudKeyValue/progress";
     WriteText(oldFile, "2.0saved-before");
     auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
-    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
+    Game_CloudSaveBackend_ctor(cloud, CloudText("progress"), nullptr);
     EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0saved-before");
     ubiquity::UbiquityStore::Default().Configure({home / "Library", std::nullopt});  // the next run reads the store's file
     std::optional<ubiquity::UbiquityValue> stored = ubiquity::UbiquityStore::Default().Get("progress");
@@ -338,12 +338,12 @@ TEST_F(CloudBindingTest, TheSaveBackEndKeepsItsRecordInTheKeyValueStoreAndTakesT
 
     WriteText(oldFile, "2.0changed-later");
     EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0saved-before") << "the old file is read once only";
-    Game_CloudSaveBackend_Save(cloud, Text("2.0new"), nullptr);
+    Game_CloudSaveBackend_Save(cloud, CloudText("2.0new"), nullptr);
     ubiquity::UbiquityStore::Default().Configure({home / "Library", std::nullopt});
     EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0new") << "a save is on disk at once";
     EXPECT_EQ(ReadText(oldFile), "2.0changed-later") << "saves go to the store, not the old file";
 
-    Game_CloudSaveBackend_Backup(cloud, Text("2.0fallback"), nullptr);
+    Game_CloudSaveBackend_Backup(cloud, CloudText("2.0fallback"), nullptr);
     stored = ubiquity::UbiquityStore::Default().Get("progress.unreadable");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->text, "2.0new") << "the stored text is kept aside, not the caller's";
@@ -352,7 +352,7 @@ TEST_F(CloudBindingTest, TheSaveBackEndKeepsItsRecordInTheKeyValueStoreAndTakesT
 TEST_F(CloudBindingTest, TheSaveBackEndReadsAValueThatIsNoTextAsUnreadableAndAnEmptyStoreAsNothing)
 {
     auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
-    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
+    Game_CloudSaveBackend_ctor(cloud, CloudText("progress"), nullptr);
     EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "") << "neither the store nor an old file holds it";
     EXPECT_FALSE(ubiquity::UbiquityStore::Default().Get("progress").has_value()) << "nothing is written for nothing";
     ubiquity::UbiquityStore::Default().Set("progress", ubiquity::UbiquityValue::Integer(7));
@@ -361,15 +361,15 @@ TEST_F(CloudBindingTest, TheSaveBackEndReadsAValueThatIsNoTextAsUnreadableAndAnE
     ASSERT_EQ(Recorded().logLines.size(), 1u);
     EXPECT_NE(Recorded().logLines[0].second.find("holds no text under 'progress'"), std::string::npos) << Recorded().logLines[0].second;
     EXPECT_FALSE(read.empty()) << "not the empty text, which would count as nothing stored";
-    EXPECT_EQ(Utf8Of(Game_SaveTextCodec_Decode(Text(read.c_str()), nullptr)), "<null>") << "and no text that decodes";
+    EXPECT_EQ(Utf8Of(Game_SaveTextCodec_Decode(CloudText(read.c_str()), nullptr)), "<null>") << "and no text that decodes";
 }
 
 TEST_F(CloudBindingTest, OffThePhoneTheSaveBackEndKeepsTheStandInFile)
 {
     plugins::ForcePlatformForTests(kAndroid);
     auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
-    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
-    Game_CloudSaveBackend_Save(cloud, Text("2.0here"), nullptr);
+    Game_CloudSaveBackend_ctor(cloud, CloudText("progress"), nullptr);
+    Game_CloudSaveBackend_Save(cloud, CloudText("2.0here"), nullptr);
     EXPECT_EQ(ReadText(home / "Documents/CloudKeyValue/progress"), "2.0here");
     EXPECT_FALSE(ubiquity::UbiquityStore::Default().Get("progress").has_value());
     EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0here");

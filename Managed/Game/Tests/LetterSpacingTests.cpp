@@ -18,7 +18,7 @@ namespace game_scene_tests
 namespace
 {
 const bool kTextBindingsInstalled = InstallTextBindings();
-const bool kCanvasBindingsInstalled = InstallCanvasBindings();
+const bool kLetterSpacingCanvasBindingsInstalled = InstallCanvasBindings();
 
 using Text = VelmoEngine_UI_Text;
 constexpr int32_t kUpperLeft = 0;
@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartGameScriptingRuntime()); }
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled && kCanvasBindingsInstalled);
+        ASSERT_TRUE(kTextBindingsInstalled && kLetterSpacingCanvasBindingsInstalled);
         GameSceneTest::SetUp();
     }
     // An active text of font size 40 in the static font (every glyph a box) with the effect beside it.

@@ -11,7 +11,7 @@ namespace game_scene_tests
 {
 namespace
 {
-const bool kCanvasBindingsInstalled = InstallCanvasBindings();
+const bool kLevelNumberCanvasBindingsInstalled = InstallCanvasBindings();
 
 uint32_t Handlers(System_Action* list)
 {
@@ -24,7 +24,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartGameScriptingRuntime()); }
     void SetUp() override
     {
-        ASSERT_TRUE(kCanvasBindingsInstalled);
+        ASSERT_TRUE(kLevelNumberCanvasBindingsInstalled);
         GameSceneTest::SetUp();
         GameObject* go = Node("Level Number");
         first = Managed<Game_SignalSource>(Attach(*go, "SignalSource", "Game"));

@@ -30,7 +30,7 @@ namespace
 double s_Now = 0;
 double TestClock() { return s_Now; }
 
-ManagedStringHeader* Text(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
+ManagedStringHeader* NewText(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
 
 class NotificationManagerTest : public GameTest
 {
@@ -102,7 +102,7 @@ protected:
     }
     static void ScheduleIn(Game_IOSNotificationManager* m, int32_t seconds, int32_t id, System_Collections_Hashtable* data = nullptr)
     {
-        Game_IOSNotificationManager_ScheduleIn(m, seconds, Text("Title"), Text("Text"), id, data, nullptr, -1, nullptr);
+        Game_IOSNotificationManager_ScheduleIn(m, seconds, NewText("Title"), NewText("Text"), id, data, nullptr, -1, nullptr);
     }
     std::string folder;
 };
@@ -170,7 +170,7 @@ TEST_F(NotificationManagerTest, RepeatIntervalsPickTheirCalendarUnit)
     const std::pair<int32_t, uint32_t> cases[] = {{2, 128}, {3, 64}, {179, 64}, {180, 32}, {86400, 16}, {604800, 256}, {94608000, 2}};
     for (const auto& [interval, unit] : cases)
     {
-        Game_IOSNotificationManager_ScheduleRepeatingIn(m, 5, interval, Text("T"), Text("X"), 7, nullptr, nullptr, -1, nullptr);
+        Game_IOSNotificationManager_ScheduleRepeatingIn(m, 5, interval, NewText("T"), NewText("X"), 7, nullptr, nullptr, -1, nullptr);
         ASSERT_EQ(ScheduledLocalNotifications().size(), 1u) << "the same id replaces the earlier one";
         EXPECT_EQ(ScheduledLocalNotifications()[0].repeatInterval, unit) << interval;
     }
@@ -203,7 +203,7 @@ TEST_F(NotificationManagerTest, AUserDataIdIsRefusedBeforeTheEarlierNotification
     ScheduleIn(m, 30, 9);
     auto* data = corvan::vm::NewObject<System_Collections_Hashtable>(ClassOf("mscorlib", "System.Collections", "Hashtable"));
     System_Collections_Hashtable_ctor(data, nullptr);
-    System_Collections_Hashtable_Add(data, &Text("id")->object, &Text("x")->object, nullptr);
+    System_Collections_Hashtable_Add(data, &NewText("id")->object, &NewText("x")->object, nullptr);
     bool raised = false;
     corvan::vm::TryCatch([&] { ScheduleIn(m, 60, 9, data); }, ClassOf("mscorlib", "System", "ArgumentException"), [&](CorvanObject*) { raised = true; });
     EXPECT_TRUE(raised);
@@ -358,11 +358,11 @@ TEST_F(NotificationManagerTest, TheTestScreenKeepsReceivedNotificationsInOrderAn
     System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
     auto* data = corvan::vm::NewObject<System_Collections_Hashtable>(ClassOf("mscorlib", "System.Collections", "Hashtable"));
     System_Collections_Hashtable_ctor(data, nullptr);
-    System_Collections_Hashtable_Add(data, &Text("kind")->object, &Text("sample")->object, nullptr);
+    System_Collections_Hashtable_Add(data, &NewText("kind")->object, &NewText("sample")->object, nullptr);
     for (int id : {7, 8})
     {
         auto* n = corvan::vm::NewObject<Game_ReceivedNotification>(GameClass("ReceivedNotification"));
-        Game_ReceivedNotification_ctor(n, Text("Title"), Text(("Body " + std::to_string(id)).c_str()), id, id == 7 ? data : nullptr, id == 7 ? Text("reminder") : nullptr, 1,
+        Game_ReceivedNotification_ctor(n, NewText("Title"), NewText(("Body " + std::to_string(id)).c_str()), id, id == 7 ? data : nullptr, id == 7 ? NewText("reminder") : nullptr, 1,
                                        nullptr);
         System_Collections_Generic_List_1_Object_Add(list, &n->object, nullptr);
     }
@@ -408,11 +408,11 @@ TEST_F(NotificationManagerTest, EngineLocalNotificationsKeepTheirOwnRecords)
     EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_repeatCalendar(n, nullptr), 0);
     VelmoEngine_iOS_LocalNotification_set_repeatCalendar(n, static_cast<VelmoEngine_iOS_CalendarIdentifier>(11), nullptr);
     EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_repeatCalendar(n, nullptr), 0) << "11 is no calendar";
-    VelmoEngine_iOS_LocalNotification_set_timeZone(n, Text("Europe/Berlin"), nullptr);
+    VelmoEngine_iOS_LocalNotification_set_timeZone(n, NewText("Europe/Berlin"), nullptr);
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_iOS_LocalNotification_get_timeZone(n, nullptr)), "Europe/Berlin");
-    VelmoEngine_iOS_LocalNotification_set_timeZone(n, Text("../../etc/passwd"), nullptr);
+    VelmoEngine_iOS_LocalNotification_set_timeZone(n, NewText("../../etc/passwd"), nullptr);
     EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_timeZone(n, nullptr), nullptr) << "an unknown name clears the zone";
-    VelmoEngine_iOS_LocalNotification_set_alertBody(n, Text("Hello"), nullptr);
+    VelmoEngine_iOS_LocalNotification_set_alertBody(n, NewText("Hello"), nullptr);
     VelmoEngine_iOS_NotificationServices_PresentLocalNotificationNow(n, nullptr);
 
     VelmoEngine_iOS_LocalNotification* first = VelmoEngine_iOS_NotificationServices_GetLocalNotification(0, nullptr);

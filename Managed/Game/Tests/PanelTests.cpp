@@ -13,8 +13,8 @@ namespace game_scene_tests
 {
 namespace
 {
-constexpr float kStep = 0.02f;
-float FrameLength() { return kStep; }
+constexpr float kPanelStep = 0.02f;
+float PanelFrameLength() { return kPanelStep; }
 
 bool Near(VelmoEngine_Vector3 a, VelmoEngine_Vector3 b, float tolerance = 1e-3f)
 {
@@ -27,8 +27,8 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&PanelFrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&PanelFrameLength>());
     }
     void SetUp() override
     {
@@ -93,8 +93,8 @@ protected:
     {
         for (int32_t i = 0; i < frames; ++i)
         {
-            Frame(kStep);
-            Game_Tweens_Advance(kStep, nullptr);
+            Frame(kPanelStep);
+            Game_Tweens_Advance(kPanelStep, nullptr);
         }
     }
     VelmoEngine_Vector3 Position() const { return VelmoEngine_Transform_get_localPosition(TransformOf(panel), nullptr); }
@@ -166,7 +166,7 @@ TEST_F(PanelTest, AShowDelayHoldsThePanelParkedAndUnscaledForItsTime)
         Step();
         ++frames;
     }
-    EXPECT_NEAR(frames * kStep, 0.5f, 2.0f * kStep + 1e-4f) << "the delay's countdown in frames of 0.02 s";
+    EXPECT_NEAR(frames * kPanelStep, 0.5f, 2.0f * kPanelStep + 1e-4f) << "the delay's countdown in frames of 0.02 s";
 }
 
 TEST_F(PanelTest, PressAndReleaseFeedbackOnlyWhileTheButtonIsInteractable)

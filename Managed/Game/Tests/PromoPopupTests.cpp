@@ -15,8 +15,8 @@ namespace game_scene_tests
 {
 namespace
 {
-constexpr float kStep = 0.02f;
-float FrameLength() { return kStep; }
+constexpr float kPromoPopupStep = 0.02f;
+float PopupFrameLength() { return kPromoPopupStep; }
 
 class PromoPopupTest : public GameSceneTest
 {
@@ -24,8 +24,8 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&PopupFrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&PopupFrameLength>());
     }
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
     void Steps(int32_t count)
     {
         for (int32_t i = 0; i < count; ++i)
-            Frame(kStep);
+            Frame(kPromoPopupStep);
     }
     int32_t OpenCount() const { return Game_WindowManager_get_openWindowCount(manager, nullptr); }
 
@@ -149,7 +149,7 @@ TEST_F(PromoPopupTest, TheLevelTintIsTransparentUnlessAChosenLevelIsPlayed)
     auto colour = [&] { return VelmoEngine_UI_Graphic_get_color_Virtual(graphic); };
     auto settle = [] {
         for (int i = 0; i < 60; ++i)
-            Game_Tweens_Advance(kStep, nullptr);
+            Game_Tweens_Advance(kPromoPopupStep, nullptr);
     };
 
     Game_Mediator_OnRegister_Virtual(corvan::vm::AsBase<Game_Mediator>(mediator));

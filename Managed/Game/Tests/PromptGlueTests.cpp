@@ -24,7 +24,7 @@ namespace game_tests
 namespace
 {
 ManagedStringHeader* Str(const char* text) { return text != nullptr ? corvan::vm::NewStringFromUtf8(text) : nullptr; }
-std::string Utf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
+std::string PromptUtf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
 
 ManagedArrayHeader* Strings(const std::vector<const char*>& items)
 {
@@ -72,7 +72,7 @@ TEST_F(PromptGlueTest, ShareJoinsThePathsAndTheExtraEntry)
         {{"a.png"}, "", "a.png"}, {{nullptr, "b.png"}, nullptr, ";b.png"}, {{}, nullptr, "<null>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utf8Of(Game_NativeShare_JoinEntries(Strings(c.paths), Str(c.extra), nullptr)), c.joined) << c.joined;
+        EXPECT_EQ(PromptUtf8Of(Game_NativeShare_JoinEntries(Strings(c.paths), Str(c.extra), nullptr)), c.joined) << c.joined;
     EXPECT_EQ(RaisedBy([] { Game_NativeShare_Share(Str("t"), nullptr, Str(""), nullptr, nullptr); }).first, "ArgumentNullException")
         << "a null path array is the join's error, before anything is shown";
     EXPECT_TRUE(presenter::Recorded().empty());
@@ -266,12 +266,12 @@ TEST_F(PromptGlueTest, LocaleQueriesAndTheFixedFacade)
 {
     const std::string kept = HostDevice().preferredLanguage;
     HostDevice().preferredLanguage = "en-US-x";
-    EXPECT_EQ(Utf8Of(Game_LocaleNative_GetPreferredLanguage(nullptr)), "en_US_x");
+    EXPECT_EQ(PromptUtf8Of(Game_LocaleNative_GetPreferredLanguage(nullptr)), "en_US_x");
     HostDevice().preferredLanguage = kept;
     // Off the phone's platform codes the facade's provider is the fixed one, whatever the device.
     Game_LocaleInfo_set_Provider(nullptr, nullptr);
     game::shell::plugins::ForcePlatformForTests(13);
-    EXPECT_EQ(Utf8Of(Game_LocaleInfoLabel_Describe(nullptr)), "Language en_US (en, US), currency USD $") << "the fixed provider, whatever the device";
+    EXPECT_EQ(PromptUtf8Of(Game_LocaleInfoLabel_Describe(nullptr)), "Language en_US (en, US), currency USD $") << "the fixed provider, whatever the device";
     Game_LocaleInfo_set_Provider(nullptr, nullptr);
 }
 

@@ -19,13 +19,13 @@ namespace game_scene_tests
 {
 namespace
 {
-constexpr float kStep = 0.02f;
+constexpr float kSceneComponentStep = 0.02f;
 constexpr uint16_t kMainCameraTag = 5;
-float FrameLength() { return kStep; }
+float ComponentFrameLength() { return kSceneComponentStep; }
 float RealTime() { return float(ClockTime()); }
 
 // Before the runtime starts: the label's and the canvas's calls come from registrars the start runs.
-const bool kTextBindingsInstalled = InstallTextBindings();
+const bool kSceneComponentTextBindingsInstalled = InstallTextBindings();
 const bool kCameraBindingsInstalled = InstallCameraBindings();
 
 class SceneComponentTest : public GameSceneTest
@@ -34,13 +34,13 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&FrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", corvan::vm::InternalCallOf<&ComponentFrameLength>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&ComponentFrameLength>());
         EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&RealTime>());
     }
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled && kCameraBindingsInstalled);
+        ASSERT_TRUE(kSceneComponentTextBindingsInstalled && kCameraBindingsInstalled);
         GameSceneTest::SetUp();
         Game_Tweens_Init(nullptr);
         VelmoEngine_Behaviour_set_enabled(corvan::vm::AsBase<VelmoEngine_Behaviour>(Game_Tweens_get_Runner(nullptr)), false, nullptr);
@@ -61,8 +61,8 @@ protected:
     {
         for (int32_t i = 0; i < frames; ++i)
         {
-            Frame(kStep);
-            Game_Tweens_Advance(kStep, nullptr);
+            Frame(kSceneComponentStep);
+            Game_Tweens_Advance(kSceneComponentStep, nullptr);
         }
     }
 

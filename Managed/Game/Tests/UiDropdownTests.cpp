@@ -19,7 +19,7 @@ namespace
 using Trace = std::vector<std::string>;
 
 // Each frame of the tests is 0.02 s of unscaled time too.
-float UnscaledDeltaTime() { return 0.02f; }
+float DropdownDeltaTime() { return 0.02f; }
 
 class UiDropdownTest : public GameSceneTest
 {
@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(StartUiTestRuntime());
         EmbedApiAddInternalCall("VelmoEngine.Application::get_isPlaying()", reinterpret_cast<const void*>(+[]() -> bool { return true; }));
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&UnscaledDeltaTime>());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", corvan::vm::InternalCallOf<&DropdownDeltaTime>());
     }
     void SetUp() override
     {

@@ -8,7 +8,7 @@ using namespace AudioKit;
 
 namespace
 {
-std::vector<float> Ramp(uint32_t frames, int channels)
+std::vector<float> RampSamples(uint32_t frames, int channels)
 {
     std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (size_t i = 0; i < samples.size(); ++i)
@@ -20,7 +20,7 @@ TEST(AudioKitDecoder, RoundTripsPcm16AndFloatWav)
 {
     for (WavSampleFormat format : {WavSampleFormat::kPcm16, WavSampleFormat::kFloat32})
     {
-        std::vector<float> source = Ramp(1000, 2);
+        std::vector<float> source = RampSamples(1000, 2);
         std::vector<unsigned char> bytes = EncodeWav(source.data(), 1000, 2, 44100, format);
         ASSERT_FALSE(bytes.empty());
         DecodedSound decoded;
@@ -41,7 +41,7 @@ TEST(AudioKitDecoder, RefusesWhatItCannotDecode)
     DecodedSound decoded;
     EXPECT_EQ(DecodeSoundBytes(garbage, sizeof(garbage), kSoundTypeUnknown, decoded), kErrFormat);
     EXPECT_EQ(DecodeSoundBytes(nullptr, 0, kSoundTypeUnknown, decoded), kErrFileBad);
-    std::vector<float> source = Ramp(100, 1);
+    std::vector<float> source = RampSamples(100, 1);
     std::vector<unsigned char> wav = EncodeWav(source.data(), 100, 1, 22050, WavSampleFormat::kPcm16);
     // MPEG and the trackers have no decoder: the hint alone answers 25.
     for (SoundType hint : {kSoundTypeMpeg, kSoundTypeMod, kSoundTypeIt, kSoundTypeS3m, kSoundTypeXm})
@@ -54,7 +54,7 @@ TEST(AudioKitDecoder, RefusesWhatItCannotDecode)
 
 TEST(AudioKitDecoder, RefusesMoreChannelsThanTheMixerTakes)
 {
-    std::vector<float> source = Ramp(64, 6);
+    std::vector<float> source = RampSamples(64, 6);
     std::vector<unsigned char> wav = EncodeWav(source.data(), 64, 6, 48000, WavSampleFormat::kPcm16);
     ASSERT_FALSE(wav.empty());
     DecodedSound decoded;
@@ -76,7 +76,7 @@ TEST(AudioKitDecoder, ReadsRawPcm16AndChecksItsLayout)
 // Truncations and bit flips of a real file: every outcome is a result code and a consistent decoded record.
 TEST(AudioKitDecoderFuzz, SurvivesTruncationsAndBitFlips)
 {
-    std::vector<float> source = Ramp(500, 2);
+    std::vector<float> source = RampSamples(500, 2);
     std::vector<unsigned char> wav = EncodeWav(source.data(), 500, 2, 32000, WavSampleFormat::kPcm16);
     ASSERT_FALSE(wav.empty());
     DecodedSound decoded;

@@ -23,13 +23,13 @@ using analytics_tests::Queue;
 
 namespace
 {
-const bool kAnalyticsBindingsInstalled = VelmoEngine::Analytics::InstallAnalyticsBindings();
+const bool kAnalyticsTrackerAnalyticsBindingsInstalled = VelmoEngine::Analytics::InstallAnalyticsBindings();
 
 using Tracker = VelmoEngine_Analytics_AnalyticsTracker;
 using Field = VelmoEngine_Analytics_TrackedField;
 using List = System_Collections_Generic_List_1_Object;
 
-ManagedStringHeader* Str(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
+ManagedStringHeader* AnalyticsTrackerStr(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
 // The extension assembly is the program's, not in the scripting manager's list.
 VmClassRecord* TrackerClass(const char* name)
 {
@@ -55,7 +55,7 @@ class AnalyticsTrackerTest : public ScriptingObjectModelTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kAnalyticsBindingsInstalled);
+        ASSERT_TRUE(kAnalyticsTrackerAnalyticsBindingsInstalled);
         ScriptingObjectModelTest::SetUp();
         manager = MakeManager();
         analytics_tests::ResetAnalytics({&analytics_tests::ServiceForHandlers, nullptr});
@@ -71,7 +71,7 @@ protected:
     {
         auto* tracker = corvan::vm::NewObject<Tracker>(TrackerClass("AnalyticsTracker"));
         VelmoEngine_Analytics_AnalyticsTracker_ctor(tracker, nullptr);
-        VelmoEngine_Analytics_AnalyticsTracker_set_eventName(tracker, Str("tracked"), nullptr);
+        VelmoEngine_Analytics_AnalyticsTracker_set_eventName(tracker, AnalyticsTrackerStr("tracked"), nullptr);
         // The list's class is the field's type: List<TrackedField>.
         VmClassRecord* listClass = EmbedApiTypeGetElementOrClass(EmbedApiFieldGetType(EmbedApiClassGetFieldFromName(TrackerClass("TrackedFieldList"), "fields")));
         auto* list = corvan::vm::NewObject<List>(listClass);
@@ -83,7 +83,7 @@ protected:
     {
         auto* field = corvan::vm::NewObject<Field>(TrackerClass("TrackedField"));
         VelmoEngine_Analytics_TrackedField_ctor(field, nullptr);
-        field->parameterName = Str(name);
+        field->parameterName = AnalyticsTrackerStr(name);
         System_Collections_Generic_List_1_Object_Add(reinterpret_cast<List*>(tracker->trackedFields->fields), &field->object, nullptr);
         return field;
     }
@@ -98,13 +98,13 @@ protected:
     {
         Field* field = Track(tracker, name);
         field->target = target;
-        field->memberPath = Str(path);
+        field->memberPath = AnalyticsTrackerStr(path);
         return field;
     }
     static VelmoEngine_GameObject* NewGameObject(const char* name)
     {
         auto* object = corvan::vm::NewObject<VelmoEngine_GameObject>(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "GameObject"));
-        VelmoEngine_GameObject_ctor_Name(object, Str(name), nullptr);
+        VelmoEngine_GameObject_ctor_Name(object, AnalyticsTrackerStr(name), nullptr);
         return object;
     }
 
@@ -114,7 +114,7 @@ protected:
 TEST_F(AnalyticsTrackerTest, WithTriggerZeroOnlyARequestSends)
 {
     Tracker* tracker = NewTracker();
-    Literal(tracker, "a", &Str("x")->object);
+    Literal(tracker, "a", &AnalyticsTrackerStr("x")->object);
     EXPECT_EQ(tracker->trigger, VelmoEngine_Analytics_TrackerTrigger_None);
     for (Handler handler : kHandlers)
         handler(tracker);
@@ -134,7 +134,7 @@ TEST_F(AnalyticsTrackerTest, EachTriggerSendsAtItsOwnMessageOnly)
     for (int32_t trigger = 1; trigger <= 6; ++trigger)
     {
         Tracker* tracker = NewTracker();
-        Literal(tracker, "n", &Str("v")->object);
+        Literal(tracker, "n", &AnalyticsTrackerStr("v")->object);
         tracker->trigger = static_cast<VelmoEngine_Analytics_TrackerTrigger>(trigger);
         for (int32_t at = 1; at <= 6; ++at)
         {
@@ -180,7 +180,7 @@ TEST_F(AnalyticsTrackerTest, AMissingMemberRaisesAndNothingIsSent)
 TEST_F(AnalyticsTrackerTest, AGoneTargetKeepsItsLastValueUntilTheNamesChange)
 {
     Tracker* tracker = NewTracker();
-    Field* fixed = Literal(tracker, "a", &Str("x")->object);
+    Field* fixed = Literal(tracker, "a", &AnalyticsTrackerStr("x")->object);
     VelmoEngine_GameObject* board = NewGameObject("Board");
     auto* target = corvan::vm::AsBase<VelmoEngine_Object>(board);
     Path(tracker, "b", target, "name");
@@ -191,7 +191,7 @@ TEST_F(AnalyticsTrackerTest, AGoneTargetKeepsItsLastValueUntilTheNamesChange)
     VelmoEngine_Analytics_AnalyticsTracker_TriggerEvent(tracker, nullptr);
     EXPECT_EQ(LastParameters(), R"({"a":"x","b":"Board"})") << "the destroyed target's value stays";
 
-    fixed->parameterName = Str("c");
+    fixed->parameterName = AnalyticsTrackerStr("c");
     VelmoEngine_Analytics_AnalyticsTracker_TriggerEvent(tracker, nullptr);
     EXPECT_EQ(LastParameters(), R"({"c":"x"})") << "renaming clears every stored value";
 }
@@ -202,7 +202,7 @@ TEST_F(AnalyticsTrackerTest, TheComponentIsListedUnderAnalyticsInTheComponentMen
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(EmbedApiClassHasAttribute(TrackerClass("AnalyticsTracker"), entry));
     auto* made = corvan::vm::NewObject<VelmoEngine_ComponentMenuEntry>(entry);
-    VelmoEngine_ComponentMenuEntry_ctor_Path(made, Str("Analytics/AnalyticsTracker"), nullptr);
+    VelmoEngine_ComponentMenuEntry_ctor_Path(made, AnalyticsTrackerStr("Analytics/AnalyticsTracker"), nullptr);
     EXPECT_EQ(VelmoEngine_ComponentMenuEntry_get_componentOrder(made, nullptr), 0);
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_ComponentMenuEntry_get_componentMenu(made, nullptr)), "Analytics/AnalyticsTracker");
 }

@@ -21,7 +21,7 @@ T* NewAttribute(const char* name)
     return klass != nullptr ? corvan::vm::NewObject<T>(klass) : nullptr;
 }
 
-ManagedStringHeader* Text(const char* text)
+ManagedStringHeader* AttributeText(const char* text)
 {
     return text != nullptr ? corvan::vm::NewStringFromUtf8(text) : nullptr;
 }
@@ -48,14 +48,14 @@ TEST_F(AttributeTableTest, ConstructorsKeepTheirArgumentsAndAGapWithoutAHeightIs
     EXPECT_EQ(lines->maxLines, 10);
 
     auto* tooltip = NewAttribute<VelmoEngine_TooltipTextAttribute>("TooltipTextAttribute");
-    VelmoEngine_TooltipTextAttribute_ctor(tooltip, Text("Can the Selectable be interacted with?"), nullptr);
+    VelmoEngine_TooltipTextAttribute_ctor(tooltip, AttributeText("Can the Selectable be interacted with?"), nullptr);
     EXPECT_EQ(Utf8(tooltip->tooltip), "Can the Selectable be interacted with?");
 
     auto* former = NewAttribute<VelmoEngine_FormerNamespaceAttribute>("FormerNamespaceAttribute");
-    VelmoEngine_FormerNamespaceAttribute_ctor(former, Text("VelmoEditor.Animations"), 1, nullptr);
+    VelmoEngine_FormerNamespaceAttribute_ctor(former, AttributeText("VelmoEditor.Animations"), 1, nullptr);
     EXPECT_EQ(Utf8(former->m_FormerNamespace), "VelmoEditor.Animations");
     EXPECT_EQ(former->m_Version, 1);
-    VelmoEngine_FormerNamespaceAttribute_set_formerNamespace(former, Text("VelmoEditor"), nullptr);
+    VelmoEngine_FormerNamespaceAttribute_set_formerNamespace(former, AttributeText("VelmoEditor"), nullptr);
     VelmoEngine_FormerNamespaceAttribute_set_version(former, 2, nullptr);
     EXPECT_EQ(Utf8(former->m_FormerNamespace), "VelmoEditor");
     EXPECT_EQ(former->m_Version, 2);
@@ -68,7 +68,7 @@ TEST_F(AttributeTableTest, ParameterDefaultsAreEqualByTheirDefaultValues)
 {
     auto make = [](const char* value) {
         auto* attribute = NewAttribute<VelmoEngine_ParameterDefaultAttribute>("ParameterDefaultAttribute");
-        VelmoEngine_ParameterDefaultAttribute_ctor(attribute, Text(value), nullptr);
+        VelmoEngine_ParameterDefaultAttribute_ctor(attribute, AttributeText(value), nullptr);
         return attribute;
     };
     struct Case
@@ -92,7 +92,7 @@ TEST_F(AttributeTableTest, ParameterDefaultsAreEqualByTheirDefaultValues)
     }
     // Another class, and no object, are never equal; the default is the text it was given.
     VelmoEngine_ParameterDefaultAttribute* text = make("false");
-    EXPECT_FALSE(VelmoEngine_ParameterDefaultAttribute_Equals(text, corvan::vm::AsObject(Text("false")), nullptr));
+    EXPECT_FALSE(VelmoEngine_ParameterDefaultAttribute_Equals(text, corvan::vm::AsObject(AttributeText("false")), nullptr));
     EXPECT_FALSE(VelmoEngine_ParameterDefaultAttribute_Equals(text, nullptr, nullptr));
     EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(VelmoEngine_ParameterDefaultAttribute_get_DefaultValue(text, nullptr))),
               "false");

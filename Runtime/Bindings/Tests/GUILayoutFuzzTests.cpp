@@ -30,7 +30,7 @@
 
 namespace
 {
-const bool kPlayerBindingsInstalled = InstallPlayerBindings();
+const bool kGUILayoutFuzzPlayerBindingsInstalled = InstallPlayerBindings();
 const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 constexpr int32_t kOwner = 4300;
@@ -42,7 +42,7 @@ class GUILayoutFuzzTest : public TrackedObjectsTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPlayerBindingsInstalled);
+        ASSERT_TRUE(kGUILayoutFuzzPlayerBindingsInstalled);
         ASSERT_TRUE(kIMGUIBindingsInstalled);
         TrackedObjectsTest::SetUp();
         CreateGuiStates();

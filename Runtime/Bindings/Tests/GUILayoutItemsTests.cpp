@@ -26,7 +26,7 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+const bool kGUILayoutItemsIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 using HintValue = std::variant<float, int32_t>;
 
@@ -35,7 +35,7 @@ class GUILayoutItemsTest : public ScriptingRuntimeTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ASSERT_TRUE(kGUILayoutItemsIMGUIBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
     }
     static VelmoEngine_GUIStyle* NewStyle(RectOffset margin = {}, RectOffset padding = {})

@@ -34,7 +34,7 @@ namespace
 constexpr int32_t kLayout = 8;
 constexpr int32_t kRepaint = 7;
 constexpr int32_t kUsed = 12;
-constexpr int32_t kOwner = 4100;
+constexpr int32_t kRecordingOwner = 4100;
 
 using Script = std::function<void(std::vector<VelmoEngine_Rect>&)>;
 
@@ -70,7 +70,7 @@ protected:
     static VelmoEngine_GUILayoutCache* Active()
     {
         // Any call of the utility has run its type initializer by the time this is read.
-        VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
+        VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, false, nullptr);
         return reinterpret_cast<VelmoEngine_GUILayoutUtility_StaticFields*>(FindEngineClassByName("GUILayoutUtility")->static_data)->activeCache;
     }
     static int32_t Count(VelmoEngine_GUILayoutStack* stack)
@@ -85,7 +85,7 @@ protected:
     static std::vector<VelmoEngine_Rect> Pass(int32_t type, const Script& script)
     {
         SetEventType(type);
-        VelmoEngine_GUILayoutUtility_BeginLayout(kOwner, nullptr);
+        VelmoEngine_GUILayoutUtility_BeginLayout(kRecordingOwner, nullptr);
         std::vector<VelmoEngine_Rect> rects;
         script(rects);
         if (type == kLayout)
@@ -158,9 +158,9 @@ TEST_F(GUILayoutRecordingTest, TheLayoutEventRecordsAndLaterEventsGetThePlacedRe
     }
 
     // Behaviours and windows keep caches of their own; one id always gets the same cache.
-    VelmoEngine_GUILayoutCache* behaviour = VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
-    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr), behaviour);
-    EXPECT_NE(VelmoEngine_GUILayoutUtility_SelectCache(kOwner, true, nullptr), behaviour);
+    VelmoEngine_GUILayoutCache* behaviour = VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, false, nullptr);
+    EXPECT_EQ(VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, false, nullptr), behaviour);
+    EXPECT_NE(VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, true, nullptr), behaviour);
 }
 
 TEST_F(GUILayoutRecordingTest, TheUsedEventRecordsNoEntryButBeginsANewStack)
@@ -303,7 +303,7 @@ TEST_F(GUILayoutRecordingTest, TheGUIPassRecordsOnItsLayoutEventAndReplaysOnTheN
         {
             rects.clear();
             SetEventType(event);
-            VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+            VelmoEngine_GUIUtility_BeginGUI(0, kRecordingOwner, 1, nullptr);
             Panel(rects);
             VelmoEngine_GUIUtility_EndGUI(layoutType, nullptr);
         }
@@ -336,7 +336,7 @@ TEST_F(GUILayoutRecordingTest, FullScreenLayoutPlacesTheTopStackInExactlyTheScre
     for (const Case& c : kCases)
     {
         SetEventType(kLayout);
-        VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+        VelmoEngine_GUIUtility_BeginGUI(0, kRecordingOwner, 1, nullptr);
         std::vector<VelmoEngine_Rect> rects;
         Entry(rects, 40, 20);
         VelmoEngine_GUIUtility_EndGUI(c.layoutType, nullptr);
@@ -527,7 +527,7 @@ public:
 std::vector<VelmoEngine_Rect> GuiPass(int32_t type, const std::function<void(std::vector<VelmoEngine_Rect>&)>& script)
 {
     VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), static_cast<VelmoEngine_EventType>(type), nullptr);
-    VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+    VelmoEngine_GUIUtility_BeginGUI(0, kRecordingOwner, 1, nullptr);
     std::vector<VelmoEngine_Rect> rects;
     script(rects);
     VelmoEngine_GUIUtility_EndGUI(1, nullptr);
@@ -549,7 +549,7 @@ TEST_F(GUILayoutRecordingTest, AFixedAreaIsExactlyItsRectAndPlacesItsChildrenFro
         Entry(rects, 25, 6);
     };
     GuiPass(kLayout, script);
-    VelmoEngine_GUILayoutCache* cache = VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr);
+    VelmoEngine_GUILayoutCache* cache = VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, false, nullptr);
     ASSERT_EQ(Count(cache->floatingStacks), 1) << "the area is a floating stack, not an entry of the top";
     EXPECT_EQ(Count(cache->topStack), 2);
     auto* areaStack = reinterpret_cast<VelmoEngine_GUILayoutItem*>(
@@ -579,7 +579,7 @@ TEST_F(GUILayoutRecordingTest, AFixedAreaIsExactlyItsRectAndPlacesItsChildrenFro
     // A control inside the area that uses the event turns the event type to used before the area ends.
     GuiPass(kLayout, script);
     VelmoEngine_Event_set_type(VelmoEngine_Event_get_current(nullptr), static_cast<VelmoEngine_EventType>(kRepaint), nullptr);
-    VelmoEngine_GUIUtility_BeginGUI(0, kOwner, 1, nullptr);
+    VelmoEngine_GUIUtility_BeginGUI(0, kRecordingOwner, 1, nullptr);
     std::vector<VelmoEngine_Rect> rects;
     Entry(rects, 40, 20);
     VelmoEngine_GUIAutoLayout_BeginFixedArea(area, nullptr);
@@ -587,7 +587,7 @@ TEST_F(GUILayoutRecordingTest, AFixedAreaIsExactlyItsRectAndPlacesItsChildrenFro
     VelmoEngine_Event_Use(VelmoEngine_Event_get_current(nullptr), nullptr);
     VelmoEngine_GUIAutoLayout_EndFixedArea(nullptr);
     EXPECT_EQ(display.clipStack.entries.size(), clipDepth) << "the area's clip is popped on the used event";
-    EXPECT_EQ(Active()->topStack, VelmoEngine_GUILayoutUtility_SelectCache(kOwner, false, nullptr)->topStack) << "the top is open again";
+    EXPECT_EQ(Active()->topStack, VelmoEngine_GUILayoutUtility_SelectCache(kRecordingOwner, false, nullptr)->topStack) << "the top is open again";
     VelmoEngine_GUIUtility_EndGUI(1, nullptr);
 
     // An end without its begin raises the class library's empty-stack error after the top was closed.

@@ -28,7 +28,7 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+const bool kGUISkinBindingsIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 using Skin = VelmoEngine_GUISkin;
 using Style = VelmoEngine_GUIStyle;
@@ -38,7 +38,7 @@ class GUISkinBindingsTest : public TrackedObjectsTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ASSERT_TRUE(kGUISkinBindingsIMGUIBindingsInstalled);
         TrackedObjectsTest::SetUp();
         CreateGuiStates();
     }

@@ -25,14 +25,14 @@ namespace
 static_assert(offsetof(VelmoEngine_GUIContent, m_Text) == 16 && offsetof(VelmoEngine_GUIContent, m_Image) == 24 &&
               offsetof(VelmoEngine_GUIContent, m_Tooltip) == 32);
 
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+const bool kGUIStateBindingsIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 class GUIStateBindingsTest : public ScriptingRuntimeTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ASSERT_TRUE(kGUIStateBindingsIMGUIBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
         CreateGuiStates();
     }

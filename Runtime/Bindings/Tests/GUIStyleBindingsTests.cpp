@@ -19,7 +19,7 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+const bool kStyleIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 // Line heights as the test sets them; text 6 pixels a unit and 10 high.
 class FixedRenderer final : public GuiStyleRenderer
@@ -41,7 +41,7 @@ class GUIStyleBindingsTest : public ScriptingRuntimeTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ASSERT_TRUE(kStyleIMGUIBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
         SetGuiStyleRenderer(&renderer);
     }

@@ -10,14 +10,14 @@
 
 namespace
 {
-const bool kIMGUIBindingsInstalled = InstallIMGUIBindings();
+const bool kGUITargetBindingsIMGUIBindingsInstalled = InstallIMGUIBindings();
 
 class GUITargetBindingsTest : public ScriptingRuntimeTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kIMGUIBindingsInstalled);
+        ASSERT_TRUE(kGUITargetBindingsIMGUIBindingsInstalled);
         ScriptingRuntimeTest::SetUp();
     }
     static ScriptingClassPtr Fixture(const char* className)

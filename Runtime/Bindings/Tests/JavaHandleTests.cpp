@@ -27,7 +27,7 @@ namespace
 namespace recording = java_bridge_recording;
 using corvan::vm::AsObject;
 
-const bool kJavaBridgeStubsInstalled = InstallAndroidJNIBindings();
+const bool kJavaHandleJavaBridgeStubsInstalled = InstallAndroidJNIBindings();
 
 using Handle = VelmoEngine_JavaObjectHandle;
 using ClassHandle = VelmoEngine_JavaClassHandle;
@@ -66,7 +66,7 @@ class JavaHandlesOnStubsTest : public ScriptingRuntimeTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kJavaBridgeStubsInstalled);
+        ASSERT_TRUE(kJavaHandleJavaBridgeStubsInstalled);
         ScriptingRuntimeTest::SetUp();
     }
 };

@@ -72,10 +72,10 @@ protected:
     std::vector<Mesh*> made;
 };
 
-struct V3
+struct MeshV3
 {
     float x, y, z;
-    bool operator==(const V3& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator==(const MeshV3& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 struct C32
 {
@@ -99,12 +99,12 @@ TEST_F(MeshBindingsTest, ManagedArraysReachTheMeshAndComeBackInTheirElementForm)
     EXPECT_NE(mesh->GetInstanceID(), 0);
     EXPECT_TRUE(VelmoEngine_Mesh_get_canAccess(managed, nullptr));
 
-    const std::vector<V3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
+    const std::vector<MeshV3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
     // Only the count the caller names is read.
     VelmoEngine_Mesh_SetArrayForChannelImpl(managed, kVertex, kFloat, 3, ArrayOf("Vector3", positions), 3, nullptr);
     EXPECT_EQ(mesh->GetVertexCount(), 3u);
-    EXPECT_EQ(Elements<V3>(VelmoEngine_Mesh_GetAllocArrayFromChannelImpl(managed, kVertex, kFloat, 3, nullptr)),
-              std::vector<V3>(positions.begin(), positions.begin() + 3));
+    EXPECT_EQ(Elements<MeshV3>(VelmoEngine_Mesh_GetAllocArrayFromChannelImpl(managed, kVertex, kFloat, 3, nullptr)),
+              std::vector<MeshV3>(positions.begin(), positions.begin() + 3));
 
     EXPECT_FALSE(VelmoEngine_Mesh_HasChannel(managed, VelmoEngine_Mesh_InternalShaderChannel(-1), nullptr));
     EXPECT_FALSE(VelmoEngine_Mesh_HasChannel(managed, kColor, nullptr));
@@ -138,7 +138,7 @@ TEST_F(MeshBindingsTest, RefusedArgumentsRaiseAndLeaveTheMeshAsItWas)
 {
     VelmoEngine_Mesh* managed = NewMesh();
     Mesh* mesh = MeshOf(managed);
-    const std::vector<V3> two = {{1, 2, 3}, {4, 5, 6}};
+    const std::vector<MeshV3> two = {{1, 2, 3}, {4, 5, 6}};
     struct Case
     {
         const char* what;
@@ -199,12 +199,12 @@ TEST_F(MeshBindingsTest, ListFormsSetTheirCountOfElementsAndTheChannelsReadBack)
     VelmoEngine_Mesh* managed = NewMesh();
     Mesh* mesh = MeshOf(managed);
     // The item array is longer than the list: only the count is set.
-    auto* positions = ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}});
+    auto* positions = ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<MeshV3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}});
     positions->_size = 3;
     VelmoEngine_Mesh_SetVertices(managed, positions, nullptr);
     EXPECT_EQ(mesh->GetVertexCount(), 3u);
-    EXPECT_EQ(Elements<V3>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_get_vertices(managed, nullptr))),
-              (std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(Elements<MeshV3>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_get_vertices(managed, nullptr))),
+              (std::vector<MeshV3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
 
     VelmoEngine_Mesh_SetColors(managed, ListOf<System_Collections_Generic_List_1_VelmoEngine_Color32>(2, "Color32", std::vector<C32>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}),
                                nullptr);
@@ -246,7 +246,7 @@ TEST_F(MeshBindingsTest, ChannelArraysOfAnotherFormAnAbsentChannelOrAnUnreadable
     VelmoEngine_Mesh* managed = NewMesh();
     Mesh* mesh = MeshOf(managed);
     mesh->SetObjectName("grid");
-    VelmoEngine_Mesh_SetVertices(managed, ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<V3>{{1, 2, 3}, {4, 5, 6}}), nullptr);
+    VelmoEngine_Mesh_SetVertices(managed, ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<MeshV3>{{1, 2, 3}, {4, 5, 6}}), nullptr);
     const VmMethodRecord* asVector3 = VelmoEngine_Mesh_get_vertices_Uses().Mesh_GetAllocArrayFromChannel_VelmoEngine_Vector3;
     const auto read = [&](VelmoEngine_Mesh_InternalShaderChannel channel, int32_t dim) {
         return VelmoEngine_Mesh_GetAllocArrayFromChannel_Vector3(managed, channel, kFloat, dim, asVector3);

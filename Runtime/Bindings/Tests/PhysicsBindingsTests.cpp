@@ -30,7 +30,7 @@
 
 namespace
 {
-const char* const kNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
+const char* const kPhysicsNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
 
 class PhysicsBindingsTest : public TrackedObjectsTest
 {
@@ -149,8 +149,8 @@ TEST_F(PhysicsBindingsTest, BoxExtentsAreHalfTheSizeAndADestroyedColliderRaises)
     EXPECT_EQ(reinterpret_cast<VelmoEngine_Rigidbody*>(ScriptingWrapperForObject(body)), VelmoEngine_Collider_get_attachedRigidbody(collider, nullptr));
 
     DestroyObjectChecked(box, false);
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_BoxCollider_set_size(managed, V(1, 1, 1), nullptr); }));
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Collider_get_isTrigger(collider, nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_BoxCollider_set_size(managed, V(1, 1, 1), nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_Collider_get_isTrigger(collider, nullptr); }));
 }
 
 // A wrapper of one class over an object of another is refused, never used as that class.
@@ -158,12 +158,12 @@ TEST_F(PhysicsBindingsTest, AWrapperOverAnotherClassRaises)
 {
     BoxCollider* box = Add<BoxCollider>(*NewObject(Vector3f(0, 0, 0)));
     ScriptingObjectPtr wrapper = ScriptingWrapperForObject(box);
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_SphereCollider_get_radius(reinterpret_cast<VelmoEngine_SphereCollider*>(wrapper), nullptr); }));
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_CapsuleCollider_set_height(reinterpret_cast<VelmoEngine_CapsuleCollider*>(wrapper), 2.0f, nullptr); }));
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Rigidbody_get_position(reinterpret_cast<VelmoEngine_Rigidbody*>(wrapper), nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_SphereCollider_get_radius(reinterpret_cast<VelmoEngine_SphereCollider*>(wrapper), nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_CapsuleCollider_set_height(reinterpret_cast<VelmoEngine_CapsuleCollider*>(wrapper), 2.0f, nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_Rigidbody_get_position(reinterpret_cast<VelmoEngine_Rigidbody*>(wrapper), nullptr); }));
     ScriptingObjectPtr gameObject = ScriptingWrapperForObject(box->GetGameObject());
     EXPECT_EQ(nullptr, VelmoEngine_Collider_get_attachedRigidbody(reinterpret_cast<VelmoEngine_Collider*>(gameObject), nullptr));
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Collider_get_isTrigger(reinterpret_cast<VelmoEngine_Collider*>(gameObject), nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_Collider_get_isTrigger(reinterpret_cast<VelmoEngine_Collider*>(gameObject), nullptr); }));
 }
 
 // Each side hears of the other: its body and collider, the velocity and normals turned towards the receiver.
@@ -260,7 +260,7 @@ TEST_F(PhysicsBindingsTest, AColliderAnswersItsOwnRayAndNearestPoints)
     EXPECT_FLOAT_EQ(0.5f, onBounds.x);
     EXPECT_FLOAT_EQ(0.5f, onBounds.y);
     DestroyObjectChecked(box, false);
-    EXPECT_EQ(kNullReference, Raised([&] { VelmoEngine_Collider_ClosestPoint(collider, V(0, 7, 0), nullptr); }));
+    EXPECT_EQ(kPhysicsNullReference, Raised([&] { VelmoEngine_Collider_ClosestPoint(collider, V(0, 7, 0), nullptr); }));
 }
 
 TEST_F(PhysicsBindingsTest, AForceMovesTheBodyAndSeparatedLayersStopColliding)

@@ -20,9 +20,9 @@
 namespace
 {
 // Registered before the runtime starts, as the player does.
-const bool kPlayerBindingsInstalled = InstallPlayerBindings();
+const bool kResourcesPlayerBindingsInstalled = InstallPlayerBindings();
 
-ManagedStringHeader* Text(const char* text)
+ManagedStringHeader* ResourceText(const char* text)
 {
     return corvan::vm::NewStringFromUtf8(text);
 }
@@ -38,7 +38,7 @@ class ResourcesBindingsTest : public ScriptingObjectModelTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPlayerBindingsInstalled);
+        ASSERT_TRUE(kResourcesPlayerBindingsInstalled);
         ScriptingObjectModelTest::SetUp();
         manager = MakeManager();
         resources = Make<ResourceManager>();
@@ -75,36 +75,36 @@ protected:
 TEST_F(ResourcesBindingsTest, LoadFindsTheFirstStoredObjectOfTheTypeOrAComponentOfIt)
 {
     // Any engine object: the first entry, whatever its class.
-    EXPECT_EQ(Native(VelmoEngine_Resources_Load_0(Text("Levels/Board"), nullptr)), mesh);
+    EXPECT_EQ(Native(VelmoEngine_Resources_Load_0(ResourceText("Levels/Board"), nullptr)), mesh);
     // The path's letters in any case and "\" as "/".
-    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(Text("LEVELS\\board"), TypeOf("GameObject"), nullptr)), board);
+    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(ResourceText("LEVELS\\board"), TypeOf("GameObject"), nullptr)), board);
     // The mesh is not a mesh filter and has no components; the game object after it has one.
-    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(Text("levels/board"), TypeOf("MeshFilter"), nullptr)),
+    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(ResourceText("levels/board"), TypeOf("MeshFilter"), nullptr)),
               board->GetComponentAtIndex(1));
     // An inactive game object's components count.
-    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(Text("levels/hidden"), TypeOf("Transform"), nullptr)),
+    EXPECT_EQ(Native(VelmoEngine_Resources_Load_1(ResourceText("levels/hidden"), TypeOf("Transform"), nullptr)),
               hidden->GetComponentAtIndex(0));
 }
 
 TEST_F(ResourcesBindingsTest, NothingMatchingIsNullWithoutAMessage)
 {
     CapturedLog log;
-    EXPECT_EQ(VelmoEngine_Resources_Load_0(Text("levels/none"), nullptr), nullptr);
-    EXPECT_EQ(VelmoEngine_Resources_Load_0(Text("levels"), nullptr), nullptr);  // a prefix of a path is another path
-    EXPECT_EQ(VelmoEngine_Resources_Load_1(Text("levels/hidden"), TypeOf("Mesh"), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_Resources_Load_0(ResourceText("levels/none"), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_Resources_Load_0(ResourceText("levels"), nullptr), nullptr);  // a prefix of a path is another path
+    EXPECT_EQ(VelmoEngine_Resources_Load_1(ResourceText("levels/hidden"), TypeOf("Mesh"), nullptr), nullptr);
     EXPECT_TRUE(log.entries.empty());
     // An entry whose object is gone is passed over.
     resources->AddResource(core::string("levels/gone"), 987654);
-    EXPECT_EQ(VelmoEngine_Resources_Load_0(Text("levels/gone"), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_Resources_Load_0(ResourceText("levels/gone"), nullptr), nullptr);
 }
 
 TEST_F(ResourcesBindingsTest, ArgumentsAreCheckedBeforeAnyLookup)
 {
-    EXPECT_EQ(Raised([] { VelmoEngine_Resources_Load_1(Text("levels/board"), nullptr, nullptr); }),
+    EXPECT_EQ(Raised([] { VelmoEngine_Resources_Load_1(ResourceText("levels/board"), nullptr, nullptr); }),
               "NullReferenceException: (null)");
-    EXPECT_EQ(Raised([] { VelmoEngine_Resources_GetBuiltinResource(nullptr, Text("Arial.ttf"), nullptr); }),
+    EXPECT_EQ(Raised([] { VelmoEngine_Resources_GetBuiltinResource(nullptr, ResourceText("Arial.ttf"), nullptr); }),
               "NullReferenceException: (null)");
-    EXPECT_EQ(Raised([] { VelmoEngine_Resources_GetBuiltinResource(TypeOf("Mesh"), Text(""), nullptr); }),
+    EXPECT_EQ(Raised([] { VelmoEngine_Resources_GetBuiltinResource(TypeOf("Mesh"), ResourceText(""), nullptr); }),
               "ArgumentException: Invalid path");
     EXPECT_EQ(Raised([] { VelmoEngine_Resources_GetBuiltinResource(TypeOf("Mesh"), nullptr, nullptr); }),
               "ArgumentException: Invalid path");
@@ -113,7 +113,7 @@ TEST_F(ResourcesBindingsTest, ArgumentsAreCheckedBeforeAnyLookup)
 TEST_F(ResourcesBindingsTest, WithoutAResourceManagerNothingIsFound)
 {
     SetGameManagerInSlot(kResourceManagerSlot, nullptr);
-    EXPECT_EQ(VelmoEngine_Resources_Load_0(Text("levels/board"), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_Resources_Load_0(ResourceText("levels/board"), nullptr), nullptr);
     SetGameManagerInSlot(kResourceManagerSlot, resources);
 }
 } // namespace

@@ -25,12 +25,12 @@
 
 namespace
 {
-const bool kTextureBindingsInstalled = InstallTextureBindings();
+const bool kSocialPlatformRoundTripTextureBindingsInstalled = InstallTextureBindings();
 
 using Platform = VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform;
 using Statics = VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_StaticFields;
 
-std::string Text(ManagedStringHeader* text) { return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string("(null)"); }
+std::string RoundTripText(ManagedStringHeader* text) { return text != nullptr ? corvan::vm::StringToUtf8(text) : std::string("(null)"); }
 ManagedStringHeader* Str(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
 
 class SocialPlatformRoundTripTest : public ScriptingObjectModelTest
@@ -38,7 +38,7 @@ class SocialPlatformRoundTripTest : public ScriptingObjectModelTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kTextureBindingsInstalled);
+        ASSERT_TRUE(kSocialPlatformRoundTripTextureBindingsInstalled);
         ASSERT_TRUE(m_Library.IsValid());
         ScriptingObjectModelTest::SetUp();
         RegisterGameCenterInternalCalls();
@@ -114,8 +114,8 @@ TEST_F(SocialPlatformRoundTripTest, SigningInReportingAndLoadingBackGoThroughThe
     EXPECT_TRUE(Callbacks()->s_LastResult);
     EXPECT_TRUE(VelmoEngine_SocialPlatforms_SocialLocalPlayer_get_authenticated(player, nullptr));
     auto* profile = corvan::vm::AsBase<VelmoEngine_SocialPlatforms_PlayerProfile>(player);
-    EXPECT_EQ(Text(profile->id), "G:42");
-    EXPECT_EQ(Text(profile->userName), "Ada");
+    EXPECT_EQ(RoundTripText(profile->id), "G:42");
+    EXPECT_EQ(RoundTripText(profile->userName), "Ada");
 
     Platform* platform = ThePlatform();
     VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportScore(platform, 7, Str("levels_completed"),
@@ -132,8 +132,8 @@ TEST_F(SocialPlatformRoundTripTest, SigningInReportingAndLoadingBackGoThroughThe
     ASSERT_EQ(corvan::vm::ArrayLength(Callbacks()->s_LastScores), 1u);
     auto* score = corvan::vm::LoadArrayElement<VelmoEngine_SocialPlatforms_ScoreEntry*>(Callbacks()->s_LastScores, 0);
     EXPECT_EQ(score->value, 7);
-    EXPECT_EQ(Text(score->userID), "G:42");
-    EXPECT_EQ(Text(score->leaderboardID), "levels_completed");
+    EXPECT_EQ(RoundTripText(score->userID), "G:42");
+    EXPECT_EQ(RoundTripText(score->leaderboardID), "levels_completed");
     EXPECT_EQ(score->rank, 1);
 
     VelmoEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportProgress(platform, Str("first_win"), 100.0,
@@ -146,7 +146,7 @@ TEST_F(SocialPlatformRoundTripTest, SigningInReportingAndLoadingBackGoThroughThe
     ASSERT_NE(Callbacks()->s_LastAchievements, nullptr);
     ASSERT_EQ(corvan::vm::ArrayLength(Callbacks()->s_LastAchievements), 1u);
     auto* achievement = corvan::vm::LoadArrayElement<VelmoEngine_SocialPlatforms_AchievementRecord*>(Callbacks()->s_LastAchievements, 0);
-    EXPECT_EQ(Text(achievement->id), "first_win");
+    EXPECT_EQ(RoundTripText(achievement->id), "first_win");
     EXPECT_EQ(achievement->percentCompleted, 100.0);
     EXPECT_TRUE(achievement->completed);
     EXPECT_NE(StoreText("achievements.json").find("first_win"), std::string::npos);

@@ -29,10 +29,10 @@ namespace
 // Registered before the runtime starts, as the player does.
 const bool kSpriteBindingsInstalled = InstallSpriteBindings();
 
-const char* const kNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
+const char* const kNullReferenceText = "NullReferenceException: Object reference not set to an instance of an object.";
 
-std::vector<float> Floats(const VelmoEngine_Vector4& v) { return {v.x, v.y, v.z, v.w}; }
-std::vector<float> Floats(const VelmoEngine_Rect& r) { return {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height}; }
+std::vector<float> RectFloats(const VelmoEngine_Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+std::vector<float> RectFloats(const VelmoEngine_Rect& r) { return {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height}; }
 
 class SpriteBindingsTest : public TrackedObjectsTest
 {
@@ -94,14 +94,14 @@ TEST_F(SpriteBindingsTest, CreateMakesATightSpriteOfTheRectWithTheDefaults)
     EXPECT_EQ(native->GetExtrude(), 0u);
     EXPECT_NE(native->GetRenderData().settingsRaw & kSpriteSettingTightMesh, 0u);
     EXPECT_EQ(native->GetPivot().x, 0.25f);
-    EXPECT_EQ(Floats(VelmoEngine_Sprite_get_rect(sprite, nullptr)), std::vector<float>({0, 0, 64, 64}));
-    EXPECT_EQ(Floats(VelmoEngine_Sprite_get_border(sprite, nullptr)), std::vector<float>({0, 0, 0, 0}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprite_get_rect(sprite, nullptr)), std::vector<float>({0, 0, 64, 64}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprite_get_border(sprite, nullptr)), std::vector<float>({0, 0, 0, 0}));
     EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(VelmoEngine_Sprite_get_texture(sprite, nullptr)), &texture->object);
     EXPECT_EQ(VelmoEngine_Sprite_get_associatedAlphaSplitTexture(sprite, nullptr), nullptr);
     EXPECT_FALSE(VelmoEngine_Sprite_get_packed(sprite, nullptr));
     // Not packed: the texture rect is the one the mesh covers, inside the sprite's rect.
     const VelmoEngine_Rect textureRect = VelmoEngine_Sprite_get_textureRect(sprite, nullptr);
-    EXPECT_EQ(Floats(textureRect), std::vector<float>({native->GetRenderData().textureRect.x, native->GetRenderData().textureRect.y,
+    EXPECT_EQ(RectFloats(textureRect), std::vector<float>({native->GetRenderData().textureRect.x, native->GetRenderData().textureRect.y,
                                                        native->GetRenderData().textureRect.width, native->GetRenderData().textureRect.height}));
     // No texture given: no sprite and no exception.
     EXPECT_EQ(Create(nullptr, VelmoEngine_Rect{0, 0, 1, 1}), nullptr);
@@ -153,23 +153,23 @@ TEST_F(SpriteBindingsTest, DataUtilityReadsUVsPaddingAndTheBordersLeastSize)
     const VelmoEngine_Vector2 least = VelmoEngine_Sprites_DataUtility_GetMinSize(framed, nullptr);
     EXPECT_EQ(least.x, 10.0f);
     EXPECT_EQ(least.y, 12.0f);
-    EXPECT_EQ(Floats(VelmoEngine_Sprite_get_border(framed, nullptr)), std::vector<float>({4, 5, 6, 7}));
-    EXPECT_EQ(Floats(VelmoEngine_Sprites_DataUtility_GetOuterUV(framed, nullptr)), std::vector<float>({0, 0, 0.5f, 1}));
-    EXPECT_EQ(Floats(VelmoEngine_Sprites_DataUtility_GetInnerUV(framed, nullptr)),
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprite_get_border(framed, nullptr)), std::vector<float>({4, 5, 6, 7}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprites_DataUtility_GetOuterUV(framed, nullptr)), std::vector<float>({0, 0, 0.5f, 1}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprites_DataUtility_GetInnerUV(framed, nullptr)),
               std::vector<float>({4 / 128.0f, 5 / 64.0f, 58 / 128.0f, 57 / 64.0f}));
-    EXPECT_EQ(Floats(VelmoEngine_Sprites_DataUtility_GetPadding(framed, nullptr)), std::vector<float>({0, 0, 0, 0}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprites_DataUtility_GetPadding(framed, nullptr)), std::vector<float>({0, 0, 0, 0}));
 
     // A sprite whose texture is gone maps onto the whole of nothing: (0, 0, 1, 1) outside and in.
     Sprite* native = SpriteOf(framed);
     DestroyObjectChecked(static_cast<Object*>(ScriptingObjectToNative(&texture->object)), false);
     ASSERT_EQ(static_cast<Texture2D*>(native->GetRenderData().texture), nullptr);
-    EXPECT_EQ(Floats(VelmoEngine_Sprites_DataUtility_GetOuterUV(framed, nullptr)), std::vector<float>({0, 0, 1, 1}));
-    EXPECT_EQ(Floats(VelmoEngine_Sprites_DataUtility_GetInnerUV(framed, nullptr)), std::vector<float>({0, 0, 1, 1}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprites_DataUtility_GetOuterUV(framed, nullptr)), std::vector<float>({0, 0, 1, 1}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprites_DataUtility_GetInnerUV(framed, nullptr)), std::vector<float>({0, 0, 1, 1}));
 
     for (auto call : {&VelmoEngine_Sprites_DataUtility_GetOuterUV, &VelmoEngine_Sprites_DataUtility_GetInnerUV, &VelmoEngine_Sprites_DataUtility_GetPadding})
-        EXPECT_EQ(Raised([&] { call(nullptr, nullptr); }), kNullReference);
-    EXPECT_EQ(Raised([] { VelmoEngine_Sprites_DataUtility_GetMinSize(nullptr, nullptr); }), kNullReference);
-    EXPECT_EQ(Raised([] { VelmoEngine_Sprite_get_rect(nullptr, nullptr); }), kNullReference);
+        EXPECT_EQ(Raised([&] { call(nullptr, nullptr); }), kNullReferenceText);
+    EXPECT_EQ(Raised([] { VelmoEngine_Sprites_DataUtility_GetMinSize(nullptr, nullptr); }), kNullReferenceText);
+    EXPECT_EQ(Raised([] { VelmoEngine_Sprite_get_rect(nullptr, nullptr); }), kNullReferenceText);
 }
 
 TEST_F(SpriteBindingsTest, TightlyPackedSpritesHaveNoTextureRect)
@@ -182,7 +182,7 @@ TEST_F(SpriteBindingsTest, TightlyPackedSpritesHaveNoTextureRect)
               "VelmoException: Sprite is not rectangle-packed. TextureRect is invalid.");
     // Packed as a rectangle: the rect is there.
     data.settingsRaw |= 0x2u;
-    EXPECT_EQ(Floats(VelmoEngine_Sprite_get_textureRect(sprite, nullptr)), std::vector<float>({0, 0, 32, 32}));
+    EXPECT_EQ(RectFloats(VelmoEngine_Sprite_get_textureRect(sprite, nullptr)), std::vector<float>({0, 0, 32, 32}));
 }
 
 TEST_F(SpriteBindingsTest, RendererTakesItsSpriteColourAndMaskInteraction)
@@ -226,7 +226,7 @@ TEST_F(SpriteBindingsTest, RendererTakesItsSpriteColourAndMaskInteraction)
     // Null, or a sprite whose engine object is gone, clears the sprite.
     VelmoEngine_SpriteRenderer_set_sprite(managed, nullptr, nullptr);
     EXPECT_EQ(renderer->GetSpriteInstanceID(), 0);
-    EXPECT_EQ(Raised([] { VelmoEngine_SpriteRenderer_get_color(nullptr, nullptr); }), kNullReference);
-    EXPECT_EQ(Raised([&] { VelmoEngine_SpriteRenderer_set_sprite(nullptr, sprite, nullptr); }), kNullReference);
+    EXPECT_EQ(Raised([] { VelmoEngine_SpriteRenderer_get_color(nullptr, nullptr); }), kNullReferenceText);
+    EXPECT_EQ(Raised([&] { VelmoEngine_SpriteRenderer_set_sprite(nullptr, sprite, nullptr); }), kNullReferenceText);
 }
 } // namespace

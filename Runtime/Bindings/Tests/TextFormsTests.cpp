@@ -20,7 +20,7 @@
 
 namespace
 {
-std::string Utf8(ManagedStringHeader* text)
+std::string FormUtf8(ManagedStringHeader* text)
 {
     return ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(text)).c_str();
 }
@@ -32,28 +32,28 @@ class TextFormsTest : public ScriptingObjectModelTest
 TEST_F(TextFormsTest, ValueTypesFormatTheirComponents)
 {
     VelmoEngine_Vector2 v2{1, -0.5f};
-    EXPECT_EQ(Utf8(VelmoEngine_Vector2_ToString(&v2, nullptr)), "(1.00, -0.50)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Vector2_ToString(&v2, nullptr)), "(1.00, -0.50)");
     VelmoEngine_Vector3 v3{1, 2.5f, -3};
-    EXPECT_EQ(Utf8(VelmoEngine_Vector3_ToString(&v3, nullptr)), "(1.00, 2.50, -3.00)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Vector3_ToString(&v3, nullptr)), "(1.00, 2.50, -3.00)");
     VelmoEngine_Quaternion q{0, 0, 0, 1};
-    EXPECT_EQ(Utf8(VelmoEngine_Quaternion_ToString(&q, nullptr)), "(0.00, 0.00, 0.00, 1.00)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Quaternion_ToString(&q, nullptr)), "(0.00, 0.00, 0.00, 1.00)");
     VelmoEngine_Color c{1, 0.5f, 0.25f, 1};
-    EXPECT_EQ(Utf8(VelmoEngine_Color_ToString(&c, nullptr)), "Color(1.000, 0.500, 0.250, 1.000)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Color_ToString(&c, nullptr)), "Color(1.000, 0.500, 0.250, 1.000)");
     VelmoEngine_Rect r{1, 2, 3, 4};
-    EXPECT_EQ(Utf8(VelmoEngine_Rect_ToString(&r, nullptr)), "Rect(x 1.00, y 2.00, width 3.00, height 4.00)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Rect_ToString(&r, nullptr)), "Rect(x 1.00, y 2.00, width 3.00, height 4.00)");
     VelmoEngine_Bounds b{{1, 2, 3}, {0.5f, 0.5f, 0.5f}};
-    EXPECT_EQ(Utf8(VelmoEngine_Bounds_ToString(&b, nullptr)),
+    EXPECT_EQ(FormUtf8(VelmoEngine_Bounds_ToString(&b, nullptr)),
               "Bounds(centre (1.00, 2.00, 3.00), extents (0.50, 0.50, 0.50))");
 
     VelmoEngine_Ray ray{{1, 2, 3}, {0, 0, 1}};
-    EXPECT_EQ(Utf8(VelmoEngine_Ray_ToString(&ray, nullptr)), "Ray(origin (1.00, 2.00, 3.00), direction (0.00, 0.00, 1.00))");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Ray_ToString(&ray, nullptr)), "Ray(origin (1.00, 2.00, 3.00), direction (0.00, 0.00, 1.00))");
     VelmoEngine_Plane plane{{0, 1, 0}, -5};
-    EXPECT_EQ(Utf8(VelmoEngine_Plane_ToString(&plane, nullptr)), "Plane(normal (0.0, 1.0, 0.0), distance -5.0)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Plane_ToString(&plane, nullptr)), "Plane(normal (0.0, 1.0, 0.0), distance -5.0)");
 
     // Row by row, although the fields run column by column.
     VelmoEngine_Matrix4x4 m = VelmoEngine_Matrix4x4_get_Identity(nullptr);
     m.m03 = 5;
-    EXPECT_EQ(Utf8(VelmoEngine_Matrix4x4_ToString(&m, nullptr)),
+    EXPECT_EQ(FormUtf8(VelmoEngine_Matrix4x4_ToString(&m, nullptr)),
               "[1.0000 0.0000 0.0000 5.0000]\n[0.0000 1.0000 0.0000 0.0000]\n[0.0000 0.0000 1.0000 0.0000]\n"
               "[0.0000 0.0000 0.0000 1.0000]");
 }
@@ -80,13 +80,13 @@ TEST_F(TextFormsTest, TheEngineExceptionCarriesItsResultCode)
     {
         System_Exception* exception = reinterpret_cast<System_Exception*>(wrapper.exception);
         EXPECT_EQ(static_cast<uint32_t>(exception->m_HResult), 0x80004003u);
-        EXPECT_EQ(Utf8(exception->m_message), "engine says no");
+        EXPECT_EQ(FormUtf8(exception->m_message), "engine says no");
     }
     auto* made = reinterpret_cast<VelmoEngine_VelmoException*>(ScriptingObjectNew(FindEngineClassByName("VelmoException")));
     VelmoEngine_VelmoException_ctor(made, nullptr);
     System_Exception* plain = corvan::vm::AsBase<System_Exception>(made);
     EXPECT_EQ(static_cast<uint32_t>(plain->m_HResult), 0x80004003u);
-    EXPECT_FALSE(Utf8(plain->m_message).empty());
+    EXPECT_FALSE(FormUtf8(plain->m_message).empty());
 }
 
 System_Runtime_Serialization_SerializationInfo* NewSerializationInfo(ScriptingClassPtr forClass)
@@ -115,14 +115,14 @@ TEST_F(TextFormsTest, TheEngineExceptionComesBackFromItsSerialisedForm)
     System_Runtime_Serialization_StreamingContext context{};
     System_Runtime_Serialization_SerializationInfo* info = NewSerializationInfo(exceptionClass);
     System_Exception_GetObjectData(corvan::vm::AsBase<System_Exception>(original), info, context, nullptr);
-    EXPECT_EQ(Utf8(System_Runtime_Serialization_SerializationInfo_GetString(
+    EXPECT_EQ(FormUtf8(System_Runtime_Serialization_SerializationInfo_GetString(
                   info, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("ClassName")), nullptr)),
               "VelmoEngine.VelmoException");
 
     auto* copy = reinterpret_cast<VelmoEngine_VelmoException*>(ScriptingObjectNew(exceptionClass));
     VelmoEngine_VelmoException_ctor_Serialized(copy, info, context, nullptr);
     System_Exception* read = corvan::vm::AsBase<System_Exception>(copy);
-    EXPECT_EQ(Utf8(read->m_message), "outer");
+    EXPECT_EQ(FormUtf8(read->m_message), "outer");
     EXPECT_EQ(read->m_innerException, inner);
     EXPECT_EQ(read->m_HResult, 0x1234);
 
@@ -156,9 +156,9 @@ TEST_F(TextFormsTest, AnObjectShowsItsNameAndClassUntilItIsDestroyed)
     MonoManager* manager = MakeManager();
     GameObject* board = CreateGameObjectFromScript("Board");
     auto* managed = Managed<VelmoEngine_Object>(board);
-    EXPECT_EQ(Utf8(VelmoEngine_Object_ToString(managed, nullptr)), "Board (VelmoEngine.GameObject)");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Object_ToString(managed, nullptr)), "Board (VelmoEngine.GameObject)");
     DestroyGameObjectHierarchy(*board);
-    EXPECT_EQ(Utf8(VelmoEngine_Object_ToString(managed, nullptr)), "null");
+    EXPECT_EQ(FormUtf8(VelmoEngine_Object_ToString(managed, nullptr)), "null");
     DeleteObjectNow(manager);
 }
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace
 {
-const bool kTextBindingsInstalled = InstallTextBindings();
+const bool kTextGeneratorTextBindingsInstalled = InstallTextBindings();
 
 const char* const kGetRef = "NullReferenceException: GetRef";
 
@@ -30,7 +30,7 @@ class TextGeneratorTest : public TrackedObjectsTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled);
+        ASSERT_TRUE(kTextGeneratorTextBindingsInstalled);
         TrackedObjectsTest::SetUp();
     }
     static ManagedStringHeader* Text(const char* text) { return reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8(text)); }

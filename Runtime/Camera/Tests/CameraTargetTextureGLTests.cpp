@@ -30,9 +30,9 @@
 
 namespace
 {
-constexpr int kWidth = 96, kHeight = 48;
-const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
-const ColorRGBAf kQuadColor(1.0f, 0.6f, 0.2f, 1.0f);
+constexpr int kTargetWidth = 96, kTargetHeight = 48;
+const ColorRGBAf kTargetBackground(0.2f, 0.4f, 0.6f, 1.0f);
+const ColorRGBAf kTargetQuadColor(1.0f, 0.6f, 0.2f, 1.0f);
 
 // A pixel rectangle [x0, x1) x [y0, y1) of one colour; later entries cover earlier ones.
 struct Area
@@ -60,7 +60,7 @@ protected:
         shader = ContentShader("Tests-KeywordColor.json");
         ASSERT_NE(shader, nullptr);
         material = Material::NewForShader(shader);
-        material->AssignColor(ShaderPropertyIdForName("_Color"), kQuadColor);
+        material->AssignColor(ShaderPropertyIdForName("_Color"), kTargetQuadColor);
         quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
         BuildSpriteQuad(*quad);
         clearShader = ContentShader("Internal-Clear.json");
@@ -97,7 +97,7 @@ protected:
         camera->AssignOrthographic(true);
         camera->AssignOrthographicSize(1.5f);
         camera->AssignClearFlags(clearFlags);
-        camera->AssignBackgroundColor(kBackground);
+        camera->AssignBackgroundColor(kTargetBackground);
         camera->AssignNormalizedRect(rect);
         camera->AssignTargetTexture(texture);
         return camera;
@@ -106,8 +106,8 @@ protected:
     void MakeTexture()
     {
         texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-        texture->AssignWidth(kWidth);
-        texture->AssignHeight(kHeight);
+        texture->AssignWidth(kTargetWidth);
+        texture->AssignHeight(kTargetHeight);
         texture->AssignColorFormat(kRTFormatARGB32);
         texture->AssignDepthFormat(2);
         texture->PostLoad(0);
@@ -141,12 +141,12 @@ protected:
         setup.colorCount = 1;
         setup.cubemapFace = -1;
         device->SetRenderTargets(setup);
-        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
-        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, pixels.data());
-        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        std::vector<uint8_t> pixels(size_t(kTargetWidth * kTargetHeight * 4), 0);
+        ImageReference image(kTargetWidth, kTargetHeight, kTargetWidth * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTargetWidth, kTargetHeight, 0, 0));
         int wrong = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kTargetHeight; ++y)
+            for (int x = 0; x < kTargetWidth; ++x)
             {
                 ColorRGBAf want;
                 for (const Area& area : areas)
@@ -155,7 +155,7 @@ protected:
                 const float channels[3] = {want.r, want.g, want.b};
                 for (int c = 0; c < 3; ++c)
                 {
-                    const int got = pixels[size_t(4 * (y * kWidth + x) + c)];
+                    const int got = pixels[size_t(4 * (y * kTargetWidth + x) + c)];
                     if (std::fabs(float(got) - channels[c] * 255.0f) > 1.0f && wrong++ < 8)
                         ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got << " vs " << channels[c] * 255.0f;
                 }
@@ -184,9 +184,9 @@ TEST_F(CameraTargetTextureGLTest, TextureCamerasDrawIntoANonPowerOfTwoTexture)
     AddCamera(1.0f, kCameraClearNothing, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
     // The first camera: 16 pixels a unit over the whole texture, the unit quad around its centre (48, 24);
     // the second: 8 pixels a unit over the quarter from (48, 24), the quad around (72, 36).
-    RenderAndExpect({{0, 0, kWidth, kHeight, kBackground}, {40, 16, 56, 32, kQuadColor}, {68, 32, 76, 40, kQuadColor}});
-    EXPECT_EQ(texture->GetWidth(), kWidth);
-    EXPECT_EQ(texture->GetHeight(), kHeight);
+    RenderAndExpect({{0, 0, kTargetWidth, kTargetHeight, kTargetBackground}, {40, 16, 56, 32, kTargetQuadColor}, {68, 32, 76, 40, kTargetQuadColor}});
+    EXPECT_EQ(texture->GetWidth(), kTargetWidth);
+    EXPECT_EQ(texture->GetHeight(), kTargetHeight);
 }
 
 // A camera on the upper-right quarter that clears its colour covers exactly that quarter with its own
@@ -200,7 +200,7 @@ TEST_F(CameraTargetTextureGLTest, AQuarterCameraClearsItsColourRectangle)
     Camera* quarter = AddCamera(1.0f, kCameraClearSolidColor, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
     quarter->AssignBackgroundColor(inset);
     quarter->AssignCullingMask(0);
-    RenderAndExpect({{0, 0, kWidth, kHeight, kBackground}, {40, 16, 56, 32, kQuadColor}, {48, 24, kWidth, kHeight, inset}});
+    RenderAndExpect({{0, 0, kTargetWidth, kTargetHeight, kTargetBackground}, {40, 16, 56, 32, kTargetQuadColor}, {48, 24, kTargetWidth, kTargetHeight, inset}});
 }
 
 // A depth-only clear on the quarter forgets the first camera's near quad there alone: the far quad the
@@ -216,7 +216,7 @@ TEST_F(CameraTargetTextureGLTest, AQuarterCameraClearsItsDepthRectangle)
     AddCamera(0.0f, kCameraClearSolidColor, CameraRect{0.0f, 0.0f, 1.0f, 1.0f})->AssignCullingMask(1u << 0);
     AddCamera(1.0f, kCameraClearDepth, CameraRect{0.5f, 0.5f, 0.5f, 0.5f})->AssignCullingMask(1u << 8);
     const ColorRGBAf magenta(1.0f, 0.0f, 1.0f, 1.0f);
-    RenderAndExpect({{0, 0, kWidth, kHeight, magenta}, {48, 24, kWidth, kHeight, kQuadColor}});
+    RenderAndExpect({{0, 0, kTargetWidth, kTargetHeight, magenta}, {48, 24, kTargetWidth, kTargetHeight, kTargetQuadColor}});
 }
 
 // Each kind of render texture the device can hold is made on it without a logged message: sizes that are

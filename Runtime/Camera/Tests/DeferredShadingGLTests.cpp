@@ -43,7 +43,7 @@
 namespace
 {
 // The world's target size, for the free functions below.
-constexpr int kWidth = 96, kHeight = 48;
+constexpr int kDeferredShadingWidth = 96, kDeferredShadingHeight = 48;
 std::vector<int> g_Events;
 // The reflections target's alpha at the picture's centre and corner, read as its drawing ends (event 22).
 int g_ReflectionCentreAlpha = -1, g_ReflectionCornerAlpha = -1;
@@ -74,12 +74,12 @@ void RecordEvent(Camera& camera, int event)
     if (event == kCameraEventBeforeLighting)
         g_FadeAtLights = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
-        g_DepthNormals.Record(kWidth, kHeight);
+        g_DepthNormals.Record(kDeferredShadingWidth, kDeferredShadingHeight);
     if (event == kCameraEventAfterForwardAlpha)
-        g_DepthNormalsAfterForward.Record(kWidth, kHeight);
+        g_DepthNormalsAfterForward.Record(kDeferredShadingWidth, kDeferredShadingHeight);
     if (event == kCameraEventAfterReflections)
     {
-        g_ReflectionCentreAlpha = BoundTargetAlpha(kWidth / 2, kHeight / 2);
+        g_ReflectionCentreAlpha = BoundTargetAlpha(kDeferredShadingWidth / 2, kDeferredShadingHeight / 2);
         g_ReflectionCornerAlpha = BoundTargetAlpha(1, 1);
     }
 }

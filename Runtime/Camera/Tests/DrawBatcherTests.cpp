@@ -12,19 +12,19 @@
 namespace
 {
 // What reached the device: "run a,b" for a batch, "one n" for a single draw.
-std::vector<std::string> s_Draws;
+std::vector<std::string> s_DrawBatcherDraws;
 
 void DrawRun(GfxDevice&, const RenderNodeQueue&, const int32_t* nodes, int count, uint32_t, const InstancingLayout*)
 {
     std::string text = count == 1 ? "one " : "run ";
     for (int i = 0; i < count; ++i)
         text += (i != 0 ? "," : "") + std::to_string(nodes[i]);
-    s_Draws.push_back(text);
+    s_DrawBatcherDraws.push_back(text);
 }
 
 void DrawOne(GfxDevice&, const RenderNodeQueue&, int node, int)
 {
-    s_Draws.push_back("one " + std::to_string(node));
+    s_DrawBatcherDraws.push_back("one " + std::to_string(node));
 }
 
 class DrawBatcherTest : public ShaderRuntimeTest
@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         ShaderRuntimeTest::SetUp();
-        s_Draws.clear();
+        s_DrawBatcherDraws.clear();
     }
     CullResults results;
 };
@@ -87,10 +87,10 @@ TEST_F(DrawBatcherTest, LODFadeBandsOddNegativeScaleAndFailedPasses)
             batcher.Add(i, 0);
         }
         batcher.Flush();
-        EXPECT_EQ(s_Draws, (std::vector<std::string>{"run 0,1", "one 2"}));
+        EXPECT_EQ(s_DrawBatcherDraws, (std::vector<std::string>{"run 0,1", "one 2"}));
 
         // An odd-negative-scale node between normal ones breaks twice.
-        s_Draws.clear();
+        s_DrawBatcherDraws.clear();
         const bool odd[] = {false, true, false};
         for (int i = 0; i < 3; ++i)
         {
@@ -98,18 +98,18 @@ TEST_F(DrawBatcherTest, LODFadeBandsOddNegativeScaleAndFailedPasses)
             batcher.Add(i, 0);
         }
         batcher.Flush();
-        EXPECT_EQ(s_Draws, (std::vector<std::string>{"one 0", "one 1", "one 2"}));
+        EXPECT_EQ(s_DrawBatcherDraws, (std::vector<std::string>{"one 0", "one 1", "one 2"}));
         int32_t index;
         ASSERT_TRUE(FindBuiltinVectorName("velmo_WorldTransformParams", index));
         EXPECT_EQ(device->GetBuiltinValues().GetVector(index).w, 1.0f);
 
         // A pass that cannot be applied only clears the sheet.
-        s_Draws.clear();
+        s_DrawBatcherDraws.clear();
         EXPECT_EQ(batcher.ApplyPass(*material, 5, *gPassShaderState), -1);
         batcher.GetSheet().SetVector(42, Vector4f(1, 2, 3, 4), 0);
         batcher.Add(3, 0);
         batcher.Flush();
-        EXPECT_TRUE(s_Draws.empty());
+        EXPECT_TRUE(s_DrawBatcherDraws.empty());
         EXPECT_EQ(batcher.GetSheet().GetPropertyCount(), 0);
     }
 }
@@ -174,10 +174,10 @@ TEST_F(DrawBatcherTest, OneAndFourJobsDrawTheSameSequence)
     const int workers[2] = {1, 4};
     for (int k = 0; k < 2; ++k)
     {
-        s_Draws.clear();
+        s_DrawBatcherDraws.clear();
         DrawForwardRecordRange(*device, results, 0, results.records.size(), workers[k]);
         std::string nodes;
-        for (const std::string& draw : s_Draws)
+        for (const std::string& draw : s_DrawBatcherDraws)
             nodes += draw.substr(4) + ",";
         sequences[k].push_back(nodes);
     }

@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr int kWidth = 96, kHeight = 48;
+constexpr int kMotionVectorWidth = 96, kMotionVectorHeight = 48;
 int32_t g_Frame = 1;
 int32_t FrameCount()
 {
@@ -44,7 +44,7 @@ bool g_HadMotionTexture = false;
 int32_t g_GlobalMotion = -1, g_MotionTextureID = -1;
 uint8_t g_AtCube[4] = {}, g_AtCorner[4] = {};
 // World x = 1 on the cube's face towards the camera (9 away): 1.866 / 9 of the half width right of the centre.
-constexpr int kCubeX = 58, kCubeY = kHeight / 2;
+constexpr int kCubeX = 58, kCubeY = kMotionVectorHeight / 2;
 
 int32_t GlobalMotionTexture()
 {
@@ -91,8 +91,8 @@ protected:
         MakeSceneObjects();
         g_Readable = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
         made.push_back(g_Readable);
-        g_Readable->AssignWidth(kWidth);
-        g_Readable->AssignHeight(kHeight);
+        g_Readable->AssignWidth(kMotionVectorWidth);
+        g_Readable->AssignHeight(kMotionVectorHeight);
         g_Readable->AssignColorFormat(kRTFormatARGB32);
         g_Readable->AssignDepthFormat(0);
         g_Readable->PostLoad(0);

@@ -70,7 +70,7 @@ protected:
     ConnectClientSettings m_Settings;
 };
 
-std::vector<int32_t> List(const dynamic_array<int32_t>& list) { return std::vector<int32_t>(list.begin(), list.end()); }
+std::vector<int32_t> IntList(const dynamic_array<int32_t>& list) { return std::vector<int32_t>(list.begin(), list.end()); }
 
 void PostCustom(VelmoConnectClient& client, const char* name)
 {
@@ -194,7 +194,7 @@ TEST_F(VelmoConnectClientTest, TheConfigurationIsDownloadedRevalidatedAndApplied
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(client.GetState(), kConnectStarted);
-        EXPECT_EQ(List(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30, 90}));
+        EXPECT_EQ(IntList(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30, 90}));
         EXPECT_STREQ(client.GetPersistentValues().configEtag.c_str(), "\"c1\"");
         RemoteSettingValue value;
         ASSERT_TRUE(client.GetRemoteSettings().Find("a", value));
@@ -264,7 +264,7 @@ TEST_F(VelmoConnectClientTest, AFailedOrRefusedConfigurationDownloadKeepsTheStor
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(client.GetState(), kConnectStarted) << run.name;
-        EXPECT_EQ(List(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30})) << run.name;
+        EXPECT_EQ(IntList(client.GetConfig().appRunningTimeoutSec), (std::vector<int32_t>{30})) << run.name;
         EXPECT_STREQ(client.GetPersistentValues().configEtag.c_str(), "\"c1\"") << run.name;
         EXPECT_TRUE(client.GetHandler()->FlushAndWait(10.0));
     }

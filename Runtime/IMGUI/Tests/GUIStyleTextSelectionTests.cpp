@@ -51,7 +51,7 @@ public:
     int texts = 0;
 };
 
-GuiContent Content(const char16_t* text)
+GuiContent SelectionContent(const char16_t* text)
 {
     GuiContent content;
     for (const char16_t* c = text; *c != 0; ++c)
@@ -84,7 +84,7 @@ protected:
     }
     void Draw(const GuiRect& rect, const char16_t* text, int32_t first, int32_t last, bool focus = true, bool composition = false)
     {
-        DrawStyleWithTextSelection(style, *state, rect, Content(text), false, false, false, focus, composition, first, last, caret, selection);
+        DrawStyleWithTextSelection(style, *state, rect, SelectionContent(text), false, false, false, focus, composition, first, last, caret, selection);
     }
 
     MarkRenderer renderer;
@@ -149,11 +149,11 @@ TEST_F(GUIStyleTextSelectionTest, NoMarksWithoutKeyboardFocusOrWithTheGUIDisable
     EXPECT_TRUE(renderer.fills.empty());
     state->enabled = 0;
     Draw(GuiRect{0, 0, 100, 20}, u"abc", 0, 2, true);
-    DrawStyleCaret(style, *state, GuiRect{0, 0, 100, 20}, Content(u"abc"), 1, caret);
+    DrawStyleCaret(style, *state, GuiRect{0, 0, 100, 20}, SelectionContent(u"abc"), 1, caret);
     EXPECT_TRUE(renderer.fills.empty());
     EXPECT_EQ(renderer.texts, 2) << "the text is still drawn";
     state->enabled = 1;
-    DrawStyleCaret(style, *state, GuiRect{0, 0, 100, 20}, Content(u""), -3, caret);
+    DrawStyleCaret(style, *state, GuiRect{0, 0, 100, 20}, SelectionContent(u""), -3, caret);
     ASSERT_EQ(renderer.fills.size(), 1u) << "an empty text's caret at its start";
     ExpectRect(renderer.fills[0].rect, 2, 1, 1, 10);
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::string Printed(const std::vector<uint16_t>& units)
+std::string PrintedUtf16(const std::vector<uint16_t>& units)
 {
     std::string out(JsonUtf16StringCapacity(units.size()), '\0');
     out.resize(PrintJsonStringFromUtf16(units.data(), units.size(), out.data()));
@@ -42,9 +42,9 @@ TEST(JsonUtf16StringText, EveryUnitBelow0x80AtEveryPlaceOfABlockPrintsAsThePrint
         {
             std::vector<uint16_t> units(9, 'a');
             units[place] = unit;
-            ASSERT_EQ(Printed(units), PrintedAsUtf8(units)) << "unit " << unit << " at " << place;
+            ASSERT_EQ(PrintedUtf16(units), PrintedAsUtf8(units)) << "unit " << unit << " at " << place;
         }
-    EXPECT_EQ(Printed({'\t', 0x01, 0x1F, '/', 0x7F}), "\"\\t\\u0001\\u001F/\x7F\"");
+    EXPECT_EQ(PrintedUtf16({'\t', 0x01, 0x1F, '/', 0x7F}), "\"\\t\\u0001\\u001F/\x7F\"");
 }
 
 TEST(JsonUtf16StringText, NonAsciiRunsSurrogatesAndTheFirstNulFollowTheUtf8Form)
@@ -67,8 +67,8 @@ TEST(JsonUtf16StringText, NonAsciiRunsSurrogatesAndTheFirstNulFollowTheUtf8Form)
     for (const std::vector<uint16_t>& units : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(units));
-        EXPECT_EQ(Printed(units), PrintedAsUtf8(units));
+        EXPECT_EQ(PrintedUtf16(units), PrintedAsUtf8(units));
     }
-    EXPECT_EQ(Printed({'a', 'b', 0, 'c'}), "\"ab\"");
-    EXPECT_EQ(Printed({0xD800, 'z'}), "\"\xEF\xBF\xBDz\"");
+    EXPECT_EQ(PrintedUtf16({'a', 'b', 0, 'c'}), "\"ab\"");
+    EXPECT_EQ(PrintedUtf16({0xD800, 'z'}), "\"\xEF\xBF\xBDz\"");
 }

@@ -10,7 +10,7 @@ const b2Transform kIdentity(b2Vec2(0, 0), b2Rot(0.0f));
 const b2Vec2 kLeft(-1, 0);
 const b2Vec2 kRight(1, 0);
 
-b2RayCastInput Ray(b2Vec2 from, b2Vec2 to)
+b2RayCastInput RayInput(b2Vec2 from, b2Vec2 to)
 {
     b2RayCastInput input;
     input.p1 = from;
@@ -22,7 +22,7 @@ b2RayCastInput Ray(b2Vec2 from, b2Vec2 to)
 TEST(CapsuleGeometry, FromInsideThereIsNoHit)
 {
     b2RayCastOutput out;
-    EXPECT_FALSE(CapsuleRayCast(kLeft, kRight, 0.5f, out, Ray(b2Vec2(0.5f, 0.1f), b2Vec2(5, 5)), kIdentity));
+    EXPECT_FALSE(CapsuleRayCast(kLeft, kRight, 0.5f, out, RayInput(b2Vec2(0.5f, 0.1f), b2Vec2(5, 5)), kIdentity));
     EXPECT_TRUE(CapsuleTestPoint(kLeft, kRight, 0.5f, kIdentity, b2Vec2(1.4f, 0)));
     EXPECT_FALSE(CapsuleTestPoint(kLeft, kRight, 0.5f, kIdentity, b2Vec2(1.6f, 0)));
 }
@@ -31,17 +31,17 @@ TEST(CapsuleGeometry, CapAndSideNormals)
 {
     b2RayCastOutput out;
     // Along the segment's line: the far cap's arc, its normal from the cap centre to the hit.
-    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, Ray(b2Vec2(5, 0), b2Vec2(-5, 0)), kIdentity));
+    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, RayInput(b2Vec2(5, 0), b2Vec2(-5, 0)), kIdentity));
     EXPECT_NEAR(0.35f, out.fraction, 1e-5f);
     EXPECT_NEAR(1.0f, out.normal.x, 1e-5f);
     // From the side: the flat side, its normal towards the ray's origin.
-    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, Ray(b2Vec2(0.2f, 5), b2Vec2(0.2f, -5)), kIdentity));
+    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, RayInput(b2Vec2(0.2f, 5), b2Vec2(0.2f, -5)), kIdentity));
     EXPECT_NEAR(0.45f, out.fraction, 1e-5f);
     EXPECT_NEAR(0.0f, out.normal.x, 1e-5f);
     EXPECT_NEAR(1.0f, out.normal.y, 1e-5f);
-    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, Ray(b2Vec2(0.2f, -5), b2Vec2(0.2f, 5)), kIdentity));
+    ASSERT_TRUE(CapsuleRayCast(kLeft, kRight, 0.5f, out, RayInput(b2Vec2(0.2f, -5), b2Vec2(0.2f, 5)), kIdentity));
     EXPECT_NEAR(-1.0f, out.normal.y, 1e-5f);
-    EXPECT_FALSE(CapsuleRayCast(kLeft, kRight, 0.5f, out, Ray(b2Vec2(5, 2), b2Vec2(-5, 2)), kIdentity));
+    EXPECT_FALSE(CapsuleRayCast(kLeft, kRight, 0.5f, out, RayInput(b2Vec2(5, 2), b2Vec2(-5, 2)), kIdentity));
 }
 
 TEST(CapsuleGeometry, CoincidentVerticesActAsACircle)
@@ -54,7 +54,7 @@ TEST(CapsuleGeometry, CoincidentVerticesActAsACircle)
     EXPECT_EQ(b2Vec2(1, 2), box.lowerBound);
     EXPECT_EQ(b2Vec2(3, 4), box.upperBound);
     b2RayCastOutput out;
-    ASSERT_TRUE(CapsuleRayCast(c, c, 1.0f, out, Ray(b2Vec2(2, 13), b2Vec2(2, 3)), kIdentity));
+    ASSERT_TRUE(CapsuleRayCast(c, c, 1.0f, out, RayInput(b2Vec2(2, 13), b2Vec2(2, 3)), kIdentity));
     EXPECT_NEAR(0.9f, out.fraction, 1e-5f);
     EXPECT_NEAR(1.0f, out.normal.y, 1e-5f);
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-std::vector<std::string> s_Calls;
+std::vector<std::string> s_UnusedAssetMarkingCalls;
 std::set<int32_t> s_Marked;
 
 void Mark(int32_t instanceID, UnusedAssetMarkingContext& context)
@@ -17,25 +17,25 @@ void Mark(int32_t instanceID, UnusedAssetMarkingContext& context)
 
 void Plain(UnusedAssetMarkingContext& context)
 {
-    s_Calls.push_back("plain");
+    s_UnusedAssetMarkingCalls.push_back("plain");
     context.markReachable(5, context);
 }
 
 void Added(UnusedAssetMarkingContext&)
 {
-    s_Calls.push_back("added");
+    s_UnusedAssetMarkingCalls.push_back("added");
 }
 
 void WithUserData(const void* userData, UnusedAssetMarkingContext& context)
 {
-    s_Calls.push_back(static_cast<const char*>(userData));
+    s_UnusedAssetMarkingCalls.push_back(static_cast<const char*>(userData));
     context.markReachable(5, context);
     UnusedAssetMarkCallbacks().Register(&Added);  // registered while the list runs: called in this pass
 }
 
 TEST(UnusedAssetMarking, CallbacksRunInOrderWithUserDataFirstAndLateEntriesToo)
 {
-    s_Calls.clear();
+    s_UnusedAssetMarkingCalls.clear();
     s_Marked.clear();
     CallbackList<UnusedAssetMarkingContext&>& list = UnusedAssetMarkCallbacks();
     list.Clear();
@@ -45,7 +45,7 @@ TEST(UnusedAssetMarking, CallbacksRunInOrderWithUserDataFirstAndLateEntriesToo)
     UnusedAssetMarkingContext context(nullptr, &Mark);
     InvokeUnusedAssetMarkCallbacks(list, context);
     const std::vector<std::string> expected = {"plain", "user data", "added"};
-    EXPECT_EQ(s_Calls, expected);
+    EXPECT_EQ(s_UnusedAssetMarkingCalls, expected);
     EXPECT_EQ(context.pending.size(), 1u) << "the same object twice is marked once";
     list.Clear();
 }

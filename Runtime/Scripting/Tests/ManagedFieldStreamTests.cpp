@@ -89,7 +89,7 @@ std::vector<int32_t> Elements(ScriptingArrayPtr array, int32_t count = -1)
     return values;
 }
 
-std::string TraceText()
+std::string ManagedFieldStreamTraceText()
 {
     std::string text;
     for (const std::string& entry : ScriptTrace())
@@ -130,7 +130,7 @@ TEST_F(ManagedFieldTest, TheExampleClassReadsAndWritesItsStreamForm)
     const ByteList bytes = ExampleBytes();
     ScriptTrace().clear();
     ASSERT_TRUE(ReadFields(*behaviour, bytes));
-    EXPECT_EQ(TraceText(), "FieldExample.OnAfterDeserialize;");
+    EXPECT_EQ(ManagedFieldStreamTraceText(), "FieldExample.OnAfterDeserialize;");
     ScriptingObjectPtr object = behaviour->Instance();
     EXPECT_EQ(ManagedField<int32_t>(object, "hp"), 5);
     ScriptingObjectPtr stats = ManagedField<ScriptingObjectPtr>(object, "stats");
@@ -145,12 +145,12 @@ TEST_F(ManagedFieldTest, TheExampleClassReadsAndWritesItsStreamForm)
 
     ScriptTrace().clear();
     EXPECT_EQ(WriteFields(*behaviour), bytes);
-    EXPECT_EQ(TraceText(), "FieldExample.OnBeforeSerialize;");
+    EXPECT_EQ(ManagedFieldStreamTraceText(), "FieldExample.OnBeforeSerialize;");
     // Cloning suppresses the callbacks.
     ScriptTrace().clear();
     WriteFields(*behaviour, kTransferCloning);
     ReadFields(*behaviour, bytes, kTransferCloning);
-    EXPECT_EQ(TraceText(), "");
+    EXPECT_EQ(ManagedFieldStreamTraceText(), "");
 }
 
 TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)

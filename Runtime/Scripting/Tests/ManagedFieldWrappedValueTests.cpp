@@ -172,7 +172,7 @@ void ExpectSameStyle(const GUIStyle& actual, const GUIStyle& expected)
     EXPECT_EQ(actual.stretchHeight, expected.stretchHeight);
 }
 
-void GenerateFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
+void GenerateWrappedFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
 {
     TypeTreeGenerateTransfer transfer(tree, 0, nullptr, 0);
     transfer.BeginField("Base", ScriptingClassName(behaviour.ScriptClass()), nullptr, 0);
@@ -181,7 +181,7 @@ void GenerateFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
     transfer.EndField();
 }
 
-bool ReadByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes, uint32_t flags = 0)
+bool ReadWrappedByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes, uint32_t flags = 0)
 {
     RegisterConverter();
     dynamic_array<uint8_t> data(kMemTempAlloc);
@@ -308,7 +308,7 @@ TEST_F(WrappedValueTest, WrappedValuesComeBackFromBothByteOrdersAndTheirTree)
 
     const ByteList bytes = WriteFields(*source);
     TypeTree tree;
-    GenerateFieldTree(*source, tree);
+    GenerateWrappedFieldTree(*source, tree);
     ByteList swapped = bytes;
     ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), swapped.data(), swapped.size()));
     ASSERT_NE(swapped, bytes);
@@ -328,7 +328,7 @@ TEST_F(WrappedValueTest, WrappedValuesComeBackFromBothByteOrdersAndTheirTree)
         else if (form == 1)
             ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*target, swapped));
         else
-            ASSERT_TRUE(ReadByTree(*target, tree, swapped, kTransferSwapEndianess));
+            ASSERT_TRUE(ReadWrappedByTree(*target, tree, swapped, kTransferSwapEndianess));
         EXPECT_EQ(ManagedField<int32_t>(read, "after"), 0x12345678);
         ExpectSameCurve(Value<AnimationCurve>(ManagedField<ScriptingObjectPtr>(read, "curve")), SampleCurve());
         ScriptingArrayPtr readCurves = ManagedArray(read, "curves");
@@ -376,7 +376,7 @@ TEST_F(WrappedValueTest, NullWrappedFieldsAreWrittenAsTheirDefaultsAndStayNull)
 TEST_F(WrappedValueTest, TypeTreesDescribeTheWrappedValuesDefaults)
 {
     TypeTree tree;
-    GenerateFieldTree(*Behaviour("FieldWrapped"), tree);
+    GenerateWrappedFieldTree(*Behaviour("FieldWrapped"), tree);
     TypeTreeNodeRef root = tree.Root();
     TypeTreeNodeRef gradient = ChildNamed(root, "gradient");
     ASSERT_FALSE(gradient.IsNull());
@@ -432,14 +432,14 @@ TEST_F(WrappedValueTest, ReadByTreeAFoundStyleIsToldAndAMissingOneKeepsItsObject
     Value<Gradient>(gradient) = SampleGradient();
     ManagedField<ScriptingObjectPtr>(source->Instance(), "gradient") = gradient;
     TypeTree tree;
-    GenerateFieldTree(*source, tree);
+    GenerateWrappedFieldTree(*source, tree);
     const ByteList bytes = WriteFields(*source);
 
     ZiviDozavadod* target = Behaviour("FieldWrapped");
     ScriptingObjectPtr kept = NewWrapped("GUIStyle");
     ManagedField<ScriptingObjectPtr>(target->Instance(), "style") = kept;
     ManagedField<ScriptingObjectPtr>(kept, "m_FontInternal") = kept;
-    ASSERT_TRUE(ReadByTree(*target, tree, bytes));
+    ASSERT_TRUE(ReadWrappedByTree(*target, tree, bytes));
     ExpectSameStyle(Value<GUIStyle>(kept), SampleStyle("Tree", 3));
     EXPECT_EQ(ManagedField<ScriptingObjectPtr>(kept, "m_FontInternal"), nullptr);
     ExpectSameGradient(Value<Gradient>(ManagedField<ScriptingObjectPtr>(target->Instance(), "gradient")), SampleGradient());
@@ -451,9 +451,9 @@ TEST_F(WrappedValueTest, ReadByTreeAFoundStyleIsToldAndAMissingOneKeepsItsObject
     Value<RectOffset>(offset) = RectOffset{1, 1, 1, 1};
     ZiviDozavadod* other = Behaviour("FieldLayout");
     TypeTree otherTree;
-    GenerateFieldTree(*other, otherTree);
+    GenerateWrappedFieldTree(*other, otherTree);
     ManagedField<ScriptingObjectPtr>(kept, "m_FontInternal") = kept;
-    ASSERT_TRUE(ReadByTree(*target, otherTree, WriteFields(*other)));
+    ASSERT_TRUE(ReadWrappedByTree(*target, otherTree, WriteFields(*other)));
     EXPECT_EQ(ManagedField<ScriptingObjectPtr>(target->Instance(), "style"), kept);
     EXPECT_EQ(ManagedField<ScriptingObjectPtr>(kept, "m_FontInternal"), kept);
     EXPECT_EQ(ManagedField<ScriptingObjectPtr>(target->Instance(), "offset"), offset);
@@ -512,7 +512,7 @@ TEST_F(WrappedValueTest, CutAndFlippedWrappedValuesReadWithoutHarmAndGradientsSt
     ManagedField<ScriptingObjectPtr>(object, "style") = style;
     const ByteList bytes = WriteFields(*source);
     TypeTree tree;
-    GenerateFieldTree(*source, tree);
+    GenerateWrappedFieldTree(*source, tree);
 
     std::mt19937 random(48);
     std::vector<ByteList> variants;
@@ -534,7 +534,7 @@ TEST_F(WrappedValueTest, CutAndFlippedWrappedValuesReadWithoutHarmAndGradientsSt
     {
         ReadFields(*target, variant);
         ReadFields<SwappedStreamReadTransfer>(*target, variant);
-        ReadByTree(*target, tree, variant);
+        ReadWrappedByTree(*target, tree, variant);
         if (ScriptingObjectPtr gradient = ManagedField<ScriptingObjectPtr>(target->Instance(), "gradient"))
         {
             const Gradient& read = Value<Gradient>(gradient);

@@ -21,7 +21,7 @@ extern "C" ScriptingObjectPtr GameObject_AddComponent(ScriptingObjectPtr self, S
 
 namespace
 {
-ScriptingClassPtr TestClass(const char* name)
+ScriptingClassPtr AttributeTestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
@@ -106,7 +106,7 @@ protected:
     }
     ZiviDozavadod* AddByClass(GameObject& go, const char* name)
     {
-        ScriptingObjectPtr wrapper = GameObject_AddComponent(ScriptingWrapperForObject(&go), TypeOf(TestClass(name)));
+        ScriptingObjectPtr wrapper = GameObject_AddComponent(ScriptingWrapperForObject(&go), TypeOf(AttributeTestClass(name)));
         return wrapper != nullptr ? static_cast<ZiviDozavadod*>(ScriptingObjectToNative(wrapper)) : nullptr;
     }
     std::vector<std::string> ScriptClassesOn(const GameObject& go) const
@@ -124,8 +124,8 @@ protected:
 
 TEST_F(ScriptAttributeTest, ReflectionReturnsAppliedAttributesWithTheirArguments)
 {
-    ScriptingClassPtr note = TestClass("NoteAttribute");
-    ScriptingClassPtr noted = TestClass("NotedScript");
+    ScriptingClassPtr note = AttributeTestClass("NoteAttribute");
+    ScriptingClassPtr noted = AttributeTestClass("NotedScript");
     ASSERT_NE(note, nullptr);
     ASSERT_NE(noted, nullptr);
 
@@ -134,7 +134,7 @@ TEST_F(ScriptAttributeTest, ReflectionReturnsAppliedAttributesWithTheirArguments
     EXPECT_EQ(TextField(onClass[0], "m_Text"), "class");
     EXPECT_EQ(FieldOf<int32_t>(onClass[0], "m_Level"), 1);
     EXPECT_EQ(FieldOf<double>(onClass[1], "m_Scale"), 2.5);
-    EXPECT_EQ(FieldOf<ScriptingObjectPtr>(onClass[1], "m_Kind"), TypeOf(TestClass("LifeScript")));
+    EXPECT_EQ(FieldOf<ScriptingObjectPtr>(onClass[1], "m_Kind"), TypeOf(AttributeTestClass("LifeScript")));
     // One object per applied attribute for the process.
     EXPECT_EQ(AttributesOf(TypeOf(noted), note, false), onClass);
 
@@ -165,15 +165,15 @@ TEST_F(ScriptAttributeTest, ReflectionReturnsAppliedAttributesWithTheirArguments
     ScriptingObjectPtr array =
         CallLibrary("System.Reflection", "MemberInfo", "GetCustomAttributes", TypeOf(noted), {TypeOf(note)}, &inherit);
     EXPECT_EQ(ScriptingObjectGetClass(array), EmbedApiArrayClassOf(note, 1));
-    EXPECT_TRUE(AttributesOf(TypeOf(TestClass("LifeScript")), note, true).empty());
+    EXPECT_TRUE(AttributesOf(TypeOf(AttributeTestClass("LifeScript")), note, true).empty());
 }
 
 TEST_F(ScriptAttributeTest, InheritedAttributesComeOnlyWhenAskedFor)
 {
-    ScriptingClassPtr note = TestClass("NoteAttribute");
-    ScriptingObjectPtr child = TypeOf(TestClass("NotedChild"));
+    ScriptingClassPtr note = AttributeTestClass("NoteAttribute");
+    ScriptingObjectPtr child = TypeOf(AttributeTestClass("NotedChild"));
     EXPECT_TRUE(AttributesOf(child, note, false).empty());
-    EXPECT_EQ(AttributesOf(child, note, true), AttributesOf(TypeOf(TestClass("NotedScript")), note, false));
+    EXPECT_EQ(AttributesOf(child, note, true), AttributesOf(TypeOf(AttributeTestClass("NotedScript")), note, false));
 
     const bool no = false;
     const bool yes = true;
@@ -203,7 +203,7 @@ TEST_F(ScriptAttributeTest, TheEngineAssemblyCarriesTheEngineVersion)
     ASSERT_EQ(attributes.size(), 1u);
     EXPECT_EQ(TextField(attributes[0], "versionText"), VELMO_ENGINE_VERSION);
     // The game's test assembly carries none.
-    ScriptingObjectPtr tests = CallLibrary("System", "Type", "get_Assembly", TypeOf(TestClass("LifeScript")), {});
+    ScriptingObjectPtr tests = CallLibrary("System", "Type", "get_Assembly", TypeOf(AttributeTestClass("LifeScript")), {});
     EXPECT_TRUE(Elements(CallLibrary("System.Reflection", "Assembly", "GetCustomAttributes", tests, {TypeOf(version)}, &inherit)).empty());
 }
 
@@ -242,7 +242,7 @@ TEST_F(ScriptAttributeTest, TheHelperAnswersFromTheScriptClassesAttributes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.script);
-        ScriptingClassPtr klass = TestClass(c.script);
+        ScriptingClassPtr klass = AttributeTestClass(c.script);
         ASSERT_NE(klass, nullptr);
         EXPECT_EQ(attributes->DefaultExecutionOrder(klass), c.order);
         EXPECT_EQ(NameOf(attributes->ParentTypeDisallowingMultipleInclusion(klass)), c.single);

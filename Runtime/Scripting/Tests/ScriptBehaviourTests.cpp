@@ -16,7 +16,7 @@
 
 namespace
 {
-bool Logged(const CapturedLog& log, const std::string& text)
+bool BehaviourLogged(const CapturedLog& log, const std::string& text)
 {
     return std::any_of(log.entries.begin(), log.entries.end(),
                        [&](const CapturedLog::Entry& entry) { return entry.message.find(text) != std::string::npos; });
@@ -34,7 +34,7 @@ std::vector<std::string> UpdatePassOrder()
     return order;
 }
 
-ScriptingClassPtr TestClass(const char* name)
+ScriptingClassPtr BehaviourTestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
@@ -50,8 +50,8 @@ TEST_F(ScriptBehaviourTest, AScriptableObjectScriptIsRefusedOnAGameObjectAndTheA
     ZiviDozavadod* behaviour = Attach(*go, asset);
     EXPECT_EQ(behaviour->GetScript().GetInstanceID(), 0);
     EXPECT_FALSE(behaviour->HasInstance());
-    EXPECT_TRUE(Logged(log, "The referenced script on this Behaviour is missing!"));
-    EXPECT_TRUE(Logged(log, "The referenced script on this Behaviour (Game Object 'holder') is missing!"));
+    EXPECT_TRUE(BehaviourLogged(log, "The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(BehaviourLogged(log, "The referenced script on this Behaviour (Game Object 'holder') is missing!"));
     // The asset's class record stays: making the class by name later still works.
     ASSERT_NE(asset->ScriptCache(), nullptr);
     EXPECT_EQ(asset->ScriptType(), kScriptTypeScriptableObject);
@@ -107,7 +107,7 @@ TEST_F(ScriptBehaviourTest, UnusableClassesWarnAndMakeNoInstance)
         ZiviDozavadod* behaviour = Attach(*go, Script(c.className));
         EXPECT_FALSE(behaviour->HasInstance());
         EXPECT_EQ(behaviour->Method(kSlotUpdate), nullptr);
-        EXPECT_TRUE(Logged(log, c.text));
+        EXPECT_TRUE(BehaviourLogged(log, c.text));
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(ScriptBehaviourTest, AThrowingConstructorIsLoggedAndTheObjectKept)
     ZiviDozavadod* behaviour = Attach(*go, Script("ThrowingScript"));
     ScriptingObjectPtr instance = behaviour->Instance();
     ASSERT_NE(instance, nullptr);
-    EXPECT_TRUE(Logged(log, "no script"));
+    EXPECT_TRUE(BehaviourLogged(log, "no script"));
     EXPECT_EQ(ScriptingObjectToNative(instance), behaviour);
 }
 
@@ -128,19 +128,19 @@ TEST_F(ScriptBehaviourTest, AGivenObjectIsBoundUnlessALiveWrapperExists)
     GameObject* go = Node();
     ZiviDozavadod* behaviour = Make<ZiviDozavadod>();
     go->AddComponentInternal(behaviour);
-    ScriptingObjectPtr given = ScriptingObjectNew(TestClass("LifeScript"));
-    behaviour->CreateForScriptClass(TestClass("LifeScript"), given);
+    ScriptingObjectPtr given = ScriptingObjectNew(BehaviourTestClass("LifeScript"));
+    behaviour->CreateForScriptClass(BehaviourTestClass("LifeScript"), given);
     EXPECT_EQ(behaviour->Instance(), given);
     EXPECT_EQ(ScriptingObjectToNative(given), behaviour);
 
     // The class is named by no script asset: the behaviour runs the class alone, m_Script stays 0.
     ZiviDozavadod* other = Make<ZiviDozavadod>();
     go->AddComponentInternal(other);
-    other->CreateForScriptClass(TestClass("StartOnlyScript"), nullptr);
+    other->CreateForScriptClass(BehaviourTestClass("StartOnlyScript"), nullptr);
     ScriptingObjectPtr kept = other->Instance();
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(other->GetScript().GetInstanceID(), 0);
-    ScriptingObjectPtr second = ScriptingObjectNew(TestClass("StartOnlyScript"));
+    ScriptingObjectPtr second = ScriptingObjectNew(BehaviourTestClass("StartOnlyScript"));
     EXPECT_EQ(ScriptingBindWrapper(second, other), kept);
     EXPECT_EQ(ScriptingObjectToNative(second), nullptr);
 }
@@ -156,7 +156,7 @@ TEST_F(ScriptBehaviourTest, NamesComeFromTheLoadedScriptElseTheClass)
 
     ZiviDozavadod* classOnly = Make<ZiviDozavadod>();
     made.push_back(classOnly->GetInstanceID());
-    classOnly->CreateForScriptClass(TestClass("Settings"), nullptr);
+    classOnly->CreateForScriptClass(BehaviourTestClass("Settings"), nullptr);
     classOnly->SetObjectName("settings");
     EXPECT_STREQ(classOnly->GetObjectName(), "settings");
     EXPECT_EQ(classOnly->QualifiedScriptClassName(), "ScriptingTests.Settings");
@@ -528,7 +528,7 @@ TEST_F(ScriptBehaviourTest, ASecondDestructionDuringOnDestroyIsRefused)
     EXPECT_TRUE(behaviour->IsDestroying());
     CapturedLog log;
     behaviour->WillDestroyGameObject();
-    EXPECT_TRUE(Logged(log, "DestroyImmediate should not be called on the same game object when destroying a ZiviDozavadod"));
+    EXPECT_TRUE(BehaviourLogged(log, "DestroyImmediate should not be called on the same game object when destroying a ZiviDozavadod"));
     EXPECT_EQ(std::count(ScriptTrace().begin(), ScriptTrace().end(), std::to_string(behaviour->GetInstanceID()) + ":OnDestroy"), 1);
 }
 

@@ -19,13 +19,13 @@
 
 namespace
 {
-bool Logged(const CapturedLog& log, const std::string& text)
+bool MessageLogged(const CapturedLog& log, const std::string& text)
 {
     return std::any_of(log.entries.begin(), log.entries.end(),
                        [&](const CapturedLog::Entry& entry) { return entry.message == text; });
 }
 
-ScriptingClassPtr TestClass(const char* name)
+ScriptingClassPtr MessageTestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
@@ -59,7 +59,7 @@ ListLayout& LayoutOf(ScriptingObjectPtr list)
 // A list of the tests' list field's class, unconstructed (no item array); null when the class is missing.
 ScriptingObjectPtr NewResultList()
 {
-    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
+    ScriptingFieldPtr field = ScriptingClassFieldByName(MessageTestClass("ListHolder"), "m_List");
     ScriptingClassPtr listClass = field != nullptr ? ScriptingClassFromType(ScriptingFieldType(field)) : nullptr;
     return listClass != nullptr ? ScriptingObjectNew(listClass) : nullptr;
 }
@@ -75,13 +75,13 @@ protected:
         owner->Activate();
         ScriptTrace().clear();
     }
-    ScriptingMethodPtr MethodOf(const char* name) { return FindScriptMethodCached(TestClass("Receiver"), name); }
+    ScriptingMethodPtr MethodOf(const char* name) { return FindScriptMethodCached(MessageTestClass("Receiver"), name); }
     // Every receiver script of the owner, into the list.
     ComponentSearch ReceiversInto(ScriptingObjectPtr list) const
     {
         ComponentSearch search;
         search.gameObject = owner;
-        search.type = TypeOf(TestClass("Receiver"));
+        search.type = TypeOf(MessageTestClass("Receiver"));
         search.single = false;
         search.resultList = list;
         return search;
@@ -154,9 +154,9 @@ TEST_F(ScriptMessageTest, CountMismatchesLogTheTwoLineErrorAndCallNothing)
     CallMethodWithArgument(*receiver, MethodOf("TakeTwo"), BoxInt(1), nullptr);
     CallMethodWithArgument(*receiver, MethodOf("TakeInt"), nullptr, nullptr);
     EXPECT_TRUE(CallsOf(*receiver).empty());
-    EXPECT_TRUE(Logged(log, "Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 parameter but "
+    EXPECT_TRUE(MessageLogged(log, "Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 parameter but "
                             "the function requires 2."));
-    EXPECT_TRUE(Logged(log, "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters "
+    EXPECT_TRUE(MessageLogged(log, "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters "
                             "but the function requires 1."));
     ASSERT_FALSE(log.entries.empty());
     EXPECT_EQ(log.entries[0].instanceID, receiver->GetInstanceID());
@@ -200,7 +200,7 @@ TEST_F(ScriptMessageTest, SendingWhileSendsAreForbiddenWarnsAndStillDelivers)
     const uint32_t previous = ExchangeObjectGuardFlags(kObjectGuardForbidSendMessage);
     EXPECT_TRUE(SendMessageToGameObject(*owner, "Ping", nullptr));
     ExchangeObjectGuardFlags(previous);
-    EXPECT_TRUE(Logged(log, "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."));
+    EXPECT_TRUE(MessageLogged(log, "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."));
     EXPECT_EQ(CallsOf(*receiver), Names({"Ping"}));
 }
 
@@ -274,10 +274,10 @@ TEST_F(ScriptMessageTest, QueriesMatchEngineScriptAndInterfaceTypes)
     const Case cases[] = {
         {FindClassInAssembly("VelmoEngine", "VelmoEngine", "Transform"), ScriptingWrapperForObject(owner->GetTransformComponent())},
         {core.component, ScriptingWrapperForObject(owner->GetTransformComponent())},
-        {TestClass("Receiver"), receiver->Instance()},
+        {MessageTestClass("Receiver"), receiver->Instance()},
         {core.ziviDozavadod, receiver->Instance()},
-        {TestClass("IScriptContract"), contract->Instance()},
-        {TestClass("LifeScript"), nullptr},
+        {MessageTestClass("IScriptContract"), contract->Instance()},
+        {MessageTestClass("LifeScript"), nullptr},
     };
     for (const Case& c : cases)
     {
@@ -310,7 +310,7 @@ TEST_F(ScriptMessageTest, ChildrenAndParentsFollowTheActiveRules)
 
     ComponentSearch children;
     children.gameObject = owner;
-    children.type = TypeOf(TestClass("LifeScript"));
+    children.type = TypeOf(MessageTestClass("LifeScript"));
     children.recursive = true;
     children.includeInactive = false;
     EXPECT_EQ(FindComponentsOfManagedType(children), visible->Instance());
@@ -320,7 +320,7 @@ TEST_F(ScriptMessageTest, ChildrenAndParentsFollowTheActiveRules)
     // Upwards from the grandchild: its own inactive object and the inactive parent are skipped, the root is found.
     ComponentSearch parents;
     parents.gameObject = grandchild;
-    parents.type = TypeOf(TestClass("Receiver"));
+    parents.type = TypeOf(MessageTestClass("Receiver"));
     parents.recursive = true;
     parents.includeInactive = false;
     parents.direction = kSearchParents;
@@ -421,8 +421,8 @@ TEST_F(ScriptMessageTest, TheInternalCallsSearchAsTheirSettingsSay)
     ZiviDozavadod* inside = Attach(*hidden, Script("StartOnlyScript"));
     ScriptingObjectPtr self = ScriptingWrapperForObject(owner);
     ScriptingObjectPtr hiddenSelf = ScriptingWrapperForObject(hidden);
-    ScriptingObjectPtr receiverType = TypeOf(TestClass("Receiver"));
-    ScriptingObjectPtr insideType = TypeOf(TestClass("StartOnlyScript"));
+    ScriptingObjectPtr receiverType = TypeOf(MessageTestClass("Receiver"));
+    ScriptingObjectPtr insideType = TypeOf(MessageTestClass("StartOnlyScript"));
 
     EXPECT_EQ(GameObject_GetComponent(hiddenSelf, insideType), inside->Instance());
     EXPECT_EQ(GameObject_GetComponentInChildren(self, insideType, false), nullptr);
@@ -434,7 +434,7 @@ TEST_F(ScriptMessageTest, TheInternalCallsSearchAsTheirSettingsSay)
     ScriptingArrayPtr upwards = reinterpret_cast<ScriptingArrayPtr>(
         GameObject_GetComponentsInternal(hiddenSelf, receiverType, true, true, true, true, nullptr));
     ASSERT_EQ(ScriptingArrayLength(upwards), 1);
-    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(upwards)), ScriptingArrayClass(TestClass("Receiver"), 1));
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(upwards)), ScriptingArrayClass(MessageTestClass("Receiver"), 1));
     // A null type is refused by every form, with the same exception.
     const std::function<void()> nullTypeCalls[] = {
         [&] { GameObject_GetComponent(self, nullptr); },

@@ -20,7 +20,7 @@
 namespace
 {
 
-ScriptingClassPtr TestClass(const char* name)
+ScriptingClassPtr ManagerTestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
@@ -104,7 +104,7 @@ TEST_F(ScriptingManagerTest, NativeClassesMapToTheirOwnOrTheirNearestBasesManage
     EXPECT_EQ(manager->NativeTypeForManagedClass(manager->CommonClasses().int32Class), IntValueType());
     EXPECT_EQ(manager->NativeTypeForManagedClass(manager->CommonClasses().booleanClass), BoolValueType());
     EXPECT_EQ(manager->NativeTypeForManagedClass(FindEngineClassByName("Collision")), CollisionValueType());
-    EXPECT_EQ(manager->NativeTypeForManagedClass(TestClass("Calls")), nullptr);
+    EXPECT_EQ(manager->NativeTypeForManagedClass(ManagerTestClass("Calls")), nullptr);
 }
 
 TEST_F(ScriptingManagerTest, ScriptClassesResolveToTheScriptComponentNeverToAnEngineClassOfTheirName)
@@ -112,12 +112,12 @@ TEST_F(ScriptingManagerTest, ScriptClassesResolveToTheScriptComponentNeverToAnEn
     manager->PostLoad(0);
     const TypeRecord* script = FindTypeByName("ZiviDozavadod");
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(NativeTypeForScriptClass(TestClass("PlayerScript")), script);
-    EXPECT_EQ(NativeTypeForScriptClass(TestClass("Settings")), script);
+    EXPECT_EQ(NativeTypeForScriptClass(ManagerTestClass("PlayerScript")), script);
+    EXPECT_EQ(NativeTypeForScriptClass(ManagerTestClass("Settings")), script);
     EXPECT_EQ(NativeTypeForScriptClass(GetCoreScriptingClasses().scriptableObject), script);
-    EXPECT_EQ(NativeTypeForScriptClass(TestClass("Camera")), script);
+    EXPECT_EQ(NativeTypeForScriptClass(ManagerTestClass("Camera")), script);
     EXPECT_EQ(NativeTypeForScriptClass(GetCoreScriptingClasses().camera), FindTypeByName("Camera"));
-    EXPECT_EQ(NativeTypeForScriptClass(TestClass("Calls")), nullptr);
+    EXPECT_EQ(NativeTypeForScriptClass(ManagerTestClass("Calls")), nullptr);
 }
 
 TEST_F(ScriptingManagerTest, StoredManagerReadsBackAndDropsItsAssemblyTypes)

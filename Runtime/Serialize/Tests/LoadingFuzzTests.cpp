@@ -20,7 +20,7 @@ namespace
 void IgnoreStop(const char*, int) {}
 
 template<class T>
-T* Produce()
+T* ProduceForLoading()
 {
     return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
 }
@@ -46,9 +46,9 @@ protected:
     {
         BuildSetWriter writer(17, bigEndian, true);
         std::vector<Object*> sources;
-        TagManager* tags = Produce<TagManager>();
+        TagManager* tags = ProduceForLoading<TagManager>();
         tags->RegisterTag(20000, "Tile");
-        BuildSettings* settings = Produce<BuildSettings>();
+        BuildSettings* settings = ProduceForLoading<BuildSettings>();
         settings->scenes.push_back("Assets/a.velmo");
         settings->m_Version = "2017.1.1f1";
         writer.AddManager(kTagManagerSlot, *tags);
@@ -58,8 +58,8 @@ protected:
         Transform* previous = nullptr;
         for (int i = 0; i < 3; ++i)
         {
-            GameObject* go = Produce<GameObject>();
-            Transform* t = Produce<Transform>();
+            GameObject* go = ProduceForLoading<GameObject>();
+            Transform* t = ProduceForLoading<Transform>();
             go->AttachComponentQuiet(t);
             go->SetObjectName("node");
             if (previous != nullptr)

@@ -11,13 +11,13 @@
 namespace
 {
 // Little-endian stream builder for expected layouts.
-struct Bytes
+struct StreamBytes
 {
     std::vector<uint8_t> data;
     bool bigEndian = false;
 
     template<class T>
-    Bytes& Put(T value)
+    StreamBytes& Put(T value)
     {
         uint8_t raw[sizeof(T)];
         memcpy(raw, &value, sizeof(T));
@@ -27,13 +27,13 @@ struct Bytes
         data.insert(data.end(), raw, raw + sizeof(T));
         return *this;
     }
-    Bytes& Text(const char* text)
+    StreamBytes& Text(const char* text)
     {
         Put(static_cast<int32_t>(strlen(text)));
         data.insert(data.end(), text, text + strlen(text));
         return Align();
     }
-    Bytes& Align()
+    StreamBytes& Align()
     {
         while (data.size() % 4 != 0)
             data.push_back(0);
@@ -49,18 +49,18 @@ struct Bytes
     }
 };
 
-Bytes EncodeAllBasics(const AllBasics& v, bool bigEndian)
+StreamBytes EncodeAllBasics(const AllBasics& v, bool bigEndian)
 {
-    Bytes b;
+    StreamBytes b;
     b.bigEndian = bigEndian;
     b.Put<uint8_t>(v.flag).Put(v.letter).Put(v.u8).Put(v.s8).Put(v.u16).Put(v.s16).Put(v.s32).Put(v.u32).Put(v.f32).Put(v.s64).Put(v.u64).Put(v.f64);
     return b;
 }
 
 // Hand-made stream of Mixed::Sample() in either byte order.
-Bytes EncodeMixed(const Mixed& v, bool bigEndian)
+StreamBytes EncodeMixed(const Mixed& v, bool bigEndian)
 {
-    Bytes b;
+    StreamBytes b;
     b.bigEndian = bigEndian;
     b.Put(v.m_Version).Text(v.m_Name.c_str());
     b.Put<int32_t>(3).Put<int16_t>(1).Put<int16_t>(-2).Put<int16_t>(300).Align();
@@ -106,7 +106,7 @@ struct Holder
     void Transfer(TransferFunction& transfer) { VELMO_TRANSFER(resource); }
 };
 
-void ExpectBytes(const dynamic_array<uint8_t>& actual, const Bytes& expected)
+void ExpectBytes(const dynamic_array<uint8_t>& actual, const StreamBytes& expected)
 {
     ASSERT_EQ(actual.size(), expected.data.size());
     for (size_t i = 0; i < actual.size(); ++i)
@@ -219,7 +219,7 @@ TEST(StreamTransfer, CountsLargerThanTheBytesLeftAreReportedAndReadAsEmpty)
     const Case cases[] = {{"negative", -1, 1}, {"huge", 0x7FFFFFFF, 1}, {"more shorts than bytes left", 9, 1}, {"names past the end", 2, 3}};
     for (const Case& c : cases)
     {
-        Bytes b;
+        StreamBytes b;
         b.Put<int32_t>(c.shortCount).Put<int16_t>(1).Put<int16_t>(2).Put<int32_t>(c.nameCount).Text("abcd");
         dynamic_array<uint8_t> data = b.Array();
         Shorts read;
@@ -251,7 +251,7 @@ TEST(StreamTransfer, ArrayCountsAreBoundedByTheBytesLeftAtTheElementSize)
     };
     for (const Case& c : cases)
     {
-        Bytes b;
+        StreamBytes b;
         b.Put<int32_t>(c.count);
         for (size_t i = 0; i < c.bytesAfterCount; ++i)
             b.Put<uint8_t>(static_cast<uint8_t>(i));
@@ -319,7 +319,7 @@ TEST(StreamTransfer, StreamedResourceRoundTrips)
     holder.resource.m_Size = 77;
     dynamic_array<uint8_t> data;
     ASSERT_TRUE(WriteToMemory(holder, data));
-    Bytes expected;
+    StreamBytes expected;
     expected.Text("video.resource").Put<uint64_t>(1ull << 33).Put<uint64_t>(77);
     ExpectBytes(data, expected);
     Holder read;
@@ -330,7 +330,7 @@ TEST(StreamTransfer, StreamedResourceRoundTrips)
 namespace
 {
 // A component-like record whose owner reference is not part of object copies.
-struct OwnedPart
+struct StreamTransferOwnedPart
 {
     PPtr<Object> m_GameObject;
     int32_t m_Value = 0;
@@ -347,13 +347,13 @@ struct OwnedPart
 
 TEST(StreamTransfer, ObjectCopiesLeaveTheOwnerAlone)
 {
-    OwnedPart source;
+    StreamTransferOwnedPart source;
     source.m_GameObject = PPtr<Object>(-20);
     source.m_Value = 5;
     dynamic_array<uint8_t> data;
     ASSERT_TRUE(WriteToMemory(source, data, kTransferSkipOwnerBoundFields));
     EXPECT_EQ(data.size(), 4u);
-    OwnedPart copy;
+    StreamTransferOwnedPart copy;
     copy.m_GameObject = PPtr<Object>(-30);
     ASSERT_TRUE(ReadFromMemory(copy, data, kTransferSkipOwnerBoundFields));
     EXPECT_EQ(copy.m_GameObject.GetInstanceID(), -30);

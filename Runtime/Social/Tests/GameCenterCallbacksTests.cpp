@@ -15,7 +15,7 @@ struct Delivered
 std::vector<Delivered> s_Delivered;
 bool s_QueueFromDelivery = false;
 
-void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
+void RecordCallback(const char* methodName, const ScriptingArgumentBlock& arguments)
 {
     Delivered call;
     call.method = methodName;
@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         ClearPendingGameCenterCalls();
-        SetGameCenterCallbackInvoker(&Record);
+        SetGameCenterCallbackInvoker(&RecordCallback);
         s_Delivered.clear();
         s_QueueFromDelivery = false;
     }

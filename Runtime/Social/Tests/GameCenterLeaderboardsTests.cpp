@@ -21,15 +21,15 @@ struct Score
     std::string category, playerID, formatted;
     int32_t low = 0, high = 0, rank = 0;
 };
-struct Call
+struct LeaderboardCall
 {
     std::string method;
     std::vector<int32_t> ints;
     std::vector<std::string> texts;
     std::vector<Score> scores;
 };
-std::mutex s_Lock;
-std::vector<Call> s_Calls;
+std::mutex s_LeaderboardCallsLock;
+std::vector<LeaderboardCall> s_LeaderboardCalls;
 
 Score Read(const GcScoreData& record)
 {
@@ -37,9 +37,9 @@ Score Read(const GcScoreData& record)
             record.valueLow, record.valueHigh, record.rank};
 }
 
-void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
+void RecordLeaderboardCall(const char* methodName, const ScriptingArgumentBlock& arguments)
 {
-    Call call;
+    LeaderboardCall call;
     call.method = methodName;
     for (int32_t i = 0; i < arguments.count; ++i)
     {
@@ -57,8 +57,8 @@ void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
         else if (arguments.kinds[i] == kScriptingArgumentValueAddress)
             call.scores.push_back(Read(*static_cast<GcScoreData*>(value)));
     }
-    std::lock_guard<std::mutex> guard(s_Lock);
-    s_Calls.push_back(call);
+    std::lock_guard<std::mutex> guard(s_LeaderboardCallsLock);
+    s_LeaderboardCalls.push_back(call);
 }
 
 // Stands in for a managed GcLeaderboard: only its native-pointer field is used.
@@ -74,10 +74,10 @@ protected:
     void SetUp() override
     {
         SetGameCenterManagedValues(&gc_test::kValues);
-        SetGameCenterCallbackInvoker(&Record);
+        SetGameCenterCallbackInvoker(&RecordLeaderboardCall);
         ClearPendingGameCenterCalls();
         ResetGameCenterPlatformState();
-        s_Calls.clear();
+        s_LeaderboardCalls.clear();
         char pattern[] = "/tmp/velmo-gamekit-scores-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         library = pattern;
@@ -130,7 +130,7 @@ protected:
     static std::vector<std::string> Methods()
     {
         std::vector<std::string> methods;
-        for (const Call& call : s_Calls)
+        for (const LeaderboardCall& call : s_LeaderboardCalls)
             methods.push_back(call.method);
         return methods;
     }
@@ -150,20 +150,20 @@ TEST_F(GameCenterLeaderboardsTest, ATopScoreLoadAsksForRankOneOfAllTimeAndAnswer
     EXPECT_EQ(board.timeScope, 2);
     EXPECT_FALSE(board.identifierAsCategory);
     ASSERT_EQ(Methods(), std::vector<std::string>{"ScoreLoaderCallbackWrapper"});
-    ASSERT_EQ(s_Calls[0].scores.size(), 1u);
-    EXPECT_EQ(s_Calls[0].scores[0].playerID, "G:far");
-    EXPECT_EQ(s_Calls[0].scores[0].low, 90);
-    EXPECT_EQ(s_Calls[0].scores[0].rank, 1);
-    EXPECT_EQ(s_Calls[0].scores[0].formatted, "90");
+    ASSERT_EQ(s_LeaderboardCalls[0].scores.size(), 1u);
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].playerID, "G:far");
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].low, 90);
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].rank, 1);
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].formatted, "90");
 
     // A failed load delivers an empty array the same way.
     kit.scoresLoadFail = true;
     game_kit::ConfigureKit(kit);
-    s_Calls.clear();
+    s_LeaderboardCalls.clear();
     LoadGameCenterTopScore("moves", nullptr);
     Settle();
     ASSERT_EQ(Methods(), std::vector<std::string>{"ScoreLoaderCallbackWrapper"});
-    EXPECT_TRUE(s_Calls[0].scores.empty());
+    EXPECT_TRUE(s_LeaderboardCalls[0].scores.empty());
 }
 
 TEST_F(GameCenterLeaderboardsTest, ARangeLoadSetsItsBoardAndGivesScoresInfoThenTheQueuedResult)
@@ -201,13 +201,13 @@ TEST_F(GameCenterLeaderboardsTest, ARangeLoadSetsItsBoardAndGivesScoresInfoThenT
         EXPECT_EQ(board.rangeLength, 10);
         ASSERT_EQ(Methods(), (std::vector<std::string>{"SetScores", "SetLocalScore", "SetMaxRange", "SetTitle", "LeaderboardCallbackWrapper"}));
         std::vector<std::string> players;
-        for (const Score& score : s_Calls[0].scores)
+        for (const Score& score : s_LeaderboardCalls[0].scores)
             players.push_back(score.playerID);
         EXPECT_EQ(players, c.players);
         // The local player's best: 55 over the game's own 40.
-        EXPECT_EQ(s_Calls[1].scores.at(0).low, 55);
-        EXPECT_EQ(s_Calls[2].ints, std::vector<int32_t>{static_cast<int32_t>(c.players.size())});
-        EXPECT_EQ(s_Calls[4].ints, std::vector<int32_t>{1});
+        EXPECT_EQ(s_LeaderboardCalls[1].scores.at(0).low, 55);
+        EXPECT_EQ(s_LeaderboardCalls[2].ints, std::vector<int32_t>{static_cast<int32_t>(c.players.size())});
+        EXPECT_EQ(s_LeaderboardCalls[4].ints, std::vector<int32_t>{1});
         GcLeaderboard_CUSTOM_Dispose(leaderboard.object());
     }
 }
@@ -219,10 +219,10 @@ TEST_F(GameCenterLeaderboardsTest, AFailedRangeLoadOnlyReportsFailureLater)
     FakeLeaderboard leaderboard;
     LoadGameCenterLeaderboard(leaderboard.object(), "moves", 1, 10, nullptr, 0, 2, nullptr);
     game_kit::WaitForKitCompletions();
-    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(s_LeaderboardCalls.empty());
     Settle();
     ASSERT_EQ(Methods(), std::vector<std::string>{"LeaderboardCallbackWrapper"});
-    EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{0});
+    EXPECT_EQ(s_LeaderboardCalls[0].ints, std::vector<int32_t>{0});
     GcLeaderboard_CUSTOM_Dispose(leaderboard.object());
 }
 
@@ -246,20 +246,20 @@ TEST_F(GameCenterLeaderboardsTest, ScoresSplitIntoTheirHalvesAndAReportedOneLoad
     ReportGameCenterScore(1099511627776LL, "moves", nullptr);
     Settle();
     ASSERT_EQ(Methods(), std::vector<std::string>{"ScoreCallbackWrapper"});
-    EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{1});
-    s_Calls.clear();
+    EXPECT_EQ(s_LeaderboardCalls[0].ints, std::vector<int32_t>{1});
+    s_LeaderboardCalls.clear();
     LoadGameCenterTopScore("moves", nullptr);
     Settle();
-    ASSERT_EQ(s_Calls.at(0).scores.size(), 1u);
-    EXPECT_EQ(s_Calls[0].scores[0].high, 256);
-    EXPECT_EQ(s_Calls[0].scores[0].playerID, "G:me");
+    ASSERT_EQ(s_LeaderboardCalls.at(0).scores.size(), 1u);
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].high, 256);
+    EXPECT_EQ(s_LeaderboardCalls[0].scores[0].playerID, "G:me");
 
     kit.scoreReportsFail = true;
     game_kit::ConfigureKit(kit);
-    s_Calls.clear();
+    s_LeaderboardCalls.clear();
     ReportGameCenterScore(3, "moves", nullptr);
     Settle();
-    EXPECT_EQ(s_Calls.at(0).ints, std::vector<int32_t>{0});
+    EXPECT_EQ(s_LeaderboardCalls.at(0).ints, std::vector<int32_t>{0});
 }
 
 TEST_F(GameCenterLeaderboardsTest, DisposeFreesOnceAndLoadingNeedsABoard)

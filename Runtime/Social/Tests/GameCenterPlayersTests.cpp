@@ -26,7 +26,7 @@ Object* FakeNative(ScriptingObjectPtr wrapper)
     return gc_test::Native(wrapper);
 }
 
-struct Call
+struct PlayerCall
 {
     std::string method;
     std::vector<int32_t> ints;
@@ -38,12 +38,12 @@ struct Call
     Object* profileImage = nullptr;
 };
 
-std::mutex s_Lock;
-std::vector<Call> s_Calls;
+std::mutex s_PlayerCallsLock;
+std::vector<PlayerCall> s_PlayerCalls;
 
-void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
+void RecordPlayerCall(const char* methodName, const ScriptingArgumentBlock& arguments)
 {
-    Call call;
+    PlayerCall call;
     call.method = methodName;
     for (int32_t i = 0; i < arguments.count; ++i)
     {
@@ -66,8 +66,8 @@ void Record(const char* methodName, const ScriptingArgumentBlock& arguments)
         default: break;
         }
     }
-    std::lock_guard<std::mutex> guard(s_Lock);
-    s_Calls.push_back(call);
+    std::lock_guard<std::mutex> guard(s_PlayerCallsLock);
+    s_PlayerCalls.push_back(call);
 }
 
 game_kit::KitPlayer Player(const char* id, const char* alias, int32_t photoSize = 64)
@@ -91,11 +91,11 @@ protected:
         EnsureNativeClassesRegistered();
         TextureObjectMap::Create();
         SetGameCenterManagedValues(&gc_test::kValues);
-        SetGameCenterCallbackInvoker(&Record);
+        SetGameCenterCallbackInvoker(&RecordPlayerCall);
         ClearPendingGameCenterCalls();
         ResetGameCenterPlatformState();
         ResetGameCenterPlayers();
-        s_Calls.clear();
+        s_PlayerCalls.clear();
     }
     void TearDown() override
     {
@@ -126,7 +126,7 @@ protected:
     static std::vector<std::string> Methods()
     {
         std::vector<std::string> methods;
-        for (const Call& call : s_Calls)
+        for (const PlayerCall& call : s_PlayerCalls)
             methods.push_back(call.method);
         return methods;
     }
@@ -136,10 +136,10 @@ TEST_F(GameCenterPlayersTest, WithoutTheKitSignInFailsAtOnceAndTheKitIsNotLoaded
 {
     game_kit::ConfigureKit(game_kit::KitConfiguration());
     GameCenterPlatform_CUSTOM_Internal_Authenticate();
-    ASSERT_EQ(s_Calls.size(), 1u);   // immediate: nothing was queued or left to the kit
-    EXPECT_EQ(s_Calls[0].method, "AuthenticateCallbackWrapper");
-    EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{0});
-    EXPECT_EQ(s_Calls[0].texts, std::vector<std::string>{"GameCenter is not supported"});
+    ASSERT_EQ(s_PlayerCalls.size(), 1u);   // immediate: nothing was queued or left to the kit
+    EXPECT_EQ(s_PlayerCalls[0].method, "AuthenticateCallbackWrapper");
+    EXPECT_EQ(s_PlayerCalls[0].ints, std::vector<int32_t>{0});
+    EXPECT_EQ(s_PlayerCalls[0].texts, std::vector<std::string>{"GameCenter is not supported"});
     EXPECT_EQ(TextOf(GameCenterPlatform_CUSTOM_Internal_UserName()), "");
     EXPECT_EQ(TextOf(GameCenterPlatform_CUSTOM_Internal_UserID()), "");
     EXPECT_FALSE(GameCenterPlatform_CUSTOM_Internal_Authenticated());
@@ -159,9 +159,9 @@ TEST_F(GameCenterPlayersTest, SignInOnEitherPathAnswersAfterThePhotoThenAtOnce)
         game_kit::ConfigureKit(Present(newer));
         GameCenterPlatform_CUSTOM_Internal_Authenticate();
         Settle();
-        ASSERT_EQ(s_Calls.size(), 1u);
-        EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{1});
-        EXPECT_EQ(s_Calls[0].texts, std::vector<std::string>{kNullText});
+        ASSERT_EQ(s_PlayerCalls.size(), 1u);
+        EXPECT_EQ(s_PlayerCalls[0].ints, std::vector<int32_t>{1});
+        EXPECT_EQ(s_PlayerCalls[0].texts, std::vector<std::string>{kNullText});
         EXPECT_TRUE(GameCenterPlatform_CUSTOM_Internal_Authenticated());
         EXPECT_EQ(TextOf(GameCenterPlatform_CUSTOM_Internal_UserName()), "Local");
         EXPECT_EQ(TextOf(GameCenterPlatform_CUSTOM_Internal_UserID()), "G:local");
@@ -170,11 +170,11 @@ TEST_F(GameCenterPlayersTest, SignInOnEitherPathAnswersAfterThePhotoThenAtOnce)
         EXPECT_EQ(Width(image), 96);
         EXPECT_EQ(FakeNative(GameCenterPlatform_CUSTOM_Internal_UserImage()), image);
 
-        s_Calls.clear();
+        s_PlayerCalls.clear();
         GameCenterPlatform_CUSTOM_Internal_Authenticate();
-        ASSERT_EQ(s_Calls.size(), 1u);
-        EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{1});
-        EXPECT_EQ(s_Calls[0].texts, std::vector<std::string>{kNullText});
+        ASSERT_EQ(s_PlayerCalls.size(), 1u);
+        EXPECT_EQ(s_PlayerCalls[0].ints, std::vector<int32_t>{1});
+        EXPECT_EQ(s_PlayerCalls[0].texts, std::vector<std::string>{kNullText});
         EXPECT_EQ(PendingGameCenterCallCount(), 0u);
     }
 }
@@ -199,9 +199,9 @@ TEST_F(GameCenterPlayersTest, AFailedSignInPassesTheKitsTextOrNullAndTheSignInVi
         game_kit::ConfigureKit(kit);
         GameCenterPlatform_CUSTOM_Internal_Authenticate();
         Settle();
-        ASSERT_EQ(s_Calls.size(), 1u);
-        EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{0});
-        EXPECT_EQ(s_Calls[0].texts, std::vector<std::string>{c.expected});
+        ASSERT_EQ(s_PlayerCalls.size(), 1u);
+        EXPECT_EQ(s_PlayerCalls[0].ints, std::vector<int32_t>{0});
+        EXPECT_EQ(s_PlayerCalls[0].texts, std::vector<std::string>{c.expected});
         EXPECT_EQ(game_kit::PresentedViews().size(), c.showsView ? 1u : 0u);
         EXPECT_EQ(GameCenterAuthenticationViewShown(), 0);
         // Signed out: every question about the image gets a new blank one.
@@ -242,22 +242,22 @@ TEST_F(GameCenterPlayersTest, ThreeFriendsGiveTheirProfilesThenImagesThenOneTrig
         Settle();
         ASSERT_EQ(Methods(), (std::vector<std::string>{"ClearFriends", "SetFriends", "SetFriends", "SetFriends", "SetFriendImage",
                                                        "SetFriendImage", "SetFriendImage", "TriggerFriendsCallbackWrapper"}));
-        EXPECT_EQ(s_Calls[0].ints, std::vector<int32_t>{3});
+        EXPECT_EQ(s_PlayerCalls[0].ints, std::vector<int32_t>{3});
         const char* const names[] = {"Ann", "Bo", "Cy"};
         for (int32_t i = 0; i < 3; ++i)
         {
-            const Call& profile = s_Calls[1 + i];
+            const PlayerCall& profile = s_PlayerCalls[1 + i];
             EXPECT_EQ(profile.ints, std::vector<int32_t>{i});
             EXPECT_EQ(profile.userName, names[i]);
             EXPECT_EQ(profile.isFriend, 1);
             EXPECT_EQ(Width(profile.profileImage), 76);
-            EXPECT_EQ(s_Calls[4 + i].ints, std::vector<int32_t>{i});   // the kit completes photos in order
+            EXPECT_EQ(s_PlayerCalls[4 + i].ints, std::vector<int32_t>{i});   // the kit completes photos in order
         }
-        EXPECT_EQ(Width(s_Calls[4].object), 32);
-        EXPECT_EQ(Width(s_Calls[5].object), 76);
-        EXPECT_EQ(Width(s_Calls[6].object), 0);
-        EXPECT_EQ(Height(s_Calls[6].object), 0);
-        EXPECT_EQ(s_Calls[7].ints, std::vector<int32_t>{1});
+        EXPECT_EQ(Width(s_PlayerCalls[4].object), 32);
+        EXPECT_EQ(Width(s_PlayerCalls[5].object), 76);
+        EXPECT_EQ(Width(s_PlayerCalls[6].object), 0);
+        EXPECT_EQ(Height(s_PlayerCalls[6].object), 0);
+        EXPECT_EQ(s_PlayerCalls[7].ints, std::vector<int32_t>{1});
     }
 }
 
@@ -298,10 +298,10 @@ TEST_F(GameCenterPlayersTest, LoadedUsersAreFriendsByTheFriendsIdsOnTheNewerPath
         Settle();
         ASSERT_EQ(Methods(), (std::vector<std::string>{"ClearUsers", "SetUser", "SetUser", "SetUser", "SetUserImage", "SetUserImage",
                                                        "SetUserImage", "TriggerUsersCallbackWrapper"}));
-        EXPECT_EQ(s_Calls[1].userID, "G:2");
-        EXPECT_EQ(s_Calls[1].isFriend, newer ? 1 : 0);
-        EXPECT_EQ(s_Calls[2].isFriend, 0);
-        EXPECT_EQ(s_Calls[3].isFriend, newer ? 0 : 1);
+        EXPECT_EQ(s_PlayerCalls[1].userID, "G:2");
+        EXPECT_EQ(s_PlayerCalls[1].isFriend, newer ? 1 : 0);
+        EXPECT_EQ(s_PlayerCalls[2].isFriend, 0);
+        EXPECT_EQ(s_PlayerCalls[3].isFriend, newer ? 0 : 1);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::u16string U(const char* ascii)
+std::u16string ToU16(const char* ascii)
 {
     std::u16string text;
     for (const char* c = ascii; *c != 0; ++c)
@@ -48,15 +48,15 @@ protected:
 TEST_F(TextMeshCacheTest, AnEntryLivesFiveUnusedFramesAndGoesAfterSix)
 {
     TextMeshRequest request;
-    CachedTextMesh* entry = Get(U("Level 1"), request);
+    CachedTextMesh* entry = Get(ToU16("Level 1"), request);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Get(U("Level 1"), request), entry);
+    EXPECT_EQ(Get(ToU16("Level 1"), request), entry);
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
     ExpireTextMeshCacheAt(5);
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
     ExpireTextMeshCacheAt(6);
     EXPECT_EQ(GetTextMeshCacheSize(), 0u);
-    EXPECT_NE(Get(U("Level 1"), request), nullptr);
+    EXPECT_NE(Get(ToU16("Level 1"), request), nullptr);
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
 }
 
@@ -64,23 +64,23 @@ TEST_F(TextMeshCacheTest, TheFrameHookExpiresByTheFrameCount)
 {
     TextMeshRequest request;
     OverrideTextFrameCount(100);
-    CachedTextMesh* used = Get(U("used"), request);
-    Get(U("unused"), request);
+    CachedTextMesh* used = Get(ToU16("used"), request);
+    Get(ToU16("unused"), request);
     for (int32_t frame = 101; frame <= 106; ++frame)
     {
         OverrideTextFrameCount(frame);
-        EXPECT_EQ(Get(U("used"), request), used);
+        EXPECT_EQ(Get(ToU16("used"), request), used);
         ExpireTextMeshCache();
     }
     // "unused" was last asked for in frame 100: alive through 105, gone in 106.
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
-    EXPECT_EQ(Get(U("used"), request), used);
+    EXPECT_EQ(Get(ToU16("used"), request), used);
 }
 
 TEST_F(TextMeshCacheTest, TheMeshHoldsTheLaidOutText)
 {
     TextMeshRequest request;
-    CachedTextMesh* entry = Get(U("ab"), request);
+    CachedTextMesh* entry = Get(ToU16("ab"), request);
     ASSERT_NE(entry->mesh, nullptr);
     EXPECT_EQ(entry->mesh->GetVertexCount(), 12u);
     dynamic_array<int32_t> indices(kMemTempAlloc);
@@ -95,14 +95,14 @@ TEST_F(TextMeshCacheTest, AnyAnchorMatchesAndAlignmentThreeFollowsTheAnchor)
     TextMeshRequest request;
     request.anchor = 5;
     request.alignment = 3;
-    CachedTextMesh* entry = Get(U("x"), request);
+    CachedTextMesh* entry = Get(ToU16("x"), request);
     EXPECT_EQ(entry->alignment, 2);
     TextMeshRequest any;
     any.anchor = 9;
-    EXPECT_EQ(Get(U("x"), any), entry);
+    EXPECT_EQ(Get(ToU16("x"), any), entry);
     TextMeshRequest other;
     other.color = ColorRGBA32(255, 0, 0, 255);
-    EXPECT_NE(Get(U("x"), other), entry);
+    EXPECT_NE(Get(ToU16("x"), other), entry);
 }
 
 TEST_F(TextMeshCacheTest, OverridesOnAStaticFontWarnOnce)
@@ -110,8 +110,8 @@ TEST_F(TextMeshCacheTest, OverridesOnAStaticFontWarnOnce)
     LogCapture log;
     TextMeshRequest request;
     request.fontSize = 20;
-    CachedTextMesh* entry = Get(U("x"), request);
-    EXPECT_EQ(Get(U("x"), request), entry);
+    CachedTextMesh* entry = Get(ToU16("x"), request);
+    EXPECT_EQ(Get(ToU16("x"), request), entry);
     int warnings = 0;
     for (const CapturedLogEntry& e : log.Take())
         warnings += e.message == "Font size and style overrides are only supported for dynamic fonts.";
@@ -122,7 +122,7 @@ TEST_F(TextMeshCacheTest, OverridesOnAStaticFontWarnOnce)
 TEST_F(TextMeshCacheTest, CursorsAndPointsInARectangle)
 {
     TextMeshRequest request;
-    CachedTextMesh* entry = Get(U("ab\ncd"), request);
+    CachedTextMesh* entry = Get(ToU16("ab\ncd"), request);
     const float rect[4] = {0, 0, 100, 100};
     EXPECT_EQ(entry->GetCursorPosition(rect, -3).x, entry->GetCursorPosition(rect, 0).x);
     EXPECT_EQ(entry->GetCursorPosition(rect, 99).x, entry->cursors[5].x);
@@ -175,7 +175,7 @@ TEST_F(TextMeshCacheTest, TheCacheLetsGoOfItsMeshesBeforeEveryObjectIsDestroyed)
     hooks.cleanup.Invoke();
     EXPECT_EQ(GetTextRenderingModule(), nullptr);
     // A stopped module no longer empties the cache when objects are destroyed.
-    Get(U("after"), request);
+    Get(ToU16("after"), request);
     GetEngineCallbacks().destroyObjectsBegin.Invoke();
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
 }

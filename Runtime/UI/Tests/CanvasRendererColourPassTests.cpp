@@ -14,8 +14,8 @@ using UI::testing::ElementColour;
 
 namespace
 {
-const ColorRGBAf kWhite(1, 1, 1, 1);
-const ColorRGBAf kRed(1, 0, 0, 1);
+const ColorRGBAf kCanvasRendererColourPassWhite(1, 1, 1, 1);
+const ColorRGBAf kCanvasRendererColourPassRed(1, 0, 0, 1);
 const ColorRGBAf kBlue(0, 0, 1, 0.5f);
 
 class CanvasRendererColourPassTest : public CanvasWorldTest
@@ -71,7 +71,7 @@ TEST_F(CanvasRendererColourPassTest, EveryKindOfRendererInTheQueueGetsItsChanges
         {"colour and clipping", [](CanvasRenderer&) {}, [](CanvasRenderer& r) { r.EnableRectClipping(Vector4f(0, 0, 5, 5)); },
          kBlue, false},
         {"deactivated after the change", [](CanvasRenderer&) {}, [](CanvasRenderer& r) { r.GetGameObject()->Deactivate(0); },
-         kWhite, false},
+         kCanvasRendererColourPassWhite, false},
     };
     for (const MixedCase& c : cases)
     {
@@ -85,15 +85,15 @@ TEST_F(CanvasRendererColourPassTest, EveryKindOfRendererInTheQueueGetsItsChanges
         ASSERT_EQ(c.popColoured, subject->GetSlot(true).canvas != nullptr);
         const uint32_t generation = canvas->GetBatchData().generation;
 
-        before->SetColor(kRed);
+        before->SetColor(kCanvasRendererColourPassRed);
         subject->SetColor(kBlue);
         c.change(*subject);
-        after->SetColor(kRed);
+        after->SetColor(kCanvasRendererColourPassRed);
         Frame(canvas);
 
         EXPECT_EQ(0u, GetCanvasManager()->GetQueuedCount(canvas));
-        EXPECT_EQ(kRed, ElementColour(*before, false));
-        EXPECT_EQ(kRed, ElementColour(*after, false));
+        EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*before, false));
+        EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*after, false));
         EXPECT_EQ(c.mainColour, ElementColour(*subject, false));
         if (c.popColoured)
         {
@@ -114,10 +114,10 @@ TEST_F(CanvasRendererColourPassTest, APopSlotTakenAwayOrClearedLeavesTheColourTo
     renderer->SetHasPopInstruction(true);
     Frame(canvas);
     ASSERT_NE(nullptr, renderer->GetSlot(true).canvas);
-    renderer->SetColor(kRed);
+    renderer->SetColor(kCanvasRendererColourPassRed);
     Frame(canvas);
-    EXPECT_EQ(kRed, ElementColour(*renderer, false));
-    EXPECT_EQ(kRed, ElementColour(*renderer, true));
+    EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*renderer, false));
+    EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*renderer, true));
 
     // Without the pop instruction the rebuilt list has one element, which the colour pass writes.
     renderer->SetHasPopInstruction(false);
@@ -135,10 +135,10 @@ TEST_F(CanvasRendererColourPassTest, APopSlotTakenAwayOrClearedLeavesTheColourTo
     canvas->MarkDirty();
     Frame(canvas);
     ASSERT_EQ(2u, canvas->GetElementCount());
-    renderer->SetColor(kRed);
+    renderer->SetColor(kCanvasRendererColourPassRed);
     Frame(canvas);
-    EXPECT_EQ(kRed, ElementColour(*renderer, false));
-    EXPECT_EQ(kRed, ElementColour(*renderer, true));
+    EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*renderer, false));
+    EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*renderer, true));
 }
 
 TEST_F(CanvasRendererColourPassTest, ARendererQueuedOnAnotherCanvasIsAppliedToTheCanvasItIsAttachedTo)
@@ -148,14 +148,14 @@ TEST_F(CanvasRendererColourPassTest, ARendererQueuedOnAnotherCanvasIsAppliedToTh
     CanvasRenderer* renderer = MakeQuad("R", home, 0);
     MakeQuad("Filler", other, 0);
     Frame(home);
-    renderer->SetColor(kRed);
+    renderer->SetColor(kCanvasRendererColourPassRed);
     // Moved into the other canvas's queue through the manager: its element is still the home canvas's.
     GetCanvasManager()->QueueRendererChange(other, renderer);
     EXPECT_EQ(0u, GetCanvasManager()->GetQueuedCount(home));
     ASSERT_EQ(1u, GetCanvasManager()->GetQueuedCount(other));
     GetCanvasManager()->ApplyRendererChanges(other);
     EXPECT_EQ(0u, GetCanvasManager()->GetQueuedCount(other));
-    EXPECT_EQ(kRed, ElementColour(*renderer, false));
+    EXPECT_EQ(kCanvasRendererColourPassRed, ElementColour(*renderer, false));
     EXPECT_EQ(0, renderer->GetDirtyBits());
     EXPECT_NE(0, home->GetDirtyFlags() & kCanvasBatchesDirty);
 }
@@ -178,7 +178,7 @@ TEST_F(CanvasRendererColourPassTest, BatchesAfterTheColourPassEqualThoseOfTheFul
     full->WaitForBatchJob();
     for (int i = kCount; i-- > 0;)   // queued in reverse, and some twice
     {
-        renderers[size_t(i)]->SetColor(kRed);
+        renderers[size_t(i)]->SetColor(kCanvasRendererColourPassRed);
         renderers[size_t(i)]->SetColor(colourOf(i));
     }
     Frame(passed);

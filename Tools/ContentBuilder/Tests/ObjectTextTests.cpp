@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string ReadSource(const std::string& path)
+std::string ReadSourceText(const std::string& path)
 {
     std::ifstream in(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path, std::ios::binary);
     std::ostringstream text;
@@ -110,7 +110,7 @@ TEST(ObjectText, TheCommittedSourcesReadAndDamagedOnesReadOrFailWithALine)
     std::mt19937 random(55);
     for (const char* path : kSources)
     {
-        const std::string text = ReadSource(path);
+        const std::string text = ReadSourceText(path);
         ASSERT_FALSE(text.empty()) << path;
         ObjectText parsed;
         std::string error;

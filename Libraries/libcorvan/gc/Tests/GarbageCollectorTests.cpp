@@ -28,13 +28,13 @@ class GarbageCollectorTest : public testing::CollectorTest
 };
 
 // Stands in for a class record: what typed allocation reads of one is its second word, the descriptor.
-struct StandInClassRecord
+struct StandInRecord
 {
     const void* image;
     uintptr_t gcDescriptor;
 };
 
-VmClassRecord* AsClass(StandInClassRecord* record)
+VmClassRecord* ClassOf(StandInRecord* record)
 {
     return reinterpret_cast<VmClassRecord*>(record);
 }
@@ -71,13 +71,13 @@ TEST_F(GarbageCollectorTest, TypedAllocationScansByTheClassRecordsDescriptor)
     for (const TypedCase& test : cases)
     {
         SCOPED_TRACE(test.name);
-        static StandInClassRecord s_Class;
+        static StandInRecord s_Class;
         s_Class.gcDescriptor = test.precise ? TestObjectDescriptor() : 0;
         uint32_t owner = 0, referenced = 0, hidden = 0;
         RunOnRegisteredThread([&] {
-            auto* object = reinterpret_cast<TestObject*>(AllocateTyped(sizeof(TestObject), AsClass(&s_Class)));
+            auto* object = reinterpret_cast<TestObject*>(AllocateTyped(sizeof(TestObject), ClassOf(&s_Class)));
             ASSERT_NE(object, nullptr);
-            EXPECT_EQ(object->header.klass, AsClass(&s_Class));
+            EXPECT_EQ(object->header.klass, ClassOf(&s_Class));
             EXPECT_EQ(object->header.monitor, nullptr);
             EXPECT_EQ(object->reference, nullptr);
             EXPECT_EQ(object->value, 0u);
@@ -137,7 +137,7 @@ TEST_F(GarbageCollectorTest, AllocationKindsDecideWhetherContentsAreScanned)
 // collection keeps a block reachable only through its last word (the lists keep the collector's extra end byte).
 TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScannedToTheirLastWord)
 {
-    static StandInClassRecord s_Chained, s_Other;
+    static StandInRecord s_Chained, s_Other;
     constexpr int kChainLength = 2000;
     for (const size_t size : {size_t{16}, size_t{32}, size_t{40}, size_t{128}, kSmallObjectLimit})
     {
@@ -149,7 +149,7 @@ TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScan
             void** previous = nullptr;
             for (int i = 0; i < kChainLength; ++i)
             {
-                auto* words = reinterpret_cast<void**>(AllocateSmall(size, AsClass(&s_Chained)));
+                auto* words = reinterpret_cast<void**>(AllocateSmall(size, ClassOf(&s_Chained)));
                 ASSERT_NE(words, nullptr);
                 for (size_t w = 1; w < size / sizeof(void*); ++w)
                     zeroed = zeroed && words[w] == nullptr;
@@ -158,7 +158,7 @@ TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScan
                 else
                     previous[lastWord] = words;
                 previous = words;
-                ASSERT_NE(AllocateSmall(size, AsClass(&s_Other)), nullptr);  // garbage between the links
+                ASSERT_NE(AllocateSmall(size, ClassOf(&s_Other)), nullptr);  // garbage between the links
                 if (i % 500 == 0)
                     Collect();
             }
@@ -168,19 +168,19 @@ TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScan
         // Blocks freed by the collections are handed out again: none of them may be a link of the chain.
         RunOnRegisteredThread([&] {
             for (int i = 0; i < 2 * kChainLength; ++i)
-                ASSERT_NE(AllocateSmall(size, AsClass(&s_Other)), nullptr);
+                ASSERT_NE(AllocateSmall(size, ClassOf(&s_Other)), nullptr);
         });
         int length = 0;
         for (auto* words = reinterpret_cast<void**>(GCHandleGetTarget(head)); words != nullptr;
              words = static_cast<void**>(words[lastWord]))
         {
-            ASSERT_EQ(words[0], AsClass(&s_Chained)) << "link " << length;
+            ASSERT_EQ(words[0], ClassOf(&s_Chained)) << "link " << length;
             ++length;
         }
         EXPECT_EQ(length, kChainLength);
         GCHandleFree(head);
     }
-    RunOnRegisteredThread([] { EXPECT_EQ(AllocateSmall(kSmallObjectLimit + 1, AsClass(&s_Other)), nullptr); });
+    RunOnRegisteredThread([] { EXPECT_EQ(AllocateSmall(kSmallObjectLimit + 1, ClassOf(&s_Other)), nullptr); });
 }
 
 // A thread that keeps allocating one size takes the collector's lists several at a time: the lists it holds in
@@ -188,14 +188,14 @@ TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScan
 // whole when the live one runs out, and they become garbage when the thread leaves.
 TEST_F(GarbageCollectorTest, AThreadsReservedListsStayItsOwnThroughCollectionsAndGoWhenItLeaves)
 {
-    static StandInClassRecord s_Class;
+    static StandInRecord s_Class;
     constexpr size_t kSize = 32;
     std::vector<uint32_t> reservedHeads;
     RunOnRegisteredThread([&] {
         const size_t granules = (kSize + detail::g_ExtraBytes + detail::kGranuleBytes - 1) / detail::kGranuleBytes;
         // Enough refills that the batch has grown past one list.
         for (int i = 0; i < 20000 && (detail::t_SmallFreeLists == nullptr || detail::t_SmallFreeLists->reserveCount[granules] < 4); ++i)
-            ASSERT_NE(AllocateSmall(kSize, AsClass(&s_Class)), nullptr);
+            ASSERT_NE(AllocateSmall(kSize, ClassOf(&s_Class)), nullptr);
         detail::SmallFreeLists& lists = *detail::t_SmallFreeLists;
         ASSERT_GE(lists.reserveCount[granules], 4);
         std::vector<void*> heads(lists.reserve[granules], lists.reserve[granules] + lists.reserveCount[granules]);
@@ -210,8 +210,8 @@ TEST_F(GarbageCollectorTest, AThreadsReservedListsStayItsOwnThroughCollectionsAn
         // Using up the live list takes the last reserved list next, head first.
         void* const nextHead = heads.back();
         while (lists.lists[granules] != nullptr)
-            ASSERT_NE(AllocateSmall(kSize, AsClass(&s_Class)), nullptr);
-        EXPECT_EQ(static_cast<void*>(AllocateSmall(kSize, AsClass(&s_Class))), nextHead);
+            ASSERT_NE(AllocateSmall(kSize, ClassOf(&s_Class)), nullptr);
+        EXPECT_EQ(static_cast<void*>(AllocateSmall(kSize, ClassOf(&s_Class))), nextHead);
         EXPECT_EQ(lists.reserveCount[granules], heads.size() - 1);
         EXPECT_EQ(lists.reserve[granules][heads.size() - 1], nullptr);
         GCHandleFree(reservedHeads.back());
@@ -248,8 +248,8 @@ TEST_F(GarbageCollectorTest, ImpossibleRequestsAnswerNull)
     EXPECT_EQ(Allocate(impossible), nullptr);
     EXPECT_EQ(AllocatePointerFree(impossible), nullptr);
     EXPECT_EQ(AllocateFixed(impossible), nullptr);
-    static StandInClassRecord s_Class{nullptr, TestObjectDescriptor()};
-    EXPECT_EQ(AllocateTyped(impossible, AsClass(&s_Class)), nullptr);
+    static StandInRecord s_Class{nullptr, TestObjectDescriptor()};
+    EXPECT_EQ(AllocateTyped(impossible, ClassOf(&s_Class)), nullptr);
 }
 
 TEST_F(GarbageCollectorTest, ThreadRegistrationIsIdempotent)

@@ -29,7 +29,7 @@ namespace
 namespace Refl = mscorlib::System::Reflection;
 using Resources = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> TextBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -43,7 +43,7 @@ void PutInt32(std::vector<uint8_t>* bytes, size_t offset, int32_t value)
 
 TEST(ManagedResourceFileTest, ReadsEntriesInFileOrderWithTheirDataOffsets)
 {
-    const std::vector<uint8_t> file = Refl::EncodeManagedResources({{"alpha", Bytes("AAA")}, {"", {}}, {"b", Bytes("BB")}});
+    const std::vector<uint8_t> file = Refl::EncodeManagedResources({{"alpha", TextBytes("AAA")}, {"", {}}, {"b", TextBytes("BB")}});
     std::vector<Refl::ManagedResourceEntry> entries;
     std::string problem;
     ASSERT_TRUE(Refl::ReadManagedResourceEntries(file.data(), file.size(), &entries, &problem)) << problem;
@@ -61,7 +61,7 @@ TEST(ManagedResourceFileTest, ReadsEntriesInFileOrderWithTheirDataOffsets)
 TEST(ManagedResourceFileTest, RefusesFilesThatDoNotHoldTogether)
 {
     // Two entries, "one" (4 bytes) and "two" (2 bytes): header size 4 + 11 + 11 = 26, data at 30, 36 bytes in all.
-    const std::vector<uint8_t> good = Refl::EncodeManagedResources({{"one", Bytes("1111")}, {"two", Bytes("22")}});
+    const std::vector<uint8_t> good = Refl::EncodeManagedResources({{"one", TextBytes("1111")}, {"two", TextBytes("22")}});
     ASSERT_EQ(good.size(), 36u);
     struct Case
     {
@@ -169,7 +169,7 @@ protected:
 
 TEST_F(ResourceCallsTest, ResourceDataIsTheSameAddressEveryTime)
 {
-    WriteResources(Refl::EncodeManagedResources({{"levels/one.txt", Bytes("first level")}, {"palette", Bytes("RGB")}}));
+    WriteResources(Refl::EncodeManagedResources({{"levels/one.txt", TextBytes("first level")}, {"palette", TextBytes("RGB")}}));
     EXPECT_EQ(Names(Game()), (std::vector<std::string>{"levels/one.txt", "palette"}));
 
     int32_t size = -1;
@@ -207,7 +207,7 @@ TEST_F(ResourceCallsTest, AnAssemblyWithoutAResourceFileHasNoResources)
 
 TEST_F(ResourceCallsTest, ADamagedFileIsTreatedAsAbsentWithANote)
 {
-    std::vector<uint8_t> bytes = Refl::EncodeManagedResources({{"palette", Bytes("RGB")}});
+    std::vector<uint8_t> bytes = Refl::EncodeManagedResources({{"palette", TextBytes("RGB")}});
     PutInt32(&bytes, 8, 1000);  // the resource's size runs far past the end of the file
     WriteResources(bytes);
     ::testing::internal::CaptureStderr();
@@ -221,7 +221,7 @@ TEST_F(ResourceCallsTest, ADamagedFileIsTreatedAsAbsentWithANote)
         << note;
 
     // Nothing of the damaged file was kept: a repaired one is read.
-    WriteResources(Refl::EncodeManagedResources({{"palette", Bytes("RGB")}}));
+    WriteResources(Refl::EncodeManagedResources({{"palette", TextBytes("RGB")}}));
     EXPECT_EQ(Names(Game()), std::vector<std::string>{"palette"});
 
     EXPECT_EQ(vm::testing::ClassNameOf(vm::testing::RaisedBy([&] { Refl::Assembly::ResourceData(Game(), nullptr, &size, &module); })),

@@ -79,7 +79,7 @@ CorvanObject* BoxInt(int32_t value)
     return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value);
 }
 
-int32_t IntOf(CorvanObject* boxed)
+int32_t UnboxedInt(CorvanObject* boxed)
 {
     return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(boxed));
 }
@@ -331,13 +331,13 @@ TEST_F(ReflectionTest, PropertyValuesGoThroughTheAccessorsAndNullStoresTheDefaul
     System_Reflection_PropertyInfo* side = PropertyOf("Square", "Side");
     System_Reflection_PropertyInfo* weight = PropertyOf("Square", "Weight");
     System_Reflection_PropertyInfo* label = PropertyOf("Square", "Label");
-    EXPECT_EQ(IntOf(System_Reflection_PropertyInfo_GetValue(side, target, nullptr)), 3);
+    EXPECT_EQ(UnboxedInt(System_Reflection_PropertyInfo_GetValue(side, target, nullptr)), 3);
     System_Reflection_PropertyInfo_SetValue(side, target, BoxInt(8), nullptr);
     EXPECT_EQ(ClassLibraryTests_Shapes_Square_get_Side(square, nullptr), 8);
 
     System_Reflection_PropertyInfo_SetValue(weight, target, BoxInt(7), nullptr);
     System_Reflection_PropertyInfo_SetValue(weight, target, nullptr, nullptr);
-    EXPECT_EQ(IntOf(System_Reflection_PropertyInfo_GetValue(weight, target, nullptr)), 0);
+    EXPECT_EQ(UnboxedInt(System_Reflection_PropertyInfo_GetValue(weight, target, nullptr)), 0);
     System_Reflection_PropertyInfo_SetValue(label, target, &Managed("tile")->object, nullptr);
     EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Reflection_PropertyInfo_GetValue(label, target, nullptr))), "tile");
     System_Reflection_PropertyInfo_SetValue(label, target, nullptr, nullptr);
@@ -419,7 +419,7 @@ TEST_F(ReflectionTest, InvocationChecksCountTargetAndArgumentsBeforeTheCall)
     System_Reflection_MethodBase* scale = MethodOf("Square", "Scale");
     CorvanObject* square = &NewSquare(5)->object;
     const int32_t before = ScaledCount();
-    EXPECT_EQ(IntOf(System_Reflection_MethodBase_Invoke(scale, square, Objects({BoxInt(3)}), nullptr)), 15);
+    EXPECT_EQ(UnboxedInt(System_Reflection_MethodBase_Invoke(scale, square, Objects({BoxInt(3)}), nullptr)), 15);
     EXPECT_EQ(ScaledCount(), before + 1);
 
     struct Case
@@ -473,7 +473,7 @@ TEST_F(ReflectionTest, ActivatorMakesObjectsThroughTheFittingConstructor)
     CorvanObject* corner = System_Activator_CreateInstance(ShapeType("Corner"), nullptr);
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->klass, Shapes("Corner"));
-    EXPECT_EQ(IntOf(corner), 0);
+    EXPECT_EQ(UnboxedInt(corner), 0);
 
     // CreateInstance<Square>() through the shared code of the generic method.
     System_Reflection_MethodBase* generic =

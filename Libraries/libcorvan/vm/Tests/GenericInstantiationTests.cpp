@@ -500,11 +500,11 @@ TEST_F(GenericMethodSpecificationTest, LeavesNoHalfBuiltRecordWhenFillingFails)
     ASSERT_TRUE(FillCoreLibraryClassTable());
     const GenericMethodRecord* instance = GenericMethodForSpec(4);
     ASSERT_NE(instance, nullptr);
-    testing::internal::CaptureStderr();  // the cache names the missing definition
+    ::testing::internal::CaptureStderr();  // the cache names the missing definition
     EXPECT_THROW(GetInflatedMethod(instance), CorvanExceptionWrapper);
     // Asked again, it fails again instead of handing out the record the first attempt left unfinished.
     EXPECT_THROW(GetInflatedMethod(instance), CorvanExceptionWrapper);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(GenericMethodSpecificationTest, FindsTheSharedCodeOfAnInstanceOverReferenceArguments)

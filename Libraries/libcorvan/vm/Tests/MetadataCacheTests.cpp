@@ -195,7 +195,7 @@ TEST_F(MetadataCacheTest, IndexesOutsideTheirTablesGiveNone)
     const int32_t literals = static_cast<int32_t>(Program().literals.size());
     const int32_t uses = static_cast<int32_t>(Program().uses.size());
     const int32_t stringBytes = MetadataFile().Location(kTableStrings).size;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     for (int32_t bad : {-1, -2, INT_MIN})
     {
         EXPECT_EQ(ClassForTypeDefinition(bad), nullptr) << bad;
@@ -237,7 +237,7 @@ TEST_F(MetadataCacheTest, IndexesOutsideTheirTablesGiveNone)
     EXPECT_EQ(MethodForDefinition(0), nullptr);
     for (uint32_t kind = 0; kind < 8; ++kind)
         EXPECT_EQ(MethodForEncodedIndex(kind << kEncodedKindShift), nullptr) << kind;
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("type definition"), std::string::npos) << printed;
     EXPECT_NE(printed.find("method definition"), std::string::npos) << printed;
 }
@@ -334,7 +334,7 @@ TEST_F(MetadataCacheTest, CorruptCrossReferencesAreRefusedWithoutReadingOutsideT
     m_Fixture.Patch<MethodDefinitionRecord>(kTableMethods, 1).declaring_type = 0x7fffff00;
     StartUnchecked();
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     VmClassRecord* circleClass = ClassForTypeDefinition(circle);
     ASSERT_NE(circleClass, nullptr);
     ASSERT_NE(circleClass->parent, nullptr);
@@ -346,7 +346,7 @@ TEST_F(MetadataCacheTest, CorruptCrossReferencesAreRefusedWithoutReadingOutsideT
     EXPECT_EQ(pointClass->parent, nullptr);
     EXPECT_EQ(StringLiteralForIndex(0), nullptr);
     EXPECT_EQ(MethodForDefinition(1), nullptr);
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("loop"), std::string::npos) << printed;
     EXPECT_NE(printed.find("literal data"), std::string::npos) << printed;
 }
@@ -424,16 +424,16 @@ TEST_F(MetadataCacheTest, StartsOnlyWithRegistrationAndRegistersTheAssemblies)
     GlobalMetadataFile file;
     file.base = m_Fixture.image.data();
     file.length = m_Fixture.image.size();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(InitializeMetadataCacheWithFile(file));  // nothing handed over yet
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("registration"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("registration"), std::string::npos);
     EXPECT_FALSE(MetadataCacheIsInitialized());
     // A mapping cut short is refused before any table is read.
     RegisterMetadataRecords(&m_Fixture.code, &m_Fixture.metadata, &m_Fixture.options);
     file.length = m_Fixture.image.size() - 16;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(InitializeMetadataCacheWithFile(file));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("outside the file"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("outside the file"), std::string::npos);
     EXPECT_FALSE(MetadataCacheIsInitialized());
 
     Start();
@@ -460,10 +460,10 @@ TEST_F(MetadataCacheTest, MapsTheFileFromTheDataDirectory)
     const std::string directory = pattern;
     std::filesystem::create_directories(directory + "/Metadata");
     utils::SetDataDirectory(directory);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     RegisterMetadataRecords(&m_Fixture.code, &m_Fixture.metadata, &m_Fixture.options);
     EXPECT_FALSE(InitializeMetadataCache());  // no file yet
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing"), std::string::npos);
     {
         std::ofstream file(directory + "/Metadata/global-metadata.dat", std::ios::binary);
         file.write(reinterpret_cast<const char*>(m_Fixture.image.data()), static_cast<std::streamsize>(m_Fixture.image.size()));

@@ -241,9 +241,9 @@ TEST_F(MetadataLoaderTest, RefusesBadFilesWithAClearMessage)
         if (c.write)
             WriteFile(c.bytes);
         MetadataFileCheck check;
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const bool loaded = Load(&check);
-        const std::string printed = testing::internal::GetCapturedStderr();
+        const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(loaded) << c.what;
         EXPECT_EQ(m_File.base, nullptr) << c.what;
         EXPECT_EQ(check.status, c.status) << c.what;
@@ -274,9 +274,9 @@ TEST_F(MetadataLoaderTest, SurvivesTruncatedAndBitFlippedFiles)
         }
         WriteFile(bytes);
         MetadataFileCheck check;
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const bool loaded = Load(&check);
-        testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStderr();
         if (!loaded)
         {
             ++refused;

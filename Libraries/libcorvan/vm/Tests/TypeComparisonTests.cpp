@@ -304,9 +304,9 @@ TEST_F(InteropTableTest, TreatsAMissingArrayAsAnEmptyTable)
     const Fixture f;
     CodeRegistration code{};
     code.interop_data_count = 4;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     RegisterMetadataRecords(&code, nullptr, nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("interop"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("interop"), std::string::npos);
     EXPECT_EQ(GetInteropTable().count, 0u);
     EXPECT_EQ(InteropRecordForType(&f.i4), nullptr);
 }

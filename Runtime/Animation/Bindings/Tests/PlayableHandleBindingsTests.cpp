@@ -31,11 +31,11 @@ Managed Value(void* node, int32_t version)
     return ToManaged<Managed>(handle);
 }
 
-using ManagedPlayable = VelmoEngine_Playables_PlayableHandle;
+using ManagedHandle = VelmoEngine_Playables_PlayableHandle;
 using ManagedGraph = VelmoEngine_Playables_PlayableGraph;
 using ManagedOutput = VelmoEngine_Playables_PlayableOutputHandle;
 
-int32_t PlayStateOf(ManagedPlayable handle)
+int32_t PlayStateOf(ManagedHandle handle)
 {
     return int32_t(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_GetPlayStateInternal(&handle, nullptr));
 }
@@ -45,7 +45,7 @@ using PlayableHandleBindingsTest = PlayableBindingsTest;
 TEST_F(PlayableHandleBindingsTest, DefaultNullAndStalePlayablesRaiseTheirExceptions)
 {
     Playable* playable = PlayableGraph::CreatePlayable(*graph);
-    const ManagedPlayable stale = ToManaged<ManagedPlayable>(playable->GetHandle());
+    const ManagedHandle stale = ToManaged<ManagedHandle>(playable->GetHandle());
     PlayableGraph::DestroyPlayable(*graph, playable->GetHandle());
     PlayableGraph::FlushDestroyedPlayables(*graph);
     // A new playable may take the node again: the old value stays stale.
@@ -54,24 +54,24 @@ TEST_F(PlayableHandleBindingsTest, DefaultNullAndStalePlayablesRaiseTheirExcepti
     struct Case
     {
         const char* name;
-        ManagedPlayable value;
+        ManagedHandle value;
         const char* raised;
     };
     const Case cases[] = {
-        {"default", Value<ManagedPlayable>(nullptr, 0),
+        {"default", Value<ManagedHandle>(nullptr, 0),
          "ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please use the "
          "appropriate Create method"},
         {"stale", stale, "InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted."},
     };
     for (const Case& c : cases)
     {
-        ManagedPlayable value = c.value;
+        ManagedHandle value = c.value;
         EXPECT_EQ(Raised([&] { PlayStateOf(value); }), c.raised) << c.name;
         EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_SetTimeInternal(&value, 1.0, nullptr); }), c.raised) << c.name;
         EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_IsValidInternal(&value, nullptr)) << c.name;
     }
     // The null playable names its fault in the parameter name of the exception.
-    ManagedPlayable null = Value<ManagedPlayable>(nullptr, kNullHandleVersion);
+    ManagedHandle null = Value<ManagedHandle>(nullptr, kNullHandleVersion);
     const std::string raised = Raised([&] { PlayStateOf(null); });
     EXPECT_EQ(raised.rfind("ArgumentNullException: ", 0), 0u) << raised;
     EXPECT_NE(raised.find("The playable passed as an argument is null."), std::string::npos) << raised;
@@ -96,7 +96,7 @@ TEST_F(PlayableHandleBindingsTest, GraphValuesAreCheckedBeforeCreating)
     for (const Case& c : cases)
     {
         ManagedGraph value = c.value;
-        ManagedPlayable result = Value<ManagedPlayable>(nullptr, 0);
+        ManagedHandle result = Value<ManagedHandle>(nullptr, 0);
         EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(&value, &result, nullptr); }),
                   c.raised) << c.name;
         EXPECT_EQ(result.m_Version, 0) << c.name;
@@ -113,7 +113,7 @@ TEST_F(PlayableHandleBindingsTest, GraphValuesAreCheckedBeforeCreating)
 TEST_F(PlayableHandleBindingsTest, ANewPlayableAnswersItsDefaultsAndRefusesANegativeInputCount)
 {
     ManagedGraph value = Graph();
-    ManagedPlayable handle = Value<ManagedPlayable>(nullptr, 0);
+    ManagedHandle handle = Value<ManagedHandle>(nullptr, 0);
     ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreatePlayableHandleInternal(&value, &handle, nullptr));
     ASSERT_TRUE(VelmoEngine_Playables_PlayableHandle_INTERNAL_CALL_IsValidInternal(&handle, nullptr));
     EXPECT_EQ(PlayStateOf(handle), 1);
@@ -157,7 +157,7 @@ TEST_F(PlayableHandleBindingsTest, ScriptOutputsAreMadeAndCheckedLikePlayables)
 TEST_F(PlayableHandleBindingsTest, ManagedValuesReachTheirObjectsAndTheScriptOutputRefusesAnotherType)
 {
     VelmoEngine_Playables_Playable playable = VelmoEngine_Playables_Playable_Create(Graph(), 3, nullptr);
-    ManagedPlayable handle = VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr);
+    ManagedHandle handle = VelmoEngine_Playables_Playable_GetHandle(&playable, nullptr);
     ASSERT_TRUE(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr));
     EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr), 3);
     VelmoEngine_Playables_PlayableHandle_SetTime(&handle, 1.5, nullptr);
@@ -208,9 +208,9 @@ CorvanObject* Boxed(const char* name, Managed value)
 TEST_F(PlayableHandleBindingsTest, BoxedHandlesAreEqualOnlyToTheirOwnTypeWithTheSameFields)
 {
     int node = 0;
-    ManagedPlayable made = Value<ManagedPlayable>(&node, 11);
-    ManagedPlayable defaulted = Value<ManagedPlayable>(nullptr, 0);
-    ManagedPlayable null = VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
+    ManagedHandle made = Value<ManagedHandle>(&node, 11);
+    ManagedHandle defaulted = Value<ManagedHandle>(nullptr, 0);
+    ManagedHandle null = VelmoEngine_Playables_PlayableHandle_get_NullHandle(nullptr);
     struct Case
     {
         const char* name;
@@ -219,9 +219,9 @@ TEST_F(PlayableHandleBindingsTest, BoxedHandlesAreEqualOnlyToTheirOwnTypeWithThe
     };
     const Case cases[] = {
         {"null object", nullptr, false},
-        {"same fields", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 11)), true},
-        {"other version", Boxed("PlayableHandle", Value<ManagedPlayable>(&node, 12)), false},
-        {"other node", Boxed("PlayableHandle", Value<ManagedPlayable>(nullptr, 11)), false},
+        {"same fields", Boxed("PlayableHandle", Value<ManagedHandle>(&node, 11)), true},
+        {"other version", Boxed("PlayableHandle", Value<ManagedHandle>(&node, 12)), false},
+        {"other node", Boxed("PlayableHandle", Value<ManagedHandle>(nullptr, 11)), false},
         {"an output handle with the same fields", Boxed("PlayableOutputHandle", Value<ManagedOutput>(&node, 11)), false},
         {"a graph with the same fields", Boxed("PlayableGraph", Value<ManagedGraph>(&node, 11)), false},
     };
@@ -235,7 +235,7 @@ TEST_F(PlayableHandleBindingsTest, BoxedHandlesAreEqualOnlyToTheirOwnTypeWithThe
     EXPECT_FALSE(VelmoEngine_Playables_PlayableHandle_IsValid(&defaulted, nullptr));
 
     // Equal values hash alike; the hash is the node's hash XOR the version's, so the default value's is 0.
-    ManagedPlayable again = Value<ManagedPlayable>(&node, 11);
+    ManagedHandle again = Value<ManagedHandle>(&node, 11);
     EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&made, nullptr), VelmoEngine_Playables_PlayableHandle_GetHashCode(&again, nullptr));
     EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&defaulted, nullptr), 0);
     EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetHashCode(&null, nullptr), 10);
@@ -325,7 +325,7 @@ TEST_F(PlayableAssetBindingsTest, AnAssetMakesItsPlayableUnlessItIsGoneAndKeepsT
         VelmoEngine_Playables_Playable result = VelmoEngine_Playables_Playable_get_NullPlayable(nullptr);
         result.m_Version = -1;
         VelmoEngine_Playables_PlayableAsset_Internal_CreatePlayable(c.asset, Graph(), nullptr, intptr_t(&result), nullptr);
-        ManagedPlayable handle = VelmoEngine_Playables_Playable_GetHandle(&result, nullptr);
+        ManagedHandle handle = VelmoEngine_Playables_Playable_GetHandle(&result, nullptr);
         EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_IsValid(&handle, nullptr), c.made) << c.name;
         if (c.made)
             EXPECT_EQ(VelmoEngine_Playables_PlayableHandle_GetInputCount(&handle, nullptr), 2) << c.name;
@@ -368,15 +368,15 @@ TEST_F(PlayableHandleBindingsTest, ManagedCodeMakesPlaysAndDestroysAGraphAndARel
 
     ManagedOutput output = Value<ManagedOutput>(nullptr, 0);
     ASSERT_TRUE(VelmoEngine_Playables_PlayableGraph_INTERNAL_CALL_CreateScriptOutputInternal(&made, nullptr, &output, nullptr));
-    ManagedPlayable own = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&made, nullptr);
+    ManagedHandle own = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&made, nullptr);
     VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, own, nullptr);
     EXPECT_EQ(static_cast<PlayableOutput*>(reinterpret_cast<HandleNode*>(output.m_Handle)->target)->GetSourcePlayable(),
               reinterpret_cast<HandleNode*>(own.m_Handle)->target);
     ManagedGraph other = Graph();
-    ManagedPlayable foreign = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&other, nullptr);
+    ManagedHandle foreign = VelmoEngine_Playables_PlayableGraph_CreatePlayableHandle(&other, nullptr);
     EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, foreign, nullptr); }),
               "ArgumentException: The playable cannot be this output's source: its data type or its graph is not the output's.");
-    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, Value<ManagedPlayable>(nullptr, 0), nullptr); }),
+    EXPECT_EQ(Raised([&] { VelmoEngine_Playables_PlayableOutputHandle_SetSourcePlayable(&output, Value<ManagedHandle>(nullptr, 0), nullptr); }),
               "ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please use the "
               "appropriate Create method");
 

@@ -15,11 +15,11 @@ struct Seen
     std::string message, file;
     int errorNum, line, mode, instanceID, identifier;
 };
-std::vector<Seen> g_Seen;
+std::vector<Seen> g_LogMessageOnceSeen;
 
 void Record(const LogEntry& e, LogType, bool)
 {
-    g_Seen.push_back({e.message, e.file, e.errorNum, e.line, e.mode, e.instanceID, e.identifier});
+    g_LogMessageOnceSeen.push_back({e.message, e.file, e.errorNum, e.line, e.mode, e.instanceID, e.identifier});
 }
 
 class LogMessageOnceTest : public testing::Test
@@ -30,7 +30,7 @@ protected:
         // The set lives from the initialize pass (idempotent) to the cleanup pass.
         RegisterRuntimeInitializeAndCleanup::InitializeAll();
         ClearLoggedMessages();
-        g_Seen.clear();
+        g_LogMessageOnceSeen.clear();
         GetEngineCallbacks().logEntry.Register(&Record);
     }
     void TearDown() override { GetEngineCallbacks().logEntry.Unregister(&Record); }
@@ -44,25 +44,25 @@ TEST_F(LogMessageOnceTest, SuppressesTheSameKeyUntilCleared)
     LogMessageOnce("texture missing", kLogModeWarning, 6);  // another object
     LogMessageOnce("texture missing", kLogModeError, 5);    // another mode
     LogMessageOnce("texture gone", kLogModeWarning, 5);     // another text
-    ASSERT_EQ(g_Seen.size(), 4u);
-    EXPECT_EQ(g_Seen[1].instanceID, 6);
-    EXPECT_EQ(g_Seen[2].mode, kLogModeError);
-    EXPECT_EQ(g_Seen[3].message, "texture gone");
+    ASSERT_EQ(g_LogMessageOnceSeen.size(), 4u);
+    EXPECT_EQ(g_LogMessageOnceSeen[1].instanceID, 6);
+    EXPECT_EQ(g_LogMessageOnceSeen[2].mode, kLogModeError);
+    EXPECT_EQ(g_LogMessageOnceSeen[3].message, "texture gone");
 
     ClearLoggedMessages();
     LogMessageOnce("texture missing", kLogModeWarning, 5);
     LogMessageOnce("texture missing", kLogModeWarning, 5);
-    EXPECT_EQ(g_Seen.size(), 5u);
+    EXPECT_EQ(g_LogMessageOnceSeen.size(), 5u);
 }
 
 TEST_F(LogMessageOnceTest, ReportsWithoutLocationOrErrorNumber)
 {
     LogMessageOnce("only text", kLogModeError, 3);
-    ASSERT_EQ(g_Seen.size(), 1u);
-    EXPECT_EQ(g_Seen[0].file, "");
-    EXPECT_EQ(g_Seen[0].line, 0);
-    EXPECT_EQ(g_Seen[0].errorNum, 0);
-    EXPECT_EQ(g_Seen[0].identifier, 0);
+    ASSERT_EQ(g_LogMessageOnceSeen.size(), 1u);
+    EXPECT_EQ(g_LogMessageOnceSeen[0].file, "");
+    EXPECT_EQ(g_LogMessageOnceSeen[0].line, 0);
+    EXPECT_EQ(g_LogMessageOnceSeen[0].errorNum, 0);
+    EXPECT_EQ(g_LogMessageOnceSeen[0].identifier, 0);
     EXPECT_EQ(ConsoleCapture::Lines()[0].text, "only text\n \n(Filename:  Line: 0)\n\n");
 }
 
@@ -83,7 +83,7 @@ TEST(LogMessageOnceDeathTest, NothingIsSuppressedBeforeTheInitializePassOrAfterT
             LogMessageOnce("early", kLogModeWarning, 1);
             LogMessageOnce("early", kLogModeWarning, 1);
             ClearLoggedMessages();
-            fprintf(stderr, "reported %d\n", static_cast<int>(g_Seen.size()));
+            fprintf(stderr, "reported %d\n", static_cast<int>(g_LogMessageOnceSeen.size()));
             exit(0);
         },
         testing::ExitedWithCode(0), "reported 5\n");

@@ -1,4 +1,5 @@
-// Test helper: the whole of a file's bytes, for the tests that read back what a writer stored or damage it.
+// Test helper: the whole of a file's bytes (or its text), for the tests that read back what a writer stored or damage
+// it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -18,4 +19,11 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
         fclose(file);
     }
     return bytes;
+}
+
+// The same bytes as text: empty when the file cannot be read.
+inline std::string ReadFileText(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string Text(const core::string& s) { return std::string(s.c_str(), s.size()); }
+std::string HashingText(const core::string& s) { return std::string(s.c_str(), s.size()); }
 
 // The reference test message of SpookyHash: byte i holds i + 128.
 std::vector<uint8_t> SpookyMessage()
@@ -124,11 +124,11 @@ TEST(Hash128, WritesHexTextInByteOrder)
     for (int i = 0; i < 16; ++i)
         bytes[i] = static_cast<uint8_t>(i);
     const core::string text = HashToHexString(bytes);
-    EXPECT_EQ(Text(text), "000102030405060708090a0b0c0d0e0f");
+    EXPECT_EQ(HashingText(text), "000102030405060708090a0b0c0d0e0f");
     EXPECT_EQ(text.get_memory_label(), kMemString);
 
     // Words of a SpookyHash result are stored little-endian.
-    EXPECT_EQ(Text(HashToHexString(Hash128(0x0123456789abcdefULL, 0xf0e1d2c3b4a59687ULL))),
+    EXPECT_EQ(HashingText(HashToHexString(Hash128(0x0123456789abcdefULL, 0xf0e1d2c3b4a59687ULL))),
               "efcdab89674523018796a5b4c3d2e1f0");
 }
 

@@ -11,13 +11,13 @@
 
 namespace
 {
-const Hash128 kRadA = TestKey(0x10);
-const Hash128 kRadB = TestKey(0x30);
-const Hash128 kIdA = TestKey(0x50);
-const Hash128 kIdB = TestKey(0x70);
+const Hash128 kManagerRadA = TestKey(0x10);
+const Hash128 kManagerRadB = TestKey(0x30);
+const Hash128 kManagerIdA = TestKey(0x50);
+const Hash128 kManagerIdB = TestKey(0x70);
 const Hash128 kAtlas = TestKey(0x90);
-const Hash128 kProbeSet = TestKey(0xa0);
-const Hash128 kProbeId = TestKey(0xb0);
+const Hash128 kManagerProbeSet = TestKey(0xa0);
+const Hash128 kManagerProbeId = TestKey(0xb0);
 
 size_t CountOf(const std::vector<CapturedLogEntry>& entries, const std::string& message)
 {
@@ -31,8 +31,8 @@ std::string Hex(const Hash128& hash) { return HashToHexString(hash).c_str(); }
 
 TEST_F(GIManagerTest, AnEmptyMappingRemovesEverythingAndRegistersNoRealtimeLightmap)
 {
-    WriteSystem(kRadA, kIdA);
-    MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
+    WriteSystem(kManagerRadA, kManagerIdA);
+    MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0));
     Update();
     ASSERT_EQ(1u, m_Manager->GetAddedSystems().size());
     ASSERT_EQ(1u, m_Settings->GetSharedData().tables.realtime.size());
@@ -42,16 +42,16 @@ TEST_F(GIManagerTest, AnEmptyMappingRemovesEverythingAndRegistersNoRealtimeLight
     Update();
     EXPECT_TRUE(m_Manager->GetAddedSystems().empty());
     EXPECT_TRUE(m_Manager->GetDataStore().Systems().empty());
-    EXPECT_FALSE(m_Manager->GetUpdateManager()->IsSystemKnown(Geo::GeoGuid::FromBytes(kIdA.u64)));
+    EXPECT_FALSE(m_Manager->GetUpdateManager()->IsSystemKnown(Geo::GeoGuid::FromBytes(kManagerIdA.u64)));
     EXPECT_EQ(0u, m_Settings->GetSharedData().tables.realtime.size());
 }
 
 TEST_F(GIManagerTest, TwoEntriesOfOneRadiosityHashLoadAndAddItOnce)
 {
-    WriteSystem(kRadA, kIdA);
+    WriteSystem(kManagerRadA, kManagerIdA);
     const int32_t atlas = AddAtlas(64, kAtlas, 0);
-    MapSystem(kRadA, kIdA, atlas);
-    MapSystem(kRadA, kIdA, atlas);
+    MapSystem(kManagerRadA, kManagerIdA, atlas);
+    MapSystem(kManagerRadA, kManagerIdA, atlas);
     Update();
     EXPECT_EQ(1u, m_Manager->GetDataStore().Systems().size());
     EXPECT_EQ(1u, m_Manager->GetAddedSystems().size());
@@ -60,22 +60,22 @@ TEST_F(GIManagerTest, TwoEntriesOfOneRadiosityHashLoadAndAddItOnce)
 
 TEST_F(GIManagerTest, MissingFilesAreReportedOncePerUpdateAndTheOthersAreAdded)
 {
-    WriteSystem(kRadA, kIdA);
+    WriteSystem(kManagerRadA, kManagerIdA);
     const int32_t atlas = AddAtlas(64, kAtlas, 0);
-    MapSystem(kRadA, kIdA, atlas);
-    MapSystem(kRadB, kIdB, atlas, 16, 0);
+    MapSystem(kManagerRadA, kManagerIdA, atlas);
+    MapSystem(kManagerRadB, kManagerIdB, atlas, 16, 0);
     for (int round = 0; round < 2; ++round)
     {
         LogCapture log;
         Update();
         const auto entries = log.Take();
-        EXPECT_EQ(1u, CountOf(entries, "Failed loading Enlighten system data for hash: 0x" + Hex(kRadB))) << round;
-        EXPECT_EQ(1u, CountOf(entries, "Error adding Enlighten system data: " + Hex(kRadB) + ". RadiosityData is missing.")) << round;
-        EXPECT_EQ(0u, CountOf(entries, "Failed loading Enlighten system data for hash: 0x" + Hex(kRadA))) << round;
+        EXPECT_EQ(1u, CountOf(entries, "Failed loading Enlighten system data for hash: 0x" + Hex(kManagerRadB))) << round;
+        EXPECT_EQ(1u, CountOf(entries, "Error adding Enlighten system data: " + Hex(kManagerRadB) + ". RadiosityData is missing.")) << round;
+        EXPECT_EQ(0u, CountOf(entries, "Failed loading Enlighten system data for hash: 0x" + Hex(kManagerRadA))) << round;
         ASSERT_EQ(1u, m_Manager->GetAddedSystems().size());
-        EXPECT_EQ(1u, m_Manager->GetAddedSystems().count(kIdA));
+        EXPECT_EQ(1u, m_Manager->GetAddedSystems().count(kManagerIdA));
     }
-    EXPECT_EQ(32u, Hex(kRadB).size());
+    EXPECT_EQ(32u, Hex(kManagerRadB).size());
 }
 
 // A file that fails after the core was read (normals, texel ids) drops what was held for the hash: the
@@ -86,15 +86,15 @@ TEST_F(GIManagerTest, AMissingCompanionOfTheCoreLeavesNoSystem)
     {
         GIFolder folder;
         m_Folder.path = folder.path;
-        WriteSystem(kRadA, kIdA);
-        std::filesystem::remove(folder.path / GIFileRelativePath(kRadA, companion).c_str());
+        WriteSystem(kManagerRadA, kManagerIdA);
+        std::filesystem::remove(folder.path / GIFileRelativePath(kManagerRadA, companion).c_str());
         Mapping().Systems().resize_uninitialized(0);
-        MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
+        MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0));
         MakeManager();
         Update();
         EXPECT_TRUE(m_Manager->GetAddedSystems().empty()) << companion;
-        ASSERT_EQ(1u, m_Manager->GetDataStore().Systems().count(kRadA)) << companion;
-        const RadiosityData& data = m_Manager->GetDataStore().Systems().at(kRadA);
+        ASSERT_EQ(1u, m_Manager->GetDataStore().Systems().count(kManagerRadA)) << companion;
+        const RadiosityData& data = m_Manager->GetDataStore().Systems().at(kManagerRadA);
         EXPECT_EQ(nullptr, data.radiosityCore) << companion;
         EXPECT_EQ(nullptr, data.inputWorkspace) << companion;
         EXPECT_NE(nullptr, data.clusterAlbedo) << companion;
@@ -103,37 +103,37 @@ TEST_F(GIManagerTest, AMissingCompanionOfTheCoreLeavesNoSystem)
 
 TEST_F(GIManagerTest, ASystemWhoseWorkspaceNamesAnotherSystemIsNotAdded)
 {
-    WriteSystem(kRadA, kIdA);
-    m_Folder.Write(kRadA, "iws.neo", InputWorkspaceFileOf(kIdB));
-    MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
+    WriteSystem(kManagerRadA, kManagerIdA);
+    m_Folder.Write(kManagerRadA, "iws.neo", InputWorkspaceFileOf(kManagerIdB));
+    MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0));
     LogCapture log;
     Update();
     EXPECT_TRUE(m_Manager->GetAddedSystems().empty());
-    EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kRadA) + ": Failed to allocate system."));
+    EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kManagerRadA) + ": Failed to allocate system."));
 }
 
 TEST_F(GIManagerTest, ASystemWhoseAtlasIndexIsPastTheAtlasesIsLeftOut)
 {
-    WriteSystem(kRadA, kIdA);
-    WriteSystem(kRadB, kIdB);
-    MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
-    MapSystem(kRadB, kIdB, 7);
+    WriteSystem(kManagerRadA, kManagerIdA);
+    WriteSystem(kManagerRadB, kManagerIdB);
+    MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0));
+    MapSystem(kManagerRadB, kManagerIdB, 7);
     LogCapture log;
     Update();
-    EXPECT_EQ(1u, m_Manager->GetAddedSystems().count(kIdA));
-    EXPECT_EQ(0u, m_Manager->GetAddedSystems().count(kIdB));
-    EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kRadB) + ": its atlas index 7 is outside the scene's 1 atlases."));
-    EXPECT_FALSE(m_Manager->GetUpdateManager()->IsSystemKnown(Geo::GeoGuid::FromBytes(kIdB.u64)));
+    EXPECT_EQ(1u, m_Manager->GetAddedSystems().count(kManagerIdA));
+    EXPECT_EQ(0u, m_Manager->GetAddedSystems().count(kManagerIdB));
+    EXPECT_LE(1u, CountOf(log.Take(), "Error adding Enlighten system " + Hex(kManagerRadB) + ": its atlas index 7 is outside the scene's 1 atlases."));
+    EXPECT_FALSE(m_Manager->GetUpdateManager()->IsSystemKnown(Geo::GeoGuid::FromBytes(kManagerIdB.u64)));
 }
 
 TEST_F(GIManagerTest, TwoSystemsOfOneAtlasShareItsRecordUntilBothAreGone)
 {
     m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
-    WriteSystem(kRadA, kIdA);
-    WriteSystem(kRadB, kIdB);
+    WriteSystem(kManagerRadA, kManagerIdA);
+    WriteSystem(kManagerRadB, kManagerIdB);
     const int32_t atlas = AddAtlas(64, kAtlas, 0);
-    MapSystem(kRadA, kIdA, atlas);
-    MapSystem(kRadB, kIdB, atlas, 16, 0);
+    MapSystem(kManagerRadA, kManagerIdA, atlas);
+    MapSystem(kManagerRadB, kManagerIdB, atlas, 16, 0);
     Update();
     ASSERT_EQ(1u, m_Manager->GetAtlasTextures().size());
     AtlasTextureRecord* record = m_Manager->GetAtlasTextures().begin()->second;
@@ -166,10 +166,10 @@ TEST_F(GIManagerTest, ASystemPointsAtItsRectangleOfTheAtlasAndOutsideItAtNothing
     {
         Mapping().Systems().resize_uninitialized(0);
         Mapping().SystemAtlases().resize_uninitialized(0);
-        MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0), c.x, c.y);
+        MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0), c.x, c.y);
         MakeManager();
         AtlasedSystem system(nullptr, nullptr);
-        uint8_t* texels = m_Manager->GetSystemOutputTexels(kIdA, &system, 0, c.w, c.h);
+        uint8_t* texels = m_Manager->GetSystemOutputTexels(kManagerIdA, &system, 0, c.w, c.h);
         ASSERT_EQ(1u, m_Manager->GetAtlasTextures().size());
         AtlasTextureRecord* record = m_Manager->GetAtlasTextures().begin()->second;
         ASSERT_NE(nullptr, record->pixels[0]);
@@ -177,7 +177,7 @@ TEST_F(GIManagerTest, ASystemPointsAtItsRectangleOfTheAtlasAndOutsideItAtNothing
             EXPECT_EQ(record->pixels[0] + c.y * 256 + c.x * 4, texels) << c.x << "," << c.y;
         else
             EXPECT_EQ(nullptr, texels) << c.x << "," << c.y;
-        EXPECT_EQ(256, m_Manager->GetSystemOutputRowPitch(kIdA, 0));
+        EXPECT_EQ(256, m_Manager->GetSystemOutputRowPitch(kManagerIdA, 0));
         EXPECT_EQ(record, system.GetAtlas());
     }
 }
@@ -190,8 +190,8 @@ TEST_F(GIManagerTest, WithoutRGB9e5TheIrradianceAtlasIsRGBMAndTheKitWritesRGBA8)
         MakeManager();
         Mapping().Systems().resize_uninitialized(0);
         Mapping().SystemAtlases().resize_uninitialized(0);
-        WriteSystem(kRadA, kIdA);
-        MapSystem(kRadA, kIdA, AddAtlas(64, kAtlas, 0));
+        WriteSystem(kManagerRadA, kManagerIdA);
+        MapSystem(kManagerRadA, kManagerIdA, AddAtlas(64, kAtlas, 0));
         Update();
         ASSERT_EQ(1u, m_Manager->GetAtlasTextures().size()) << rgb9e5;
         auto* texture = static_cast<Texture2D*>(PPtrBase::Resolve(m_Manager->GetAtlasTextures().begin()->second->textureIDs[0]));
@@ -206,11 +206,11 @@ TEST_F(GIManagerTest, WithoutRGB9e5TheIrradianceAtlasIsRGBMAndTheKitWritesRGBA8)
 
 TEST_F(GIManagerTest, AProbeSetJoinsOnlyWhenTheSceneProbesHoldIt)
 {
-    WriteProbeSet(kProbeSet, kProbeId, 3);
-    MapProbeSet(kProbeSet, 2, 3);
+    WriteProbeSet(kManagerProbeSet, kManagerProbeId, 3);
+    MapProbeSet(kManagerProbeSet, 2, 3);
     Update();
     EXPECT_EQ(5u, m_Manager->GetLightProbeOutput().size());
-    ASSERT_EQ(1u, m_Manager->GetAddedProbeSets().count(kProbeId));
+    ASSERT_EQ(1u, m_Manager->GetAddedProbeSets().count(kManagerProbeId));
     EXPECT_EQ(&m_Manager->GetLightProbeOutput(), m_Probes->GetGIOutputs());
 
     // Loaded but not part of the scene's probes: left out without a message.
@@ -219,14 +219,14 @@ TEST_F(GIManagerTest, AProbeSetJoinsOnlyWhenTheSceneProbesHoldIt)
     LogCapture log;
     Update();
     EXPECT_TRUE(m_Manager->GetAddedProbeSets().empty());
-    EXPECT_EQ(1u, m_Manager->GetDataStore().ProbeSets().count(kProbeSet));
+    EXPECT_EQ(1u, m_Manager->GetDataStore().ProbeSets().count(kManagerProbeSet));
     EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(GIManagerTest, AChangedProbeCountResizesAndZeroesTheOutput)
 {
-    WriteProbeSet(kProbeSet, kProbeId, 2);
-    MapProbeSet(kProbeSet, 0, 2);
+    WriteProbeSet(kManagerProbeSet, kManagerProbeId, 2);
+    MapProbeSet(kManagerProbeSet, 0, 2);
     m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
     Update();
     m_Manager->FrameUpdate();
@@ -246,8 +246,8 @@ TEST_F(GIManagerTest, AChangedProbeCountResizesAndZeroesTheOutput)
 // A probe set whose core claims more probes than follow its first index writes only into its slice.
 TEST_F(GIManagerTest, AProbeSetNeverWritesPastTheOutputArray)
 {
-    WriteProbeSet(kProbeSet, kProbeId, 50);
-    MapProbeSet(kProbeSet, 0, 2);
+    WriteProbeSet(kManagerProbeSet, kManagerProbeId, 50);
+    MapProbeSet(kManagerProbeSet, 0, 2);
     m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
     Update();
     ASSERT_EQ(2u, m_Manager->GetLightProbeOutput().size());
@@ -265,15 +265,15 @@ TEST_F(GIManagerTest, ARendererWithoutAMappingQueuesNothing)
 
 TEST_F(GIManagerTest, AddedSystemsWaitForTheirMaterials)
 {
-    WriteSystem(kRadA, kIdA);
-    WriteSystem(kRadB, kIdB);
+    WriteSystem(kManagerRadA, kManagerIdA);
+    WriteSystem(kManagerRadB, kManagerIdB);
     const int32_t atlas = AddAtlas(64, kAtlas, 0);
-    MapSystem(kRadB, kIdB, atlas, 16, 0);
-    MapSystem(kRadA, kIdA, atlas);
+    MapSystem(kManagerRadB, kManagerIdB, atlas, 16, 0);
+    MapSystem(kManagerRadA, kManagerIdA, atlas);
     Update();
     ASSERT_EQ(2u, m_Manager->GetPendingMaterialUpdates().size());
-    EXPECT_EQ(kIdA, *m_Manager->GetPendingMaterialUpdates().begin());
-    EXPECT_EQ(kIdB, *(m_Manager->GetPendingMaterialUpdates().begin() + 1));
+    EXPECT_EQ(kManagerIdA, *m_Manager->GetPendingMaterialUpdates().begin());
+    EXPECT_EQ(kManagerIdB, *(m_Manager->GetPendingMaterialUpdates().begin() + 1));
 }
 
 TEST_F(GIManagerTest, TheFalloffTableStartsWithTwoZerosAndFollowsTheLightCurve)

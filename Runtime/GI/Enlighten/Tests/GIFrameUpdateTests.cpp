@@ -13,7 +13,7 @@ namespace
 {
 const Hash128 kRad = TestKey(0x11);
 const Hash128 kId = TestKey(0x51);
-const Hash128 kAtlas = TestKey(0x91);
+const Hash128 kGIFrameUpdateAtlas = TestKey(0x91);
 
 class GIFrameUpdateTest : public GIManagerTest
 {
@@ -23,7 +23,7 @@ protected:
         GIManagerTest::SetUp();
         m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
         WriteSystem(kRad, kId);
-        MapSystem(kRad, kId, AddAtlas(32, kAtlas, 0));
+        MapSystem(kRad, kId, AddAtlas(32, kGIFrameUpdateAtlas, 0));
         Update();
         ASSERT_EQ(1u, m_Manager->GetAtlasTextures().size());
     }
@@ -166,7 +166,7 @@ TEST_F(GIWorkerThreadsTest, TheFirstSolveStartsTheBudgetedWorkersOnce)
     EXPECT_EQ(2, m_Manager->GetWorkerThreadCountInUse());
 
     WriteSystem(kRad, kId);
-    MapSystem(kRad, kId, AddAtlas(32, kAtlas, 0));
+    MapSystem(kRad, kId, AddAtlas(32, kGIFrameUpdateAtlas, 0));
     testing::internal::CaptureStdout();
     Update();
     for (int frame = 0; frame < 3; ++frame)
@@ -186,7 +186,7 @@ TEST_F(GIWorkerThreadsTest, TheFirstSolveStartsTheBudgetedWorkersOnce)
 TEST_F(GIWorkerThreadsTest, AnUpdateInFlightKeepsTheWorkQueued)
 {
     WriteSystem(kRad, kId);
-    MapSystem(kRad, kId, AddAtlas(32, kAtlas, 0));
+    MapSystem(kRad, kId, AddAtlas(32, kGIFrameUpdateAtlas, 0));
     Update();
     for (int frame = 0; frame < 3; ++frame)
     {

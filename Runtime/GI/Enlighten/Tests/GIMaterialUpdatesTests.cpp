@@ -11,8 +11,8 @@
 
 namespace
 {
-const Hash128 kRad = TestKey(0x12);
-const Hash128 kId = TestKey(0x52);
+const Hash128 kGIMaterialUpdatesRad = TestKey(0x12);
+const Hash128 kGIMaterialUpdatesId = TestKey(0x52);
 const Hash128 kOtherRad = TestKey(0x32);
 const Hash128 kOtherId = TestKey(0x72);
 
@@ -81,10 +81,10 @@ public:
     {
         GIManagerTest::SetUp();
         m_Settings->GetGISettings().m_EnableRealtimeLightmaps = true;
-        WriteSystem(kRad, kId, 64, 32);
+        WriteSystem(kGIMaterialUpdatesRad, kGIMaterialUpdatesId, 64, 32);
         WriteSystem(kOtherRad, kOtherId, 16, 16);
         const int32_t atlas = AddAtlas(128, TestKey(0x92), 0);
-        MapSystem(kRad, kId, atlas);
+        MapSystem(kGIMaterialUpdatesRad, kGIMaterialUpdatesId, atlas);
         MapSystem(kOtherRad, kOtherId, atlas, 64, 0);
         EnlightenRendererInformation renderer;
         renderer.renderer.SetInstanceID(4242);
@@ -102,16 +102,16 @@ public:
 TEST_F(GIMaterialTest, AnAnimatedEmissionReachesTheBufferInLinearAndQueuesItsSystem)
 {
     ASSERT_TRUE(m_Manager->UpdateRendererEmission(4242, ColorRGBAf(2.0f, 0.5f, 0.0f, 1.0f)));
-    const Enlighten::FlatMaterialValue& emission = Data(kRad).emissiveBuffer->emission;
+    const Enlighten::FlatMaterialValue& emission = Data(kGIMaterialUpdatesRad).emissiveBuffer->emission;
     EXPECT_NEAR(4.595f, emission.rgba[0], 1e-3f);
     EXPECT_NEAR(0.214f, emission.rgba[1], 1e-3f);
     EXPECT_EQ(0.0f, emission.rgba[2]);
     EXPECT_EQ(1.0f, emission.rgba[3]);
     ASSERT_EQ(1u, m_Manager->GetPendingAlbedoUpdates().size());
-    EXPECT_EQ(kId, *m_Manager->GetPendingAlbedoUpdates().begin());
+    EXPECT_EQ(kGIMaterialUpdatesId, *m_Manager->GetPendingAlbedoUpdates().begin());
     // The albedo texture keeps the half size of the 64 × 32 output.
     int32_t w = 0, h = 0;
-    Enlighten::GetTextureSize(Data(kRad).radiosityCore, 1, w, h);
+    Enlighten::GetTextureSize(Data(kGIMaterialUpdatesRad).radiosityCore, 1, w, h);
     EXPECT_EQ(32, w);
     EXPECT_EQ(16, h);
 
@@ -140,7 +140,7 @@ TEST_F(GIMaterialTest, OneFailingAlbedoIssueIsReportedAndBothLeaveTheSet)
     EXPECT_EQ(1u, failures);
     EXPECT_EQ(1, m_Manager->GetAlbedoUpdateCounter());
     EXPECT_TRUE(m_Manager->GetPendingAlbedoUpdates().empty());
-    EXPECT_EQ(1, Data(kRad).emissiveBuffer->emission.updateCount);
+    EXPECT_EQ(1, Data(kGIMaterialUpdatesRad).emissiveBuffer->emission.updateCount);
 }
 
 // Material renders fail without a device: the systems leave the pending renders without moving on.

@@ -7,7 +7,7 @@
 
 namespace
 {
-std::vector<std::string>& s_Log = LogCapture::Log();
+std::vector<std::string>& s_FramebufferLog = LogCapture::Log();
 
 const uint32_t kRGBA8 = 8;
 const uint32_t kPVRTC4 = 106;  // 8 x 8 blocks
@@ -104,8 +104,8 @@ TEST_F(TextureFramebufferTest, SparseSizeOffTheTileGridIsRefused)
     recgl::S().tileHeight = 256;
     int tw = 0, th = 0, levels = 0;
     EXPECT_FALSE(gl.AllocateSparseTexture(GL_TEXTURE_2D, kRGBA8, 1, 1000, 1024, tw, th, levels));
-    ASSERT_FALSE(s_Log.empty());
-    EXPECT_NE(s_Log.back().find("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
+    ASSERT_FALSE(s_FramebufferLog.empty());
+    EXPECT_NE(s_FramebufferLog.back().find("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
                                 "256x256; trying to create texture of size 1000x1024"),
               std::string::npos);
     EXPECT_EQ(Count("glTexStorage2D"), 0u);

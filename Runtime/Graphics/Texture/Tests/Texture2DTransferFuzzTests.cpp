@@ -12,7 +12,7 @@
 
 namespace
 {
-struct Stored
+struct Stored2D
 {
     dynamic_array<uint8_t> bytes{kMemTempAlloc};
     TypeTree tree;
@@ -20,13 +20,13 @@ struct Stored
 };
 
 // A builder-written texture in the running byte order and in the other one.
-std::vector<Stored> StoredForms()
+std::vector<Stored2D> StoredForms2D()
 {
     TexturePtr t = MakeTexture2D();
     EXPECT_TRUE(t->InitTexture(8, 4, kTexFormatRGB565, kTextureCreateMipMaps, 1, -1, 0));
     t->SetObjectName("fuzzed");
-    std::vector<Stored> forms(2);
-    for (Stored& form : forms)
+    std::vector<Stored2D> forms(2);
+    for (Stored2D& form : forms)
     {
         MemoryCacheWriter cache(form.bytes);
         WriteObjectToCache(*t, cache, 0);
@@ -38,7 +38,7 @@ std::vector<Stored> StoredForms()
 }
 
 // Reads plainly and by name; any outcome but a crash or a silent rejection is fine.
-void ReadBoth(const Stored& form, const dynamic_array<uint8_t>& bytes)
+void ReadBoth2D(const Stored2D& form, const dynamic_array<uint8_t>& bytes)
 {
     for (int byName = 0; byName < 2; ++byName)
     {
@@ -63,8 +63,8 @@ TEST(Texture2DTransferFuzz, EveryTruncation)
 {
     TextureCapsScope caps;
     ScopedTextureDevice scope;
-    for (const Stored& form : StoredForms())
-        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth(form, cut); });
+    for (const Stored2D& form : StoredForms2D())
+        ForEachTruncation(form.bytes, 1, [&](dynamic_array<uint8_t>& cut) { ReadBoth2D(form, cut); });
 }
 
 TEST(Texture2DTransferFuzz, BitFlips)
@@ -72,6 +72,6 @@ TEST(Texture2DTransferFuzz, BitFlips)
     TextureCapsScope caps;
     ScopedTextureDevice scope;
     std::mt19937 random(99);
-    for (const Stored& form : StoredForms())
-        ForEachBitFlip(form.bytes, random, 2000, [&](dynamic_array<uint8_t>& flipped) { ReadBoth(form, flipped); });
+    for (const Stored2D& form : StoredForms2D())
+        ForEachBitFlip(form.bytes, random, 2000, [&](dynamic_array<uint8_t>& flipped) { ReadBoth2D(form, flipped); });
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-size_t CountLogged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
+size_t SubstanceSystemCountLogged(const std::vector<CapturedLogEntry>& entries, const std::string& text)
 {
     size_t n = 0;
     for (const CapturedLogEntry& e : entries)
@@ -242,7 +242,7 @@ TEST_F(SubstanceSystemTest, AnImageInputWithoutCpuPixelsLogsAndFeedsRed)
     material->RebuildTextures();
     Finish();
     const std::vector<CapturedLogEntry> entries = log.Take();
-    EXPECT_EQ(1u, CountLogged(entries, "ProceduralMaterial(" + std::string(material->GetName().c_str()) +
+    EXPECT_EQ(1u, SubstanceSystemCountLogged(entries, "ProceduralMaterial(" + std::string(material->GetName().c_str()) +
                                            "): Unexpected error (Texture input is not in RAM), try a reimport"));
     const SubstanceImageInput& fed = material->data.imageInputs[0];
     ASSERT_EQ(4u, fed.pixels.size());
@@ -300,6 +300,6 @@ TEST_F(SubstanceSystemTest, BudgetFailuresAreLoggedAndRenderingGoesOn)
     LogCapture log;
     material->RebuildTextures();
     Finish();
-    EXPECT_GE(CountLogged(log.Take(), "Failed to set substance memory budget"), 1u);
+    EXPECT_GE(SubstanceSystemCountLogged(log.Take(), "Failed to set substance memory budget"), 1u);
     EXPECT_EQ(kOutputGenerated, Output(material, 0)->info.state);
 }
