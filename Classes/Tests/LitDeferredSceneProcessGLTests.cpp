@@ -28,7 +28,8 @@ constexpr int kPrePass = 1;
 
 // Lit.scene's camera and numbers: 10 above the floor looking down, 60 degrees vertical field; the grey albedo 0.8; the
 // flat ambient 0.2; the fog from 8.5 to 13; the floor 4 wide (x) and 8 deep (z) at height 0.
-constexpr float kCameraHeight = 10.0f, kTanHalfFov = 0.57735027f, kGrey = 0.8f, kAmbient = 0.2f, kFogStart = 8.5f, kFogEnd = 13.0f;
+constexpr float kLitCameraHeight = 10.0f, kLitTanHalfFov = 0.57735027f, kLitGrey = 0.8f, kLitAmbient = 0.2f;
+constexpr float kLitFogStart = 8.5f, kLitFogEnd = 13.0f;
 
 // What a pixel's centre sees of the pre-pass scene, by its objects' boxes (LitPrePass.scene's numbers).
 enum class Surface
@@ -38,16 +39,16 @@ enum class Surface
     kCubeSide,   // lit from the cube's rectangle, which the test does not model
 };
 
-struct Box
+struct PrePassBox
 {
     float min[3], max[3];
 };
-constexpr Box kCube{{-0.2f, 0.0f, 1.5f}, {1.8f, 2.0f, 3.5f}};
-constexpr Box kStep{{-1.8f, -0.1f, 2.2f}, {-0.6f, 1.1f, 3.4f}};
-constexpr float kSphere[3] = {1.4f, 2.6f, 3.0f};
+constexpr PrePassBox kPrePassCube{{-0.2f, 0.0f, 1.5f}, {1.8f, 2.0f, 3.5f}};
+constexpr PrePassBox kPrePassStep{{-1.8f, -0.1f, 2.2f}, {-0.6f, 1.1f, 3.4f}};
+constexpr float kPrePassSphere[3] = {1.4f, 2.6f, 3.0f};
 
 // The distance along the ray from o (direction d) to the box, the face's axis hit first (-1: a miss).
-float HitBox(const Box& box, const float o[3], const float d[3], int& axis)
+float HitPrePassBox(const PrePassBox& box, const float o[3], const float d[3], int& axis)
 {
     float near = -1e30f, far = 1e30f;
     axis = -1;
@@ -73,21 +74,21 @@ float HitBox(const Box& box, const float o[3], const float d[3], int& axis)
 Surface SurfaceAt(float px, float py, uint32_t width, uint32_t height, float& worldX, float& worldZ)
 {
     const float aspect = float(width) / float(height);
-    const float o[3] = {0.0f, kCameraHeight, 0.0f};
-    const float d[3] = {(px / float(width) * 2.0f - 1.0f) * kTanHalfFov * aspect, -1.0f, (1.0f - py / float(height) * 2.0f) * kTanHalfFov};
-    float nearest = kCameraHeight;  // the floor's plane
+    const float o[3] = {0.0f, kLitCameraHeight, 0.0f};
+    const float d[3] = {(px / float(width) * 2.0f - 1.0f) * kLitTanHalfFov * aspect, -1.0f, (1.0f - py / float(height) * 2.0f) * kLitTanHalfFov};
+    float nearest = kLitCameraHeight;  // the floor's plane
     worldX = o[0] + d[0] * nearest;
     worldZ = o[2] + d[2] * nearest;
     Surface surface = std::fabs(worldX) <= 2.0f && std::fabs(worldZ) <= 4.0f ? Surface::kFloor : Surface::kOther;
     int axis = -1;
-    const float cube = HitBox(kCube, o, d, axis);
+    const float cube = HitPrePassBox(kPrePassCube, o, d, axis);
     if (cube > 0.0f && cube < nearest)
         nearest = cube, surface = axis == 1 ? Surface::kOther : Surface::kCubeSide;
-    const float step = HitBox(kStep, o, d, axis);
+    const float step = HitPrePassBox(kPrePassStep, o, d, axis);
     if (step > 0.0f && step < nearest)
         nearest = step, surface = Surface::kOther;
     // The sphere (radius 0.5), wherever the ray comes nearer its centre than that.
-    const float to[3] = {kSphere[0] - o[0], kSphere[1] - o[1], kSphere[2] - o[2]};
+    const float to[3] = {kPrePassSphere[0] - o[0], kPrePassSphere[1] - o[1], kPrePassSphere[2] - o[2]};
     const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], along = (to[0] * d[0] + to[1] * d[1] + to[2] * d[2]) / dd;
     const float miss2 = (to[0] * to[0] + to[1] * to[1] + to[2] * to[2]) - along * along * dd;
     if (miss2 < 0.25f && along > 0.0f && along < nearest)
@@ -105,8 +106,8 @@ float FloorLightmapLight(const stored_lightmap::Lightmap& lightmap, float worldX
 // What the floor's pixel gains (bytes) from the lightmap's light beyond the flat ambient: grey times it, under the fog.
 int FloorGain(const stored_lightmap::Lightmap& lightmap, float worldX, float worldZ, int c)
 {
-    const float fog = (kFogEnd - kCameraHeight) / (kFogEnd - kFogStart);
-    return int(std::lround(fog * kGrey * (FloorLightmapLight(lightmap, worldX, worldZ, c) - kAmbient) * 255.0f));
+    const float fog = (kLitFogEnd - kLitCameraHeight) / (kLitFogEnd - kLitFogStart);
+    return int(std::lround(fog * kLitGrey * (FloorLightmapLight(lightmap, worldX, worldZ, c) - kLitAmbient) * 255.0f));
 }
 
 class LitDeferredSceneProcess : public testing::Test
@@ -364,8 +365,8 @@ TEST_F(LitDeferredSceneProcess, ThePrePassFloorShowsItsSolvedLightmapsBounceAndS
                           {"under the red lamp", 0.3f, -2.5f, kOpen}};
     for (const Case& c : cases)
     {
-        const int x = int((c.worldX / (kCameraHeight * kTanHalfFov * aspect) + 1.0f) * 0.5f * float(forward.width));
-        const int y = int((1.0f - c.worldZ / (kCameraHeight * kTanHalfFov)) * 0.5f * float(forward.height));
+        const int x = int((c.worldX / (kLitCameraHeight * kLitTanHalfFov * aspect) + 1.0f) * 0.5f * float(forward.width));
+        const int y = int((1.0f - c.worldZ / (kLitCameraHeight * kLitTanHalfFov)) * 0.5f * float(forward.height));
         float worldX = 0, worldZ = 0;
         ASSERT_EQ(Surface::kFloor, SurfaceAt(float(x) + 0.5f, float(y) + 0.5f, forward.width, forward.height, worldX, worldZ)) << c.what;
         float light[3];
@@ -386,13 +387,13 @@ TEST_F(LitDeferredSceneProcess, ThePrePassFloorShowsItsSolvedLightmapsBounceAndS
             case kShaded:
                 for (int channel = 0; channel < 3; ++channel)
                 {
-                    EXPECT_LT(light[channel], kAmbient - 10.0f * level) << c.what << " channel " << channel;
+                    EXPECT_LT(light[channel], kLitAmbient - 10.0f * level) << c.what << " channel " << channel;
                     EXPECT_LE(gained[channel], -5) << c.what << " channel " << channel;
                 }
                 break;
             case kOpen:
                 for (int channel = 0; channel < 3; ++channel)
-                    EXPECT_NEAR(light[channel], kAmbient, 1.5f * level) << c.what << " channel " << channel;
+                    EXPECT_NEAR(light[channel], kLitAmbient, 1.5f * level) << c.what << " channel " << channel;
                 break;
         }
     }
