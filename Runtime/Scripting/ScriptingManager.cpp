@@ -3,7 +3,10 @@
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
+#include "Runtime/Scripting/AssemblyListCheck.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -170,13 +173,28 @@ MonoManager::~MonoManager()
         SetGameManagerInSlot(kMonoManagerSlot, nullptr);
 }
 
-void MonoManager::LoadAssemblies()
+bool MonoManager::LoadAssemblies()
 {
-    LoadScriptingAssemblies(m_AssemblyNames);
+    const core::string fault = m_AssemblyNamesReadFault != nullptr
+                                   ? core::string(m_AssemblyNamesReadFault)
+                                   : AssemblyListFault(m_AssemblyNames, AssemblyListNamesAnAssembly(ScriptingAssemblyNames()));
+    const bool accepted = fault.empty();
+    if (accepted)
+        LoadScriptingAssemblies(m_AssemblyNames);
+    else
+    {
+        VELMO_LOG_ERROR_OBJECT(FormatString("%s: its assembly list is refused (%s); the process keeps its assemblies.",
+                                            GetObjectName(), fault.c_str())
+                                   .c_str(),
+                               GetInstanceID());
+        // The manager's names stay those of the images the lookups use.
+        SetAssemblyNames(ScriptingAssemblyNames());
+    }
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (core.velmoSynchronizationContext_InitializeSynchronizationContext.IsCallable())
         InvokeIfCallable(core.velmoSynchronizationContext_InitializeSynchronizationContext.method);
     InvokeIfCallable(FindMethodInAssembly("VelmoEngine.dll", "VelmoEngine", "UnhandledExceptionHandler", "RegisterUECatcher").method);
+    return accepted;
 }
 
 void MonoManager::PostLoad(int)
@@ -228,7 +246,17 @@ void MonoManager::Transfer(TransferFunction& transfer)
         return;
     else
     {
-        TransferField(transfer, "m_AssemblyNames", m_AssemblyNames);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // A reader that met damaged data reads zeros from there on: a list read so is no list the build wrote.
+            const bool damagedBefore = transfer.GetReader().HasError();
+            TransferField(transfer, "m_AssemblyNames", m_AssemblyNames);
+            m_AssemblyNamesReadFault = damagedBefore                        ? "the data before it are damaged"
+                                       : transfer.GetReader().HasError() ? "its data break off or a count does not fit them"
+                                                                          : nullptr;
+        }
+        else
+            TransferField(transfer, "m_AssemblyNames", m_AssemblyNames);
         transfer.Align();
         // Stored by older builds; read and dropped, written empty.
         dynamic_array<int32_t> assemblyTypes(kMemTempAlloc);

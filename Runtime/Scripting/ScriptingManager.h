@@ -62,14 +62,23 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     const dynamic_array<core::string>& AssemblyNames() const { return m_AssemblyNames; }
-    void SetAssemblyNames(const dynamic_array<core::string>& names) { m_AssemblyNames = names; }
+    void SetAssemblyNames(const dynamic_array<core::string>& names)
+    {
+        m_AssemblyNames = names;
+        m_AssemblyNamesReadFault = nullptr;
+    }
     void SetScripts(const dynamic_array<int32_t>& scripts) { m_Scripts = scripts; }
 
-    // The managed assemblies, the engine's synchronisation context and its unhandled-exception catcher.
-    void LoadAssemblies();
+    // The managed assemblies, the engine's synchronisation context and its unhandled-exception catcher. A list read
+    // from damaged data, or one AssemblyListFault refuses, is logged ("MonoManager: its assembly list is refused
+    // (<why>); the process keeps its assemblies.") and replaced by the process's list, which stays open: the answer is
+    // false then.
+    bool LoadAssemblies();
 
 private:
     dynamic_array<core::string> m_AssemblyNames;
+    // Why the last read of the list cannot be trusted (its data broke off or a count did not fit), or null.
+    const char* m_AssemblyNamesReadFault = nullptr;
 };
 
 // The manager in slot 5 of the game-manager table, or null before it was read and after it is gone.
