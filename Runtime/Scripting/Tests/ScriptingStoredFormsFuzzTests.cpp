@@ -32,8 +32,9 @@ protected:
         DeleteLoaded();
         DestroyPersistentManager();
         ResetCurrentDirectory();
-        // The damaged managers' loads replaced the runtime's assembly list and engine class table with what they
-        // read: a sound manager's load puts the build's back for the tests that run after this one.
+        // A damaged manager whose names still read as valid ones ("ScriptingTeSts.dll") replaces the runtime's
+        // assembly list and engine class table with what it read: a sound manager's load puts the build's back for
+        // the tests that run after this one.
         DeleteObjectNow(MakeManager());
         UninstallManagedStackTraceHook();
     }
