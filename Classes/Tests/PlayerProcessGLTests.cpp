@@ -323,6 +323,35 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
     std::filesystem::remove_all(bundle);
 }
 
+// The managers' file with a damaged name in the scripting manager's assembly list: the list is refused with one line
+// naming the entry and why, and the player runs its frames and ends without a crash.
+TEST(PlayerProcess, ADamagedAssemblyListIsRefusedWithOneLineAndThePlayerEndsCleanly)
+{
+    const std::string bundle = TempFolder();
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string managers = bundle + "/Data/globalgamemanagers";
+    std::string bytes;
+    {
+        std::ifstream in(managers, std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        bytes = read.str();
+    }
+    const size_t found = bytes.find("Game.dll");
+    ASSERT_NE(found, std::string::npos);
+    ASSERT_EQ(bytes.find("Game.dll", found + 1), std::string::npos) << "the patch must be unambiguous";
+    bytes[found + 2] = '\x01';
+    std::ofstream(managers, std::ios::binary | std::ios::trunc) << bytes;
+    const PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "its assembly list is refused"),
+              std::vector<std::string>{"MonoManager: its assembly list is refused (entry 2, \"Ga?e.dll\", is no assembly file name); the "
+                                       "process keeps its assemblies."})
+        << run.output;
+    EXPECT_NE(Find(run.output, "OnApplicationQuit()"), std::string::npos) << run.output;
+    std::filesystem::remove_all(bundle);
+}
+
 TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
 {
     const std::string folder = TempFolder();
