@@ -21,6 +21,7 @@
 #include "Managed/Game/Native/GeneratorParameterText.h"
 #include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Platform/EGL/PngReadback.h"
+#include "Runtime/Foundation/Utilities/Tests/FileBytes.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
@@ -287,13 +288,7 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
     const std::string bundle = TempFolder();
     std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::string assets = bundle + "/Data/globalgamemanagers.assets";
-    std::string original;
-    {
-        std::ifstream in(assets, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        original = bytes.str();
-    }
+    const std::string original = ReadFileText(assets);
     // Patched in place, lengths kept: the set's stored name, and its stored maxDepth (the seventh of the leading
     // fields id 0, minWidth 3, maxWidth 5, maxHeight 7, minPaths 2, maxPaths 3, maxDepth 12).
     const auto patched = [&](const std::string& from, size_t at, const std::string& to) {
@@ -330,13 +325,7 @@ TEST(PlayerProcess, ADamagedAssemblyListIsRefusedWithOneLineAndThePlayerEndsClea
     const std::string bundle = TempFolder();
     std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::string managers = bundle + "/Data/globalgamemanagers";
-    std::string bytes;
-    {
-        std::ifstream in(managers, std::ios::binary);
-        std::ostringstream read;
-        read << in.rdbuf();
-        bytes = read.str();
-    }
+    std::string bytes = ReadFileText(managers);
     const size_t found = bytes.find("Game.dll");
     ASSERT_NE(found, std::string::npos);
     ASSERT_EQ(bytes.find("Game.dll", found + 1), std::string::npos) << "the patch must be unambiguous";
