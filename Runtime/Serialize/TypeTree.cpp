@@ -61,7 +61,7 @@ TypeTreeNodeRef TypeTreeNodeRef::Child(uint32_t n) const
     return child;
 }
 
-TypeTree::TypeTree(MemoryLabel label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+TypeTree::TypeTree(MemoryLabel label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_NameIndex(label)
 {
     m_Nodes.push_back(MakeDefaultNode(0));
 }
@@ -71,6 +71,7 @@ void TypeTree::Reset()
     m_Nodes.clear_elements();
     m_StringBuffer.clear_elements();
     m_ByteOffsets.clear_elements();
+    m_NameIndex.Clear();
     m_Nodes.push_back(MakeDefaultNode(0));
 }
 
@@ -91,15 +92,10 @@ uint32_t TypeTree::Intern(const char* text)
     if (const char* common = CommonStringPool::Find(text))
         return static_cast<uint32_t>(common - kCommonStringBuffer) | kCommonStringFlag;
     size_t length = strlen(text);
-    const char* buffer = m_StringBuffer.data();
+    const int64_t found = m_NameIndex.Find(m_StringBuffer, text, length, TypeTreeNameIndex::Hash(text, length));
+    if (found >= 0)
+        return static_cast<uint32_t>(found);
     size_t size = m_StringBuffer.size();
-    for (size_t position = 0; position < size;)
-    {
-        size_t entry = strnlen(buffer + position, size - position);
-        if (entry == length && memcmp(buffer + position, text, length) == 0)
-            return static_cast<uint32_t>(position);
-        position += entry + 1;
-    }
     m_StringBuffer.resize_uninitialized(size + length + 1);
     memcpy(m_StringBuffer.data() + size, text, length + 1);
     return static_cast<uint32_t>(size);

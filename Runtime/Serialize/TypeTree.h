@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Serialize/TypeTreeNameIndex.h"
 
 class CacheReaderBase;
 
@@ -118,6 +119,7 @@ private:
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    TypeTreeNameIndex m_NameIndex;
 };
 
 inline const TypeTreeNode& TypeTreeNodeRef::Node() const

@@ -113,6 +113,7 @@ bool TypeTree::ReadFlat(const uint8_t** cursor, const uint8_t* end, bool otherBy
     if (nodeCount != 0)
         memcpy(m_Nodes.data(), p, size_t(nodeCount) * sizeof(TypeTreeNode));
     p += size_t(nodeCount) * sizeof(TypeTreeNode);
+    m_NameIndex.Clear();
     m_StringBuffer.resize_uninitialized(stringSize, true);
     if (stringSize != 0)
         memcpy(m_StringBuffer.data(), p, stringSize);

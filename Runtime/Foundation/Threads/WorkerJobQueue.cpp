@@ -750,8 +750,9 @@ void WorkerJobQueue::WorkerLoop()
     m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
     // Set by a watch that saw nothing come, cleared by the next job or group: a worker that keeps
     // finding nothing to run while jobs wait on a long dependency does not spin through watch
-    // after watch but gives its processor up (below).
-    bool watchedInVain = false;
+    // after watch but gives its processor up (below). A worker that has just started sleeps at once: it ran no burst
+    // that a next one could follow, and a process's start made some thirty workers each spin out a whole watch.
+    bool watchedInVain = true;
     while (m_QuitMode.load(std::memory_order_seq_cst) != kJobQueueStopNow)
     {
         if (RunOneReadyJob() || ReleaseOnePendingGroup())

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Runtime/Serialize/CommonStringBuffer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -125,6 +128,61 @@ TEST(TypeTree, InternsCommonNamesByOffsetAndOwnNamesOnce)
     EXPECT_EQ(tree.GetStringBuffer().size(), strlen("m_Count") + 1);
     tree.SetFieldName(b, "");
     EXPECT_EQ(b.Node().m_NameStrOffset, 1057u | kCommonStringFlag);
+}
+
+TEST(TypeTree, ManyOwnNamesKeepTheOffsetOfTheirFirstUse)
+{
+    // Names that are prefixes of one another, each used again later: every use gets the offset its first use had,
+    // and the buffer holds each name once, in order of first use.
+    TypeTree tree;
+    std::string expectedBuffer;
+    std::vector<std::pair<std::string, uint32_t>> firstOffsets;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 400; ++i)
+        {
+            const std::string name = "m_Field" + std::to_string(i % (round == 0 ? 400 : 37)) + (i % 5 == 0 ? "" : "x");
+            auto known = std::find_if(firstOffsets.begin(), firstOffsets.end(), [&](const auto& e) { return e.first == name; });
+            if (known == firstOffsets.end())
+            {
+                firstOffsets.emplace_back(name, static_cast<uint32_t>(expectedBuffer.size()));
+                expectedBuffer.append(name).push_back('\0');
+                known = firstOffsets.end() - 1;
+            }
+            TypeTreeNodeRef node = tree.AddChild(tree.Root());
+            tree.SetFieldName(node, name.c_str());
+            ASSERT_EQ(node.Node().m_NameStrOffset, known->second) << name;
+        }
+    const dynamic_array<char>& buffer = tree.GetStringBuffer();
+    EXPECT_EQ(std::string(buffer.data(), buffer.size()), expectedBuffer);
+}
+
+TEST(TypeTree, NamesAfterAReadOrAResetAreFoundInTheNewBuffer)
+{
+    // A tree that named nodes before is then read from a stored form whose buffer holds the same names elsewhere, or
+    // is reset: a name given afterwards is found where the new buffer has it, never where the old one had it.
+    TypeTree stored;
+    stored.SetFieldName(stored.Root(), "m_Second");
+    AddField(stored, stored.Root(), "int", "m_First", 4);
+    dynamic_array<uint8_t> bytes;
+    stored.WriteStored(bytes, 17, false);
+
+    TypeTree tree;
+    tree.SetFieldName(tree.Root(), "m_First");
+    AddField(tree, tree.Root(), "int", "m_Second", 4);
+    AddField(tree, tree.Root(), "int", "m_Second", 4);
+    ASSERT_TRUE(ReadStoredBytes(tree, bytes, 17, false));
+    TypeTreeNodeRef added = tree.AddChild(tree.Root().FirstChild());
+    tree.SetFieldName(added, "m_First");
+    EXPECT_EQ(added.Node().m_NameStrOffset, strlen("m_Second") + 1);
+    EXPECT_STREQ(added.FieldName(), "m_First");
+
+    tree.Reset();
+    tree.SetFieldName(tree.Root(), "m_Third");
+    TypeTreeNodeRef again = tree.AddChild(tree.Root());
+    tree.SetFieldName(again, "m_Second");
+    EXPECT_EQ(tree.Root().Node().m_NameStrOffset, 0u);
+    EXPECT_EQ(again.Node().m_NameStrOffset, strlen("m_Third") + 1);
+    EXPECT_EQ(tree.GetStringBuffer().size(), strlen("m_Third") + strlen("m_Second") + 2);
 }
 
 TEST(TypeTree, WalksChildrenSiblingsAndParentsByLevel)
