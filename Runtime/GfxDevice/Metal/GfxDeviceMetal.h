@@ -321,6 +321,9 @@ private:
     // A quad of the built-in clear programs over the viewport, inside the open pass (colour, depth and stencil as
     // the flags say; stencil becomes 0, depth the quad's depth).
     void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color);
+    // Whether a stencil clear inside the open pass may end it and open the same targets again with the other
+    // attachments loaded and the stencil cleared: what the quad would leave, without shading every pixel.
+    bool StencilClearRestartsPass(uint32_t clearFlags, uint32_t stencil) const;
     MetalClearShaderResources* ClearShader();
     void DrawClearQuad(const ColorRGBAf& color);
     void ReleaseClearShader();

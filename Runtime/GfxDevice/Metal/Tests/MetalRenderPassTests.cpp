@@ -191,6 +191,59 @@ TEST_F(MetalRenderPass, AClearInsideAnOpenPassCoversOnlyTheViewportAndKeepsThePa
         }
 }
 
+TEST_F(MetalRenderPass, AStencilClearOfTheWholeTargetOpensAPassThatClearsItAndLoadsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t flags, stencil;
+        RectInt viewport;
+        bool scissor;
+        bool newPass;
+    };
+    const RectInt whole{0, 0, int(kWidth), int(kHeight)};
+    const RectInt smaller{2, 1, 4, 3};
+    const Case cases[] = {
+        {"the stencil alone over the whole target", kGfxClearStencil, 0, whole, false, true},
+        {"the stencil of a smaller viewport", kGfxClearStencil, 0, smaller, false, false},
+        {"the stencil inside a scissor", kGfxClearStencil, 0, whole, true, false},
+        {"the stencil to another value than the quad's", kGfxClearStencil, 3, whole, false, false},
+        {"stencil and depth", kGfxClearStencil | kGfxClearDepth, 0, whole, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame();
+        device->SetRenderTargets(BackBufferSetup());
+        device->Clear(kGfxClearAll, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+        device->SetViewport(c.viewport);
+        if (c.scissor)
+            device->SetScissorRect(smaller);
+        const uint32_t passes = device->PassesOpened();
+        const int draws = device->GetFrameStats().counters.drawCalls;
+        device->Clear(c.flags, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, c.stencil);
+        EXPECT_TRUE(device->IsRenderPassOpen());
+        EXPECT_EQ(device->PassesOpened(), passes + (c.newPass ? 1 : 0));
+        EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws + (c.newPass ? 0 : 1)) << "the quad is drawn only without a new pass";
+        if (c.newPass)
+        {
+            ASSERT_NE(Pass(), nullptr);
+            EXPECT_EQ(Pass()->stencilAttachment.loadAction, kMTKLoadActionClear);
+            EXPECT_EQ(Pass()->stencilAttachment.clearStencil, 0u);
+            EXPECT_EQ(Pass()->depthAttachment.loadAction, kMTKLoadActionLoad);
+            EXPECT_EQ(Pass()->colorAttachments[0].loadAction, kMTKLoadActionLoad);
+            EXPECT_EQ(Pass()->colorAttachments[0].texture(), display->ColorSurface()->texture) << "the same drawable";
+        }
+        device->DisableScissor();
+        device->EndFrame();
+        device->PresentFrame();
+        const std::vector<uint8_t> pixels = PresentedPixels();
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ(pixels[i + 1], 255) << "the colour is kept at pixel " << i / 4;
+    }
+}
+
 TEST(MetalAttachmentPlace, LevelSliceAndPlaneFollowTheSurfacesDimension)
 {
     struct Case
