@@ -268,6 +268,8 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
         return;
     }
     ++m_PassesOpened;
+    m_StencilZero = pass->stencilAttachment.texture() != nullptr && pass->stencilAttachment.loadAction == kMTKLoadActionClear &&
+                    (pass->stencilAttachment.clearStencil & 0xFF) == 0;
     InvalidateState();
     m_RenderPassOpen = true;
     SendViewport();
@@ -312,6 +314,11 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
 {
     if (m_RenderPassOpen)
     {
+        // A stencil already 0 everywhere is what a clear to 0 would leave, over any rectangle.
+        if (m_StencilZero && stencil == 0)
+            clearFlags &= ~uint32_t(kGfxClearStencil);
+        if (clearFlags == 0)
+            return;
         if (StencilClearRestartsPass(clearFlags, stencil))
         {
             m_Commands.EndRenderPass();
@@ -354,6 +361,12 @@ bool GfxDeviceMetal::StencilClearRestartsPass(uint32_t clearFlags, uint32_t sten
         return rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= whole.width && rect.y + rect.height >= whole.height;
     };
     return covers(m_ActiveViewport) && (!m_ScissorEnabled || covers(m_ActiveScissor));
+}
+
+void GfxDeviceMetal::NoteStencilWrites()
+{
+    if (m_StencilZero && m_Stencil != nullptr && !MetalStencilKeepsUniformValue(m_Stencil->description, static_cast<uint32_t>(m_StencilRef), 0))
+        m_StencilZero = false;
 }
 
 RectInt GfxDeviceMetal::FlipForBackBuffer(const RectInt& rect) const

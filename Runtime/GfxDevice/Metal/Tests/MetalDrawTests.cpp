@@ -486,6 +486,50 @@ TEST_F(MetalDraws, AStencilClearOfTheWholeTargetWritesZeroEverywhereAndKeepsTheC
     }
 }
 
+TEST_F(MetalDraws, AStencilClearAfterADrawThatWroteTheStencilStillClearsIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t operation;  // the first quad's stencil operation where it passes
+        int reference;
+        bool quadDrawnAfter;  // the second quad (drawn where the stencil is 0) after the stencil clear
+    };
+    const Case cases[] = {
+        {"replaced with 1, cleared to 0 again", 2, 1, true},
+        {"incremented, cleared to 0 again", 3, 0, true},
+        {"replaced with 0: still 0", 2, 0, true},
+        {"kept: still 0", 0, 1, true},
+    };
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        GfxStencilState writes;
+        writes.enabled = true;
+        writes.passFront = writes.passBack = c.operation;
+        device->SetStencilState(device->CreateStencilState(writes), c.reference);
+        GfxBlendState noColor;
+        for (uint8_t& mask : noColor.renderTargetWriteMask)
+            mask = 0;
+        device->SetBlendState(device->CreateBlendState(noColor));
+        Apply(whole);
+        DrawQuad();
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+        device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight) / 2});
+        device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+        DrawQuadWhereTheStencilIsZero();
+        const std::vector<uint8_t> pixels = PresentAndRead();
+        ASSERT_FALSE(pixels.empty());
+        // Rows from the top: the cleared half is the lower one.
+        const uint32_t lower = kHeight - 2;
+        EXPECT_EQ(pixels[(lower * kWidth + 1) * 4 + 2], c.quadDrawnAfter ? 255 : 0) << "the cleared half";
+    }
+}
+
 // The slots the Metal device leaves to the base device answer its defaults; a walk through the table's slots
 // that answer without a draw.
 TEST_F(MetalDraws, SlotsLeftToTheBaseAnswerItsDefaults)

@@ -191,31 +191,40 @@ TEST_F(MetalRenderPass, AClearInsideAnOpenPassCoversOnlyTheViewportAndKeepsThePa
         }
 }
 
-TEST_F(MetalRenderPass, AStencilClearOfTheWholeTargetOpensAPassThatClearsItAndLoadsTheRest)
+TEST_F(MetalRenderPass, AStencilClearInsideAPassIsServedByANewPassOrNotAtAllWhereThatLeavesWhatTheQuadWould)
 {
+    enum Served
+    {
+        kQuad,
+        kNewPass,
+        kNothing
+    };
     struct Case
     {
         const char* name;
+        uint32_t frameStencil;  // what the frame's first clear sets the stencil to
         uint32_t flags, stencil;
         RectInt viewport;
         bool scissor;
-        bool newPass;
+        Served served;
     };
     const RectInt whole{0, 0, int(kWidth), int(kHeight)};
     const RectInt smaller{2, 1, 4, 3};
     const Case cases[] = {
-        {"the stencil alone over the whole target", kGfxClearStencil, 0, whole, false, true},
-        {"the stencil of a smaller viewport", kGfxClearStencil, 0, smaller, false, false},
-        {"the stencil inside a scissor", kGfxClearStencil, 0, whole, true, false},
-        {"the stencil to another value than the quad's", kGfxClearStencil, 3, whole, false, false},
-        {"stencil and depth", kGfxClearStencil | kGfxClearDepth, 0, whole, false, false},
+        {"the stencil alone over the whole target", 1, kGfxClearStencil, 0, whole, false, kNewPass},
+        {"the stencil of a smaller viewport", 1, kGfxClearStencil, 0, smaller, false, kQuad},
+        {"the stencil inside a scissor", 1, kGfxClearStencil, 0, whole, true, kQuad},
+        {"the stencil to another value than the quad's", 1, kGfxClearStencil, 3, whole, false, kQuad},
+        {"stencil and depth", 1, kGfxClearStencil | kGfxClearDepth, 0, whole, false, kQuad},
+        {"a stencil the pass cleared to 0", 0, kGfxClearStencil, 0, smaller, false, kNothing},
+        {"a stencil the pass cleared to 0, with depth", 0, kGfxClearStencil | kGfxClearDepth, 0, whole, false, kQuad},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         device->BeginFrame();
         device->SetRenderTargets(BackBufferSetup());
-        device->Clear(kGfxClearAll, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 0);
+        device->Clear(kGfxClearAll, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, c.frameStencil);
         device->SetViewport(c.viewport);
         if (c.scissor)
             device->SetScissorRect(smaller);
@@ -223,9 +232,9 @@ TEST_F(MetalRenderPass, AStencilClearOfTheWholeTargetOpensAPassThatClearsItAndLo
         const int draws = device->GetFrameStats().counters.drawCalls;
         device->Clear(c.flags, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, c.stencil);
         EXPECT_TRUE(device->IsRenderPassOpen());
-        EXPECT_EQ(device->PassesOpened(), passes + (c.newPass ? 1 : 0));
-        EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws + (c.newPass ? 0 : 1)) << "the quad is drawn only without a new pass";
-        if (c.newPass)
+        EXPECT_EQ(device->PassesOpened(), passes + (c.served == kNewPass ? 1 : 0));
+        EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws + (c.served == kQuad ? 1 : 0)) << "the quad is drawn only where needed";
+        if (c.served == kNewPass)
         {
             ASSERT_NE(Pass(), nullptr);
             EXPECT_EQ(Pass()->stencilAttachment.loadAction, kMTKLoadActionClear);
