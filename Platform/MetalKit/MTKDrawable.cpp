@@ -10,8 +10,7 @@ MTKDrawable::MTKDrawable(MTKDrawableSource* source, MTKTexture* texture)
 
 MTKDrawable::~MTKDrawable()
 {
-    m_Texture->release();
-    m_Source->Returned();
+    m_Source->Returned(m_Texture);
     m_Source->release();
 }
 
@@ -28,6 +27,8 @@ MTKDrawableSource::MTKDrawableSource(MTKDevice* device) : MTKObject(kMTKKindDraw
 
 MTKDrawableSource::~MTKDrawableSource()
 {
+    for (MTKTexture* texture : m_Spare)
+        texture->release();
     MTKReleaseAndClear(m_Presented);
     m_Device->release();
 }
@@ -40,33 +41,72 @@ void MTKDrawableSource::setDrawableSize(uint32_t width, uint32_t height)
 
 MTKDrawable* MTKDrawableSource::newNextDrawable()
 {
+    MTKTexture* texture = nullptr;
+    MTKTextureSettings settings;
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         if (!m_Available.wait_for(lock, std::chrono::seconds(1), [this] { return m_InFlight < kMaxDrawablesInFlight; }))
             return nullptr;
         ++m_InFlight;
+        texture = TakeSpareLocked();
+        settings.pixelFormat = m_Format;
+        settings.width = m_Width;
+        settings.height = m_Height;
     }
-    // Each drawable gets a texture of its own: one still shown as the presented picture is never drawn over.
-    MTKTextureSettings settings;
-    settings.pixelFormat = m_Format;
-    settings.width = m_Width;
-    settings.height = m_Height;
+    if (texture != nullptr)
+        return new MTKDrawable(this, texture);
+    // Each drawable lent at once has a texture of its own: one still shown as the presented picture is never drawn over.
     settings.usage = kMTKTextureUsageRenderTarget;
-    MTKTexture* texture = MTKTexture::Create(m_Device, settings);
+    texture = MTKTexture::Create(m_Device, settings);
     if (texture == nullptr)
     {
-        Returned();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_InFlight;
+        m_Available.notify_one();
         return nullptr;
     }
     texture->setLabel("Drawable");
     return new MTKDrawable(this, texture);
 }
 
-void MTKDrawableSource::Returned()
+MTKTexture* MTKDrawableSource::TakeSpareLocked()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    --m_InFlight;
-    m_Available.notify_one();
+    MTKTexture* taken = nullptr;
+    for (size_t i = 0; i < m_Spare.size();)
+    {
+        MTKTexture* texture = m_Spare[i];
+        const bool fits = texture->pixelFormat() == m_Format && texture->width() == m_Width && texture->height() == m_Height;
+        if (fits && (taken != nullptr || texture->retainCount() != 1))
+        {
+            ++i;
+            continue;
+        }
+        // Taken, or of a size or format no longer asked for (dropped).
+        m_Spare.erase(m_Spare.begin() + static_cast<std::ptrdiff_t>(i));
+        if (fits)
+            taken = texture;
+        else
+            texture->release();
+    }
+    return taken;
+}
+
+void MTKDrawableSource::Returned(MTKTexture* texture)
+{
+    MTKTexture* dropped = texture;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_InFlight;
+        // As many as can be lent and shown at once are kept.
+        if (m_Spare.size() < static_cast<size_t>(kMaxDrawablesInFlight) + 1)
+        {
+            m_Spare.push_back(texture);
+            dropped = nullptr;
+        }
+        m_Available.notify_one();
+    }
+    if (dropped != nullptr)
+        dropped->release();
 }
 
 void MTKDrawableSource::Presented(MTKTexture* texture)

@@ -1,9 +1,12 @@
 // The drawable source the shell's view shows (the platform's layer): it hands out drawables, at most three at
 // a time, each over one of its textures, and keeps the texture of the last presented one for the host to read.
+// A returned drawable's texture is kept and lent again once nothing else holds it (as the platform's layer
+// cycles a few drawables), so a frame makes no texture of the drawable's size.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 #include "Platform/MetalKit/MTKObject.h"
 #include "Platform/MetalKit/MTKTypes.h"
 
@@ -56,8 +59,10 @@ public:
 private:
     friend class MTKDrawable;
     ~MTKDrawableSource() override;
-    void Returned();
+    // Takes the returned drawable's reference to its texture (kept for reuse or released).
+    void Returned(MTKTexture* texture);
     void Presented(MTKTexture* texture);
+    MTKTexture* TakeSpareLocked();
 
     MTKDevice* m_Device;
     MTKPixelFormat m_Format = kMTKPixelFormatBGRA8Unorm;
@@ -67,4 +72,7 @@ private:
     int m_InFlight = 0;
     MTKTexture* m_Presented = nullptr;
     uint32_t m_PresentedCount = 0;
+    // Textures of returned drawables, each held once here; one is lent again when this is its only reference
+    // (no command buffer still draws into it, it is not the presented one, nobody read it out).
+    std::vector<MTKTexture*> m_Spare;
 };

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <string>
 #include <thread>
 #include "Platform/MetalKit/MTKCommandBuffer.h"
 #include "Platform/MetalKit/MTKDrawable.h"
@@ -130,5 +131,70 @@ TEST_F(MetalKitCommandBuffer, ADrawableSourceLendsAtMostThreeAndShowsThePresente
     ASSERT_TRUE(shown->getBytes(pixel, 4, MTKRegion::Make2D(0, 0, 1, 1), 0));
     EXPECT_EQ(pixel[1], 255);  // green in BGRA
     EXPECT_EQ(source->presentedCount(), 1u);
+}
+TEST_F(MetalKitCommandBuffer, ADrawableSourceLendsAReturnedTextureAgainOnlyWhenNothingElseHoldsIt)
+{
+    MTKRef<MTKDrawableSource> source = MTKRef<MTKDrawableSource>::Adopt(new MTKDrawableSource(device));
+    source->setDrawableSize(4, 4);
+    MTKRef<MTKDrawable> first = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+    ASSERT_TRUE(first);
+    // Marked, so that a texture lent again is told from a new one at the same address.
+    first->texture()->setLabel("first");
+    const int32_t textures = MTKLiveObjectCount(kMTKKindTexture);
+
+    // Held by someone else (a command buffer that still draws into it, a reader of it): not lent again meanwhile.
+    MTKRef<MTKTexture> reader = MTKRef<MTKTexture>::Adopt(MTKRetain(first->texture()));
+    first.reset();
+    MTKRef<MTKDrawable> second = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+    ASSERT_TRUE(second);
+    EXPECT_STRNE(second->texture()->label(), "first");
+    second->texture()->setLabel("second");
+    reader.reset();
+    second.reset();
+
+    // Frame after frame, the two textures lent so far: none is made per frame.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        MTKRef<MTKDrawable> drawable = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+        ASSERT_TRUE(drawable);
+        const std::string label = drawable->texture()->label();
+        EXPECT_TRUE(label == "first" || label == "second") << "frame " << frame << " got a new texture";
+        EXPECT_EQ(MTKLiveObjectCount(kMTKKindTexture), textures + 1) << "frame " << frame;
+    }
+
+    // Another size: a texture of the new size, those of the old one dropped.
+    source->setDrawableSize(8, 2);
+    MTKRef<MTKDrawable> resized = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resized->texture()->width(), 8u);
+    EXPECT_EQ(resized->texture()->height(), 2u);
+    EXPECT_EQ(MTKLiveObjectCount(kMTKKindTexture), textures);
+}
+
+TEST_F(MetalKitCommandBuffer, ThePresentedTextureIsNotLentAgainWhileItIsShown)
+{
+    MTKRef<MTKDrawableSource> source = MTKRef<MTKDrawableSource>::Adopt(new MTKDrawableSource(device));
+    source->setDrawableSize(4, 4);
+    MTKRef<MTKDrawable> shown = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+    ASSERT_TRUE(shown);
+    MTKRef<MTKCommandBuffer> buffer = NewBuffer();
+    buffer->presentDrawable(shown.get());
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    shown.reset();
+    buffer.reset();
+    for (int i = 0; i < 200 && source->presentedCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(source->presentedCount(), 1u);
+    MTKRef<MTKTexture> presented = MTKRef<MTKTexture>::Adopt(source->newPresentedTexture());
+    ASSERT_TRUE(presented);
+    MTKTexture* shownTexture = presented.get();
+    presented.reset();
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        MTKRef<MTKDrawable> next = MTKRef<MTKDrawable>::Adopt(source->newNextDrawable());
+        ASSERT_TRUE(next);
+        EXPECT_NE(next->texture(), shownTexture) << "frame " << frame << " would draw over the shown picture";
+    }
 }
 }

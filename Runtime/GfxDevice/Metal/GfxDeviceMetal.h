@@ -217,6 +217,8 @@ public:
     int32_t BackBufferRefreshFrame() const { return m_BackBufferRefreshFrame; }
     uint32_t BackBufferRefreshCount() const { return m_BackBufferRefreshCount; }
     uint32_t PassesOpened() const { return m_PassesOpened; }
+    // Someone else (a plug-in handed the encoder) may draw into the open pass: what its stencil holds is unknown.
+    void ForgetStencilContents() { m_StencilZero = false; }
     int32_t CurrentStencilReference() const { return m_StencilRef; }
     const MetalStateCaches& StateCaches() const { return m_States; }
     // The depth-stencil state a draw would send now, and whether it would be sent (a depth attachment exists);
@@ -321,6 +323,11 @@ private:
     // A quad of the built-in clear programs over the viewport, inside the open pass (colour, depth and stencil as
     // the flags say; stencil becomes 0, depth the quad's depth).
     void ClearWithShader(uint32_t clearFlags, const ColorRGBAf& color);
+    // Whether a stencil clear inside the open pass may end it and open the same targets again with the other
+    // attachments loaded and the stencil cleared: what the quad would leave, without shading every pixel.
+    bool StencilClearRestartsPass(uint32_t clearFlags, uint32_t stencil) const;
+    // Before a draw: whether the open pass's stencil is still all 0 afterwards.
+    void NoteStencilWrites();
     MetalClearShaderResources* ClearShader();
     void DrawClearQuad(const ColorRGBAf& color);
     void ReleaseClearShader();
@@ -368,6 +375,8 @@ private:
     int32_t m_BackBufferRefreshFrame = -1;
     uint32_t m_BackBufferRefreshCount = 0;
     uint32_t m_PassesOpened = 0;
+    // The open pass's stencil is 0 everywhere: it opened clearing it to 0 and no draw since could change it.
+    bool m_StencilZero = false;
 
     const MetalBlendState* m_Blend = nullptr;
     const MetalDepthState* m_Depth = nullptr;

@@ -75,6 +75,7 @@ MTKRenderPipelineState* GfxDeviceMetal::PrepareDraw(const VertexChannelLayout* l
     MTKRenderPipelineState* pipeline = m_Pipelines.Get(m_LayerDevice, key, m_VertexProgram, m_FragmentProgram);
     if (pipeline == nullptr)
         return nullptr;
+    NoteStencilWrites();
     if (pipeline != m_LastPipeline)
     {
         encoder->setRenderPipelineState(pipeline);

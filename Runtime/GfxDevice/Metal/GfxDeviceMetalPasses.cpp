@@ -268,6 +268,8 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
         return;
     }
     ++m_PassesOpened;
+    m_StencilZero = pass->stencilAttachment.texture() != nullptr && pass->stencilAttachment.loadAction == kMTKLoadActionClear &&
+                    (pass->stencilAttachment.clearStencil & 0xFF) == 0;
     InvalidateState();
     m_RenderPassOpen = true;
     SendViewport();
@@ -312,6 +314,21 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
 {
     if (m_RenderPassOpen)
     {
+        // A stencil already 0 everywhere is what a clear to 0 would leave, over any rectangle.
+        if (m_StencilZero && stencil == 0)
+            clearFlags &= ~uint32_t(kGfxClearStencil);
+        if (clearFlags == 0)
+            return;
+        if (StencilClearRestartsPass(clearFlags, stencil))
+        {
+            m_Commands.EndRenderPass();
+            m_RenderPassOpen = false;
+            for (int i = 0; i < kMaxColorRenderTargets; ++i)
+                m_Active.colorLoadAction[i] = kMetalLoadKeep;
+            m_Active.depthLoadAction = kMetalLoadKeep;
+            OpenRenderPass(kGfxClearStencil, color, depth, 0);
+            return;
+        }
         // Restarting the pass with clear actions would clear the whole target; the quad covers the viewport only.
         ClearWithShader(clearFlags, color);
         return;
@@ -321,6 +338,35 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
     for (int i = 0; i < kMaxColorRenderTargets; ++i)
         m_Active.colorLoadAction[i] = kMetalLoadKeep;
     m_Active.depthLoadAction = kMetalLoadKeep;
+}
+
+bool GfxDeviceMetal::StencilClearRestartsPass(uint32_t clearFlags, uint32_t stencil) const
+{
+    // Only where the new pass leaves exactly what the quad would: the stencil alone, set to the quad's 0, over the
+    // whole target, every attachment single-sampled and stored (so ending the pass keeps what it drew).
+    const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(m_Active.depth);
+    if (clearFlags != kGfxClearStencil || stencil != 0 || depth == nullptr || depth->stencilTexture == nullptr || depth->samples >= 2 ||
+        m_Active.depthStoreAction == kMetalStoreDontCare)
+        return false;
+    for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
+    {
+        const RenderSurfaceMetal* surface = static_cast<const RenderSurfaceMetal*>(m_Active.color[i]);
+        if (surface != nullptr && (surface->samples >= 2 || m_Active.colorStoreAction[i] == kMetalStoreDontCare))
+            return false;
+    }
+    const RenderSurfaceBase* first = m_Active.colorCount > 0 && m_Active.color[0] != nullptr ? m_Active.color[0] : m_Active.depth;
+    const int mip = m_Active.mipLevel > 0 ? m_Active.mipLevel : 0;
+    const RectInt whole{0, 0, first->width >> mip, first->height >> mip};
+    const auto covers = [&whole](const RectInt& rect) {
+        return rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= whole.width && rect.y + rect.height >= whole.height;
+    };
+    return covers(m_ActiveViewport) && (!m_ScissorEnabled || covers(m_ActiveScissor));
+}
+
+void GfxDeviceMetal::NoteStencilWrites()
+{
+    if (m_StencilZero && m_Stencil != nullptr && !MetalStencilKeepsUniformValue(m_Stencil->description, static_cast<uint32_t>(m_StencilRef), 0))
+        m_StencilZero = false;
 }
 
 RectInt GfxDeviceMetal::FlipForBackBuffer(const RectInt& rect) const

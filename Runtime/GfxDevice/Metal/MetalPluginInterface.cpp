@@ -37,7 +37,10 @@ MTKObject* CommandBufferEntry()
 MTKObject* EncoderEntry()
 {
     GfxDeviceMetal* device = GfxDeviceMetal::Current();
-    return Handed(device != nullptr ? device->CommandContext().RenderEncoder() : nullptr);
+    if (device == nullptr)
+        return nullptr;
+    device->ForgetStencilContents();
+    return Handed(device->CommandContext().RenderEncoder());
 }
 
 void EndEncoderEntry()

@@ -54,6 +54,21 @@ bool MetalStencilOperation(int engineValue, MTKStencilOperation& out)
     return true;
 }
 
+bool MetalStencilKeepsUniformValue(const GfxStencilState& state, uint32_t reference, uint8_t value)
+{
+    if (!state.enabled || state.writeMask == 0)
+        return true;
+    const uint8_t kept = value & state.writeMask;
+    const uint8_t replaced = static_cast<uint8_t>(reference) & state.writeMask;
+    for (const uint8_t operation : {state.passFront, state.failFront, state.zfailFront, state.passBack, state.failBack, state.zfailBack})
+    {
+        const bool keeps = operation == 0 || (operation == 1 && kept == 0) || (operation == 2 && replaced == kept);
+        if (!keeps)
+            return false;
+    }
+    return true;
+}
+
 bool MetalBlendFactor(int engineValue, MTKBlendFactor& out)
 {
     static const MTKBlendFactor kTable[] = {kMTKBlendZero,

@@ -59,6 +59,9 @@ bool MetalStencilCompare(int engineValue, MTKCompareFunction& out);
 bool MetalDepthCompare(int engineValue, MTKCompareFunction& out);
 // Engine stencil operations 0..7 in Metal's order; false past 7.
 bool MetalStencilOperation(int engineValue, MTKStencilOperation& out);
+// Whether draws with the state and reference leave a stencil that holds `value` everywhere as it is: the test
+// off, nothing written, or every operation of both faces keeping, zeroing a 0 or replacing it with itself.
+bool MetalStencilKeepsUniformValue(const GfxStencilState& state, uint32_t reference, uint8_t value);
 // Engine blend factors 0..10 and operations 0..35 (every operation past Max is Add); false past those.
 bool MetalBlendFactor(int engineValue, MTKBlendFactor& out);
 bool MetalBlendOperation(int engineValue, MTKBlendOperation& out);

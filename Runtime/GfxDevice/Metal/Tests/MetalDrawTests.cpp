@@ -94,6 +94,21 @@ protected:
         range.vertexCount = 6;
         device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 0x5);
     }
+    // The quad over the whole target, drawn only where the stencil is 0 (no depth test).
+    void DrawQuadWhereTheStencilIsZero()
+    {
+        const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+        GfxStencilState equalZero;
+        equalZero.enabled = true;
+        equalZero.funcFront = equalZero.funcBack = 3;  // equal
+        device->SetStencilState(device->CreateStencilState(equalZero), 0);
+        GfxDepthState noDepth;
+        noDepth.depthWrite = false;
+        noDepth.depthFunc = 8;
+        device->SetDepthState(device->CreateDepthState(noDepth));
+        Apply(whole);
+        DrawQuad();
+    }
     GpuProgramMetal* vertex = nullptr;
     GpuProgramMetal* fragment = nullptr;
     GpuProgramParamTable vertexTable;
@@ -432,22 +447,12 @@ TEST_F(MetalDraws, AClearBetweenDrawsKeepsTheCallersProgramsAndConstants)
 // only where the stencil is 0 then covers exactly that rectangle.
 TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
 {
-    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     device->BeginFrame();
     device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 1);
     device->SetViewport(RectInt{int(kWidth) / 2, 0, int(kWidth) / 2, int(kHeight)});
     device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
     device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
-    GfxStencilState equalZero;
-    equalZero.enabled = true;
-    equalZero.funcFront = equalZero.funcBack = 3;  // equal
-    device->SetStencilState(device->CreateStencilState(equalZero), 0);
-    GfxDepthState noDepth;
-    noDepth.depthWrite = false;
-    noDepth.depthFunc = 8;
-    device->SetDepthState(device->CreateDepthState(noDepth));
-    Apply(whole);
-    DrawQuad();
+    DrawQuadWhereTheStencilIsZero();
     const std::vector<uint8_t> pixels = PresentAndRead();
     ASSERT_FALSE(pixels.empty());
     auto at = [&](uint32_t x, int channel) { return pixels[(4 * kWidth + x) * 4 + channel]; };
@@ -455,6 +460,74 @@ TEST_F(MetalDraws, AStencilClearInsideThePassWritesZeroOverItsRectangleOnly)
     EXPECT_EQ(at(1, 2), 0);
     EXPECT_EQ(at(kWidth - 2, 2), 255) << "stencil 0 on the right: the quad is drawn";
     EXPECT_EQ(at(kWidth - 2, 1), 0) << "the stencil clear wrote no colour";
+}
+
+TEST_F(MetalDraws, AStencilClearOfTheWholeTargetWritesZeroEverywhereAndKeepsTheColour)
+{
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 1);
+    // The whole target: served by a new pass that clears the stencil, not by the quad.
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    const std::vector<uint8_t> cleared = PresentAndRead();
+    ASSERT_FALSE(cleared.empty());
+    EXPECT_EQ(cleared[(4 * kWidth + 1) * 4 + 0], 255) << "the colour before the stencil clear is kept";
+    EXPECT_EQ(cleared[(4 * kWidth + 1) * 4 + 1], 0) << "the stencil clear wrote no colour";
+
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 1);
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    DrawQuadWhereTheStencilIsZero();
+    const std::vector<uint8_t> pixels = PresentAndRead();
+    ASSERT_FALSE(pixels.empty());
+    for (uint32_t x : {1u, kWidth / 2, kWidth - 2})
+    {
+        EXPECT_EQ(pixels[(4 * kWidth + x) * 4 + 2], 255) << "stencil 0 at " << x << ": the quad is drawn";
+        EXPECT_EQ(pixels[(4 * kWidth + x) * 4 + 0], 0) << x;
+    }
+}
+
+TEST_F(MetalDraws, AStencilClearAfterADrawThatWroteTheStencilStillClearsIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t operation;  // the first quad's stencil operation where it passes
+        int reference;
+        bool quadDrawnAfter;  // the second quad (drawn where the stencil is 0) after the stencil clear
+    };
+    const Case cases[] = {
+        {"replaced with 1, cleared to 0 again", 2, 1, true},
+        {"incremented, cleared to 0 again", 3, 0, true},
+        {"replaced with 0: still 0", 2, 0, true},
+        {"kept: still 0", 0, 1, true},
+    };
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        GfxStencilState writes;
+        writes.enabled = true;
+        writes.passFront = writes.passBack = c.operation;
+        device->SetStencilState(device->CreateStencilState(writes), c.reference);
+        GfxBlendState noColor;
+        for (uint8_t& mask : noColor.renderTargetWriteMask)
+            mask = 0;
+        device->SetBlendState(device->CreateBlendState(noColor));
+        Apply(whole);
+        DrawQuad();
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+        device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight) / 2});
+        device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->SetViewport(RectInt{0, 0, int(kWidth), int(kHeight)});
+        DrawQuadWhereTheStencilIsZero();
+        const std::vector<uint8_t> pixels = PresentAndRead();
+        ASSERT_FALSE(pixels.empty());
+        // Rows from the top: the cleared half is the lower one.
+        const uint32_t lower = kHeight - 2;
+        EXPECT_EQ(pixels[(lower * kWidth + 1) * 4 + 2], c.quadDrawnAfter ? 255 : 0) << "the cleared half";
+    }
 }
 
 // The slots the Metal device leaves to the base device answer its defaults; a walk through the table's slots

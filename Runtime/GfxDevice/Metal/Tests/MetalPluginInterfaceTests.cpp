@@ -44,4 +44,20 @@ TEST_F(MetalPlugins, TheIdentifierGivesTheNineEntryTableOverTheRunningDevice)
     device->CommandContext().Commit(true);
     EXPECT_EQ(table->CurrentCommandBuffer(), nullptr);
 }
+TEST_F(MetalPlugins, AfterAPlugInTookTheEncoderAStencilClearIsDrawnAgain)
+{
+    // The pass opened clearing the stencil to 0, so a clear to 0 needs nothing; a plug-in handed the encoder may
+    // have drawn into the stencil meanwhile.
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, 2, 2});
+    const int draws = device->GetFrameStats().counters.drawCalls;
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws);
+    EXPECT_NE(GetMetalPluginInterface().CurrentCommandEncoder(), nullptr);
+    device->Clear(kGfxClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws + 1) << "the quad clears what the plug-in may have drawn";
+    device->EndFrame();
+    device->PresentFrame();
+}
 }

@@ -191,6 +191,68 @@ TEST_F(MetalRenderPass, AClearInsideAnOpenPassCoversOnlyTheViewportAndKeepsThePa
         }
 }
 
+TEST_F(MetalRenderPass, AStencilClearInsideAPassIsServedByANewPassOrNotAtAllWhereThatLeavesWhatTheQuadWould)
+{
+    enum Served
+    {
+        kQuad,
+        kNewPass,
+        kNothing
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t frameStencil;  // what the frame's first clear sets the stencil to
+        uint32_t flags, stencil;
+        RectInt viewport;
+        bool scissor;
+        Served served;
+    };
+    const RectInt whole{0, 0, int(kWidth), int(kHeight)};
+    const RectInt smaller{2, 1, 4, 3};
+    const Case cases[] = {
+        {"the stencil alone over the whole target", 1, kGfxClearStencil, 0, whole, false, kNewPass},
+        {"the stencil of a smaller viewport", 1, kGfxClearStencil, 0, smaller, false, kQuad},
+        {"the stencil inside a scissor", 1, kGfxClearStencil, 0, whole, true, kQuad},
+        {"the stencil to another value than the quad's", 1, kGfxClearStencil, 3, whole, false, kQuad},
+        {"stencil and depth", 1, kGfxClearStencil | kGfxClearDepth, 0, whole, false, kQuad},
+        {"a stencil the pass cleared to 0", 0, kGfxClearStencil, 0, smaller, false, kNothing},
+        {"a stencil the pass cleared to 0, with depth", 0, kGfxClearStencil | kGfxClearDepth, 0, whole, false, kQuad},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame();
+        device->SetRenderTargets(BackBufferSetup());
+        device->Clear(kGfxClearAll, ColorRGBAf{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f, c.frameStencil);
+        device->SetViewport(c.viewport);
+        if (c.scissor)
+            device->SetScissorRect(smaller);
+        const uint32_t passes = device->PassesOpened();
+        const int draws = device->GetFrameStats().counters.drawCalls;
+        device->Clear(c.flags, ColorRGBAf{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, c.stencil);
+        EXPECT_TRUE(device->IsRenderPassOpen());
+        EXPECT_EQ(device->PassesOpened(), passes + (c.served == kNewPass ? 1 : 0));
+        EXPECT_EQ(device->GetFrameStats().counters.drawCalls, draws + (c.served == kQuad ? 1 : 0)) << "the quad is drawn only where needed";
+        if (c.served == kNewPass)
+        {
+            ASSERT_NE(Pass(), nullptr);
+            EXPECT_EQ(Pass()->stencilAttachment.loadAction, kMTKLoadActionClear);
+            EXPECT_EQ(Pass()->stencilAttachment.clearStencil, 0u);
+            EXPECT_EQ(Pass()->depthAttachment.loadAction, kMTKLoadActionLoad);
+            EXPECT_EQ(Pass()->colorAttachments[0].loadAction, kMTKLoadActionLoad);
+            EXPECT_EQ(Pass()->colorAttachments[0].texture(), display->ColorSurface()->texture) << "the same drawable";
+        }
+        device->DisableScissor();
+        device->EndFrame();
+        device->PresentFrame();
+        const std::vector<uint8_t> pixels = PresentedPixels();
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ(pixels[i + 1], 255) << "the colour is kept at pixel " << i / 4;
+    }
+}
+
 TEST(MetalAttachmentPlace, LevelSliceAndPlaneFollowTheSurfacesDimension)
 {
     struct Case

@@ -96,4 +96,46 @@ TEST_F(MetalStates, StencilFacesSwapWhileFlippedOnlyWhereTheOsAsks)
     device->SetInvertProjection(false);
     EXPECT_TRUE(device->CurrentDepthStencilState(send)->hasFrontStencil());
 }
+TEST(MetalStencilUniformValue, OnlyOperationsThatLeaveTheValueKeepIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        uint8_t writeMask, pass, fail, zfail;
+        bool backOnly;  // the operations on the back face, the front one keeping
+        uint32_t reference;
+        uint8_t value;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the test off", false, 0xFF, 3, 3, 3, false, 1, 0, true},
+        {"nothing written", true, 0x00, 3, 3, 3, false, 1, 0, true},
+        {"every operation keeping", true, 0xFF, 0, 0, 0, false, 7, 0, true},
+        {"zero over 0", true, 0xFF, 1, 0, 0, false, 7, 0, true},
+        {"zero over 2", true, 0xFF, 1, 0, 0, false, 0, 2, false},
+        {"replace with the same value", true, 0xFF, 2, 2, 2, false, 0, 0, true},
+        {"replace with another value", true, 0xFF, 2, 0, 0, false, 1, 0, false},
+        {"replace with another value outside the write mask", true, 0x01, 2, 0, 0, false, 2, 0, true},
+        {"replace where the depth test fails", true, 0xFF, 0, 0, 2, false, 1, 0, false},
+        {"replace where the stencil test fails", true, 0xFF, 0, 2, 0, false, 1, 0, false},
+        {"increment", true, 0xFF, 3, 0, 0, false, 0, 0, false},
+        {"invert", true, 0xFF, 5, 0, 0, false, 0, 0, false},
+        {"decrement wrapping, on the back face only", true, 0xFF, 7, 0, 0, true, 0, 0, false},
+        {"a reference past 8 bits reads its low byte", true, 0xFF, 2, 0, 0, false, 0x100, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        GfxStencilState state;
+        state.enabled = c.enabled;
+        state.writeMask = c.writeMask;
+        uint8_t* pass = c.backOnly ? &state.passBack : &state.passFront;
+        uint8_t* fail = c.backOnly ? &state.failBack : &state.failFront;
+        uint8_t* zfail = c.backOnly ? &state.zfailBack : &state.zfailFront;
+        *pass = c.pass;
+        *fail = c.fail;
+        *zfail = c.zfail;
+        EXPECT_EQ(MetalStencilKeepsUniformValue(state, c.reference, c.value), c.keeps) << c.name;
+    }
+}
 }

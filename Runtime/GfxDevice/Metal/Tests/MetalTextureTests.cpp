@@ -69,12 +69,14 @@ TEST_F(MetalTextures, UploadsAreCheckedAndTakeTheLayersFormat)
         {"no such format", 300, 4, 4, 1, 64, kMTKPixelFormatInvalid, "Metal: 2D texture upload refused"},
         {"no size", 8, 0, 4, 1, 64, kMTKPixelFormatInvalid, "Metal: 2D texture upload refused"},
     };
-    int32_t id = 100;
     for (const Case& c : cases)
     {
         Console().clear();
         const std::vector<uint8_t> bytes(c.bytes, 0x40);
-        device->UploadTexture2D(++id, Upload(c.format, c.width, c.height, c.mips, bytes));
+        // An id from the process-wide counter: a fixed one may be the id the counter gave this device's display
+        // (which depends on the tests run before), and a refused upload would then find the display's record.
+        const int32_t id = device->CreateTextureID();
+        device->UploadTexture2D(id, Upload(c.format, c.width, c.height, c.mips, bytes));
         const MetalTextureRecord* record = device->FindTexture(id);
         if (c.made == kMTKPixelFormatInvalid)
         {
