@@ -1,14 +1,18 @@
 // Job system against a plain std::thread pool (mutex + condition variable + deque):
-// scheduling and completing many tiny jobs, and a parallel-for over a million items.
+// scheduling and completing many tiny jobs, and a parallel-for over a million items; and the job system's start
+// until every worker sleeps against as many plain threads started and ended.
+#include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Foundation/Threads/WorkerJobQueue.h"
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,6 +104,41 @@ void TinyIndexedJob(void* userData, unsigned)
 {
     static_cast<std::atomic<int>*>(userData)->fetch_add(1, std::memory_order_relaxed);
 }
+
+// Every player and test process starts the job system once: its processor time until every worker of both queues
+// sleeps (a fresh worker that spun out a watch of the empty queues first cost a fifth of a millisecond each),
+// against the same number of plain threads that start and end at once. Process processor time, all threads.
+void BM_JobSystem_StartUntilEveryWorkerSleeps(benchmark::State& state)
+{
+    int threads = 0;
+    for (auto _ : state)
+    {
+        InitializeJobSystem();
+        threads = GetJobWorkerThreadCount() + GetBackgroundWorkerQueue()->GetWorkerCount();
+        while (GetMainJobQueue()->GetAwakeWorkerCount() != 0 || GetBackgroundWorkerQueue()->GetAwakeWorkerCount() != 0)
+            std::this_thread::yield();
+        CleanupJobSystem();
+    }
+    state.SetLabel(std::to_string(threads) + " workers");
+}
+BENCHMARK(BM_JobSystem_StartUntilEveryWorkerSleeps)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_PlainThreads_StartAndEnd(benchmark::State& state)
+{
+    InitializeJobSystem();
+    const int threads = GetJobWorkerThreadCount() + GetBackgroundWorkerQueue()->GetWorkerCount();
+    CleanupJobSystem();
+    for (auto _ : state)
+    {
+        std::vector<std::thread> plain;
+        for (int i = 0; i < threads; ++i)
+            plain.emplace_back([] {});
+        for (std::thread& thread : plain)
+            thread.join();
+    }
+    state.SetLabel(std::to_string(threads) + " threads");
+}
+BENCHMARK(BM_PlainThreads_StartAndEnd)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_JobSystem_TinyJobsEachScheduled(benchmark::State& state)
 {

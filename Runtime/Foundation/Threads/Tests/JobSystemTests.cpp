@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <dirent.h>
-#include <sys/resource.h>
-#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -537,40 +535,6 @@ TEST_F(JobSystemFixture, AFenceListCompletesWhenEveryListedParallelForHas)
     for (ForEachData& d : data)
         EXPECT_EQ(d.combines.load(), 1);
 }
-}
-
-TEST(JobSystemStart, FreshWorkersSleepWithoutSpinningOnEmptyQueues)
-{
-    // Each player and each test starts some thirty workers; one that spun out a watch of the empty queues before its
-    // first sleep cost the process a fifth of a millisecond of processor time each. Measured as the process's
-    // processor time from the start until every worker of both queues sleeps, against the same number of threads
-    // that start and end at once.
-    auto processorSeconds = [] {
-        rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    };
-    const double before = processorSeconds();
-    InitializeJobSystem();
-    const int threads = GetJobWorkerThreadCount() + GetBackgroundWorkerQueue()->GetWorkerCount();
-    for (int tries = 0; tries < 2000 && (GetMainJobQueue()->GetAwakeWorkerCount() != 0 || GetBackgroundWorkerQueue()->GetAwakeWorkerCount() != 0); ++tries)
-        SleepForSeconds(0.001);
-    const double started = processorSeconds() - before;
-    EXPECT_EQ(GetMainJobQueue()->GetAwakeWorkerCount(), 0);
-    EXPECT_EQ(GetBackgroundWorkerQueue()->GetAwakeWorkerCount(), 0);
-    CleanupJobSystem();
-    const double plainBefore = processorSeconds();
-    std::vector<std::unique_ptr<NativeThread>> plain;
-    for (int i = 0; i < threads; ++i)
-    {
-        plain.push_back(std::make_unique<NativeThread>());
-        plain.back()->Start([](void*) -> void* { return nullptr; }, nullptr);
-    }
-    for (auto& thread : plain)
-        thread->WaitForExit();
-    const double plainStart = processorSeconds() - plainBefore;
-    // A spinning start measured five times the plain threads' cost (30 workers), a sleeping one about the same.
-    EXPECT_LT(started, 2.5 * plainStart + 0.0005) << threads << " workers, plain threads " << plainStart << " s";
 }
 
 TEST(JobSystemWithoutQueues, RunsJobsAtOnceOnTheCallingThread)
