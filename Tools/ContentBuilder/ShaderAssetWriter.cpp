@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/GlslEs100Form.h"
+#include "Tools/ContentBuilder/KeptGlslEs100Forms.h"
 #include "Tools/ContentBuilder/MetalProgramBuilder.h"
 #include "Tools/ContentBuilder/ShaderStageLayout.h"
 
@@ -230,7 +231,7 @@ std::vector<uint8_t> Es2Entry(const ShaderBlobProgram& es3, const std::string& p
     std::string reason;
     if (es3.programType != kGlslEs3ProgramType)
         reason = "its program type is not OpenGL ES 3's";
-    if (reason.empty() && GlslEs100Form(es3.code, program.code, reason))
+    if (reason.empty() && KeptGlslEs100Form(es3.code, program.code, reason))
     {
         program.programType = kGlslEs2ProgramType;
         context.passHasEs2Form = true;

@@ -1,0 +1,67 @@
+#include "Tools/ContentBuilder/BuildCacheFiles.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+bool ReadBuildCacheFile(const std::string& path, std::string& bytes)
+{
+    // Read straight into the text at its size: a stream's copy through its buffer cost more than the read.
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct stat facts{};
+    bool read = fstat(fileno(file), &facts) == 0 && facts.st_size >= 0;
+    if (read)
+    {
+        bytes.resize(static_cast<size_t>(facts.st_size));
+        read = fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && fgetc(file) == EOF;
+    }
+    fclose(file);
+    return read;
+}
+
+void WriteBuildCacheFile(const std::string& path, const std::string& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // The process and the bytes' address tell apart the writers of one entry, in several processes or threads.
+    const std::string temporary = path + "." + std::to_string(getpid()) + "." + std::to_string(reinterpret_cast<uintptr_t>(bytes.data())) + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary);
+        file.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!file)
+        {
+            file.close();
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        std::filesystem::remove(temporary, error);
+}
+
+void PutCachePiece(std::string& out, const void* bytes, size_t size)
+{
+    const uint64_t length = size;
+    out.append(reinterpret_cast<const char*>(&length), sizeof(length));
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+bool ReadCachePiece(const std::string& entry, size_t end, size_t& at, std::string& piece)
+{
+    uint64_t length = 0;
+    if (end > entry.size() || at > end || end - at < sizeof(length))
+        return false;
+    memcpy(&length, entry.data() + at, sizeof(length));
+    at += sizeof(length);
+    if (end - at < length)
+        return false;
+    piece.assign(entry.data() + at, static_cast<size_t>(length));
+    at += static_cast<size_t>(length);
+    return true;
+}

@@ -1,0 +1,20 @@
+// The files of the content builder's caches on disk: read whole, and written under a temporary name then renamed, so
+// builds running at once never read half of one.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// False when the file is missing or cannot be read whole.
+bool ReadBuildCacheFile(const std::string& path, std::string& bytes);
+// Makes the file's folder when it lacks one; a failure leaves no file (a cache that cannot store simply misses).
+void WriteBuildCacheFile(const std::string& path, const std::string& bytes);
+
+// A piece of an entry: its length (8 bytes) and its bytes.
+void PutCachePiece(std::string& out, const void* bytes, size_t size);
+inline void PutCachePiece(std::string& out, const std::string& text)
+{
+    PutCachePiece(out, text.data(), text.size());
+}
+// The piece at `at` within the entry's first `end` bytes, moving `at` past it; false when it is cut.
+bool ReadCachePiece(const std::string& entry, size_t end, size_t& at, std::string& piece);
