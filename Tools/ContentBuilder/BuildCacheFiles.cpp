@@ -1,4 +1,6 @@
 #include "Tools/ContentBuilder/BuildCacheFiles.h"
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -22,6 +24,26 @@ bool ReadBuildCacheFile(const std::string& path, std::string& bytes)
     }
     fclose(file);
     return read;
+}
+
+bool MapBuildCacheFile(const std::string& path, std::string_view& bytes)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    struct stat facts{};
+    bool mapped = fstat(file, &facts) == 0 && facts.st_size >= 0;
+    if (mapped && facts.st_size == 0)
+        bytes = std::string_view();
+    else if (mapped)
+    {
+        void* at = mmap(nullptr, static_cast<size_t>(facts.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+        mapped = at != MAP_FAILED;
+        if (mapped)
+            bytes = std::string_view(static_cast<const char*>(at), static_cast<size_t>(facts.st_size));
+    }
+    close(file);
+    return mapped;
 }
 
 void WriteBuildCacheFile(const std::string& path, const std::string& bytes)
@@ -52,16 +74,16 @@ void PutCachePiece(std::string& out, const void* bytes, size_t size)
     out.append(static_cast<const char*>(bytes), size);
 }
 
-bool ReadCachePiece(const std::string& entry, size_t end, size_t& at, std::string& piece)
+bool ReadCachePiece(std::string_view entry, size_t& at, std::string_view& piece)
 {
     uint64_t length = 0;
-    if (end > entry.size() || at > end || end - at < sizeof(length))
+    if (at > entry.size() || entry.size() - at < sizeof(length))
         return false;
     memcpy(&length, entry.data() + at, sizeof(length));
     at += sizeof(length);
-    if (end - at < length)
+    if (entry.size() - at < length)
         return false;
-    piece.assign(entry.data() + at, static_cast<size_t>(length));
+    piece = entry.substr(at, static_cast<size_t>(length));
     at += static_cast<size_t>(length);
     return true;
 }

@@ -15,7 +15,7 @@ void PutWord(std::string& out, uint64_t value)
 
 struct Cursor
 {
-    const std::string& bytes;
+    std::string_view bytes;
     size_t at = 0;
     bool Word(uint64_t& value)
     {
@@ -25,7 +25,7 @@ struct Cursor
         at += sizeof(value);
         return true;
     }
-    bool Piece(std::string& piece) { return ReadCachePiece(bytes, bytes.size(), at, piece); }
+    bool Piece(std::string_view& piece) { return ReadCachePiece(bytes, at, piece); }
 };
 }  // namespace
 
@@ -45,7 +45,7 @@ std::string WriteEncodedSounds(const std::vector<EncodedSound>& sounds)
     return out;
 }
 
-bool ReadEncodedSounds(const std::string& bytes, std::vector<EncodedSound>& sounds)
+bool ReadEncodedSounds(std::string_view bytes, std::vector<EncodedSound>& sounds)
 {
     Cursor cursor{bytes};
     uint64_t count = 0;
@@ -55,12 +55,13 @@ bool ReadEncodedSounds(const std::string& bytes, std::vector<EncodedSound>& soun
     for (EncodedSound& sound : read)
     {
         uint64_t rate = 0, channels = 0, streamed = 0;
-        std::string encoded;
-        if (!cursor.Piece(sound.name) || !cursor.Word(rate) || !cursor.Word(channels) || !cursor.Word(streamed) || !cursor.Word(sound.frames) ||
+        std::string_view name, encoded;
+        if (!cursor.Piece(name) || !cursor.Word(rate) || !cursor.Word(channels) || !cursor.Word(streamed) || !cursor.Word(sound.frames) ||
             !cursor.Piece(encoded))
             return false;
         if (rate == 0 || rate > 1000000 || channels == 0 || channels > 8 || streamed > 1 || encoded.empty())
             return false;
+        sound.name.assign(name);
         sound.sampleRate = static_cast<int>(rate);
         sound.channels = static_cast<int>(channels);
         sound.streamed = streamed == 1;
@@ -75,7 +76,7 @@ bool ReadEncodedSounds(const std::string& bytes, std::vector<EncodedSound>& soun
 std::vector<EncodedSound> EncodeGameSounds()
 {
     std::vector<EncodedSound> sounds;
-    std::string kept;
+    std::string_view kept;
     if (FindProgramResult(kKeptName, kept) && ReadEncodedSounds(kept, sounds))
         return sounds;
     sounds.clear();

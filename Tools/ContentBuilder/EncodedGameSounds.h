@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct EncodedSound
@@ -20,4 +21,4 @@ std::vector<EncodedSound> EncodeGameSounds();
 
 // The kept form of the sounds; Read is false for bytes that are not a whole such list.
 std::string WriteEncodedSounds(const std::vector<EncodedSound>& sounds);
-bool ReadEncodedSounds(const std::string& bytes, std::vector<EncodedSound>& sounds);
+bool ReadEncodedSounds(std::string_view bytes, std::vector<EncodedSound>& sounds);

@@ -2,8 +2,10 @@
 #include "Tools/ContentBuilder/BuildCacheFiles.h"
 #include "Tools/ContentBuilder/GlslEs100Form.h"
 #include "Tools/ContentBuilder/ProgramResultCache.h"
+#include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -14,16 +16,24 @@ constexpr size_t kMostKeptBytes = size_t(64) << 20;
 struct Answer
 {
     bool formed = false;
-    std::string text;  // the form, or the reason there is none
+    std::string_view text;  // the form, or the reason there is none
 };
 
+// The answers read are views into the kept file (mapped for the rest of the run); those made here own their texts.
 struct Kept
 {
     std::mutex lock;
     bool read = false;
     bool changed = false;
     size_t bytes = 0;
-    std::map<std::string, Answer> answers;
+    std::map<std::string_view, Answer> answers;
+    std::deque<std::string> made;
+
+    std::string_view Own(std::string text)
+    {
+        made.push_back(std::move(text));
+        return made.back();
+    }
 };
 
 Kept& TheKept()
@@ -33,20 +43,20 @@ Kept& TheKept()
 }
 
 // The kept answers, or none when the bytes are not a whole list of them.
-void ReadAnswers(const std::string& bytes, Kept& kept)
+void ReadAnswers(std::string_view bytes, Kept& kept)
 {
-    std::map<std::string, Answer> answers;
+    std::map<std::string_view, Answer> answers;
     size_t at = 0;
     while (at < bytes.size())
     {
-        std::string text;
+        std::string_view text;
         Answer answer;
-        if (!ReadCachePiece(bytes, bytes.size(), at, text) || at >= bytes.size() || static_cast<unsigned char>(bytes[at]) > 1)
+        if (!ReadCachePiece(bytes, at, text) || at >= bytes.size() || static_cast<unsigned char>(bytes[at]) > 1)
             return;
         answer.formed = bytes[at++] == 1;
-        if (!ReadCachePiece(bytes, bytes.size(), at, answer.text))
+        if (!ReadCachePiece(bytes, at, answer.text))
             return;
-        answers[std::move(text)] = std::move(answer);
+        answers[text] = answer;
     }
     kept.answers = std::move(answers);
     kept.bytes = bytes.size();
@@ -61,22 +71,20 @@ bool KeptGlslEs100Form(const std::string& es300, std::string& es100, std::string
         if (!kept.read)
         {
             kept.read = true;
-            std::string bytes;
+            std::string_view bytes;
             if (FindProgramResult(kKeptName, bytes))
                 ReadAnswers(bytes, kept);
         }
         const auto found = kept.answers.find(es300);
         if (found != kept.answers.end())
         {
-            (found->second.formed ? es100 : reason) = found->second.text;
+            (found->second.formed ? es100 : reason).assign(found->second.text);
             return found->second.formed;
         }
     }
-    Answer answer;
     std::string form;
-    answer.formed = GlslEs100Form(es300, form, reason);
-    answer.text = answer.formed ? form : reason;
-    if (answer.formed)
+    const bool formed = GlslEs100Form(es300, form, reason);
+    if (formed)
         es100 = form;
     std::lock_guard<std::mutex> hold(kept.lock);
     if (kept.bytes > kMostKeptBytes)
@@ -84,10 +92,11 @@ bool KeptGlslEs100Form(const std::string& es300, std::string& es100, std::string
         kept.answers.clear();
         kept.bytes = 0;
     }
-    kept.bytes += es300.size() + answer.text.size() + 17;
-    kept.answers[es300] = std::move(answer);
+    const std::string_view text = kept.Own(formed ? std::move(form) : reason);
+    kept.bytes += es300.size() + text.size() + 17;
+    kept.answers[kept.Own(es300)] = Answer{formed, text};
     kept.changed = true;
-    return kept.answers[es300].formed;
+    return formed;
 }
 
 void StoreKeptGlslEs100Forms()
@@ -100,9 +109,9 @@ void StoreKeptGlslEs100Forms()
     bytes.reserve(kept.bytes);
     for (const auto& [text, answer] : kept.answers)
     {
-        PutCachePiece(bytes, text);
+        PutCachePiece(bytes, text.data(), text.size());
         bytes += static_cast<char>(answer.formed ? 1 : 0);
-        PutCachePiece(bytes, answer.text);
+        PutCachePiece(bytes, answer.text.data(), answer.text.size());
     }
     StoreProgramResult(kKeptName, bytes);
     kept.changed = false;

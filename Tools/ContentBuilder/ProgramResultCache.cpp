@@ -108,31 +108,31 @@ std::string WriteProgramResultEntry(const std::string& program, const char* name
     return entry;
 }
 
-bool ReadProgramResultEntry(const std::string& entry, const std::string& program, const char* name, std::string& bytes)
+bool ReadProgramResultEntry(std::string_view entry, const std::string& program, const char* name, std::string_view& bytes)
 {
     uint64_t check = 0;
     if (entry.size() < sizeof(kEntryMagic) + sizeof(check) || memcmp(entry.data(), kEntryMagic, sizeof(kEntryMagic)) != 0)
         return false;
     // The check covers everything before it, so a cut or damaged file is no hit.
-    const size_t body = entry.size() - sizeof(check);
-    memcpy(&check, entry.data() + body, sizeof(check));
-    if (check != XXH64(entry.data(), body, 0))
+    const std::string_view body = entry.substr(0, entry.size() - sizeof(check));
+    memcpy(&check, entry.data() + body.size(), sizeof(check));
+    if (check != XXH64(body.data(), body.size(), 0))
         return false;
     size_t at = sizeof(kEntryMagic);
-    std::string storedProgram, storedName, stored;
-    if (!ReadCachePiece(entry, body, at, storedProgram) || !ReadCachePiece(entry, body, at, storedName) || !ReadCachePiece(entry, body, at, stored) || at != body)
+    std::string_view storedProgram, storedName, stored;
+    if (!ReadCachePiece(body, at, storedProgram) || !ReadCachePiece(body, at, storedName) || !ReadCachePiece(body, at, stored) || at != body.size())
         return false;
     if (storedProgram != program || storedName != name)
         return false;
-    bytes = std::move(stored);
+    bytes = stored;
     return true;
 }
 
-bool FindProgramResult(const char* name, std::string& bytes)
+bool FindProgramResult(const char* name, std::string_view& bytes)
 {
     const std::string path = EntryPath(name);
-    std::string entry;
-    return !path.empty() && ReadBuildCacheFile(path, entry) && ReadProgramResultEntry(entry, ProgramBuildIdentifier(), name, bytes);
+    std::string_view entry;
+    return !path.empty() && MapBuildCacheFile(path, entry) && ReadProgramResultEntry(entry, ProgramBuildIdentifier(), name, bytes);
 }
 
 void StoreProgramResult(const char* name, const std::string& bytes)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include "Tools/ContentBuilder/EncodedGameSounds.h"
 #include "Tools/ContentBuilder/GlslEs100Form.h"
@@ -43,7 +44,7 @@ protected:
 TEST(ProgramResultCache, AnEntryReadsBackOnlyForItsProgramAndName)
 {
     const std::string entry = WriteProgramResultEntry("abc123", "sounds", std::string("\0kept\xff", 6));
-    std::string bytes;
+    std::string_view bytes;
     ASSERT_TRUE(ReadProgramResultEntry(entry, "abc123", "sounds", bytes));
     EXPECT_EQ(bytes, std::string("\0kept\xff", 6));
     EXPECT_FALSE(ReadProgramResultEntry(entry, "abc124", "sounds", bytes));
@@ -53,7 +54,7 @@ TEST(ProgramResultCache, AnEntryReadsBackOnlyForItsProgramAndName)
 TEST(ProgramResultCache, DamagedEntriesAreNoHit)
 {
     const std::string entry = WriteProgramResultEntry("abc123", "sounds", "twelve bytes");
-    std::string bytes;
+    std::string_view bytes;
     for (size_t size = 0; size < entry.size(); ++size)
         EXPECT_FALSE(ReadProgramResultEntry(entry.substr(0, size), "abc123", "sounds", bytes)) << size;
     EXPECT_FALSE(ReadProgramResultEntry(entry + "x", "abc123", "sounds", bytes));
@@ -69,7 +70,7 @@ TEST(ProgramResultCache, DamagedEntriesAreNoHit)
 TEST_F(ProgramResultCacheFolder, AStoredResultIsFoundAndAReplacedOneIsTheNewOne)
 {
     ASSERT_FALSE(ProgramBuildIdentifier().empty()) << "the test executables are linked with a build identifier";
-    std::string bytes;
+    std::string_view bytes;
     EXPECT_FALSE(FindProgramResult("probe", bytes));
     StoreProgramResult("probe", "first");
     ASSERT_TRUE(FindProgramResult("probe", bytes));
