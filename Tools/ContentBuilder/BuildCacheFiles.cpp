@@ -46,6 +46,12 @@ bool MapBuildCacheFile(const std::string& path, std::string_view& bytes)
     return mapped;
 }
 
+void UnmapBuildCacheFile(std::string_view bytes)
+{
+    if (!bytes.empty())
+        munmap(const_cast<char*>(bytes.data()), bytes.size());
+}
+
 void WriteBuildCacheFile(const std::string& path, const std::string& bytes)
 {
     std::error_code error;

@@ -11,6 +11,8 @@ bool ReadBuildCacheFile(const std::string& path, std::string& bytes);
 // The file mapped to memory for the rest of the program, so a large one is read without copying; false when it is
 // missing or cannot be mapped. A replaced file leaves the mapping as it was (entries are renamed over, never changed).
 bool MapBuildCacheFile(const std::string& path, std::string_view& bytes);
+// Gives back a mapping whose bytes turned out to be no entry.
+void UnmapBuildCacheFile(std::string_view bytes);
 // Makes the file's folder when it lacks one; a failure leaves no file (a cache that cannot store simply misses).
 void WriteBuildCacheFile(const std::string& path, const std::string& bytes);
 

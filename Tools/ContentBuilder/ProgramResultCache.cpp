@@ -132,7 +132,12 @@ bool FindProgramResult(const char* name, std::string_view& bytes)
 {
     const std::string path = EntryPath(name);
     std::string_view entry;
-    return !path.empty() && MapBuildCacheFile(path, entry) && ReadProgramResultEntry(entry, ProgramBuildIdentifier(), name, bytes);
+    if (path.empty() || !MapBuildCacheFile(path, entry))
+        return false;
+    if (ReadProgramResultEntry(entry, ProgramBuildIdentifier(), name, bytes))
+        return true;
+    UnmapBuildCacheFile(entry);
+    return false;
 }
 
 void StoreProgramResult(const char* name, const std::string& bytes)

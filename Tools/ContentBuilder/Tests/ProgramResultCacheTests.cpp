@@ -79,6 +79,14 @@ TEST_F(ProgramResultCacheFolder, AStoredResultIsFoundAndAReplacedOneIsTheNewOne)
     ASSERT_TRUE(FindProgramResult("probe", bytes));
     EXPECT_EQ(bytes, "second");
     EXPECT_FALSE(FindProgramResult("other", bytes));
+    // A file cut short on disk is no hit; storing again mends it.
+    const std::string file = m_Folder + "/probe-" + ProgramBuildIdentifier() + ".kept";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+    EXPECT_FALSE(FindProgramResult("probe", bytes));
+    StoreProgramResult("probe", "third");
+    ASSERT_TRUE(FindProgramResult("probe", bytes));
+    EXPECT_EQ(bytes, "third");
     // An empty folder name keeps nothing.
     setenv("VELMO_CONTENT_BUILD_CACHE", "", 1);
     StoreProgramResult("empty", "x");
