@@ -2,6 +2,7 @@
 #include "Tools/ContentBuilder/BuildCacheFiles.h"
 #include "Tools/ContentBuilder/ProgramResultCache.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
+#include "Platform/AudioKit/AudioKitEncoder.h"
 #include <cstring>
 
 namespace
@@ -76,8 +77,13 @@ bool ReadEncodedSounds(std::string_view bytes, std::vector<EncodedSound>& sounds
 std::vector<EncodedSound> EncodeGameSounds()
 {
     std::vector<EncodedSound> sounds;
+    // The encoders are shared libraries, which an upgrade changes under the same program: the kept sounds name them.
+    const std::string libraries = AudioKit::EncoderLibraryVersions();
     std::string_view kept;
-    if (FindProgramResult(kKeptName, kept) && ReadEncodedSounds(kept, sounds))
+    size_t at = 0;
+    std::string_view keptLibraries;
+    if (FindProgramResult(kKeptName, kept) && ReadCachePiece(kept, at, keptLibraries) && keptLibraries == libraries &&
+        ReadEncodedSounds(kept.substr(at), sounds))
         return sounds;
     sounds.clear();
     bool whole = true;
@@ -90,6 +96,10 @@ std::vector<EncodedSound> EncodeGameSounds()
     }
     // A failed encoding is made (and reported) again next time rather than kept.
     if (whole)
-        StoreProgramResult(kKeptName, WriteEncodedSounds(sounds));
+    {
+        std::string entry;
+        PutCachePiece(entry, libraries);
+        StoreProgramResult(kKeptName, entry + WriteEncodedSounds(sounds));
+    }
     return sounds;
 }

@@ -1,5 +1,6 @@
 // The game's sounds as the bundle stores them: synthesised and encoded once per build of the program and kept
-// (ProgramResultCache.h), since they depend on no content and encoding the music is much of a bundle build's time.
+// (ProgramResultCache.h, with the encoder libraries' versions), since they depend on no content and encoding the music
+// is much of a bundle build's time.
 #pragma once
 #include <cstdint>
 #include <string>
