@@ -21,6 +21,10 @@ std::vector<unsigned char> EncodeWav(const float* frames, uint32_t frameCount, i
 // same frames give the same bytes; empty on failure (bad channel count, rate or quality).
 std::vector<unsigned char> EncodeOggVorbis(const float* frames, uint32_t frameCount, int channels, int sampleRate, float quality);
 
+// The versions of the libraries the encoders above run on ("libsndfile-1.2.0 | Xiph.Org libVorbis 1.3.7"): a result
+// kept from an earlier run is the same only under the same libraries.
+std::string EncoderLibraryVersions();
+
 // An open WAV file that frames are appended to; the header is completed by Close().
 class WavFileWriter
 {

@@ -1,3 +1,4 @@
+#include <sndfile.h>
 #include <vorbis/vorbisenc.h>
 #include <cstring>
 #include "Platform/AudioKit/AudioKitDecoder.h"
@@ -5,6 +6,11 @@
 
 namespace AudioKit
 {
+std::string EncoderLibraryVersions()
+{
+    return std::string(sf_version_string()) + " | " + vorbis_version_string();
+}
+
 namespace
 {
 constexpr int kSerialNumber = 0x56454C4D;

@@ -53,6 +53,49 @@ bool MediaTimeStretcher::FillInput(int needed, const Source& source)
     return m_InputFrames >= needed;
 }
 
+namespace
+{
+// Starts scored side by side: each start's sum is its own chain of additions, so the chains run at once instead of
+// each waiting on its last addition.
+constexpr int kStartsAtOnce = 16;
+}  // namespace
+
+int MediaTimeStretcher::ScoredLength(int start) const
+{
+    return std::min({kHopFrames, m_InputFrames - start, m_InputFrames - m_Natural});
+}
+
+void MediaTimeStretcher::ScoreStarts(int start, int count, int length, double* scores) const
+{
+    // Every score adds the same products in the same order (channel by channel, frame by frame) as one start scored
+    // alone, so the scores, and the start chosen, are the same numbers. A float times a float is exact in a double.
+    for (int k = 0; k < count; ++k)
+        scores[k] = 0;
+    for (int c = 0; c < m_Channels; ++c)
+    {
+        const float* candidate = m_Input[static_cast<size_t>(c)].data() + start;
+        const float* natural = m_Input[static_cast<size_t>(c)].data() + m_Natural;
+        if (count == kStartsAtOnce)
+        {
+            double sums[kStartsAtOnce];
+            for (int k = 0; k < kStartsAtOnce; ++k)
+                sums[k] = scores[k];
+            for (int i = 0; i < length; ++i)
+            {
+                const double weight = natural[i];
+                for (int k = 0; k < kStartsAtOnce; ++k)
+                    sums[k] += static_cast<double>(candidate[k + i]) * weight;
+            }
+            for (int k = 0; k < kStartsAtOnce; ++k)
+                scores[k] = sums[k];
+            continue;
+        }
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < length; ++i)
+                scores[k] += static_cast<double>(candidate[k + i]) * natural[i];
+    }
+}
+
 int MediaTimeStretcher::BestGrainStart(int nominal) const
 {
     // The grain goes where its first half best continues the last grain's (the waveform-similarity choice), so
@@ -61,24 +104,25 @@ int MediaTimeStretcher::BestGrainStart(int nominal) const
         return nominal;
     int best = nominal;
     double bestScore = -1e300;
-    for (int start = std::max(nominal - kSeekFrames, 0); start <= nominal + kSeekFrames; ++start)
+    const int last = nominal + kSeekFrames;
+    for (int start = std::max(nominal - kSeekFrames, 0); start <= last;)
     {
-        int length = std::min({kHopFrames, m_InputFrames - start, m_InputFrames - m_Natural});
+        const int length = ScoredLength(start);
         if (length <= 0)
             break;
-        double score = 0;
-        for (int c = 0; c < m_Channels; ++c)
-        {
-            const float* candidate = m_Input[static_cast<size_t>(c)].data() + start;
-            const float* natural = m_Input[static_cast<size_t>(c)].data() + m_Natural;
-            for (int i = 0; i < length; ++i)
-                score += static_cast<double>(candidate[i]) * natural[i];
-        }
-        if (score > bestScore)
-        {
-            bestScore = score;
-            best = start;
-        }
+        // The following starts whose sums are as long go with this one.
+        int count = 1;
+        while (count < kStartsAtOnce && start + count <= last && ScoredLength(start + count) == length)
+            ++count;
+        double scores[kStartsAtOnce];
+        ScoreStarts(start, count, length, scores);
+        for (int k = 0; k < count; ++k)
+            if (scores[k] > bestScore)
+            {
+                bestScore = scores[k];
+                best = start + k;
+            }
+        start += count;
     }
     return best;
 }

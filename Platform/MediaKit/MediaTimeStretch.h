@@ -31,6 +31,10 @@ private:
     bool AddGrain(const Source& source);
     bool FillInput(int needed, const Source& source);
     int BestGrainStart(int nominal) const;
+    // The frames a start's match is scored over.
+    int ScoredLength(int start) const;
+    // The match scores of `count` consecutive starts from `start`, each over `length` frames.
+    void ScoreStarts(int start, int count, int length, double* scores) const;
 
     int m_Channels = 0;
     double m_Ratio = 1.0;

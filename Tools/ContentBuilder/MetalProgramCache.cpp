@@ -1,12 +1,9 @@
 #include "Tools/ContentBuilder/MetalProgramCache.h"
-#include <unistd.h>
+#include "Tools/ContentBuilder/BuildCacheFiles.h"
 #include <xxhash.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -157,36 +154,13 @@ bool ReadMetalProgramCacheEntry(const std::string& bytes, const std::string& var
 bool FindCachedMetalProgram(const std::string& variantText, MetalProgramStage& vertex, MetalProgramStage& fragment)
 {
     const std::string path = EntryPath(variantText);
-    if (path.empty())
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return ReadMetalProgramCacheEntry(bytes.str(), variantText, vertex, fragment);
+    std::string bytes;
+    return !path.empty() && ReadBuildCacheFile(path, bytes) && ReadMetalProgramCacheEntry(bytes, variantText, vertex, fragment);
 }
 
 void StoreCachedMetalProgram(const std::string& variantText, const MetalProgramStage& vertex, const MetalProgramStage& fragment)
 {
     const std::string path = EntryPath(variantText);
-    if (path.empty())
-        return;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temporary = path + "." + std::to_string(getpid()) + "." + std::to_string(reinterpret_cast<uintptr_t>(&vertex)) + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary);
-        const std::string bytes = WriteMetalProgramCacheEntry(variantText, vertex, fragment);
-        file.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!file)
-        {
-            file.close();
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
+    if (!path.empty())
+        WriteBuildCacheFile(path, WriteMetalProgramCacheEntry(variantText, vertex, fragment));
 }

@@ -74,7 +74,8 @@
 #include "Tools/ContentBuilder/LevelTextContent.h"
 #include "Tools/ContentBuilder/LocalisationContent.h"
 #include "Tools/ContentBuilder/MixerContent.h"
-#include "Tools/ContentBuilder/SoundSynth.h"
+#include "Tools/ContentBuilder/EncodedGameSounds.h"
+#include "Tools/ContentBuilder/KeptGlslEs100Forms.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
@@ -234,6 +235,7 @@ struct BundleShaders
             for (const std::string& note : asset->es2Notes)
                 printf("shader %s: %s\n", kBundleShaderFiles[i], note.c_str());
         }
+        StoreKeptGlslEs100Forms();
         std::string metalError;
         if (!AddMetalPrograms(assets, metalError))
         {
@@ -415,14 +417,14 @@ bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, Cont
     }
     uint64_t offset = 0;
     bool written = true;
-    for (const SynthSound& sound : SynthesizeGameSounds())
+    for (const EncodedSound& sound : EncodeGameSounds())
     {
-        std::vector<unsigned char> bytes = EncodeSynthSound(sound);
+        const std::vector<unsigned char>& bytes = sound.bytes;
         written = written && !bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), resource) == bytes.size();
         AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
         made.push_back(clip);
-        clip->SetObjectName(sound.name);
-        const size_t frames = sound.frames.size() / static_cast<size_t>(sound.channels);
+        clip->SetObjectName(sound.name.c_str());
+        const size_t frames = static_cast<size_t>(sound.frames);
         clip->SetFacts(sound.sampleRate, sound.channels, 16, static_cast<float>(frames) / static_cast<float>(sound.sampleRate));
         clip->SetLoadType(sound.streamed ? kStreaming : kDecompressOnLoad);
         // Vorbis is the clip's compression format 1; PCM is 0.

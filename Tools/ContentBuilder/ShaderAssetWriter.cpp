@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/GlslEs100Form.h"
+#include "Tools/ContentBuilder/KeptGlslEs100Forms.h"
 #include "Tools/ContentBuilder/MetalProgramBuilder.h"
 #include "Tools/ContentBuilder/ShaderStageLayout.h"
 
@@ -230,7 +231,7 @@ std::vector<uint8_t> Es2Entry(const ShaderBlobProgram& es3, const std::string& p
     std::string reason;
     if (es3.programType != kGlslEs3ProgramType)
         reason = "its program type is not OpenGL ES 3's";
-    if (reason.empty() && GlslEs100Form(es3.code, program.code, reason))
+    if (reason.empty() && KeptGlslEs100Form(es3.code, program.code, reason))
     {
         program.programType = kGlslEs2ProgramType;
         context.passHasEs2Form = true;
@@ -505,6 +506,11 @@ void WriteShaderBlobEntry(const ShaderBlobProgram& program, std::vector<uint8_t>
 void WriteShaderBlobTable(const std::vector<std::vector<uint8_t>>& entries, std::vector<uint8_t>& out)
 {
     out.clear();
+    // The table's whole size first: growing it entry by entry copied the programs again at every doubling.
+    size_t size = 4 + 8 * entries.size();
+    for (const auto& entry : entries)
+        size += entry.size();
+    out.reserve(size);
     PutWord(out, uint32_t(entries.size()));
     uint32_t offset = uint32_t(4 + 8 * entries.size());
     for (const auto& entry : entries)
@@ -520,16 +526,21 @@ void WriteShaderBlobTable(const std::vector<std::vector<uint8_t>>& entries, std:
 bool ShaderAssetData::AddPlatform(uint32_t platform, const std::vector<uint8_t>& table)
 {
     const int bound = LZ4_compressBound(int(table.size()));
-    std::vector<char> compressed(size_t(bound > 0 ? bound : 0));
-    const int written = LZ4_compress_default(reinterpret_cast<const char*>(table.data()), compressed.data(), int(table.size()), bound);
+    if (bound <= 0)
+        return false;
+    // Compressed straight onto the blob's end (room for the bound, cut to what was written), so nothing is zeroed
+    // or copied byte by byte.
+    const size_t start = compressedBlob.size();
+    compressedBlob.resize_uninitialized(start + size_t(bound));
+    const int written = LZ4_compress_default(reinterpret_cast<const char*>(table.data()), reinterpret_cast<char*>(compressedBlob.data() + start),
+                                             int(table.size()), bound);
+    compressedBlob.resize_uninitialized(start + size_t(written > 0 ? written : 0));
     if (written <= 0)
         return false;
     platforms.push_back(platform);
-    offsets.push_back(uint32_t(compressedBlob.size()));
+    offsets.push_back(uint32_t(start));
     compressedLengths.push_back(uint32_t(written));
     decompressedLengths.push_back(uint32_t(table.size()));
-    for (int i = 0; i < written; ++i)
-        compressedBlob.push_back(uint8_t(compressed[size_t(i)]));
     return true;
 }
 

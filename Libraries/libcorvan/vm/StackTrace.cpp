@@ -5,15 +5,13 @@
 #include "Libraries/libcorvan/os/OsLock.h"
 #include "Libraries/libcorvan/utils/CommandLineArguments.h"
 #include "Libraries/libcorvan/utils/PathNames.h"
+#include "Libraries/libcorvan/vm/CodeSymbolLookup.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/FrameBuffer.h"
 #include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 #include "Libraries/libcorvan/vm/SymbolMap.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -103,13 +101,10 @@ const MethodCodeTableEntry* FirstAbove(const CodeTable& table, uint64_t address)
 // True when the code starting at `start` is a dynamic symbol whose size ends at or below `address`.
 bool EndsAtOrBelow(uint64_t start, uintptr_t address)
 {
-    Dl_info info{};
-    void* entry = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(start), &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr ||
-        reinterpret_cast<uint64_t>(info.dli_saddr) != start)
+    const CodeSymbol symbol = LookUpCodeSymbol(static_cast<uintptr_t>(start));
+    if (!symbol.inObject || symbol.start != start)
         return false;
-    const uint64_t size = static_cast<const ElfW(Sym)*>(entry)->st_size;
-    return size != 0 && address - start >= size;
+    return symbol.size != 0 && address - start >= symbol.size;
 }
 
 bool AppendFrameForAddress(void* address, void* context)
@@ -198,10 +193,10 @@ const VmMethodRecord* MethodForCodeAddress(uintptr_t address)
         // Without a symbol map the table knows where methods start, not where they end, so a native frame would
         // pass for the method below it. Where the dynamic symbols tell which function holds the address, only the
         // method whose code starts exactly there counts.
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_saddr != nullptr)
+        const CodeSymbol symbol = LookUpCodeSymbol(address);
+        if (symbol.inObject && symbol.start != 0)
         {
-            const uint64_t start = reinterpret_cast<uint64_t>(info.dli_saddr);
+            const uint64_t start = symbol.start;
             const MethodCodeTableEntry* end = table->entries.data() + table->entries.size();
             for (const MethodCodeTableEntry* at = std::lower_bound(
                      table->entries.data(), end, Masked(start),

@@ -8,6 +8,7 @@
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/Tests/MetadataCacheFixture.h"
+#include "Libraries/libcorvan/vm/Tests/StderrCapture.h"
 #include "Libraries/libcorvan/vm/TypeNames.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
         GlobalMetadataFile file;
         file.base = bytes.data();
         file.length = bytes.size();
-        ::testing::internal::CaptureStderr();
+        testing::StderrCapture capture;
         outcome.started = InitializeMetadataCacheWithFile(file);
         if (outcome.started)
         {
@@ -81,7 +82,7 @@ protected:
             ClearCoreLibraryClassTable();
             ShutdownMetadataCache();
         }
-        outcome.printed = ::testing::internal::GetCapturedStderr();
+        outcome.printed = capture.Finish();
         return outcome;
     }
 

@@ -2,10 +2,13 @@
 #include "Libraries/libcorvan/vm/StackTrace.h"
 
 #include "Libraries/libcorvan/os/OsImage.h"
+#include "Libraries/libcorvan/vm/CodeSymbolLookup.h"
 #include "Libraries/libcorvan/vm/FrameBuffer.h"
 #include "Libraries/libcorvan/vm/SymbolMap.h"
 #include "Libraries/libcorvan/vm/Tests/ThreadTestRuntime.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,6 +204,31 @@ TEST_F(StackTraceTest, WithoutASymbolMapAnAddressPastAnExportedMethodsEndIsNoMet
     SetSortedMethodCodeTable(entries, 1);
     EXPECT_EQ(NameOf(MethodForCodeAddress(exported + 1)), "Outer");
     EXPECT_EQ(MethodForCodeAddress(helper + 1), nullptr);
+}
+
+// The kept answers are the dynamic linker's own, the first time and every time after, inside this program's code
+// (kept), in a library's (looked up again) and outside every object.
+TEST(CodeSymbolLookupTest, AnswersAsTheLinkersLookupDoesEveryTime)
+{
+    const uintptr_t addresses[] = {reinterpret_cast<uintptr_t>(&Frames_ExportedMethodBody), reinterpret_cast<uintptr_t>(&Frames_ExportedMethodBody) + 1,
+                                   reinterpret_cast<uintptr_t>(&Frames_UnexportedNativeHelper) + 1, reinterpret_cast<uintptr_t>(&fclose) + 1, 16};
+    for (const uintptr_t address : addresses)
+    {
+        Dl_info info{};
+        void* entry = nullptr;
+        const bool inObject = dladdr1(reinterpret_cast<void*>(address), &info, &entry, RTLD_DL_SYMENT) != 0;
+        const uint64_t start = inObject ? reinterpret_cast<uint64_t>(info.dli_saddr) : 0;
+        const uint64_t size = inObject && start != 0 && entry != nullptr ? static_cast<const ElfW(Sym)*>(entry)->st_size : 0;
+        for (int time = 0; time < 2; ++time)
+        {
+            const CodeSymbol symbol = LookUpCodeSymbol(address);
+            EXPECT_EQ(symbol.inObject, inObject) << std::hex << address << " time " << time;
+            EXPECT_EQ(symbol.start, start) << std::hex << address << " time " << time;
+            EXPECT_EQ(symbol.size, size) << std::hex << address << " time " << time;
+        }
+    }
+    EXPECT_EQ(LookUpCodeSymbol(reinterpret_cast<uintptr_t>(&Frames_ExportedMethodBody)).start, reinterpret_cast<uintptr_t>(&Frames_ExportedMethodBody));
+    EXPECT_FALSE(LookUpCodeSymbol(16).inObject);
 }
 
 TEST_F(StackTraceTest, WithASymbolMapOnlyAddressesInsideAMethodsCodeMap)
