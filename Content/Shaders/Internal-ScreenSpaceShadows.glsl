@@ -25,16 +25,12 @@ void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     // Pixels no surface covers (the far plane) are lit.
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-#ifdef VELMO_REVERSED_Z
-    // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
-    depth = 1.0 - depth;
-#endif
+    highp float depth = SurfaceDepth(uv);
     if (depth >= 1.0)
     {
         fragColor = vec4(1.0);
         return;
     }
-    fragColor = vec4(MainLightShadow(SurfacePosition(uv)));
+    fragColor = vec4(MainLightShadow(SurfacePositionAtDepth(uv, depth)));
 }
 #endif

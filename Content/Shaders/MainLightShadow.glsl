@@ -4,10 +4,10 @@
 // wrote it into the screen-space mask at the pixel; else 1.
 #ifdef SHADOWS_DEPTH
 uniform highp sampler2D _ShadowMapTexture;
-uniform highp mat4 velmo_WorldToShadow0;
-uniform highp mat4 velmo_WorldToShadow1;
-uniform highp mat4 velmo_WorldToShadow2;
-uniform highp mat4 velmo_WorldToShadow3;
+// The cascades' matrices as one array (the engine's "velmo_WorldToShadow0" ... "velmo_WorldToShadow3"): the picked
+// cascade's matrix is read by its index, since a software rasteriser reads a fragment's uniforms pixel by pixel and
+// picking among four read all four.
+uniform highp mat4 velmo_WorldToShadow[4];
 uniform highp vec4 velmo_ShadowSplitSpheres0;
 uniform highp vec4 velmo_ShadowSplitSpheres1;
 uniform highp vec4 velmo_ShadowSplitSpheres2;
@@ -23,7 +23,7 @@ highp vec3 ShadowCoord(highp vec3 worldPosition)
 {
     if (velmo_ShadowSplitSqRadii.y <= 0.0)
     {
-        highp vec4 single = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
+        highp vec4 single = velmo_WorldToShadow[0] * vec4(worldPosition, 1.0);
         return single.xyz / single.w;
     }
     highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
@@ -40,18 +40,10 @@ highp vec3 ShadowCoord(highp vec3 worldPosition)
         inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
                        inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
     }
-    highp mat4 m;
-    if (inside.x)
-        m = velmo_WorldToShadow0;
-    else if (inside.y)
-        m = velmo_WorldToShadow1;
-    else if (inside.z)
-        m = velmo_WorldToShadow2;
-    else if (inside.w)
-        m = velmo_WorldToShadow3;
-    else
+    if (!any(inside))
         return vec3(0.0, 0.0, 2.0);
-    highp vec4 coord = m * vec4(worldPosition, 1.0);
+    int cascade = inside.x ? 0 : inside.y ? 1 : inside.z ? 2 : 3;
+    highp vec4 coord = velmo_WorldToShadow[cascade] * vec4(worldPosition, 1.0);
     return coord.xyz / coord.w;
 }
 // The share of the main light that reaches the point: the map's depths compared over a square of texels around
