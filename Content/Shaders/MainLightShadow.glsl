@@ -17,32 +17,33 @@ uniform highp vec4 _LightSplitsFar;
 uniform highp mat4 velmo_WorldToCamera;
 uniform vec4 _LightShadowData;
 // The point in the map's texture space. With cascades (a second split sphere is set) the first sphere holding the
-// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
-// (a depth of 2 is never in front of the map). One cascade's map covers the whole shadow range.
+// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose
+// matrix carries its tile of the map; beyond the last sphere nothing is in shadow (a depth of 2 is never in front of
+// the map). One cascade's map covers the whole shadow range. Both ways end in the one product with the picked matrix,
+// so a software rasteriser, which runs every side of a branch, reads one matrix per pixel.
 highp vec3 ShadowCoord(highp vec3 worldPosition)
 {
-    if (velmo_ShadowSplitSqRadii.y <= 0.0)
+    int cascade = 0;
+    if (velmo_ShadowSplitSqRadii.y > 0.0)
     {
-        highp vec4 single = velmo_WorldToShadow[0] * vec4(worldPosition, 1.0);
-        return single.xyz / single.w;
+        highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres1.xyz, worldPosition - velmo_ShadowSplitSpheres1.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
+        bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
+        // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
+        // distances picks the cascade, among those that were fitted.
+        if (velmo_ShadowSplitSqRadii.x > 1e17)
+        {
+            highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
+            inside = lessThan(vec4(depth), _LightSplitsFar);
+            inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
+                           inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
+        }
+        if (!any(inside))
+            return vec3(0.0, 0.0, 2.0);
+        cascade = inside.x ? 0 : inside.y ? 1 : inside.z ? 2 : 3;
     }
-    highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres1.xyz, worldPosition - velmo_ShadowSplitSpheres1.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
-    bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
-    // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
-    // distances picks the cascade, among those that were fitted.
-    if (velmo_ShadowSplitSqRadii.x > 1e17)
-    {
-        highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
-        inside = lessThan(vec4(depth), _LightSplitsFar);
-        inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
-                       inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
-    }
-    if (!any(inside))
-        return vec3(0.0, 0.0, 2.0);
-    int cascade = inside.x ? 0 : inside.y ? 1 : inside.z ? 2 : 3;
     highp vec4 coord = velmo_WorldToShadow[cascade] * vec4(worldPosition, 1.0);
     return coord.xyz / coord.w;
 }
