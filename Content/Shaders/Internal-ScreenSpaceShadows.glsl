@@ -19,8 +19,19 @@ void main()
 #version 300 es
 precision highp float;
 #include "SurfacePosition.glsl"
-#include "MainLightShadow.glsl"
 out vec4 fragColor;
+#ifdef COVERED_PASS
+// The pixels a surface covers, marked in the mask's stencil (the pass writes no colour): the collection is drawn
+// only there, since a software rasteriser runs a fragment shader in full wherever it runs it, and skips it where an
+// early stencil test fails. The rest keeps the mask's clear value, the collection's own value there.
+void main()
+{
+    if (SurfaceDepth(gl_FragCoord.xy / _ScreenParams.xy) >= 1.0)
+        discard;
+    fragColor = vec4(1.0);
+}
+#else
+#include "MainLightShadow.glsl"
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
@@ -33,4 +44,5 @@ void main()
     }
     fragColor = vec4(MainLightShadow(SurfacePositionAtDepth(uv, depth)));
 }
+#endif
 #endif
