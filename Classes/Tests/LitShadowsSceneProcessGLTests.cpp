@@ -141,8 +141,9 @@ TEST_F(LitShadowsSceneProcess, TheFloorBesideTheShadowsIsLitInFull)
 
 // The lit scene in a bundle of its own whose quality levels take the close fit ("shadowProjection = 0", otherwise
 // the tests' bundle's settings), with its two cascades (each drawing the casters its slice's caster planes hold) and
-// with a single cascade: the sun's cascades are fitted to the casters and chosen by depth, and the frame matches the
-// stable fit's (the tests' bundle) but along the shadows' edges, whose texels differ.
+// with a single cascade, and with four (each read through its own entry of the receivers' matrix array): the sun's
+// cascades are fitted to the casters and chosen by depth, and the frame matches the stable fit's (the tests' bundle)
+// but along the shadows' edges, whose texels differ.
 class LitCloseFitProcess : public testing::TestWithParam<const char*>
 {
 };
@@ -152,7 +153,7 @@ TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
     const std::string extra = GetParam();
     tests_scene_run::SceneFrame close = RunEditedContent("Tests/Lit", [&](const std::string& content) {
         std::string settings = ReadText(content + "/Tests/Board.settings");
-        if (extra == "shadowCascades = 1")
+        if (extra != "shadowCascades = 2")
             settings.replace(settings.find("shadowCascades = 2"), 18, extra);
         std::ofstream(content + "/Tests/Lit.settings") << settings << "shadowProjection = 0\n";
     });
@@ -187,9 +188,12 @@ TEST_P(LitCloseFitProcess, TheCloseFitShadowsTheLitSceneAsTheStableFitDoes)
         }
     EXPECT_LT(differing, size_t(close.width) * close.height / 100) << differing << " pixels differ by more than 3";
 }
-INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1"),
+INSTANTIATE_TEST_SUITE_P(Cascades, LitCloseFitProcess, testing::Values("shadowCascades = 2", "shadowCascades = 1", "shadowCascades = 4"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "shadowCascades = 1" ? std::string("OneCascade") : std::string("TwoCascades");
+                             const std::string param = info.param;
+                             return param == "shadowCascades = 1" ? std::string("OneCascade")
+                                    : param == "shadowCascades = 4" ? std::string("FourCascades")
+                                                                     : std::string("TwoCascades");
                          });
 
 // The scene of casters the camera never sees (Content/Tests/LitOffscreenCasters.scene): a red sun's cube beside the

@@ -19,22 +19,30 @@ void main()
 #version 300 es
 precision highp float;
 #include "SurfacePosition.glsl"
-#include "MainLightShadow.glsl"
 out vec4 fragColor;
+#ifdef COVERED_PASS
+// The pixels a surface covers, marked in the mask's stencil (the pass writes no colour): the collection is drawn
+// only there, since a software rasteriser runs a fragment shader in full wherever it runs it, and skips it where an
+// early stencil test fails. The rest keeps the mask's clear value, the collection's own value there.
+void main()
+{
+    if (SurfaceDepth(gl_FragCoord.xy / _ScreenParams.xy) >= 1.0)
+        discard;
+    fragColor = vec4(1.0);
+}
+#else
+#include "MainLightShadow.glsl"
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     // Pixels no surface covers (the far plane) are lit.
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-#ifdef VELMO_REVERSED_Z
-    // The Metal device's depth range is reversed: its depth textures hold 1 - depth.
-    depth = 1.0 - depth;
-#endif
+    highp float depth = SurfaceDepth(uv);
     if (depth >= 1.0)
     {
         fragColor = vec4(1.0);
         return;
     }
-    fragColor = vec4(MainLightShadow(SurfacePosition(uv)));
+    fragColor = vec4(MainLightShadow(SurfacePositionAtDepth(uv, depth)));
 }
+#endif
 #endif

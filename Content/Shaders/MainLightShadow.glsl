@@ -4,10 +4,10 @@
 // wrote it into the screen-space mask at the pixel; else 1.
 #ifdef SHADOWS_DEPTH
 uniform highp sampler2D _ShadowMapTexture;
-uniform highp mat4 velmo_WorldToShadow0;
-uniform highp mat4 velmo_WorldToShadow1;
-uniform highp mat4 velmo_WorldToShadow2;
-uniform highp mat4 velmo_WorldToShadow3;
+// The cascades' matrices as one array (the engine's "velmo_WorldToShadow0" ... "velmo_WorldToShadow3"): the picked
+// cascade's matrix is read by its index, since a software rasteriser reads a fragment's uniforms pixel by pixel and
+// picking among four read all four.
+uniform highp mat4 velmo_WorldToShadow[4];
 uniform highp vec4 velmo_ShadowSplitSpheres0;
 uniform highp vec4 velmo_ShadowSplitSpheres1;
 uniform highp vec4 velmo_ShadowSplitSpheres2;
@@ -17,41 +17,34 @@ uniform highp vec4 _LightSplitsFar;
 uniform highp mat4 velmo_WorldToCamera;
 uniform vec4 _LightShadowData;
 // The point in the map's texture space. With cascades (a second split sphere is set) the first sphere holding the
-// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose matrix carries its tile of the map; beyond the last sphere nothing is in shadow
-// (a depth of 2 is never in front of the map). One cascade's map covers the whole shadow range.
+// point (close fit: the first split whose far distance lies beyond the point's view depth) picks the cascade, whose
+// matrix carries its tile of the map; beyond the last sphere nothing is in shadow (a depth of 2 is never in front of
+// the map). One cascade's map covers the whole shadow range. Both ways end in the one product with the picked matrix,
+// so a software rasteriser, which runs every side of a branch, reads one matrix per pixel.
 highp vec3 ShadowCoord(highp vec3 worldPosition)
 {
-    if (velmo_ShadowSplitSqRadii.y <= 0.0)
+    int cascade = 0;
+    if (velmo_ShadowSplitSqRadii.y > 0.0)
     {
-        highp vec4 single = velmo_WorldToShadow0 * vec4(worldPosition, 1.0);
-        return single.xyz / single.w;
+        highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres1.xyz, worldPosition - velmo_ShadowSplitSpheres1.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
+                                    dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
+        bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
+        // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
+        // distances picks the cascade, among those that were fitted.
+        if (velmo_ShadowSplitSqRadii.x > 1e17)
+        {
+            highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
+            inside = lessThan(vec4(depth), _LightSplitsFar);
+            inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
+                           inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
+        }
+        if (!any(inside))
+            return vec3(0.0, 0.0, 2.0);
+        cascade = inside.x ? 0 : inside.y ? 1 : inside.z ? 2 : 3;
     }
-    highp vec4 distances = vec4(dot(worldPosition - velmo_ShadowSplitSpheres0.xyz, worldPosition - velmo_ShadowSplitSpheres0.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres1.xyz, worldPosition - velmo_ShadowSplitSpheres1.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres2.xyz, worldPosition - velmo_ShadowSplitSpheres2.xyz),
-                                dot(worldPosition - velmo_ShadowSplitSpheres3.xyz, worldPosition - velmo_ShadowSplitSpheres3.xyz));
-    bvec4 inside = lessThan(distances, velmo_ShadowSplitSqRadii);
-    // Close-fit cascades' spheres hold everything (squared radius 1e18): the view depth against the splits' far
-    // distances picks the cascade, among those that were fitted.
-    if (velmo_ShadowSplitSqRadii.x > 1e17)
-    {
-        highp float depth = (velmo_WorldToCamera * vec4(worldPosition, 1.0)).z;
-        inside = lessThan(vec4(depth), _LightSplitsFar);
-        inside = bvec4(inside.x && velmo_ShadowSplitSqRadii.x > 0.0, inside.y && velmo_ShadowSplitSqRadii.y > 0.0,
-                       inside.z && velmo_ShadowSplitSqRadii.z > 0.0, inside.w && velmo_ShadowSplitSqRadii.w > 0.0);
-    }
-    highp mat4 m;
-    if (inside.x)
-        m = velmo_WorldToShadow0;
-    else if (inside.y)
-        m = velmo_WorldToShadow1;
-    else if (inside.z)
-        m = velmo_WorldToShadow2;
-    else if (inside.w)
-        m = velmo_WorldToShadow3;
-    else
-        return vec3(0.0, 0.0, 2.0);
-    highp vec4 coord = m * vec4(worldPosition, 1.0);
+    highp vec4 coord = velmo_WorldToShadow[cascade] * vec4(worldPosition, 1.0);
     return coord.xyz / coord.w;
 }
 // The share of the main light that reaches the point: the map's depths compared over a square of texels around

@@ -225,11 +225,13 @@ struct BuildContext
 };
 
 // The variant's OpenGL ES 2 entry; a note says why a variant has none.
-std::vector<uint8_t> Es2Entry(const ShaderBlobProgram& es3, const std::string& passName, size_t variant, BuildContext& context)
+std::vector<uint8_t> Es2Entry(const ShaderBlobProgram& es3, const std::string& passName, size_t variant, bool passOnEs2, BuildContext& context)
 {
     ShaderBlobProgram program = es3;
     std::string reason;
-    if (es3.programType != kGlslEs3ProgramType)
+    if (!passOnEs2)
+        reason = "its pass is left out of OpenGL ES 2 (\"es2\": false)";
+    else if (es3.programType != kGlslEs3ProgramType)
         reason = "its program type is not OpenGL ES 3's";
     if (reason.empty() && KeptGlslEs100Form(es3.code, program.code, reason))
     {
@@ -346,6 +348,9 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
     out.m_ProgramMask = (1u << 1) | (1u << 2);
     const rapidjson::Value* variants = pass.HasMember("variants") && pass["variants"].IsArray() ? &pass["variants"] : nullptr;
     const size_t variantCount = variants != nullptr ? variants->Size() : 1;
+    // A pass that serves only another pass OpenGL ES 2 cannot draw says so ("es2": false), so that it does not keep
+    // its subshader on that device alone.
+    const bool passOnEs2 = !(pass.HasMember("es2") && pass["es2"].IsBool() && !pass["es2"].GetBool());
     context.passHasEs2Form = false;
     std::vector<ShaderBlobProgram> programs(variantCount);
     std::vector<int32_t> tiers(variantCount, 3);
@@ -382,7 +387,7 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
         const uint32_t blobIndex = uint32_t(context.entries.size());
         context.entries.push_back(entry);
         context.entries.push_back(entry);
-        const std::vector<uint8_t> es2 = Es2Entry(program, out.m_Name.c_str(), v, context);
+        const std::vector<uint8_t> es2 = Es2Entry(program, out.m_Name.c_str(), v, passOnEs2, context);
         context.es2Entries.push_back(es2);
         context.es2Entries.push_back(es2);
         context.variants.push_back(program);

@@ -52,7 +52,10 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, int3
         ReportScreenSpaceShadowsDisabled();
         return nullptr;
     }
-    RenderTexture* mask = TempRenderTexturePool::Instance().Acquire(-1, -1, 0, 0);
+    // With a stencil of its own: the shader's second pass marks the pixels a surface covers and the collection is
+    // drawn only there (the rest keeps the clear value, which is what the collection writes there). A software
+    // rasteriser then skips the far plane's pixels instead of running the whole collection for them.
+    RenderTexture* mask = TempRenderTexturePool::Instance().Acquire(-1, -1, 2, 0);
     if (mask == nullptr)
         return nullptr;
     mask->SetObjectName("Screenspace ShadowMap");
@@ -66,7 +69,7 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, int3
     Set(keywords, kShadowsSplitSpheresKeyword, shadowProjection == 1 && shadowType != 0);
     RenderTexture::MakeActiveTarget(mask);
     device.SetViewport(RectInt{0, 0, mask->GetWidth(), mask->GetHeight()});
-    device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    device.Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     // The shadow cameras replaced the camera's matrices on the device; the shader rebuilds positions with the
     // camera's own.
     SetCameraMatrixValues(device, camera);
@@ -75,6 +78,9 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, int3
         SetupOrthoProjection(device, -1.0f, camera.GetFar());
         const bool inverseProjection = NeedsInverseProjectionInPixelShader(camera.IsImplicitProjection(), camera.GetProjectionMatrix());
         const int32_t subShader = SelectScreenSpaceShadowSubShader(*shader, shadowType == 2, inverseProjection);
+        const int covered = material->PreparePass(1, *gPassShaderState, subShader);
+        if (covered != -1)
+            DrawFullScreenLightQuad(device, camera, Vector4f(0.0f, 0.0f, 1.0f, 1.0f), camera.GetFar(), uint32_t(covered));
         const int channels = material->PreparePass(0, *gPassShaderState, subShader);
         if (channels == -1)
         {

@@ -107,12 +107,13 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
     // deferred reflections 4 (the probe pass and the composite, each in low and high dynamic range), the depth
     // normals 1, the depth-normals combine 1 and the light pre-pass lighting 18 (the deferred light pass's variants,
     // its low and high dynamic range in passes of their own), the motion vectors 3 (the object pass and the camera
-    // pass over a reused or its own depth), the screen-space shadow collection 2 (hard and soft filters), the unlit
-    // colour 1, the GI debug views 2 and the realtime-lightmap variants of the deferred and pre-pass final passes 4;
+    // pass over a reused or its own depth), the screen-space shadow collection 4 (hard and soft filters, each with
+    // its pass marking the covered pixels), the unlit colour 1, the GI debug views 2 and the realtime-lightmap
+    // variants of the deferred and pre-pass final passes 4;
     // the local lights' shadow variants: lit 4, deferred shading 8, light pre-pass 8; the VR lens distortion 1; the
     // baked-lightmap variants of the lit shader's base, deferred and pre-pass final passes, without and with fog, 6;
     // the cube-array gallery shader 1; the lit shader's base pass lit through a probe volume, without and with fog, 2.
-    EXPECT_EQ(linked, 159);
+    EXPECT_EQ(linked, 161);
 }
 
 // A block on a keyword outside the stage blocks, before them, as a shader shares code between its stages: each

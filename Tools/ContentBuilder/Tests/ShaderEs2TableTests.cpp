@@ -102,3 +102,28 @@ TEST(ShaderEs2Table, AShaderOpenGLES2CannotDrawAtAllIsNamedInTheNotes)
     ASSERT_EQ(asset.es2Notes.size(), 2u);
     EXPECT_NE(asset.es2Notes[1].find("no subshader has an OpenGL ES 2 form"), std::string::npos) << asset.es2Notes[1];
 }
+
+// A pass that serves only a pass OpenGL ES 2 cannot draw ("es2": false) gets no form there, so it does not keep its
+// subshader on that device alone: the shader is left out as a whole, as with the other pass only.
+TEST(ShaderEs2Table, APassLeftOutOfOpenGLES2KeepsNoSubshaderThere)
+{
+    std::string glsl;
+    for (char c : std::string(kSource))
+        glsl += c == '\n' ? std::string("\\n") : std::string(1, c);
+    const std::string json = R"({"name": "Tests/Es2", "subshaders": [{"passes": [{"glsl": ")" + glsl +
+                             R"(", "variants": [{"keywords": ["SIZED"]}]}, {"glsl": ")" + glsl + R"(", "es2": false}]}]})";
+    ShaderAssetData asset;
+    std::string error;
+    ASSERT_TRUE(BuildShaderAsset(json, ".", asset, error)) << error;
+    const dynamic_array<uint8_t> es3 = Table(asset, 9), es2 = Table(asset, 5);
+    ASSERT_EQ(ShaderBlobEntryCount(es2), 4u);
+    for (uint32_t stage = 0; stage < 2; ++stage)
+    {
+        // OpenGL ES 3 draws the pass as before; OpenGL ES 2 has an entry it skips.
+        EXPECT_EQ(EntryAt(es3, 2 + stage).type, 4);
+        EXPECT_EQ(EntryAt(es2, 2 + stage).type, 1);
+    }
+    ASSERT_EQ(asset.es2Notes.size(), 3u);
+    EXPECT_NE(asset.es2Notes[1].find("has no OpenGL ES 2 form: its pass is left out of OpenGL ES 2"), std::string::npos) << asset.es2Notes[1];
+    EXPECT_NE(asset.es2Notes[2].find("no subshader has an OpenGL ES 2 form"), std::string::npos) << asset.es2Notes[2];
+}
