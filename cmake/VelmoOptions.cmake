@@ -19,7 +19,7 @@ option(VELMO_ASSEMBLY_PCH "Precompile each managed assembly's generated header f
 # velmo_batch_test_units): the test framework's and the engine's headers are parsed once per batch instead of once per
 # file. CI turns it on (.ci/run); a developer's edit of one test file recompiles its whole batch.
 option(VELMO_TEST_BATCHES "Compile the test files of each test executable in batches" OFF)
-set(VELMO_TEST_BATCH_SIZE 8 CACHE STRING "Test files in one batch (VELMO_TEST_BATCHES)")
+set(VELMO_TEST_BATCH_SIZE 16 CACHE STRING "Test files in one batch (VELMO_TEST_BATCHES)")
 option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
 
 # The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of

@@ -275,13 +275,17 @@ endfunction()
 # What makes a unit's compile what it is: units batched together agree on every one of these target properties, so
 # the batch compiled with its first unit's settings is compiled as each of its files was.
 set(VELMO_TEST_BATCH_KEYS COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS COMPILE_FEATURES INCLUDE_DIRECTORIES
-  LINK_LIBRARIES PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM CXX_STANDARD CXX_EXTENSIONS
+  PRECOMPILE_HEADERS PRECOMPILE_HEADERS_REUSE_FROM CXX_STANDARD CXX_EXTENSIONS
   POSITION_INDEPENDENT_CODE CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN INTERPROCEDURAL_OPTIMIZATION
-  RULE_LAUNCH_COMPILE CXX_COMPILER_LAUNCHER)
+  NO_SYSTEM_FROM_IMPORTED RULE_LAUNCH_COMPILE CXX_COMPILER_LAUNCHER)
+# A generator expression that reads the target it is evaluated for: the same text gives each unit its own value, so a
+# unit whose settings hold one is compiled alone.
+set(VELMO_CONSUMER_EXPRESSION "\\$<(TARGET_PROPERTY:[^,>]*>|TARGET_POLICY:|COMPILE_FEATURES:)")
 # A source with settings of its own (or made by the build) is compiled alone.
 set(VELMO_TEST_SOURCE_OWN_KEYS COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED)
 
-# The key of a unit's compile settings (VELMO_TEST_BATCH_KEYS), or "" for a unit compiled alone.
+# The key of a unit's compile settings (VELMO_TEST_BATCH_KEYS and what its libraries give the compile), or "" for a
+# unit compiled alone.
 function(velmo_test_batch_key out unit)
   set(${out} "" PARENT_SCOPE)
   get_target_property(sources ${unit} SOURCES)
@@ -299,10 +303,90 @@ function(velmo_test_batch_key out unit)
   set(key "")
   foreach(property IN LISTS VELMO_TEST_BATCH_KEYS)
     get_target_property(value ${unit} ${property})
+    if(value MATCHES "${VELMO_CONSUMER_EXPRESSION}")
+      return()
+    endif()
     string(APPEND key "${property}=${value};")
   endforeach()
+  get_target_property(libraries ${unit} LINK_LIBRARIES)
+  if(libraries)
+    velmo_compile_usage(usage targets ${libraries})
+    if(NOT usage OR libraries MATCHES "${VELMO_CONSUMER_EXPRESSION}")
+      return()
+    endif()
+    string(APPEND key "usage=${usage}")
+  endif()
   string(MD5 key "${key}")
   set(${out} ${key} PARENT_SCOPE)
+endfunction()
+
+# What the libraries <ARGN> (a LINK_LIBRARIES list) give the compile of a target that links them: the usage
+# requirements of every target among them and of what they link in turn, in the order the walk meets them (the order
+# the build gives their folders and definitions). What is linked only ($<LINK_ONLY:...>), a link flag, a library file
+# or a plain library name give none. A name with "::" that is no target here is an imported target of another folder's
+# scope, which this scope cannot read: the name stands for its requirements, and so does any other generator
+# expression. An imported target's include folders are system folders to the consumer (-isystem), so they count as
+# such too. <out> is "" when a requirement depends on the consumer (VELMO_CONSUMER_EXPRESSION). <targets> gets the
+# real targets the walk met, which a batch's compile must wait for.
+set(VELMO_COMPILE_USAGE_KEYS INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_FEATURES
+  INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES INTERFACE_PRECOMPILE_HEADERS
+  INTERFACE_POSITION_INDEPENDENT_CODE)
+function(velmo_compile_usage out targets)
+  set(seen "")
+  set(others "")
+  set(real "")
+  foreach(property IN LISTS VELMO_COMPILE_USAGE_KEYS)
+    set(all_${property} "")
+  endforeach()
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item MATCHES "^::@" OR item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    if(NOT TARGET "${item}")
+      if(item MATCHES "^\\$<|::")
+        list(APPEND others "${item}")
+      endif()
+      continue()
+    endif()
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      list(PREPEND pending "${aliased}")
+      continue()
+    endif()
+    get_target_property(imported "${item}" IMPORTED)
+    get_target_property(no_system "${item}" IMPORTED_NO_SYSTEM)
+    get_target_property(system "${item}" SYSTEM)
+    if(NOT imported)
+      list(APPEND real "${item}")
+    endif()
+    foreach(property IN LISTS VELMO_COMPILE_USAGE_KEYS INTERFACE_LINK_LIBRARIES)
+      get_target_property(value "${item}" ${property})
+      if(NOT value)
+        continue()
+      elseif(value MATCHES "${VELMO_CONSUMER_EXPRESSION}")
+        set(${out} "" PARENT_SCOPE)
+        set(${targets} "${real}" PARENT_SCOPE)
+        return()
+      elseif(property STREQUAL "INTERFACE_LINK_LIBRARIES")
+        list(PREPEND pending ${value})
+      else()
+        list(APPEND all_${property} ${value})
+        if(property STREQUAL "INTERFACE_INCLUDE_DIRECTORIES" AND ((imported AND NOT no_system) OR system))
+          list(APPEND all_INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${value})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(usage "${others};")
+  foreach(property IN LISTS VELMO_COMPILE_USAGE_KEYS)
+    list(REMOVE_DUPLICATES all_${property})
+    string(APPEND usage "${property}=${all_${property}};")
+  endforeach()
+  set(${out} "${usage}" PARENT_SCOPE)
+  set(${targets} "${real}" PARENT_SCOPE)
 endfunction()
 
 # One batch: its first unit compiles a generated source that includes every file of the batch, by its path from the
@@ -326,9 +410,18 @@ function(velmo_test_batch)
     if(value)
       list(APPEND depends ${value})
     endif()
-    get_target_property(value ${unit} MANUALLY_ADDED_DEPENDENCIES)
-    if(value AND NOT unit STREQUAL first)
-      list(APPEND needs ${value})
+    if(NOT unit STREQUAL first)
+      get_target_property(value ${unit} MANUALLY_ADDED_DEPENDENCIES)
+      if(value)
+        list(APPEND needs ${value})
+      endif()
+      # Members may link other libraries than the first: whatever those make before their consumers compile (a
+      # generated header) must exist before the batch does.
+      get_target_property(value ${unit} LINK_LIBRARIES)
+      if(value)
+        velmo_compile_usage(usage linked ${value})
+        list(APPEND needs ${linked})
+      endif()
     endif()
     set_source_files_properties(${source} TARGET_DIRECTORY ${unit} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()

@@ -33,7 +33,7 @@ struct OpenGLESBehindTheClient
 };
 
 // The RGBA pixel at the centre of the main display's system buffer, read while the shell holds the context.
-void SystemCentre(VelmoDisplaySurfaceGLES* s, uint8_t out[4])
+void ThreadedSystemCentre(VelmoDisplaySurfaceGLES* s, uint8_t out[4])
 {
     ScopedShellGL hold;
     GlesBindFramebuffer(kGlesFramebufferRead, s->systemFB);
@@ -73,7 +73,7 @@ TEST(DisplaySurfaceThreaded, AResizeWhileTheWorkerRendersRebuildsTheSurfaceAndTh
         EXPECT_EQ(width, int32_t(size.width * 2));
         EXPECT_EQ(height, int32_t(size.height * 2));
         uint8_t centre[4] = {};
-        SystemCentre(s, centre);
+        ThreadedSystemCentre(s, centre);
         // The display's clear colour (0.19, 0.30, 0.47): the frames after the rebuild reach the new buffer.
         EXPECT_NEAR(centre[0], 48, 2);
         EXPECT_NEAR(centre[1], 77, 2);

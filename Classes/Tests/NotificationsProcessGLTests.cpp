@@ -23,7 +23,7 @@ struct PlayerRunResult
     std::string output;
 };
 
-PlayerRunResult Player(const std::string& arguments)
+PlayerRunResult NotificationsPlayer(const std::string& arguments)
 {
     PlayerRunResult run{-1, ""};
     FILE* pipe = popen((std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_TEST_BUNDLE_PATH + " " + arguments + " 2>&1").c_str(), "r");
@@ -66,7 +66,7 @@ int FrameOfFirstTick(const std::string& output)
 // starts then.
 TEST(NotificationsProcess, AScheduledNotificationIsDelivered60FramesOnAt30FramesASecond)
 {
-    const PlayerRunResult run = Player("--frames 80 --fixed-fps 30");
+    const PlayerRunResult run = NotificationsPlayer("--frames 80 --fixed-fps 30");
     ASSERT_EQ(run.status, 0) << run.output;
     const int scheduled = FrameOf(run.output, "Probe scheduled a notification 2 s ahead");
     const int delivered = FrameOf(run.output, "Probe notification delivered");
@@ -87,7 +87,7 @@ TEST(NotificationsProcess, ARunOpenedByNotification5ReportsItOnce)
     for (const Case& c : cases)
     {
         std::ofstream(folder + "/launch.json") << c.json;
-        const PlayerRunResult run = Player("--frames 10 --fixed-fps 30 --launch-notification " + folder + "/launch.json");
+        const PlayerRunResult run = NotificationsPlayer("--frames 10 --fixed-fps 30 --launch-notification " + folder + "/launch.json");
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(LinesStartingWith(run.output, "Probe: launched by notification 5").size(), c.reports) << c.json << "\n" << run.output;
     }
@@ -100,11 +100,11 @@ TEST(NotificationsProcess, ABadLaunchFileIsLoggedAndTheRunGoesOnWithoutIt)
     for (const char* text : {"{\"id\": ", "[1, 2]", ""})
     {
         std::ofstream(folder + "/launch.json") << text;
-        const PlayerRunResult run = Player("--frames 4 --fixed-fps 30 --launch-notification " + folder + "/launch.json");
+        const PlayerRunResult run = NotificationsPlayer("--frames 4 --fixed-fps 30 --launch-notification " + folder + "/launch.json");
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(LinesWith(run.output, "launched without a notification").size(), 1u) << text << "\n" << run.output;
     }
-    const PlayerRunResult missing = Player("--frames 2 --launch-notification " + folder + "/none.json");
+    const PlayerRunResult missing = NotificationsPlayer("--frames 2 --launch-notification " + folder + "/none.json");
     EXPECT_EQ(missing.status, 0) << missing.output;
     EXPECT_EQ(LinesWith(missing.output, "launched without a notification").size(), 1u) << missing.output;
     std::system(("rm -rf " + folder).c_str());
@@ -112,25 +112,25 @@ TEST(NotificationsProcess, ABadLaunchFileIsLoggedAndTheRunGoesOnWithoutIt)
 
 TEST(NotificationsProcess, RemoteNotificationLinesAreCheckedBeforeTheRun)
 {
-    const PlayerRunResult good = Player(R"(--frames 6 --fixed-fps 30 --touch "frame 3 remote-notification {\"aps\": {\"alert\": \"Hello\"}}")");
+    const PlayerRunResult good = NotificationsPlayer(R"(--frames 6 --fixed-fps 30 --touch "frame 3 remote-notification {\"aps\": {\"alert\": \"Hello\"}}")");
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_TRUE(LinesWith(good.output, "A remote notification was refused").empty()) << good.output;
 
     for (const char* line : {"frame 3 remote-notification {\\\"aps\\\":", "frame x remote-notification {}", "frame 3 remote-notification [1]"})
     {
-        const PlayerRunResult bad = Player(std::string("--frames 2 --touch \"") + line + "\"");
+        const PlayerRunResult bad = NotificationsPlayer(std::string("--frames 2 --touch \"") + line + "\"");
         EXPECT_EQ(bad.status, 2) << line << "\n" << bad.output;
         EXPECT_FALSE(LinesWith(bad.output, "remote-notification").empty()) << bad.output;
     }
 
     const std::string folder = Folder();
     std::ofstream(folder + "/script.txt") << "frame 1 began 0 10 10\nframe 2 remote-notification {\"aps\": \n";
-    const PlayerRunResult badFile = Player("--frames 2 --touches " + folder + "/script.txt");
+    const PlayerRunResult badFile = NotificationsPlayer("--frames 2 --touches " + folder + "/script.txt");
     EXPECT_EQ(badFile.status, 2) << badFile.output;
     EXPECT_FALSE(LinesWith(badFile.output, "script.txt:2:").empty()) << "the file and line are named\n" << badFile.output;
     std::system(("rm -rf " + folder).c_str());
 
-    const PlayerRunResult help = Player("--help");
+    const PlayerRunResult help = NotificationsPlayer("--help");
     EXPECT_FALSE(LinesWith(help.output, "--launch-notification FILE").empty()) << help.output;
     EXPECT_FALSE(LinesWith(help.output, "frame <n> remote-notification <json>").empty()) << help.output;
 }

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 using level_tool_output::LinesWith;
 using level_tool_output::RunCommand;
 
-std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
+std::string ArchiveContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
 
 std::string LevelTool(const std::string& arguments)
 {
-    return RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" + ContentPath("Levels/default.parameters") +
+    return RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" + ArchiveContentPath("Levels/default.parameters") +
                       "' " + arguments);
 }
 
@@ -118,7 +118,7 @@ struct PlayerOutcome
     int status = -1;
 };
 
-PlayerOutcome RunPlayer(const std::string& arguments)
+PlayerOutcome RunArchivePlayer(const std::string& arguments)
 {
     PlayerOutcome run;
     run.output = RunCommand("{ " + std::string(VELMO_PLAYER_PATH) + " " + arguments + " 2>&1; echo \"exit status $?\"; }");
@@ -131,7 +131,7 @@ PlayerOutcome RunPlayer(const std::string& arguments)
 
 TEST(PlayerDataArchiveProcess, SolvingLevelZeroPlaysAlikePackedAndLoose)
 {
-    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
+    const std::string script = LevelTool("--content '" + ArchiveContentPath("") + "' touches 0 0");
     int lastFrame = 0;
     {
         std::istringstream lines(script);
@@ -151,8 +151,8 @@ TEST(PlayerDataArchiveProcess, SolvingLevelZeroPlaysAlikePackedAndLoose)
     ASSERT_FALSE(fs::exists(packed + "/Data/level0"));
 
     const std::string common = " --fixed-fps 30 --frames " + std::to_string(lastFrame + 30) + " --touches " + folder + "/solve.txt";
-    const PlayerOutcome fromArchive = RunPlayer("--bundle " + packed + common + " --screenshot " + folder + "/packed.png");
-    const PlayerOutcome fromFiles = RunPlayer("--bundle " + loose + common + " --screenshot " + folder + "/loose.png");
+    const PlayerOutcome fromArchive = RunArchivePlayer("--bundle " + packed + common + " --screenshot " + folder + "/packed.png");
+    const PlayerOutcome fromFiles = RunArchivePlayer("--bundle " + loose + common + " --screenshot " + folder + "/loose.png");
     EXPECT_EQ(fromArchive.status, 0) << fromArchive.output;
     EXPECT_EQ(fromFiles.status, 0) << fromFiles.output;
     EXPECT_EQ(LinesWith(fromArchive.output, "analytics: level_end_prompt").size(), 1u) << fromArchive.output;
@@ -181,12 +181,12 @@ TEST(PlayerDataArchiveProcess, DamagedArchiveIsReportedAndTheLooseFilesServeOrSt
     for (const std::string& bundle : {withFiles, alone})
         fs::resize_file(bundle + "/Data/data.velmo3d", 100);
 
-    const PlayerOutcome served = RunPlayer("--bundle " + withFiles + " --fixed-fps 30 --frames 30");
+    const PlayerOutcome served = RunArchivePlayer("--bundle " + withFiles + " --fixed-fps 30 --frames 30");
     EXPECT_EQ(served.status, 0) << served.output;
     EXPECT_NE(served.output.find("Failed to install Player data archive: " + withFiles + "/Data/data.velmo3d!"), std::string::npos) << served.output;
     EXPECT_FALSE(LinesWith(served.output, "scene load started Board").empty()) << served.output;
 
-    const PlayerOutcome failed = RunPlayer("--bundle " + alone + " --fixed-fps 30 --frames 30");
+    const PlayerOutcome failed = RunArchivePlayer("--bundle " + alone + " --fixed-fps 30 --frames 30");
     EXPECT_EQ(failed.status, 1) << failed.output;
     EXPECT_NE(failed.output.find("Failed to install Player data archive: " + alone + "/Data/data.velmo3d!"), std::string::npos) << failed.output;
     EXPECT_FALSE(LinesWith(failed.output, "No GlobalGameManagers file was found").empty()) << failed.output;
@@ -203,7 +203,7 @@ TEST(PlayerDataArchiveProcess, AnArchiveHoldingItsOwnPathFailsStartUpWithTheErro
     RepackHoldingItself(bundle);
     const std::string archive = bundle + "/Data/data.velmo3d";
 
-    const PlayerOutcome run = RunPlayer("--bundle " + bundle + " --fixed-fps 30 --frames 30");
+    const PlayerOutcome run = RunArchivePlayer("--bundle " + bundle + " --fixed-fps 30 --frames 30");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Unable to mount archive file " + archive + ": its node \"data.velmo3d\" stands for the archive " + archive +
                               ", which would then be read from inside itself"),

@@ -96,7 +96,7 @@ TEST_F(DocumentFuzzTest, BombsAndHugeClaims)
 const std::u16string kPieces[] = {u"\xD800", u"\xDBFF", u"\xDC00", u"\xDFFF", u"\xD83D\xDE00", u"\xFFFD", u" ", u"\t",
                                   u"\u00A0", u"\u3000", u"a", u"\"", u"\\", u"\n", u"\u00E9"};
 
-std::u16string Units(ManagedStringHeader* text) { return std::u16string(text->chars, static_cast<size_t>(text->length)); }
+std::u16string DocumentUnits(ManagedStringHeader* text) { return std::u16string(text->chars, static_cast<size_t>(text->length)); }
 std::string Shown(const std::u16string& units)
 {
     std::string text;
@@ -111,13 +111,13 @@ std::vector<std::u16string> UnitsOf(Game_DocumentNode* tree)
     std::vector<std::u16string> units;
     for (int32_t i = 0; i < Count(tree); ++i)
     {
-        units.push_back(Units(Game_ObjectNode_KeyAt(reinterpret_cast<Game_ObjectNode*>(tree), i, nullptr)));
+        units.push_back(DocumentUnits(Game_ObjectNode_KeyAt(reinterpret_cast<Game_ObjectNode*>(tree), i, nullptr)));
         Game_DocumentNode* member = Item(tree, i);
         if (KindOf(member) == std::string("ArrayNode"))
             for (int32_t k = 0; k < Count(member); ++k)
-                units.push_back(Units(Game_DocumentNode_Text_Virtual(Item(member, k))));
+                units.push_back(DocumentUnits(Game_DocumentNode_Text_Virtual(Item(member, k))));
         else
-            units.push_back(Units(Game_DocumentNode_Text_Virtual(member)));
+            units.push_back(DocumentUnits(Game_DocumentNode_Text_Virtual(member)));
     }
     return units;
 }

@@ -17,10 +17,10 @@ namespace game_scene_tests
 {
 namespace
 {
-const bool kTextBindingsInstalled = InstallTextBindings();
+const bool kLetterSpacingTextBindingsInstalled = InstallTextBindings();
 const bool kLetterSpacingCanvasBindingsInstalled = InstallCanvasBindings();
 
-using Text = VelmoEngine_UI_Text;
+using SpacedText = VelmoEngine_UI_Text;
 constexpr int32_t kUpperLeft = 0;
 constexpr int32_t kUpperCentre = 1;
 constexpr int32_t kUpperRight = 2;
@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartGameScriptingRuntime()); }
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled && kLetterSpacingCanvasBindingsInstalled);
+        ASSERT_TRUE(kLetterSpacingTextBindingsInstalled && kLetterSpacingCanvasBindingsInstalled);
         GameSceneTest::SetUp();
     }
     // An active text of font size 40 in the static font (every glyph a box) with the effect beside it.
@@ -43,7 +43,7 @@ protected:
         go->AttachComponentQuiet(rect);
         rect->SetSizeDelta(Vector2f(400, 200));
         nodes.push_back(go->GetInstanceID());
-        text = Managed<Text>(Attach(*go, "Text", "VelmoEngine.UI"));
+        text = Managed<SpacedText>(Attach(*go, "Text", "VelmoEngine.UI"));
         effect = Managed<Game_LetterSpacing>(Attach(*go, "LetterSpacing", "Game"));
         go->Activate();
         Font* font = GameSceneTest::Make<Font>();
@@ -83,7 +83,7 @@ protected:
         return moves;
     }
 
-    Text* text = nullptr;
+    SpacedText* text = nullptr;
     Game_LetterSpacing* effect = nullptr;
 };
 

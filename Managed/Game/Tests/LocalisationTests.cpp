@@ -28,7 +28,7 @@ ManagedStringHeader* ShapeArabic(ManagedStringHeader* text)
     return corvan::vm::NewStringFromUtf16(shaped.data(), static_cast<int64_t>(shaped.size()));
 }
 
-std::string Utf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
+std::string LocalisedUtf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
 
 class LocalisationTest : public GameSceneTest
 {
@@ -81,7 +81,7 @@ protected:
     }
     std::string Translate(const char* key, int32_t shaping = 0, ManagedArrayHeader* arguments = nullptr)
     {
-        return Utf8Of(Game_LocalizationManager_Translate(corvan::vm::NewStringFromUtf8(key), shaping, arguments, nullptr));
+        return LocalisedUtf8Of(Game_LocalizationManager_Translate(corvan::vm::NewStringFromUtf8(key), shaping, arguments, nullptr));
     }
     int32_t Count(int32_t level, const std::string& part) const
     {
@@ -155,7 +155,7 @@ TEST_F(LocalisationTest, RightToLeftLinesAreShapedReversedAndEndWithALineBreak)
     Entry("ar", "", "pair=\xD8\xA8\xD8\xA7\xD8\xA8 {0}");
     DeviceLanguage() = "ar_EG";
     Game_LocalizationManager_LoadLanguage(manager, nullptr);
-    EXPECT_EQ(Utf8Of(Game_LocalizationManager_CurrentLanguage(nullptr)), "ar");
+    EXPECT_EQ(LocalisedUtf8Of(Game_LocalizationManager_CurrentLanguage(nullptr)), "ar");
     ManagedArrayHeader* second = Arguments({Text("\n\xD8\xA8")});
     EXPECT_EQ(Translate("pair", 1, second), "\xD8\xA8\xD8\xA7\xD8\xA8 \n\xD8\xA8") << "shaping 1 never shapes";
     const auto shaped = Game_LocalizationManager_Translate(corvan::vm::NewStringFromUtf8("pair"), 0, second, nullptr);

@@ -15,8 +15,8 @@ namespace game_scene_tests
 {
 namespace
 {
-const bool kTextBindingsInstalled = InstallTextBindings();
-const bool kCanvasBindingsInstalled = InstallCanvasBindings();
+const bool kLocalizedTextTextBindingsInstalled = InstallTextBindings();
+const bool kLocalizedTextCanvasBindingsInstalled = InstallCanvasBindings();
 
 std::string Utf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
 
@@ -26,7 +26,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartGameScriptingRuntime()); }
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled && kCanvasBindingsInstalled);
+        ASSERT_TRUE(kLocalizedTextTextBindingsInstalled && kLocalizedTextCanvasBindingsInstalled);
         GameSceneTest::SetUp();
     }
 

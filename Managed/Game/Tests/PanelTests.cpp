@@ -16,7 +16,7 @@ namespace
 constexpr float kPanelStep = 0.02f;
 float PanelFrameLength() { return kPanelStep; }
 
-bool Near(VelmoEngine_Vector3 a, VelmoEngine_Vector3 b, float tolerance = 1e-3f)
+bool PanelNear(VelmoEngine_Vector3 a, VelmoEngine_Vector3 b, float tolerance = 1e-3f)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
@@ -116,7 +116,7 @@ TEST_F(PanelTest, HidingParksTheButtonAndBackgroundAndShowingBringsThemBack)
     EXPECT_FALSE(Interactable());
     EXPECT_FALSE(VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(background));
     Step(15);  // 0.2 s and more
-    EXPECT_TRUE(Near(Position(), parked));
+    EXPECT_TRUE(PanelNear(Position(), parked));
     EXPECT_NEAR(Scale(), 0.0f, 1e-4f);
     EXPECT_NEAR(BackgroundAlpha(), 0.0f, 1e-4f);
 
@@ -126,7 +126,7 @@ TEST_F(PanelTest, HidingParksTheButtonAndBackgroundAndShowingBringsThemBack)
     Step(3);
     EXPECT_GT(Position().y, parked.y) << "on its way";
     Step(15);  // 0.25 s and more
-    EXPECT_TRUE(Near(Position(), shown));
+    EXPECT_TRUE(PanelNear(Position(), shown));
     EXPECT_NEAR(Scale(), 1.0f, 1e-4f);
     EXPECT_NEAR(BackgroundAlpha(), 1.0f, 1e-4f);
 }
@@ -144,7 +144,7 @@ TEST_F(PanelTest, ASecondShowRestartsFromTheParkedPlaceWithoutCompletingTheFirst
     ASSERT_LT(midway, shown.y);
     ASSERT_LT(scale, 0.9f);
     Game_AnimatedPanel_ShowPanel(panel, nullptr);
-    EXPECT_TRUE(Near(Position(), parked)) << "back at the start, not jumped to the end";
+    EXPECT_TRUE(PanelNear(Position(), parked)) << "back at the start, not jumped to the end";
     EXPECT_FLOAT_EQ(Scale(), scale) << "the first scale tween was not completed";
     EXPECT_LT(BackgroundAlpha(), 0.9f) << "nor the first fade";
     Step(1);
@@ -160,7 +160,7 @@ TEST_F(PanelTest, AShowDelayHoldsThePanelParkedAndUnscaledForItsTime)
     Step(15);
     Game_AnimatedPanel_ShowPanel(panel, nullptr);
     int32_t frames = 0;
-    while (Near(Position(), parked) && frames < 100)
+    while (PanelNear(Position(), parked) && frames < 100)
     {
         EXPECT_NEAR(Scale(), 0.0f, 1e-4f) << frames;
         Step();
@@ -207,10 +207,10 @@ TEST_F(PanelTest, ThePresenterShowsHidesAndLocksThroughItsSignalsBoundOnce)
 
     Game_SignalSource_RaiseBool(visibility, false, nullptr);
     Step(15);
-    EXPECT_TRUE(Near(Position(), parked));
+    EXPECT_TRUE(PanelNear(Position(), parked));
     Game_SignalSource_RaiseBool(visibility, true, nullptr);
     Step(15);
-    EXPECT_TRUE(Near(Position(), shown));
+    EXPECT_TRUE(PanelNear(Position(), shown));
     EXPECT_TRUE(Interactable());
     Game_SignalSource_Raise(lock, nullptr);
     EXPECT_FALSE(Interactable());
@@ -218,7 +218,7 @@ TEST_F(PanelTest, ThePresenterShowsHidesAndLocksThroughItsSignalsBoundOnce)
     Game_PanelPresenter_UnbindSignals(presenter, nullptr);
     Game_SignalSource_RaiseBool(visibility, false, nullptr);
     Step(15);
-    EXPECT_TRUE(Near(Position(), shown)) << "unbound: the signal no longer reaches the panel";
+    EXPECT_TRUE(PanelNear(Position(), shown)) << "unbound: the signal no longer reaches the panel";
 }
 
 TEST_F(PanelTest, TheButtonBehaviourFindsItsButtonAgainAfterItWasDestroyed)

@@ -23,14 +23,14 @@ namespace game_tests
 {
 namespace
 {
-ManagedStringHeader* Str(const char* text) { return text != nullptr ? corvan::vm::NewStringFromUtf8(text) : nullptr; }
+ManagedStringHeader* GlueText(const char* text) { return text != nullptr ? corvan::vm::NewStringFromUtf8(text) : nullptr; }
 std::string PromptUtf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
 
 ManagedArrayHeader* Strings(const std::vector<const char*>& items)
 {
     ManagedArrayHeader* array = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().string_class, static_cast<int64_t>(items.size()));
     for (size_t i = 0; i < items.size(); ++i)
-        corvan::vm::StoreArrayReference(array, static_cast<int64_t>(i), reinterpret_cast<CorvanObject*>(Str(items[i])));
+        corvan::vm::StoreArrayReference(array, static_cast<int64_t>(i), reinterpret_cast<CorvanObject*>(GlueText(items[i])));
     return array;
 }
 
@@ -72,16 +72,16 @@ TEST_F(PromptGlueTest, ShareJoinsThePathsAndTheExtraEntry)
         {{"a.png"}, "", "a.png"}, {{nullptr, "b.png"}, nullptr, ";b.png"}, {{}, nullptr, "<null>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PromptUtf8Of(Game_NativeShare_JoinEntries(Strings(c.paths), Str(c.extra), nullptr)), c.joined) << c.joined;
-    EXPECT_EQ(RaisedBy([] { Game_NativeShare_Share(Str("t"), nullptr, Str(""), nullptr, nullptr); }).first, "ArgumentNullException")
+        EXPECT_EQ(PromptUtf8Of(Game_NativeShare_JoinEntries(Strings(c.paths), GlueText(c.extra), nullptr)), c.joined) << c.joined;
+    EXPECT_EQ(RaisedBy([] { Game_NativeShare_Share(GlueText("t"), nullptr, GlueText(""), nullptr, nullptr); }).first, "ArgumentNullException")
         << "a null path array is the join's error, before anything is shown";
     EXPECT_TRUE(presenter::Recorded().empty());
 }
 
 TEST_F(PromptGlueTest, ShareAndAlertReachThePlugIn)
 {
-    Game_NativeShare_ShowAlert(Str("Hi"), Str("there"), nullptr);
-    Game_NativeShare_ShareOne(Str("look"), Str("http://127.0.0.1:1/a.png"), Str(""), Str("subject"), nullptr);
+    Game_NativeShare_ShowAlert(GlueText("Hi"), GlueText("there"), nullptr);
+    Game_NativeShare_ShareOne(GlueText("look"), GlueText("http://127.0.0.1:1/a.png"), GlueText(""), GlueText("subject"), nullptr);
     ASSERT_EQ(presenter::Recorded().size(), 2u);
     EXPECT_EQ(presenter::Recorded()[0], R"({"kind": "alert", "title": "Hi", "message": "there", "buttons": ["OK"], "tag": 0})");
     EXPECT_EQ(presenter::Recorded()[1], R"({"kind": "share-sheet", "subject": "subject", "items": [{"text": "look"}, {"url": "http://127.0.0.1:1/a.png"}]})");
@@ -120,9 +120,9 @@ TEST_F(PromptGlueTest, RatingChoicesBecomeCountsAndTheConfigurationHoldsThem)
         presenter::Configure({});
         settings->daysChoice = c.daysChoice;
         g_RaterNow = 1.0e9;
-        Game_RatePrompt_Configure(settings, Str("Rate Prompt"), nullptr);
+        Game_RatePrompt_Configure(settings, GlueText("Rate Prompt"), nullptr);
         g_RaterNow += 1;
-        Game_RatePrompt_Configure(settings, Str("Rate Prompt"), nullptr);
+        Game_RatePrompt_Configure(settings, GlueText("Rate Prompt"), nullptr);
         EXPECT_EQ(presenter::Recorded().size(), c.alerts) << c.daysChoice;
     }
     EXPECT_EQ(app_rater::ButtonCount(), 2) << "no never button";
@@ -137,14 +137,14 @@ TEST_F(PromptGlueTest, RatingButtonMessagesRaiseTheirEvents)
 {
     auto* probe = Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
     auto* handler = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
-    Game_RatePrompt_ReviewLaterPressed(nullptr, Str(""), nullptr);
+    Game_RatePrompt_ReviewLaterPressed(nullptr, GlueText(""), nullptr);
     EXPECT_EQ(probe->calls, 0);
     Game_RatePrompt_add_ReviewLaterChosen(handler, nullptr);
-    Game_RatePrompt_ReviewLaterPressed(nullptr, Str(""), nullptr);
-    Game_RatePrompt_ReviewNowPressed(nullptr, Str(""), nullptr);
+    Game_RatePrompt_ReviewLaterPressed(nullptr, GlueText(""), nullptr);
+    Game_RatePrompt_ReviewNowPressed(nullptr, GlueText(""), nullptr);
     EXPECT_EQ(probe->calls, 1) << "only the later event has the handler";
     Game_RatePrompt_remove_ReviewLaterChosen(handler, nullptr);
-    Game_RatePrompt_ReviewLaterPressed(nullptr, Str(""), nullptr);
+    Game_RatePrompt_ReviewLaterPressed(nullptr, GlueText(""), nullptr);
     EXPECT_EQ(probe->calls, 1);
 }
 
@@ -164,8 +164,8 @@ protected:
     Game_AdsManager* Manager()
     {
         auto* keys = Make<Game_AdAppKeys>(GameClass("AdAppKeys"));
-        keys->first = Str("first-key");
-        keys->second = Str("second-key");
+        keys->first = GlueText("first-key");
+        keys->second = GlueText("second-key");
         Game_AdsManager* manager = Game_AdsManager_MakeGameAds(keys, nullptr);
         Game_AdsManager_Initialize(manager, Strings({"networkA"}), nullptr);
         return manager;
@@ -214,17 +214,17 @@ CorvanObject* Parameters(const std::vector<std::pair<const char*, CorvanObject*>
 {
     ManagedArrayHeader* array = corvan::vm::NewVectorOf(GameClass("AnalyticsParameter"), static_cast<int64_t>(pairs.size()));
     for (size_t i = 0; i < pairs.size(); ++i)
-        corvan::vm::StoreArrayElement<Game_AnalyticsParameter>(array, static_cast<int64_t>(i), Game_AnalyticsParameter{Str(pairs[i].first), pairs[i].second});
+        corvan::vm::StoreArrayElement<Game_AnalyticsParameter>(array, static_cast<int64_t>(i), Game_AnalyticsParameter{GlueText(pairs[i].first), pairs[i].second});
     return reinterpret_cast<CorvanObject*>(array);
 }
 
 TEST_F(PromptGlueTest, AnalyticsPropertiesMergeUnderTheEventsOwnParameters)
 {
     Game_AnalyticsHub* hub = Game_AnalyticsHub_MakeGameHub(nullptr);
-    Game_AnalyticsHub_SetProperty(hub, Str("tier"), Str("bronze"), nullptr);
-    Game_AnalyticsHub_SetProperty(hub, Str("tier"), Str("gold"), nullptr);
-    Game_AnalyticsHub_LogEvent(hub, Str("level_won"), nullptr);
-    Game_AnalyticsHub_LogEventWithParameter(hub, Str("level_won"), Str("tier"), BoxInt(3), nullptr);
+    Game_AnalyticsHub_SetProperty(hub, GlueText("tier"), GlueText("bronze"), nullptr);
+    Game_AnalyticsHub_SetProperty(hub, GlueText("tier"), GlueText("gold"), nullptr);
+    Game_AnalyticsHub_LogEvent(hub, GlueText("level_won"), nullptr);
+    Game_AnalyticsHub_LogEventWithParameter(hub, GlueText("level_won"), GlueText("tier"), BoxInt(3), nullptr);
     const std::vector<std::string> expected = {
         R"({"source": "sdk", "property": "tier", "value": "bronze"})",
         R"({"source": "sdk", "property": "tier", "value": "gold"})",
@@ -239,7 +239,7 @@ TEST_F(PromptGlueTest, AnalyticsPropertiesMergeUnderTheEventsOwnParameters)
 TEST_F(PromptGlueTest, TheSdkTakesTextsIntegersAndFloatsOnly)
 {
     Game_AnalyticsHub* hub = Game_AnalyticsHub_MakeGameHub(nullptr);
-    Game_AnalyticsHub_LogEventWithParameters(hub, Str("mix"),
+    Game_AnalyticsHub_LogEventWithParameters(hub, GlueText("mix"),
                                              reinterpret_cast<ManagedArrayHeader*>(Parameters({{"flag", BoxBool(true)}, {"n", BoxInt(2)}, {"f", BoxFloat(0.5f)},
                                                                                                 {"d", BoxDouble(0.25)}, {"s", Text("x")}, {"none", nullptr}})),
                                              nullptr);
@@ -255,9 +255,9 @@ TEST_F(PromptGlueTest, OneServicesFailureStopsNeitherTheOtherNorTheCaller)
     auto* services = reinterpret_cast<System_Collections_Generic_List_1_Object*>(hub->services);
     auto* engine = reinterpret_cast<Game_EngineAnalyticsService*>(System_Collections_Generic_List_1_Object_get_Item(services, 0, nullptr));
     engine->defaultParameters = nullptr;
-    EXPECT_TRUE(RaisedBy([&] { Game_AnalyticsHub_LogEvent(hub, Str("after_failure"), nullptr); }).first.empty());
+    EXPECT_TRUE(RaisedBy([&] { Game_AnalyticsHub_LogEvent(hub, GlueText("after_failure"), nullptr); }).first.empty());
     EXPECT_EQ(event_tracking::Recorded(), (std::vector<std::string>{R"({"source": "sdk", "event": "after_failure", "parameters": {}})"}));
-    EXPECT_EQ(RaisedBy([] { VelmoEngine_Analytics_Analytics_CustomEvent(Str(" "), nullptr, nullptr); }).first, "ArgumentException");
+    EXPECT_EQ(RaisedBy([] { VelmoEngine_Analytics_Analytics_CustomEvent(GlueText(" "), nullptr, nullptr); }).first, "ArgumentException");
 }
 
 // ---- Locale, display -------------------------------------------------------------------------------------------

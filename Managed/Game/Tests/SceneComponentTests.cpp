@@ -96,7 +96,7 @@ protected:
     UI::RectTransform* rect = nullptr;
 };
 
-::testing::AssertionResult Near(Vector2f at, float x, float y)
+::testing::AssertionResult NearPoint(Vector2f at, float x, float y)
 {
     if (std::fabs(at.x - x) < 1e-3f && std::fabs(at.y - y) < 1e-3f)
         return ::testing::AssertionSuccess();
@@ -118,16 +118,16 @@ TEST_F(SceneComponentTest, ThePanelHidesAlongItsEdgeFromItsStartingPlace)
         EXPECT_EQ(panel->duration, 0.2f) << "the default slide";
         Step();
         ASSERT_NE(panel->rect, nullptr) << "its own transform as a rect transform";
-        EXPECT_TRUE(Near(At(), c.x, c.y)) << "hidden at once when it starts";
+        EXPECT_TRUE(NearPoint(At(), c.x, c.y)) << "hidden at once when it starts";
         const VelmoEngine_Vector2 hidden = Game_SlidePanel_get_HiddenPosition(panel, nullptr);
-        EXPECT_TRUE(Near(Vector2f(hidden.x, hidden.y), c.x, c.y));
+        EXPECT_TRUE(NearPoint(Vector2f(hidden.x, hidden.y), c.x, c.y));
         for (int32_t i = 0; i < 3; ++i)
         {
             Game_SlidePanel_Show(panel, true, nullptr);
-            EXPECT_TRUE(Near(At(), 10, 0));
+            EXPECT_TRUE(NearPoint(At(), 10, 0));
             Game_SlidePanel_Hide(panel, true, nullptr);
         }
-        EXPECT_TRUE(Near(At(), c.x, c.y)) << "repeated hides never drift";
+        EXPECT_TRUE(NearPoint(At(), c.x, c.y)) << "repeated hides never drift";
     }
 }
 
@@ -135,27 +135,27 @@ TEST_F(SceneComponentTest, APanelShownAtStartWaitsItsDelayThenSlidesHomeAndAHidd
 {
     Game_SlidePanel* shown = Panel(2, 300, false);
     Step();
-    EXPECT_TRUE(Near(At(), -290, 0));
+    EXPECT_TRUE(NearPoint(At(), -290, 0));
     Step(9);  // 0.18 s of the 0.2 s delay
-    EXPECT_TRUE(Near(At(), -290, 0)) << "still waiting out the delay";
+    EXPECT_TRUE(NearPoint(At(), -290, 0)) << "still waiting out the delay";
     Step(6);
     EXPECT_GT(At().x, -290.0f);
     EXPECT_LT(At().x, 10.0f) << "on its way";
     Step(10);
-    EXPECT_TRUE(Near(At(), 10, 0));
+    EXPECT_TRUE(NearPoint(At(), 10, 0));
     (void)shown;
 
     Game_SlidePanel* hidden = Panel(2, 300, true);
     Step(50);
-    EXPECT_TRUE(Near(At(), -290, 0)) << "a panel that starts hidden stays so";
+    EXPECT_TRUE(NearPoint(At(), -290, 0)) << "a panel that starts hidden stays so";
     Game_SlidePanel_Show(hidden, false, nullptr);
     Step(5);
     EXPECT_GT(At().x, -290.0f);
     Step(6);
-    EXPECT_TRUE(Near(At(), 10, 0));
+    EXPECT_TRUE(NearPoint(At(), 10, 0));
     Game_SlidePanel_Hide(hidden, false, nullptr);
     Step(11);
-    EXPECT_TRUE(Near(At(), -290, 0));
+    EXPECT_TRUE(NearPoint(At(), -290, 0));
 }
 
 TEST_F(SceneComponentTest, ASlideStartedWhileAnotherRunsCompletesThatOneFirst)
@@ -163,9 +163,9 @@ TEST_F(SceneComponentTest, ASlideStartedWhileAnotherRunsCompletesThatOneFirst)
     Game_SlidePanel* panel = Panel(2, 300, false);
     Step();
     Game_SlidePanel_Show(panel, false, nullptr);
-    EXPECT_TRUE(Near(At(), 10, 0)) << "the start's waiting slide completed at once";
+    EXPECT_TRUE(NearPoint(At(), 10, 0)) << "the start's waiting slide completed at once";
     Step(15);
-    EXPECT_TRUE(Near(At(), 10, 0)) << "the new slide goes from home to home";
+    EXPECT_TRUE(NearPoint(At(), 10, 0)) << "the new slide goes from home to home";
 
     Game_SlidePanel_Hide(panel, false, nullptr);
     Step(5);
@@ -173,9 +173,9 @@ TEST_F(SceneComponentTest, ASlideStartedWhileAnotherRunsCompletesThatOneFirst)
     EXPECT_LT(partway, 10.0f);
     EXPECT_GT(partway, -290.0f);
     Game_SlidePanel_Show(panel, false, nullptr);
-    EXPECT_TRUE(Near(At(), -290, 0)) << "the hide jumps to its end before the show starts";
+    EXPECT_TRUE(NearPoint(At(), -290, 0)) << "the hide jumps to its end before the show starts";
     Step(11);
-    EXPECT_TRUE(Near(At(), 10, 0));
+    EXPECT_TRUE(NearPoint(At(), 10, 0));
 }
 
 int32_t Fetches(const std::string& console)

@@ -39,7 +39,7 @@ namespace game_scene_tests
 namespace
 {
 const bool kBindingsInstalled = InstallTextBindings() && InstallCameraBindings();
-constexpr uint16_t kMainCameraTag = 5;
+constexpr uint16_t kScreenUiMainCameraTag = 5;
 constexpr int32_t kClick = 4;
 
 // The tween runner's frame time: none, the tests step the tweens themselves.
@@ -295,7 +295,7 @@ protected:
     void MainCamera()
     {
         GameObject* go = Node("Main Camera");
-        go->SetTag(kMainCameraTag);
+        go->SetTag(kScreenUiMainCameraTag);
         static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
         Camera* camera = static_cast<Camera*>(AddComponents(*go, Camera::GetTypeRecordStatic(), nullptr, nullptr));
         camera->AssignOrthographic(true);

@@ -22,7 +22,7 @@ namespace
 {
 // The real time since start-up is the scene clock, which the frames move (as in the screen tests: the call is looked
 // up once per process).
-float ClockRealTime() { return float(Clock().time); }
+float ShellClockRealTime() { return float(Clock().time); }
 const bool kCameraBindingsInstalled = InstallCameraBindings();
 
 class ShellPieceTest : public GameSceneTest
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ShellPieceTest, TheSeedBakerGeneratesEachLevelOnceInOrderAndStoresItsSeedInPlace)
 {
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ClockRealTime>());
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ShellClockRealTime>());
     GameTests_ConsoleText_Install(nullptr);
     struct Case { int32_t first, last; };
     for (const Case& c : {Case{3, 5}, Case{7, 7}})
@@ -92,7 +92,7 @@ TEST_F(ShellPieceTest, TheSeedBakerGeneratesEachLevelOnceInOrderAndStoresItsSeed
 
 TEST_F(ShellPieceTest, TheBakersTimePerLevelIsTheTotalOverTheLevels)
 {
-    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ClockRealTime>());
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", corvan::vm::InternalCallOf<&ShellClockRealTime>());
     GameTests_ConsoleText_Install(nullptr);
     game_fixtures::TakeConsoleText();
     // Few empty cells allowed: level 7's search takes several seeds, one per frame, so the batch spans frames.

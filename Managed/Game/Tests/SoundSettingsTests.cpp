@@ -40,7 +40,7 @@ struct Switches
 };
 std::ostream& operator<<(std::ostream& out, const Switches& s) { return out << "master " << s.master << ", A " << s.a << ", B " << s.b; }
 
-constexpr float kStep = 1.0f / 30.0f;
+constexpr float kSoundSettingsStep = 1.0f / 30.0f;
 
 class SoundSettingsTest : public GameSceneTest
 {
@@ -64,7 +64,7 @@ protected:
         settings->silentSnapshot = reinterpret_cast<VelmoEngine_Audio_AudioMixerSnapshot*>(snapshots[kSilent]);
         settings->onApplied = reinterpret_cast<VelmoEngine_EventCallback*>(corvan::vm::DelegateForNativeFunction(
             reinterpret_cast<CorvanMethodPointer>(&Applied), ClassOf("VelmoEngine", "VelmoEngine", "EventCallback")));
-        Frame(kStep);
+        Frame(kSoundSettingsStep);
     }
 
     Switches Current() const
@@ -76,7 +76,7 @@ protected:
     void StartFrom(Switches s)
     {
         Game_SoundSettings_SetAll(settings, s.master, s.a, s.b, nullptr);
-        Frames(2, kStep);
+        Frames(2, kSoundSettingsStep);
         Transitions().clear();
         AppliedCount() = 0;
     }
@@ -96,7 +96,7 @@ TEST_F(SoundSettingsTest, TheSwitchesStartAllOnAndMoveNothingUntilChanged)
 {
     EXPECT_EQ(Current(), (Switches{true, true, true}));
     EXPECT_FLOAT_EQ(settings->snapshotTransitionTime, 0.1f);
-    Frames(5, kStep);
+    Frames(5, kSoundSettingsStep);
     EXPECT_TRUE(Transitions().empty());
 }
 
@@ -136,13 +136,13 @@ TEST_F(SoundSettingsTest, EachChangeCouplesTheSwitchesAndMovesTheMixerOneFrameLa
         c.change(settings);
         EXPECT_EQ(Current(), c.to);
         EXPECT_TRUE(Transitions().empty()) << "nothing moves in the frame of the change";
-        Frame(kStep);
+        Frame(kSoundSettingsStep);
         ASSERT_EQ(Transitions().size(), 1u);
         EXPECT_EQ(SnapshotIndex(Transitions()[0].snapshot), c.snapshot);
         EXPECT_FLOAT_EQ(Transitions()[0].time, 0.1f);
         EXPECT_EQ(Transitions()[0].frame, changed + 1);
         EXPECT_EQ(AppliedCount(), 1);
-        Frames(3, kStep);
+        Frames(3, kSoundSettingsStep);
         EXPECT_EQ(Transitions().size(), 1u);
     }
 }
@@ -155,7 +155,7 @@ TEST_F(SoundSettingsTest, ThreeChangesInOneFrameMakeOneTransition)
     Game_SoundSettings_SetSwitch(settings, Game_SoundSwitch_ChannelA, false, nullptr);
     Game_SoundSettings_SetSwitch(settings, Game_SoundSwitch_ChannelB, true, nullptr);
     EXPECT_EQ(Current(), (Switches{true, false, true}));
-    Frames(4, kStep);
+    Frames(4, kSoundSettingsStep);
     ASSERT_EQ(Transitions().size(), 1u);
     EXPECT_EQ(SnapshotIndex(Transitions()[0].snapshot), kOnlyB);
     EXPECT_FLOAT_EQ(Transitions()[0].time, 0.25f);
@@ -181,7 +181,7 @@ TEST_F(SoundSettingsTest, AChannelIsOffWhileTheMasterIsOff)
 TEST_F(SoundSettingsTest, AnUnknownSwitchChangesNothing)
 {
     Game_SoundSettings_SetSwitch(settings, static_cast<Game_SoundSwitch>(7), false, nullptr);
-    Frames(3, kStep);
+    Frames(3, kSoundSettingsStep);
     EXPECT_EQ(Current(), (Switches{true, true, true}));
     EXPECT_TRUE(Transitions().empty());
 }
@@ -193,11 +193,11 @@ TEST_F(SoundSettingsTest, AMissingSnapshotFailsItsTransitionOnly)
     NonFatalExceptions logged;
     settings->onlyBSnapshot = nullptr;
     Game_SoundSettings_SetSwitch(settings, Game_SoundSwitch_ChannelA, false, nullptr);
-    Frames(2, kStep);
+    Frames(2, kSoundSettingsStep);
     EXPECT_TRUE(Transitions().empty());
     EXPECT_EQ(AppliedCount(), 0);
     Game_SoundSettings_SetSwitch(settings, Game_SoundSwitch_ChannelA, true, nullptr);
-    Frames(2, kStep);
+    Frames(2, kSoundSettingsStep);
     ASSERT_EQ(Transitions().size(), 1u);
     EXPECT_EQ(SnapshotIndex(Transitions()[0].snapshot), kBoth);
     EXPECT_EQ(AppliedCount(), 1);

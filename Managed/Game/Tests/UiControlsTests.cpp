@@ -29,10 +29,10 @@ float UnscaledDeltaTime() { return UnscaledStep(); }
 using Trace = std::vector<std::string>;
 using State = VelmoEngine_UI_SelectableState;
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
-::testing::AssertionResult SameColor(VelmoEngine_Color a, VelmoEngine_Color b)
+bool ControlNear(float a, float b) { return std::fabs(a - b) < 1e-4f; }
+::testing::AssertionResult ControlSameColor(VelmoEngine_Color a, VelmoEngine_Color b)
 {
-    if (Near(a.r, b.r) && Near(a.g, b.g) && Near(a.b, b.b) && Near(a.a, b.a))
+    if (ControlNear(a.r, b.r) && ControlNear(a.g, b.g) && ControlNear(a.b, b.b) && ControlNear(a.a, b.a))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") is not (" << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
@@ -260,7 +260,7 @@ TEST_F(UiControlsTest, PointerStatesFollowWhoHoldsThePress)
     VelmoEngine_UI_Selectable_OnPointerDown_Virtual(self, Pointer(VelmoEngine_EventSystems_PointerButton_Right, widget.go));
     EXPECT_FALSE(self->m_PointerDown);
     Settle();
-    EXPECT_TRUE(SameColor(Shown(widget), defaults.m_NormalColor));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), defaults.m_NormalColor));
 }
 
 TEST_F(UiControlsTest, PressedShowsThePressedTintAndDisablingWhilePressedShowsOpaqueWhiteAtOnce)
@@ -270,9 +270,9 @@ TEST_F(UiControlsTest, PressedShowsThePressedTintAndDisablingWhilePressedShowsOp
     VelmoEngine_UI_Selectable_OnHoverEnter_Virtual(self, Pointer());
     VelmoEngine_UI_Selectable_OnPointerDown_Virtual(self, Pointer(VelmoEngine_EventSystems_PointerButton_Left, widget.go));
     Settle();
-    EXPECT_TRUE(SameColor(Shown(widget), defaults.m_PressedColor));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), defaults.m_PressedColor));
     widget.behaviour->SetEnabled(false);
-    EXPECT_TRUE(SameColor(Shown(widget), VelmoEngine_Color{1, 1, 1, 1}));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), VelmoEngine_Color{1, 1, 1, 1}));
     EXPECT_FALSE(self->m_PointerInside || self->m_PointerDown || self->m_HasSelection);
 }
 
@@ -287,7 +287,7 @@ TEST_F(UiControlsTest, CanvasGroupsDisableTheControlAndAnIgnoringGroupEndsTheWal
     VelmoEngine_EventSystems_UIBehaviourBase_OnCanvasGroupChanged_Virtual(widget.selectable);
     EXPECT_FALSE(VelmoEngine_UI_Selectable_CanInteract_Virtual(widget.selectable));
     Settle();
-    EXPECT_TRUE(SameColor(Shown(widget), defaults.m_DisabledColor));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), defaults.m_DisabledColor));
 
     // Two groups on the middle level: one ignores its parents, the other forbids; both are read, the root's is not.
     UI::CanvasGroup* ignoring = AddNative<UI::CanvasGroup>(*middle);
@@ -310,7 +310,7 @@ TEST_F(UiControlsTest, SwitchingOffTheSelectedControlClearsTheSelection)
     VelmoEngine_UI_Selectable_set_interactable(widget.selectable, false, nullptr);
     EXPECT_EQ(VelmoEngine_EventSystems_EventSystem_get_selectedObject(system, nullptr), nullptr);
     Settle();
-    EXPECT_TRUE(SameColor(Shown(widget), defaults.m_DisabledColor));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), defaults.m_DisabledColor));
     // Back on: the hover counts (no record says otherwise), the lost press does not.
     widget.selectable->m_PointerInside = true;
     widget.selectable->m_PointerDown = true;
@@ -326,13 +326,13 @@ TEST_F(UiControlsTest, AStateOutsideTheFourTintsBlack)
 {
     Widget widget = Control("Selectable");
     VelmoEngine_UI_Selectable_ApplyStateVisuals_Virtual(widget.selectable, static_cast<State>(7), true);
-    EXPECT_TRUE(SameColor(Shown(widget), VelmoEngine_Color{0, 0, 0, 1}));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), VelmoEngine_Color{0, 0, 0, 1}));
     // The multiplier scales all four channels.
     VelmoEngine_UI_TransitionColors colors = defaults;
     colors.m_ColorMultiplier = 0.5f;
     VelmoEngine_UI_Selectable_set_colors(widget.selectable, colors, nullptr);
     VelmoEngine_UI_Selectable_ApplyStateVisuals_Virtual(widget.selectable, VelmoEngine_UI_SelectableState_Normal, true);
-    EXPECT_TRUE(SameColor(Shown(widget), VelmoEngine_Color{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(ControlSameColor(Shown(widget), VelmoEngine_Color{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 TEST_F(UiControlsTest, TheTriggerNamesCannotBeTakenAway)
@@ -407,14 +407,14 @@ TEST_F(UiControlsTest, ASubmitFlashesThePressedLookForOneFadeUnlessAListenerSwit
     EXPECT_LT(Shown(button).r, flashed);
     Settle();
     Settle();
-    EXPECT_TRUE(SameColor(Shown(button), defaults.m_NormalColor));
+    EXPECT_TRUE(ControlSameColor(Shown(button), defaults.m_NormalColor));
     EXPECT_EQ(Take(), (Trace{"play clicked"}));
     // With no fade the pressed look is shown and taken back inside the submit itself.
     VelmoEngine_UI_TransitionColors instant = defaults;
     instant.m_FadeDuration = 0.0f;
     VelmoEngine_UI_Selectable_set_colors(button.selectable, instant, nullptr);
     VelmoEngine_UI_Button_OnSubmit_Virtual(self, Base(Pointer()));
-    EXPECT_TRUE(SameColor(Shown(button), defaults.m_NormalColor));
+    EXPECT_TRUE(ControlSameColor(Shown(button), defaults.m_NormalColor));
     Take();
 
     Widget other = Control("Button", "Quit");
@@ -423,7 +423,7 @@ TEST_F(UiControlsTest, ASubmitFlashesThePressedLookForOneFadeUnlessAListenerSwit
     VelmoEngine_UI_Button_OnSubmit_Virtual(quit, Base(Pointer()));
     EXPECT_EQ(Take(), (Trace{"quit clicked"}));
     Settle();
-    EXPECT_TRUE(SameColor(Shown(other), defaults.m_DisabledColor)) << "no pressed flash over the disabled look";
+    EXPECT_TRUE(ControlSameColor(Shown(other), defaults.m_DisabledColor)) << "no pressed flash over the disabled look";
 }
 
 TEST_F(UiControlsTest, AGroupThatForbidsAllOffKeepsOneToggleOn)

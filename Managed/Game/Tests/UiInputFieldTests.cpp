@@ -29,7 +29,7 @@ using Field = VelmoEngine_UI_InputField;
 using Validation = VelmoEngine_UI_InputFieldValidation;
 
 // Platform codes: 8 is the device's own (an on-screen keyboard), 2 a desktop player taking key events.
-constexpr int kKeyEventPlatform = 2;
+constexpr int kUiInputFieldKeyEventPlatform = 2;
 
 class UiInputFieldTest : public GameSceneTest
 {
@@ -325,7 +325,7 @@ TEST_F(UiInputFieldTest, TheBuiltInCharacterRules)
 
 TEST_F(UiInputFieldTest, KeysEditTheTextWhereThePlatformSendsKeyEvents)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Parts parts = Build();
     Field* field = parts.field;
     Type(field, "hello");
@@ -385,7 +385,7 @@ TEST_F(UiInputFieldTest, KeysEditTheTextWhereThePlatformSendsKeyEvents)
 
 TEST_F(UiInputFieldTest, TheWordModifierIsCommandOnFamilyOneAndControlElsewhere)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Field* field = Build().field;
     struct Case
     {
@@ -407,7 +407,7 @@ TEST_F(UiInputFieldTest, TheWordModifierIsCommandOnFamilyOneAndControlElsewhere)
 
 TEST_F(UiInputFieldTest, ASingleLineFieldIgnoresLineBreaksAndTabsButTakesCodeThreeAsALineFeed)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Field* field = Build().field;
     for (char16_t c : {u'\t', u'\n', u'\r'})
         EXPECT_EQ(Press(field, 0, c), VelmoEngine_UI_InputFieldEditResult_Continue);
@@ -427,7 +427,7 @@ TEST_F(UiInputFieldTest, ASingleLineFieldIgnoresLineBreaksAndTabsButTakesCodeThr
 
 TEST_F(UiInputFieldTest, AtTheLimitATypedCharacterIsDroppedSilently)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Field* field = Build().field;
     VelmoEngine_UI_InputField_set_characterLimit(field, 3, nullptr);
     Type(field, "abcd");
@@ -464,7 +464,7 @@ TEST_F(UiInputFieldTest, WhereAnOnScreenKeyboardExistsKeyCharactersAndPasteInser
 
 TEST_F(UiInputFieldTest, TheSelectedTickDrainsTheGuiQueueAndReturnEndsTheEdit)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Parts parts = Build();
     Field* field = parts.field;
     EventSystem();
@@ -692,7 +692,7 @@ TEST_F(UiInputFieldTest, RandomOutsideTextKeepsTheIndicesAndTheLimit)
 
 TEST_F(UiInputFieldTest, RandomKeySequencesKeepTheIndicesAndTheLimit)
 {
-    SetRuntimePlatformForTesting(kKeyEventPlatform);
+    SetRuntimePlatformForTesting(kUiInputFieldKeyEventPlatform);
     Field* field = Build().field;
     std::mt19937 random(1661);
     const int32_t keys[] = {0, 0, 0, 0, 8, 127, 278, 279, 97, 99, 118, 120, 276, 275, 273, 274, 13, 271, 27, 65};

@@ -43,18 +43,18 @@ int32_t RelativeMouseAt(int32_t, int32_t, int32_t* x, int32_t* y)
 }
 
 // The screen an overlay canvas's raycaster tests pointers against, and the canvas's display: 400 x 200 pixels.
-int32_t ScreenWidth()
+int32_t RaycastScreenWidth()
 {
     return 400;
 }
-int32_t ScreenHeight()
+int32_t RaycastScreenHeight()
 {
     return 200;
 }
 void DisplaySize(int, float& width, float& height)
 {
-    width = float(ScreenWidth());
-    height = float(ScreenHeight());
+    width = float(RaycastScreenWidth());
+    height = float(RaycastScreenHeight());
 }
 
 // A 200 x 100 pixel view of the world from z = -10 along +z, ten pixels a unit: world (x, y) is pixel
@@ -71,8 +71,8 @@ protected:
         RegisterInternalCallList();
         EmbedApiAddInternalCall("VelmoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
                                 corvan::vm::InternalCallOf<&RelativeMouseAt>());
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width", corvan::vm::InternalCallOf<&ScreenWidth>());
-        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height", corvan::vm::InternalCallOf<&ScreenHeight>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width", corvan::vm::InternalCallOf<&RaycastScreenWidth>());
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height", corvan::vm::InternalCallOf<&RaycastScreenHeight>());
     }
     void SetUp() override
     {

@@ -17,7 +17,7 @@ namespace
 {
 const bool kTextBindingsInstalled = InstallTextBindings();
 // The text reads its rectangle through the rect transform's calls.
-const bool kCanvasBindingsInstalled = InstallCanvasBindings();
+const bool kUiTextCanvasBindingsInstalled = InstallCanvasBindings();
 
 using Text = VelmoEngine_UI_Text;
 
@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartGameScriptingRuntime()); }
     void SetUp() override
     {
-        ASSERT_TRUE(kTextBindingsInstalled && kCanvasBindingsInstalled);
+        ASSERT_TRUE(kTextBindingsInstalled && kUiTextCanvasBindingsInstalled);
         GameSceneTest::SetUp();
     }
     // A static font of size 10: every character a box 10 units wide.

@@ -28,7 +28,7 @@ Feeder& FeederOf(Sound* sound)
     return *static_cast<Feeder*>(data);
 }
 
-Result Read(Sound* sound, void* data, uint32_t bytes)
+Result ReadPcm(Sound* sound, void* data, uint32_t bytes)
 {
     Feeder& feeder = FeederOf(sound);
     ++feeder.reads;
@@ -68,7 +68,7 @@ struct UserPcmFixture : ::testing::Test
         info.rawChannels = 1;
         info.rawFrequency = 48000;
         info.length = 1000 * sizeof(float);
-        info.pcmRead = &Read;
+        info.pcmRead = &ReadPcm;
         info.pcmSetPosition = &SetPosition;
         info.decodeBufferSize = 256 * sizeof(float);
         info.userData = &feeder;
@@ -93,7 +93,7 @@ struct UserPcmFixture : ::testing::Test
     }
 };
 
-constexpr float kCentre = 0.70710678f;
+constexpr float kAudioKitUserPcmCentre = 0.70710678f;
 
 TEST_F(UserPcmFixture, ASampleIsReadWholeAtCreationFromItsStart)
 {
@@ -109,7 +109,7 @@ TEST_F(UserPcmFixture, ASampleIsReadWholeAtCreationFromItsStart)
         EXPECT_FLOAT_EQ(sound->Frames()[f], Feeder::Value(f, 0)) << f;
     const std::vector<float> left = MixLeft(sound, 300);
     EXPECT_EQ(feeder.reads, 4);  // playing reads nothing more
-    EXPECT_NEAR(left[150], Feeder::Value(150, 0) * kCentre, 1e-5f);
+    EXPECT_NEAR(left[150], Feeder::Value(150, 0) * kAudioKitUserPcmCentre, 1e-5f);
     sound->release();
 }
 
@@ -157,7 +157,7 @@ TEST_F(UserPcmFixture, AFailingReadIsHeardAsSilenceAndTheStreamPlaysOn)
     channel->isPlaying(&playing);
     EXPECT_TRUE(playing);
     EXPECT_EQ(out[2 * 200], 0.0f);
-    EXPECT_NEAR(out[2 * 250], Feeder::Value(550, 0) * kCentre, 1e-5f);
+    EXPECT_NEAR(out[2 * 250], Feeder::Value(550, 0) * kAudioKitUserPcmCentre, 1e-5f);
     sound->release();
 }
 
@@ -185,7 +185,7 @@ TEST_F(UserPcmFixture, BadCreationDataIsRefused)
             bad.rawChannels = c.channels;
             bad.rawFrequency = c.frequency;
             bad.length = c.length;
-            bad.pcmRead = c.read ? &Read : nullptr;
+            bad.pcmRead = c.read ? &ReadPcm : nullptr;
             Sound* sound = nullptr;
             EXPECT_EQ(system->createSound(nullptr, 0, kModeOpenUser | kind, &bad, &sound), kErrInvalidParam) << c.what;
             EXPECT_EQ(sound, nullptr) << c.what;

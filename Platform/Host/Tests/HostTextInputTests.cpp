@@ -21,7 +21,7 @@ struct Posted
     std::string frame;
 };
 
-class RecordingDelegate : public HostTextInputDelegate
+class HostTextInputRecordingDelegate : public HostTextInputDelegate
 {
 public:
     bool ShouldChangeText(HostTextInput&, int64_t location, int64_t length, const std::u16string& replacement) override
@@ -101,7 +101,7 @@ TEST_F(HostTextInputTest, TheKeyboardFollowsTheFirstResponderAndPostsItsEndFrame
 
 TEST_F(HostTextInputTest, ATextViewAsksBeforeEditingAndASecondInputTakesTheKeyboardOver)
 {
-    RecordingDelegate delegate;
+    HostTextInputRecordingDelegate delegate;
     delegate.mayBegin = false;
     HostTextInput view(HostTextInputKind::kView, HostRect{0, 480, 480, 30});
     view.delegate = &delegate;
@@ -122,7 +122,7 @@ TEST_F(HostTextInputTest, ATextViewAsksBeforeEditingAndASecondInputTakesTheKeybo
 
 TEST_F(HostTextInputTest, TypingAsksTheDelegateAndARefusalLeavesTheText)
 {
-    RecordingDelegate delegate;
+    HostTextInputRecordingDelegate delegate;
     HostTextInput field(HostTextInputKind::kField, HostRect{0, 0, 120, 30});
     field.delegate = &delegate;
     field.SetText(u"abcde");

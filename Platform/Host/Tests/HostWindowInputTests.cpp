@@ -9,7 +9,7 @@
 
 namespace
 {
-std::vector<std::string> s_Calls;
+std::vector<std::string> s_HostWindowInputCalls;
 
 class ScriptedSource : public WindowEventSource
 {
@@ -37,14 +37,14 @@ struct RecordingView : HostView
     void TouchesCancelled(const HostTouch* t, int, const HostTouchSet&) override { Keep("cancelled", *t); }
     void Keep(const char* phase, const HostTouch& t)
     {
-        s_Calls.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(t.location.x)) + " " + std::to_string(static_cast<int>(t.location.y)));
+        s_HostWindowInputCalls.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(t.location.x)) + " " + std::to_string(static_cast<int>(t.location.y)));
     }
 };
 
 class TerminateRecorder : public HostApplicationDelegate
 {
 public:
-    void WillTerminate() override { s_Calls.push_back("terminate"); }
+    void WillTerminate() override { s_HostWindowInputCalls.push_back("terminate"); }
 };
 
 class HostWindowInputTest : public ::testing::Test
@@ -52,7 +52,7 @@ class HostWindowInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_Calls.clear();
+        s_HostWindowInputCalls.clear();
         HostApplication::Reset();
         HostApplication::SetDelegate(&app);
     }
@@ -75,7 +75,7 @@ TEST_F(HostWindowInputTest, LeftPressDragAndReleaseAreOneTouchInViewPoints)
     source.Window(WindowEvent::kMapped);
     input.Pump(&view, 1.0);
     const std::vector<std::string> expected = {"began 50 100", "moved 70 130", "ended 80 150"};
-    EXPECT_EQ(s_Calls, expected);
+    EXPECT_EQ(s_HostWindowInputCalls, expected);
     EXPECT_TRUE(input.Mapped());
     EXPECT_FALSE(input.CloseRequested());
 }
@@ -120,14 +120,14 @@ TEST_F(HostWindowInputTest, KeysymsMapToKeyCodes)
 TEST_F(HostWindowInputTest, ACloseMidDragCancelsTheTouchThenTerminates)
 {
     ASSERT_TRUE(HostApplication::Launch());
-    s_Calls.clear();
+    s_HostWindowInputCalls.clear();
     source.Pointer(WindowEvent::kButtonPress, 1, 20, 20);
     source.Pointer(WindowEvent::kPointerMotion, 0, 40, 40);
     source.Window(WindowEvent::kCloseRequest);
     source.Pointer(WindowEvent::kPointerMotion, 0, 60, 60);
     input.Pump(&view, 1.0);
     const std::vector<std::string> expected = {"began 10 10", "moved 20 20", "cancelled 20 20", "terminate"};
-    EXPECT_EQ(s_Calls, expected);
+    EXPECT_EQ(s_HostWindowInputCalls, expected);
     EXPECT_TRUE(input.CloseRequested());
     EXPECT_TRUE(HostApplication::IsTerminated());
 }

@@ -64,7 +64,7 @@ std::string Get(const URLResponse& response, const std::string& name)
     return std::string();
 }
 
-void Transfer(URLRequest request, RecordingClient& client)
+void RequestTransfer(URLRequest request, RecordingClient& client)
 {
     URLConnection connection(std::move(request), &client);
     connection.Start();
@@ -102,7 +102,7 @@ TEST_F(URLConnectionTest, AGetDeliversTheResponseBeforeItsBody)
     RecordingClient client;
     URLRequest request = Request(m_Server.Address("/a?q=1"));
     request.headers = {{"X-Velmo-Version", "2017.1.1f1"}, {"Accept", "*/*"}};
-    Transfer(request, client);
+    RequestTransfer(request, client);
     const std::vector<std::string> expected = {"response 200", "data", "finish"};
     EXPECT_EQ(client.events, expected);
     ASSERT_EQ(client.responses.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(URLConnectionTest, ARedirectIsReportedNotFollowed)
     m_Server.SetRoute("/moved", Answer(302, "moved body", {{"Location", m_Server.Address("/target")}}));
     m_Server.SetRoute("/target", Answer(200, "target"));
     RecordingClient client;
-    Transfer(Request(m_Server.Address("/moved")), client);
+    RequestTransfer(Request(m_Server.Address("/moved")), client);
     const std::vector<std::string> expected = {"response 302", "finish"};
     EXPECT_EQ(client.events, expected);
     EXPECT_EQ(Get(client.responses[0], "Location"), m_Server.Address("/target"));
@@ -132,7 +132,7 @@ TEST_F(URLConnectionTest, AnErrorStatusKeepsItsBody)
 {
     m_Server.SetRoute("/missing", Answer(404, "not here"));
     RecordingClient client;
-    Transfer(Request(m_Server.Address("/missing")), client);
+    RequestTransfer(Request(m_Server.Address("/missing")), client);
     const std::vector<std::string> expected = {"response 404", "data", "finish"};
     EXPECT_EQ(client.events, expected);
     EXPECT_EQ(client.body, "not here");
@@ -147,7 +147,7 @@ TEST_F(URLConnectionTest, VerbsAndBodiesAreSentAsGiven)
         RecordingClient client;
         URLRequest request = Request(m_Server.Address("/v"), c.first);
         request.body.assign(c.second, c.second + strlen(c.second));
-        Transfer(request, client);
+        RequestTransfer(request, client);
         const loopback_http::Request seen = m_Server.Requests().back();
         EXPECT_EQ(seen.method, c.first);
         EXPECT_EQ(seen.body, c.second) << c.first;
@@ -196,7 +196,7 @@ TEST_F(URLConnectionTest, AStalledTransferTimesOut)
     silent.silentMs = 4000;
     m_Server.SetRoute("/stall", silent);
     RecordingClient client;
-    Transfer(Request(m_Server.Address("/stall")), client);
+    RequestTransfer(Request(m_Server.Address("/stall")), client);
     EXPECT_EQ(client.events.back(), "fail -1001");
 }
 
@@ -207,7 +207,7 @@ TEST_F(URLConnectionTest, AnInvalidHostIsNotFound)
     {
         RecordingClient client;
         const auto start = std::chrono::steady_clock::now();
-        Transfer(Request(url), client);
+        RequestTransfer(Request(url), client);
         EXPECT_EQ(client.events, std::vector<std::string>{"fail -1003"}) << url;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << url;
     }
@@ -218,7 +218,7 @@ TEST_F(URLConnectionTest, AFileUrlAnswersTwoHundredWithoutHeaders)
     const std::string path = testing::TempDir() + "/url-connection-file-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << "file body";
     RecordingClient client;
-    Transfer(Request("file://" + path), client);
+    RequestTransfer(Request("file://" + path), client);
     ASSERT_EQ(client.responses.size(), 1u);
     EXPECT_EQ(client.responses[0].status, 200);
     EXPECT_FALSE(client.responses[0].isHttp);
@@ -228,14 +228,14 @@ TEST_F(URLConnectionTest, AFileUrlAnswersTwoHundredWithoutHeaders)
     std::remove(path.c_str());
 
     RecordingClient missing;
-    Transfer(Request("file:///no/such/file"), missing);
+    RequestTransfer(Request("file:///no/such/file"), missing);
     EXPECT_EQ(missing.events.back(), "fail -1100");
 }
 
 TEST_F(URLConnectionTest, OnlyWebAndFileSchemesAreSpoken)
 {
     RecordingClient client;
-    Transfer(Request("ftp://127.0.0.1:" + std::to_string(m_Server.Port()) + "/x"), client);
+    RequestTransfer(Request("ftp://127.0.0.1:" + std::to_string(m_Server.Port()) + "/x"), client);
     EXPECT_EQ(client.events, std::vector<std::string>{"fail -1002"});
 }
 
@@ -244,7 +244,7 @@ TEST_F(URLConnectionTest, CredentialsAreLeftOutOfThePlainRequest)
     m_Server.SetRoute("/private", Answer(200, "ok"));
     RecordingClient client;
     const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(m_Server.Port()) + "/private?keep=1";
-    Transfer(Request(url), client);
+    RequestTransfer(Request(url), client);
     const loopback_http::Request seen = m_Server.Requests().back();
     EXPECT_FALSE(seen.HasHeader("Authorization"));
     EXPECT_EQ(seen.target, "/private?keep=1");
@@ -285,7 +285,7 @@ TEST_F(URLConnectionTest, BadAnswersEndWithAnErrorCode)
         route.closeAfter = c.closeAfter;
         m_Server.SetRoute(std::string("/") + c.name, route);
         RecordingClient client;
-        Transfer(Request(m_Server.Address(std::string("/") + c.name)), client);
+        RequestTransfer(Request(m_Server.Address(std::string("/") + c.name)), client);
         ASSERT_FALSE(client.events.empty()) << c.name;
         if (c.expected == 0)
             EXPECT_EQ(client.events.back(), "finish") << c.name;

@@ -18,14 +18,14 @@
 
 namespace
 {
-const bool kAudioBindingsInstalled = InstallAudioBindings();
+const bool kAudioSourceBindingsAudioBindingsInstalled = InstallAudioBindings();
 
 class AudioSourceBindingsTest : public ScriptingObjectModelTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kAudioBindingsInstalled);
+        ASSERT_TRUE(kAudioSourceBindingsAudioBindingsInstalled);
         ScriptingObjectModelTest::SetUp();
         scripts = MakeManager();
     }

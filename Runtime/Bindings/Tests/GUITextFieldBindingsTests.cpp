@@ -20,14 +20,14 @@
 
 namespace
 {
-const bool kPlayerBindingsInstalled = InstallPlayerBindings();
+const bool kGUITextFieldBindingsPlayerBindingsInstalled = InstallPlayerBindings();
 
 class GUITextFieldTest : public ManagedGuiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPlayerBindingsInstalled);
+        ASSERT_TRUE(kGUITextFieldBindingsPlayerBindingsInstalled);
         ManagedGuiTest::SetUp();
         ResetHostKeyboard();
         host_keyboard_shell::InstallHostKeyboardAsShellKeyboard();

@@ -24,7 +24,7 @@ namespace
 // Registered before the runtime starts, as the player does.
 const bool kPlayerBindingsInstalled = InstallPlayerBindings();
 
-ManagedStringHeader* Text(const char* text)
+ManagedStringHeader* PlayerText(const char* text)
 {
     return corvan::vm::NewStringFromUtf8(text);
 }
@@ -113,13 +113,13 @@ std::vector<int> s_DeleteAllCalls;
 
 TEST_F(PlayerBindingsTest, PreferencesRoundTripAndDeleteAllTellsItsListenersBeforeAndAfter)
 {
-    VelmoEngine_PlayerPrefs_SetInt(Text("runs"), 3, nullptr);
-    VelmoEngine_PlayerPrefs_SetStringOrThrow(Text("name"), Text("hex"), nullptr);
-    VelmoEngine_PlayerPrefs_SetFloat(Text("volume"), 0.5f, nullptr);
-    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(Text("runs"), 0, nullptr), 3);
-    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_PlayerPrefs_GetString(Text("name"), nullptr, nullptr)), "hex");
+    VelmoEngine_PlayerPrefs_SetInt(PlayerText("runs"), 3, nullptr);
+    VelmoEngine_PlayerPrefs_SetStringOrThrow(PlayerText("name"), PlayerText("hex"), nullptr);
+    VelmoEngine_PlayerPrefs_SetFloat(PlayerText("volume"), 0.5f, nullptr);
+    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(PlayerText("runs"), 0, nullptr), 3);
+    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_PlayerPrefs_GetString(PlayerText("name"), nullptr, nullptr)), "hex");
     // A float is not an integer: its integer read is the default.
-    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(Text("volume"), -7, nullptr), -7);
+    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(PlayerText("volume"), -7, nullptr), -7);
     EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(nullptr, 11, nullptr), 11);
 
     s_DeleteAllCalls.clear();
@@ -128,7 +128,7 @@ TEST_F(PlayerBindingsTest, PreferencesRoundTripAndDeleteAllTellsItsListenersBefo
     VelmoEngine_PlayerPrefs_DeleteAll(nullptr);
     PlayerPrefsDeleteAllHooks().Unregister(+listener);
     EXPECT_EQ(s_DeleteAllCalls, (std::vector<int>{0, 1}));
-    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(Text("runs"), 0, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_PlayerPrefs_GetInt(PlayerText("runs"), 0, nullptr), 0);
 }
 
 TEST_F(PlayerBindingsTest, TheApplicationAndDeviceValuesOfThisPlatform)
@@ -179,7 +179,7 @@ TEST_F(PlayerBindingsTest, TheSystemLanguageIsTheDevicesPreferredLanguage)
 
 TEST_F(PlayerBindingsTest, OpenURLKeepsTheTextAndRunsNothing)
 {
-    VelmoEngine_Application_OpenURL(Text("https://example.org/a b;$(touch x)"), nullptr);
+    VelmoEngine_Application_OpenURL(PlayerText("https://example.org/a b;$(touch x)"), nullptr);
     EXPECT_EQ(std::string(LastOpenedURL().c_str()), "https://example.org/a b;$(touch x)");
     VelmoEngine_Application_OpenURL(nullptr, nullptr);
     EXPECT_EQ(std::string(LastOpenedURL().c_str()), "");

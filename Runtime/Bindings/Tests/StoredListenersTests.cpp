@@ -38,7 +38,7 @@ enum Mode : int32_t
     kBoolArgument = 6,
 };
 
-ManagedStringHeader* Text(const char* text)
+ManagedStringHeader* ListenerText(const char* text)
 {
     return text != nullptr ? corvan::vm::NewStringFromUtf8(text) : nullptr;
 }
@@ -89,7 +89,7 @@ protected:
         auto* listener = corvan::vm::NewObject<VelmoEngine_Events_SerializedListener>(records.SerializedListener);
         VelmoEngine_Events_SerializedListener_ctor(listener, nullptr);
         listener->target = reinterpret_cast<VelmoEngine_Object*>(target);
-        listener->methodName = Text(method);
+        listener->methodName = ListenerText(method);
         listener->mode = static_cast<VelmoEngine_Events_ListenerMode>(mode);
         return listener;
     }
@@ -158,27 +158,27 @@ TEST_F(StoredListenersTest, EachModeFindsTheMethodThatTakesItsArgumentAndSkipsTh
         {"TakeNumber", kIntArgument, [](auto* a) { a->intArgument = 7; }, ""},
         {"TakeFloat", kFloatArgument, [](auto* a) { a->floatArgument = 2.5f; }, "f2.5"},
         {"TakeInt", kFloatArgument, none, ""},
-        {"TakeString", kStringArgument, [](auto* a) { a->stringArgument = Text("hi"); }, "shi"},
+        {"TakeString", kStringArgument, [](auto* a) { a->stringArgument = ListenerText("hi"); }, "shi"},
         {"TakeString", kStringArgument, none, "s<null>"},
-        {"TakeInt", kStringArgument, [](auto* a) { a->stringArgument = Text("3"); }, ""},
+        {"TakeInt", kStringArgument, [](auto* a) { a->stringArgument = ListenerText("3"); }, ""},
         {"TakeBool", kBoolArgument, [](auto* a) { a->boolArgument = true; }, "btrue"},
         {"TakeGameObject", kObjectArgument,
          [&](auto* a) {
              a->objectArgument = reinterpret_cast<VelmoEngine_Object*>(gameObject);
-             a->objectArgumentTypeName = Text("VelmoEngine.GameObject");
+             a->objectArgumentTypeName = ListenerText("VelmoEngine.GameObject");
          },
          "g"},
         // An argument of another class than the declared one is passed as null.
         {"TakeGameObject", kObjectArgument,
          [&](auto* a) {
              a->objectArgument = reinterpret_cast<VelmoEngine_Object*>(transform);
-             a->objectArgumentTypeName = Text("VelmoEngine.GameObject");
+             a->objectArgumentTypeName = ListenerText("VelmoEngine.GameObject");
          },
          "g-null"},
         // Without a type name the argument is an engine Object, which a GameObject parameter does not take.
         {"TakeGameObject", kObjectArgument, [&](auto* a) { a->objectArgument = reinterpret_cast<VelmoEngine_Object*>(gameObject); }, ""},
         // A name that finds no engine-object class (a value type here) leaves the argument an engine Object.
-        {"TakeGameObject", kObjectArgument, [&](auto* a) { a->objectArgumentTypeName = Text("System.Int32"); }, ""},
+        {"TakeGameObject", kObjectArgument, [&](auto* a) { a->objectArgumentTypeName = ListenerText("System.Int32"); }, ""},
         {"Plain", 7, none, ""},
         {"Plain", -1, none, ""},
         {"", kNoArgument, none, ""},
@@ -205,7 +205,7 @@ TEST_F(StoredListenersTest, AQualifiedTypeNameOfAnotherVersionStillNamesTheClass
     BindingsTests_ListenerTarget* target = Target();
     VelmoEngine_Events_SerializedListener* listener = Listener(&target->object, "TakeGameObject", kObjectArgument);
     listener->arguments->objectArgument = reinterpret_cast<VelmoEngine_Object*>(Managed<VelmoEngine_GameObject>(Host("Argument")));
-    listener->arguments->objectArgumentTypeName = Text("VelmoEngine.GameObject, VelmoEngine, Version=9.8.7.6, Culture=neutral, PublicKeyToken=null");
+    listener->arguments->objectArgumentTypeName = ListenerText("VelmoEngine.GameObject, VelmoEngine, Version=9.8.7.6, Culture=neutral, PublicKeyToken=null");
     VelmoEngine_Events_ListenerArguments_OnAfterDeserialize(listener->arguments, nullptr);
     EXPECT_EQ(corvan::vm::StringToUtf8(listener->arguments->objectArgumentTypeName), "VelmoEngine.GameObject, VelmoEngine");
     Invoke(Event({listener}));
@@ -248,8 +248,8 @@ TEST_F(StoredListenersTest, ATypedEventsStoredListenerTakesTheEventsArgument)
 TEST_F(StoredListenersTest, EventsOfSeveralArgumentsHandTheirArgumentsToStoredListeners)
 {
     BindingsTests_ListenerTarget* target = Target();
-    CorvanObject* a = &Text("a")->object;
-    CorvanObject* b = &Text("b")->object;
+    CorvanObject* a = &ListenerText("a")->object;
+    CorvanObject* b = &ListenerText("b")->object;
     struct Case
     {
         VmClassRecord* klass;
@@ -355,7 +355,7 @@ TEST_F(StoredListenersTest, AStoredSendMessageReachesAMethodAScriptInheritsFromA
                                   ->object;
     ASSERT_NE(mediator, nullptr);
     VelmoEngine_Events_SerializedListener* listener = Listener(Managed<CorvanObject>(view->GetTransformComponent()), "SendMessage", kStringArgument);
-    listener->arguments->stringArgument = Text("HandleClick");
+    listener->arguments->stringArgument = ListenerText("HandleClick");
     VelmoEngine_Events_VelmoEvent* click = Event({listener});
     Invoke(click);
     Invoke(click);
@@ -395,9 +395,9 @@ TEST_F(StoredListenersTest, RandomRecordsAreResolvedWithoutHarm)
             arguments->intArgument = int32_t(random());
             arguments->floatArgument = float(int32_t(random())) / 1000.0f;
             arguments->boolArgument = (random() & 1) != 0;
-            arguments->stringArgument = Text(pick(texts));
+            arguments->stringArgument = ListenerText(pick(texts));
             arguments->objectArgument = reinterpret_cast<VelmoEngine_Object*>(pick(targets));
-            arguments->objectArgumentTypeName = Text(pick(typeNames));
+            arguments->objectArgumentTypeName = ListenerText(pick(typeNames));
             listener->callState = static_cast<VelmoEngine_Events_ListenerCallState>(random() % 4);
             if (random() % 8 == 0)
                 listener->arguments = nullptr;

@@ -22,7 +22,7 @@ namespace
 {
 const bool kTextBindingsInstalled = InstallTextBindings();
 
-const char* const kNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
+const char* const kTextBindingsNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
 
 class TextBindingsTest : public TrackedObjectsTest
 {
@@ -82,8 +82,8 @@ TEST_F(TextBindingsTest, TheFontsMaterialIsSetAndCleared)
 
 TEST_F(TextBindingsTest, ANullFontRaises)
 {
-    EXPECT_EQ(Raised([&] { VelmoEngine_Font_get_dynamic(nullptr, nullptr); }), kNullReference);
-    EXPECT_EQ(Raised([&] { VelmoEngine_Font_Internal_CreateFont(nullptr, nullptr, nullptr); }), kNullReference);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_get_dynamic(nullptr, nullptr); }), kTextBindingsNullReference);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_Internal_CreateFont(nullptr, nullptr, nullptr); }), kTextBindingsNullReference);
 }
 
 TEST_F(TextBindingsTest, ATextMeshsTextFontAndSizes)
@@ -124,7 +124,7 @@ TEST_F(TextBindingsTest, ARebuiltTextureTellsEveryFontsListenersThenTheFontsOwnC
     EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 121);
     EXPECT_EQ(BindingsTests_FontListeners_LastFont(nullptr), other);
     // Called with no font, the listeners still hear of it before the call raises.
-    EXPECT_EQ(Raised([&] { VelmoEngine_Font_InvokeTextureRebuilt_Internal(nullptr, nullptr); }), kNullReference);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_InvokeTextureRebuilt_Internal(nullptr, nullptr); }), kTextBindingsNullReference);
     EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 1211);
     EXPECT_EQ(BindingsTests_FontListeners_LastFont(nullptr), nullptr);
     BindingsTests_FontListeners_Reset(nullptr);

@@ -114,7 +114,7 @@ TEST_F(UnhandledExceptionTest, AWorkersExceptionChainIsLoggedOutermostFirstAndTh
     }
 }
 
-void EndWithReport()
+void EndUnhandledWithReport()
 {
     const ManagedCrashInfo& info = GetCrashManagedExceptionInfo();
     fprintf(stderr, "report: [%s] [%s]\n", info.name.c_str(), info.reason.c_str());
@@ -128,14 +128,14 @@ TEST_F(UnhandledExceptionTest, OnTheMainThreadTheOutermostExceptionEndsTheProces
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            InstallCrashTerminator(&EndWithReport);
+            InstallCrashTerminator(&EndUnhandledWithReport);
             System_Exception* outer = NewException("outer", NewException("inner", nullptr));
             corvan::vm::DeliverUnhandledException(corvan::vm::AsObject(outer));
         },
         testing::ExitedWithCode(3), "report: \\[System.Exception\\] \\[outer\\]");
     EXPECT_EXIT(
         {
-            InstallCrashTerminator(&EndWithReport);
+            InstallCrashTerminator(&EndUnhandledWithReport);
             corvan::vm::DeliverUnhandledException(corvan::vm::AsObject(Text("not an exception")));
         },
         testing::ExitedWithCode(3), "report: \\[\\] \\[\\]");

@@ -13,11 +13,11 @@
 
 namespace
 {
-int s_Draws = 0;
+int s_DeferredObjectSplitDraws = 0;
 std::vector<int> s_DrawnNodes;
 void CountDraw(GfxDevice&, const RenderNodeQueue&, int node, int)
 {
-    ++s_Draws;
+    ++s_DeferredObjectSplitDraws;
     s_DrawnNodes.push_back(node);
 }
 
@@ -30,7 +30,7 @@ protected:
         ShaderRuntimeTest::SetUp();
         // Deferred passes are kept only by a device that shades deferred.
         GraphicsCapsInstance().hasDeferredShading = true;
-        s_Draws = 0;
+        s_DeferredObjectSplitDraws = 0;
         s_DrawnNodes.clear();
     }
     static std::string Pass(const char* lightMode)
@@ -106,7 +106,7 @@ TEST_F(DeferredObjectSplitTest, RecordsWithoutADeferredPassGoForwardAndTheShadow
     LightLayerStencilTable layers;
     AssignLightLayerStencilBits(layers, 0);
     EXPECT_EQ(3, DrawGBufferRecords(*device, results, 0, results.records.size(), split, layers, *gPassShaderState));
-    EXPECT_EQ(3, s_Draws);
+    EXPECT_EQ(3, s_DeferredObjectSplitDraws);
 }
 
 TEST_F(DeferredObjectSplitTest, JobsOverPartsOfTheSplitDrawEveryKeptRecordOnce)

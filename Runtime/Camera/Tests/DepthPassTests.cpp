@@ -8,10 +8,10 @@
 
 namespace
 {
-int s_Draws = 0;
-void CountDraw(GfxDevice&, const RenderNodeQueue&, int, int)
+int s_DepthPassDraws = 0;
+void CountDepthDraw(GfxDevice&, const RenderNodeQueue&, int, int)
 {
-    ++s_Draws;
+    ++s_DepthPassDraws;
 }
 
 class DepthPassTest : public ShaderRuntimeTest
@@ -42,7 +42,7 @@ protected:
     void AddRecord(CullResults& results, Material* material, float distance)
     {
         RenderNode node;
-        node.drawCallback = &CountDraw;
+        node.drawCallback = &CountDepthDraw;
         results.nodes.nodes.push_back(node);
         VisibleDrawRecord record{};
         record.nodeIndex = int32_t(results.nodes.nodes.size() - 1);
@@ -79,9 +79,9 @@ TEST_F(DepthPassTest, OnlyOpaqueShadowCastersReachTheDepthTextureNearestFirst)
         order.push_back(item.record);
     EXPECT_EQ(order, (std::vector<int32_t>{4, 3, 0}));
 
-    s_Draws = 0;
-    EXPECT_EQ(RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState), s_Draws);
-    EXPECT_EQ(s_Draws, 3);
+    s_DepthPassDraws = 0;
+    EXPECT_EQ(RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState), s_DepthPassDraws);
+    EXPECT_EQ(s_DepthPassDraws, 3);
 }
 
 TEST_F(DepthPassTest, ReplacementSubShadersFollowTheTagValue)
@@ -112,9 +112,9 @@ TEST_F(DepthPassTest, ReplacementSubShadersFollowTheTagValue)
     AddRecord(results, glass, 1.0f);
     AddRecord(results, overridden, 1.0f);
     AddRecord(results, MakeMaterial(other), 1.0f);
-    s_Draws = 0;
+    s_DepthPassDraws = 0;
     EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 3);
-    EXPECT_EQ(s_Draws, 3);
+    EXPECT_EQ(s_DepthPassDraws, 3);
 }
 
 // A camera rendering with a replacement shader keeps the records its shader has a subshader for, each taking the
@@ -150,10 +150,10 @@ TEST_F(DepthPassTest, AReplacementRenderKeepsTheMatchingRecordsUnderTheReplaceme
     EXPECT_EQ(results.records[1].queue, 1000);
 
     // Both passes of the subshader draw for each record of the range.
-    s_Draws = 0;
+    s_DepthPassDraws = 0;
     EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, info, *gPassShaderState, 1, 2), 2);
     EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, info, *gPassShaderState, 0, 9), 4);
-    EXPECT_EQ(s_Draws, 6);
+    EXPECT_EQ(s_DepthPassDraws, 6);
     EXPECT_EQ(RenderReplacementOfRecordRange(*device, results, ReplacementInfo(), *gPassShaderState, 0, 2), 0);
 }
 
@@ -182,9 +182,9 @@ TEST_F(DepthPassTest, ReplacementItemsFollowTheSortingKeyThenTheDistance)
     for (const ReplacementItem& item : items)
         order.push_back(item.record);
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 0, 4}));
-    s_Draws = 0;
+    s_DepthPassDraws = 0;
     EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 4);
-    EXPECT_EQ(s_Draws, 4);
+    EXPECT_EQ(s_DepthPassDraws, 4);
 }
 
 TEST(DepthSortKey, NearerNegativeDistancesSortFirstWithinOneGroup)
@@ -247,14 +247,14 @@ TEST_F(DepthPassTest, WithGraphicsJobsBothPassesDrawInTheDevicesJobs)
     {
         hooks.graphicsJobsEnabled = c.jobs ? +[] { return true; } : nullptr;
         device->asyncItems.clear();
-        s_Draws = 0;
+        s_DepthPassDraws = 0;
         EXPECT_EQ(300, RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState));
-        EXPECT_EQ(300, s_Draws);
+        EXPECT_EQ(300, s_DepthPassDraws);
         EXPECT_EQ(c.items, device->asyncItems) << (c.jobs ? "jobs" : "one job");
         device->asyncItems.clear();
-        s_Draws = 0;
+        s_DepthPassDraws = 0;
         EXPECT_EQ(300, RenderReplacementOfRecords(*device, results, info, *gPassShaderState));
-        EXPECT_EQ(300, s_Draws);
+        EXPECT_EQ(300, s_DepthPassDraws);
         EXPECT_EQ(c.items, device->asyncItems) << (c.jobs ? "jobs" : "one job");
         EXPECT_TRUE(keywords == gPassShaderState->m_Keywords);
     }
@@ -285,8 +285,8 @@ TEST_F(DepthPassTest, TheListFormsDrawOnlyTheListedRecords)
         order.push_back(item.record);
     // Record 9 does not exist; the rest nearer first.
     EXPECT_EQ((std::vector<int32_t>{4, 2, 1}), order);
-    s_Draws = 0;
+    s_DepthPassDraws = 0;
     EXPECT_EQ(3, RenderReplacementOfRecords(*device, results, info, *gPassShaderState, &list));
     EXPECT_EQ(3, RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState, false, &list));
-    EXPECT_EQ(6, s_Draws);
+    EXPECT_EQ(6, s_DepthPassDraws);
 }

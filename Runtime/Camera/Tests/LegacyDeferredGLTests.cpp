@@ -34,8 +34,8 @@
 namespace
 {
 // The world's target size, for the free functions below.
-constexpr int kWidth = 96, kHeight = 48;
-std::vector<int> g_Events;
+constexpr int kLegacyDeferredWidth = 96, kLegacyDeferredHeight = 48;
+std::vector<int> g_LegacyDeferredEvents;
 // The bound target as the lights end (event 7): its name, size and the red and alpha of a pixel.
 std::string g_LightTargetName;
 int g_LightTargetWidth = -1, g_LightTargetHeight = -1, g_LightRed = -1, g_LightAlpha = -1;
@@ -47,13 +47,13 @@ int g_FinalCentreRed = -1;
 // "velmo_LightmapFade" as the base pass (event 4) and the final pass (event 8) begin; "velmo_Ambient" at event 4.
 Vector4f g_FadeAtBase, g_FadeAtFinal, g_AmbientAtBase;
 // The depth-normals texture as the forward opaque stage begins (event 10).
-DepthNormalsSeen g_DepthNormals;
-LightsDepthSeen g_Depth;
+DepthNormalsSeen g_LegacyDeferredDepthNormals;
+LightsDepthSeen g_LegacyDeferredDepth;
 
-void RecordEvent(Camera& camera, int event)
+void RecordLegacyEvent(Camera& camera, int event)
 {
     if ((event >= 4 && event <= 9) || event == 10)
-        g_Events.push_back(event);
+        g_LegacyDeferredEvents.push_back(event);
     if (event == 4)
     {
         g_FadeAtBase = DeviceBuiltinVector("velmo_LightmapFade");
@@ -62,8 +62,8 @@ void RecordEvent(Camera& camera, int event)
     if (event == 8)
         g_FadeAtFinal = DeviceBuiltinVector("velmo_LightmapFade");
     if (event == 10)
-        g_DepthNormals.Record(kWidth, kHeight);
-    g_Depth.Record(camera, event);
+        g_LegacyDeferredDepthNormals.Record(kLegacyDeferredWidth, kLegacyDeferredHeight);
+    g_LegacyDeferredDepth.Record(camera, event);
     if (event == 7)
     {
         RenderTexture* active = RenderTexture::FindActive(0);
@@ -82,7 +82,7 @@ void RecordEvent(Camera& camera, int event)
     {
         uint8_t pixel[4] = {};
         ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
-        g_FinalCentreRed = GetGfxDevice().ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0) ? pixel[0] : -2;
+        g_FinalCentreRed = GetGfxDevice().ReadbackImage(image, kLegacyDeferredWidth / 2, kLegacyDeferredHeight / 2, 1, 1, 0, 0) ? pixel[0] : -2;
     }
     if (event == 8 && gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
     {
@@ -104,7 +104,7 @@ void CollectLights(dynamic_array<DeferredLight>& lights)
     light.main = true;
     lights.push_back(light);
 }
-void SetupNoPass(GfxDevice&, ShaderKeywordSet&, const DeferredLight&) {}
+void SetupNoLegacyPass(GfxDevice&, ShaderKeywordSet&, const DeferredLight&) {}
 void CollectNoProbes(dynamic_array<DeferredReflectionProbe>& probes, DeferredDefaultReflection& sky)
 {
     probes.resize_uninitialized(0);
@@ -114,7 +114,7 @@ ColorRGBAf SceneAmbient()
 {
     return ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
 }
-const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoPass, &CollectNoProbes, &SceneAmbient};
+const DeferredLightingHooks kHooks = {&CollectLights, &SetupNoLegacyPass, &CollectNoProbes, &SceneAmbient};
 
 class LegacyDeferredGLTest : public DeferredGLTestWorld
 {
@@ -126,9 +126,9 @@ protected:
             return;
         savedPrePass = GraphicsCapsInstance().hasLightPrePass;
         GraphicsCapsInstance().hasLightPrePass = true;
-        g_Events.clear();
+        g_LegacyDeferredEvents.clear();
         g_OneLight = false;
-        GetCameraCallbackLists().cameraEvent.Register(&RecordEvent);
+        GetCameraCallbackLists().cameraEvent.Register(&RecordLegacyEvent);
         savedHooks = GetDeferredLightingHooks();
         SetDeferredLightingHooks(&kHooks);
         KeptContentShader("BlitCopy.json", "Hidden/BlitCopy");
@@ -139,7 +139,7 @@ protected:
     }
     void TearDown() override
     {
-        GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+        GetCameraCallbackLists().cameraEvent.Unregister(&RecordLegacyEvent);
         SetDeferredLightingHooks(savedHooks);
         CameraGLTestWorld::TearDown();
         GraphicsCapsInstance().hasLightPrePass = savedPrePass;
@@ -155,13 +155,13 @@ protected:
     std::vector<std::string> RenderFrame()
     {
         LogCapture::Log().clear();
-        g_Events.clear();
+        g_LegacyDeferredEvents.clear();
         g_LightTargetName.clear();
         g_LightTargetWidth = g_LightTargetHeight = g_LightRed = g_LightAlpha = -1;
         g_LightBufferTexture = -1;
         g_FinalCentreRed = -1;
         g_FadeAtBase = g_FadeAtFinal = g_AmbientAtBase = Vector4f(-1, -1, -1, -1);
-        g_DepthNormals = DepthNormalsSeen();
+        g_LegacyDeferredDepthNormals = DepthNormalsSeen();
         RenderCamerasForDisplay(*device, 0);
         return LogCapture::Log();
     }
@@ -187,7 +187,7 @@ TEST_F(LegacyDeferredGLTest, TheLightBufferIsTheFallbackWithoutLightsAndFullSize
     const Case cases[] = {
         {"no light, LDR", false, false, "Fake Light Buffer", kFakeLightBufferSize, kFakeLightBufferSize, 255},
         {"no light, HDR", false, true, "Fake Light Buffer", kFakeLightBufferSize, kFakeLightBufferSize, 0},
-        {"one light, LDR", true, false, "Light Buffer", kWidth, kHeight, -1},
+        {"one light, LDR", true, false, "Light Buffer", kLegacyDeferredWidth, kLegacyDeferredHeight, -1},
     };
     for (const Case& c : cases)
     {
@@ -202,7 +202,7 @@ TEST_F(LegacyDeferredGLTest, TheLightBufferIsTheFallbackWithoutLightsAndFullSize
         for (const std::string& message : RenderFrame())
             ADD_FAILURE() << message;
         // Base pass, lights, final pass, then the forward opaque stage that draws the cube.
-        EXPECT_EQ((std::vector<int>{4, 5, 6, 7, 8, 9, 10}), g_Events);
+        EXPECT_EQ((std::vector<int>{4, 5, 6, 7, 8, 9, 10}), g_LegacyDeferredEvents);
         EXPECT_EQ(c.name, g_LightTargetName);
         EXPECT_EQ(c.width, g_LightTargetWidth);
         EXPECT_EQ(c.height, g_LightTargetHeight);
@@ -235,7 +235,7 @@ TEST_F(LegacyDeferredGLTest, AMissingLegacyShaderSkipsTheLightsAndTheFinalPassRe
         const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
         RenderFrame();
         // No lighting events and no light buffer: the base and final passes still run.
-        EXPECT_EQ((std::vector<int>{4, 5, 8, 9, 10}), g_Events);
+        EXPECT_EQ((std::vector<int>{4, 5, 8, 9, 10}), g_LegacyDeferredEvents);
         Texture2D* white = BuiltinTextures::White();
         ASSERT_NE(nullptr, white);
         EXPECT_EQ(hdr ? BuiltinTextures::BlackTextureId() : white->GetTextureID(), g_LightBufferTexture);
@@ -251,9 +251,9 @@ TEST_F(LegacyDeferredGLTest, WithoutItsBaseTargetTheLoopLeavesEveryRecordToTheFo
     CullResults results;
     dynamic_array<int32_t> forward(kMemTempAlloc);
     forward.push_back(7);
-    g_Events.clear();
+    g_LegacyDeferredEvents.clear();
     EXPECT_FALSE(RunLegacyDeferred(*device, *camera, results, 0, 0, forward));
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_LegacyDeferredEvents.empty());
     EXPECT_EQ(1u, forward.size());
 }
 
@@ -347,13 +347,13 @@ TEST_F(LegacyDeferredGLTest, ADepthNormalsCameraCombinesItsTextureFromTheBasePas
     const size_t inUse = TempRenderTexturePool::Instance().GetInUseCount();
     for (const std::string& message : RenderFrame())
         ADD_FAILURE() << message;
-    EXPECT_EQ("Camera DepthNormals", g_DepthNormals.name);
-    EXPECT_EQ(g_DepthNormals.textureID, g_DepthNormals.global);
+    EXPECT_EQ("Camera DepthNormals", g_LegacyDeferredDepthNormals.name);
+    EXPECT_EQ(g_LegacyDeferredDepthNormals.textureID, g_LegacyDeferredDepthNormals.global);
     // The lit cube's base pass stores its world normal: the face towards the camera encodes to (0.5, 0.5).
-    EXPECT_NEAR(128, g_DepthNormals.centre[0], 2);
-    EXPECT_NEAR(128, g_DepthNormals.centre[1], 2);
-    EXPECT_LT(g_DepthNormals.centre[2], 255);
-    EXPECT_EQ(255, g_DepthNormals.corner[2]);
+    EXPECT_NEAR(128, g_LegacyDeferredDepthNormals.centre[0], 2);
+    EXPECT_NEAR(128, g_LegacyDeferredDepthNormals.centre[1], 2);
+    EXPECT_LT(g_LegacyDeferredDepthNormals.centre[2], 255);
+    EXPECT_EQ(255, g_LegacyDeferredDepthNormals.corner[2]);
     EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
 }
 
@@ -387,7 +387,7 @@ TEST_F(LegacyDeferredGLTest, TheLitCubeTakesTheLightThatReachesItFromTheLightBuf
         RenderTexture::MakeActiveTarget(texture);
         uint8_t pixel[4] = {};
         ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
-        ASSERT_TRUE(device->ReadbackImage(image, kWidth / 2, kHeight / 2, 1, 1, 0, 0));
+        ASSERT_TRUE(device->ReadbackImage(image, kLegacyDeferredWidth / 2, kLegacyDeferredHeight / 2, 1, 1, 0, 0));
         EXPECT_NEAR(c.red, pixel[0], 3);
     }
 }
@@ -420,17 +420,17 @@ TEST_F(LegacyDeferredGLTest, TheLightsReadTheDepthTheirDeviceCanGive)
         device->SetRenderer(savedRenderer);
         for (const std::string& message : log)
             ADD_FAILURE() << message;
-        EXPECT_EQ(c.copyName, g_Depth.copyName);
-        EXPECT_EQ(c.baseName, g_Depth.baseName);
-        ASSERT_GT(g_Depth.own, 0);
-        const int32_t expected = g_Depth.copy != 0 ? g_Depth.copy : g_Depth.basePass != 0 ? g_Depth.basePass : g_Depth.own;
-        EXPECT_EQ(expected, g_Depth.atLights);
-        EXPECT_EQ(g_Depth.own, g_Depth.afterLoop);
+        EXPECT_EQ(c.copyName, g_LegacyDeferredDepth.copyName);
+        EXPECT_EQ(c.baseName, g_LegacyDeferredDepth.baseName);
+        ASSERT_GT(g_LegacyDeferredDepth.own, 0);
+        const int32_t expected = g_LegacyDeferredDepth.copy != 0 ? g_LegacyDeferredDepth.copy : g_LegacyDeferredDepth.basePass != 0 ? g_LegacyDeferredDepth.basePass : g_LegacyDeferredDepth.own;
+        EXPECT_EQ(expected, g_LegacyDeferredDepth.atLights);
+        EXPECT_EQ(g_LegacyDeferredDepth.own, g_LegacyDeferredDepth.afterLoop);
         EXPECT_EQ(inUse, TempRenderTexturePool::Instance().GetInUseCount());
-        EXPECT_LT(g_DepthNormals.centre[2], 255);
+        EXPECT_LT(g_LegacyDeferredDepthNormals.centre[2], 255);
         if (referenceDepth < 0)
-            referenceDepth = g_DepthNormals.centre[2];
-        EXPECT_NEAR(referenceDepth, g_DepthNormals.centre[2], 1);
+            referenceDepth = g_LegacyDeferredDepthNormals.centre[2];
+        EXPECT_NEAR(referenceDepth, g_LegacyDeferredDepthNormals.centre[2], 1);
         for (GameObject* go : gameObjects)
             DestroyGameObjectHierarchy(*go);
         gameObjects.clear();

@@ -7,7 +7,7 @@
 namespace
 {
 // A projector at the origin looking along its forward axis +z, near 1 and far 11.
-ProjectorRecord LookingDownZ()
+ProjectorRecord ProjectorLookingDownZ()
 {
     ProjectorRecord projector;
     projector.nearClip = 1.0f;
@@ -21,7 +21,7 @@ ProjectorRecord LookingDownZ()
 TEST(ProjectorRecords, ClipAndDistanceMatricesCarryTheDepthInX)
 {
     ProjectorMatrices m;
-    ComputeProjectorMatrices(LookingDownZ(), m);
+    ComputeProjectorMatrices(ProjectorLookingDownZ(), m);
     const Vector3f atSix(0, 0, 6);
     EXPECT_NEAR(0.5f, m.clip.MultiplyPoint3(atSix).x, 1e-6f);
     EXPECT_NEAR(6.0f / 11.0f, m.distance.MultiplyPoint3(atSix).x, 1e-6f);
@@ -34,7 +34,7 @@ TEST(ProjectorRecords, ClipAndDistanceMatricesCarryTheDepthInX)
 
 TEST(ProjectorRecords, TouchedRecordsSkipIgnoredLayersAndTheMapKeepsKeyOrder)
 {
-    ProjectorRecord projector = LookingDownZ();
+    ProjectorRecord projector = ProjectorLookingDownZ();
     ProjectorMatrices m;
     ComputeProjectorMatrices(projector, m);
     RenderNode records[3];

@@ -53,7 +53,7 @@ std::string ReadBack(const std::string& printed, bool inPlace)
 
 // The printed texts of one string: the document printer's compact and pretty forms, with the string as a key too,
 // and the field writer's, made compact or pretty and printed in either form.
-std::vector<std::string> Printed(const std::string& bytes)
+std::vector<std::string> PrintedString(const std::string& bytes)
 {
     std::vector<std::string> texts;
     for (bool pretty : {false, true})
@@ -86,7 +86,7 @@ std::vector<std::string> Printed(const std::string& bytes)
 
 void ExpectReadBackAsWritten(const std::string& bytes)
 {
-    for (const std::string& printed : Printed(bytes))
+    for (const std::string& printed : PrintedString(bytes))
         for (bool inPlace : {false, true})
             ASSERT_EQ(Hex(ReadBack(printed, inPlace)), Hex(bytes)) << "printed " << printed << (inPlace ? " (in place)" : "");
 }

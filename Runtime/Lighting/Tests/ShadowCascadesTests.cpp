@@ -37,7 +37,7 @@ CascadeCameraInput LookingDown(const Vector3f& position)
 
 const float kTwoCascades[5] = {0.0f, 1.0f / 3.0f, 1.0f, 1.01f, 1.0201f};
 
-Vector3f ToShadow(const Matrix4x4f& worldToShadow, const Vector3f& p)
+Vector3f ToCascadeShadow(const Matrix4x4f& worldToShadow, const Vector3f& p)
 {
     return worldToShadow.MultiplyPoint3(p);
 }
@@ -67,7 +67,7 @@ TEST(ShadowCascades, EachSphereHoldsItsSliceAndEachCascadeItsTile)
                     EXPECT_LE(SqrMagnitude(corner - centre), fit.splitSphere.w * 1.0001f) << "cascade " << c << " depth " << depth;
                 }
         // The sphere's centre falls in the middle of the cascade's own tile: left half for 0, right half for 1.
-        const Vector3f centre = ToShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
+        const Vector3f centre = ToCascadeShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
         EXPECT_NEAR(centre.x, 0.25f + 0.5f * float(c), 0.01f) << c;
         EXPECT_NEAR(centre.y, 0.5f, 0.01f) << c;
         // The casters lie within the depth range.
@@ -75,7 +75,7 @@ TEST(ShadowCascades, EachSphereHoldsItsSliceAndEachCascadeItsTile)
         {
             const Vector3f p((corner & 1) ? input.casterMax.x : input.casterMin.x, (corner & 2) ? input.casterMax.y : input.casterMin.y,
                              (corner & 4) ? input.casterMax.z : input.casterMin.z);
-            const float depth = ToShadow(fit.worldToShadow, p).z;
+            const float depth = ToCascadeShadow(fit.worldToShadow, p).z;
             EXPECT_GT(depth, 0.0f);
             EXPECT_LT(depth, 1.0f);
         }
@@ -87,7 +87,7 @@ TEST(ShadowCascades, EachSphereHoldsItsSliceAndEachCascadeItsTile)
     {
         const ShadowCascadeFit fit = FitStableCascade(input, kFourCascades, c, 2, 2);
         ASSERT_TRUE(fit.valid) << c;
-        const Vector3f centre = ToShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
+        const Vector3f centre = ToCascadeShadow(fit.worldToShadow, Vector3f(fit.splitSphere.x, fit.splitSphere.y, fit.splitSphere.z));
         EXPECT_NEAR(centre.x, quarters[c][0], 0.01f) << c;
         EXPECT_NEAR(centre.y, quarters[c][1], 0.01f) << c;
     }
@@ -102,7 +102,7 @@ TEST(ShadowCascades, AMovingCameraKeepsPointsOnTheirPlaceWithinATexel)
         const CascadeCameraInput input = LookingDown(cameraPosition);
         const ShadowCascadeFit fit = FitStableCascade(input, kTwoCascades, 0, 1, 1);
         EXPECT_TRUE(fit.valid);
-        const float u = ToShadow(fit.worldToShadow, point).x * float(input.tileWidth);
+        const float u = ToCascadeShadow(fit.worldToShadow, point).x * float(input.tileWidth);
         return u - std::floor(u);
     };
     const float still = within(Vector3f(0.0f, 10.0f, 0.0f));
@@ -152,7 +152,7 @@ TEST(ShadowCascades, TheCloseFitCoversTheSliceWhereCastersAre)
     {
         const Vector3f p((corner & 1) ? input.casterMax.x : input.casterMin.x, (corner & 2) ? input.casterMax.y : input.casterMin.y,
                          (corner & 4) ? input.casterMax.z : input.casterMin.z);
-        const Vector3f s = ToShadow(close.worldToShadow, p);
+        const Vector3f s = ToCascadeShadow(close.worldToShadow, p);
         // The second tile of a 2 x 1 atlas.
         EXPECT_GE(s.x, 0.5f) << "corner " << corner;
         EXPECT_LE(s.x, 1.0f) << "corner " << corner;

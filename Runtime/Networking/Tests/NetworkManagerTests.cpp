@@ -8,7 +8,7 @@ using namespace netkit;
 
 namespace
 {
-bool Logged(LogCapture& log, const std::string& text)
+bool CaptureLogged(LogCapture& log, const std::string& text)
 {
     for (const CapturedLogEntry& entry : log.Take())
         if (entry.message.find(text) != std::string::npos)
@@ -154,13 +154,13 @@ TEST_F(NetworkSessionTest, AClientMayRemoveOnlyItsOwnBufferedCallsAndRepeatedIni
     clients[0]->manager->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);  // narrowed to its own
     ASSERT_TRUE(PumpUntil(All(), [&] { return s.GetRPCBufferCount() == 1; }));
     EXPECT_STREQ("Server", s.GetBufferedRPC(0).name.c_str());
-    EXPECT_TRUE(Logged(log, "Refused a remove RPCs command"));
+    EXPECT_TRUE(CaptureLogged(log, "Refused a remove RPCs command"));
 
     BitStream again;
     again.Write(static_cast<uint8_t>(ID_REQUEST_CLIENT_INIT));
     again.Write(static_cast<uint32_t>(1));
     clients[0]->manager->GetPeer().Send(again, HIGH_PRIORITY, RELIABLE_ORDERED, 0, clients[0]->manager->GetServerAddress(), false);
-    ASSERT_TRUE(PumpUntil(All(), [&] { return Logged(log, "Ignored a repeated initialization"); }));
+    ASSERT_TRUE(PumpUntil(All(), [&] { return CaptureLogged(log, "Ignored a repeated initialization"); }));
     EXPECT_EQ(1u, s.GetPlayers().size());
     EXPECT_EQ(1, server->Count("OnPlayerConnected"));
 }
@@ -260,7 +260,7 @@ TEST_F(NetworkSessionTest, ViewCallsWithABadHeaderOrAnUnknownViewAreRefusedAndNo
         c.write(parameters);
         ASSERT_TRUE(sender.GetPeer().RPC("Odd", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, sender.GetServerAddress(), false, nullptr));
         bool logged = false;
-        PumpUntil(All(), [&] { return logged = logged || Logged(log, c.error); }, 1000);
+        PumpUntil(All(), [&] { return logged = logged || CaptureLogged(log, c.error); }, 1000);
         EXPECT_TRUE(logged);
         PumpUntil(All(), [] { return false; }, 50);
         EXPECT_EQ(0, ran);

@@ -9,7 +9,7 @@
 
 namespace
 {
-Transform& TransformOf(GameObject& go)
+Transform& ObservedTransformOf(GameObject& go)
 {
     return *static_cast<Transform*>(go.GetTransformComponent());
 }
@@ -22,23 +22,23 @@ TEST(ObservedTransformTest, TheSendersPoseArrivesInTheReceiversTransformAndAGone
     GameObject* receiver = CreateGameObject("Receiver", "Transform", nullptr);
     ASSERT_NE(sender, nullptr);
     ASSERT_NE(receiver, nullptr);
-    TransformOf(*sender).SetLocalTRS(Vector3f(1.5f, -2.0f, 3.25f), Quaternionf(0, 0.70710677f, 0, 0.70710677f), Vector3f(2, 2, 2));
-    ObservedTransform sent(TransformOf(*sender));
-    ObservedTransform read(TransformOf(*receiver));
+    ObservedTransformOf(*sender).SetLocalTRS(Vector3f(1.5f, -2.0f, 3.25f), Quaternionf(0, 0.70710677f, 0, 0.70710677f), Vector3f(2, 2, 2));
+    ObservedTransform sent(ObservedTransformOf(*sender));
+    ObservedTransform read(ObservedTransformOf(*receiver));
 
     netkit::BitStream stream;
     StatePacker writer(stream, false);
     sent.Serialize(writer, NetworkMessageInfo());
     StatePacker reader(stream, true);
     read.Serialize(reader, NetworkMessageInfo());
-    const Vector3f p = TransformOf(*receiver).ReadLocalPosition();
-    const Quaternionf q = TransformOf(*receiver).ReadLocalRotation();
+    const Vector3f p = ObservedTransformOf(*receiver).ReadLocalPosition();
+    const Quaternionf q = ObservedTransformOf(*receiver).ReadLocalRotation();
     EXPECT_NEAR(p.x, 1.5f, 1e-5f);
     EXPECT_NEAR(p.y, -2.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3.25f, 1e-5f);
     EXPECT_NEAR(q.y, 0.70710677f, 1e-4f);
     EXPECT_NEAR(q.w, 0.70710677f, 1e-4f);
-    EXPECT_NEAR(TransformOf(*receiver).ReadLocalScale().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(ObservedTransformOf(*receiver).ReadLocalScale().x, 2.0f, 1e-5f);
 
     // The sender's object goes: the view packs its last state and nothing dangles.
     DestroyGameObjectHierarchy(*sender);

@@ -37,7 +37,7 @@
 
 namespace
 {
-std::vector<std::string> s_Events;
+std::vector<std::string> s_PlayerStartupEvents;
 int s_ExitStatus = -1;
 bool s_ScriptingStarts = true;
 bool s_DeviceCreates = true;
@@ -51,7 +51,7 @@ void RecordFilledSlots(const bool (&before)[kGameManagerSlotCount])
 {
     for (int slot = 0; slot < kGameManagerSlotCount; ++slot)
         if (!before[slot] && GameManagerInSlot(slot) != nullptr)
-            s_Events.push_back("loaded " + std::string(GameManagerInSlot(slot)->GetTypeRecord()->className));
+            s_PlayerStartupEvents.push_back("loaded " + std::string(GameManagerInSlot(slot)->GetTypeRecord()->className));
 }
 
 template<class Load>
@@ -72,28 +72,28 @@ class PlayerStartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_Events.clear();
+        s_PlayerStartupEvents.clear();
         s_ExitStatus = -1;
         s_ScriptingStarts = s_DeviceCreates = true;
         s_GpuMessage = "";
         s_LoaderError.clear();
         SetPlayerExitFunction([](int status) {
             s_ExitStatus = status;
-            s_Events.push_back("exit " + std::to_string(status));
+            s_PlayerStartupEvents.push_back("exit " + std::to_string(status));
         });
         char pattern[] = "/tmp/velmo-player-XXXXXX";
         bundle = mkdtemp(pattern);
 
         PlayerStartupHooks startup = {};
         startup.startScriptingRuntime = [](const char* managed, const char*, int argc, const char** argv) {
-            s_Events.push_back(std::string("start runtime ") + (strstr(managed, "/Data/Managed") != nullptr ? "Data/Managed" : managed) +
+            s_PlayerStartupEvents.push_back(std::string("start runtime ") + (strstr(managed, "/Data/Managed") != nullptr ? "Data/Managed" : managed) +
                                " " + std::to_string(argc) + " '" + argv[0] + "'");
             return s_ScriptingStarts;
         };
-        startup.shutdownScriptingRuntime = [] { s_Events.push_back("shut runtime down"); };
+        startup.shutdownScriptingRuntime = [] { s_PlayerStartupEvents.push_back("shut runtime down"); };
         startup.gpuSupportMessage = [] { return s_GpuMessage; };
         startup.loadScene = [](const char* scene, const char* shared, int mode, bool async) -> void* {
-            s_Events.push_back(std::string("load ") + scene + " " + shared + " mode " + std::to_string(mode) + (async ? " async" : ""));
+            s_PlayerStartupEvents.push_back(std::string("load ") + scene + " " + shared + " mode " + std::to_string(mode) + (async ? " async" : ""));
             return nullptr;
         };
         SetPlayerStartupHooks(&startup);
@@ -107,29 +107,29 @@ protected:
 
         PlayerGfxDeviceHooks device = {};
         device.createDevice = [] {
-            s_Events.push_back("create device");
+            s_PlayerStartupEvents.push_back("create device");
             return s_DeviceCreates;
         };
-        device.releaseDevice = [] { s_Events.push_back("release device"); };
+        device.releaseDevice = [] { s_PlayerStartupEvents.push_back("release device"); };
         device.isInsideFrame = [] { return s_InsideFrame; };
         device.beginFrame = [] {
-            s_Events.push_back("begin frame");
+            s_PlayerStartupEvents.push_back("begin frame");
             s_InsideFrame = true;
         };
         device.endFrame = [] {
-            s_Events.push_back("end frame");
+            s_PlayerStartupEvents.push_back("end frame");
             s_InsideFrame = false;
         };
-        device.presentFrameForDisplay = [](int) { s_Events.push_back("present"); };
-        device.finishRendering = [] { s_Events.push_back("finish rendering"); };
+        device.presentFrameForDisplay = [](int) { s_PlayerStartupEvents.push_back("present"); };
+        device.finishRendering = [] { s_PlayerStartupEvents.push_back("finish rendering"); };
         SetPlayerGfxDeviceHooks(&device);
 
         ShellFunctions shell = {};
         shell.ShellDisplayCount = [] { return 1; };
-        shell.StartMotionSensors = [] { s_Events.push_back("start motion sensors"); };
-        shell.StopMotionSensors = [] { s_Events.push_back("stop motion sensors"); };
+        shell.StartMotionSensors = [] { s_PlayerStartupEvents.push_back("start motion sensors"); };
+        shell.StopMotionSensors = [] { s_PlayerStartupEvents.push_back("stop motion sensors"); };
         InstallShellFunctions(&shell);
-        SetPlayerMessageObserver([](const char* message, int) { s_Events.push_back(std::string("message ") + message); });
+        SetPlayerMessageObserver([](const char* message, int) { s_PlayerStartupEvents.push_back(std::string("message ") + message); });
 
         static const char* argv[] = {"velmo-player"};
         StartRealtimeClock();
@@ -159,7 +159,7 @@ protected:
     size_t Count(const std::string& event) const
     {
         size_t n = 0;
-        for (const std::string& e : s_Events)
+        for (const std::string& e : s_PlayerStartupEvents)
             n += e == event;
         return n;
     }
@@ -220,7 +220,7 @@ TEST_F(PlayerStartupTest, DataFolderDrivesStartUpFramesAndShutdown)
         "stop motion sensors",
         "release device",
     };
-    EXPECT_EQ(s_Events, expected);
+    EXPECT_EQ(s_PlayerStartupEvents, expected);
 }
 
 TEST_F(PlayerStartupTest, MissingManagersFileNamesTheDataFolder)
@@ -261,7 +261,7 @@ TEST_F(PlayerStartupTest, FailingStepsPrintTheirLineAndExitWithOne)
         ShutdownPlayer();
         static const char* argv[] = {"velmo-player"};
         PreparePlayerProcess(1, argv);
-        s_Events.clear();
+        s_PlayerStartupEvents.clear();
         s_ExitStatus = -1;
         s_ScriptingStarts = strcmp(c.failure, "runtime") != 0;
         s_LoaderError = strcmp(c.failure, "loader") == 0 ? "Failed to load BuildSettings (internal index #10).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions." : "";
@@ -376,16 +376,16 @@ TEST_F(PlayerStartupTest, ThePlayersPauseAndShutdownReachTheAudioModule)
     ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
     LaunchPlayerNoGraphics(bundle.c_str());
     SetPlayerPause(kPlayerRunning, false);
-    s_Events.clear();
+    s_PlayerStartupEvents.clear();
     {
-        RecordingAudioInterface audio(s_Events);
+        RecordingAudioInterface audio(s_PlayerStartupEvents);
         SetPlayerPause(kPlayerPaused, false);
         SetPlayerPause(kPlayerPausedSoft, false);
         SetPlayerPause(kPlayerRunning, false);
         ShutdownPlayer();
     }
     std::vector<std::string> audioEvents;
-    for (const std::string& event : s_Events)
+    for (const std::string& event : s_PlayerStartupEvents)
         if (event.rfind("audio ", 0) == 0 || event == "shut runtime down")
             audioEvents.push_back(event);
     EXPECT_EQ(audioEvents, (std::vector<std::string>{"audio paused 1", "audio paused 0", "audio player shutdown", "shut runtime down"}));
@@ -399,8 +399,8 @@ TEST_F(PlayerStartupTest, EveryChangeOfThePauseStateReachesThePauseStateCallback
     ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
     LaunchPlayerNoGraphics(bundle.c_str());
     SetPlayerPause(kPlayerRunning, false);
-    s_Events.clear();
-    auto record = [](bool paused) { s_Events.push_back(paused ? "pause state paused" : "pause state running"); };
+    s_PlayerStartupEvents.clear();
+    auto record = [](bool paused) { s_PlayerStartupEvents.push_back(paused ? "pause state paused" : "pause state running"); };
     GetEngineCallbacks().playerPauseStateChanged.Register(record);
     SetPlayerPause(kPlayerPaused, false);
     SetPlayerPause(kPlayerPaused, true);
@@ -411,7 +411,7 @@ TEST_F(PlayerStartupTest, EveryChangeOfThePauseStateReachesThePauseStateCallback
     GetEngineCallbacks().playerPauseStateChanged.Unregister(record);
     ShutdownPlayer();
     std::vector<std::string> states;
-    for (const std::string& event : s_Events)
+    for (const std::string& event : s_PlayerStartupEvents)
         if (event.rfind("pause state ", 0) == 0)
             states.push_back(event);
     EXPECT_EQ(states, (std::vector<std::string>{"pause state paused", "pause state running", "pause state paused", "pause state running"}));
@@ -424,8 +424,8 @@ TEST_F(PlayerStartupTest, AQuitRequestedInAFrameShutsThePlayerDownAndEndsTheAppl
     const PlayerCoreHooks saved = GetPlayerCoreHooks();
     InstallInputManagerHooks();
     ShellFunctions shell = GetShellFunctions();
-    shell.ShellQuitApplication = [] { s_Events.push_back("shell quit application"); };
-    shell.ShellStopDisplayLink = [] { s_Events.push_back("shell stop display link"); };
+    shell.ShellQuitApplication = [] { s_PlayerStartupEvents.push_back("shell quit application"); };
+    shell.ShellStopDisplayLink = [] { s_PlayerStartupEvents.push_back("shell stop display link"); };
     InstallShellFunctions(&shell);
     ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
     LaunchPlayerNoGraphics(bundle.c_str());

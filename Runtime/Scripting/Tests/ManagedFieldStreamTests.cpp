@@ -12,7 +12,7 @@
 
 namespace
 {
-TextAsset* MakeText(std::vector<int32_t>& made, const char* text)
+TextAsset* MakeStreamText(std::vector<int32_t>& made, const char* text)
 {
     TextAsset* asset = static_cast<TextAsset*>(
         Object::Produce(TextAsset::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
@@ -80,7 +80,7 @@ ByteList SwappedLayoutBytes(const ByteList& bytes)
     return swapped;
 }
 
-std::vector<int32_t> Elements(ScriptingArrayPtr array, int32_t count = -1)
+std::vector<int32_t> StreamElements(ScriptingArrayPtr array, int32_t count = -1)
 {
     std::vector<int32_t> values;
     const int32_t length = array != nullptr ? (count >= 0 ? count : ScriptingArrayLength(array)) : 0;
@@ -155,7 +155,7 @@ TEST_F(ManagedFieldTest, TheExampleClassReadsAndWritesItsStreamForm)
 
 TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
 {
-    TextAsset* text = MakeText(made, "hello");
+    TextAsset* text = MakeStreamText(made, "hello");
     ZiviDozavadod* behaviour = Behaviour("FieldLayout");
     const ByteList bytes = LayoutBytes(text->GetInstanceID());
     // A stored boolean byte of 2 (a damaged file) reads as true (1), as a native bool does: a managed bool never
@@ -193,7 +193,7 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
 
 TEST_F(ManagedFieldTest, AReferenceToAnObjectOfAnotherClassReadsNull)
 {
-    TextAsset* text = MakeText(made, "hello");
+    TextAsset* text = MakeStreamText(made, "hello");
     ZiviDozavadod* behaviour = Behaviour("FieldLayout");
     ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(text->GetInstanceID())));
     // The behaviour is an engine object with a managed instance, but not a text asset.
@@ -256,16 +256,16 @@ TEST_F(ManagedFieldTest, ArraysOfTheStoredLengthTakeTheNewValuesInPlaceInBothByt
         EXPECT_EQ(ManagedArray(object, "letters"), letters) << swap;
         EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << swap;
         EXPECT_EQ(ListItems(list), items) << swap;
-        EXPECT_EQ(Elements(numbers), (std::vector<int32_t>{0x01020304, -1, 0x7fffffff})) << swap;
-        EXPECT_EQ(Elements(items, ListCount(list)), (std::vector<int32_t>{0x0a0b0c0d, 6})) << swap;
+        EXPECT_EQ(StreamElements(numbers), (std::vector<int32_t>{0x01020304, -1, 0x7fffffff})) << swap;
+        EXPECT_EQ(StreamElements(items, ListCount(list)), (std::vector<int32_t>{0x0a0b0c0d, 6})) << swap;
         EXPECT_EQ(ArrayElement<uint16_t>(letters, 0), 'x') << swap;
 
         ASSERT_TRUE(read(LayoutBytes(0, 0, "abc", {1, 2}, {7, 8, 9})));
         EXPECT_NE(ManagedArray(object, "numbers"), numbers) << swap;
-        EXPECT_EQ(Elements(ManagedArray(object, "numbers")), (std::vector<int32_t>{1, 2})) << swap;
+        EXPECT_EQ(StreamElements(ManagedArray(object, "numbers")), (std::vector<int32_t>{1, 2})) << swap;
         EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << swap;
         EXPECT_NE(ListItems(list), items) << swap;
-        EXPECT_EQ(Elements(ListItems(list), ListCount(list)), (std::vector<int32_t>{7, 8, 9})) << swap;
+        EXPECT_EQ(StreamElements(ListItems(list), ListCount(list)), (std::vector<int32_t>{7, 8, 9})) << swap;
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(ManagedFieldTest, AReplacedArrayLeavesTheArrayAnotherObjectHolds)
     ASSERT_TRUE(ReadFields(*first, LayoutBytes(0, 0, "abc", {9, 9, 9, 9})));
     EXPECT_NE(ManagedArray(first->Instance(), "numbers"), shared);
     EXPECT_EQ(ManagedArray(second->Instance(), "numbers"), shared);
-    EXPECT_EQ(Elements(shared), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(StreamElements(shared), (std::vector<int32_t>{1, 2, 3}));
 }
 
 // A stream cut inside an array (its count more than the bytes left) fails, and that array and every one after it
@@ -320,10 +320,10 @@ TEST_F(ManagedFieldTest, AStreamCutInsideAnArrayFailsAndLeavesTheArraysAsTheyWer
             }
             EXPECT_FALSE(swap ? ReadFields<SwappedStreamReadTransfer>(*behaviour, cut) : ReadFields(*behaviour, cut)) << c.cutFromEnd;
             EXPECT_EQ(ManagedArray(object, "numbers"), numbers) << c.cutFromEnd;
-            EXPECT_EQ(Elements(numbers), c.numbers) << swap << " " << c.cutFromEnd;
+            EXPECT_EQ(StreamElements(numbers), c.numbers) << swap << " " << c.cutFromEnd;
             EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << c.cutFromEnd;
             EXPECT_EQ(ListItems(list), items) << c.cutFromEnd;
-            EXPECT_EQ(Elements(items, ListCount(list)), (std::vector<int32_t>{4, 5})) << swap << " " << c.cutFromEnd;
+            EXPECT_EQ(StreamElements(items, ListCount(list)), (std::vector<int32_t>{4, 5})) << swap << " " << c.cutFromEnd;
             EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
         }
     }
@@ -388,7 +388,7 @@ TEST_F(ManagedFieldTest, TheWriterStoresNullsAsEmptyValues)
     ScriptingObjectPtr object = behaviour->Instance();
     ManagedField<uint8_t>(object, "flag") = 1;
     ManagedField<int32_t>(object, "count") = 7;
-    TextAsset* text = MakeText(made, "gone");
+    TextAsset* text = MakeStreamText(made, "gone");
     ManagedField<ScriptingObjectPtr>(object, "target") = ScriptingWrapperForObject(text);
     DeleteObjectNow(text);
     made.pop_back();

@@ -21,7 +21,7 @@
 
 namespace
 {
-void GenerateFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
+void GenerateReadFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
 {
     TypeTreeGenerateTransfer transfer(tree, 0, nullptr, 0);
     transfer.BeginField("Base", ScriptingClassName(behaviour.ScriptClass()), nullptr, 0);
@@ -63,7 +63,7 @@ TEST_F(ManagedFieldTest, AnOlderVersionReadsFieldByFieldIntoTheCurrentClass)
     const ByteList bytes = WriteFields(*a);
     ASSERT_EQ(bytes, s.bytes);
     TypeTree tree;
-    GenerateFieldTree(*a, tree);
+    GenerateReadFieldTree(*a, tree);
 
     ZiviDozavadod* b = Behaviour("FieldVersionB");
     ScriptingObjectPtr current = b->Instance();
@@ -105,7 +105,7 @@ TEST_F(ManagedFieldTest, TheSameVersionReadsBackEveryKindByTree)
     s.Reference(0).Add<int32_t>(2).Add<int32_t>(4).Add<int32_t>(5).Add<int32_t>(1).Add<int32_t>(6);
     ASSERT_TRUE(ReadFields(*source, s.bytes));
     TypeTree tree;
-    GenerateFieldTree(*source, tree);
+    GenerateReadFieldTree(*source, tree);
     ZiviDozavadod* copy = Behaviour("FieldLayout");
     ASSERT_TRUE(ReadByTree(*copy, tree, s.bytes));
     EXPECT_EQ(WriteFields(*copy), s.bytes);

@@ -198,7 +198,7 @@ bool ReadWrappedByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const Byt
     return !transfer.GetReader().HasError();
 }
 
-TypeTreeNodeRef ChildNamed(TypeTreeNodeRef node, const char* name)
+TypeTreeNodeRef WrappedChildNamed(TypeTreeNodeRef node, const char* name)
 {
     for (TypeTreeNodeRef child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         if (strcmp(child.FieldName(), name) == 0)
@@ -224,7 +224,7 @@ struct RecordingFunctor : GenerateIDFunctor
     }
 };
 
-void Remap(ZiviDozavadod& behaviour, RecordingFunctor& functor, bool writeBack)
+void RemapWrapped(ZiviDozavadod& behaviour, RecordingFunctor& functor, bool writeBack)
 {
     ReferenceRemapTransfer transfer(0, writeBack);
     transfer.SetFunctor(&functor);
@@ -378,34 +378,34 @@ TEST_F(WrappedValueTest, TypeTreesDescribeTheWrappedValuesDefaults)
     TypeTree tree;
     GenerateWrappedFieldTree(*Behaviour("FieldWrapped"), tree);
     TypeTreeNodeRef root = tree.Root();
-    TypeTreeNodeRef gradient = ChildNamed(root, "gradient");
+    TypeTreeNodeRef gradient = WrappedChildNamed(root, "gradient");
     ASSERT_FALSE(gradient.IsNull());
     EXPECT_STREQ(gradient.TypeName(), "Gradient");
     EXPECT_EQ(gradient.Node().m_ByteSize, 166);
     EXPECT_EQ(gradient.Node().m_Version, 2);
-    TypeTreeNodeRef key = ChildNamed(gradient, "key7");
+    TypeTreeNodeRef key = WrappedChildNamed(gradient, "key7");
     EXPECT_STREQ(key.TypeName(), "ColorRGBA");
     EXPECT_EQ(key.Node().m_MetaFlag & 0x200001u, 0x200001u);
-    EXPECT_STREQ(ChildNamed(gradient, "ctime3").TypeName(), "UInt16");
-    EXPECT_NE(ChildNamed(gradient, "m_NumAlphaKeys").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
+    EXPECT_STREQ(WrappedChildNamed(gradient, "ctime3").TypeName(), "UInt16");
+    EXPECT_NE(WrappedChildNamed(gradient, "m_NumAlphaKeys").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
 
-    TypeTreeNodeRef curve = ChildNamed(root, "curve");
+    TypeTreeNodeRef curve = WrappedChildNamed(root, "curve");
     EXPECT_EQ(curve.Node().m_ByteSize, -1);
     EXPECT_EQ(curve.Node().m_Version, 2);
     EXPECT_EQ(ChildNames(curve), "m_Curve:vector m_PreInfinity:int m_PostInfinity:int m_RotationOrder:int");
-    TypeTreeNodeRef keys = ChildNamed(ChildNamed(curve, "m_Curve"), "Array");
+    TypeTreeNodeRef keys = WrappedChildNamed(WrappedChildNamed(curve, "m_Curve"), "Array");
     EXPECT_NE(keys.Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
-    TypeTreeNodeRef keyframe = ChildNamed(keys, "data");
+    TypeTreeNodeRef keyframe = WrappedChildNamed(keys, "data");
     EXPECT_STREQ(keyframe.TypeName(), "Keyframe");
     EXPECT_EQ(keyframe.Node().m_Version, 2);
     EXPECT_EQ(keyframe.Node().m_ByteSize, 16);
 
-    TypeTreeNodeRef offset = ChildNamed(root, "offset");
+    TypeTreeNodeRef offset = WrappedChildNamed(root, "offset");
     EXPECT_EQ(offset.Node().m_ByteSize, 16);
     EXPECT_EQ(ChildNames(offset), "m_Left:int m_Right:int m_Top:int m_Bottom:int");
-    EXPECT_STREQ(ChildNamed(root, "offsets").TypeName(), "vector");
+    EXPECT_STREQ(WrappedChildNamed(root, "offsets").TypeName(), "vector");
 
-    TypeTreeNodeRef style = ChildNamed(root, "style");
+    TypeTreeNodeRef style = WrappedChildNamed(root, "style");
     EXPECT_STREQ(style.TypeName(), "GUIStyle");
     EXPECT_EQ(ChildNames(style),
               "m_Name:string m_Normal:GUIStyleState m_Hover:GUIStyleState m_Active:GUIStyleState m_Focused:GUIStyleState "
@@ -414,10 +414,10 @@ TEST_F(WrappedValueTest, TypeTreesDescribeTheWrappedValuesDefaults)
               "m_FontSize:int m_FontStyle:int m_Alignment:int m_WordWrap:bool m_RichText:bool m_TextClipping:int "
               "m_ImagePosition:int m_ContentOffset:Vector2f m_FixedWidth:float m_FixedHeight:float m_StretchWidth:bool "
               "m_StretchHeight:bool");
-    EXPECT_EQ(ChildNames(ChildNamed(style, "m_Hover")), "m_Background:PPtr<Texture2D> m_TextColor:ColorRGBA");
-    EXPECT_NE(ChildNamed(style, "m_Name").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
-    EXPECT_NE(ChildNamed(style, "m_RichText").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
-    EXPECT_NE(ChildNamed(style, "m_StretchHeight").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
+    EXPECT_EQ(ChildNames(WrappedChildNamed(style, "m_Hover")), "m_Background:PPtr<Texture2D> m_TextColor:ColorRGBA");
+    EXPECT_NE(WrappedChildNamed(style, "m_Name").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
+    EXPECT_NE(WrappedChildNamed(style, "m_RichText").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
+    EXPECT_NE(WrappedChildNamed(style, "m_StretchHeight").Node().m_MetaFlag & kTransferMetaAlignBytes, 0u);
     // Describing runs no constructor into the fields.
     EXPECT_EQ(ManagedField<ScriptingObjectPtr>(Behaviour("FieldWrapped")->Instance(), "style"), nullptr);
 }
@@ -475,7 +475,7 @@ TEST_F(WrappedValueTest, RemappingOffersEachStylesNineReferencesInOrder)
         Value<GUIStyle>(style) = SampleStyle("Remapped", 20);
         ManagedField<ScriptingObjectPtr>(behaviour->Instance(), "style") = style;
         RecordingFunctor functor;
-        Remap(*behaviour, functor, c.writeBack);
+        RemapWrapped(*behaviour, functor, c.writeBack);
         // The style's backgrounds 20 … 27 and its font 28; the null array is offered nothing.
         std::vector<int32_t> expected;
         for (int32_t id = 20; id <= 28; ++id)
@@ -491,7 +491,7 @@ TEST_F(WrappedValueTest, RemappingOffersEachStylesNineReferencesInOrder)
     ZiviDozavadod* behaviour = Behaviour("FieldWrapped");
     ManagedField<ScriptingArrayPtr>(behaviour->Instance(), "styles") = NewArray("GUIStyle", 1);
     RecordingFunctor functor;
-    Remap(*behaviour, functor, false);
+    RemapWrapped(*behaviour, functor, false);
     EXPECT_EQ(functor.offered, std::vector<int32_t>(18, 0));
     ScriptingObjectPtr made = ManagedField<ScriptingObjectPtr>(behaviour->Instance(), "style");
     ASSERT_NE(made, nullptr);

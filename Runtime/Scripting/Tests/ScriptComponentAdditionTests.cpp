@@ -14,7 +14,7 @@ extern "C" ScriptingObjectPtr GameObject_AddComponent(ScriptingObjectPtr self, S
 
 namespace
 {
-ScriptingClassPtr TestClass(const char* name)
+ScriptingClassPtr AdditionTestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
@@ -34,7 +34,7 @@ TEST_F(ScriptComponentAdditionTest, AScriptClassIsAddedWithItsScriptAndRunsItsLi
 {
     GameObject* go = Node("adder");
     go->Activate();
-    ScriptingClassPtr klass = TestClass("LifeScript");
+    ScriptingClassPtr klass = AdditionTestClass("LifeScript");
     ASSERT_NE(klass, nullptr);
     ASSERT_EQ(FindScriptByClass(manager->Scripts(), klass), nullptr);
 
@@ -73,7 +73,7 @@ TEST_F(ScriptComponentAdditionTest, AnExistingScriptIsUsedWithItsExecutionOrder)
     GameObject* go = Node();
     go->Activate();
     const size_t scripts = ScriptCount();
-    ScriptingObjectPtr wrapper = AddByClass(*go, TestClass("LifeScript"));
+    ScriptingObjectPtr wrapper = AddByClass(*go, AdditionTestClass("LifeScript"));
     ASSERT_NE(wrapper, nullptr);
     ZiviDozavadod* behaviour = static_cast<ZiviDozavadod*>(ScriptingObjectToNative(wrapper));
     EXPECT_EQ(behaviour->GetScript().GetInstanceID(), script->GetInstanceID());
@@ -92,8 +92,8 @@ TEST_F(ScriptComponentAdditionTest, ClassesThatCannotBeAddedAreLoggedAndAddNothi
     const Case cases[] = {
         {GetCoreScriptingClasses().ziviDozavadod,
          "AddComponent with ZiviDozavadod is not allowed. Create a class that derives from ZiviDozavadod and add it instead.", kLogModeError},
-        {TestClass("Base"), "AddComponent asking for \"Base\" which is not a Velmo engine type.", kLogModeWarning},
-        {TestClass("AbstractScript"), "Can't add script behaviour AbstractScript. The script class can't be abstract!", kLogModeLog},
+        {AdditionTestClass("Base"), "AddComponent asking for \"Base\" which is not a Velmo engine type.", kLogModeWarning},
+        {AdditionTestClass("AbstractScript"), "Can't add script behaviour AbstractScript. The script class can't be abstract!", kLogModeLog},
     };
     GameObject* go = Node("refuser");
     go->Activate();

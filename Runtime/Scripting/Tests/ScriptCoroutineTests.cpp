@@ -14,7 +14,7 @@
 
 namespace
 {
-bool Logged(const CapturedLog& log, const std::string& text)
+bool CoroutineLogged(const CapturedLog& log, const std::string& text)
 {
     return std::any_of(log.entries.begin(), log.entries.end(),
                        [&](const CapturedLog::Entry& entry) { return entry.message.find(text) != std::string::npos; });
@@ -27,7 +27,7 @@ int32_t FieldOffset(const char* className, const char* field)
 }
 
 template<class T>
-T& FieldOf(ScriptingObjectPtr object, const char* className, const char* field)
+T& CoroutineFieldOf(ScriptingObjectPtr object, const char* className, const char* field)
 {
     return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(object) + FieldOffset(className, field));
 }
@@ -52,9 +52,9 @@ protected:
     ScriptingObjectPtr Steps(int32_t count, int32_t tag, ScriptingObjectPtr yielded = nullptr)
     {
         ScriptingObjectPtr steps = ScriptingObjectNew(FindClassInAssembly("ScriptingTests", "ScriptingTests", "Steps"));
-        FieldOf<int32_t>(steps, "Steps", "m_Count") = count;
-        FieldOf<int32_t>(steps, "Steps", "m_Tag") = tag;
-        FieldOf<ScriptingObjectPtr>(steps, "Steps", "m_Yield") = yielded;
+        CoroutineFieldOf<int32_t>(steps, "Steps", "m_Count") = count;
+        CoroutineFieldOf<int32_t>(steps, "Steps", "m_Tag") = tag;
+        CoroutineFieldOf<ScriptingObjectPtr>(steps, "Steps", "m_Yield") = yielded;
         return steps;
     }
     ScriptingObjectPtr Yield(ScriptingClassPtr klass, float seconds = 0.0f)
@@ -179,7 +179,7 @@ TEST_F(ScriptCoroutineTest, NaNSecondsLogNeverResumeAndHoldNothingUp)
 {
     CapturedLog log;
     StartScriptCoroutine(*behaviour, Steps(1, 1, Yield(GetCoreScriptingClasses().waitForSeconds, NAN)), nullptr);
-    EXPECT_TRUE(Logged(log, "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time."));
+    EXPECT_TRUE(CoroutineLogged(log, "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time."));
     InvokeDelayed(*behaviour, "Ping", 0.0f, 0.0f);
     ScriptTrace().clear();
     for (int i = 0; i < 5; ++i)
@@ -204,7 +204,7 @@ TEST_F(ScriptCoroutineTest, AContinuationForAnotherBehaviourIsRefusedAndReleases
     CapturedLog log;
     Frame();
     Frame();
-    EXPECT_TRUE(Logged(log, "Coroutine continue failure"));
+    EXPECT_TRUE(CoroutineLogged(log, "Coroutine continue failure"));
     EXPECT_TRUE(StepTrace().empty());
     // The queue's reference went with the refused continuation: nothing is left to resume or leak.
     EXPECT_EQ(LiveCoroutineCount(), before);
@@ -222,7 +222,7 @@ TEST_F(ScriptCoroutineTest, WaitingOnCoroutines)
     StartScriptCoroutine(*behaviour, Steps(1, 2, wrapper), nullptr);
     CapturedLog log;
     StartScriptCoroutine(*behaviour, Steps(1, 3, wrapper), nullptr);
-    EXPECT_TRUE(Logged(log, "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another coroutine!"));
+    EXPECT_TRUE(CoroutineLogged(log, "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another coroutine!"));
     ScriptTrace().clear();
     Frame();
     Frame();
@@ -354,14 +354,14 @@ TEST_F(ScriptCoroutineTest, StartErrors)
 {
     CapturedLog log;
     EXPECT_EQ(StartCoroutineByName(*behaviour, "NoSuchRoutine", nullptr), nullptr);
-    EXPECT_TRUE(Logged(log, "Coroutine 'NoSuchRoutine' couldn't be started!"));
+    EXPECT_TRUE(CoroutineLogged(log, "Coroutine 'NoSuchRoutine' couldn't be started!"));
     EXPECT_FALSE(StartScriptCoroutine(*behaviour, ScriptingObjectNew(FindClassInAssembly("ScriptingTests", "ScriptingTests", "Base")), nullptr));
-    EXPECT_TRUE(Logged(log, "Coroutine couldn't be started!"));
+    EXPECT_TRUE(CoroutineLogged(log, "Coroutine couldn't be started!"));
     owner->Deactivate(0);
     EXPECT_EQ(StartCoroutineByName(*behaviour, "Routine", nullptr), nullptr);
-    EXPECT_TRUE(Logged(log, "Coroutine 'Routine' couldn't be started because the the game object 'owner' is inactive!"));
+    EXPECT_TRUE(CoroutineLogged(log, "Coroutine 'Routine' couldn't be started because the the game object 'owner' is inactive!"));
     EXPECT_EQ(StartCoroutineManaged(*behaviour, Steps(2, 1)), nullptr);
-    EXPECT_TRUE(Logged(log, "Coroutine couldn't be started because the the game object 'owner' is inactive!"));
+    EXPECT_TRUE(CoroutineLogged(log, "Coroutine couldn't be started because the the game object 'owner' is inactive!"));
 }
 
 TEST_F(ScriptCoroutineTest, InvokeRatesAndCancelling)
@@ -439,7 +439,7 @@ TEST_F(ScriptCoroutineTest, AnAsyncOperationResumesItsOneWaiterAndRefusesASecond
     StartScriptCoroutine(*behaviour, Steps(1, 1, wrapper), nullptr);
     CapturedLog log;
     StartScriptCoroutine(*behaviour, Steps(1, 2, wrapper), nullptr);
-    EXPECT_TRUE(Logged(log, "This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+    EXPECT_TRUE(CoroutineLogged(log, "This asynchronous operation is already being yielded from another coroutine. An asynchronous "
                             "operation can only be yielded once."));
     EXPECT_EQ(operation->GetRefCount(), 2);
     ScriptTrace().clear();

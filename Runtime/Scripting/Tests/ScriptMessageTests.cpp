@@ -30,7 +30,7 @@ ScriptingClassPtr MessageTestClass(const char* name)
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
 }
 
-ScriptingObjectPtr TypeOf(ScriptingClassPtr klass)
+ScriptingObjectPtr MessageTypeOf(ScriptingClassPtr klass)
 {
     return ScriptingClassToReflectionType(klass);
 }
@@ -81,7 +81,7 @@ protected:
     {
         ComponentSearch search;
         search.gameObject = owner;
-        search.type = TypeOf(MessageTestClass("Receiver"));
+        search.type = MessageTypeOf(MessageTestClass("Receiver"));
         search.single = false;
         search.resultList = list;
         return search;
@@ -284,9 +284,9 @@ TEST_F(ScriptMessageTest, QueriesMatchEngineScriptAndInterfaceTypes)
         SCOPED_TRACE(ScriptingClassName(c.klass));
         ComponentSearch search;
         search.gameObject = owner;
-        search.type = TypeOf(c.klass);
+        search.type = MessageTypeOf(c.klass);
         EXPECT_EQ(FindComponentsOfManagedType(search), c.expected);
-        EXPECT_EQ(GetComponentFastPath(*owner, TypeOf(c.klass)), c.expected);
+        EXPECT_EQ(GetComponentFastPath(*owner, MessageTypeOf(c.klass)), c.expected);
     }
     ComponentSearch none;
     none.gameObject = owner;
@@ -310,7 +310,7 @@ TEST_F(ScriptMessageTest, ChildrenAndParentsFollowTheActiveRules)
 
     ComponentSearch children;
     children.gameObject = owner;
-    children.type = TypeOf(MessageTestClass("LifeScript"));
+    children.type = MessageTypeOf(MessageTestClass("LifeScript"));
     children.recursive = true;
     children.includeInactive = false;
     EXPECT_EQ(FindComponentsOfManagedType(children), visible->Instance());
@@ -320,7 +320,7 @@ TEST_F(ScriptMessageTest, ChildrenAndParentsFollowTheActiveRules)
     // Upwards from the grandchild: its own inactive object and the inactive parent are skipped, the root is found.
     ComponentSearch parents;
     parents.gameObject = grandchild;
-    parents.type = TypeOf(MessageTestClass("Receiver"));
+    parents.type = MessageTypeOf(MessageTestClass("Receiver"));
     parents.recursive = true;
     parents.includeInactive = false;
     parents.direction = kSearchParents;
@@ -421,8 +421,8 @@ TEST_F(ScriptMessageTest, TheInternalCallsSearchAsTheirSettingsSay)
     ZiviDozavadod* inside = Attach(*hidden, Script("StartOnlyScript"));
     ScriptingObjectPtr self = ScriptingWrapperForObject(owner);
     ScriptingObjectPtr hiddenSelf = ScriptingWrapperForObject(hidden);
-    ScriptingObjectPtr receiverType = TypeOf(MessageTestClass("Receiver"));
-    ScriptingObjectPtr insideType = TypeOf(MessageTestClass("StartOnlyScript"));
+    ScriptingObjectPtr receiverType = MessageTypeOf(MessageTestClass("Receiver"));
+    ScriptingObjectPtr insideType = MessageTypeOf(MessageTestClass("StartOnlyScript"));
 
     EXPECT_EQ(GameObject_GetComponent(hiddenSelf, insideType), inside->Instance());
     EXPECT_EQ(GameObject_GetComponentInChildren(self, insideType, false), nullptr);

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::vector<std::string> Messages(const CapturedLog& log)
+std::vector<std::string> CreationMessages(const CapturedLog& log)
 {
     std::vector<std::string> messages;
     for (const CapturedLog::Entry& entry : log.entries)
@@ -38,7 +38,7 @@ TEST_F(ScriptBehaviourTest, ScriptObjectsByNameAwakeAndRefuseWhatIsNoScriptableO
 
     EXPECT_EQ(CreateScriptableObjectByName(core::string("LifeScript")), nullptr);
     EXPECT_EQ(CreateScriptableObjectByName(core::string("Nothing")), nullptr);
-    EXPECT_EQ(Messages(log), Names({"Instance of LifeScript couldn't be created. The the script class needs to derive from ScriptableObject.",
+    EXPECT_EQ(CreationMessages(log), Names({"Instance of LifeScript couldn't be created. The the script class needs to derive from ScriptableObject.",
                                     "Instance of Nothing couldn't be created because there is no script with that name."}));
 }
 
@@ -60,7 +60,7 @@ TEST_F(ScriptBehaviourTest, AnObjectMadeWithNewWarnsOnceAndStillWorks)
     CapturedLog log;
     CheckScriptableObjectConstruction(wrapper);
     CheckScriptableObjectConstruction(wrapper);
-    EXPECT_EQ(Messages(log), Names({"ScriptingTests.AssetScript must be instantiated using the ScriptableObject.CreateInstance "
+    EXPECT_EQ(CreationMessages(log), Names({"ScriptingTests.AssetScript must be instantiated using the ScriptableObject.CreateInstance "
                                     "method instead of new AssetScript."}));
     ZiviDozavadod* native = NativeOf(wrapper);
     ASSERT_NE(native, nullptr);

@@ -77,7 +77,7 @@ Generated Generate(const SpriteTilingSource& sprite, Vector2f size, int32_t mode
 }
 
 // Every index names a vertex; the sum of the triangles' unsigned areas.
-double CheckedArea(const TilingMesh& m)
+double CheckedTilingArea(const TilingMesh& m)
 {
     double area = 0;
     EXPECT_EQ(0u, m.indices.size() % 3);
@@ -129,7 +129,7 @@ TEST(SpriteTiling, SlicedSpritesMakeOneQuadPerDrawnCell)
         EXPECT_EQ(c.vertices, g.mesh.subMesh.vertexCount);
         EXPECT_EQ(0u, g.mesh.subMesh.firstByte);
         EXPECT_EQ(0u, g.mesh.subMesh.firstVertex);
-        EXPECT_NEAR(12.0, CheckedArea(g.mesh), 1e-4);
+        EXPECT_NEAR(12.0, CheckedTilingArea(g.mesh), 1e-4);
         ExpectBounds(g.mesh, Vector2f(-2, -1.5f), Vector2f(2, 1.5f));
     }
     // The borderless quad shows the whole texture rectangle, corner to corner.
@@ -164,7 +164,7 @@ TEST(SpriteTiling, ContinuousTilingCutsTheLastTileAndKeepsTheLeftOfItsTexture)
     const Generated g = Generate(Sprite(1, 1, Vector4f(), Vector2f(0, 0)), Vector2f(2.5f, 1), kSpriteTilingTiled);
     ASSERT_EQ(12u, g.mesh.positions.size());
     ASSERT_EQ(18u, g.mesh.indices.size());
-    EXPECT_NEAR(2.5, CheckedArea(g.mesh), 1e-5);
+    EXPECT_NEAR(2.5, CheckedTilingArea(g.mesh), 1e-5);
     // The third quad: from x 2 to 2.5, u from 0 to 0.5.
     EXPECT_EQ(2.0f, g.mesh.positions[8].x);
     EXPECT_EQ(2.5f, g.mesh.positions[9].x);
@@ -186,7 +186,7 @@ TEST(SpriteTiling, AdaptiveTilingStretchesAWholeNumberOfTiles)
         ASSERT_EQ(size_t(4 * c.tiles), g.mesh.positions.size()) << c.width;
         EXPECT_NEAR(c.tileWidth, g.mesh.positions[1].x - g.mesh.positions[0].x, 1e-5f) << c.width;
         EXPECT_EQ(1.0f, g.mesh.uvs[1].x) << "adaptive tiles show their whole texture";
-        EXPECT_NEAR(c.width, CheckedArea(g.mesh), 1e-4) << c.width;
+        EXPECT_NEAR(c.width, CheckedTilingArea(g.mesh), 1e-4) << c.width;
     }
 }
 
@@ -266,7 +266,7 @@ TEST(SpriteTiling, AMeshTooSmallStopsTheFillAndNarrowsTheSubmesh)
     const TilingMesh m = ReadMesh(*mesh);
     EXPECT_EQ(8u, m.subMesh.vertexCount);
     EXPECT_EQ(12u, m.subMesh.indexCount);
-    EXPECT_NEAR(2.0, CheckedArea(m), 1e-6);
+    EXPECT_NEAR(2.0, CheckedTilingArea(m), 1e-6);
 
     // A section that does not fit at all leaves an empty submesh, not stale indices.
     data.sections[0].size = Vector2f(3, 3);
@@ -297,7 +297,7 @@ TEST(SpriteTiling, TheFillRunsAsAWorkerJobThatDropsItsMeshReference)
     EXPECT_EQ(1, mesh->GetRefCount());
     const TilingMesh m = ReadMesh(*mesh);
     EXPECT_EQ(kTilingChannelMask, m.channels);
-    EXPECT_NEAR(5.5 * 2, CheckedArea(m), 1e-4);
+    EXPECT_NEAR(5.5 * 2, CheckedTilingArea(m), 1e-4);
     ExpectBounds(m, Vector2f(-2.75f, -1), Vector2f(2.75f, 1));
     mesh->Release();
     CleanupJobSystem();
@@ -315,7 +315,7 @@ TEST(SpriteTiling, RandomLayoutsKeepValidIndicesAndCoverTheirArea)
         const int32_t mode = unit(rng) < 0.5f ? kSpriteTilingSliced : kSpriteTilingTiled;
         const Generated g = Generate(Sprite(w, h, border, Vector2f(unit(rng), unit(rng))), size, mode, unit(rng) < 0.5f, unit(rng));
         EXPECT_EQ(g.mesh.indices.size(), g.mesh.subMesh.indexCount);
-        const double area = CheckedArea(g.mesh);
+        const double area = CheckedTilingArea(g.mesh);
         // Borders never cover the sprite here, so the cells leave no gap.
         EXPECT_NEAR(std::fabs(double(size.x) * size.y), area, 1e-3 * (1 + area)) << "case " << i;
         if (HasFailure())

@@ -7,7 +7,7 @@
 
 namespace
 {
-std::u16string U(const char* ascii)
+std::u16string LayoutU(const char* ascii)
 {
     std::u16string text;
     for (const char* c = ascii; *c != 0; ++c)
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(TextLayoutTest, EmptyTextGivesOneQuadCharacterAndLine)
 {
-    Layout& layout = Run(U(""));
+    Layout& layout = Run(LayoutU(""));
     EXPECT_TRUE(layout.fits);
     EXPECT_EQ(layout.generator->GetVertexCount(), 4u);
     ASSERT_EQ(layout.generator->GetCursorPositions().size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(TextLayoutTest, EmptyTextGivesOneQuadCharacterAndLine)
 
 TEST_F(TextLayoutTest, TwoGlyphsAndTheEndQuad)
 {
-    Layout& layout = Run(U("ab"));
+    Layout& layout = Run(LayoutU("ab"));
     EXPECT_EQ(layout.generator->GetVertexCount(), 12u);
     EXPECT_EQ(layout.generator->GetIndices(0).size(), 12u);
     const UIVertex* q = layout.vertices.data();
@@ -83,12 +83,12 @@ TEST_F(TextLayoutTest, TwoGlyphsAndTheEndQuad)
 
 TEST_F(TextLayoutTest, TabsGoToTheNextStop)
 {
-    Layout& layout = Run(U("\t\ta"));
+    Layout& layout = Run(LayoutU("\t\ta"));
     EXPECT_EQ(layout.generator->GetCursorPositions()[1].x, 40.0f);
     EXPECT_EQ(layout.generator->GetCursorPositions()[2].x, 80.0f);
     // A tab size of 0 takes stops 4 units apart.
     settings.tabSize = 0;
-    Layout& zero = Run(U("\t\ta"));
+    Layout& zero = Run(LayoutU("\t\ta"));
     EXPECT_EQ(zero.generator->GetCursorPositions()[2].x, 8.0f);
 }
 
@@ -104,7 +104,7 @@ TEST_F(TextLayoutTest, TabStopsOfAFontWithoutASpaceAdvanceAreTheTabSizeTimesFour
     {
         font->Impl().m_Tracking = c.tracking;
         settings.tabSize = c.tabSize;
-        Layout& layout = Run(U("\t\ta"));
+        Layout& layout = Run(LayoutU("\t\ta"));
         EXPECT_EQ(layout.generator->GetCursorPositions()[2].x, c.secondStop) << "tab size " << c.tabSize << ", tracking " << c.tracking;
     }
 }
@@ -119,7 +119,7 @@ TEST_F(TextLayoutTest, TheVertexArrayOnEntryBoundsTheCharactersLaidOut)
     for (const Case& c : {Case{0, -1}, Case{3, -1}, Case{4, 0}, Case{7, 0}, Case{8, 1}, Case{16, 3}, Case{400, 3}})
     {
         LogCapture log;
-        Layout& layout = Run(U("abc"), c.vertices);
+        Layout& layout = Run(LayoutU("abc"), c.vertices);
         EXPECT_EQ(layout.generator->GetCharacterLimit(), c.limit) << c.vertices << " vertices";
         EXPECT_EQ(layout.vertices.size(), c.vertices) << "the caller's array is never grown";
         EXPECT_LE(layout.generator->GetVertexCount(), c.vertices);
@@ -148,7 +148,7 @@ TEST_F(TextLayoutTest, GlyphRequestsRunWithImmediateDestructionForbidden)
     SetFontTextureRebuiltHook(&RecordGuardFlags);
     const uint32_t before = ExchangeObjectGuardFlags(kObjectGuardForbidSendMessage);
     settings.fontSize = 500;  // one glyph this size outgrows the first texture: the font rebuilds it
-    Run(U("W"));
+    Run(LayoutU("W"));
     const uint32_t after = ExchangeObjectGuardFlags(before);
     SetFontTextureRebuiltHook(nullptr);
     ASSERT_GE(s_RebuildsSeen, 1);
@@ -167,7 +167,7 @@ TEST_F(TextLayoutTest, AlignmentCentresOrEndsLinesOnZero)
     for (const Case& c : {Case{kTextAlignLeft, 0, 100}, Case{kTextAlignCenter, -50, 50}, Case{kTextAlignRight, -100, 0}})
     {
         settings.alignment = c.alignment;
-        Layout& layout = Run(U("aaaaaaaaaa"));
+        Layout& layout = Run(LayoutU("aaaaaaaaaa"));
         const dynamic_array<Vector2f>& cursors = layout.generator->GetCursorPositions();
         EXPECT_EQ(cursors[0].x, c.left) << c.alignment;
         EXPECT_EQ(cursors[9].x + layout.generator->GetAdvances()[9], c.right) << c.alignment;
@@ -179,7 +179,7 @@ TEST_F(TextLayoutTest, AlignmentCentresOrEndsLinesOnZero)
 TEST_F(TextLayoutTest, AWordThatCrossesTheWidthMovesToTheNextLine)
 {
     settings.width = 55.0f;
-    Layout& layout = Run(U("abc def"));
+    Layout& layout = Run(LayoutU("abc def"));
     EXPECT_TRUE(layout.fits);
     ASSERT_EQ(layout.generator->GetLines().size(), 2u);
     EXPECT_EQ(layout.generator->GetLines()[1].startCharIdx, 4);
@@ -194,13 +194,13 @@ TEST_F(TextLayoutTest, AWordThatCrossesTheWidthMovesToTheNextLine)
 TEST_F(TextLayoutTest, AWordLongerThanTheWidthIsBroken)
 {
     settings.width = 35.0f;
-    Layout& layout = Run(U("abcdefg"));
+    Layout& layout = Run(LayoutU("abcdefg"));
     EXPECT_FALSE(layout.fits);
     ASSERT_EQ(layout.generator->GetLines().size(), 3u);
     EXPECT_EQ(layout.generator->GetLines()[1].startCharIdx, 3);
     // A first glyph wider than the width makes an empty line first.
     settings.width = 5.0f;
-    Layout& narrow = Run(U("a"));
+    Layout& narrow = Run(LayoutU("a"));
     EXPECT_FALSE(narrow.fits);
     EXPECT_EQ(narrow.generator->GetLines().size(), 2u);
 }
@@ -215,12 +215,12 @@ TEST_F(TextLayoutTest, NoWidthNoWrap)
 TEST_F(TextLayoutTest, LinesBelowTheHeightAreDropped)
 {
     settings.height = 30.0f;
-    Layout& layout = Run(U("a\nb\nc\nd"));
+    Layout& layout = Run(LayoutU("a\nb\nc\nd"));
     EXPECT_FALSE(layout.fits);
     EXPECT_EQ(layout.generator->GetLines().size(), 2u);
     EXPECT_EQ(layout.generator->GetCursorPositions().size(), 4u);
     settings.generateOutOfBounds = true;
-    Layout& kept = Run(U("a\nb\nc\nd"));
+    Layout& kept = Run(LayoutU("a\nb\nc\nd"));
     EXPECT_FALSE(kept.fits);
     EXPECT_EQ(kept.generator->GetLines().size(), 4u);
 }
@@ -228,7 +228,7 @@ TEST_F(TextLayoutTest, LinesBelowTheHeightAreDropped)
 TEST_F(TextLayoutTest, KerningReachesAcrossSpacesAndScalesWithSize)
 {
     font->Impl().m_KerningValues.push_back(KerningPair{'A', 'V', -2.0f});
-    Layout& layout = Run(U("A V"));
+    Layout& layout = Run(LayoutU("A V"));
     // The cursor is taken before the pair's offset; the quad and the pen move by it.
     EXPECT_EQ(layout.generator->GetCursorPositions()[2].x, 20.0f);
     EXPECT_EQ(layout.vertices[8].position.x, 19.0f);
@@ -238,7 +238,7 @@ TEST_F(TextLayoutTest, KerningReachesAcrossSpacesAndScalesWithSize)
 TEST_F(TextLayoutTest, MarkupCharactersKeepEmptyQuads)
 {
     settings.richText = true;
-    Layout& layout = Run(U("<b>word</b>"));
+    Layout& layout = Run(LayoutU("<b>word</b>"));
     EXPECT_EQ(layout.generator->GetVertexCount(), 48u);
     EXPECT_EQ(layout.generator->GetIndices(0).size(), 24u);
     const dynamic_array<float>& advances = layout.generator->GetAdvances();
@@ -248,14 +248,14 @@ TEST_F(TextLayoutTest, MarkupCharactersKeepEmptyQuads)
     // The static font has no bold: the lookups say a style was replaced.
     EXPECT_EQ(layout.errors, uint32_t(kFontLookupStyleReplaced));
     // Unbalanced markup is drawn as text.
-    Layout& plain = Run(U("<b>word"));
+    Layout& plain = Run(LayoutU("<b>word"));
     EXPECT_EQ(plain.generator->GetAdvances()[0], 10.0f);
 }
 
 TEST_F(TextLayoutTest, ColourTagsColourTheirGlyphs)
 {
     settings.richText = true;
-    Layout& layout = Run(U("<color=#f00>a</color><color=red >b</color>"));
+    Layout& layout = Run(LayoutU("<color=#f00>a</color><color=red >b</color>"));
     EXPECT_EQ(layout.vertices[12 * 4].color.g, 0);
     EXPECT_EQ(layout.vertices[12 * 4].color.r, 255);
     // "red " does not parse: white.
@@ -265,7 +265,7 @@ TEST_F(TextLayoutTest, ColourTagsColourTheirGlyphs)
 TEST_F(TextLayoutTest, AnInlineQuadStandsOnTheBaseline)
 {
     settings.richText = true;
-    Layout& layout = Run(U("<quad material=1 size=20 x=0.5 y=0 width=0.5 height=0.5>"));
+    Layout& layout = Run(LayoutU("<quad material=1 size=20 x=0.5 y=0 width=0.5 height=0.5>"));
     EXPECT_EQ(layout.generator->GetMaterialCount(), 2);
     EXPECT_EQ(layout.generator->GetIndices(1).size(), 6u);
     const UIVertex* q = layout.vertices.data();
@@ -281,7 +281,7 @@ TEST_F(TextLayoutTest, AtMostEightMaterials)
 {
     settings.richText = true;
     LogCapture log;
-    Layout& layout = Run(U("<material=8>a</material>"));
+    Layout& layout = Run(LayoutU("<material=8>a</material>"));
     EXPECT_EQ(layout.generator->GetMaterialCount(), 1);
     EXPECT_TRUE(HasLogged(log.Take(), "Only 8 materials are allowed per TextMesh."));
 }

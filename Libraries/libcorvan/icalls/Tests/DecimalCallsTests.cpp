@@ -75,7 +75,7 @@ std::string DigitsOf(UInt128 value)
 }
 
 // Negative zero keeps its sign, so the text shows it.
-std::string Text(const DecimalValue& value)
+std::string DecimalText(const DecimalValue& value)
 {
     std::string digits = DigitsOf(MagnitudeOf(value));
     const size_t scale = static_cast<size_t>(ScaleOf(value));
@@ -355,10 +355,10 @@ void ExpectMatches(const Expected& expected, int32_t code, const DecimalValue& r
     int scale = ScaleOf(result);
     for (; leeway.trailingZeros && scale < expected.scale && magnitude <= kMax96; ++scale)
         magnitude *= 10;
-    EXPECT_EQ(scale, expected.scale) << what << " = " << Text(result);
+    EXPECT_EQ(scale, expected.scale) << what << " = " << DecimalText(result);
     const bool sameValue =
         magnitude == expected.magnitude || (leeway.nearHalf && expected.nearHalf && magnitude == expected.alternative);
-    EXPECT_TRUE(sameValue) << what << " = " << Text(result) << ", expected magnitude " << DigitsOf(expected.magnitude);
+    EXPECT_TRUE(sameValue) << what << " = " << DecimalText(result) << ", expected magnitude " << DigitsOf(expected.magnitude);
     if (magnitude != 0)
     {
         EXPECT_EQ(NegativeOf(result), negative) << what;
@@ -367,7 +367,7 @@ void ExpectMatches(const Expected& expected, int32_t code, const DecimalValue& r
 
 std::string Describe(const DecimalValue& a, const char* operation, const DecimalValue& b)
 {
-    return Text(a) + " " + operation + " " + Text(b);
+    return DecimalText(a) + " " + operation + " " + DecimalText(b);
 }
 } // namespace
 
@@ -453,11 +453,11 @@ TEST(DecimalCallsTest, ArithmeticOnKnownValues)
         EXPECT_EQ(code, c.code) << what;
         if (c.result != nullptr)
         {
-            EXPECT_EQ(Text(result), c.result) << what;
+            EXPECT_EQ(DecimalText(result), c.result) << what;
         }
         if (code != kDecimalSuccess && c.operation != Operation::Divide)
         {
-            EXPECT_EQ(Text(a), Text(before)) << what << ": a failing call leaves its decimal alone";
+            EXPECT_EQ(DecimalText(a), DecimalText(before)) << what << ": a failing call leaves its decimal alone";
         }
     }
 }
@@ -512,8 +512,8 @@ TEST(DecimalCallsTest, TruncationAndFloorKeepTheSign)
         DecimalValue floored = Dec(c.value);
         Decimal::TruncateOrFloor(&truncated, 0);
         Decimal::TruncateOrFloor(&floored, 1);
-        EXPECT_EQ(Text(truncated), c.truncated) << c.value;
-        EXPECT_EQ(Text(floored), c.floored) << c.value;
+        EXPECT_EQ(DecimalText(truncated), c.truncated) << c.value;
+        EXPECT_EQ(DecimalText(floored), c.floored) << c.value;
     }
 }
 
@@ -579,16 +579,16 @@ TEST(DecimalCallsTest, DoubleConversionGivesTheNearestDouble)
     for (int i = 0; i < 5000; ++i)
     {
         const DecimalValue value = source.Next();
-        const double expected = std::strtod(Text(value).c_str(), nullptr);
+        const double expected = std::strtod(DecimalText(value).c_str(), nullptr);
         const double converted = Decimal::NearestDouble(&value);
         if (expected == 0.0)
         {
-            EXPECT_EQ(converted, 0.0) << Text(value);
+            EXPECT_EQ(converted, 0.0) << DecimalText(value);
         }
         else
         {
             EXPECT_LE(std::fabs(converted - expected), std::fabs(std::nextafter(expected, 0.0) - expected))
-                << Text(value);
+                << DecimalText(value);
         }
     }
 }
@@ -622,7 +622,7 @@ TEST(DecimalCallsTest, ScaleShiftMovesTheDecimalPoint)
         DecimalValue value = Dec(c.value);
         const DecimalValue before = value;
         EXPECT_EQ(Decimal::ShiftScale(&value, c.exponent), c.code) << c.value << " e" << c.exponent;
-        EXPECT_EQ(Text(value), c.result != nullptr ? c.result : Text(before)) << c.value << " e" << c.exponent;
+        EXPECT_EQ(DecimalText(value), c.result != nullptr ? c.result : DecimalText(before)) << c.value << " e" << c.exponent;
     }
 }
 
@@ -665,11 +665,11 @@ TEST(DecimalCallsTest, DigitTextKeepsTwentyNineDigitsAndRoundsTheRest)
     {
         DecimalValue result = Make(99, 3, true);
         EXPECT_EQ(FromDigits(c.digits, c.integerDigits, c.negative, result), c.code) << c.digits;
-        EXPECT_EQ(Text(result), c.result != nullptr ? c.result : "0") << c.digits << ": a failure leaves zero";
+        EXPECT_EQ(DecimalText(result), c.result != nullptr ? c.result : "0") << c.digits << ": a failure leaves zero";
     }
     DecimalValue fromNull = Make(99, 3, true);
     EXPECT_EQ(Decimal::FromDigitText(&fromNull, nullptr, 0, 0), kDecimalOverflow);
-    EXPECT_EQ(Text(fromNull), "0");
+    EXPECT_EQ(DecimalText(fromNull), "0");
 }
 
 TEST(DecimalCallsTest, RandomResultsMatchExactArithmetic)
@@ -739,7 +739,7 @@ TEST(DecimalCallsTest, RandomResultsMatchExactArithmetic)
             if (bitwiseEqual || std::memcmp(&negated, &b, sizeof(a)) == 0)
             {
                 EXPECT_EQ(code, kDecimalSuccess);
-                EXPECT_EQ(Text(result), bitwiseEqual ? "1" : "-1") << Describe(a, "/", b);
+                EXPECT_EQ(DecimalText(result), bitwiseEqual ? "1" : "-1") << Describe(a, "/", b);
             }
             else
             {
@@ -767,7 +767,7 @@ TEST(DecimalCallsTest, RandomResultsMatchExactArithmetic)
 
         // Digit text: every decimal reads back from its own digits.
         {
-            const std::string text = Text(a);
+            const std::string text = DecimalText(a);
             std::string digits;
             int32_t integerDigits = 0;
             bool point = false;
@@ -785,7 +785,7 @@ TEST(DecimalCallsTest, RandomResultsMatchExactArithmetic)
             }
             DecimalValue parsed{};
             ASSERT_EQ(FromDigits(digits, integerDigits, NegativeOf(a), parsed), kDecimalSuccess) << text;
-            EXPECT_EQ(Text(parsed), ma == 0 ? "0" : text);
+            EXPECT_EQ(DecimalText(parsed), ma == 0 ? "0" : text);
         }
 
         // Integers: the exact value rounded half up, refused outside the type.
@@ -801,12 +801,12 @@ TEST(DecimalCallsTest, RandomResultsMatchExactArithmetic)
             const int32_t unsignedCode = Decimal::ToUInt64Rounded(&a, &unsignedResult);
             if (fits64 && (integer == 0 || !NegativeOf(a)))
             {
-                EXPECT_EQ(unsignedCode, kDecimalSuccess) << Text(a);
-                EXPECT_EQ(unsignedResult, integer) << Text(a);
+                EXPECT_EQ(unsignedCode, kDecimalSuccess) << DecimalText(a);
+                EXPECT_EQ(unsignedResult, integer) << DecimalText(a);
             }
             else
             {
-                EXPECT_EQ(unsignedCode, kDecimalOverflow) << Text(a);
+                EXPECT_EQ(unsignedCode, kDecimalOverflow) << DecimalText(a);
             }
         }
     }
@@ -821,12 +821,12 @@ TEST(DecimalCallsTest, MalformedScalesGiveCodesNotCrashes)
     EXPECT_NE(Decimal::AddInPlace(&value, &one), kDecimalSuccess);
     value = malformed;
     EXPECT_EQ(Decimal::MultiplyInPlace(&value, &one), kDecimalSuccess);
-    EXPECT_EQ(Text(value), "-0.0000000000000000000000000000");
+    EXPECT_EQ(DecimalText(value), "-0.0000000000000000000000000000");
     DecimalValue quotient{};
     EXPECT_EQ(Decimal::DivideInto(&quotient, &one, &malformed), kDecimalOverflow);
     EXPECT_LT(Decimal::NearestDouble(&malformed), 0.0);
     value = malformed;
     Decimal::TruncateOrFloor(&value, 1);
-    EXPECT_EQ(Text(value), "-1");
+    EXPECT_EQ(DecimalText(value), "-1");
     EXPECT_EQ(Decimal::CompareValues(&malformed, &one), -1);
 }

@@ -19,14 +19,14 @@ namespace corvan::icalls
 namespace
 {
 using System::Net::HostResolution;
-using Texts = std::vector<std::string>;
+using DnsTexts = std::vector<std::string>;
 
 class DnsCallsTest : public vm::testing::ObjectRuntimeTest
 {
 protected:
-    static Texts TextsOf(ManagedArrayHeader* array)
+    static DnsTexts TextsOf(ManagedArrayHeader* array)
     {
-        Texts texts;
+        DnsTexts texts;
         auto** slots = static_cast<ManagedStringHeader**>(vm::ArrayFirstElement(array));
         for (uint32_t i = 0; i < array->max_length; ++i)
             texts.push_back(vm::StringToUtf8(slots[i]));
@@ -57,18 +57,18 @@ protected:
         return answer;
     }
 
-    static bool Contains(const Texts& texts, const std::string& text)
+    static bool Contains(const DnsTexts& texts, const std::string& text)
     {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
     // The IPv4 addresses of the interfaces that are up, without loopback ones when anything else is up.
-    static Texts ExpectedInterfaceAddresses()
+    static DnsTexts ExpectedInterfaceAddresses()
     {
         ifaddrs* list = nullptr;
         if (getifaddrs(&list) != 0)
             return {};
-        Texts all, loopback;
+        DnsTexts all, loopback;
         bool otherUp = false;
         for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
         {
@@ -108,22 +108,22 @@ TEST_F(DnsCallsTest, LocalhostResolvesToLoopback)
     ASSERT_NE(answer.aliases, nullptr);
     EXPECT_EQ(answer.aliases->max_length, 0u);
     EXPECT_EQ(answer.aliases->object.klass, vm::GetVectorClass(Core().string_class));
-    const Texts addresses = TextsOf(answer.addresses);
+    const DnsTexts addresses = TextsOf(answer.addresses);
     EXPECT_TRUE(Contains(addresses, "127.0.0.1") || Contains(addresses, "::1")) << addresses.size();
 
     const Answer numeric = ByName("127.0.0.1");
     ASSERT_TRUE(numeric.resolved);
-    EXPECT_EQ(TextsOf(numeric.addresses), Texts{"127.0.0.1"});
+    EXPECT_EQ(TextsOf(numeric.addresses), DnsTexts{"127.0.0.1"});
 }
 
 TEST_F(DnsCallsTest, OwnNameAndEmptyNameAnswerTheInterfaces)
 {
-    const Texts expected = ExpectedInterfaceAddresses();
+    const DnsTexts expected = ExpectedInterfaceAddresses();
     ASSERT_FALSE(expected.empty());
 
     const Answer empty = ByName("");
     ASSERT_TRUE(empty.resolved);
-    Texts got = TextsOf(empty.addresses);
+    DnsTexts got = TextsOf(empty.addresses);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(vm::StringToUtf8(empty.canonicalName), "");

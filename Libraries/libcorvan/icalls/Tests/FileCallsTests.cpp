@@ -37,7 +37,7 @@ constexpr int32_t kAccessRead = 1;
 constexpr int32_t kAccessReadWrite = 3;
 constexpr int32_t kShareNone = 0;
 constexpr int32_t kShareReadWrite = 3;
-constexpr int32_t kUntouched = 12345;
+constexpr int32_t kFileCallsUntouched = 12345;
 
 class FileCallsTest : public vm::testing::ObjectRuntimeTest
 {
@@ -76,7 +76,7 @@ protected:
     os::OsFile* OpenOrFail(const std::string& path, int32_t mode, int32_t access = kAccessReadWrite,
                            int32_t share = kShareReadWrite)
     {
-        int32_t error = kUntouched;
+        int32_t error = kFileCallsUntouched;
         os::OsFile* file = FileIO::Open(Text(path), mode, access, share, 0, &error);
         EXPECT_NE(file, os::OsFile::InvalidHandle()) << path;
         EXPECT_EQ(error, os::ERROR_SUCCESS);
@@ -85,14 +85,14 @@ protected:
 
     static void CloseOrFail(os::OsFile* file)
     {
-        int32_t error = kUntouched;
+        int32_t error = kFileCallsUntouched;
         EXPECT_TRUE(FileIO::Close(file, &error));
         EXPECT_EQ(error, os::ERROR_SUCCESS);
     }
 
     std::vector<std::string> Listing(const std::string& pattern, int32_t attributes = 0, int32_t mask = 0)
     {
-        int32_t error = kUntouched;
+        int32_t error = kFileCallsUntouched;
         ManagedArrayHeader* entries = FileIO::ListEntries(Text(m_Directory), Text(PathOf(pattern)), attributes, mask, &error);
         EXPECT_EQ(error, os::ERROR_SUCCESS);
         std::vector<std::string> names;
@@ -108,14 +108,14 @@ protected:
 TEST_F(FileCallsTest, WritesSeeksReadsAndResizesThroughByteArrays)
 {
     os::OsFile* file = OpenOrFail(PathOf("data.bin"), kModeCreate);
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     EXPECT_EQ(FileIO::Write(file, ByteArrayOf("--hello world--"), 2, 11, &error), 11);
     EXPECT_EQ(error, os::ERROR_SUCCESS);
     EXPECT_EQ(FileIO::LengthOf(file, &error), 11);
     EXPECT_EQ(FileIO::Seek(file, 6, 0, &error), 6);
 
     ManagedArrayHeader* buffer = ByteArrayOf("..........");
-    error = kUntouched;
+    error = kFileCallsUntouched;
     EXPECT_EQ(FileIO::Read(file, buffer, 3, 5, &error), 5);
     EXPECT_EQ(error, os::ERROR_SUCCESS);
     EXPECT_EQ(ByteArrayText(buffer), "...world..");
@@ -154,16 +154,16 @@ TEST_F(FileCallsTest, RefusesRangesOutsideTheArrayWithoutTouchingTheFile)
     };
     for (const Case& c : cases)
     {
-        int32_t error = kUntouched;
+        int32_t error = kFileCallsUntouched;
         EXPECT_EQ(FileIO::Read(file, c.array, c.offset, c.count, &error), 0) << c.what;
         EXPECT_EQ(error, c.expectedError) << c.what;
-        error = kUntouched;
+        error = kFileCallsUntouched;
         EXPECT_EQ(FileIO::Write(file, c.array, c.offset, c.count, &error), 0) << c.what;
         EXPECT_EQ(error, c.expectedError) << c.what;
         EXPECT_EQ(FileIO::Seek(file, 0, 1, &error), 0) << c.what << ": the position moved";
     }
     EXPECT_EQ(ByteArrayText(buffer), "abcd");
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     EXPECT_EQ(FileIO::LengthOf(file, &error), 10);
     CloseOrFail(file);
 }
@@ -171,7 +171,7 @@ TEST_F(FileCallsTest, RefusesRangesOutsideTheArrayWithoutTouchingTheFile)
 TEST_F(FileCallsTest, ReportsFailuresAsWin32Codes)
 {
     WriteFile(PathOf("present"), "x");
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     EXPECT_EQ(FileIO::Open(Text(PathOf("absent")), kModeOpen, kAccessRead, kShareReadWrite, 0, &error),
               os::OsFile::InvalidHandle());
     EXPECT_EQ(error, os::ERROR_FILE_NOT_FOUND);
@@ -190,7 +190,7 @@ TEST_F(FileCallsTest, ReportsFailuresAsWin32Codes)
     EXPECT_EQ(error, os::ERROR_SHARING_VIOLATION);
     CloseOrFail(exclusive);
 
-    error = kUntouched;
+    error = kFileCallsUntouched;
     EXPECT_FALSE(FileIO::MakeDirectory(Text(PathOf("present")), &error));
     EXPECT_EQ(error, os::ERROR_FILE_EXISTS);
     EXPECT_FALSE(FileIO::RemoveFile(Text(PathOf("absent")), &error));
@@ -208,7 +208,7 @@ TEST_F(FileCallsTest, GivesAttributesAndStatus)
 {
     WriteFile(PathOf("plain.txt"), "12345");
     WriteFile(PathOf(".hidden"), "");
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     ASSERT_TRUE(FileIO::MakeDirectory(Text(PathOf("sub")), &error));
     EXPECT_EQ(error, os::ERROR_SUCCESS);
 
@@ -265,7 +265,7 @@ TEST_F(FileCallsTest, ListsEntriesInByteOrderWhateverTheDirectoryOrder)
 {
     for (const char* name : {"b.txt", "\xC3\xA4.txt", "a.txt", "C.txt", "a", "notes.md"})
         WriteFile(PathOf(name), "");
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     ASSERT_TRUE(FileIO::MakeDirectory(Text(PathOf("sub")), &error));
 
     const std::vector<std::string> all = Listing("*");
@@ -287,11 +287,11 @@ TEST_F(FileCallsTest, CopiesRemovesAndNamesTheCurrentDirectory)
 {
     WriteFile(PathOf("source"), "payload");
     WriteFile(PathOf("other"), "old");
-    int32_t error = kUntouched;
+    int32_t error = kFileCallsUntouched;
     EXPECT_TRUE(FileIO::CopyPath(Text(PathOf("source")), Text(PathOf("copy")), false, &error));
     EXPECT_FALSE(FileIO::CopyPath(Text(PathOf("source")), Text(PathOf("other")), false, &error));
     EXPECT_EQ(error, os::ERROR_FILE_EXISTS);
-    error = kUntouched;
+    error = kFileCallsUntouched;
     EXPECT_TRUE(FileIO::CopyPath(Text(PathOf("source")), Text(PathOf("other")), true, &error));
     EXPECT_EQ(error, os::ERROR_ALREADY_EXISTS); // an overwritten destination is reported, the copy still succeeds
     std::ifstream copied(PathOf("other"));

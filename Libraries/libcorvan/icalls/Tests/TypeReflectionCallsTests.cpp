@@ -33,7 +33,7 @@ constexpr int32_t kPublic = Sys::kBindingPublic;
 constexpr int32_t kNonPublic = Sys::kBindingNonPublic;
 constexpr int32_t kDeclaredOnly = Sys::kBindingDeclaredOnly;
 constexpr int32_t kFlatten = Sys::kBindingFlattenHierarchy;
-constexpr int32_t kIgnoreCase = Sys::kBindingIgnoreCase;
+constexpr int32_t kTypeReflectionCallsIgnoreCase = Sys::kBindingIgnoreCase;
 constexpr int32_t kEverything = kInstance | kStatic | kPublic | kNonPublic;
 
 class TypeReflectionCallsTest : public vm::testing::ObjectRuntimeTest
@@ -183,7 +183,7 @@ TEST_F(TypeReflectionCallsTest, APrivateBaseFieldIsNeverReturned)
         EXPECT_EQ(MonoType::FieldByName(derived, vm::NewStringFromUtf8("m_Secret"), flags), nullptr) << flags;
 
     auto* open = reinterpret_cast<ReflectionFieldObject*>(
-        MonoType::FieldByName(derived, vm::NewStringFromUtf8("M_OPEN"), kInstance | kPublic | kIgnoreCase));
+        MonoType::FieldByName(derived, vm::NewStringFromUtf8("M_OPEN"), kInstance | kPublic | kTypeReflectionCallsIgnoreCase));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->reflected_class, ClassNamed("Game.Derived"));
     EXPECT_EQ(MonoType::FieldByName(derived, vm::NewStringFromUtf8("M_OPEN"), kInstance | kPublic), nullptr);
@@ -213,7 +213,7 @@ TEST_F(TypeReflectionCallsTest, ConstructorsPropertiesEventsAndNestedTypes)
     ASSERT_EQ(events->max_length, 1u);
     EXPECT_STREQ(reinterpret_cast<ReflectionEventObject*>(Elements(events)[0])->event->name, "Moved");
     EXPECT_EQ(MonoType::Events(base, kEverything)->max_length, 2u);
-    EXPECT_NE(MonoType::EventByName(derived, vm::NewStringFromUtf8("moved"), kInstance | kPublic | kIgnoreCase), nullptr);
+    EXPECT_NE(MonoType::EventByName(derived, vm::NewStringFromUtf8("moved"), kInstance | kPublic | kTypeReflectionCallsIgnoreCase), nullptr);
     EXPECT_EQ(MonoType::EventByName(derived, vm::NewStringFromUtf8("Gone"), kEverything), nullptr);
 
     ReflectionTypeObject* outer = TypeOf("Game.Outer");

@@ -85,7 +85,7 @@ CorvanObject* InvokeStaticInt32Int32ToInt32(CorvanMethodPointer code, const VmMe
     return BoxResult(method, corvan::vm::CallCodeOfMethod<int32_t>(code, method, Argument<int32_t>(args, 0),
                                                                    Argument<int32_t>(args, 1)));
 }
-CorvanObject* InvokeInstanceInt32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
+CorvanObject* CallInstanceInt32ToInt32(CorvanMethodPointer code, const VmMethodRecord* method, void* self, void** args)
 {
     return BoxResult(method, corvan::vm::CallCodeOfMethod<int32_t>(code, method, self, Argument<int32_t>(args, 0)));
 }
@@ -166,7 +166,7 @@ protected:
         SetBody<&CalcAdd>("Tests.Calc", "Add");
         SetInvoker("Tests.Calc", "Add", &InvokeStaticInt32Int32ToInt32);
         SetBody<&CalcScale>("Tests.Calc", "Scale");
-        SetInvoker("Tests.Calc", "Scale", &InvokeInstanceInt32ToInt32);
+        SetInvoker("Tests.Calc", "Scale", &CallInstanceInt32ToInt32);
         SetInvoker("Tests.Calc", "Missing", &InvokeInstanceVoid);
         SetBody<&CalcFail>("Tests.Calc", "Fail");
         SetInvoker("Tests.Calc", "Fail", &InvokeStaticVoid);

@@ -16,7 +16,7 @@ namespace corvan::vm
 {
 namespace
 {
-const char* const kDeclaration = R"({
+const char* const kMetadataValidationDeclaration = R"({
   "assembly": "BadInput",
   "types": [
     { "namespace": "BadInput", "name": "Base" },
@@ -46,7 +46,7 @@ bool StartPatched(fixtures::MetadataCacheFixture& fixture,
                   const std::function<void(fixtures::MetadataCacheFixture&)>& patch, std::string* printed)
 {
     std::string error;
-    EXPECT_TRUE(fixture.Build({CoreDeclaration(), kDeclaration}, &error)) << error;
+    EXPECT_TRUE(fixture.Build({CoreDeclaration(), kMetadataValidationDeclaration}, &error)) << error;
     patch(fixture);
     ::testing::internal::CaptureStderr();
     const bool started = fixture.Start(&error);
@@ -160,7 +160,7 @@ TEST(MetadataValidation, AFileChangedAfterItWasWrittenIsDamaged)
 {
     fixtures::MetadataCacheFixture fixture;
     std::string error;
-    ASSERT_TRUE(fixture.Build({CoreDeclaration(), kDeclaration}, &error)) << error;
+    ASSERT_TRUE(fixture.Build({CoreDeclaration(), kMetadataValidationDeclaration}, &error)) << error;
     EXPECT_EQ(CheckMetadataImage(fixture.image.data(), fixture.image.size(), "fixture").status,
               MetadataFileStatus::kOk);
     // One byte of a name, one bit of a count, the checksum word itself: all leave the structure whole.
@@ -185,7 +185,7 @@ TEST(MetadataValidation, AFileChangedAfterItWasWrittenIsDamaged)
 class ClassSetupGuardTest : public testing::RuntimeFixtureTest
 {
 protected:
-    std::string TestAssembly() const override { return kDeclaration; }
+    std::string TestAssembly() const override { return kMetadataValidationDeclaration; }
 
     TypeDefinitionRecord& LiveDefinition(const char* fullName) { return Definition(m_Fixture, fullName); }
 };

@@ -62,7 +62,7 @@ CorvanObject* InvokeStaticVoid(CorvanMethodPointer code, const VmMethodRecord* m
     return nullptr;
 }
 
-std::u16string NameOf(const ManagedThreadObject* thread)
+std::u16string ThreadNameOf(const ManagedThreadObject* thread)
 {
     return thread->name == nullptr ? std::u16string() : std::u16string(thread->name, thread->name_length);
 }
@@ -162,7 +162,7 @@ TEST_F(ThreadPoolTest, TheFirstThreadOfEachPoolIsNumberZeroAndABackgroundPoolThr
         AsyncDelegateEndInvoke(&asyncResult->object, nullptr);
         ManagedThreadObject* thread = m_Observed.thread.load();
         ASSERT_NE(thread, nullptr);
-        EXPECT_EQ(NameOf(thread), c.name);
+        EXPECT_EQ(ThreadNameOf(thread), c.name);
         EXPECT_EQ(thread->threadpool_thread, 1);
         EXPECT_NE(GetThreadState(thread) & kThreadStateBackground, 0);
         EXPECT_EQ(c.pool->ThreadCount(), 1);

@@ -8,14 +8,14 @@
 
 namespace
 {
-void ExpectSameRotation(const Quaternionf& expected, const Quaternionf& actual, float tolerance)
+void ExpectQuaternionsAgree(const Quaternionf& expected, const Quaternionf& actual, float tolerance)
 {
     // q and -q are the same rotation.
     EXPECT_NEAR(1.0f, std::fabs(Dot(expected, actual)), tolerance)
         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w << ")";
 }
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void ExpectVectorsNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -56,9 +56,9 @@ TEST(Quaternion, SlerpFollowsTheShorterArcAtConstantSpeed)
     const Quaternionf a = AxisAngleToQuaternion(Vector3f::zAxis, 0.0f);
     const Quaternionf b = AxisAngleToQuaternion(Vector3f::zAxis, 2.0f);
     for (float t : {0.0f, 0.25f, 0.5f, 1.0f})
-        ExpectSameRotation(AxisAngleToQuaternion(Vector3f::zAxis, 2.0f * t), Slerp(a, b, t), 1e-6f);
+        ExpectQuaternionsAgree(AxisAngleToQuaternion(Vector3f::zAxis, 2.0f * t), Slerp(a, b, t), 1e-6f);
     // b given as -b still goes the short way.
-    ExpectSameRotation(AxisAngleToQuaternion(Vector3f::zAxis, 1.0f), Slerp(a, -b, 0.5f), 1e-6f);
+    ExpectQuaternionsAgree(AxisAngleToQuaternion(Vector3f::zAxis, 1.0f), Slerp(a, -b, 0.5f), 1e-6f);
 }
 
 TEST(Quaternion, MatrixRoundTripCoversEveryBranch)
@@ -79,8 +79,8 @@ TEST(Quaternion, MatrixRoundTripCoversEveryBranch)
     {
         Matrix4x4f m;
         QuaternionToMatrix(q, m);
-        ExpectSameRotation(q, MatrixToQuaternion(m), 1e-6f);
-        ExpectNear(RotateVectorByQuat(q, Vector3f(1, 2, 3)), m.MultiplyVector3(Vector3f(1, 2, 3)), 1e-5f);
+        ExpectQuaternionsAgree(q, MatrixToQuaternion(m), 1e-6f);
+        ExpectVectorsNear(RotateVectorByQuat(q, Vector3f(1, 2, 3)), m.MultiplyVector3(Vector3f(1, 2, 3)), 1e-5f);
     }
 }
 
@@ -94,10 +94,10 @@ TEST(Quaternion, RotationBetweenTurnsFromOntoTo)
         const Vector3f to = Normalize(Vector3f(n(rng), n(rng), n(rng)));
         Matrix3x3f m;
         RotationBetween(from, to, m);
-        ExpectNear(to, m.MultiplyVector3(from), 1e-5f);
-        ExpectNear(to, RotateVectorByQuat(RotationBetween(from, to), from), 1e-5f);
+        ExpectVectorsNear(to, m.MultiplyVector3(from), 1e-5f);
+        ExpectVectorsNear(to, RotateVectorByQuat(RotationBetween(from, to), from), 1e-5f);
     }
-    ExpectSameRotation(Quaternionf::identity(), RotationBetween(Vector3f::yAxis, Vector3f::yAxis), 0.0f);
+    ExpectQuaternionsAgree(Quaternionf::identity(), RotationBetween(Vector3f::yAxis, Vector3f::yAxis), 0.0f);
 }
 
 TEST(Quaternion, RotationBetweenOppositeVectorsIsAHalfTurnAboutAPerpendicular)
@@ -107,7 +107,7 @@ TEST(Quaternion, RotationBetweenOppositeVectorsIsAHalfTurnAboutAPerpendicular)
         const Quaternionf q = RotationBetween(from, -from);
         EXPECT_NEAR(0.0f, q.w, 1e-6f);  // 180 degrees
         EXPECT_NEAR(0.0f, Dot(Vector3f(q.x, q.y, q.z), from), 1e-6f);  // axis perpendicular to from
-        ExpectNear(-from, RotateVectorByQuat(q, from), 1e-5f);
+        ExpectVectorsNear(-from, RotateVectorByQuat(q, from), 1e-5f);
     }
 }
 
@@ -115,11 +115,11 @@ TEST(Quaternion, LookRotationPointsZAlongForward)
 {
     Quaternionf q;
     ASSERT_TRUE(LookRotation(Vector3f(0, 0, 5), Vector3f::yAxis, q));
-    ExpectSameRotation(Quaternionf::identity(), q, 1e-7f);
+    ExpectQuaternionsAgree(Quaternionf::identity(), q, 1e-7f);
 
     const Vector3f forward(1, 2, -3);
     ASSERT_TRUE(LookRotation(forward, Vector3f::yAxis, q));
-    ExpectNear(Normalize(forward), RotateVectorByQuat(q, Vector3f::zAxis), 1e-6f);
+    ExpectVectorsNear(Normalize(forward), RotateVectorByQuat(q, Vector3f::zAxis), 1e-6f);
     const Vector3f up = RotateVectorByQuat(q, Vector3f::yAxis);
     EXPECT_GT(up.y, 0.0f);
     EXPECT_NEAR(0.0f, RotateVectorByQuat(q, Vector3f::xAxis).y, 1e-6f);  // no roll

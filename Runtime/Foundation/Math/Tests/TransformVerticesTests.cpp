@@ -12,8 +12,8 @@
 
 namespace
 {
-std::vector<std::string> g_Messages;
-void CaptureLog(const LogEntry& entry, LogType, bool) { g_Messages.push_back(entry.message); }
+std::vector<std::string> g_TransformVerticesMessages;
+void CaptureTransformLog(const LogEntry& entry, LogType, bool) { g_TransformVerticesMessages.push_back(entry.message); }
 
 // 2 vertices of 48 bytes: position, normal, 8 bytes of uv, tangent.
 struct MeshVertex
@@ -92,16 +92,16 @@ TEST(TransformVertices, OtherLayoutsGoToTheGenericRoutine)
 
 TEST(TransformVertices, NothingIsWrittenForAnEmptyStreamOrMissingExtraData)
 {
-    g_Messages.clear();
-    GetEngineCallbacks().logEntry.Register(&CaptureLog);
+    g_TransformVerticesMessages.clear();
+    GetEngineCallbacks().logEntry.Register(&CaptureTransformLog);
     uint8_t out[64];
     std::memset(out, 0xEE, sizeof(out));
     TransformVertices(out, Matrix4x4f::identity, 0, Bytes(kMesh), -1, -1, sizeof(MeshVertex), nullptr, 0, 0, 0, 0);
     TransformVertices(out, Matrix4x4f::identity, 2, Bytes(kMesh), -1, -1, sizeof(MeshVertex), nullptr, 0, 8, 0, 0);
-    GetEngineCallbacks().logEntry.Unregister(&CaptureLog);
+    GetEngineCallbacks().logEntry.Unregister(&CaptureTransformLog);
     for (uint8_t b : out)
         ASSERT_EQ(0xEE, b);
-    EXPECT_EQ(1u, g_Messages.size());
+    EXPECT_EQ(1u, g_TransformVerticesMessages.size());
 }
 
 TEST(TransformVertices, SpriteFastPathMirrorsAndWritesColour)

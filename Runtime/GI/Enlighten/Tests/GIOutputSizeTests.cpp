@@ -8,9 +8,9 @@
 
 namespace
 {
-const Hash128 kRad = TestKey(0x15);
-const Hash128 kId = TestKey(0x55);
-const Hash128 kAtlas = TestKey(0x95);
+const Hash128 kGIOutputSizeRad = TestKey(0x15);
+const Hash128 kGIOutputSizeId = TestKey(0x55);
+const Hash128 kGIOutputSizeAtlas = TestKey(0x95);
 
 bool AnyHolds(const std::vector<std::string>& messages, const std::string& text)
 {
@@ -26,23 +26,23 @@ protected:
     // The system's files with the core's output words as given and normals (and texel ids) of their own size.
     void WriteSystemWith(const std::vector<uint8_t>& core, int32_t normalsWidth, int32_t normalsHeight)
     {
-        WriteSystemFiles(m_Folder, kRad, kId, normalsWidth, normalsHeight);
-        m_Folder.Write(kRad, "rsc.neo", core);
+        WriteSystemFiles(m_Folder, kGIOutputSizeRad, kGIOutputSizeId, normalsWidth, normalsHeight);
+        m_Folder.Write(kGIOutputSizeRad, "rsc.neo", core);
     }
     // Loads the mapped system into a fresh manager; true when its core was kept.
     bool Loads()
     {
         Mapping().Systems().resize_uninitialized(0);
         Mapping().SystemAtlases().resize_uninitialized(0);
-        MapSystem(kRad, kId, AddAtlas(64, kAtlas, 0));
+        MapSystem(kGIOutputSizeRad, kGIOutputSizeId, AddAtlas(64, kGIOutputSizeAtlas, 0));
         MakeManager();
         Update();
-        const auto data = m_Manager->GetDataStore().Systems().find(kRad);
+        const auto data = m_Manager->GetDataStore().Systems().find(kGIOutputSizeRad);
         const bool kept = data != m_Manager->GetDataStore().Systems().end() && data->second.radiosityCore != nullptr;
-        EXPECT_EQ(kept, m_Manager->GetAddedSystems().count(kId) == 1);
+        EXPECT_EQ(kept, m_Manager->GetAddedSystems().count(kGIOutputSizeId) == 1);
         return kept;
     }
-    const RadiosityData& Data() { return m_Manager->GetDataStore().Systems().at(kRad); }
+    const RadiosityData& Data() { return m_Manager->GetDataStore().Systems().at(kGIOutputSizeRad); }
 };
 
 TEST_F(GIOutputSizeTest, ACoreWhoseOutputTheFilesCannotHoldIsNotLoaded)
@@ -65,13 +65,13 @@ TEST_F(GIOutputSizeTest, ACoreWhoseOutputTheFilesCannotHoldIsNotLoaded)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " over normals " << c.normalsWidth << " x " << c.normalsHeight);
-        WriteSystemWith(RadSystemCoreFileOf(kId, c.width, c.height), c.normalsWidth, c.normalsHeight);
+        WriteSystemWith(RadSystemCoreFileOf(kGIOutputSizeId, c.width, c.height), c.normalsWidth, c.normalsHeight);
         LogCapture log;
         EXPECT_EQ(Loads(), c.loads);
         const std::vector<std::string> messages = log.Messages();
         if (c.message != nullptr)
         {
-            const std::string hex = HashToHexString(kRad).c_str();
+            const std::string hex = HashToHexString(kGIOutputSizeRad).c_str();
             EXPECT_TRUE(AnyHolds(messages, "GI system " + hex + ": " + c.message));
             EXPECT_TRUE(AnyHolds(messages, "Failed loading Enlighten system data for hash: 0x" + hex));
             EXPECT_EQ(nullptr, Data().normalTexture);
@@ -85,7 +85,7 @@ TEST_F(GIOutputSizeTest, ACoreWhoseOutputTheFilesCannotHoldIsNotLoaded)
 TEST_F(GIOutputSizeTest, FlippedAndCutOutputWordsNeverLoadASizeTheFilesDoNotHold)
 {
     const int32_t normals = 16;
-    const std::vector<uint8_t> whole = RadSystemCoreFileOf(kId, normals, normals);
+    const std::vector<uint8_t> whole = RadSystemCoreFileOf(kGIOutputSizeId, normals, normals);
     // The words follow the container header (8 bytes) and the system GUID (16).
     const size_t words = 8 + 16;
     int loaded = 0;
@@ -105,7 +105,7 @@ TEST_F(GIOutputSizeTest, FlippedAndCutOutputWordsNeverLoadASizeTheFilesDoNotHold
             EXPECT_GE(core->OutputHeight(), 0);
             EXPECT_LE(core->OutputWidth(), normals);
             EXPECT_LE(core->OutputHeight(), normals);
-            RadiosityData& data = m_Manager->GetDataStore().Systems().at(kRad);
+            RadiosityData& data = m_Manager->GetDataStore().Systems().at(kGIOutputSizeRad);
             const bool covered = core->OutputWidth() <= normals && core->OutputHeight() <= normals;
             if (covered && data.clusterAlbedo != nullptr && core->OutputWidth() > 1 && core->OutputHeight() > 1)
             {

@@ -23,7 +23,7 @@ const uint32_t kValuesID = 71;
 const uint32_t kArgumentsID = 72;
 const uint32_t kScale = 3, kBias = 5;
 
-std::vector<uint8_t> Blob(const std::string& text, int32_t x, int32_t y, int32_t z)
+std::vector<uint8_t> ComputeBlob(const std::string& text, int32_t x, int32_t y, int32_t z)
 {
     std::vector<uint8_t> blob(text.begin(), text.end());
     for (int32_t v : {x, y, z})
@@ -60,7 +60,7 @@ protected:
     GpuComputeProgram* Create(const std::vector<uint8_t>& blob) { return device->CreateComputeProgram(blob.data(), blob.size()); }
     void MakeProgram()
     {
-        program = Create(Blob(kernelText, 8, 8, 8));
+        program = Create(ComputeBlob(kernelText, 8, 8, 8));
         ASSERT_NE(program, nullptr) << Console();
     }
     GfxBuffer* MakeBuffer(uint32_t id, uint64_t bytes, uint32_t target = 0x20)
@@ -202,20 +202,20 @@ TEST_F(MetalCompute512, BlobsAreReadOrRefusedWithTheirMessage)
         std::vector<uint8_t> blob;
         const char* message;  // nullptr: a program
     };
-    const std::vector<uint8_t> whole = Blob(kernelText, 8, 8, 8);
+    const std::vector<uint8_t> whole = ComputeBlob(kernelText, 8, 8, 8);
     const Case cases[] = {
         {"(8, 8, 8) is 512 threads, the limit", whole, nullptr},
         {"(16, 16, 4) is 1024 threads",
-         Blob(kernelText, 16, 16, 4),
+         ComputeBlob(kernelText, 16, 16, 4),
          "Metal: Compute shader has 1024 threads in a threadgroup which is more than the supported max of 512 in this device\n"},
         {"no bytes", {}, "cannot hold the thread-group size"},
         {"11 bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 11), "cannot hold the thread-group size"},
-        {"only the group size", Blob("", 8, 8, 8), "holds no program text"},
-        {"a zero dimension", Blob(kernelText, 8, 0, 8), "thread-group size 8 x 0 x 8"},
-        {"a negative dimension", Blob(kernelText, -8, 8, 8), "thread-group size -8 x 8 x 8"},
-        {"a text not in the program table", Blob(kernelText.substr(0, kernelText.size() - 2), 8, 8, 8), "Metal: Failed to create compute library\n"},
-        {"a library without computeMain", Blob(noEntryText, 8, 8, 8), "Metal: Failed to get shader entry point\n"},
-        {"a group size the kernel was not made with", Blob(kernelText, 4, 4, 4), "is not the kernel's 8 x 8 x 8"},
+        {"only the group size", ComputeBlob("", 8, 8, 8), "holds no program text"},
+        {"a zero dimension", ComputeBlob(kernelText, 8, 0, 8), "thread-group size 8 x 0 x 8"},
+        {"a negative dimension", ComputeBlob(kernelText, -8, 8, 8), "thread-group size -8 x 8 x 8"},
+        {"a text not in the program table", ComputeBlob(kernelText.substr(0, kernelText.size() - 2), 8, 8, 8), "Metal: Failed to create compute library\n"},
+        {"a library without computeMain", ComputeBlob(noEntryText, 8, 8, 8), "Metal: Failed to get shader entry point\n"},
+        {"a group size the kernel was not made with", ComputeBlob(kernelText, 4, 4, 4), "is not the kernel's 8 x 8 x 8"},
     };
     for (const Case& c : cases)
     {
@@ -241,7 +241,7 @@ TEST_F(MetalCompute512, BlobsAreReadOrRefusedWithTheirMessage)
 
 TEST_F(MetalCompute, DamagedBlobsAreRefusedWithAMessageNeverACrash)
 {
-    const std::vector<uint8_t> whole = Blob(kernelText, 8, 8, 8);
+    const std::vector<uint8_t> whole = ComputeBlob(kernelText, 8, 8, 8);
     std::vector<std::vector<uint8_t>> damaged;
     for (size_t length = 0; length < whole.size(); length += 1 + length / 8)
         damaged.emplace_back(whole.begin(), whole.begin() + long(length));

@@ -6,7 +6,7 @@
 
 namespace
 {
-const uint32_t kRGBA8 = 8;
+const uint32_t kTextureFramebufferRGBA8 = 8;
 
 class TextureFramebufferGLTest : public MesaContextTest
 {
@@ -39,13 +39,13 @@ protected:
 
 TEST_F(TextureFramebufferGLTest, UploadedTextureReadsBackThroughAFramebuffer)
 {
-    const uint32_t tex = gl.CreateTexture(GL_TEXTURE_2D, kRGBA8, 1, 4, 4, 1);
+    const uint32_t tex = gl.CreateTexture(GL_TEXTURE_2D, kTextureFramebufferRGBA8, 1, 4, 4, 1);
     uint32_t pixels[16];
     for (uint32_t i = 0; i < 16; ++i)
         pixels[i] = 0xFF000000u | i;
-    gl.UploadTexture(tex, GL_TEXTURE_2D, 0, kRGBA8, 0, 4, 4, 1, sizeof(pixels), pixels);
+    gl.UploadTexture(tex, GL_TEXTURE_2D, 0, kTextureFramebufferRGBA8, 0, 4, 4, 1, sizeof(pixels), pixels);
     const uint32_t patch[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
-    gl.UploadTextureRegion(tex, GL_TEXTURE_2D, kRGBA8, 0, 2, 2, 0, 2, 2, 1, sizeof(patch), patch);
+    gl.UploadTextureRegion(tex, GL_TEXTURE_2D, kTextureFramebufferRGBA8, 0, 2, 2, 0, 2, 2, 1, sizeof(patch), patch);
     FramebufferHandleGLES fb = TextureFramebuffer(tex);
     EXPECT_EQ(PixelAt(fb, 1, 0), 0xFF000001u);
     EXPECT_EQ(PixelAt(fb, 3, 3), 0xFF00FF00u);
@@ -66,16 +66,16 @@ TEST_F(TextureFramebufferGLTest, MultisampledSourceIsResolvedAndScaled)
 {
     ASSERT_TRUE(GraphicsCapsInstance().hasMSAARenderbuffers);
     void* c = gl.GetContext();
-    const uint32_t rb = gl.CreateRenderbuffer(4, kRGBA8, 64, 64);
+    const uint32_t rb = gl.CreateRenderbuffer(4, kTextureFramebufferRGBA8, 64, 64);
     FramebufferHandleGLES source = gl.GenFramebuffer();
     gl.BindFramebuffer(kGLDrawFramebufferSlot, source);
     gl.gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     gl.Clear(GL_COLOR_BUFFER_BIT, green, false, 0, 1.0f);
 
-    const uint32_t middleTex = gl.CreateTexture(GL_TEXTURE_2D, kRGBA8, 1, 64, 64, 1);
+    const uint32_t middleTex = gl.CreateTexture(GL_TEXTURE_2D, kTextureFramebufferRGBA8, 1, 64, 64, 1);
     FramebufferHandleGLES middle = TextureFramebuffer(middleTex);
-    const uint32_t smallTex = gl.CreateTexture(GL_TEXTURE_2D, kRGBA8, 1, 32, 32, 1);
+    const uint32_t smallTex = gl.CreateTexture(GL_TEXTURE_2D, kTextureFramebufferRGBA8, 1, 32, 32, 1);
     FramebufferHandleGLES destination = TextureFramebuffer(smallTex);
     gl.BindFramebuffer(kGLDrawFramebufferSlot, {0, c});
 

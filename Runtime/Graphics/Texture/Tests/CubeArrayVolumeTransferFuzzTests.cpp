@@ -18,7 +18,7 @@ namespace
 {
 typedef std::unique_ptr<Object, ObjectDeleter> ObjectPtr;
 
-ObjectPtr Make(const TypeRecord* type)
+ObjectPtr MakeFuzzed(const TypeRecord* type)
 {
     EnsureNativeClassesRegistered();
     if (type == CubemapArray::GetTypeRecordStatic())
@@ -38,13 +38,13 @@ struct Stored
 std::vector<Stored> StoredForms()
 {
     std::vector<ObjectPtr> objects;
-    objects.push_back(Make(Cubemap::GetTypeRecordStatic()));
+    objects.push_back(MakeFuzzed(Cubemap::GetTypeRecordStatic()));
     EXPECT_TRUE(static_cast<Cubemap&>(*objects.back()).InitTexture(4, 4, kTexFormatRGB565, kTextureCreateMipMaps, 6, -1, 0));
-    objects.push_back(Make(Texture2DArray::GetTypeRecordStatic()));
+    objects.push_back(MakeFuzzed(Texture2DArray::GetTypeRecordStatic()));
     EXPECT_TRUE(static_cast<Texture2DArray&>(*objects.back()).InitTexture(4, 2, 3, kTexFormatRGB565, true));
-    objects.push_back(Make(Texture3D::GetTypeRecordStatic()));
+    objects.push_back(MakeFuzzed(Texture3D::GetTypeRecordStatic()));
     EXPECT_TRUE(static_cast<Texture3D&>(*objects.back()).InitTexture(4, 2, 2, kTexFormatRGB565, true));
-    objects.push_back(Make(CubemapArray::GetTypeRecordStatic()));
+    objects.push_back(MakeFuzzed(CubemapArray::GetTypeRecordStatic()));
     EXPECT_TRUE(static_cast<CubemapArray&>(*objects.back()).InitTexture(2, 2, 2, kTexFormatRGB565, true));
     std::vector<Stored> forms;
     for (ObjectPtr& object : objects)
@@ -73,7 +73,7 @@ void ReadBoth(const Stored& form, const dynamic_array<uint8_t>& bytes)
     for (int byName = 0; byName < 2; ++byName)
     {
         LogRecorder log;
-        ObjectPtr object = Make(form.type);
+        ObjectPtr object = MakeFuzzed(form.type);
         MemoryCacheReader cache(const_cast<dynamic_array<uint8_t>&>(bytes));
         if (byName != 0)
             ReadObjectByName(*object, form.tree.Root(), cache, 0, bytes.size(), form.flags, kMemTexture);

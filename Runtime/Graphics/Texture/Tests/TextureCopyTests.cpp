@@ -16,7 +16,7 @@
 namespace
 {
 template<class T>
-std::unique_ptr<T, ObjectDeleter> Make()
+std::unique_ptr<T, ObjectDeleter> NewOwnedTexture()
 {
     return MakeObject<T>();
 }
@@ -46,14 +46,14 @@ protected:
 
     std::unique_ptr<Texture2D, ObjectDeleter> Flat(int w, int h, TextureFormat format, int mips)
     {
-        auto texture = Make<Texture2D>();
+        auto texture = NewOwnedTexture<Texture2D>();
         EXPECT_TRUE(texture->InitTexture(w, h, format, mips > 1 ? uint32_t(kTextureCreateMipMaps) : 0u, 1, mips, 0));
         return texture;
     }
     // A render texture of the size and colour format, flags as given.
     static std::unique_ptr<RenderTexture, ObjectDeleter> Target(int w, int h, int format, bool generatedMips)
     {
-        auto texture = Make<RenderTexture>();
+        auto texture = NewOwnedTexture<RenderTexture>();
         texture->AssignWidth(w);
         texture->AssignHeight(h);
         texture->AssignColorFormat(format);
@@ -147,7 +147,7 @@ TEST_F(TextureCopyTest, WholeCopiesNeedOneShapeAndCopyTheReadableTexels)
     EXPECT_EQ(device.copies[1].source, source->GetTextureID());
     EXPECT_EQ(device.copies[1].destination, twin->GetTextureID());
 
-    auto other = Make<Texture2DArray>();
+    auto other = NewOwnedTexture<Texture2DArray>();
     ASSERT_TRUE(other->InitTexture(256, 256, 1, kTexFormatRGBA32, true));
     log.Clear();
     EXPECT_FALSE(CopyTexture(source.get(), other.get()));
@@ -286,8 +286,8 @@ TEST_F(TextureCopyTest, AnAutoMipRenderTextureCopiesWithoutAMipError)
 // All six faces' readable texels follow a whole copy of a cube, not only the first.
 TEST_F(TextureCopyTest, AWholeCubeCopyKeepsEveryFaceInStep)
 {
-    auto source = Make<Cubemap>();
-    auto destination = Make<Cubemap>();
+    auto source = NewOwnedTexture<Cubemap>();
+    auto destination = NewOwnedTexture<Cubemap>();
     ASSERT_TRUE(source->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0));
     ASSERT_TRUE(destination->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0));
     const uint64_t face = source->GetImageData()->imageSize;
@@ -310,7 +310,7 @@ TEST_F(TextureCopyTest, AWholeCubeCopyKeepsEveryFaceInStep)
 
 TEST_F(TextureCopyTest, ArraySlicesAndVolumeSlicesCopyTheirOwnBytes)
 {
-    auto array = Make<Texture2DArray>();
+    auto array = NewOwnedTexture<Texture2DArray>();
     ASSERT_TRUE(array->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
     const int64_t slice = array->GetSliceSize();
     memset(array->GetTexels(), 7, size_t(slice));
@@ -322,8 +322,8 @@ TEST_F(TextureCopyTest, ArraySlicesAndVolumeSlicesCopyTheirOwnBytes)
     EXPECT_EQ(array->GetTexels()[2 * slice - 1], 7);
 
     // Slice 1 of a 4x4x4 volume's first level is bytes 16..31 (Alpha8).
-    auto from = Make<Texture3D>();
-    auto to = Make<Texture3D>();
+    auto from = NewOwnedTexture<Texture3D>();
+    auto to = NewOwnedTexture<Texture3D>();
     ASSERT_TRUE(from->InitTexture(4, 4, 4, kTexFormatAlpha8, true));
     ASSERT_TRUE(to->InitTexture(4, 4, 4, kTexFormatAlpha8, true));
     Fill(from->GetTexels(), size_t(from->GetDataSize()), 1);
