@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/TypeTreeNameIndex.h"
+#include "Runtime/Foundation/Utilities/OpenHashTable.h"
 #include <cstring>
 
 namespace
@@ -8,10 +9,7 @@ const size_t kFirstSlotCount = 64;
 
 uint32_t TypeTreeNameIndex::Hash(const char* text, size_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return hash;
+    return static_cast<uint32_t>(core::HashBytes(text, length));
 }
 
 void TypeTreeNameIndex::Clear()
